@@ -3,12 +3,15 @@
 // and output time, with decimal commas.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/output/output_internal.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -47,10 +50,10 @@ std::string scientific(double value) {
     return text;
 }
 
+// OUTPUT 35: the table (its last 64 characters) and why it cannot be
+// written, errno of the step that failed; status positive.
 void writeFailed(std::string_view file, int32_t& status) {
-    CatValues v;
-    v.a(file, 64);
-    CATMESS("DEDADUR", 30, v, status);
+    OUTPUTWORK::cannotWrite(file, std::strerror(errno != 0 ? errno : EIO), status);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/output/output_internal.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
@@ -93,6 +95,14 @@ void headerLines(std::span<const std::string> lines) {
 bool Writer::write(int32_t np, int32_t pen, float value, int32_t a1, int32_t a2, int32_t kind, std::string_view text,
                    std::span<const double> x, std::span<const double> y) {
     ISOBLNWT(file_, np, pen, value, a1, a2, kind, text, x, y, status_);
+    if (status_ == 0 && isoblnwtFailure() != 0) {
+        // A graph of the run that cannot be written ends the run with the
+        // file and the reason; the file given up is closed, its old one
+        // stays.
+        const int error = isoblnwtFailure();
+        if (isoblnwtOpen()) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status_);
+        OUTPUTWORK::cannotWrite(file_, std::strerror(error), status_);
+    }
     if (status_ > 0) {
         CATERR(name_);
         return false;

@@ -9,7 +9,8 @@
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
-#include "engine/output/output_files.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "foundation/base/routine.h"
 #include "statistics.h"
 #include "foundation/base/utilit90.h"
@@ -42,16 +43,24 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     status = 0;
     State& s = STATE;
     const std::string path = s.resultFolder + spanStem(fromKey, toKey, whole) + ".dbf";
-    // The table is made in a staging folder beside its target and moved
-    // over it when complete, so that a failure leaves the old table.
-    OUTPUTFILES::StagingFolder staging;
-    DBFHandle table = staging.create(path) ? DBFCreate(staging.path("t.dbf").c_str()) : nullptr;
-    if (table == nullptr) {
+    // The table is made in a staging folder beside its target, checked and
+    // moved over it when complete, so that a failure leaves the old table.
+    SHAPESET::Writer writer;
+    std::string reason;
+    const auto cannotWrite = [&] {
+        CatValues v;
+        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64).a(reason.substr(0, 64), 64);
+        int32_t messageStatus = 0;
+        CATMESS("OUTPUT", 35, v, messageStatus);
+        status = messageStatus != 0 ? messageStatus : 4;
+        CATERR("error_dbf");
+    };
+    if (!writer.createTable(path, reason)) {
         ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
                              path);
-        CATERR("error_dbf");
-        return;
+        return cannotWrite();
     }
+    DBFHandle table = writer.table();
     const bool wide = OBSCOMPARE::codeWidth() == 2;
     const Field fields[] = {
         {"X", FTDouble, 11, 3},       {"Y", FTDouble, 11, 3},        {"Z", FTDouble, 7, 3},
@@ -116,8 +125,11 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         }
         ++r;
     }
-    DBFClose(table);
-    if (!ok || !staging.publish("t.dbf", path)) {
+    if (!ok) {
+        // A write that failed, or a value the table did not take.
+        reason = SHAPEIO::takeError();
+        writer.discard();
+        if (!reason.empty()) return cannotWrite();
         CatValues v;
         v.a(path, 64);
         int32_t messageStatus = 0;
@@ -126,6 +138,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         CATERR("error_dbf");
         return;
     }
+    if (!writer.finish(reason)) return cannotWrite();
     CatValues v;
     v.a(path, 64);
     CATMESS("OUTPUT", 50, v, status);

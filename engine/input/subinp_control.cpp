@@ -11,6 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablefolders.h"
 #include "foundation/store/edit.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
@@ -185,12 +186,11 @@ std::string g_sharedFolder;
 // Where a table of the given file name lies: 'r' data folder, 'p' shared
 // database folder, ' ' neither. A failing test leaves a positive status.
 char findTable(const std::string& name, int32_t& status) {
-    const char sep = INSTALL.pathSeparator;
-    if (TABLEEXISTS(g_dataFolder + sep + name, status)) return 'r';
-    if (status > 0) return ' ';
-    if (!g_sharedFolder.empty()) {
-        if (TABLEEXISTS(g_sharedFolder + sep + name, status)) return 'p';
-    }
+    std::string path;
+    int error = 0;
+    const char where = DBASE::FINDTABLE(g_dataFolder, g_sharedFolder, name, path, error);
+    if (error == 0) return where;
+    SPOOLPATHERROR(20, path, status);
     return ' ';
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/register/model_spool.h"
@@ -26,19 +27,14 @@ std::string withoutSeparator(std::string folder) {
 // folder) and leaves a positive status.
 bool locate(const std::string& name, std::string& path, bool& shared, int32_t& status,
             int32_t sharedMessage = 20) {
-    const char sep = INSTALL.pathSeparator;
-    const std::string folders[2] = {MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder};
-    for (int32_t k = 0; k < 2; ++k) {
-        const std::string candidate = folders[k] + sep + name;
-        const bool exists = TABLEEXISTS(candidate, status, k == 0 ? 20 : sharedMessage);
-        if (status > 0) return false;
-        if (exists) {
-            path = candidate;
-            shared = k == 1;
-            return true;
-        }
+    int error = 0;
+    const char where = DBASE::FINDTABLE(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, name, path, error);
+    if (error != 0) {
+        SPOOLPATHERROR(where == 'p' ? sharedMessage : 20, path, status);
+        return false;
     }
-    return false;
+    shared = where == 'p';
+    return where != ' ';
 }
 
 }  // namespace

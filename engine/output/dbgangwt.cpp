@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/base/geoutil_text.h"
@@ -26,7 +30,6 @@
 #include "foundation/register/messstellen.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_time.h"
-#include "output_files.h"
 #include "output_internal.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
@@ -158,37 +161,35 @@ Place placeOf(const MESSSTELLEN::T_PEGSTAMM& point, int32_t kind, std::span<cons
 }
 
 // The table of one kind, created at its first record in a staging folder
-// and published when complete.
+// and put in place, its header checked, when complete.
 class Table {
   public:
     Table(std::string path, const std::array<Field, kColumns>& fields) : path_(std::move(path)), fields_(fields) {}
-    ~Table() {
-        if (dbf_ != nullptr) DBFClose(dbf_);
-    }
-    bool created() const { return dbf_ != nullptr; }
-    bool create() {
-        if (!staging_.create(path_)) return false;
-        dbf_ = DBFCreate(staging_.path("t.dbf").c_str());
-        if (dbf_ == nullptr) return false;
-        for (const Field& f : fields_)
-            if (DBFAddField(dbf_, f.name, f.type, f.width, f.decimals) < 0) return false;
+    bool created() const { return writer_.table() != nullptr; }
+    // False with the reason when the table cannot be made.
+    bool create(std::string& reason) {
+        if (!writer_.createTable(path_, reason)) return false;
+        for (const Field& f : fields_) {
+            if (DBFAddField(writer_.table(), f.name, f.type, f.width, f.decimals) >= 0) continue;
+            reason = std::strerror(EINVAL);
+            writer_.discard();
+            return false;
+        }
         return true;
     }
-    bool text(int r, Column c, const std::string& v) { return DBFWriteStringAttribute(dbf_, r, c, v.c_str()) != 0; }
-    bool real(int r, Column c, double v) { return DBFWriteDoubleAttribute(dbf_, r, c, v) != 0; }
-    bool integer(int r, Column c, int32_t v) { return DBFWriteIntegerAttribute(dbf_, r, c, v) != 0; }
-    // Closes the table and moves it into place; false when a step fails.
-    bool publish() {
-        DBFClose(dbf_);
-        dbf_ = nullptr;
-        return staging_.publish("t.dbf", path_);
+    bool text(int r, Column c, const std::string& v) {
+        return DBFWriteStringAttribute(writer_.table(), r, c, v.c_str()) != 0;
     }
+    bool real(int r, Column c, double v) { return DBFWriteDoubleAttribute(writer_.table(), r, c, v) != 0; }
+    bool integer(int r, Column c, int32_t v) { return DBFWriteIntegerAttribute(writer_.table(), r, c, v) != 0; }
+    // Closes the table, checks it and moves it into place; false with the
+    // reason when a step fails.
+    bool publish(std::string& reason) { return writer_.finish(reason); }
 
   private:
     std::string path_;
     std::array<Field, kColumns> fields_;
-    OUTPUTFILES::StagingFolder staging_;
-    DBFHandle dbf_ = nullptr;
+    SHAPESET::Writer writer_;
 };
 
 // The elements of a character array, each of its element length.
@@ -256,6 +257,12 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     // A value that cannot be formatted ends the table; what was written of
     // it is dropped, and a table of that name from before stays.
     auto formatFailure = [&] {
+        // A write that failed, rather than a value the table did not take.
+        const std::string said = SHAPEIO::takeError();
+        if (!said.empty()) {
+            OUTPUTWORK::cannotWrite(path, said, status);
+            return fail();
+        }
         CatValues v;
         v.a(path, 64);
         CATMESS("OUTPUT", 20, v, status);
@@ -296,11 +303,9 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             MEMRC1(textIndex, text, p, p, status);
             if (status != 0) return fail();
             text = FIXEDTEXT::fit(text, 40);
-            if (!table.created() && !table.create()) {
-                CatValues v;
-                v.a(path, 64);
-                CATMESS("OUTPUT", 30, v, status);
-                if (status == 0) status = 4;
+            std::string reason;
+            if (!table.created() && !table.create(reason)) {
+                OUTPUTWORK::cannotWrite(path, reason, status);
                 return fail();
             }
             // Fields 1 to 8.
@@ -351,11 +356,9 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
         }
     }
     if (!table.created()) return;
-    if (!table.publish()) {
-        CatValues v;
-        v.a(path, 64);
-        CATMESS("OUTPUT", 30, v, status);
-        if (status == 0) status = 4;
+    std::string reason;
+    if (!table.publish(reason)) {
+        OUTPUTWORK::cannotWrite(path, reason, status);
         return fail();
     }
     CatValues v;

@@ -3,7 +3,9 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "outpa00.h"
 #include "output_files.h"
 #include "output_internal.h"
@@ -63,6 +67,40 @@ void putPair(std::string& record, int32_t position, double value, int32_t width,
     put(record, position + mantissaWidth, exponent);
 }
 
+// The staged table of the path (named file in the staging folder) through
+// the file hooks that keep every failed write, with its fields; null after
+// the line and OUTPUT 35 with the reason when it cannot be made.
+DBFHandle createTable(OUTPUTFILES::StagingFolder& staging, const std::string& path, const std::string& file,
+                      int32_t& status) {
+    SAHooks hooks = SHAPEIO::hooks();
+    SHAPEIO::takeError();
+    errno = 0;
+    DBFHandle dbf = staging.create(path) ? DBFCreateLL(staging.path(file).c_str(), "LDID/87", &hooks) : nullptr;
+    if (dbf == nullptr) {
+        const int error = errno != 0 ? errno : EIO;
+        const std::string said = SHAPEIO::takeError();
+        CONSOLE::writeLine(INSTALL.language == 1 ? "The file " + path + " could not be created"
+                                                   : "Die Datei " + path + " konnte nicht erstellt werden");
+        OUTPUTWORK::cannotWrite(path, said.empty() ? std::string(std::strerror(error)) : said, status);
+        return nullptr;
+    }
+    for (const FieldDefinition& f : kFields) DBFAddField(dbf, f.name, f.type, f.width, f.decimals);
+    return dbf;
+}
+
+// Closes the staged table; shapelib's close reports nothing, so a failed
+// write is the hooks' to tell and the header is read back (written: the
+// records went in). False after OUTPUT 35 with the reason.
+bool closeTable(DBFHandle dbf, const std::string& staged, const std::string& path, bool written, int32_t& status) {
+    const int64_t rows = DBFGetRecordCount(dbf);
+    DBFClose(dbf);
+    std::string reason = SHAPEIO::takeError();
+    if (reason.empty() && written) SHAPESET::checkTable(staged, rows, reason);
+    if (reason.empty()) return true;
+    OUTPUTWORK::cannotWrite(path, reason, status);
+    return false;
+}
+
 }  // namespace
 
 void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, int32_t nx, int32_t ny, int32_t nz,
@@ -80,14 +118,8 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
 
     // 1. and 2. The table with its fields, made beside its place.
     OUTPUTFILES::StagingFolder staging;
-    DBFHandle dbf = staging.create(path) ? DBFCreate(staging.path(file).c_str()) : nullptr;
-    if (dbf == nullptr) {
-        CONSOLE::writeLine(INSTALL.language == 1 ? "The file " + path + " could not be created"
-                                                   : "Die Datei " + path + " konnte nicht erstellt werden");
-        status = 1;
-        return fail();
-    }
-    for (const FieldDefinition& f : kFields) DBFAddField(dbf, f.name, f.type, f.width, f.decimals);
+    DBFHandle dbf = createTable(staging, path, file, status);
+    if (dbf == nullptr) return fail();
 
     // 3. and 4. Widths and node lines.
     const int32_t count = DIVIERDATA.nvol;
@@ -125,7 +157,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
                           DBFWriteIntegerAttribute(dbf, row, 4, j) && DBFWriteIntegerAttribute(dbf, row, 5, k) &&
                           DBFWriteIntegerAttribute(dbf, row, 6, a.index[at(i, j, k)]);
             }
-    DBFClose(dbf);
+    if (!closeTable(dbf, staging.path(file), path, written, status)) return fail();
     if (!written) return message(30);
 
     // 7. Optional arrays of the level.

@@ -3,7 +3,9 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "foundation/register/arrays.h"
@@ -18,6 +20,8 @@
 #include "output_internal.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -72,16 +76,25 @@ class TableCopy {
         bool sourceFailed = false;
         if (!staging_.create(target_) || !SAFEFILE::copyFile(path, staging_.path(name_), -1, false, sourceFailed))
             return false;
-        dbf_ = DBFOpen(staging_.path(name_).c_str(), "r+b");
+        SAHooks hooks = SHAPEIO::hooks();
+        SHAPEIO::takeError();
+        dbf_ = DBFOpenLL(staging_.path(name_).c_str(), "r+b", &hooks);
         return dbf_ != nullptr;
     }
     DBFHandle handle() const { return dbf_; }
-    // Closes the copy and puts it in place of the table; false when that
-    // failed (the table is then as it was).
-    bool commit() {
+    // Closes the copy, reads its header back (shapelib's close reports
+    // nothing) and puts it in place of the table; false with the reason
+    // when that failed (the table is then as it was).
+    bool commit(std::string& reason) {
+        const int64_t records = DBFGetRecordCount(dbf_);
         DBFClose(dbf_);
         dbf_ = nullptr;
-        return OUTPUTFILES::publishKeepingPrevious(staging_, name_, target_);
+        reason = SHAPEIO::takeError();
+        if (!reason.empty() || !SHAPESET::checkTable(staging_.path(name_), records, reason)) return false;
+        errno = 0;
+        if (OUTPUTFILES::publishKeepingPrevious(staging_, name_, target_)) return true;
+        reason = std::strerror(errno != 0 ? errno : EIO);
+        return false;
     }
 
   private:
@@ -100,6 +113,15 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     auto report = [&](std::string_view section, int32_t number) {
         OUTPUTWORK::pathMessage(section, number, path, status);
         if (status == 0) status = 4;
+        fail();
+    };
+
+    // A value the table did not take, or a write that failed (its reason
+    // kept by the file hooks).
+    auto writeFailed = [&] {
+        const std::string said = SHAPEIO::takeError();
+        if (said.empty()) return report("OUTPUT", 30);
+        OUTPUTWORK::cannotWrite(path, said, status);
         fail();
     };
 
@@ -243,7 +265,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
         }
         if (d == 0.0f) {
             for (int f = fMg + 1; f < fields; ++f) empty(f, r);
-            if (!written) return report("OUTPUT", 30);
+            if (!written) return writeFailed();
             continue;
         }
         for (int32_t k = 0; k < 3; ++k) {
@@ -267,11 +289,15 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
             integer(fIsot, r, s.isolation[p]);
             real(fGel, r, s.gel[p]);
         }
-        if (!written) return report("OUTPUT", 30);
+        if (!written) return writeFailed();
     }
 
     // 9. The table put in place.
-    if (!copy.commit()) return report("OUTPUT", 30);
+    std::string reason;
+    if (!copy.commit(reason)) {
+        OUTPUTWORK::cannotWrite(path, reason, status);
+        return fail();
+    }
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
     if (status != 0) fail();
 }

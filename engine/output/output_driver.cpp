@@ -2,7 +2,9 @@
 // written, calls the writers in their order and offers the console menu.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -325,11 +327,16 @@ void OUTPUT(int32_t& status) {
                 return fail();
         }
         std::string failed;
-        if (!SAFEFILE::settle(&failed)) {
-            OUTPUTWORK::pathMessage("OUTPUT", 30, failed, status);
+        std::vector<std::string> notPlaced;
+        if (!SAFEFILE::settle(&failed, &notPlaced)) {
+            OUTPUTWORK::cannotWrite(failed, std::strerror(errno), status);
+            // The earlier run's files of a result that did not go in place
+            // do not stay beside this run's.
+            OUTPUTWORK::clearEarlierResults(notPlaced);
             return fail();
         }
     }
+    OUTPUTWORK::beginResultFolder(std::string());
     GEOBREAK();
     if (!RUN.unattended && !dialogue(initial, saved, status)) return fail();
     for (const std::string_view name : {ARR::geopazz, ARR::parane, ARR::parans, ARR::paraleak}) {

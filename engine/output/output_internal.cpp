@@ -2,15 +2,20 @@
 #include "output_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
 
 namespace OUTPUTWORK {
@@ -22,6 +27,76 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
     CatValues v;
     v.a(last ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
     CATMESS(section, number, v, status);
+}
+
+void cannotWrite(std::string_view path, std::string_view reason, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(path);
+    const std::string why = reason.empty() ? std::string(std::strerror(EIO)) : std::string(reason);
+    CatValues v;
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
+        .a(why.size() > 64 ? why.substr(0, 64) : why, 64);
+    status = 0;
+    CATMESS("OUTPUT", 35, v, status);
+    if (status == 0) status = 4;
+}
+
+namespace {
+
+// The output time's folder and the files put in it so far.
+struct ResultFolder {
+    std::string folder;
+    std::vector<std::string> placed;
+};
+ResultFolder& resultsUnderWay() {
+    static ResultFolder r;
+    return r;
+}
+
+std::string normalPath(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+}  // namespace
+
+void beginResultFolder(const std::string& folder) {
+    resultsUnderWay() = ResultFolder{folder, {}};
+}
+
+void notePlacedResult(const std::string& path) {
+    ResultFolder& r = resultsUnderWay();
+    if (!r.folder.empty()) r.placed.push_back(normalPath(path));
+}
+
+void clearEarlierResults(const std::vector<std::string>& failed) {
+    ResultFolder r;
+    std::swap(r, resultsUnderWay());
+    if (r.folder.empty()) return;
+    for (const std::string& f : failed) {
+        const auto at = std::find(r.placed.begin(), r.placed.end(), normalPath(f));
+        if (at != r.placed.end()) r.placed.erase(at);
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> earlier;
+    for (fs::directory_iterator it(r.folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        const std::string name = it->path().filename().string();
+        // What is on its way to its place (beside its target) is no file
+        // of the earlier run.
+        if (!name.empty() && name.front() == '.') continue;
+        if (SAFEFILE::temporaryName(name, false)) continue;
+        const std::string path = normalPath(it->path().string());
+        if (std::find(r.placed.begin(), r.placed.end(), path) == r.placed.end()) earlier.push_back(it->path().string());
+    }
+    if (earlier.empty()) return;
+    int32_t said = 0;
+    for (const std::string& file : earlier)
+        if (!SAFEFILE::removeFile(file)) {
+            cannotWrite(file, std::strerror(errno), said);
+            return;
+        }
+    pathNote(36, r.folder, true, said);
 }
 
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/modelbuild/subbld_work.h"
 
@@ -21,6 +22,24 @@ using SUBBLDWORK::inBlock;
 enum class PathEnd { Last, First };
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status,
                  PathEnd end = PathEnd::Last);
+
+// OUTPUT 35: the file (its last 64 characters) that cannot be written and
+// the reason; status positive.
+void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
+
+// The result files put in place at the output time under way (their
+// paths), and the folder of the output time they go in: when a result of
+// the output time cannot be written, the files in that folder that this
+// run did not write go, so that the folder never holds the earlier run's
+// files beside this run's as if they were this run's.
+void beginResultFolder(const std::string& folder);
+void notePlacedResult(const std::string& path);
+// Removes (in a group with the output time's other files) every file of
+// the output time's folder that this run has not put there, or whose
+// placing failed (failed, the targets that did not go in place), says so
+// (OUTPUT 36) and ends the folder; nothing when no folder is under way.
+// beginResultFolder with an empty folder ends it without a removal.
+void clearEarlierResults(const std::vector<std::string>& failed = {});
 
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.

@@ -184,6 +184,9 @@ std::string elementTableName(std::string_view prefix, std::string_view base, int
 void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
     status = 0;
     auto fail = [&] {
+        // A result that could not be written leaves no file of the earlier
+        // run in the output time's folder beside this run's.
+        OUTPUTWORK::clearEarlierResults();
         CATERR("outdbr");
     };
     // 1. Label, folders.
@@ -196,6 +199,7 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
     const std::string folder = resultFolder + INSTALL.pathSeparator + timeFolderName(label);
     ::mkdir(resultFolder.c_str(), 0777);
     ::mkdir(folder.c_str(), 0777);
+    OUTPUTWORK::beginResultFolder(folder);
 
     // 2. Element tables, 3. boundary results.
     if (result >= 1 && !elementTables(folder, result, number, status)) return fail();

@@ -1,5 +1,7 @@
 // Turn-taking with the tool box on the hydrograph files through marker
 // files.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "foundation/base/caterror.h"
@@ -16,12 +18,17 @@ namespace HYDROTURN {
 GANGTURN::WaitSettings WAIT;
 
 bool EngineTurn::take(int32_t& status) {
-    auto notice = [](bool leftBehind, int32_t seconds, int32_t& shown) {
+    const std::string folder = GANGTURN::markerFolder();
+    // The tool box's marker named by its path, as the other files are.
+    const std::string theirs = folder + std::string(GANGTURN::kToolbox.stem) + ".inf";
+    const std::string shown64 = theirs.size() > 64 ? theirs.substr(theirs.size() - 64) : theirs;
+    auto notice = [&](bool leftBehind, int32_t seconds, int32_t& shown) {
         CatValues v;
         if (leftBehind) v.i(seconds);
+        v.a(shown64, 64);
         CATMESS("OUTPUT", leftBehind ? 135 : 130, v, shown);
     };
-    if (turn_.take(GANGTURN::markerFolder(), WAIT, notice, status)) return true;
+    if (turn_.take(folder, WAIT, notice, status)) return true;
     if (status == 0) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
         if (status == 0) status = 4;
@@ -34,6 +41,7 @@ bool EngineTurn::giveBack(int32_t& status) {
     // read them.
     std::string failed;
     const bool placed = SAFEFILE::settle(&failed);
+    const std::string reason = placed ? std::string() : std::string(std::strerror(errno));
     int32_t released = 0;
     if (!turn_.giveBack(released)) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, turn_.marker(), status);
@@ -41,8 +49,7 @@ bool EngineTurn::giveBack(int32_t& status) {
         return false;
     }
     if (placed) return true;
-    OUTPUTWORK::pathMessage("OUTPUT", 30, failed, status);
-    if (status == 0) status = 4;
+    OUTPUTWORK::cannotWrite(failed, reason, status);
     return false;
 }
 

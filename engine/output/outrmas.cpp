@@ -29,7 +29,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/safefile.h"
-#include "shapeio.h"
+#include "foundation/formats/shapeio.h"
 #include "foundation/base/utilit90.h"
 
 using namespace OUTRMASWORK;
@@ -141,7 +141,7 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
     ResultFile file(path, stem, SHPT_POLYGONZ);
     file.boxShapes();
-    if (!file.create(definitions, records, path)) return;
+    if (!file.create(definitions, records, path, status)) return CATERR("outrpara");
 
     // Calls visit(i, j, l, p, r) for every record of chunk c, layer by
     // layer: the cells of a layer lie side by side in the arrays, where a
@@ -485,7 +485,7 @@ void pointShapes(std::string_view file, std::span<const double> x, std::span<con
     const std::vector<OUTRMASWORK::Definition> d = {
         {"V1", FTDouble, 15, 8}, {"XISO", FTInteger, 7, 0}, {"YISO", FTInteger, 7, 0}};
     OUTRMASWORK::ResultFile out(stem + ".dbf", stem, SHPT_POINT);
-    if (!out.create(d, static_cast<int64_t>(n) * m, name)) return CATERR("write_p_shape");
+    if (!out.create(d, static_cast<int64_t>(n) * m, name, status)) return CATERR("write_p_shape");
     out.quiet();
     int32_t r = 0;
     for (int32_t j = 1; j <= m; ++j)

@@ -132,7 +132,7 @@ void OUTRRAND(int32_t time, std::string_view table, int32_t& status) {
 
         ResultFile file(path, std::string(), SHPT_NULL);
         const std::vector<Definition> definitions = randDefinitions(nc);
-        if (!file.create(definitions, nb + elements + nw + nwat, path)) return true;
+        if (!file.create(definitions, nb + elements + nw + nwat, path, status)) return false;
         Columns& w = file.columns();
         auto centre = [&](int32_t v, bool xAxis) {
             const size_t i = static_cast<size_t>(std::max(v - 1, 0));

@@ -130,7 +130,7 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
     const int32_t groups = MEMNR(ARR::geobilgn) != 0 ? SUBBLDWORK::dimension(ARR::geobilgn, 1) : 0;
 
     ResultFile file(prefix + "rsee.dbf", prefix + "rsee", SHPT_POLYGONZ);
-    if (!file.create(d, nl, prefix + "rsee.shp")) return;
+    if (!file.create(d, nl, prefix + "rsee.shp", status)) return CATERR("outrsee");
     Columns& w = file.columns();
     const std::string progress = INSTALL.language == 1 ? "Processing pit lakes" : "Restlochbearbeitung ";
     GEOWORK(progress, 0.0f);

@@ -146,7 +146,7 @@ void OUTRFLU(int32_t time, std::string_view table, int32_t& status) {
         auto display = [&](int32_t i) { return displayName(nodeName(i, status)); };
         ResultFile file(stem + ".dbf", stem, SHPT_POLYGONZ);
         const std::vector<Definition> definitions = riverDefinitions(m);
-        if (!file.create(definitions, records, stem + ".shp")) return true;
+        if (!file.create(definitions, records, stem + ".shp", status)) return false;
         Columns& w = file.columns();
         const size_t kIdx = kPairs + 2 * m, kCom = kIdx + 1;
         const bool positions = BOUNDARY_COORDINATES.allocated;

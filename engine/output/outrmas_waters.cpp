@@ -173,7 +173,7 @@ void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
 
         ResultFile file(path, std::string(), SHPT_NULL);
         const std::vector<Definition> definitions = watersDefinitions();
-        if (!file.create(definitions, static_cast<int64_t>(rows.size()), path)) return true;
+        if (!file.create(definitions, static_cast<int64_t>(rows.size()), path, status)) return false;
         Columns& w = file.columns();
         int32_t r = 0;
         for (const Row& row : rows) {

@@ -123,7 +123,7 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
 
         ResultFile file(stem + ".dbf", stem, SHPT_POINT);
         const std::vector<Definition> definitions = wellDefinitions();
-        if (!file.create(definitions, ne + nw, stem + ".shp")) return true;
+        if (!file.create(definitions, ne + nw, stem + ".shp", status)) return false;
         Columns& w = file.columns();
 
         int32_t r = 0;

@@ -25,11 +25,12 @@
 #include "outrmas.h"
 #include "foundation/base/parallel.h"
 #include "foundation/formats/prjfile.h"
+#include "foundation/formats/shapeset.h"
 #include "engine/input/projection.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/safefile.h"
-#include "shapeio.h"
+#include "foundation/formats/shapeio.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/register/subdivided_cells.h"
 #include "foundation/base/utilit90.h"
@@ -185,18 +186,24 @@ ResultFile::~ResultFile() {
     SHAPEIO::takeError();
 }
 
-bool ResultFile::create(const std::vector<Definition>& d, int64_t records, std::string_view failName) {
+bool ResultFile::create(const std::vector<Definition>& d, int64_t records, std::string_view failName,
+                        int32_t& status) {
     SAHooks hooks = SHAPEIO::hooks();
+    SHAPEIO::takeError();
+    errno = 0;
     if (staging_.create(table_)) {
         if (boxes_) {
             createBoxFiles(records);
         } else if (shapeType_ != SHPT_NULL) {
             shp_ = SHPCreateLL(staging_.path("t").c_str(), shapeType_, &hooks);
         }
-        dbf_ = std::fopen(staging_.path("t.dbf").c_str(), "wb");
+        const bool shapes = boxes_ ? shpFd_ >= 0 : shapeType_ == SHPT_NULL || shp_ != nullptr;
+        if (shapes) dbf_ = std::fopen(staging_.path("t.dbf").c_str(), "wb");
     }
     const bool shapes = boxes_ ? shpFd_ >= 0 : shapeType_ == SHPT_NULL || shp_ != nullptr;
     if (!shapes || dbf_ == nullptr) {
+        const int error = errno != 0 ? errno : EIO;
+        const std::string said = SHAPEIO::takeError();
         if (shp_ != nullptr) SHPClose(shp_);
         if (dbf_ != nullptr) std::fclose(dbf_);
         if (shpFd_ >= 0) ::close(shpFd_);
@@ -205,16 +212,32 @@ bool ResultFile::create(const std::vector<Definition>& d, int64_t records, std::
         dbf_ = nullptr;
         shpFd_ = shxFd_ = -1;
         SHAPEIO::takeError();
+        staging_.remove();
         showLine((INSTALL.language == 1 ? "Error during attempt to create " : "Fehler beim Erstellen der Datei ") +
                  std::string(failName));
+        // The file cannot be made: the run ends with the file and why, and
+        // the earlier run's file of that name does not stay beside this
+        // run's results.
+        reason_ = said.empty() ? std::strerror(error) : said;
+        failed(status);
         return false;
     }
     definitions_ = d;
     fields_ = Columns::fields(definitions_);
+    expected_ = records;
     // The values of the table are Windows ANSI texts.
     records_.emplace(dbf_, fields_, records, 0x57);
     columns_.emplace(*records_, definitions_);
     return true;
+}
+
+void ResultFile::failed(int32_t& status) {
+    if (reason_.empty()) reason_ = std::strerror(EIO);
+    CatValues values;
+    values.a(table_.size() > 64 ? table_.substr(table_.size() - 64) : table_, 64).a(reason_, 64);
+    status = 0;
+    CATMESS("OUTPUT", 35, values, status);
+    if (status == 0) status = 4;
 }
 
 void ResultFile::append() {
@@ -621,28 +644,41 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
     const std::string shapeError = SHAPEIO::takeError();
     if (!shapeError.empty()) shapesWritten_ = false;
     if (!shapesWritten_ && reason_.empty()) reason_ = shapeReason_.empty() ? shapeError : shapeReason_;
-    if (!recordsWritten_ || !shapesWritten_) {
-        if (reason_.empty()) reason_ = std::strerror(EIO);
-        CatValues values;
-        values.a(table_.size() > 64 ? table_.substr(table_.size() - 64) : table_, 64).a(reason_, 64);
-        CATMESS("OUTPUT", 35, values, status);
-        if (status == 0) status = 4;
-        return;
+    // What shapelib's close reports nothing of: the headers read back.
+    if (recordsWritten_ && shapesWritten_) {
+        std::string reason;
+        if (!SHAPESET::check(staging_.path("t"), shapeType_, expected_, reason)) {
+            shapesWritten_ = false;
+            reason_ = reason;
+        }
     }
+    if (!recordsWritten_ || !shapesWritten_) return failed(status);
+    // The table, its shapes and its projection file go in place as one set.
+    SAFEFILE::FileSet set;
     bool placed = true;
+    errno = 0;
     if (shapeType_ != SHPT_NULL)
         placed = staging_.publish("t.shp", stem_ + ".shp") && staging_.publish("t.shx", stem_ + ".shx");
     placed = placed && staging_.publish("t.dbf", table_);
     if (!placed) {
-        OUTPUTWORK::pathMessage("OUTPUT", 30, table_, status);
-        if (status == 0) status = 4;
-        return;
+        reason_ = std::strerror(errno != 0 ? errno : EIO);
+        return failed(status);
     }
-    if (quiet_) return;
-    if (shapeType_ != SHPT_NULL && PROJECTION_CODE >= 1) {
+    const bool projection = !quiet_ && shapeType_ != SHPT_NULL && PROJECTION_CODE >= 1;
+    if (projection) {
         GISMOD::WRITEPRJFILE(stem_ + ".prj", PROJECTION_CODE, "OUTPUT", status);
         if (status != 0) return;
     }
+    std::string failedTarget;
+    if (!set.place(&failedTarget)) {
+        reason_ = std::strerror(errno != 0 ? errno : EIO);
+        return failed(status);
+    }
+    OUTPUTWORK::notePlacedResult(table_);
+    if (shapeType_ != SHPT_NULL)
+        for (const char* e : {".shp", ".shx", ".prj"})
+            if (e[1] != 'p' || projection) OUTPUTWORK::notePlacedResult(stem_ + e);
+    if (quiet_) return;
     OUTPUTWORK::pathMessage("OUTPUT", 50, completion, status);
 }
 

@@ -5,7 +5,7 @@
 //
 // Every table is written by the fast table writer (dbfields.h) a record at a
 // time, its shapes through shapelib over the buffered file hooks
-// (shapeio.h); all files of one result are made in a staging folder beside
+// (foundation/formats/shapeio.h); all files of one result are made in a staging folder beside
 // their target and moved into place together once they are complete, so
 // that a reader never finds a half-written result and a failed write leaves
 // the files of the output time before.
@@ -164,9 +164,10 @@ class ResultFile {
 
     // Creates the staged files for the definitions and the number of
     // records that will be appended. False when they cannot be created:
-    // "Error during attempt to create " and failName are shown and nothing
-    // else is written (the run goes on).
-    bool create(const std::vector<Definition>& d, int64_t records, std::string_view failName);
+    // "Error during attempt to create " and failName are shown, then
+    // OUTPUT 35 with the table and the reason, status positive; nothing
+    // else is written. The caller adds itself to the traceback.
+    bool create(const std::vector<Definition>& d, int64_t records, std::string_view failName, int32_t& status);
     Columns& columns() { return *columns_; }
     // Starts record r (0-based): its columns blank.
     void row(int32_t r) { columns_->row(r); }
@@ -215,14 +216,18 @@ class ResultFile {
     // Makes finish() put the files in place without a projection file and
     // without the completion message.
     void quiet() { quiet_ = true; }
-    // Closes the files and moves them into place, with the projection file
-    // when a projection is chosen, and shows OUTPUT 50 with completion. A
-    // write that failed shows OUTPUT 35 with the table and the reason
-    // instead and leaves status positive; the files before stay. The
-    // caller adds itself to the traceback after a failure.
+    // Closes the files, reads their headers back (shapelib's close reports
+    // nothing) and moves them into place as one set, with the projection
+    // file when a projection is chosen, and shows OUTPUT 50 with
+    // completion. A write that failed, or a header that does not hold what
+    // was written, shows OUTPUT 35 with the table and the reason instead
+    // and leaves status positive; the files before stay. The caller adds
+    // itself to the traceback after a failure.
     void finish(std::string_view completion, int32_t& status);
 
   private:
+    // OUTPUT 35 with the table and the reason; status positive.
+    void failed(int32_t& status);
     void shape(SHPObject* object);
     bool createBoxFiles(int64_t records);
     bool finishBoxFiles();
@@ -236,6 +241,7 @@ class ResultFile {
     std::FILE* dbf_ = nullptr;
     std::vector<Definition> definitions_;
     std::vector<DBASE::ImageField> fields_;
+    int64_t expected_ = 0;  // the records (and shapes) the files will hold
     std::optional<DBFIELDS::TableWriter> records_;
     std::optional<Columns> columns_;
     bool recordsWritten_ = true;

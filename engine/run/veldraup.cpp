@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -35,12 +37,12 @@
 #include "engine/identification/geoerr.h"
 #include "engine/pestlib/modPESTCMD.h"
 #include "engine/output/output.h"
-#include "engine/output/output_files.h"
+#include "foundation/formats/project_tidy.h"
 #include "engine/output/output_gangline.h"
 #include "engine/output/output_savedrun.h"
 #include "engine/identification/pident_data.h"
 #include "foundation/base/routine.h"
-#include "runlock.h"
+#include "foundation/base/runlock.h"
 #include "engine/identification/sensit.h"
 #include "foundation/base/state_text.h"
 #include "engine/modelbuild/subbld.h"
@@ -51,20 +53,60 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 
+EditWait EDIT_WAIT;
+
 namespace {
 bool g_failed = false;
 // Set when the user left the project menu with its exit.
 bool g_leftMenu = false;
 
-// Takes the lock of the current folder; false after VELDRA 100 when another
-// engine holds it, after VELDRA 130 when the lock file's name is taken by a
-// folder, a link or another kind of file.
+// Waits while the tool box edits tables of the project (VELDRA 105, once),
+// taking the lock as soon as the last edit has ended; after the limit of
+// the wait VELDRA 106 with the seconds waited, and Edited stays the
+// outcome.
+RUNLOCK::Outcome waitForEdits(const std::string& folder, int64_t& holder, std::string& path, int32_t& status) {
+    const auto shown = [&] { return path.size() > 64 ? path.substr(path.size() - 64) : path; };
+    const auto who = [&] { return static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999)); };
+    CatValues told;
+    told.i(who()).a(shown(), 64);
+    int32_t shownStatus = 0;
+    CATMESS("VELDRA", 105, told, shownStatus);
+    const auto start = std::chrono::steady_clock::now();
+    RUNLOCK::Outcome outcome = RUNLOCK::Outcome::Edited;
+    while (outcome == RUNLOCK::Outcome::Edited) {
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (waited >= EDIT_WAIT.limitSeconds) {
+            CatValues values;
+            values.i(who()).i(static_cast<int32_t>(std::min(waited, 99999.0))).a(shown(), 64);
+            CATMESS("VELDRA", 106, values, status);
+            if (status == 0) status = 4;
+            return outcome;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(EDIT_WAIT.stepMilliseconds));
+        outcome = RUNLOCK::acquire(folder, holder, path);
+    }
+    return outcome;
+}
+
+// Takes the lock of the current folder, after the tool box's edits of the
+// project's tables have ended; false after VELDRA 100 when another engine
+// holds it, after VELDRA 106 when the edits outlast the wait, after VELDRA
+// 130 when the lock file's name is taken by a folder, a link or another
+// kind of file.
 bool lockProjectFolder(int32_t& status) {
     int64_t holder = 0;
     std::string path;
     std::error_code ec;
-    const std::string folder = std::filesystem::current_path(ec).string();
-    const RUNLOCK::Outcome outcome = RUNLOCK::acquire(ec ? std::string() : folder, holder, path);
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    const std::string here = ec ? std::string() : cwd;
+    RUNLOCK::Outcome outcome = RUNLOCK::acquire(here, holder, path);
+    if (outcome == RUNLOCK::Outcome::Edited) {
+        outcome = waitForEdits(here, holder, path, status);
+        if (status > 0) {
+            CATERR("lockproj");
+            return false;
+        }
+    }
     if (outcome != RUNLOCK::Outcome::Held && outcome != RUNLOCK::Outcome::NotAFile) return true;
     std::string shown = path;
     if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
@@ -117,8 +159,8 @@ void folderRefused(int32_t number, const std::string& folder, const std::string&
 // The folders that the output writes into (the saved run and the result
 // folders of "geosav", the result folder of "geoout", each when the project
 // names it and not as "dummy") take files; false after VELDRA 110 naming the
-// first that does not. Staging folders that a run ended by a signal left in
-// them are removed.
+// first that does not. What a program ended by a signal or by force left in
+// the project's folders is put right (PROJECTTIDY).
 bool checkOutputFolders(int32_t& status) {
     std::vector<std::string> folders;
     std::string value;
@@ -140,15 +182,13 @@ bool checkOutputFolders(int32_t& status) {
     }
     for (const std::string& folder : folders) {
         std::string reason;
-        if (folderTakesFiles(folder, reason)) {
-            // What a run ended before its files were in place left there
-            // goes now.
-            OUTPUTFILES::removeLeftStaging(folder);
-            continue;
-        }
+        if (folderTakesFiles(folder, reason)) continue;
         folderRefused(110, folder, reason, "chkoutfo", status);
         return false;
     }
+    // What a program ended before its files were in place left in the
+    // project's folders goes now, and the sets it was placing are finished.
+    PROJECTTIDY::tidyProject();
     return true;
 }
 
@@ -632,4 +672,5 @@ std::string runOutcomeState() {
 }  // namespace
 
 VELDRA_SUBSYSTEM(run_outcome, resetRunOutcome)
+VELDRA_SUBSYSTEM(edit_wait, [] { EDIT_WAIT = EditWait{}; })
 VELDRA_SUBSYSTEM_STATE(run_outcome, runOutcomeState)

@@ -11,6 +11,15 @@
 // The program name of the engine, 8 characters.
 inline constexpr std::string_view VELDRA_PROGRAM_NAME = "veldra  ";
 
+// The wait of a run at its start for the tool box's edits of the project's
+// tables (TALVERON holds the project's lock for each edit): one look per
+// step; after the limit the run does not start.
+struct EditWait {
+    int32_t stepMilliseconds = 100;
+    double limitSeconds = 600.0;
+};
+extern EditWait EDIT_WAIT;
+
 // Runs one simulation; VELDRAEND always runs, also after a failure. status
 // is 0 on return (the failure was reported); VELDRAFAILED tells whether the
 // run ended with an error.

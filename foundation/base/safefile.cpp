@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "parallel.h"
+#include "safefile_journal.h"
 #include "state_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -139,15 +141,21 @@ void noteRights(Replacement& r) {
     r.group = -1;
 }
 
-// The files finished in an open group, waiting for settle.
+// The files finished in an open group, waiting for settle; a removal has
+// no temporary file.
 struct Pending {
     std::string temporary;
     std::string target;
+    int lock = -1;    // holds the temporary file's advisory lock
+    int32_t set = 0;  // the file set it belongs to, 0 for none
 };
 int32_t g_groupDepth = 0;
 int32_t g_unsynced = 0;
 int32_t g_direct = 0;
 std::vector<Pending> g_pending;
+// The file sets open, innermost last, and the number of the last one.
+std::vector<int32_t> g_sets;
+int32_t g_lastSet = 0;
 SyncWaits g_waits;
 
 // The files put in place: their count and the most recent targets.
@@ -161,6 +169,22 @@ void notePlaced(const std::string& target) {
     ++g_placedCount;
     if (g_placedTargets.size() == kPlacedKept) g_placedTargets.erase(g_placedTargets.begin());
     g_placedTargets.push_back(target);
+}
+
+int32_t currentSet() {
+    return g_sets.empty() ? 0 : g_sets.back();
+}
+
+// Takes the exclusive advisory lock of the open file, waiting while another
+// program's tidying holds it for a moment.
+bool lockWaiting(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) return true;
+        // A file system without advisory locks: the file is used unlocked,
+        // and tidying there removes nothing.
+        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return true;
+        if (errno != EINTR) return false;
+    }
 }
 
 // One wait for the disk, counted and timed (also in the run's clock table,
@@ -182,22 +206,38 @@ bool dataOnDisk(int fd) {
     return ::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-// The same as one counted wait for the disk.
-bool syncData(int fd) {
-    return timedSync([fd] { return dataOnDisk(fd); });
-}
-
 bool deferring() {
     return g_groupDepth > 0 && g_unsynced == 0 && g_direct == 0;
 }
 
-// Ends the replacement: unit closed, temporary file removed and forgotten.
+// Ends the replacement: unit closed, temporary file removed and forgotten,
+// its lock released.
 void finish(Replacement& r, bool removeFile) {
     if (r.unit > 0 && UNITS::connected(r.unit)) UNITS::close(r.unit);
     if (removeFile && !r.temporary.empty()) ::unlink(r.temporary.c_str());
     forgetAtExit(r.temporary);
+    releaseLock(r.lock);
     r.temporary.clear();
     r.unit = 0;
+}
+
+// Makes a file of the pattern (mkstemp) and takes its lock: the
+// descriptor, -1 (errno telling why) when none could be made. A file that
+// another program's tidying removed between the two steps is made anew.
+int makeLocked(std::string& pattern) {
+    const std::string form = pattern;
+    for (int32_t attempt = 0; attempt < 16; ++attempt) {
+        pattern = form;
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return -1;
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        struct stat st {};
+        if (lockWaiting(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -278,6 +318,45 @@ std::string linkTarget(std::string_view path) {
     return p.string();
 }
 
+std::string folderOf(std::string_view file) {
+    const size_t cut = file.find_last_of('/');
+    if (cut == std::string_view::npos) return ".";
+    if (cut == 0) return "/";
+    return std::string(file.substr(0, cut));
+}
+
+bool syncFolder(std::string_view folder) {
+    const std::string name(folder.empty() ? std::string_view(".") : folder);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+int holdLock(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!lockWaiting(fd)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+void releaseLock(int& lock) {
+    if (lock < 0) return;
+    const int error = errno;
+    ::close(lock);
+    errno = error;
+    lock = -1;
+}
+
 bool begin(std::string_view target, bool writable, Replacement& replacement) {
     discard(replacement);
     Replacement r;
@@ -290,17 +369,17 @@ bool begin(std::string_view target, bool writable, Replacement& replacement) {
     }
     if (writable && ::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
     std::string pattern = r.target + ".XXXXXX";
-    // Made and registered for removal in one step.
+    // Made, locked and registered for removal in one step.
     SignalsHeld held;
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
+    r.lock = makeLocked(pattern);
+    if (r.lock < 0) return false;
     removeAtExit(pattern);
     r.unit = LUNTMP();
     if (!UNITS::open(r.unit, pattern, "w+b")) {
         const int error = errno;
         ::unlink(pattern.c_str());
         forgetAtExit(pattern);
+        releaseLock(r.lock);
         errno = error;
         return false;
     }
@@ -319,7 +398,6 @@ bool commit(Replacement& replacement) {
     // In a group the file goes on disk with the others when they settle;
     // a marker does not wait for the disk at all.
     const bool defer = deferring();
-    if (ok && !defer && g_unsynced == 0 && !syncData(fd)) ok = false;
     // The file keeps its owner where the run may give it (a run by another
     // user may not, and the file then belongs to that user).
     if (ok && r.owner >= 0) {
@@ -332,12 +410,17 @@ bool commit(Replacement& replacement) {
     if (file != nullptr) ok = UNITS::close(r.unit) && ok;
     r.unit = 0;
     if (ok && defer) {
-        // Stays registered for removal until it is in place.
-        g_pending.push_back(Pending{r.temporary, r.target});
+        // Stays registered for removal, and locked, until it is in place.
+        g_pending.push_back(Pending{r.temporary, r.target, r.lock, currentSet()});
+        r.lock = -1;
         r.temporary.clear();
         return true;
     }
-    if (ok) ok = std::rename(r.temporary.c_str(), r.target.c_str()) == 0;
+    // Its data, the rename and the folder on disk, in one wait.
+    if (ok) ok = g_unsynced != 0 ? std::rename(r.temporary.c_str(), r.target.c_str()) == 0 : timedSync([&] {
+        return dataOnDisk(r.lock) && std::rename(r.temporary.c_str(), r.target.c_str()) == 0 &&
+               syncFolder(folderOf(r.target));
+    });
     if (ok) notePlaced(r.target);
     // errno keeps the reason of the failure through the cleanup.
     const int error = errno;
@@ -504,6 +587,10 @@ Unsynced::~Unsynced() {
     --g_unsynced;
 }
 
+bool waitsForDisk() {
+    return g_unsynced == 0;
+}
+
 Direct::Direct() {
     ++g_direct;
 }
@@ -514,34 +601,222 @@ Direct::~Direct() {
 
 bool place(const std::string& file, const std::string& target) {
     if (deferring()) {
-        // Its data starts on its way to the disk while the group goes on.
+        // Locked and registered for removal until it is in place; its data
+        // starts on its way to the disk while the group goes on.
         const int error = errno;
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            startWriteBack(fd, 0, 0);
-            ::close(fd);
-        }
+        SignalsHeld held;
+        const int fd = holdLock(file);
+        if (fd >= 0) startWriteBack(fd, 0, 0);
         errno = error;
         removeAtExit(file);
-        g_pending.push_back(Pending{file, target});
+        g_pending.push_back(Pending{file, target, fd, currentSet()});
         return true;
     }
     bool ok = true;
+    int fd = -1;
     if (g_unsynced == 0) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        ok = fd >= 0 && syncData(fd);
-        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && timedSync([&] {
+            return dataOnDisk(fd) && std::rename(file.c_str(), target.c_str()) == 0 && syncFolder(folderOf(target));
+        });
+        if (fd >= 0) ::close(fd);
+    } else {
+        ok = std::rename(file.c_str(), target.c_str()) == 0;
     }
-    if (ok) ok = std::rename(file.c_str(), target.c_str()) == 0;
+    const int error = errno;
     if (ok) notePlaced(target);
     if (!ok) ::unlink(file.c_str());
+    if (!ok) errno = error;
     return ok;
 }
 
-bool settle(std::string* failedTarget) {
-    std::vector<Pending> pending;
-    pending.swap(g_pending);
+bool removeFile(const std::string& target) {
+    if (deferring()) {
+        g_pending.push_back(Pending{std::string(), target, -1, currentSet()});
+        return true;
+    }
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
+    return g_unsynced != 0 || syncFolder(folderOf(target));
+}
+
+namespace {
+
+// The journal of the renames and removals about to be done (the pending
+// files at the indexes given), on disk with its folder, made beside the
+// first target and locked: its descriptor and path, -1 when it could not
+// be written (errno telling why).
+int writeJournal(const std::vector<Pending>& pending, const std::vector<size_t>& order, std::string& path) {
+    const std::string folder = folderOf(pending[order.front()].target);
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::absolute(folder, ec).lexically_normal();
+    std::string text(JOURNAL::kHead);
+    text += std::to_string(order.size()) + "\n";
+    for (const size_t i : order) {
+        const Pending& p = pending[i];
+        const JOURNAL::Identity old = JOURNAL::identityOf(p.target);
+        const std::string from = p.temporary.empty() ? std::string() : JOURNAL::relative(base, p.temporary);
+        const std::string to = JOURNAL::relative(base, p.target);
+        text += std::string(p.temporary.empty() ? "D " : "R ") + std::to_string(old.device) + " " +
+                std::to_string(old.inode) + " " + std::to_string(from.size()) + " " + std::to_string(to.size()) +
+                "\n" + from + to + "\n";
+    }
+    text += JOURNAL::kEnd;
+    path = folder + "/" + std::string(JOURNAL::kStem) + "XXXXXX";
+    SignalsHeld held;
+    const int fd = makeLocked(path);
+    if (fd < 0) return -1;
+    removeAtExit(path);
+    const bool ok = writeAt(fd, text.data(), text.size(), 0) == 0 && dataOnDisk(fd) && syncFolder(folder);
+    if (ok) return fd;
+    const int error = errno;
+    ::unlink(path.c_str());
+    forgetAtExit(path);
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Carries out one pending entry: the rename over its target, or the
+// removal of the target.
+bool carryOut(const Pending& p) {
+    if (p.temporary.empty()) return ::unlink(p.target.c_str()) == 0 || errno == ENOENT;
+    if (std::rename(p.temporary.c_str(), p.target.c_str()) != 0) return false;
+    notePlaced(p.target);
+    return true;
+}
+
+// The pending entries put on disk (each file by a sync of its own, side by
+// side), then, under a journal when there is more than one, renamed over
+// their targets in their order, the folders put on disk, the journal gone.
+// A file that could not be put on disk stays out, and with it every file
+// of its set; so do all sets when the journal cannot be written. failed
+// holds the error of each entry that did not go in place (0 for those in
+// place); kept marks the files of a set whose rename or removal failed
+// midway, which stay with the set's journal for the next tidying
+// (tidyFolder) to put in place.
+void carryOutAll(std::vector<Pending>& pending, std::vector<int>& failed, std::vector<char>& kept) {
+    const auto syncOne = [&](size_t i) {
+        const Pending& p = pending[i];
+        if (p.temporary.empty()) return;
+        if (p.lock >= 0) {
+            // The file held must still be the one of its name: one that
+            // another program removed or replaced cannot go in place.
+            struct stat held {}, named {};
+            if (::fstat(p.lock, &held) != 0 || ::stat(p.temporary.c_str(), &named) != 0 ||
+                held.st_ino != named.st_ino || held.st_dev != named.st_dev)
+                failed[i] = ENOENT;
+            else if (!dataOnDisk(p.lock))
+                failed[i] = errno != 0 ? errno : EIO;
+            return;
+        }
+        // A file its owner may write but not read is opened for writing;
+        // the sync needs no more than a descriptor.
+        const char* file = p.temporary.c_str();
+        int f = ::open(file, O_RDONLY | O_CLOEXEC);
+        if (f < 0 && errno == EACCES) f = ::open(file, O_WRONLY | O_CLOEXEC);
+        bool ok = f >= 0 && dataOnDisk(f);
+        const int error = errno != 0 ? errno : EIO;
+        if (f >= 0) ok = ::close(f) == 0 && ok;
+        if (!ok) failed[i] = error;
+    };
+    PARALLEL::forRangesOrHere(pending.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) syncOne(i);
+    });
+    // A set goes whole or not at all.
+    const auto failSets = [&](auto which, int error) {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].set == 0 || !which(i)) continue;
+            const int why = error != 0 ? error : failed[i];
+            for (size_t j = 0; j < pending.size(); ++j)
+                if (pending[j].set == pending[i].set && failed[j] == 0) failed[j] = why;
+        }
+    };
+    failSets([&](size_t i) { return failed[i] != 0; }, 0);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (failed[i] == 0) order.push_back(i);
+    if (order.empty()) return;
+    std::string journal;
+    int journalFd = -1;
+    if (order.size() > 1) {
+        journalFd = writeJournal(pending, order, journal);
+        if (journalFd < 0) {
+            // Without a journal no set can go in place whole; the other
+            // files still go one by one, each rename whole.
+            const int error = errno != 0 ? errno : EIO;
+            failSets([](size_t) { return true; }, error);
+            order.erase(std::remove_if(order.begin(), order.end(), [&](size_t i) { return failed[i] != 0; }),
+                        order.end());
+        }
+    }
+    // No signal ends the program between the renames: only a kill can, and
+    // the journal then lets the next program finish them.
+    SignalsHeld held;
+    std::vector<std::string> folders;
+    bool setLeftToJournal = false;
+    for (const size_t i : order) {
+        if (!carryOut(pending[i])) {
+            failed[i] = errno != 0 ? errno : EIO;
+            // A set whose rename or removal failed midway is mixed: its
+            // journal and its files not yet in place stay for the next
+            // tidying to finish.
+            if (journalFd >= 0 && pending[i].set != 0) {
+                if (!pending[i].temporary.empty()) kept[i] = 1;
+                setLeftToJournal = true;
+            }
+        }
+        const std::string folder = folderOf(pending[i].target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) syncFolder(folder);
+    if (journalFd >= 0) {
+        if (!setLeftToJournal) ::unlink(journal.c_str());
+        forgetAtExit(journal);
+        syncFolder(folderOf(journal));
+        ::close(journalFd);
+    }
+}
+
+// Puts the pending entries in place (carryOutAll) as one counted wait;
+// false when any failed (failedTarget names the first, failedTargets all of
+// them, errno tells why the first failed), after the temporary files of
+// those are gone.
+bool settleEntries(std::vector<Pending> pending, std::string* failedTarget,
+                   std::vector<std::string>* failedTargets = nullptr) {
     if (pending.empty()) return true;
+    std::vector<int> failed(pending.size(), 0);
+    std::vector<char> kept(pending.size(), 0);
+    timedSync([&] {
+        carryOutAll(pending, failed, kept);
+        return true;
+    });
+    int firstError = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Pending& p = pending[i];
+        if (failed[i] != 0) {
+            if (!p.temporary.empty() && kept[i] == 0) ::unlink(p.temporary.c_str());
+            if (firstError == 0 && failedTarget != nullptr) *failedTarget = p.target;
+            if (firstError == 0) firstError = failed[i];
+            if (failedTargets != nullptr) failedTargets->push_back(p.target);
+        }
+        if (!p.temporary.empty()) forgetAtExit(p.temporary);
+        releaseLock(p.lock);
+    }
+    if (firstError != 0) errno = firstError;
+    return firstError == 0;
+}
+
+// The pending entries of the set taken out of the list.
+std::vector<Pending> takeSet(int32_t set) {
+    std::vector<Pending> taken, kept;
+    for (Pending& p : g_pending) (p.set == set ? taken : kept).push_back(std::move(p));
+    g_pending.swap(kept);
+    return taken;
+}
+
+}  // namespace
+
+bool settle(std::string* failedTarget, std::vector<std::string>* failedTargets) {
     // Each file's data is put on disk by a sync of that file alone: a sync
     // of the whole file system would also wait for what other programs
     // have written and fail on their write errors. The syncs go side by
@@ -549,36 +824,46 @@ bool settle(std::string* failedTarget) {
     // disk (the data has been on its way since the file was placed), so
     // that the file system can take them in one commit; the whole settle
     // counts as one wait.
-    std::vector<char> failed(pending.size(), 0);
-    const auto syncOne = [&](size_t i) {
-        // A file its owner may write but not read is opened for writing;
-        // the sync needs no more than a descriptor.
-        const char* file = pending[i].temporary.c_str();
-        int f = ::open(file, O_RDONLY | O_CLOEXEC);
-        if (f < 0 && errno == EACCES) f = ::open(file, O_WRONLY | O_CLOEXEC);
-        bool ok = f >= 0 && dataOnDisk(f);
-        if (f >= 0) ok = ::close(f) == 0 && ok;
-        if (!ok) failed[i] = 1;
-    };
-    timedSync([&] {
-        PARALLEL::forRangesOrHere(pending.size(), 1, [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) syncOne(i);
-        });
-        return true;
-    });
-    bool all = true;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const Pending& p = pending[i];
-        if (failed[i] == 0 && std::rename(p.temporary.c_str(), p.target.c_str()) != 0) failed[i] = 1;
-        if (failed[i] == 0) notePlaced(p.target);
-        if (failed[i] != 0) {
+    std::vector<Pending> pending;
+    pending.swap(g_pending);
+    return settleEntries(std::move(pending), failedTarget, failedTargets);
+}
+
+FileSet::FileSet() : id_(++g_lastSet) {
+    ++g_groupDepth;
+    g_sets.push_back(id_);
+}
+
+FileSet::~FileSet() {
+    const auto at = std::find(g_sets.begin(), g_sets.end(), id_);
+    if (at != g_sets.end()) g_sets.erase(at);
+    --g_groupDepth;
+    if (placed_) return;
+    // Given up: its files go, the targets stay.
+    for (Pending& p : takeSet(id_)) {
+        if (!p.temporary.empty()) {
             ::unlink(p.temporary.c_str());
-            if (all && failedTarget != nullptr) *failedTarget = p.target;
-            all = false;
+            forgetAtExit(p.temporary);
         }
-        forgetAtExit(p.temporary);
+        releaseLock(p.lock);
     }
-    return all;
+}
+
+bool FileSet::place(std::string* failedTarget) {
+    if (placed_) return true;
+    placed_ = true;
+    const auto at = std::find(g_sets.begin(), g_sets.end(), id_);
+    if (at != g_sets.end()) g_sets.erase(at);
+    // Inside a group (or an outer set) the set waits for it, as one set of
+    // the outer set where there is one.
+    if (g_groupDepth > 1) {
+        const int32_t outer = currentSet();
+        if (outer != 0)
+            for (Pending& p : g_pending)
+                if (p.set == id_) p.set = outer;
+        return true;
+    }
+    return settleEntries(takeSet(id_), failedTarget);
 }
 
 SyncWaits syncWaits() {

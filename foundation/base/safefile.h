@@ -10,7 +10,16 @@
 // symbolic link is followed: the file it points to is replaced and the link
 // stays a link. On any failure, and when the run ends before the
 // replacement is finished, the temporary file is removed and the target
-// stays exactly as it was.
+// stays exactly as it was. After the rename the folder is put on disk as
+// well, so that a power failure cannot bring the old file back.
+//
+// Files that belong together (a shapefile's ".shp", ".shx" and ".dbf", the
+// tables of one edit) are put in place as a set (FileSet): a program ended
+// by anything, kill -9 and a power failure included, leaves the old set or
+// the new set, once the next program has tidied the folder (tidyFolder).
+// A temporary file or staging folder is held under an advisory lock
+// (flock) for as long as its program works on it: what no live program
+// holds is what a killed one left.
 #pragma once
 
 #include <signal.h>
@@ -34,6 +43,7 @@ struct Replacement {
     mode_t mode = 0;        // permission bits the file takes: the target's, else a new file's
     int64_t owner = -1;     // owner and group it takes (-1: those of the run)
     int64_t group = -1;
+    int lock = -1;          // descriptor holding the temporary file's advisory lock
 
     bool active() const { return !temporary.empty(); }
 };
@@ -124,6 +134,22 @@ bool copyInto(std::string_view source, int64_t limit, Replacement& replacement, 
 bool copyFile(std::string_view source, std::string_view target, int64_t limit, bool writable,
               bool& sourceFailed);
 
+// The folder part of a path ("." when it names none).
+std::string folderOf(std::string_view file);
+
+// Puts the folder's entries on disk (the renames, new and removed files in
+// it): a file renamed into place survives a power failure only once its
+// folder is on disk. A file system that cannot sync a folder has nothing
+// more to put there. False, with errno telling why, when the sync failed.
+bool syncFolder(std::string_view folder);
+
+// Holds the advisory lock that tells other programs a file or folder is in
+// use: the descriptor (-1 when it cannot be opened or locked). A file made
+// by name must be locked before anything is written into it.
+int holdLock(const std::string& path);
+// Releases a lock of holdLock (and closes its descriptor); -1 is nothing.
+void releaseLock(int& lock);
+
 // The most bytes handed to the kernel in one write. A larger write lets the
 // kernel take page-cache folios of many pages at once, whose fresh
 // high-order pages can cost far more than the copy: on a virtual machine
@@ -186,9 +212,10 @@ class SyncGroup {
 // Whether a group is open.
 bool grouped();
 // Puts the pending files on disk and in place. False when any of them
-// failed (its target stays as it was; failedTarget names the first); the
-// others are in place.
-bool settle(std::string* failedTarget = nullptr);
+// failed (its target stays as it was, and so do the other files of its
+// set; failedTarget names the first, failedTargets all of them, errno tells
+// why the first failed); the others are in place.
+bool settle(std::string* failedTarget = nullptr, std::vector<std::string>* failedTargets = nullptr);
 
 // Files that only coordinate programs (markers) need not survive a crash:
 // while an Unsynced object lives, commit puts its file in place at once and
@@ -200,6 +227,10 @@ class Unsynced {
     Unsynced(const Unsynced&) = delete;
     Unsynced& operator=(const Unsynced&) = delete;
 };
+
+// Whether a file put in place now waits for the disk (no Unsynced object
+// lives).
+bool waitsForDisk();
 
 // Files that the writer reads back or changes before the group would settle
 // (the work files of a contour job) must be there at once: while a Direct
@@ -218,6 +249,100 @@ class Direct {
 // disk and renamed at once. False when that failed; the file is then gone
 // and the target as it was.
 bool place(const std::string& file, const std::string& target);
+
+// Removes the target (a file that must not stay beside the new ones): in a
+// group, when the group settles, after the files finished before it are in
+// place; otherwise at once, its folder then put on disk. A missing target
+// counts as removed. False when it could not be removed.
+bool removeFile(const std::string& target);
+
+// ---------------------------------------------------------------------------
+// A set of files put in place together. While a FileSet lives, every file
+// finished by commit or place (and every removeFile) belongs to it and waits
+// beside its target, as in a group. place() then puts them on disk, notes
+// the set in a journal beside the first target (".fileset.XXXXXX", itself
+// on disk before the first rename), renames every file over its target and
+// removes the journal: a program ended between the renames leaves the
+// journal, and the next tidyFolder of that folder finishes the renames of
+// the files still there (a target changed since stays as it is). When any
+// file of the set cannot be put on disk, none is put in place: every
+// target stays the old file. Inside a group the set waits for the group to
+// settle, and settles as one set with it. A set given up (never placed) is
+// removed with its files; the targets stay as they were.
+class FileSet {
+  public:
+    FileSet();
+    ~FileSet();
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+    // False when the set could not be put in place (failedTarget names the
+    // first file that failed; errno tells why); every target is then the
+    // old file, unless a rename or removal itself failed midway: the set
+    // then stays with its journal, and the next tidyFolder puts the rest in
+    // place.
+    bool place(std::string* failedTarget = nullptr);
+
+  private:
+    int32_t id_ = 0;
+    bool placed_ = false;
+};
+
+// Files that a library writes by name (shapelib finds a table and its
+// shapes by their file names): they are made under names of their own in a
+// folder of their own beside the target folder (".staged.XXXXXX", locked
+// while it lives) and moved into place only when complete, so that no
+// reader ever finds one half-written and a failure leaves the files that
+// were there before.
+class StagingFolder {
+  public:
+    StagingFolder() = default;
+    // Removes the folder with every file still in it.
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    // Creates the folder in the folder of the file given; false (errno
+    // telling why) when it cannot.
+    bool create(std::string_view besideFile);
+    bool created() const { return !folder_.empty(); }
+    // Removes the folder with every file still in it now; it can be
+    // created again.
+    void remove();
+    // The path in the folder of a file name (without folder).
+    std::string path(std::string_view name) const;
+    // Moves the staged file of that name over the target file: the
+    // permission bits of the target (when there is one) given, its data put
+    // on disk and renamed (over the file a symbolic link leads to, the link
+    // staying a link); in a group or a set (above), it waits beside the
+    // target for the group or set to be placed. False when any step fails;
+    // the target is then as before.
+    bool publish(std::string_view name, const std::string& file);
+
+  private:
+    std::string folder_;
+    int lock_ = -1;
+};
+
+// What a killed program left in the folder, put right: the journals of
+// file sets whose program is gone are finished (see FileSet), then the
+// temporary files that no live program holds are removed: files named as
+// begin names them ("<name>.<ext>.XXXXXX"; with plainNames, as in a folder
+// of saved arrays, also "<name>.XXXXXX"), staging folders (".staged.XXXXXX",
+// with what is in them; a symbolic link of such a name goes itself, never
+// what it leads to), the journals' own temporary files, and the files that
+// earlier versions of the pit-lake coupling wrote under
+// "<stem>_writing_<pid>_<n>.shp|.shx|.dbf" for a process that has ended.
+// The user's own files are never touched: only these names, and only what
+// no live program holds. The number of files and folders removed or put
+// in place.
+int32_t tidyFolder(std::string_view folder, bool plainNames = false);
+// Whether a file's name (without folder) is one that begin gives its
+// temporary files ("<name>.<ext>.XXXXXX"; with plainNames also
+// "<name>.XXXXXX").
+bool temporaryName(std::string_view name, bool plainNames);
+// tidyFolder on the folder and on each folder directly in it (not those
+// reached through a link, nor staging folders, which go as a whole).
+int32_t tidyFolderAndBelow(std::string_view folder, bool plainNames = false);
 
 // The waits for the disk of this process so far: their count (each sync of
 // a file or of a file system) and their seconds (benchmarks and tests).

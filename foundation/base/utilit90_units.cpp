@@ -198,6 +198,10 @@ void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& statu
         if (errno != EXDEV || !SAFEFILE::copyFile(from, to, -1, true, sourceFailed) ||
             std::remove(from.c_str()) != 0)
             return failed();
+    } else if (SAFEFILE::waitsForDisk()) {
+        // The rename on disk, so that a power failure cannot bring the old
+        // file back (a marker of an Unsynced turn does not wait for it).
+        SAFEFILE::syncFolder(SAFEFILE::folderOf(to));
     }
     status = 0;
 }

@@ -95,9 +95,11 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
             const double waited =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (lockAbandoned(theirLock) && FILEXIST(theirs, other)) {
-                // The other side died while it held its turn.
+                // The other side died while it held its turn: its marker
+                // goes, so that no later turn waits for it again.
                 leftBehind = true;
                 notice(true, static_cast<int32_t>(waited), status);
+                ::unlink(theirs.c_str());
                 return;
             }
             if (++checks > 25) {
@@ -106,8 +108,12 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
                 checks = -1000000;
             }
             if (waited >= wait.limitSeconds) {
+                // The engine removes a tool box's marker it takes as left
+                // behind; the tool box, which only reads, leaves the
+                // engine's to the engine.
                 leftBehind = true;
                 notice(true, static_cast<int32_t>(waited), status);
+                if (!own_.yields) ::unlink(theirs.c_str());
                 return;
             }
         }

@@ -11,7 +11,9 @@
 //
 // The wait has a limit: a marker that stays longer than the limit is taken
 // as left behind by a program that ended without deleting it, and the
-// waiting side takes its turn after telling so. A turn once taken is given
+// waiting side takes its turn after telling so; the engine removes such a
+// marker of the tool box, so that it is told of once, not at every later
+// turn. A turn once taken is given
 // back on every way out: by giveBack, when the Turn object ends, and when
 // the program ends while the turn is still held.
 //
@@ -19,8 +21,8 @@
 // ("veldra.lck" / "talveron.lck", kept in the folder), which the kernel
 // frees when the program ends in whatever way. A marker of the other side
 // whose lock file is there but not locked is left behind by a program that
-// died: the waiting side takes its turn at once instead of waiting for the
-// limit.
+// died: the waiting side removes it and takes its turn at once instead of
+// waiting for the limit.
 #pragma once
 
 #include <cstdint>

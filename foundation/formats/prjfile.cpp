@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
@@ -36,6 +38,10 @@ void WRITEPRJFILE(std::string_view file, int32_t code, std::string_view section,
     // the new one replaces it.
     const std::string_view text = projectionText(code);
     if (text.empty()) {
+        // Goes with the set of its shapefile where there is one.
+        const std::string name = FIXEDTEXT::trimRight(file);
+        std::error_code ec;
+        if (std::filesystem::is_directory(name, ec) || SAFEFILE::removeFile(name)) return;
         FILEDELETE(file, status);
         if (status != 0) CATERR("writeprjfile");
         return;

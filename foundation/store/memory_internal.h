@@ -78,6 +78,9 @@ constexpr std::string_view kTypeLetters = "clird";
 
 // Message 88 with the last 64 characters of the file name.
 void ioError(std::string_view file, int32_t& status);
+// Message 89: the file (its last 64 characters) that cannot be written and
+// the reason the system gave for the error number.
+void writeError(std::string_view file, int error, int32_t& status);
 // A name holding the path separator is a path; any other a logical name.
 // With hashPath (the readers), "#" followed by a path is that path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status);

@@ -160,7 +160,9 @@ bool initialise(const std::string& path, int32_t n, int32_t valueBytes, int32_t 
     std::error_code ec;
     bool sourceFailed = false;
     if (std::filesystem::exists(path, ec) && !SAFEFILE::copyInto(path, -1, copy, sourceFailed)) {
+        const int error = errno;
         SAFEFILE::discard(copy);
+        errno = error;
         return false;
     }
     std::FILE* f = UNITS::handle(copy.unit);
@@ -170,7 +172,9 @@ bool initialise(const std::string& path, int32_t n, int32_t valueBytes, int32_t 
             const int64_t record = (i - 1) * layout.parts + j;
             if (fseeko(f, static_cast<off_t>((record - 1) * layout.bytes), SEEK_SET) != 0 ||
                 std::fwrite(g_fill.data(), 1, static_cast<size_t>(layout.bytes), f) != static_cast<size_t>(layout.bytes)) {
+                const int error = errno;
                 SAFEFILE::discard(copy);
+                errno = error;
                 return false;
             }
         }
@@ -180,6 +184,14 @@ bool initialise(const std::string& path, int32_t n, int32_t valueBytes, int32_t 
 
 void recordFileError(std::string_view file, const char* label, int32_t& status) {
     ioError(file, status);
+    CATERR(label);
+}
+
+// A record file that cannot be written: REFOPN 89 with the file and the
+// reason (errno of the step that failed).
+void recordWriteError(std::string_view file, const char* label, int32_t& status) {
+    writeError(file, errno, status);
+    if (status <= 0) status = 4;
     CATERR(label);
 }
 
@@ -221,7 +233,7 @@ bool convertOlderFile(const std::string& path, int32_t n, int32_t first, int32_t
         return false;
     }
     if (!SAFEFILE::commit(converted)) {
-        recordFileError(path, "memrecini", status);
+        recordWriteError(path, "memrecini", status);
         return false;
     }
     return true;
@@ -231,9 +243,13 @@ template <class T>
 void writeRecordForm(std::string_view file, std::span<const T> values, int32_t n, int32_t record,
                      const char* label, int32_t& status) {
     const std::string path = FIXEDTEXT::trimRight(file);
-    if (n < 1 || values.size() < static_cast<size_t>(n) ||
-        !writeLogical(path, reinterpret_cast<const std::byte*>(values.data()), n, sizeof(T), record)) {
+    if (n < 1 || values.size() < static_cast<size_t>(n)) {
         recordFileError(path, label, status);
+        return;
+    }
+    errno = 0;
+    if (!writeLogical(path, reinterpret_cast<const std::byte*>(values.data()), n, sizeof(T), record)) {
+        recordWriteError(path, label, status);
         return;
     }
     status = 0;
@@ -261,7 +277,8 @@ void MEMRECINI(std::string_view file, int32_t fill, int32_t n, int32_t first, in
         // A failed conversion has already named its step in the traceback.
         if (!convertOlderFile(path, n, first, status)) return;
     }
-    if (!initialise(path, n, 4, first, last)) recordFileError(path, "memrecini", status);
+    errno = 0;
+    if (!initialise(path, n, 4, first, last)) recordWriteError(path, "memrecini", status);
 }
 
 void MEMRECINI(std::string_view file, float fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
@@ -271,7 +288,8 @@ void MEMRECINI(std::string_view file, float fill, int32_t n, int32_t first, int3
 void MEMRECIN8(std::string_view file, double fill, int32_t n, int32_t first, int32_t last, int32_t& status) {
     const std::string path = FIXEDTEXT::trimRight(file);
     fillWith(fill);
-    if (!initialise(path, n, 8, first, last)) recordFileError(path, "memrecini", status);
+    errno = 0;
+    if (!initialise(path, n, 8, first, last)) recordWriteError(path, "memrecini", status);
 }
 
 void MEMRECWT(std::string_view file, std::span<const int32_t> values, int32_t n, int32_t record,

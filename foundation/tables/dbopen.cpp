@@ -26,6 +26,7 @@
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "tablelock.h"
 
 namespace DBASE {
 
@@ -59,8 +60,30 @@ struct TableFile {
     size_t windowLength = 0;
     std::vector<unsigned char> pending;  // gathered writes starting at pendingStart
     int64_t pendingStart = 0;
+    // Why the last operation failed: the system's error of the first file
+    // operation that failed (0: none), or the refusal of the replacement
+    // (kHeldElsewhere, kChangedElsewhere, kRefusalShown) with the process of
+    // the other program.
+    int error = 0;
+    int32_t refusal = 0;
+    int64_t holder = 0;
+    // The file the table was read from, so that its replacement can tell
+    // whether another program replaced or changed it meanwhile.
+    TABLELOCK::Stamp read;
 };
 TableFile g_file;
+
+// The refusals of a replacement: another program holds the table's lock
+// (DBOPEN 100), changed the table since it was read (DBOPEN 102), or the
+// program's own lock of the project refused it with its message.
+constexpr int32_t kHeldElsewhere = 100;
+constexpr int32_t kChangedElsewhere = 102;
+constexpr int32_t kRefusalShown = -1;
+
+// Keeps the first error of the file operations of a table.
+void noteError(int error) {
+    if (g_file.error == 0) g_file.error = error != 0 ? error : EIO;
+}
 
 // Writer: records taken in the current sequence; the pending record is the
 // first L bytes of TABLE.recordBuffer.
@@ -132,6 +155,41 @@ void failWith(int32_t number, std::string_view name, std::string_view trace, int
     failIn("DBOPEN", number, name, trace, status);
 }
 
+// Says why the open table could not be read (writing false) or written:
+// another program's edit (DBOPEN 100, 102), the file and the system's
+// reason (DBOPEN 11 reading, 12 writing), else DBOPEN 10. The reason is
+// taken back, so that the next failure tells its own.
+void failFile(bool writing, std::string_view trace, int32_t& status) {
+    const std::string name = last64(TABLE.fileName);
+    const int error = g_file.error;
+    const int32_t refusal = g_file.refusal;
+    g_file.error = 0;
+    g_file.refusal = 0;
+    if (refusal == kRefusalShown) {
+        if (status <= 0) status = 4;
+        CATERR(trace);
+        return;
+    }
+    CatValues values;
+    int32_t number = 10;
+    if (refusal == kHeldElsewhere) {
+        number = kHeldElsewhere;
+        values.i(static_cast<int32_t>(std::clamp<int64_t>(g_file.holder, 0, 99999999))).a(name, 64);
+    } else if (refusal == kChangedElsewhere) {
+        number = kChangedElsewhere;
+        values.a(name, 64);
+    } else if (error != 0) {
+        number = writing ? 12 : 11;
+        const std::string reason = std::strerror(error);
+        values.a(name, 64).a(reason.substr(0, std::min<size_t>(reason.size(), 64)), 64);
+    } else {
+        values.a(first64(TABLE.fileName), 64);
+    }
+    CATMESS("DBOPEN", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
+}
+
 // The same for a message of the file copy (TALVERON section).
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
     failIn("TALVERON", number, name, trace, status);
@@ -156,10 +214,10 @@ void badMark(int32_t i, std::string_view trace, int32_t& status) {
 // --- file access -----------------------------------------------------------
 
 bool flushWrites() {
-    const bool written =
-        SAFEFILE::writeAt(g_file.fd, g_file.pending.data(), g_file.pending.size(), g_file.pendingStart) == 0;
+    const int error = SAFEFILE::writeAt(g_file.fd, g_file.pending.data(), g_file.pending.size(), g_file.pendingStart);
     g_file.pending.clear();
-    return written;
+    if (error != 0) noteError(error);
+    return error == 0;
 }
 
 // The n bytes at offset in the read window, which is moved there when it
@@ -179,6 +237,7 @@ const unsigned char* windowAt(int64_t offset, size_t n) {
                                   static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
+            noteError(errno);
             g_file.windowLength = 0;
             return nullptr;
         }
@@ -261,7 +320,10 @@ int64_t fileSize() {
 // A run that ends while a table is being written or updated leaves the
 // table as it was and no work file behind.
 bool openWorkFile(const std::string& target, bool writable) {
-    if (!SAFEFILE::begin(target, writable, g_file.work)) return false;
+    if (!SAFEFILE::begin(target, writable, g_file.work)) {
+        noteError(errno);
+        return false;
+    }
     g_file.target = g_file.work.target;
     g_file.unit = g_file.work.unit;
     g_file.fd = ::fileno(UNITS::handle(g_file.unit));
@@ -276,8 +338,21 @@ void discardWorkFile() {
     SAFEFILE::discard(g_file.work);
 }
 
+// Whether the table's file is no longer the one it was read from: another
+// program replaced or changed it since.
+bool changedSinceRead(const std::string& target) {
+    const TABLELOCK::Stamp& was = g_file.read;
+    if (!was.known) return false;
+    const TABLELOCK::Stamp now = TABLELOCK::stampOf(target);
+    return !now.known || now.device != was.device || now.inode != was.inode || now.size != was.size ||
+           now.seconds != was.seconds || now.nanoseconds != was.nanoseconds;
+}
+
 // Makes the work file the target: all of it on disk, closed, renamed over
-// the target. On failure it is removed and the target stays.
+// the target. On failure it is removed and the target stays. One edit of a
+// table at a time: unless this process holds the table's lock for its edit,
+// the lock is taken for the replacement, which is refused when another
+// program holds it or has replaced or changed the table since it was read.
 bool commitWorkFile() {
     const bool flushed = flushWrites();
     g_file.unit = 0;
@@ -287,7 +362,33 @@ bool commitWorkFile() {
         SAFEFILE::discard(g_file.work);
         return false;
     }
-    return SAFEFILE::commit(g_file.work);
+    const std::string target = g_file.work.target;
+    TABLELOCK::Lock lock;
+    if (!TABLELOCK::heldHere(target)) {
+        // Taken by the table's name (a link by its own place), which names
+        // the same file as the target.
+        const std::string named = FIXEDTEXT::trimRight(TABLE.fileName);
+        int32_t shown = 0;
+        const auto outcome = lock.takeAtOnce(named.empty() ? target : named, g_file.holder, "dbclos", shown);
+        if (outcome != TABLELOCK::Lock::Outcome::Taken) {
+            g_file.refusal = outcome == TABLELOCK::Lock::Outcome::Held ? kHeldElsewhere : kRefusalShown;
+            SAFEFILE::discard(g_file.work);
+            return false;
+        }
+    }
+    if (changedSinceRead(target)) {
+        g_file.refusal = kChangedElsewhere;
+        SAFEFILE::discard(g_file.work);
+        return false;
+    }
+    // The lock of the edit goes with the table's name to the new file.
+    TABLELOCK::Handover handover(target, g_file.work.temporary);
+    if (!SAFEFILE::commit(g_file.work)) {
+        noteError(errno);
+        return false;
+    }
+    handover.placed();
+    return true;
 }
 
 // Copies bytes of the file at source into the work file from offset 0: all
@@ -296,6 +397,7 @@ bool commitWorkFile() {
 bool copyInto(const std::string& source, int64_t limit, int32_t& which) {
     bool sourceFailed = true;
     const bool ok = SAFEFILE::copyInto(source, limit, g_file.work, sourceFailed);
+    if (!ok) noteError(errno);
     forgetWindow();
     which = sourceFailed ? 20 : 30;
     return ok;
@@ -389,28 +491,42 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     TABLE.fileName = TABLEPATH(fileName, true);
     const std::string shown = first64(TABLE.fileName);
     const std::string path = TABLE.fileName;
+    g_file.error = 0;
+    g_file.refusal = 0;
+    g_file.read = TABLELOCK::Stamp{};
     auto refuse = [&](int32_t number) {
         closeUnit();
         g_file.access = Access::None;
+        // A file that cannot be read says why.
+        if (number == 10) return failFile(false, trace, status);
+        g_file.error = 0;
         failWith(number, shown, trace, status);
     };
 
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (ec) return refuse(opener == Opener::BlocksKeepDeleted ? 10 : 5);
+    if (ec) {
+        noteError(ec.value());
+        return refuse(opener == Opener::BlocksKeepDeleted ? 10 : 5);
+    }
     if (!exists) return refuse(5);
     // Only a plain file is opened: a pipe or a device could block the run.
     if (!std::filesystem::is_regular_file(path, ec)) return refuse(10);
     if (!openUnit(path, "rb")) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY || error == EAGAIN) {
-            if (!askToRetry(path, opener) || !openUnit(path, "rb")) return refuse(10);
+            if (!askToRetry(path, opener) || !openUnit(path, "rb")) {
+                noteError(errno != 0 ? errno : error);
+                return refuse(10);
+            }
         } else {
+            noteError(error);
             return refuse(10);
         }
     }
     g_file.target = path;
     g_file.work = SAFEFILE::Replacement{};
+    g_file.read = TABLELOCK::stampOf(path);
 
     unsigned char header[32];
     if (!readAt(0, header, 32)) return refuse(10);
@@ -461,8 +577,8 @@ void openForReading(std::string_view fileName, Opener opener, int32_t& status) {
     ++g_mappedVersion;
 }
 
-// Ends the use of the open table. Returns false when a file operation
-// failed; a failed save removes the work copy and keeps the original.
+// Ends the use of the open table, also when a file operation failed (then
+// false); a failed save removes the work copy and keeps the original.
 bool closeTable() {
     bool ok = true;
     if (g_file.access == Access::Write) {
@@ -473,12 +589,13 @@ bool closeTable() {
     } else {
         ok = closeUnit();
     }
-    if (!ok) return false;
+    // A replacement that failed or was refused leaves the table as it was
+    // and nothing open: the next table opens as after a close.
     g_file.access = Access::None;
     TABLE.state = kStateClosed;
     TABLE.unit = 0;
     resetPassState();
-    return true;
+    return ok;
 }
 
 // --- reading records --------------------------------------------------------
@@ -1078,7 +1195,7 @@ void typedReadOne(int32_t i, int32_t n, bool stream, int32_t& status) {
         blankMappedTexts(0);
         std::fill(CURRENT_RECORD.begin(), CURRENT_RECORD.begin() + l, ' ');
         closeTable();
-        failWith(10, last64(TABLE.fileName), "dbreader", status);
+        failFile(false, "dbreader", status);
         return;
     }
     const char* text = CURRENT_RECORD.data();
@@ -1226,7 +1343,10 @@ bool finishTable(int32_t count) {
     words[3] = static_cast<unsigned char>(day);
     put32(words + 4, static_cast<uint32_t>(count));
     if (!writeAt(0, words, 8) || !flushWrites()) return false;
-    if (::ftruncate(g_file.fd, static_cast<off_t>(end + 1)) != 0) return false;
+    if (::ftruncate(g_file.fd, static_cast<off_t>(end + 1)) != 0) {
+        noteError(errno);
+        return false;
+    }
     return commitWorkFile();
 }
 
@@ -1371,7 +1491,7 @@ void DBCLOS(int32_t& status) {
         failWith(50, first64(TABLE.fileName), "dbclos", status);
         return;
     }
-    if (!closeTable()) failWith(10, first64(TABLE.fileName), "dbclos", status);
+    if (!closeTable()) failFile(true, "dbclos", status);
 }
 
 void DBDISCARD() {
@@ -1450,7 +1570,7 @@ void DBREADL(std::string& text, bool& end, int32_t& status) {
     } else {
         ++TABLE.blockPosition;
         if (!fetchRecord(TABLE.blockPosition - q - 1, false, text.data(), mark)) {
-            failWith(10, first64(TABLE.fileName), "dbreadl", status);
+            failFile(false, "dbreadl", status);
             return;
         }
         if (!validMark(mark)) {
@@ -1459,7 +1579,7 @@ void DBREADL(std::string& text, bool& end, int32_t& status) {
             return;
         }
     }
-    if (end && !closeTable()) failWith(10, first64(TABLE.fileName), "dbreadl", status);
+    if (end && !closeTable()) failFile(true, "dbreadl", status);
 }
 
 void DBREAD(int32_t record, std::string& text, int32_t& status) {
@@ -1471,7 +1591,7 @@ void DBREAD(int32_t record, std::string& text, int32_t& status) {
     text.assign(static_cast<size_t>(TABLE.recordLength), ' ');
     char mark = ' ';
     if (!fetchRecord(record, false, text.data(), mark)) {
-        failWith(10, first64(TABLE.fileName), "dbread", status);
+        failFile(false, "dbread", status);
         return;
     }
     if (mark != '?' && !validMark(mark)) badMark(record, "dbread", status);
@@ -1639,8 +1759,11 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
     }
     TABLE.fileName = std::string(fileName);
     const std::string shown = first64(fileName);
+    g_file.error = 0;
+    g_file.refusal = 0;
+    g_file.read = TABLELOCK::Stamp{};
     if (!openWorkFile(FIXEDTEXT::trimRight(TABLE.fileName), false)) {
-        failWith(10, shown, "dbopeni", status);
+        failFile(true, "dbopeni", status);
         return;
     }
     const size_t bytes = static_cast<size_t>(std::clamp<int64_t>(n, 0, static_cast<int64_t>(image.size())));
@@ -1651,6 +1774,7 @@ void DBOPENI(std::span<const unsigned char> image, int32_t n, std::string_view f
         discardWorkFile();
         g_file.access = Access::None;
         TABLE.state = kStateClosed;
+        if (refused == 10) return failFile(true, "dbopeni", status);
         failWith(refused, shown, "dbopeni", status);
     }
 }
@@ -1719,7 +1843,7 @@ void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
     }
     if (!ok) {
         discardWorkFile();
-        failWith(10, first64(TABLE.fileName), "dbwrits", status);
+        failFile(true, "dbwrits", status);
     }
 }
 
@@ -1770,14 +1894,14 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     const int32_t q = TABLE.headerLength / l;
     const int32_t lastBlock = TABLE.lastBlock;
     int32_t& b = TABLE.blockPosition;
-    auto ioFailure = [&]() {
+    auto ioFailure = [&](bool writing = true) {
         if (g_file.work.active()) {
             // Nothing of this update reaches the table.
             discardWorkFile();
             openUnit(g_file.target, "rb");
             TABLE.unit = g_file.unit;
         }
-        failWith(10, first64(TABLE.fileName), "dbupdatl", status);
+        failFile(writing, "dbupdatl", status);
     };
     if (g_passMarker) {
         g_passMarker = false;
@@ -1804,7 +1928,7 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     text.assign(static_cast<size_t>(l), ' ');
     if (b <= lastBlock) {
         char mark = ' ';
-        if (!fetchRecord(b - q - 1, false, text.data(), mark)) return ioFailure();
+        if (!fetchRecord(b - q - 1, false, text.data(), mark)) return ioFailure(false);
     } else if (b == lastBlock + 1) {
         std::memcpy(text.data(), TABLE.recordBuffer.data(), static_cast<size_t>(l));
         end = g_pendingEnd;
@@ -1814,7 +1938,7 @@ void DBUPDATL(std::string& text, bool changed, bool& end, int32_t& status) {
     }
     if (end) {
         if (!closeTable()) {
-            failWith(10, first64(TABLE.fileName), "dbupdatl", status);
+            failFile(true, "dbupdatl", status);
             return;
         }
     }
@@ -1851,7 +1975,7 @@ void DBWRIT(int32_t record, std::string_view text, int32_t& status) {
             openUnit(g_file.target, "rb");
             TABLE.unit = g_file.unit;
         }
-        failWith(10, first64(TABLE.fileName), "dbwrit", status);
+        failFile(true, "dbwrit", status);
     }
 }
 

@@ -61,6 +61,14 @@ struct LineTextStyle {
 // failure, until its close request).
 bool isoblnwtOpen();
 
+// The failure of the file last opened in the writer (its open, a write, the
+// read-back of record 1 or its close), which GEOISOL 40 reported: the error
+// number of the step that failed (EIO when it gave none), 0 while the file
+// is written well and once it is in place. Opening the next file clears it.
+// A writer whose files must not be skipped silently (the graphs of a run)
+// turns it into its error.
+int isoblnwtFailure();
+
 // Gives up an open file and returns the writer to its start state (tests).
 void resetIsoblnwt();
 

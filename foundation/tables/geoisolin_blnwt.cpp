@@ -1,6 +1,7 @@
 // The writer of new line graphics files, both forms, and the clipping of
 // one element.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -106,6 +107,10 @@ struct Writer {
 };
 Writer g_writer;
 
+// The failure of the file last opened: its error number (0 while it is
+// written well).
+int g_lastFailure = 0;
+
 std::FILE* handle() {
     return UNITS::handle(g_writer.file.unit);
 }
@@ -113,6 +118,7 @@ std::FILE* handle() {
 // Shows the warning and gives the file up; an old file of its name stays.
 void giveUp() {
     Writer& w = g_writer;
+    if (g_lastFailure == 0) g_lastFailure = errno != 0 ? errno : EIO;
     CatValues values;
     values.a(w.name, 64);
     int32_t warning = 0;
@@ -148,6 +154,8 @@ void openFile(std::string_view fileName) {
     w.open = true;
     w.name = FIXEDTEXT::fit(FIXEDTEXT::trimRight(fileName), 64);
     w.binary = INSTALL.binaryArrayFiles;
+    g_lastFailure = 0;
+    errno = 0;
     if (!SAFEFILE::begin(FIXEDTEXT::trimRight(fileName), true, w.file)) return giveUp();
     if (w.binary && writeRecord(LINEFILE::firstRecord())) w.lastRecord = 1;
 }
@@ -256,9 +264,14 @@ bool isoblnwtOpen() {
     return g_writer.open;
 }
 
+int isoblnwtFailure() {
+    return g_lastFailure;
+}
+
 void resetIsoblnwt() {
     SAFEFILE::discard(g_writer.file);
     g_writer = Writer{};
+    g_lastFailure = 0;
 }
 
 VELDRA_SUBSYSTEM_AT(line_graphics_writer, resetIsoblnwt, kOpenFiles)

@@ -25,6 +25,7 @@
 #include "example/example_project.h"
 #include "project_damage.h"
 #include "example/runprogram.h"
+#include "tests/support/own_mounts.h"
 
 namespace fs = std::filesystem;
 
@@ -94,23 +95,6 @@ TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
     EXPECT_NE(protocol.find("Message   35 in OUTPUT"), std::string::npos);
     EXPECT_NE(protocol.find("File too large"), std::string::npos);
     fs::remove_all(work);
-}
-
-// A mount namespace of this process with private mounts; false (the reason
-// in why) where the test may not make one.
-bool ownMounts(std::string& why) {
-    static int state = 0;  // 0 not tried, 1 made, -1 refused
-    static std::string reason;
-    if (state == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            reason = std::string("no mount namespace of its own: ") + std::strerror(errno);
-            state = -1;
-        } else {
-            state = 1;
-        }
-    }
-    why = reason;
-    return state == 1;
 }
 
 class OwnMounts : public testing::Test {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "example/example_project.h"
+#include "preload.h"
 #include "project_damage.h"
 #include "example/runprogram.h"
 
@@ -134,13 +135,6 @@ std::vector<std::string> shimSettings(long at, int signal, const fs::path& count
     return settings;
 }
 
-void allowPreloading() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string text = options != nullptr ? options : "";
-    if (text.find("verify_asan_link_order") != std::string::npos) return;
-    text += std::string(text.empty() ? "" : ":") + "verify_asan_link_order=0";
-    ::setenv("ASAN_OPTIONS", text.c_str(), 1);
-}
 
 // The earlier run's and the new run's files, and the number of steps of
 // the new run over the earlier one's files: made once (under a lock, for
@@ -157,7 +151,7 @@ struct References {
 const References& references() {
     static References r = [] {
         References made;
-        allowPreloading();
+        regression::allowPreloading();
         const fs::path base = fs::path(VELDRA_PROGRAM).parent_path() / "interrupted_output";
         fs::create_directories(base);
         const int lock = ::open((base / "lock").c_str(), O_CREAT | O_RDWR, 0644);

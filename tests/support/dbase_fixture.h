@@ -191,6 +191,25 @@ inline std::vector<DamagedTable> damagedTables() {
     return cases;
 }
 
+// An edit as the tools make one, through the dBase layer: the first
+// characters of the record of the given place (1-based) replaced by the
+// text, the table replaced when the pass is complete. Its status; after a
+// failure the table is given up.
+inline int32_t editRecord(const std::string& file, int32_t place, const std::string& text) {
+    int32_t status = 0;
+    DBASE::DBOPEN(file, status);
+    if (status != 0) return status;
+    std::string record;
+    bool end = false, changed = false;
+    for (int32_t k = 0;; ++k) {
+        DBASE::DBUPDATL(record, changed, end, status);
+        if (status != 0) DBASE::DBDISCARD();
+        if (status != 0 || end) return status;
+        changed = k + 1 == place;
+        if (changed) record.replace(0, text.size(), text);
+    }
+}
+
 // True when the catalog holds the section (its texts are added separately).
 inline bool catalogHas(const char* section) {
     bool found = false;

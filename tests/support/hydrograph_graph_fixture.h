@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "time_graph_services.h"
 #include "toolbox/tools/hydrograph/timegraph.h"
@@ -26,5 +27,15 @@ class HydrographGraphFixture : public ToolProjectFixture {
     void TearDown() override {
         timegraphs::remove();
         ToolProjectFixture::TearDown();
+    }
+    // The save folder apart from the output folder (the catalogue's geosav
+    // at run/save, geoout at result), so that a graph's folder tells under
+    // which of the two it lies: folder_/run/... or folder_/...
+    void saveFolderApart() {
+        const std::string pf = folder_.string() + "/";
+        std::filesystem::create_directories(folder_ / "run" / "save");
+        writeContent(folder_ / "filname", "geodbs   " + pf + "database\r\ngeoout   " + pf + "result\r\ngeosav   " +
+                                              pf + "run/save\r\ngeotmp   " + pf + "tmp\r\nmemory   64\r\n");
+        enter(folder_);
     }
 };

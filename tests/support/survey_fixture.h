@@ -73,10 +73,13 @@ class SurveyFixture : public ExampleToolFixture {
         out_ = std::filesystem::absolute(geoout);
     }
     // The position of the action in the main menu of a run whose table has
-    // its triangulation and outer contour (the example keeps its parameter
-    // tables in its data folder, where the menu does not look: none unless
-    // the test puts one into the project's folder "database").
-    static int32_t position(int32_t code, int32_t parameterTables = 0, bool missingValues = false) {
+    // its triangulation and outer contour, with the project's parameter
+    // tables (parameterTables below 0) where the engine finds them: the
+    // example's exampar0.dbf in its data folder and its magnifier's
+    // exampar1.dbf in the shared database folder.
+    static int32_t position(int32_t code, int32_t parameterTables = -1, bool missingValues = false) {
+        if (parameterTables < 0)
+            parameterTables = static_cast<int32_t>(TLV::parameterTableNames(INSTALL.projectCode).size());
         const auto items = TLV::mainMenu({true, true, 17, missingValues, parameterTables, true, "exam"});
         const auto at =
             std::find_if(items.begin(), items.end(), [code](const TLV::MenuItem& i) { return i.code == code; });

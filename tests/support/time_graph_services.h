@@ -33,8 +33,18 @@ inline void standInViewer(COMPOSE::GraphicView&, int32_t& status) {
     status = 0;
 }
 
-inline void answerFileBox(std::string&, std::string&, std::span<const std::string>, std::string& full,
+// The folder and the name that each save box proposed, in order.
+struct Proposal {
+    std::string folder, name;
+};
+inline std::vector<Proposal>& proposed() {
+    static std::vector<Proposal> list;
+    return list;
+}
+
+inline void answerFileBox(std::string& folder, std::string& name, std::span<const std::string>, std::string& full,
                           int32_t& result) {
+    proposed().push_back({folder, name});
     result = 1;
     if (answers().empty()) return;
     full = answers().front();
@@ -44,6 +54,7 @@ inline void answerFileBox(std::string&, std::string&, std::span<const std::strin
 
 inline void install() {
     answers().clear();
+    proposed().clear();
     shown() = 0;
     COMPOSE::resetViewerServices();
     COMPOSE::viewerServices().timeGraph = standInViewer;

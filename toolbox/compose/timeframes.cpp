@@ -1,4 +1,5 @@
 // The frames of the time graphs (plot kinds G and P).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -150,8 +151,12 @@ void GRAFRAMG(double xmin, double xmax, double ymin, double ymax, TimeAxes& axes
     const double t = TLV::DRAW.frameMargin, w = TLV::DRAW.charWidth;
     timeTitle(xmax, ymin, unit);
     const double middle = (ymin + ymax) / 2.0;
-    if (left) frameText(xmin - t + 0.5 * w, middle, 90.0f, 3, leftTitle, leftColour);
-    if (right) frameText(xmax + t - 0.5 * w, middle, 270.0f, 3, rightTitle, 2);
+    // The titles stand outside the tick labels (a quarter letter off the
+    // frame, one letter high), also where the frame's margin is narrower
+    // than the two lines, as on a plot page.
+    const double title = std::max(t - 0.5 * w, 0.25 * w + 2.1 * TLV::DRAW.charHeight);
+    if (left) frameText(xmin - title, middle, 90.0f, 3, leftTitle, leftColour);
+    if (right) frameText(xmax + title, middle, 270.0f, 3, rightTitle, 2);
 
     PAGE.gridLines.clear();
     timeLabels(xmin, xmax, ymin, ymax);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "toolbox/graphics/isoblrg.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
@@ -344,7 +345,7 @@ void ISODRAW(const GraphicArrays& g, const DrawingBlock& drawing, int32_t& fill,
 }
 
 void TESTKGRA(std::span<const double> xs, std::span<const double> ys) {
-    std::ofstream out("testgraf.bln");
+    std::ostringstream out;
     size_t at = 0;
     const size_t n = std::min(xs.size(), ys.size());
     while (at + GRAFBLOCK::kHeaderSlots <= n) {
@@ -361,8 +362,8 @@ void TESTKGRA(std::span<const double> xs, std::span<const double> ys) {
         for (size_t k = 0; k < np && p + k < n; ++k) out << xs[p + k] << ' ' << ys[p + k] << '\n';
         at = p + np;
     }
-    out.close();
-    GEOPAUSE("testgraf.bln geschrieben");
+    GEOPAUSE(SAFEFILE::writeFile("testgraf.bln", out.str()) ? "testgraf.bln geschrieben"
+                                                            : "testgraf.bln nicht geschrieben");
 }
 
 }  // namespace DISPLAY

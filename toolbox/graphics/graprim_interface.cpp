@@ -6,6 +6,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "gracolour.h"
 #include "graprim.h"
 #include "graprim_local.h"
@@ -289,7 +290,14 @@ void GRATXT(double x, double y, float height, float width, float angle, char c, 
 
 void GRATXTP(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
     std::string working;
-    GEOANTOAS(text, working);
+    // The EPS device turns the letters back and keeps every backslash as
+    // written: a slash of the text (a unit as "m3/d") stays a slash.
+    if (DRAW.device == kDeviceEps) {
+        static const CODEPAGE::ByteMap kLetters = CODEPAGE::windowsToDos();
+        CODEPAGE::mapBytes(text, working, kLetters);
+    } else {
+        GEOANTOAS(text, working);
+    }
     if (text.find_first_of("{}[]") != std::string_view::npos)
         return GRATXTE(x, y, DRAW.charHeight, DRAW.charWidth, angle, anchor, working, colour);
     if (DRAW.device == kDeviceScreen) return GRWTXTP(x, y, angle, anchor, working, colour);

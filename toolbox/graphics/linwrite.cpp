@@ -224,6 +224,35 @@ bool sectionWindow(Job& j, const double box[4], int32_t& status) {
     return true;
 }
 
+// GRAPHIK 30 naming the file that cannot be written; false.
+bool graphicRefused(const std::string& file, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(file, 64), 64);
+    CATMESS("GRAPHIK", 30, v, status);
+    return false;
+}
+
+// The new set replaces the old one as one set: every kind written (staged
+// under the staged stem) goes in place over the real stem's file, every
+// kind not written this time is an old file that goes. False after GRAPHIK
+// 30 naming the file that failed; every file is then the old one.
+bool placeSet(SAFEFILE::StagingFolder& staging, const std::string& stagedStem, const std::string& realStem,
+              const std::vector<std::string>& kinds, int32_t& status) {
+    const auto refused = [&](const std::string& file) { return graphicRefused(file, status); };
+    SAFEFILE::FileSet set;
+    for (const std::string& k : kinds) {
+        std::error_code ec;
+        bool placed = true;
+        if (fs::exists(staging.path(stagedStem + k), ec))
+            placed = staging.publish(stagedStem + k, realStem + k);
+        else if (k != "lay" && fs::is_regular_file(realStem + k, ec))
+            placed = SAFEFILE::removeFile(realStem + k);
+        if (!placed) return refused(realStem + k);
+    }
+    std::string failedTarget;
+    return set.place(&failedTarget) || refused(failedTarget);
+}
+
 void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
          std::span<double> ys, int32_t /*capacity*/, int32_t& status) {
     status = 0;
@@ -285,27 +314,26 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         if (!j.transform) BLOCK.graphicChanged = false;
         return;
     }
-    // 8. The new set is written under a temporary stem beside the old one
-    // and replaces it as a whole only when every file is complete.
+    // 8. The new set is written in a staging folder of its own beside the
+    // old one (two programs saving the same graphic never share it; the
+    // files go with the folder when the program ends before they are in
+    // place) and replaces it as one set only when every file is complete.
     const std::string realName = FIXEDTEXT::trimRight(j.name);
-    const std::string realStem = withKind(realName, ""), tempStem = realStem + "new~.";
+    const std::string realStem = withKind(realName, "");
     std::vector<std::string> kinds;
     for (size_t k = 0; k < 12; ++k) kinds.push_back(kindAt(k));
     kinds.push_back("lay");
-    // The staged files go when the program ends before they are in place.
-    auto dropTemporary = [&] {
-        std::error_code ec;
-        for (const std::string& k : kinds) {
-            fs::remove(tempStem + k, ec);
-            SAFEFILE::forgetAtExit(tempStem + k);
-        }
-    };
-    dropTemporary();
-    for (const std::string& k : kinds) SAFEFILE::removeAtExit(tempStem + k);
+    SAFEFILE::StagingFolder staging;
+    if (!staging.create(realStem)) {
+        graphicRefused(realName, status);
+        return fail();
+    }
+    const std::string stagedStem = fs::path(realStem).filename().string();
+    const std::string tempStem = staging.path(stagedStem);
     j.name = tempStem + realName.substr(realName.size() >= 3 ? realName.size() - 3 : 0);
     auto failed = [&] {
         fail();
-        dropTemporary();
+        staging.remove();
     };
     std::vector<double> px(kWork), py(kWork);
     bool announce = false;  // "saved" once the set is in place
@@ -449,24 +477,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         ISOLAYVWT(j.name, layerCount, visibilityMode, status);
         if (status > 0) return failed();
     }
-    // The new set replaces the old one: every kind written goes in place
-    // (SAFEFILE), every kind not written this time is an old file that goes.
-    for (const std::string& k : kinds) {
-        std::error_code ec;
-        if (fs::exists(tempStem + k, ec)) {
-            if (!SAFEFILE::place(tempStem + k, SAFEFILE::linkTarget(realStem + k)))
-                ec = std::make_error_code(std::errc::io_error);
-            SAFEFILE::forgetAtExit(tempStem + k);
-        } else if (k != "lay") {
-            fs::remove(realStem + k, ec);
-        }
-        if (ec) {
-            CatValues v;
-            v.a(FIXEDTEXT::fit(realStem + k, 64), 64);
-            CATMESS("GRAPHIK", 30, v, status);
-            return failed();
-        }
-    }
+    if (!placeSet(staging, stagedStem, realStem, kinds, status)) return failed();
     j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
     if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     restore();

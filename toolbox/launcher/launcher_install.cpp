@@ -4,11 +4,17 @@
 #include "filesel.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace LAUNCHER {
 
 void install() {
     TLV::dialogHooks().affirm = TLV::affirmDialog;
+    // An edit of the project's tables holds the lock of every folder in
+    // which an engine may run the project.
+    TLV::useLockFolders(TLV::runFolders);
+    TLV::useProjectTables(TLV::readByRuns);
     TLV::graphicsServices().getText = TLV::GETTEXT;
     // The number asked by the plot file drivers (the resolution of a raster).
     TLV::graphicsServices().getValue = TLV::GETVALUE;

@@ -58,37 +58,12 @@ bool boundaryNames(int32_t first, int32_t last, std::vector<std::string>& names,
 
 // The balance names: geobln (4 characters each), "over all", geoblkn (12).
 bool balanceNames(std::vector<std::string>& names, int32_t& status) {
-    names.clear();
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    if (const int32_t index = MEMNR(ARR::geobln); index != 0) {
-        MEMDIM(index, length, d1, d2, d3, d4, status);
-        if (status != 0) return false;
-        std::vector<int32_t> words(static_cast<size_t>(std::max(d1, 1)));
-        if (d1 > 0) MEMRI1(index, words, 1, d1, status);
-        if (status != 0) return false;
-        for (int32_t k = 0; k < d1; ++k) {
-            std::string name;
-            MOVITC(std::span<const int32_t>(&words[static_cast<size_t>(k)], 1), name, 4);
-            names.push_back(name);
-        }
-    }
+    std::vector<std::string> classes;
+    if (!balanceAreaNames(names, status)) return false;
     names.push_back("over all");
-    if (const int32_t index = MEMNR(ARR::geoblkn); index != 0) {
-        MEMDIM(index, length, d1, d2, d3, d4, status);
-        if (status != 0) return false;
-        HYDRONAMES.balancePairNames = d2;
-        if (d1 >= 3 && d2 > 0) {
-            std::vector<int32_t> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
-            MEMRI2(index, words, 1, d1, 1, d2, status);
-            if (status != 0) return false;
-            for (int32_t k = 0; k < d2; ++k) {
-                std::string name;
-                MOVITC(std::span<const int32_t>(words.data() + static_cast<size_t>(k) * static_cast<size_t>(d1), 3),
-                       name, 12);
-                names.push_back(name);
-            }
-        }
-    }
+    if (!balanceClassNames(classes, status)) return false;
+    HYDRONAMES.balancePairNames = static_cast<int32_t>(classes.size());
+    names.insert(names.end(), classes.begin(), classes.end());
     return true;
 }
 
@@ -135,6 +110,43 @@ void setOver(bool limited, std::string_view title, const std::vector<std::string
 }
 
 }  // namespace
+
+bool balanceAreaNames(std::vector<std::string>& names, int32_t& status) {
+    names.clear();
+    const int32_t index = MEMNR(ARR::geobln);
+    if (index == 0) return true;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    std::vector<int32_t> words(static_cast<size_t>(std::max(d1, 1)));
+    if (d1 > 0) MEMRI1(index, words, 1, d1, status);
+    if (status != 0) return false;
+    for (int32_t k = 0; k < d1; ++k) {
+        std::string name;
+        MOVITC(std::span<const int32_t>(&words[static_cast<size_t>(k)], 1), name, 4);
+        names.push_back(name);
+    }
+    return true;
+}
+
+bool balanceClassNames(std::vector<std::string>& names, int32_t& status) {
+    names.clear();
+    const int32_t index = MEMNR(ARR::geoblkn);
+    if (index == 0) return true;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    if (d1 < 3 || d2 <= 0) return true;
+    std::vector<int32_t> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
+    MEMRI2(index, words, 1, d1, 1, d2, status);
+    if (status != 0) return false;
+    for (int32_t k = 0; k < d2; ++k) {
+        std::string name;
+        MOVITC(std::span<const int32_t>(words.data() + static_cast<size_t>(k) * static_cast<size_t>(d1), 3), name, 12);
+        names.push_back(name);
+    }
+    return true;
+}
 
 void DIGAUS(int32_t kind, int32_t& first, int32_t& last, int32_t& status) {
     status = 0;

@@ -50,6 +50,13 @@ extern HydrographNames HYDRONAMES;
 // Returns the lists to their start state (tests).
 void resetHydrographNames();
 
+// The names of the balance areas ("geobln": the 4 characters of each word
+// as the engine packed them) and of the balance classes ("geoblkn": 12
+// characters of three words each), empty without the array; false after
+// a failed read (status set).
+bool balanceAreaNames(std::vector<std::string>& names, int32_t& status);
+bool balanceClassNames(std::vector<std::string>& names, int32_t& status);
+
 // A range of objects (GETSELG2): kinds 1 boundary conditions, 2 filter
 // wells, 3 surface waters, 5 rivers, 6 lakes (georbn names in their display
 // form, elements first to last), 9 boundary and well groups (geogroun),

@@ -8,6 +8,7 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/project_tidy.h"
 #include "toolbox/graphics/graprim.h"
 #include "foundation/store/memory.h"
 #include "modsubclass.h"
@@ -241,7 +242,7 @@ Pass commandLinePass(int32_t& exitCode) {
                 placedBefore = SAFEFILE::placedCount();
                 if (status == 0)
                     TLVTOOLS(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB,
-                             status);
+                             status, LAUNCH.furtherArguments);
             }
         }
         LAUNCH.titleSkipRequest = false;
@@ -306,6 +307,7 @@ void COMMANDLINE(std::span<const std::string> arguments) {
     LAUNCH.toolName.assign(10, ' ');
     LAUNCH.firstFile.assign(256, ' ');
     LAUNCH.secondFile.assign(256, ' ');
+    LAUNCH.furtherArguments.clear();
     LAUNCH.hintFolder.clear();
     LAUNCH.hintCode.clear();
     std::vector<std::string> given;
@@ -319,7 +321,13 @@ void COMMANDLINE(std::span<const std::string> arguments) {
         name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
         LAUNCH.toolName = FIXEDTEXT::fit(name, 10);
         if (given.size() >= 2) LAUNCH.firstFile = FIXEDTEXT::fit(given[1], 256);
-        for (size_t k = 2; k < given.size(); ++k) LAUNCH.secondFile = FIXEDTEXT::fit(given[k], 256);
+        // Each further argument replaces the second file argument (the
+        // last one wins); all of them are kept as well, blank between them,
+        // for a tool that takes several (the output types of Tlvgangp).
+        for (size_t k = 2; k < given.size(); ++k) {
+            LAUNCH.secondFile = FIXEDTEXT::fit(given[k], 256);
+            LAUNCH.furtherArguments += (LAUNCH.furtherArguments.empty() ? "" : " ") + given[k];
+        }
     } else {
         std::string joined;
         for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;
@@ -385,6 +393,9 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     buildToolTable();
     // 11. The map frame.
     readMapFrame();
+    // What a program ended by force left beside the project's files goes,
+    // and the file sets it was putting in place are finished.
+    PROJECTTIDY::tidyProject();
 }
 
 int32_t MAINLOOP() {

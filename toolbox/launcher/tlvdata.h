@@ -35,6 +35,9 @@ struct ToolArguments {
     std::string_view secondFile;  // second file argument
     std::span<int64_t> a, b;
     std::span<int64_t> chunk1, chunk2, chunk3;
+    // Every argument of the command line after the file, blank between them
+    // (empty when the tool was not started from the command line).
+    std::string_view further = {};
 };
 // A tool: status 0 after it ran (also when the user cancelled it), positive
 // after a failure that it has reported.
@@ -54,6 +57,8 @@ struct LauncherData {
     std::string toolName = std::string(10, ' ');
     std::string firstFile = std::string(256, ' ');
     std::string secondFile = std::string(256, ' ');
+    // Every argument after the first file argument, blank between them.
+    std::string furtherArguments;
     // The project hint of a file argument below an installation folder: the
     // project folder and its code (blank when none).
     std::string hintFolder, hintCode;

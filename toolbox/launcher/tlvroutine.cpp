@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "foundation/base/caterror.h"
@@ -273,6 +274,69 @@ std::string projectFolderFor(std::string_view subfolder) {
     const std::string sub = FIXEDTEXT::trimRight(subfolder);
     if (!sub.empty()) folder += sub + kSep;
     return folder;
+}
+
+namespace {
+
+// The data folder that the catalogue in the folder names (its geodbs
+// line's value, relative to the folder), empty when it names none.
+std::string catalogueDataFolder(const std::string& folder) {
+    std::ifstream in(folder + (folder.empty() || folder.back() == kSep ? "" : std::string(1, kSep)) + "filname",
+                     std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key, value;
+        if (!(words >> key >> value) || FIXEDTEXT::lowerCopy(key) != "geodbs") continue;
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::path(value).is_absolute() ? std::filesystem::path(value)
+                                                                                      : std::filesystem::path(folder) / value;
+        return std::filesystem::weakly_canonical(p, ec).string();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> runFolders() {
+    std::string catalogue;
+    GIBCWD(catalogue);
+    std::vector<std::string> folders = {catalogue};
+    const std::string project = projectFolderFor("");
+    if (project != catalogue) folders.push_back(project);
+    const std::string root = installationFolder(catalogue);
+    if (!root.empty() && root != catalogue && root != project) {
+        const std::string ours = catalogueDataFolder(catalogue);
+        if (!ours.empty() && catalogueDataFolder(root) == ours) folders.push_back(root);
+    }
+    return folders;
+}
+
+bool readByRuns(std::string_view table) {
+    if (!catalogueHasKey("geodbs")) return true;
+    std::string data, shared;
+    int32_t status = 0;
+    if (!tableFolders(data, shared, status)) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given = fs::absolute(fs::path(FIXEDTEXT::trimRight(table)), ec);
+    if (ec) return true;
+    // The table by its own place (a link as the link) and by its file.
+    const fs::path placed = fs::weakly_canonical(given.parent_path(), ec) / given.filename();
+    if (ec) return true;
+    const fs::path file = fs::weakly_canonical(given, ec);
+    if (ec) return true;
+    for (const std::string& folder : {data, shared}) {
+        if (FIXEDTEXT::isBlank(folder)) continue;
+        // A folder that cannot be looked at: every table counts.
+        const fs::path f = fs::weakly_canonical(fs::absolute(fs::path(folder), ec), ec);
+        if (ec || !fs::is_directory(f, ec)) return true;
+        for (const fs::path& t : {placed, file}) {
+            const fs::path inside = t.lexically_relative(f);
+            if (!inside.empty() && *inside.begin() != "..") return true;
+        }
+    }
+    return false;
 }
 
 void readMapFrame() {

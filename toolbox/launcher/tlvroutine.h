@@ -42,6 +42,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TLV {
 
@@ -69,6 +70,17 @@ bool catalogueHasKey(std::string_view key);
 // the project code; the catalogue folder itself when it is the project's
 // folder), followed by the subfolder (none when blank) and the separator.
 std::string projectFolderFor(std::string_view subfolder);
+// The folders in which an engine may run the current project, whose lock
+// files the tool box's edits share: the folder of the catalogue the tool
+// box reads, the project's folder, and the installation folder when the
+// catalogue there names the same data folder (an engine started there
+// runs the project through its project menu).
+std::vector<std::string> runFolders();
+// Whether an engine's run reads the table: it lies in the project's data
+// folder or its shared database folder (or below them; a symbolic link
+// there counts by its own place). Without a catalogue that names the data
+// folder, every table counts.
+bool readByRuns(std::string_view table);
 // The map frame of the map pages from utm.cfg in the folder isoline of the
 // save folder (keys activate, cooframe, coocount, coocolor); the defaults
 // (frame off, count 7, colour 7) when the file, a key or the save folder is

@@ -316,7 +316,7 @@ bool commandLineToolKnown(std::string_view name, std::string_view file, bool gra
 }
 
 void TLVTOOLS(std::string_view name, std::string_view file, std::string_view secondFile, std::span<int64_t> a,
-              std::span<int64_t> b, int32_t& status) {
+              std::span<int64_t> b, int32_t& status, std::string_view further) {
     status = 0;
     int32_t number = toolNumber(name);
     if (number < kFirstNamedTool) number = 0;
@@ -325,7 +325,7 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
         return;
     }
     if (number == 0) return;
-    ToolArguments arguments{file, secondFile, a, b, {}, {}, {}};
+    ToolArguments arguments{file, secondFile, a, b, {}, {}, {}, further};
     const std::string shortName = FIXEDTEXT::trimRight(shortNames()[static_cast<size_t>(number - 1)]);
     std::string block;
     const bool installed = LAUNCH.routines[static_cast<size_t>(number - 1)] != nullptr;

@@ -40,8 +40,10 @@ void GETSELTOOB(PLATFORM::Dialog& dialog, int32_t control);
 // Tlvtopal, Tlvtopar and Tlvtopas are opened with their chunks (TLVTOOLS
 // 10 when the work area is too small). A name of no tool 9 to 44 runs
 // nothing (status 0). status positive after a failure ("tlvtools").
+// further: every argument of the command line after the file (blank
+// between them), for a tool that takes several.
 void TLVTOOLS(std::string_view name, std::string_view file, std::string_view secondFile, std::span<int64_t> a,
-              std::span<int64_t> b, int32_t& status);
+              std::span<int64_t> b, int32_t& status, std::string_view further = {});
 // Runs the routine of tool number with the arguments; a tool without a
 // routine is not built into this program: toolNotInProgram, status 0.
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status);

@@ -126,13 +126,11 @@ std::string formatted(const std::string& record, const char* name, const char* f
 }
 
 bool buildBoundaryIndex(int32_t& status) {
-    std::string folder;
-    if (!TLV::folderOf("geodbs", folder, status)) return false;
+    // The boundary table where the engine finds it: the data folder, then
+    // the shared database folder.
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
-    g_boundary.path = folder + code + "rast.dbf";
-    std::error_code ec;
-    if (!fs::is_regular_file(g_boundary.path, ec)) {
-        boundaryFailure(g_boundary.path, status);
+    if (!TLV::findTable(code + "rast.dbf", g_boundary.path, false, "cellattributes", status)) {
+        if (status == 0) boundaryFailure(g_boundary.path, status);
         return false;
     }
     TLV::DBOPEN(g_boundary.path, status);

@@ -22,6 +22,7 @@
 #include "foundation/formats/prjfile.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
+#include "foundation/formats/shapeset.h"
 #include "settingsfile.h"
 #include "shpsettings.h"
 #include "toolbox/util/tlv_filecopy.h"
@@ -186,52 +187,50 @@ constexpr CellColumn kBoundaryPlaces[] = {
     {{"D_R", FTDouble, 4, 2}, 54, 4},     {{"FL", FTDouble, 8, 1}, 58, 8},     {{"SOHLE", FTDouble, 6, 1}, 66, 6},
 };
 
-// A shapefile and its table written under a temporary name beside the
-// target and put in place when complete.
+// A shapefile and its table written as the safe replace writes a
+// shapefile set (shapeset.h): staged beside the target, checked, and put in
+// place with its projection file as one set when complete.
 class ShapeOutput {
   public:
     ShapeOutput(const std::string& target, int type) : target_(target) {
-        static int32_t counter = 0;
-        const fs::path t(target);
-        temp_ = (t.parent_path() / ("~" + t.stem().string() + "_" + std::to_string(static_cast<long>(getpid())) +
-                                    "_" + std::to_string(++counter)))
-                    .string();
-        shp_ = SHPCreate(temp_.c_str(), type);
-        dbf_ = DBFCreate((temp_ + ".dbf").c_str());
+        created_ = writer_.create(target_.substr(0, target_.size() - 4), type, reason_);
     }
-    ~ShapeOutput() { discard(); }
     ShapeOutput(const ShapeOutput&) = delete;
     ShapeOutput& operator=(const ShapeOutput&) = delete;
 
-    bool created() const { return shp_ != nullptr && dbf_ != nullptr; }
+    bool created() const { return created_; }
     bool addColumns(const std::vector<Column>& columns) {
         for (const Column& c : columns)
-            if (DBFAddField(dbf_, c.name, c.type, c.width, c.decimals) < 0) return false;
+            if (DBFAddField(writer_.table(), c.name, c.type, c.width, c.decimals) < 0) return false;
         return true;
     }
     bool shape(int type, const std::vector<double>& x, const std::vector<double>& y) {
         SHPObject* o =
             SHPCreateSimpleObject(type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
         if (o == nullptr) return false;
-        const int at = SHPWriteObject(shp_, -1, o);
+        const int at = SHPWriteObject(writer_.shapes(), -1, o);
         SHPDestroyObject(o);
         return at >= 0;
     }
     // Attribute writes; a value that does not fit its column is noted.
-    void integer(int row, int column, int32_t v) { note(DBFWriteIntegerAttribute(dbf_, row, column, v), row, column); }
-    void real(int row, int column, double v) { note(DBFWriteDoubleAttribute(dbf_, row, column, v), row, column); }
+    void integer(int row, int column, int32_t v) {
+        note(DBFWriteIntegerAttribute(writer_.table(), row, column, v), row, column);
+    }
+    void real(int row, int column, double v) {
+        note(DBFWriteDoubleAttribute(writer_.table(), row, column, v), row, column);
+    }
     void text(int row, int column, const std::string& v) {
-        note(DBFWriteStringAttribute(dbf_, row, column, v.c_str()), row, column);
+        note(DBFWriteStringAttribute(writer_.table(), row, column, v.c_str()), row, column);
     }
     // A missing value: blanks, as the dBase layer writes it (shapelib and
     // GDAL read a blank number as null), not shapelib's asterisks.
     void empty(int row, int column) {
         static char blank[] = "";
-        DBFWriteAttributeDirectly(dbf_, row, column, blank);
+        DBFWriteAttributeDirectly(writer_.table(), row, column, blank);
     }
     // Every column of a new row blank before its values are written.
     void blankRow(int row) {
-        for (int c = 0; c < DBFGetFieldCount(dbf_); ++c) empty(row, c);
+        for (int c = 0; c < DBFGetFieldCount(writer_.table()); ++c) empty(row, c);
     }
     // The box of the header of both files: the drawing's, the same for every
     // file of one export (the records keep their own boxes).
@@ -241,21 +240,21 @@ class ShapeOutput {
     }
     const std::string& unfit() const { return unfit_; }
 
-    // Closes the files and puts them in place.
-    bool commit() {
-        if (shp_ != nullptr) SHPClose(shp_);
-        if (dbf_ != nullptr) DBFClose(dbf_);
-        shp_ = nullptr;
-        dbf_ = nullptr;
-        if (boxed_ && !(writeBox(temp_ + ".shp") && writeBox(temp_ + ".shx"))) return false;
-        const std::string stem = target_.substr(0, target_.size() - 4);
-        std::error_code ec;
-        for (const char* e : {".shp", ".shx", ".dbf"}) {
-            fs::rename(temp_ + e, stem + e, ec);
-            if (ec) return false;
-        }
-        done_ = true;
-        return true;
+    // Closes the files, gives their headers the drawing's box, checks them
+    // and puts them in place with the projection file of the code (an
+    // older one goes without a projection) as one set; false when a step
+    // failed, the earlier files then as they were. A failed projection file
+    // is shown (status positive), any other failure left to the caller.
+    bool commit(int32_t projection, int32_t& status) {
+        SAFEFILE::FileSet set;
+        const auto boxed = [this](const std::string& stem) {
+            return !boxed_ || (writeBox(stem + ".shp") && writeBox(stem + ".shx"));
+        };
+        if (!writer_.finish(reason_, boxed)) return false;
+        GISMOD::WRITEPRJFILE(target_.substr(0, target_.size() - 3) + "prj", projection, "TALVERON", status);
+        if (status > 0) return false;
+        std::string failed;
+        return set.place(&failed);
     }
 
   private:
@@ -280,22 +279,12 @@ class ShapeOutput {
     }
     std::string columnName(int column) const {
         char name[12] = {0};
-        DBFGetFieldInfo(dbf_, column, name, nullptr, nullptr);
+        DBFGetFieldInfo(writer_.table(), column, name, nullptr, nullptr);
         return name;
     }
-    void discard() {
-        if (shp_ != nullptr) SHPClose(shp_);
-        if (dbf_ != nullptr) DBFClose(dbf_);
-        shp_ = nullptr;
-        dbf_ = nullptr;
-        if (done_) return;
-        std::error_code ec;
-        for (const char* e : {".shp", ".shx", ".dbf"}) fs::remove(temp_ + e, ec);
-    }
-    std::string target_, temp_, unfit_;
-    SHPHandle shp_ = nullptr;
-    DBFHandle dbf_ = nullptr;
-    bool done_ = false;
+    std::string target_, unfit_, reason_;
+    SHAPESET::Writer writer_;
+    bool created_ = false;
     std::array<double, 4> box_{};
     bool boxed_ = false;
 };
@@ -562,6 +551,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             // One point shape (and row) a coordinate pair.
             for (size_t p = 0; p < o.x.size(); ++p) {
                 if (!out.shape(SHPT_POINT, {o.x[p]}, {o.y[p]})) {
+                    PLOTEXPORT::settingsMessage(30, name, status);
                     failed(status);
                     return false;
                 }
@@ -572,6 +562,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         std::vector<double> x = o.x, y = o.y;
         if (type == SHPT_POLYGON) clockwise(x, y);
         if (!out.shape(type, x, y)) {
+            PLOTEXPORT::settingsMessage(30, name, status);
             failed(status);
             return false;
         }
@@ -591,8 +582,13 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     }
     if (!out.unfit().empty())
         TLV::DAFFIRM(FIXEDTEXT::trimRight(name) + (english() ? ": a value does not fit its column, " : ": ein Wert passt nicht in seine Spalte, ") + out.unfit(), 1);
-    if (!out.commit()) {
-        PLOTEXPORT::settingsMessage(30, name, status);
+    int32_t ps = 0;
+    if (!out.commit(c.projection, ps)) {
+        if (ps > 0) {
+            status = ps;
+        } else {
+            PLOTEXPORT::settingsMessage(30, name, status);
+        }
         failed(status);
         return false;
     }
@@ -602,13 +598,6 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     c.listing.push_back(listingLine(name, row, points ? "Point" : type == SHPT_POLYGON ? "Polygon" : "PolyLine",
                                     lastLayer));
     const std::string prj = name.substr(0, name.size() - 3) + "prj";
-    int32_t ps = 0;
-    GISMOD::WRITEPRJFILE(prj, c.projection, "TALVERON", ps);
-    if (ps > 0) {
-        status = ps;
-        failed(status);
-        return false;
-    }
     if (c.projection > 0) c.written.insert(prj);
     return true;
 }

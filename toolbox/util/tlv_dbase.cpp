@@ -8,7 +8,12 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runlock.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/tables/tablefolders.h"
+#include "foundation/tables/tablelock.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -20,6 +25,51 @@ namespace {
 constexpr size_t kTextWidth = 32;
 
 bool askInUse(std::string_view question) {
+    return DAFFIRM(question, 2);
+}
+
+// The last 64 characters of a path, as the messages show it.
+std::string tail64(std::string_view path) {
+    return std::string(path.size() > 64 ? path.substr(path.size() - 64) : path);
+}
+
+// The project's lock for the edits of its tables: shared with other tool
+// boxes, refused while an engine runs the project (DBOPEN 105, the table
+// on its second line).
+LockFolders g_lockFolders = nullptr;
+ProjectTable g_projectTable = nullptr;
+
+bool forProject(std::string_view table) {
+    return g_projectTable == nullptr || g_projectTable(table);
+}
+
+bool beginEdits(std::string_view table, int32_t& status) {
+    std::vector<std::string> folders;
+    if (g_lockFolders != nullptr) folders = g_lockFolders();
+    if (folders.empty()) {
+        std::string folder;
+        GIBCWD(folder);
+        folders.push_back(folder);
+    }
+    int64_t holder = 0;
+    std::string path;
+    if (RUNLOCK::share(folders, holder, path) != RUNLOCK::Outcome::Held) return true;
+    CatValues values;
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(tail64(table), 64);
+    CATMESS("DBOPEN", 105, values, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
+// Whether to wait for another program's edit of the table.
+bool askWait(std::string_view table, int64_t holder) {
+    const std::string process = std::to_string(holder);
+    const std::string question =
+        INSTALL.language == 1
+            ? "The table " + std::string(table) + " is being edited by another program (process " + process +
+                  "). Wait until that edit has ended?"
+            : "Die Tabelle " + std::string(table) + " wird von einem anderen Programm (Prozess " + process +
+                  ") bearbeitet. Warten, bis jene Bearbeitung beendet ist?";
     return DAFFIRM(question, 2);
 }
 
@@ -90,8 +140,58 @@ bool convert(Request& r, std::string_view record, std::string_view name, int32_t
 
 }  // namespace
 
+bool findTableIn(std::string_view first, std::string_view second, std::string_view name, std::string& found,
+                 int32_t& status) {
+    found.clear();
+    std::string path;
+    int error = 0;
+    const char where = DBASE::FINDTABLE(first, second, name, path, error);
+    if (error != 0) {
+        CatValues values;
+        values.a(tail64(path), 64);
+        CATMESS("TALVERON", 20, values, status);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    if (where != ' ') found = path;
+    return true;
+}
+
+bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status) {
+    status = 0;
+    std::string data, shared;
+    if (!tableFolders(data, shared, status) || !findTableIn(data, shared, name, path, status)) {
+        if (status <= 0) status = 1;
+        CATERR(routine);
+        return false;
+    }
+    if (!path.empty()) return true;
+    path = DBASE::inFolder(data, name);
+    if (!required) return false;
+    const bool en = INSTALL.language == 1;
+    const std::string second = shared.empty()
+                                   ? (en ? "(the geodbs line names no shared database folder)"
+                                         : "(die geodbs-Zeile nennt keinen gemeinsamen Datenbankordner)")
+                                   : tail64(DBASE::inFolder(shared, name));
+    CatValues values;
+    values.a(tail64(path), 64).a(second, 64);
+    CATMESS("TALVERON", 315, values, status);
+    if (status <= 0) status = 1;
+    CATERR(routine);
+    return false;
+}
+
+void useLockFolders(LockFolders folders) {
+    g_lockFolders = folders;
+}
+
+void useProjectTables(ProjectTable isProjects) {
+    g_projectTable = isProjects;
+}
+
 void useToolboxTables() {
     DBASE::useDialect({askInUse});
+    TABLELOCK::useDialect({beginEdits, RUNLOCK::unshare, askWait, forProject});
 }
 
 void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {

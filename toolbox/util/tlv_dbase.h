@@ -11,6 +11,7 @@
 // What the tool box does its own way:
 //  - an opener that finds a table held by another process asks in the yes/no
 //    dialog whether to try once more ("<name> in use, continue?");
+//  - an edit of a table holds the project's lock beside the table's;
 //  - its record reader DBREADER fills the tool box's request table below: it
 //    walks the table's fields in order and serves every entry of a field's
 //    name, converts as the field routines do, stops at the first field that
@@ -62,8 +63,28 @@ using DBASE::DBWRIT;
 void DBWRITS(int32_t mode, std::string_view text, int32_t& status);
 
 // Opens tables the tool box's way from now on (the in-use question); the
-// engine's layer returns to its own way when it is reset.
+// engine's layer returns to its own way when it is reset. Edits tables the
+// tool box's way as well: the lock of a table (tablelock.h) is taken only
+// while the project's lock is shared (runlock.h), which an engine's run of
+// the project refuses (DBOPEN 105: "VELDRA (process N) is running this
+// project", the table named); another program's edit of the table is
+// waited for only when the user says so in the yes/no question ("The table
+// ... is being edited by another program (process N). Wait until that edit
+// has ended?"), else the edit is refused with DBOPEN 100.
 void useToolboxTables();
+// The folders whose lock files an edit of the project's tables shares: those
+// in which an engine may run the project (the launcher names them: the
+// folder of the catalogue, the project's folder and the installation
+// folder when its catalogue is the project's). Unset: the folder of the
+// catalogue alone.
+using LockFolders = std::vector<std::string> (*)();
+void useLockFolders(LockFolders folders);
+// Which tables the project's lock guards: those an engine's run reads (the
+// launcher names them: the tables in the project's data folder and its
+// shared database folder). A table elsewhere (a result table, an export)
+// is edited beside a run. Unset: every table.
+using ProjectTable = bool (*)(std::string_view table);
+void useProjectTables(ProjectTable isProjects);
 
 // One entry of the request table of DBREADER: the caller fills name (lower
 // case; only names of at most 10 characters can match), type and required;
@@ -118,6 +139,23 @@ void DBASCI(std::string_view text, std::string_view name, std::string& value, bo
 
 // Returns the request table to its start state (tests).
 void resetRecordReader();
+
+// The project's tables where the engine finds them (DBASE::FINDTABLE): in
+// the data folder of the catalogue's geodbs line, else in the shared
+// database folder of its path(...) item. The one way every tool finds a
+// table of the project by its name. Found: true with path the table's
+// path. A table in neither folder: with required, refused before anything
+// is changed (TALVERON 315 naming both paths looked at, status 1 and the
+// routine on the traceback); without, false with status 0 and path the
+// data folder's. An inquiry that fails shows TALVERON 20 with the path
+// (status 1). A catalogue without geodbs: FILENAME's message.
+bool findTable(std::string_view name, std::string& path, bool required, std::string_view routine, int32_t& status);
+// The same search in the folders given: the table of the name in the
+// first folder, else in the second (blank: not looked in). True with found
+// its path, or empty when neither holds it; false when the inquiry fails,
+// after TALVERON 20 with the path (status positive).
+bool findTableIn(std::string_view first, std::string_view second, std::string_view name, std::string& found,
+                 int32_t& status);
 
 // Parameter tables that lie either in the project's data folder or in the
 // shared database folder. DBOPENP opens the first path when that file

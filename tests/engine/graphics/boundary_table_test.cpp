@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -223,7 +225,12 @@ TEST_F(BoundaryTable, AFullDiskKeepsTheOlderTable) {
         GEOASCIP(status);
         return status;
     });
-    EXPECT_NE(output().find("I/O-error during write"), std::string::npos);
+    // The table and the reason (a file larger than the limit).
+    const std::string shown = output();
+    const size_t said = shown.find("The output file cannot be written");
+    ASSERT_NE(said, std::string::npos) << shown;
+    EXPECT_NE(shown.find("boundary.txt", said), std::string::npos) << shown;
+    EXPECT_NE(shown.find(std::strerror(EFBIG), said), std::string::npos) << shown;
     const auto routines = traceback();
     EXPECT_NE(std::find(routines.begin(), routines.end(), "geoascip"), routines.end());
 }

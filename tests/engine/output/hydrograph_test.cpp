@@ -5,6 +5,7 @@
 // a continued run; failures that leave no marker behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -237,14 +238,18 @@ TEST_F(Hydrographs, FurtherAndContinuedRuns) {
     EXPECT_EQ(record4("hra", 3)[1], writtenHead(2, 3));
 }
 
-// A record that cannot be written ends the call with its message and
-// "outgang" on the traceback, and the engine's marker is gone all the same.
+// A record that cannot be written ends the call with its message (the file
+// and the reason) and "outgang" on the traceback, and the engine's marker
+// is gone all the same.
 TEST_F(Hydrographs, AFailedWriteLeavesNoMarker) {
     std::filesystem::remove_all(tempDir() / "save");
     step(2);
     const int32_t status = outputTime(2);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("I/O-Error file:"), std::string::npos) << output();
+    // The file and the reason: its folder is gone.
+    EXPECT_NE(output().find("The file cannot be written:"), std::string::npos) << output();
+    EXPECT_NE(output().find("save/gangline."), std::string::npos) << output();
+    EXPECT_NE(output().find(std::strerror(ENOENT)), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "outgang");
     EXPECT_TRUE(fileExists(markerFolder()));
     EXPECT_FALSE(fileExists(markerFolder() + "/veldra.inf"));

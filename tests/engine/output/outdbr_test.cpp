@@ -889,8 +889,9 @@ TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
 
 // The tables are made in a staging folder and renamed into the time
 // folder. A rename that fails (the table's name taken by a folder) is
-// OUTPUT 30 with the table's path and a positive status; nothing of the
-// staging folder stays behind, and the next output time writes the table.
+// OUTPUT 35 with the table's path and the reason and a positive status;
+// nothing of the staging folder stays behind, and the next output time
+// writes the table.
 TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
     grid(2, 2, 1);
     discretise();
@@ -900,8 +901,10 @@ TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
     int32_t status = 0;
     OUTDBR(1, 0, status);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
+    EXPECT_NE(output().find("The output file cannot be written, its writing is stopped:"), std::string::npos)
+        << output();
     EXPECT_NE(output().find((folder / "testres0.dbf").string()), std::string::npos) << output();
+    EXPECT_NE(output().find("Is a directory"), std::string::npos) << output();
     ASSERT_FALSE(traceback().empty());
     EXPECT_EQ(traceback().back(), "outdbr");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "testres0.dbf" / "taken"));

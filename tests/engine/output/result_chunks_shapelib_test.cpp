@@ -29,7 +29,7 @@ TEST_F(ResultChunks, EveryShapeIsWrittenWhenTheShapesTakeLongerThanTheRecords) {
     int32_t status = 0;
     {
         OUTRMASWORK::ResultFile file(table, stem, SHPT_POINT);
-        ASSERT_TRUE(file.create({{"NR", FTInteger, 8, 0}}, kRecords, "chunks.dbf"));
+        ASSERT_TRUE(file.create({{"NR", FTInteger, 8, 0}}, kRecords, "chunks.dbf", status));
         OUTRMASWORK::writeInChunks(
             file, first,
             [&](size_t chunk, OUTRMASWORK::RowSink& sink) {
@@ -76,7 +76,7 @@ TEST_F(ResultChunks, ATableThatDoesNotFitLeavesTheResultBefore) {
     const auto write = [&](int64_t records) {
         int32_t status = 0;
         OUTRMASWORK::ResultFile file(table, stem, SHPT_POINT);
-        if (!file.create({{"NR", FTInteger, 8, 0}, {"TEXT", FTString, 11, 0}}, records, "full.dbf"))
+        if (!file.create({{"NR", FTInteger, 8, 0}, {"TEXT", FTString, 11, 0}}, records, "full.dbf", status))
             return -1;
         std::vector<int64_t> cut(first.begin(), first.begin() + records / kChunk + 1);
         OUTRMASWORK::writeInChunks(
@@ -136,7 +136,7 @@ TEST_F(ResultChunks, RecordsFormedOutOfOrderHoldTheirOwnValues) {
                                  {"KF", FTDouble, 3, 1},
                                  {"KE", FTInteger, 3, 0},
                                  {"LAYER", FTInteger, 2, 0}},
-                                kRecords, "reverse.dbf"));
+                                kRecords, "reverse.dbf", status));
         OUTRMASWORK::writeInChunks(
             file, first,
             [&](size_t chunk, OUTRMASWORK::RowSink& sink) {

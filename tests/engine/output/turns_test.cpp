@@ -136,10 +136,26 @@ TEST_F(Turns, AMarkerLeftBehindStopsTheWriterOnlyUpToTheLimit) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(outputTime(2), 0) << output();
     EXPECT_GE(since(start), 0.4);
-    EXPECT_EQ(occurrences(output(), "is taken as left behind."), 1) << output();
+    EXPECT_EQ(occurrences(output(), "is taken as left behind and removed:"), 1) << output();
     EXPECT_EQ(occurrences(output(), "Wait until TALVERON has finished hydrograph views."), 1);
+    // Both messages name the marker by its path, with the separator of
+    // the system.
+    std::string marker = markerFolder() + "/talveron.inf";
+    marker = std::filesystem::path(marker).lexically_normal().string();
+    if (marker.size() > 64) marker = marker.substr(marker.size() - 64);
+    EXPECT_EQ(occurrences(output(), marker), 2) << output();
+    EXPECT_EQ(output().find('\\'), std::string::npos) << output();
     EXPECT_EQ(this->header()[GANGLINE::kTimesWritten], 2);
     EXPECT_FALSE(fileExists(markerFolder() + "/veldra.inf"));
+    // The marker taken as left behind is gone: the next output time waits
+    // for nothing and says nothing of it.
+    EXPECT_FALSE(fileExists(markerFolder() + "/talveron.inf"));
+    step(3);
+    const auto again = std::chrono::steady_clock::now();
+    ASSERT_EQ(outputTime(3), 0) << output();
+    EXPECT_LT(since(again), 0.4);
+    EXPECT_EQ(occurrences(output(), "is taken as left behind and removed:"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "Wait until TALVERON has finished hydrograph views."), 1);
 }
 
 // A process that ends while it holds the engine's turn (an error end that
@@ -312,8 +328,9 @@ TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
     const auto written = std::chrono::steady_clock::now();
     ASSERT_EQ(outputTime(2), 0) << output();
     EXPECT_LT(since(written), 5.0);
-    EXPECT_EQ(occurrences(output(), "is taken as left behind."), 1) << output();
+    EXPECT_EQ(occurrences(output(), "is taken as left behind and removed:"), 1) << output();
     EXPECT_EQ(this->header()[GANGLINE::kTimesWritten], 2);
+    EXPECT_FALSE(fileExists(folder + "talveron.inf"));
 }
 
 // While the other side lives and holds its turn, its lock keeps the

@@ -24,7 +24,7 @@
 #include "engine/modelbuild/pavier_data.h"
 #include "tests/support/project_fixture.h"
 #include "foundation/base/routine.h"
-#include "engine/run/runlock.h"
+#include "foundation/base/runlock.h"
 #include "engine/run/subrun.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/test_folder.h"

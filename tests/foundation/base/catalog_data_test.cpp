@@ -37,10 +37,10 @@ struct SectionSize {
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
-    {"DBOPEN", 14, 30, 14, 30},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 28, 107, 28, 107},   {"DEDADUR", 10, 12, 10, 12},
+    {"DBOPEN", 19, 45, 19, 45},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 20, 31, 20, 33},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 277, 370, 276, 365},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 20, 38, 20, 39},   {"PAVIER", 25, 36, 25, 36},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 21, 43, 21, 45},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 27, 39, 27, 39},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 741 && total(&SectionSize::englishLines) == 1227);
-static_assert(total(&SectionSize::germanMessages) == 727 && total(&SectionSize::germanLines) == 1202);
+static_assert(total(&SectionSize::englishMessages) == 749 && total(&SectionSize::englishLines) == 1254);
+static_assert(total(&SectionSize::germanMessages) == 735 && total(&SectionSize::germanLines) == 1230);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 741u : 727u) << language(english);
-        EXPECT_EQ(lines, english ? 1227u : 1202u) << language(english);
+        EXPECT_EQ(messages, english ? 749u : 735u) << language(english);
+        EXPECT_EQ(lines, english ? 1254u : 1230u) << language(english);
     }
 }
 
@@ -398,7 +398,8 @@ TEST(CatalogData, TextsThatDifferBetweenTheLanguages) {
          "OUTPUT",
          130,
          {" 130 Information: Wait until TALVERON has finished hydrograph views.",
-          "                  Dataset home\\gangline\\talveron.inf exists."}},
+          "                  Its marker exists:",
+          "      [                      a64                                     ]"}},
         {true, "TRANS", 1, {"   1 Information: Total mass in aquifer at[ f8.1 ][a4]:[  e12.5   ] kg"}},
         {false, "TRANS", 1, {"   1 Information: Masse im Aquifer nach [  f11.1  ][a4] :[  e12.5   ] kg"}},
         {true, "ORVANTIE", 210, {" 210 Error: The grid points [ i5] and [ i5] have the same coordinates."}},
@@ -475,7 +476,7 @@ TEST(CatalogProviders, ShorterSectionLeavesLaterElementsAsTheyWere) {
     CatalogLines lines;
     int32_t count = 0;
     CATERTXTE("DBOPEN", lines, count);
-    ASSERT_EQ(count, 30);
+    ASSERT_EQ(count, 45);
     const CatalogLines dbopen = lines;
     CATERTXTE("AREA", lines, count);
     ASSERT_EQ(count, 4);

@@ -83,7 +83,7 @@ const std::set<std::string> kNotWorkArea = {
     "foundation/numerics/linucgd.cpp",  // the address of a prefetch ahead of a walk, never read through
     "engine/coupling/egmo_exchange.cpp",  // values and records read from and written to a file
     "engine/input/ae_record.cpp",         // texts of a record read from a file
-    "engine/output/shapeio.cpp",          // the shapefile library's file handle
+    "foundation/formats/shapeio.cpp",     // the shapefile library's file handle
     "engine/solver/amgcl.cpp",          // the multigrid library's entry, and the mark of a solver without it
     "toolbox/platform/plt_fltk.cpp",    // the callbacks' user data
     "toolbox/platform/plt_raster.cpp",  // the compression library's byte buffers

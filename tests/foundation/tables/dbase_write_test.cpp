@@ -286,7 +286,11 @@ TEST_F(DbaseWrite, AFullDiskNeverCostsTheTable) {
         status = create(file, kTwo, bigger);
     }
     EXPECT_EQ(status, 4);
-    EXPECT_NE(console().find("I/O-error"), std::string::npos);
+    // The message names the table and the reason the system gave.
+    EXPECT_NE(console().find("Error: The dBase file cannot be written; it stays as it was:"), std::string::npos)
+        << console();
+    EXPECT_NE(console().find("big.dbf"), std::string::npos) << console();
+    EXPECT_NE(console().find("File too large"), std::string::npos) << console();
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(files(), std::vector<std::string>{"big.dbf"});
     // The table given up after the failure is closed without a trace.

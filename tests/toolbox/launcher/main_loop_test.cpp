@@ -461,6 +461,16 @@ TEST_F(MainLoop, TheCommandLine) {
         EXPECT_EQ(LAUNCH.hintFolder, c.hintFolder) << trace;
         EXPECT_EQ(LAUNCH.hintCode, c.hintCode) << trace;
     }
+    // A tool that takes several further arguments finds them all, blank
+    // between them, beside the last one as the second file argument.
+    std::vector<std::string> args(5, std::string(256, ' '));
+    const std::vector<std::string> given = {"tlvgangp", "/p/sheets.dbf", "eps", "lin"};
+    for (size_t k = 0; k < given.size(); ++k) args[k] = FIXEDTEXT::fit(given[k], 256);
+    COMMANDLINE(args);
+    EXPECT_EQ(FIXEDTEXT::trimRight(LAUNCH.secondFile), "lin");
+    EXPECT_EQ(LAUNCH.furtherArguments, "eps lin");
+    COMMANDLINE(std::vector<std::string>(5, std::string(256, ' ')));
+    EXPECT_EQ(LAUNCH.furtherArguments, "");
 }
 
 TEST_F(MainLoop, GraphicBlockSizesFollowTheWorkArea) {

@@ -243,7 +243,11 @@ TEST_F(ToolboxTables, FailuresShowTheToolboxMessagesAndKeepTheTable) {
             EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
             return failed;
         });
-        EXPECT_EQ(boxLine(0), " Error: I/O-error:");
+        // The table and the reason: a file larger than the system lets it
+        // grow.
+        EXPECT_EQ(boxLine(0), " Error: The dBase file cannot be written; it stays as it was:");
+        EXPECT_EQ(boxLine(1), "  " + file);
+        EXPECT_EQ(boxLine(2), "  File too large");
         EXPECT_EQ(traceback(), std::vector<std::string>{"dbwrits"});
         ASSERT_EQ(create(path("next.dbf"), kRows), 0);
         expectRows(readWithShapelib(path("next.dbf")), kRows);
@@ -258,7 +262,8 @@ TEST_F(ToolboxTables, FailuresShowTheToolboxMessagesAndKeepTheTable) {
         TLV::DBCLOS(s);
         return std::max(worst, s);
     });
-    EXPECT_EQ(boxLine(0), " Error: I/O-error:");
+    EXPECT_EQ(boxLine(0), " Error: The dBase file cannot be written; it stays as it was:");
+    EXPECT_EQ(boxLine(2), "  File too large");
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
 
     // Copies: the read side and the write side.

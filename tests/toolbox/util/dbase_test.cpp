@@ -222,7 +222,10 @@ TEST_F(DbaseTest, TablesInUseAreOfferedOnceMore) {
             if (screen().dialogs.size() != 1 || screen().dialogs[0].question != file + " in use, continue?" ||
                 screen().dialogs[0].yes != "yes")
                 failures |= 2;
-            if (boxLine(0) != messageLine("DBOPEN", 10)) failures |= 4;
+            // The table named with the reason it cannot be read.
+            if (boxLine(0) != messageLine("DBOPEN", 11) || boxLine(1) != "  " + file ||
+                boxLine(2) != "  Permission denied")
+                failures |= 4;
             ReleasingBackend releasing(file);
             TLV::DBOPENR(file, status);
             if (status != 0 || releasing.dialogs.size() != 1) failures |= 8;

@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -188,6 +189,10 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     const bool english = INSTALL.language == 1;
+    // The map's values go back by the records' places in this reading: the
+    // table is edited under its lock from here to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "isoipol", status)) return;
     TLV::DBOPEN(path, status);
     if (status > 0) {
         CATERR("isoipol");

@@ -14,6 +14,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablefolders.h"
 #include "isogrid.h"
 #include "isoline_state.h"
 #include "toolbox/plotexport/isoplan.h"
@@ -394,31 +395,26 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     if (linesWritten) EXTENT.linesInCentimetres = false;
     // 5. The source of the grid lines.
     if (!(mainColumns() != 0 && mainLayersOut != 0)) {
-        std::string folder, value;
-        int32_t sp = 0, blk = 0;
-        TLV::FILENAME("geodbs", folder, sp, blk, status);
-        if (status > 0) return fail();
-        folder = FIXEDTEXT::trimRight(folder);
-        std::string alternative = FIXEDTEXT::trimRight(PATHOPTION());
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        if (!alternative.empty() && alternative.back() == '/') alternative.clear();
-        if (!alternative.empty()) alternative += '/';
+        // The global parameter table where the engine finds it: the data
+        // folder, then the shared database folder.
+        std::string folder, shared;
+        if (!TLV::tableFolders(folder, shared, status)) return fail();
         std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
         code = code.substr(0, std::min<size_t>(4, code.size()));
         std::string found, last;
         for (const char* suffix : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-            for (int32_t place = 0; place < 2; ++place) {
-                if (place == 1 && alternative.empty()) continue;
-                const std::string table = (place == 0 ? folder : alternative) + code + suffix;
-                last = table;
-                bool there = false;
-                if (!exists(table, there, status)) return fail();
-                if (there) {
-                    found = table;
-                    break;
-                }
+            std::string table;
+            int error = 0;
+            const char where = DBASE::FINDTABLE(folder, shared, code + suffix, table, error);
+            if (error != 0) {
+                pathMessage(20, table, status);
+                return fail();
             }
-            if (!found.empty()) break;
+            last = table;
+            if (where != ' ') {
+                found = table;
+                break;
+            }
         }
         if (!found.empty()) {
             if (mainColumns() == 0) {

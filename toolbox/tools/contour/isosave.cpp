@@ -10,6 +10,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isogrdexport.h"
@@ -86,6 +87,9 @@ void tableExport(const MapHandOver& map, const std::string& dataFolder, const st
     if (result != 0 || FIXEDTEXT::trimRight(full).empty()) return;  // nothing picked: no point values
     TLV::GEOCOPY(FIXEDTEXT::trimRight(full), output, status);
     if (status > 0) return;
+    // The table's edit, from the count of its records to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(output, TABLELOCK::Mode::Edit, "isoipol", status)) return;
     AREABOPN("isoipol", status);
     if (status > 0) return;
     auto close = [&] {

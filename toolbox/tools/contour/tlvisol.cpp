@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tables/tablelock.h"
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_job_check.h"
@@ -302,6 +303,9 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
     TLVISOLDATA.skipped.clear();
     TLVISOLDATA.tablePath = FIXEDTEXT::trimRight(path);
     requests(calendar);
+    // The list is read whole, never between the steps of an edit of it.
+    TABLELOCK::Lock lock;
+    if (!lock.take(TLVISOLDATA.tablePath, TABLELOCK::Mode::Read, "tlvisol", status)) return;
     TLV::DBOPEN(TLVISOLDATA.tablePath, status);
     if (status != 0) {
         if (status <= 0) status = 1;
@@ -498,12 +502,13 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     // 3. and 4. The table: the project's own, or the one named.
     std::string path = FIXEDTEXT::trimRight(tablePath);
     if (path.empty()) {
+        // The project's list where the engine finds it: the data folder,
+        // then the shared database folder; else the user's choice.
         std::string data;
         if (!TLV::folderOf("geodbs", data, status)) return fail();
         const std::string project = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
-        path = data + FIXEDTEXT::trimRight(project) + "imas.dbf";
-        std::error_code ec;
-        if (!fs::exists(path, ec)) {
+        if (!TLV::findTable(FIXEDTEXT::trimRight(project) + "imas.dbf", path, false, "tlvisol", status)) {
+            if (status != 0) return fail();
             std::string folder = data, name(32, ' '), full(256, ' ');
             const std::string extensions[] = {"dbf"};
             int32_t cancel = 0;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -17,6 +16,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/graphics/tlv_isoblnap.h"
@@ -200,14 +200,12 @@ std::string numbered(const std::string& stem, char letter, int32_t number) {
 // would cut the name short.
 void join(const std::vector<std::string>& files, const std::string& listFile, const std::string& result,
           const ClipArrays& a, int32_t& status) {
-    {
-        std::ofstream list(listFile, std::ios::binary | std::ios::trunc);
-        for (const auto& f : files) list << '>' << fs::path(f).filename().string() << "\r\n";
-        list.flush();
-        if (!list) {
-            nameMessage("TLVTOOLS", 20, listFile, status);
-            return;
-        }
+    std::string list;
+    for (const auto& f : files) list += '>' + fs::path(f).filename().string() + "
+";
+    if (!SAFEFILE::writeFile(listFile, list)) {
+        nameMessage("TLVTOOLS", 20, listFile, status);
+        return;
     }
     TLV::ISOBLNRW(listFile, result, 0, 0, 0, 0, a.elementX, a.elementY, status);
     if (status > 0) return;

@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -196,7 +197,11 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
         DBASE::DBREA(text, "hq", s.hq, flag);
         sections.push_back(s);
     }
-    const std::string isoline = TLV::projectFolderFor("isoline"), database = TLV::projectFolderFor("database");
+    // The river tables go into the project's data folder (geodbs), where
+    // the engine reads its tables.
+    const std::string isoline = TLV::projectFolderFor("isoline");
+    std::string database;
+    if (!TLV::folderOf("geodbs", database, status)) return fail();
     std::string lastTable, lastWritten;
     // The tables written so far stay; the box says what the section lacks.
     auto refuse = [&](const std::string& name, const char* english, const char* german) {
@@ -318,7 +323,8 @@ void TLVSCHL(std::string& parameter, int32_t& status) {
     std::string table = FIXEDTEXT::trimRight(parameter);
     if (table.empty()) {
         static const std::array<std::string, 1> kDbf = {"dbf"};
-        std::string folder = TLV::projectFolderFor("database"), full;
+        std::string folder, full;
+        if (!TLV::folderOf("geodbs", folder, status)) return fail();
         const int32_t result = selectFile(false, folder, "tlvprofi", kDbf, full, status);
         if (result == 130) return fail();
         if (result != 0) return;

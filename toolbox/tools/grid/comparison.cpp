@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/safefile.h"
 
 namespace GRID {
 
@@ -121,18 +121,9 @@ std::vector<std::string> ComparisonStatistics::lines(std::string_view title, boo
 void ComparisonStatistics::write(const std::string& path, std::string_view title, bool absolute, int32_t layoutKind,
                                  int32_t& status) const {
     status = 0;
-    namespace fs = std::filesystem;
-    const std::string temporary = path + ".new";
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& l : lines(title, absolute, layoutKind)) out << l << "\n";
-        out.close();
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    std::string text;
+    for (const std::string& l : lines(title, absolute, layoutKind)) text += l + "\n";
+    if (!SAFEFILE::writeFile(path, text)) {
         CatValues v;
         v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
         CATMESS("TALVERON", 30, v, status);

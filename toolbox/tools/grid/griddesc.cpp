@@ -26,17 +26,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// Whether the file exists; false with TALVERON 20 when the query fails.
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    std::error_code ec;
-    there = std::filesystem::is_regular_file(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        pathMessage("TALVERON", 20, path, status);
-        return false;
-    }
-    return true;
-}
-
 // The integer in characters from..to (1-based) of a record text; false
 // when they do not read as one.
 bool integerAt(const std::string& text, int32_t from, int32_t to, int32_t& value) {
@@ -114,21 +103,15 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
     const std::string prefix = tablePrefix(projectCode);
     auto fail = [&] { CATERR("geopdim"); };
 
-    // 2. The table order wins over the folder order.
+    // 2. The table order wins over the folder order; each table is found
+    // where the engine finds it.
     std::string found, kind;
     for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-        for (const std::string* folder : {&one, &two}) {
-            if (folder == &two && two.empty()) continue;
-            const std::string path = *folder + prefix + name;
-            bool there = false;
-            if (!exists(path, there, status)) return fail();
-            if (there) {
-                found = path;
-                kind = name;
-                break;
-            }
+        if (!TLV::findTableIn(one, two, prefix + name, found, status)) return fail();
+        if (!found.empty()) {
+            kind = name;
+            break;
         }
-        if (!found.empty()) break;
     }
 
     // 3. The size from the table's last record.
@@ -192,13 +175,9 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
     const std::string two = FIXEDTEXT::trimRight(folder2);
 
     // 3. The magnifier table.
-    std::string lupe = one + prefix + "lupe.dbf";
-    bool there = false;
-    if (!exists(lupe, there, status)) return fail();
-    if (!there && !two.empty()) {
-        lupe = two + prefix + "lupe.dbf";
-        if (!exists(lupe, there, status)) return fail();
-    }
+    std::string lupe;
+    if (!TLV::findTableIn(one, two, prefix + "lupe.dbf", lupe, status)) return fail();
+    const bool there = !lupe.empty();
 
     // 4. No magnifier until the table says so.
     g.magnifierCount = 0;

@@ -14,6 +14,7 @@
 #include "toolbox/plotexport/isoplan.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -93,17 +94,7 @@ bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, i
                   limits[2], limits[3]);
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    ec.clear();
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    if (!SAFEFILE::writeFile(path, text)) {
         pathMessage(30, path, status);
         return false;
     }

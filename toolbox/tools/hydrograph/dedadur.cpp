@@ -3,6 +3,7 @@
 #include "duriruzu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,73 +42,65 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The balance areas of the run as the menu names them, the numbers of
-// "geobln" and "over_all" for the last area, the whole model; then the
-// balance classes by their keys in "geoblkn".
-std::vector<std::string> balanceNames(int32_t areas, int32_t classes, int32_t& status) {
-    std::vector<std::string> names;
-    const int32_t index = MEMNR(ARR::geobln);
-    std::vector<int32_t> numbers(static_cast<size_t>(std::max(areas - 1, 0)));
-    if (index != 0 && !numbers.empty()) MEMRDI(index, numbers, status);
-    for (const int32_t number : numbers) names.push_back(FIXEDTEXT::fit(std::to_string(number), 16));
-    if (areas >= 1) names.push_back(FIXEDTEXT::fit("over_all", 16));
-    const int32_t keys = MEMNR(ARR::geoblkn);
-    if (classes > 0 && keys != 0 && status == 0) {
-        std::vector<int32_t> words(3 * static_cast<size_t>(classes));
-        MEMRDI(keys, words, status);
-        for (int32_t c = 0; c < classes && status == 0; ++c) {
-            std::string key;
-            MOVITC(std::span<const int32_t>(words).subspan(3 * static_cast<size_t>(c), 3), key, 12);
-            names.push_back(FIXEDTEXT::fit(key, 16));
-        }
-    }
-    return names;
+// The balance areas of the run as the menus name them: the 4 characters of
+// each "geobln" word (its name as the engine packed it) and 12 blanks,
+// "over_all" for the last entry, the whole model; then the balance
+// classes by their 12-character keys in "geoblkn". areas: the entries of
+// "geobln" + 1; classes: the second extent of "geoblkn".
+bool balanceNames(int32_t& areas, int32_t& classes, std::vector<std::string>& names, int32_t& status) {
+    std::vector<std::string> keys;
+    if (!TLV::balanceAreaNames(names, status) || !TLV::balanceClassNames(keys, status)) return false;
+    for (std::string& n : names) n = FIXEDTEXT::fit(n, 16);
+    areas = static_cast<int32_t>(names.size()) + 1;
+    names.push_back(FIXEDTEXT::fit("over_all", 16));
+    for (const std::string& k : keys) names.push_back(FIXEDTEXT::fit(k, 16));
+    classes = static_cast<int32_t>(keys.size());
+    return true;
 }
 
-// The balance graphs of a range of balance areas and classes, from copies
-// of the loaded balances.
+// The balance graphs of a range of balance areas and classes (DIGAUS over
+// the areas, "over all" and the classes), until the user leaves the
+// range: an area's volume and flows from "sovbil" when the work area holds
+// it, else from the saved run's "geobir"; a class's flows from "geobik".
 bool balanceGraphs(int32_t timeUnit, int32_t flowUnit, int32_t n, std::string& densityUnit, const ComparisonRun* other,
                    int32_t& status) {
-    const GANGLINE::Header& h = GNG.ganghead;
-    const int32_t areas = h[GANGLINE::kAreas], classes = h[GANGLINE::kKeyedAreas], C = h[GANGLINE::kComponents];
-    const std::vector<std::string> names = balanceNames(areas, classes, status);
-    if (status != 0 || names.empty()) return status == 0;
-    const int32_t tg = MEMNR(ARR::geotg), br = MEMNR(ARR::geobir), bk = MEMNR(ARR::geobik);
-    if (tg == 0 || (br == 0 && bk == 0)) {
-        TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
-        return true;
+    const int32_t C = GNG.ganghead[GANGLINE::kComponents];
+    int32_t areas = 1, classes = 0;
+    std::vector<std::string> names;
+    if (!balanceNames(areas, classes, names, status)) return false;
+    std::vector<float> times(static_cast<size_t>(std::max(n, 0)), 0.0f);
+    if (const int32_t tg = MEMNR(ARR::geotg); tg != 0 && n > 0) {
+        MEMRDR(tg, times, status);
+        if (status != 0) return false;
     }
-    std::vector<float> times(static_cast<size_t>(n));
-    MEMRDR(tg, times, status);
-    std::vector<double> bir(br != 0 ? static_cast<size_t>(6) * areas * n : 0);
-    std::vector<double> bik(bk != 0 ? static_cast<size_t>(C + 1) * classes * n : 0);
-    if (status == 0 && br != 0) MEMRDD(br, bir, status);
-    if (status == 0 && bk != 0) MEMRDD(bk, bik, status);
-    if (status != 0) return false;
-    const int32_t areaNames = static_cast<int32_t>(names.size()) - (bk != 0 ? classes : 0);
     while (true) {
-        int32_t second = 0;
-        const int32_t first = TLV::GETSELK2(english() ? "Balances" : "Bilanzen", english() ? "to" : "bis", names,
-                                            static_cast<int32_t>(names.size()), names[static_cast<size_t>(std::max(areaNames, 1) - 1)], second);
-        if (first < 1) return true;
-        const int32_t last = second >= 1 ? second : first;
-        for (int32_t a = std::min(first, last); a <= std::max(first, last); ++a) {
-            const std::string& name = names[static_cast<size_t>(a - 1)];
-            if (a <= areaNames && !bir.empty()) {
-                std::vector<double> volumes(static_cast<size_t>(n)), flows(static_cast<size_t>(5) * n);
-                for (int32_t t = 0; t < n; ++t) {
-                    const size_t at = static_cast<size_t>(6) * (static_cast<size_t>(a - 1) + static_cast<size_t>(areas) * t);
-                    volumes[static_cast<size_t>(t)] = bir[at];
-                    for (size_t k = 0; k < 5; ++k) flows[static_cast<size_t>(t) * 5 + k] = bir[at + 1 + k];
+        int32_t first = 1, last = areas + classes, picked = 0;
+        TLV::DIGAUS(4, first, last, picked);
+        if (picked != 0 || first < 1) return true;
+        if (last < first) continue;
+        for (int32_t i = first; i <= std::min(last, areas + classes); ++i) {
+            const std::string& name = names[static_cast<size_t>(i - 1)];
+            if (i <= areas) {
+                // A work area without either array has no balance to show:
+                // the store's message of the missing array.
+                const int32_t source =
+                    MEMNR(ARR::sovbil) != 0 ? MEMNR(ARR::sovbil) : MEMORYMOD::required(ARR::geobir, status);
+                if (status != 0) return false;
+                std::vector<double> volumes(static_cast<size_t>(std::max(n, 0))), flows(static_cast<size_t>(5) * volumes.size());
+                if (n > 0) {
+                    MEMRD3(source, volumes, 1, 1, i, i, 1, n, status);
+                    if (status == 0) MEMRD3(source, flows, 2, 6, i, i, 1, n, status);
+                    if (status != 0) return false;
                 }
                 GEOGRAFB(name, times, volumes, flows, n, timeUnit, flowUnit, status, other);
-            } else if (a > areaNames && !bik.empty()) {
-                const size_t stride = static_cast<size_t>(C) + 1, c = static_cast<size_t>(a - areaNames - 1);
-                std::vector<double> values(stride * n);
-                for (int32_t t = 0; t < n; ++t)
-                    for (size_t k = 0; k < stride; ++k)
-                        values[static_cast<size_t>(t) * stride + k] =
-                            bik[k + stride * (c + static_cast<size_t>(classes) * static_cast<size_t>(t))];
+            } else {
+                const int32_t c = i - areas;
+                const int32_t source = MEMORYMOD::required(ARR::geobik, status);
+                if (status != 0) return false;
+                const size_t stride = static_cast<size_t>(std::max(C, 0)) + 1;
+                std::vector<double> values(stride * static_cast<size_t>(std::max(n, 0)));
+                if (n > 0) MEMRD3(source, values, 1, static_cast<int32_t>(stride), c, c, 1, n, status);
+                if (status != 0) return false;
                 GEOGRAFK(name, times, values, n, timeUnit, flowUnit, C, densityUnit, status);
             }
             if (status != 0) return false;
@@ -372,13 +365,51 @@ bool riverOrGroupFlows(const Run& run, bool rivers, int32_t& status) {
     }
 }
 
-// The observation wells of the run with measured values: the heads
-// (GEOGRAFM) or the discharges (GEOGRAFQ) of up to eight picked wells with
-// their readings, until the user picks none.
+// The partial densities of the observation wells, "geopemt" (well, value 1
+// or 2, component, time), read whole; a value beyond the array is missing.
+struct WellDensities {
+    std::vector<float> values;
+    int32_t wells = 0, sets = 0, components = 0, times = 0;
+    float at(int32_t w, int32_t s, int32_t c, int32_t t) const {
+        if (w < 1 || w > wells || s < 1 || s > sets || c < 1 || c > components || t < 1 || t > times) return -1.0e38f;
+        return values[static_cast<size_t>(w - 1) +
+                      static_cast<size_t>(wells) *
+                          (static_cast<size_t>(s - 1) +
+                           static_cast<size_t>(sets) * (static_cast<size_t>(c - 1) +
+                                                        static_cast<size_t>(components) * static_cast<size_t>(t - 1)))];
+    }
+};
+bool wellDensities(WellDensities& d, int32_t& status) {
+    d = WellDensities{};
+    const int32_t index = MEMNR(ARR::geopemt);
+    if (index == 0) return true;
+    int32_t length = 0;
+    MEMDIM(index, length, d.wells, d.sets, d.components, d.times, status);
+    if (status != 0) return false;
+    d.sets = std::max(d.sets, 1);
+    d.components = std::max(d.components, 1);
+    d.times = std::max(d.times, 1);
+    d.values.resize(static_cast<size_t>(d.wells) * static_cast<size_t>(d.sets) * static_cast<size_t>(d.components) *
+                    static_cast<size_t>(d.times));
+    MEMRDR(index, d.values, status);
+    return status == 0;
+}
+
+// The outputs of the observation wells, as the two menus offer them.
+enum class WellOutput { Heads, Flows, Densities };
+
+// The observation wells of the run with measured values: the output (heads,
+// discharges, partial densities) offered as the menu of one run or of two
+// runs counts it, then the wells picked again and again. One run: heads
+// always, discharges when a well has one, densities with components;
+// the picks of at most 8 (discharges 4) wells go to GEOGRAFM, GEOGRAFQ,
+// GEOGRAFN (value 1 and value 2 of every well) or, per well, GEOGRAFP.
+// Two runs: heads only where a well has a head, picks of at most 4 wells
+// (8 for several components) to GECGRAFM, GECGRAFQ, GECGRAFN, GECGRAFP.
 bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
     const GANGLINE::Header& h = GNG.ganghead;
     const int32_t M = h[GANGLINE::kWells];
-    const bool en = english();
+    const bool en = english(), two = run.other != nullptr;
     if (!GNG.gngpeg.allocated || M < 1) {
         TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
         return true;
@@ -393,101 +424,113 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
         if (GNG.gngpeqmm.allocated) well.smallestPeq = GNG.gngpeqmm.at(1, w);
         names.wells.push_back(well);
     }
-    const bool discharges = GNG.gngpeq.allocated;
-    // The outputs of the observation wells; the two-run menu words two of
-    // them its own way.
-    const bool two = run.other != nullptr;
-    std::vector<std::string> outputs = {FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6he", 20)};
-    if (discharges) outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Volume stream" : "Volume flux") : "Volumenstrom", 20));
-    // The partial densities of the first component: series 1 of "geopemt"
-    // (well, series, component, time).
-    std::vector<float> pem;
-    int32_t pemWells = 0, pemSeries = 0, pemComponents = 0, pemTimes = 0;
-    if (const int32_t index = MEMNR(ARR::geopemt); index != 0 && run.nspec >= 1) {
-        int32_t length = 0;
-        MEMDIM(index, length, pemWells, pemSeries, pemComponents, pemTimes, status);
-        if (status != 0) return false;
-        pem.resize(static_cast<size_t>(pemWells) * std::max(pemSeries, 1) * std::max(pemComponents, 1) *
-                   std::max(pemTimes, 1));
-        MEMRDR(index, pem, status);
-        if (status != 0) return false;
-    }
-    // Series s (1 or 2) of component c of well w at output time t; missing
-    // beyond the array.
-    auto pemAt = [&](int32_t w, int32_t s, int32_t c, int32_t t) {
-        if (w < 1 || w > pemWells || s < 1 || s > pemSeries || c < 1 || c > std::max(pemComponents, 1) || t < 1 ||
-            t > std::max(pemTimes, 1))
-            return -1.0e38f;
-        return pem[static_cast<size_t>(w - 1) +
-                   static_cast<size_t>(pemWells) *
-                       (static_cast<size_t>(s - 1) +
-                        static_cast<size_t>(pemSeries) * (static_cast<size_t>(c - 1) +
-                                                          static_cast<size_t>(std::max(pemComponents, 1)) *
-                                                              static_cast<size_t>(t - 1)))];
+    // A well with a value: the lower end of its range below 5e37 in
+    // magnitude.
+    auto anyWell = [&](const Series<float>& ranges) {
+        if (!ranges.allocated) return false;
+        for (int32_t w = 1; w <= M && w <= ranges.extent[1]; ++w)
+            if (std::fabs(ranges.at(1, w)) < 5.0e37f) return true;
+        return false;
     };
-    const bool densities = !pem.empty() && pemWells >= M;
-    if (densities)
-        outputs.push_back(FIXEDTEXT::fit(en ? (two ? "Partialdensity" : "Partial density") : "Partialdichte", 20));
+    WellDensities pem;
+    if (!wellDensities(pem, status)) return false;
+    const int32_t ndens = run.nspec + run.nextra;
+    std::vector<std::string> outputs;
+    std::vector<WellOutput> kinds;
+    auto offer = [&](bool offered, const char* english, const char* german, WellOutput kind) {
+        if (!offered) return;
+        outputs.push_back(FIXEDTEXT::fit(en ? english : german, 20));
+        kinds.push_back(kind);
+    };
+    offer(!two || anyWell(GNG.gngpegmm), "Piezometric head", "Spiegelh\xF6he", WellOutput::Heads);
+    offer(anyWell(GNG.gngpeqmm), two ? "Volume stream" : "Volume flux", "Volumenstrom", WellOutput::Flows);
+    offer(ndens != 0, two ? "Partialdensity" : "Partial density", "Partialdichte", WellOutput::Densities);
+    if (outputs.empty()) return true;
     while (true) {
-        // The heads alone are taken without the choice.
+        // One output alone is taken without the choice.
         const int32_t output = outputs.size() == 1 ? 1
                                                    : TLV::GETSELKT(en ? "Output" : "Ausgabe", outputs,
                                                                    static_cast<int32_t>(outputs.size()), outputs.front());
-        if (output < 1) return true;
-        const bool flows = output == 2 && discharges, density = output == static_cast<int32_t>(outputs.size()) && densities;
+        if (output < 1 || output > static_cast<int32_t>(outputs.size())) return true;
+        const WellOutput kind = kinds[static_cast<size_t>(output - 1)];
+        if (kind == WellOutput::Densities && run.nspec < 1) {
+            if (outputs.size() == 1) return true;
+            continue;
+        }
+        const bool flows = kind == WellOutput::Flows, density = kind == WellOutput::Densities;
+        const bool several = density && run.nspec >= 2;
         const Series<float>& series = flows ? GNG.gngpeq : GNG.gngpeg;
         const Series<float>& extremes = flows ? GNG.gngpeqmm : GNG.gngpegmm;
+        // Each path lists the wells anew.
         names.sharedCount = 0;
         names.lastBuiltP = names.lastBuiltQ = 0;
+        auto seriesAt = [&](const Series<float>& table, int32_t w, int32_t s, int32_t t) {
+            return table.allocated && t <= table.extent[2] ? table.at(w, s, t) : -1.0e38f;
+        };
+        bool again = true;  // the output choice again (false: the kinds)
         while (true) {
             std::vector<int32_t> positions(kMostCurves, 0);
-            int32_t count = kMostCurves, picked = 0;
+            int32_t count = two ? (several ? 8 : 4) : (flows ? 4 : 8), picked = 0;
             if (flows) {
                 TLV::DIGAUSQ(1, M, positions, count, picked);
             } else {
                 TLV::DIGAUSP(1, M, positions, count, picked);
             }
-            if (picked != 0 || count < 1) return true;
-            std::vector<std::string> chosen;
-            std::vector<float> values, ranges;
+            if (picked != 0 || count == 0) {
+                again = false;
+                break;
+            }
+            if (count < 0) continue;
+            std::vector<int32_t> wells;
             for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
                 const int32_t w = positions[static_cast<size_t>(l)];
-                if (w < 1 || w > M) continue;
-                chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
-                for (int32_t t = 1; t <= run.n; ++t) {
-                    if (density) {
-                        values.push_back(pemAt(w, 1, 1, t));
+                if (w >= 1 && w <= M) wells.push_back(w);
+            }
+            if (wells.empty()) continue;
+            if (several) {
+                // One graph per well, in which the user picks its series.
+                for (const int32_t w : wells) {
+                    std::vector<float> first, second;
+                    for (int32_t t = 1; t <= run.n; ++t)
+                        for (int32_t c = 1; c <= ndens; ++c) {
+                            first.push_back(pem.at(w, 1, c, t));
+                            second.push_back(pem.at(w, 2, c, t));
+                        }
+                    const std::string& name = names.wells[static_cast<size_t>(w - 1)].name;
+                    if (two) {
+                        GECGRAFP(name, run.times, first, second, run.n, run.timeUnit, run.nspec, run.nextra,
+                                 densityUnit, status);
                     } else {
-                        values.push_back(t <= series.extent[2] ? series.at(w, 1, t) : -1.0e38f);
+                        GEOGRAFP(name, run.times, first, second, run.n, run.timeUnit, run.nspec, run.nextra,
+                                 densityUnit, status);
                     }
+                    if (status != 0) return false;
                 }
+                // Two runs: after the graphs of a pick the output choice.
+                if (two) break;
+                continue;
+            }
+            std::vector<std::string> chosen;
+            std::vector<float> values, ranges;
+            for (const int32_t w : wells) {
+                chosen.push_back(names.wells[static_cast<size_t>(w - 1)].name);
+                if (density) {
+                    // Value 1 and value 2 of every well, side by side.
+                    for (const int32_t s : {1, 2})
+                        for (int32_t t = 1; t <= run.n; ++t) values.push_back(pem.at(w, s, 1, t));
+                    continue;
+                }
+                for (int32_t t = 1; t <= run.n; ++t) values.push_back(seriesAt(series, w, 1, t));
                 ranges.push_back(extremes.allocated ? extremes.at(1, w) : 1.0e38f);
                 ranges.push_back(extremes.allocated ? extremes.at(2, w) : -1.0e38f);
             }
-            if (chosen.empty()) continue;
             int32_t shown = static_cast<int32_t>(chosen.size());
-            if (density && run.nspec >= 2) {
-                // Several components: one graph per chosen well, in which
-                // the user picks its series.
-                const int32_t ncomp = run.nspec + std::max(run.nextra, 0);
-                for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
-                    const int32_t w = positions[static_cast<size_t>(l)];
-                    if (w < 1 || w > M) continue;
-                    std::vector<float> first, second;
-                    for (int32_t t = 1; t <= run.n; ++t)
-                        for (int32_t c = 1; c <= ncomp; ++c) {
-                            first.push_back(pemAt(w, 1, c, t));
-                            second.push_back(pemAt(w, 2, c, t));
-                        }
-                    GEOGRAFP(names.wells[static_cast<size_t>(w - 1)].name, run.times, first, second, run.n,
-                             run.timeUnit, run.nspec, run.nextra, densityUnit, status);
-                    if (status != 0) return false;
-                }
-                continue;
-            }
             if (density) {
-                ranges.assign(ranges.size(), 1.0e38f);
-                GEOGRAFN(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
+                if (two) {
+                    GECGRAFN(chosen, run.times, values, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
+                } else {
+                    GEOGRAFN(chosen, run.times, values, shown, run.n, run.timeUnit, GNG.units.rhounit, status);
+                }
             } else if (flows) {
                 GEOGRAFQ(chosen, run.times, values, ranges, shown, run.n, run.timeUnit, run.flowUnit, status, run.other);
             } else {
@@ -498,6 +541,7 @@ bool measuredGraphs(const Run& run, std::string& densityUnit, int32_t& status) {
             // A protection target: back to the output choice.
             if (shown == 0) break;
         }
+        if (!again) return true;
     }
 }
 
@@ -684,6 +728,42 @@ void TLCGSHUP(std::string_view comparisonPath, std::string_view comparisonName, 
     hydrographMenu(timeUnit, flowUnit, n, nspec, nextra, npair, densityUnit, &other, status);
 }
 
+namespace {
+
+// The unit of the partial densities of the measured values alone, asked
+// once per program run when the readings table holds densities and no
+// unit was chosen (by this question or by a saved run's load); Cancel:
+// TALVERON 100.
+bool densityUnitOfReadings(int32_t& status) {
+    DedadurUnits& units = dedadurUnits();
+    const auto& held = gaugeSelection().held;
+    const bool densities = std::any_of(held.begin() + 1, held.end(), [](bool h) { return h; });
+    if (!densities) return true;
+    if (FIXEDTEXT::isBlank(units.densityText)) {
+        std::vector<std::string> list;
+        for (int32_t c = 1; c <= 6; ++c)
+            list.push_back(FIXEDTEXT::fit(c == 1 ? std::string_view("kg/m3") : densityUnitText(c), 10));
+        const int32_t chosen = TLV::GETSELKT(english() ? "Unit partial density" : "Dimension Partialdichte", list, 6,
+                                             list[2]);
+        if (chosen < 0) {
+            CatValues none;
+            CATMESS("TALVERON", 100, none, status);
+            if (status == 0) status = 4;
+            return false;
+        }
+        units.densityIndex = std::clamp(chosen, 1, 6);
+        units.densityText = FIXEDTEXT::fit(units.densityIndex == 1 ? std::string("kg/m{3}")
+                                                                    : std::string(densityUnitText(units.densityIndex)),
+                                           10);
+    }
+    // A unit the saved run's load set is taken by its text.
+    if (units.densityIndex < 1) units.densityIndex = densityIndexOf(units.densityText);
+    if (units.densityIndex < 1) units.densityIndex = 3;
+    return true;
+}
+
+}  // namespace
+
 void DEDADUR(int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("dedadur"); };
@@ -704,8 +784,9 @@ void DEDADUR(int32_t& status) {
                 int32_t mode = 0;
                 PEGINP(mode, status);
                 if (status != 0) return fail();
+                if (!densityUnitOfReadings(status)) return fail();
                 if (mode > 2) return;
-                PEGGANG(status);
+                PEGGANG(dedadurUnits().densityIndex, status);
                 if (status != 0) return fail();
                 if (mode == 1) return;
             }

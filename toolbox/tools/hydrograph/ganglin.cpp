@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"
@@ -146,6 +147,7 @@ void GANGLIN(std::span<const std::string> names, std::span<const float> times, s
     if (!g.ok()) return;
     if (count < 1 || n < 1) return g.noValues();
     const std::string first = FIXEDTEXT::fit(names[0], 16);
+    g.folderKey(std::string(ARR::geosav));
     if (!g.name(first, "", kind <= 6 ? "gangline" : "ganglinr", 16, 0, kNoLabels)) return;
     // The time range: first and last output time, on a calendar axis the
     // earliest and latest valid one.

@@ -44,16 +44,39 @@ int32_t lineTypeOf(int32_t k) {
     return kLineTypes[static_cast<size_t>(std::min((k - 1) / 7, 4))];
 }
 
-}  // namespace
+// The second set of a series as markers in its pen (two runs): every value
+// above -5e37 and not 0, across gaps, a single one too; the pH entry as
+// -log10, every other (the further components too) times the unit's
+// factor. False after a failure (status set; DEDADUR 40 for more points
+// than a curve holds).
+bool secondMarkers(TimeGraph& g, const TimeAxis& axis, std::span<const float> times, std::span<const float> set,
+                   bool ph, double factor, int32_t pen, int32_t& status) {
+    Curve marks;
+    for (size_t t = 0; t < set.size() && t < times.size(); ++t) {
+        const float v = set[t];
+        if (!(v > -5.0e37f) || v == 0.0f) continue;
+        marks.x.push_back(axis.x(times[t]));
+        marks.y.push_back(ph ? -std::log10(static_cast<double>(v)) : static_cast<double>(v) * factor);
+    }
+    if (marks.x.size() > static_cast<size_t>(kMostPoints)) {
+        CatValues none;
+        CATMESS("DEDADUR", 40, none, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return marks.x.empty() || g.element(marks.x, marks.y, 1, pen, 25, 2, " ");
+}
 
-void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
-              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
-              std::string& densityUnit, int32_t& status) {
+// GEOGRAFP (one run) and GECGRAFP (two runs: the second set as markers,
+// no question and no readings).
+void wellSeries(bool two, std::string_view well, std::span<const float> times, std::span<const float> densities,
+                std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+                std::string& densityUnit, int32_t& status) {
     status = 0;
     const bool en = english();
     auto fail = [&] {
         if (status <= 0) status = 1;
-        CATERR("geografp");
+        CATERR(two ? "gecgrafp" : "geografp");
     };
     nakt = std::max(nakt, 0);
     const int32_t m = nrho + nakt;
@@ -75,7 +98,8 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
         for (int32_t c = 1; c <= 6; ++c)
             units.push_back(
                 FIXEDTEXT::fit(c == 1 ? std::string("kg/m3") : std::string(HYDROUNITS::density(c).text), 10));
-        const int32_t chosen = TLV::GETSELKT(en ? "Dimension partial density" : "Dimension Partialdichte",
+        const int32_t chosen = TLV::GETSELKT(en ? (two ? "Dimension partialdensity" : "Dimension partial density")
+                                                : "Dimension Partialdichte",
                                              units, 6, FIXEDTEXT::fit("mg/l", 10));
         if (chosen < 0) {
             CatValues none;
@@ -90,10 +114,10 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
     }
     const HYDROUNITS::Unit unit = HYDROUNITS::density(code);
     const std::string unitText = FIXEDTEXT::fit(densityUnit, 8);
-    // The measured values: the question once per program run, the
-    // readings in the project's density unit.
-    if (!askMeasured(status)) return fail();
-    const MeasuredAnswer& answer = measuredAnswer();
+    // The measured values: the builder's own question once per program
+    // run, the readings in the project's density unit; two runs: neither.
+    if (!two && !askMeasured("geografp", MeasuredQuestion::WhenFound, status)) return fail();
+    const MeasuredAnswer answer = two ? MeasuredAnswer{} : measuredAnswer("geografp");
     double measuredFactor = 1.0;
     if (answer.shown && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
     const std::string name = FIXEDTEXT::fit(well, 16), trimmed = FIXEDTEXT::trimRight(well);
@@ -109,7 +133,9 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
             list.push_back(FIXEDTEXT::fit(ph && k == nrho ? std::string("pH") : seriesKey(k, nrho), 10));
         int32_t i2 = 0;
         const int32_t i1 = TLV::GETSELK2(
-            (en ? "Select partial densities for " : "W\xE4hlen Sie die Partialdichten f\xFCr ") + trimmed +
+            (en ? (two ? "Select Partial densities for " : "Select partial densities for ")
+                : "W\xE4hlen Sie die Partialdichten f\xFCr ") +
+                trimmed +
                 ":",
             en ? "to" : "bis", list, m, list.front(), i2);
         if (i1 < 0) return;
@@ -205,6 +231,16 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
                     !g.tag('y'))
                     return;
             }
+            if (two) {
+                if (!withSecond) continue;
+                std::vector<float> set(static_cast<size_t>(nt));
+                for (int32_t t = 0; t < nt; ++t) set[static_cast<size_t>(t)] = value(second, k, t);
+                if (!secondMarkers(g, axis, times, set, isPh(k), unit.factor, penOf(k), status)) {
+                    if (g.ok()) fail();
+                    return;
+                }
+                continue;
+            }
             if (!answer.shown) continue;
             // The measured values: a marked one as its mark (off the line
             // but for "<"), the others joined and marked, in pen 1.
@@ -226,6 +262,20 @@ void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<con
         if (!g.show()) return;
         if (i1 == 1 && i2 == m) return;
     }
+}
+
+}  // namespace
+
+void GEOGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+              std::string& densityUnit, int32_t& status) {
+    wellSeries(false, well, times, densities, second, nt, timeUnit, nrho, nakt, densityUnit, status);
+}
+
+void GECGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+              std::string& densityUnit, int32_t& status) {
+    wellSeries(true, well, times, densities, second, nt, timeUnit, nrho, nakt, densityUnit, status);
 }
 
 }  // namespace HYDROGRAPH

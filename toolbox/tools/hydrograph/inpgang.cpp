@@ -274,7 +274,7 @@ int32_t riverSeries(const Load& load) {
 }
 
 // The output times: all of them, or the range of dates the user chooses.
-bool readTimes(Load& load, int32_t& status) {
+bool readTimes(Load& load, bool tables, int32_t& status) {
     Header& h = load.h;
     load.first = 1;
     load.last = h[kTimesWritten];
@@ -310,10 +310,13 @@ bool readTimes(Load& load, int32_t& status) {
     }
     MEMWTR(all, times, status);
     if (status != 0) return false;
+    // The first field starts blank, so that Return (no first date) takes
+    // every date; the table tool's prompt has a leading blank.
     int32_t second = T;
-    const int32_t chosen =
-        TLV::GETSELK2(english() ? "Available dates (Return: Select all):" : "Verf\xFCgbare Zeitpunkte (Keine Vorgabe: Alle)",
-                      english() ? "to" : "bis", dates, T, dates.front(), second);
+    const std::string prompt = std::string(tables ? " " : "") +
+                               (english() ? "Available dates (Return: Select all):"
+                                          : "Verf\xFCgbare Zeitpunkte (Keine Vorgabe: Alle)");
+    const int32_t chosen = TLV::GETSELK2(prompt, english() ? "to" : "bis", dates, T, "", second);
     if (chosen >= 1 && chosen <= T) {
         load.first = chosen;
         load.last = second >= 1 && second <= T ? second : chosen;
@@ -689,10 +692,12 @@ void load(std::string& path, const Variant& variant, int32_t& status) {
     const int32_t flow = TLV::GETSELKT(english() ? (variant.tables ? "Output volume flux in" : "Output volume flow in")
                                                  : "Ausgabe Volumenstrom in",
                                        flows, 6, flowUnitText(h[kFlowUnit]));
-    // Without a choice the table tool keeps the unit the run stored.
+    // Without a choice the table tool and the sheets keep the unit the run
+    // stored (so that an unattended batch of sheets shows the run's own
+    // unit); the graphs take m3/min.
     if (flow >= 1 && flow <= 6) {
         h[kFlowUnit] = flow;
-    } else if (!variant.tables || h[kFlowUnit] < 1 || h[kFlowUnit] > 6) {
+    } else if (!(variant.tables || variant.sheets) || h[kFlowUnit] < 1 || h[kFlowUnit] > 6) {
         h[kFlowUnit] = 2;
     }
     GNG.units.rhounit = 3;
@@ -765,7 +770,7 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
     TLV::GEOWORK(english() ? "Read hydrographs" : "Lese Ganglinien", 1.0f);
     if (!readNames(load, status)) return fail();
     h[kRiverNodes] = riverSeries(load);
-    if (!readTimes(load, status)) return fail();
+    if (!readTimes(load, variant.tables, status)) return fail();
     const int32_t N = h[kSeries], nt = load.nt();
     if (nt >= 1) {
         TLV::GEOWORK("Read h(t)", 15.0f);

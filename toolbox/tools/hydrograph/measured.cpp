@@ -6,12 +6,15 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablefolders.h"
 #include "toolbox/tools/parameters/contrlfile.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"
@@ -57,15 +60,6 @@ constexpr size_t kNameSlot = 16;
 
 std::string field(const std::string& text, std::string_view name) {
     return tableField(text, name);
-}
-
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    bool failed = false;
-    there = GANGLINE::fileExists(path, failed);
-    if (!failed) return true;
-    GANGLINE::fileMessage("DEDADUR", 20, path, status);
-    if (status == 0) status = 4;
-    return false;
 }
 
 // The well colours of the head graph.
@@ -340,53 +334,77 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
 bool gaugeTables(GaugeTables& tables, int32_t& status) {
     status = 0;
     tables = GaugeTables{};
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geodbs", folder, sp, blk, status);
-    if (status != 0) return false;
+    // Where the engine finds them: the data folder, then the shared
+    // database folder.
+    std::string folder, shared;
+    if (!TLV::tableFolders(folder, shared, status)) return false;
     std::string code = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
     code = FIXEDTEXT::trimRight(code.substr(0, std::min<size_t>(4, code.size())));
-    const char separator = INSTALL.pathSeparator;
-    std::vector<std::string> folders = {FIXEDTEXT::trimRight(folder)};
-    std::string alternative;
-    int32_t ierr = 0;
-    TLV::ISOFALTER(alternative, ierr);
-    alternative = FIXEDTEXT::trimRight(alternative);
-    if (!alternative.empty()) {
-        if (alternative.back() != separator) alternative += separator;
-        folders.push_back(alternative + "database");
+    std::string readings;
+    int error = 0;
+    const char where = DBASE::FINDTABLE(folder, shared, code + "pebe.dbf", readings, error);
+    if (error != 0) {
+        GANGLINE::fileMessage("DEDADUR", 20, readings, status);
+        if (status == 0) status = 4;
+        return false;
     }
-    for (std::string base : folders) {
-        if (base.empty()) continue;
-        if (base.back() != separator) base += separator;
-        bool there = false;
-        if (!exists(base + code + "pebe.dbf", there, status)) return false;
-        if (there) {
-            // The master table beside it gives the filter ranges; without
-            // it the graphs have no filter bars.
-            tables.readings = base + code + "pebe.dbf";
-            if (!exists(base + code + "pest.dbf", there, status)) return false;
-            if (there) tables.master = base + code + "pest.dbf";
-            return true;
-        }
+    if (where == ' ') return true;
+    tables.readings = readings;
+    // The master table beside it gives the filter ranges; without it the
+    // graphs have no filter bars.
+    std::string master;
+    if (DBASE::FINDTABLE(where == 'p' ? shared : folder, "", code + "pest.dbf", master, error) != ' ' && error == 0)
+        tables.master = master;
+    else if (error != 0) {
+        GANGLINE::fileMessage("DEDADUR", 20, master, status);
+        if (status == 0) status = 4;
+        return false;
     }
     return true;
 }
 
-MeasuredAnswer& measuredAnswer() {
-    static MeasuredAnswer answer;
-    return answer;
+namespace {
+
+std::map<std::string, MeasuredAnswer, std::less<>>& measuredAnswers() {
+    static std::map<std::string, MeasuredAnswer, std::less<>> answers;
+    return answers;
 }
 
-bool askMeasured(int32_t& status) {
+}  // namespace
+
+MeasuredAnswer& measuredAnswer(std::string_view builder) {
+    auto& answers = measuredAnswers();
+    const auto found = answers.find(builder);
+    if (found != answers.end()) return found->second;
+    return answers.emplace(std::string(builder), MeasuredAnswer{}).first->second;
+}
+
+void resetMeasuredAnswers() {
+    measuredAnswers().clear();
+}
+
+bool askMeasured(std::string_view builder, MeasuredQuestion question, int32_t& status) {
     status = 0;
-    MeasuredAnswer& answer = measuredAnswer();
-    if (answer.asked) return true;
-    answer.asked = true;
-    if (!gaugeTables(answer.tables, status)) return false;
-    if (!answer.tables.readings.empty())
-        answer.shown =
-            TLV::DAFFIRM(english() ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden", 2);
+    MeasuredAnswer& a = measuredAnswer(builder);
+    if (a.asked) return true;
+    a.asked = true;
+    const bool en = english();
+    const std::string text = question == MeasuredQuestion::WhenFoundMarked
+                                 ? (en ? "Do you want to see measurements?" : "Sollen Messwerte gezeigt werden?")
+                                 : (en ? "Do you want to see measurements" : "Sollen Messwerte gezeigt werden");
+    if (question == MeasuredQuestion::First || question == MeasuredQuestion::Alone) {
+        a.answer = TLV::DAFFIRM(text, 2);
+        if (question == MeasuredQuestion::Alone) {
+            a.shown = a.answer;
+            return true;
+        }
+        if (!a.answer) return true;
+        if (!gaugeTables(a.tables, status)) return false;
+        a.shown = !a.tables.readings.empty();
+        return true;
+    }
+    if (!gaugeTables(a.tables, status)) return false;
+    if (!a.tables.readings.empty()) a.answer = a.shown = TLV::DAFFIRM(text, 2);
     return true;
 }
 
@@ -468,32 +486,58 @@ bool drawReadings(TimeGraph& g, std::span<const MeasuredPoint> points, int32_t c
 
 namespace {
 
-// The graph of GEOGRAFM (heads), GEOGRAFQ (flows) or GEOGRAFN (partial
-// densities); unitCode: the flow unit or the density unit.
-enum class WellKind { Heads, Flows, Densities };
+// The series of the observation wells in the comparison run (INPGANGC,
+// its own output times): heads or flows, each value decoded as the current
+// run's; a well that run lacks has none.
+struct OtherWells {
+    std::vector<bool> there;
+    std::vector<std::vector<float>> times, values;
+    explicit OtherWells(int32_t ng)
+        : there(static_cast<size_t>(std::max(ng, 0)), false), times(there.size()), values(there.size()) {}
+    template <class Decode>
+    bool read(const ComparisonRun& other, std::span<const std::string> names, int32_t ng, bool flows, Decode& decode,
+              int32_t& status) {
+        for (int32_t w = 0; w < ng; ++w) {
+            ComparisonSeries& c = comparison();
+            c.component = 0;
+            INPGANGC(other.path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
+            if (status != 0) return false;
+            if (c.found == 0) continue;
+            there[static_cast<size_t>(w)] = true;
+            times[static_cast<size_t>(w)] = c.time;
+            std::vector<float>& v = values[static_cast<size_t>(w)];
+            v = flows ? c.val2 : c.val1;
+            v.resize(c.time.size(), -1.0e38f);
+            for (float& x : v) decode(x);
+        }
+        return true;
+    }
+};
+
+// The graph of GEOGRAFM (heads) or GEOGRAFQ (flows), of one run or of two
+// (GECGRAFM, GECGRAFQ); unitCode: the flow unit.
+enum class WellKind { Heads, Flows };
 void wellGraph(WellKind kind, std::span<const std::string> names, std::span<const float> times,
                std::span<const float> heads, std::span<const float> ranges, int32_t& count, int32_t nt,
                int32_t timeUnit, int32_t unitCode, float headOffset, int32_t& status,
                const ComparisonRun* other = nullptr) {
     status = 0;
     const bool en = english();
-    const bool flows = kind == WellKind::Flows, densities = kind == WellKind::Densities;
-    const char* routine = flows ? (other != nullptr ? "gecgrafq" : "geografq")
-                                : densities ? "geografn" : (other != nullptr ? "gecgrafm" : "geografm");
+    const bool flows = kind == WellKind::Flows;
+    const char* routine = flows ? (other != nullptr ? "gecgrafq" : "geografq") : (other != nullptr ? "gecgrafm" : "geografm");
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR(routine);
     };
-    const HYDROUNITS::Unit unit = densities ? HYDROUNITS::density(unitCode) : HYDROUNITS::flow(unitCode);
-    // The readings' discharges and densities are in the project's units.
+    const HYDROUNITS::Unit unit = HYDROUNITS::flow(unitCode);
+    // The readings' discharges are in the project's discharge unit.
     double measuredFactor = 1.0;
-    if (densities && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
     if (flows && !measuredFlowFactor(unit.factor, measuredFactor, status)) return fail();
     // The value of a reading of the graph's kind.
     auto reading = [&](const GaugeReading& r, double& v, char& mark) {
-        if (flows ? !r.flowed : densities ? !r.dense : !r.headed) return false;
-        v = flows ? r.flow * measuredFactor : densities ? r.density * measuredFactor : r.head;
-        mark = flows ? r.flowMark : densities ? ' ' : r.mark;
+        if (flows ? !r.flowed : !r.headed) return false;
+        v = flows ? r.flow * measuredFactor : r.head;
+        mark = flows ? r.flowMark : r.mark;
         return true;
     };
     if (count > kMostCurves) {
@@ -505,15 +549,25 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     const int32_t ng = std::min({count, static_cast<int32_t>(names.size()), static_cast<int32_t>(ranges.size() / 2)});
     nt = std::min(nt, static_cast<int32_t>(times.size()));
     if (ng >= 1) nt = std::min(nt, static_cast<int32_t>(heads.size() / static_cast<size_t>(ng)));
-    // The question of measured values, once per program run.
-    const MeasuredAnswer& answer = measuredAnswer();
-    if (!askMeasured(status)) return fail();
+    // The builder's own question of measured values, once per program run
+    // (the discharge graph of one run words it with a question mark).
+    const MeasuredAnswer& answer = measuredAnswer(routine);
+    if (!askMeasured(routine, flows && other == nullptr ? MeasuredQuestion::WhenFoundMarked : MeasuredQuestion::WhenFound,
+                     status))
+        return fail();
     TimeGraph g(routine, status);
     if (!g.ok()) return;
     if (ng < 1 || nt < 1) return g.noValues();
-    if (!g.name(FIXEDTEXT::fit(names[0], 16), "", densities ? "ganglinr" : "gangline", 16, 0, kNoLabels))
-        return;
-    g.axis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit);
+    // The header texts and the title of the renaming table, the graph file
+    // under the save folder (a stem of 12 characters for the heads of two
+    // runs, else 16).
+    std::string header1, header2, title, file;
+    if (!headerTexts(24, header1, header2, status) || !titleEntry(title, status)) return fail();
+    const std::string stem = graphStem(names[0], !flows && other != nullptr ? 12 : 16);
+    if (!graphPath(ARR::geosav, "gangline", stem, FIXEDTEXT::trimRight(names[0]), file, status)) return fail();
+    if (!g.named(title, file)) return;
+    // The time axis from the first to the last output time.
+    g.axis(exactTimeAxis(times[0], times[static_cast<size_t>(nt - 1)], timeUnit));
     const TimeAxis& axis = g.axis();
     // The values drawn: a copy; a stored head below -5000 standing for
     // that head plus 10000, less the head offset; flows in the flow unit.
@@ -538,22 +592,9 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     };
     for (float& v : drawn) decode(v);
     // The comparison run's series of every well (its own output times).
-    std::vector<std::vector<float>> otherTimes(static_cast<size_t>(std::max(ng, 0))),
-        otherValues(static_cast<size_t>(std::max(ng, 0)));
-    std::vector<bool> otherThere(static_cast<size_t>(std::max(ng, 0)), false);
-    for (int32_t w = 0; other != nullptr && w < ng; ++w) {
-        ComparisonSeries& c = comparison();
-        c.component = 0;
-        INPGANGC(other->path, 6, FIXEDTEXT::trimRight(names[static_cast<size_t>(w)]), status);
-        if (status != 0) return fail();
-        if (c.found == 0) continue;
-        otherThere[static_cast<size_t>(w)] = true;
-        otherTimes[static_cast<size_t>(w)] = c.time;
-        std::vector<float>& v = otherValues[static_cast<size_t>(w)];
-        v = flows ? c.val2 : c.val1;
-        v.resize(c.time.size(), -1.0e38f);
-        for (float& x : v) decode(x);
-    }
+    OtherWells others(ng);
+    if (other != nullptr && !others.read(*other, names, ng, flows, decode, status)) return fail();
+    auto& [otherThere, otherTimes, otherValues] = others;
     if (!(hi > -5.0e37f)) return g.noValues();
     // The readings of the wells, read before the frame so that the frame
     // holds them.
@@ -588,18 +629,11 @@ void wellGraph(WellKind kind, std::span<const std::string> names, std::span<cons
     TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
     std::string axisText = std::string("h in ") + (headOffset == 0.0f ? "m NHN" : "m HN ");
     if (flows) axisText = "Q in " + std::string(unit.text);
-    if (densities) {
-        std::string legend, shortName, annotation;
-        TLV::GEOTRANS("rh1", legend, shortName, annotation, status);
-        if (status != 0) return fail();
-        const std::string substance = FIXEDTEXT::trimRight(legend);
-        axisText = substance == "rh1" || substance.empty() ? std::string(unit.text) : substance + " in " + std::string(unit.text);
-        axisText = FIXEDTEXT::trimRight(axisText.substr(0, std::min<size_t>(axisText.size(), 25)));
-    }
     if (!g.frames(axisText, l1, h1)) return;
     const double x1 = axis.dates ? axis.x0 + 0.1 : axis.x(static_cast<float>(times[0] + 0.1));
     const double x2 =
         axis.dates ? axis.x1 - 0.1 : axis.x(static_cast<float>(times[static_cast<size_t>(nt - 1)] - 0.1));
+    if (!g.headerBlock(header1, header2, x1, x2, axis.x0, l1, h1)) return;
     auto legend = [&](int32_t colour, int32_t second, int32_t kind, const std::string& text) {
         const std::array<double, 2> x = {x1, x2}, y = {h1 - 0.1, h1 - 0.1};
         return g.tag('r') && g.element(x, y, 3, colour, second, kind, text) && g.tag('y');
@@ -684,13 +718,6 @@ void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, 
               std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t flowUnit,
               int32_t& status, const ComparisonRun* other) {
     wellGraph(WellKind::Flows, names, times, flows, ranges, count, nt, timeUnit, flowUnit, 0.0f, status, other);
-}
-
-void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
-              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
-              int32_t& status) {
-    wellGraph(WellKind::Densities, names, times, densities, ranges, count, nt, timeUnit, std::clamp(densityUnit, 1, 6),
-              0.0f, status);
 }
 
 // ---------------------------------------------------------------------------
@@ -820,11 +847,52 @@ void PEGINP(int32_t& mode, int32_t& status) {
         if (!readingsIndex().wells(tables.readings, names, status)) return fail();
         for (const auto& n : names) gauges.push_back({FIXEDTEXT::fit(n, 16), "ohne"});
     }
+    // The kinds the readings table holds.
+    selection.held.fill(false);
+    const std::array<const char*, 6> fields = {kHead, "mig1", "mig2", "mig3", "mig4", "mig5"};
+    if (!eachRecord(tables.readings, [&](const std::string& text) {
+            for (size_t k = 0; k < fields.size(); ++k)
+                if (!selection.held[k] && field(text, fields[k]).find_first_of("123456789") != std::string::npos)
+                    selection.held[k] = true;
+            return true;
+        }, status))
+        return fail();
     selection.gauges = std::move(gauges);
     selection.built = true;
 }
 
-void PEGGANG(int32_t& status) {
+namespace {
+
+// The kinds of the measured values alone: their list entries and axis
+// texts (0 the heads, N the partial density N).
+struct GaugeKinds {
+    std::vector<std::string> entries, axes;
+    int32_t highest = 0;  // the highest partial density held
+};
+bool gaugeKinds(const std::array<bool, 6>& held, float offset, int32_t densityUnit, GaugeKinds& k, int32_t& status) {
+    const bool en = english();
+    k = GaugeKinds{};
+    k.entries.push_back(FIXEDTEXT::fit(en ? "Piezometric head" : "Spiegelh\xF6hen", 20));
+    k.axes.push_back(std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN"));
+    for (int32_t n = 1; n <= 5; ++n)
+        if (held[static_cast<size_t>(n)]) k.highest = n;
+    const std::string unit = FIXEDTEXT::trimRight(HYDROUNITS::density(std::clamp(densityUnit, 1, 6)).text);
+    for (int32_t n = 1; n <= k.highest; ++n) {
+        const std::string key = "rh" + std::to_string(n);
+        std::string legend, shortName, annotation;
+        TLV::GEOTRANS(key, legend, shortName, annotation, status);
+        if (status != 0) return false;
+        std::string text = FIXEDTEXT::trimRight(legend);
+        if (text.empty() || text == key) text = std::string(en ? "Partial density" : "Partialdichte") + "_" + std::to_string(n);
+        k.entries.push_back(FIXEDTEXT::fit(text, 20));
+        k.axes.push_back(FIXEDTEXT::trimRight(FIXEDTEXT::fit(text, 32)) + " in " + unit);
+    }
+    return true;
+}
+
+}  // namespace
+
+void PEGGANG(int32_t densityUnit, int32_t& status) {
     status = 0;
     const bool en = english();
     auto fail = [&] {
@@ -839,10 +907,37 @@ void PEGGANG(int32_t& status) {
         if (status != 0) return fail();
         if (mode > 2) return;
     }
-    const std::vector<Gauge>& wells = gaugeSelection().gauges;
+    const GaugeSelection& selection = gaugeSelection();
+    const std::vector<Gauge>& wells = selection.gauges;
+    // The header texts of the renaming table.
+    std::string header1, header2;
+    if (!headerTexts(24, header1, header2, status)) return fail();
+    // The head offset, when the table holds heads.
     float offset = 0.0f;
-    TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
-    if (!(offset > 0.0f)) offset = 0.0f;
+    if (selection.held[0]) {
+        TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f, offset);
+        if (!(offset > 0.0f)) offset = 0.0f;
+    }
+    // The kind.
+    GaugeKinds kinds;
+    if (!gaugeKinds(selection.held, offset, densityUnit, kinds, status)) return fail();
+    int32_t kind = selection.held[0] ? 0 : -1;  // -1: no kind, nothing is drawn
+    if (kinds.entries.size() > 1) {
+        const int32_t chosen = TLV::GETSELKT(en ? "Select type of hydrographs" : "Welche Ganglinien wollen Sie sehen",
+                                             kinds.entries, static_cast<int32_t>(kinds.entries.size()),
+                                             kinds.entries.front());
+        if (chosen < 0) {
+            CatValues none;
+            CATMESS("GEOISOL", 140, none, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        if (chosen == 0 || chosen > static_cast<int32_t>(kinds.entries.size())) return;
+        kind = chosen - 1;
+    }
+    const HYDROUNITS::Unit unit = HYDROUNITS::density(std::clamp(densityUnit, 1, 6));
+    double measuredFactor = 1.0;
+    if (kind >= 1 && !measuredDensityFactor(unit.factor, measuredFactor, status)) return fail();
     auto& picker = TLV::HYDRONAMES;
     picker.masterNames.clear();
     for (const auto& w : wells) picker.masterNames.push_back(w.name);
@@ -853,63 +948,88 @@ void PEGGANG(int32_t& status) {
         int32_t count = 0, picked = 0;
         TLV::DIGAUSM(1, n, positions, count, picked);
         if (picked != 0 || count < 1) return;
+        if (kind < 0) continue;
+        // The values of the kind of every picked well, in record order.
         std::vector<int32_t> chosen;
-        std::vector<std::vector<GaugeReading>> readings;
-        float t0 = 1.0e38f, t1 = -1.0e38f, lo = 1.0e38f, hi = -1.0e38f;
+        std::vector<std::vector<MeasuredPoint>> values;
+        double t0 = 1.0e38, t1 = -1.0e38;
+        float lo = 1.0e38f, hi = -1.0e38f;
         for (int32_t l = 0; l < std::min(count, kMostCurves); ++l) {
             const int32_t w = positions[static_cast<size_t>(l)];
             if (w < 1 || w > n) continue;
             chosen.push_back(w);
-            readings.emplace_back();
-            if (!readingsIndex().readings(tables.readings, wells[static_cast<size_t>(w - 1)].name, true,
-                                          readings.back(), status))
+            values.emplace_back();
+            std::vector<GaugeReading> readings;
+            if (!readingsIndex().readings(tables.readings, wells[static_cast<size_t>(w - 1)].name, true, readings,
+                                          status))
                 return fail();
-            for (GaugeReading& r : readings.back()) {
+            for (const GaugeReading& r : readings) {
                 if (!r.timed) continue;
-                r.head -= offset;
-                t0 = std::min(t0, static_cast<float>(r.time));
-                t1 = std::max(t1, static_cast<float>(r.time));
-                lo = std::min(lo, static_cast<float>(r.head));
-                hi = std::max(hi, static_cast<float>(r.head));
+                t0 = std::min(t0, r.time);
+                t1 = std::max(t1, r.time);
+                double v = 0.0;
+                char mark = ' ';
+                if (kind == 0) {
+                    // A head of 0 is none.
+                    if (!r.headed || r.head == 0.0) continue;
+                    v = r.head - offset;
+                    mark = r.mark;
+                } else {
+                    const size_t c = static_cast<size_t>(kind - 1);
+                    if (c >= r.components.size() || !r.components[c].present || !(r.components[c].value > 0.0))
+                        continue;
+                    v = r.components[c].value * measuredFactor;
+                }
+                values.back().push_back({r.time, v, mark});
+                lo = std::min(lo, static_cast<float>(v));
+                hi = std::max(hi, static_cast<float>(v));
             }
         }
         if (chosen.empty()) continue;
-        if (!(t1 > -5.0e37f)) {
+        if (!(t1 > -5.0e37) || !(hi > -5.0e37f)) {
             TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
             continue;
         }
+        // The value range of the values alone; one value alone gets a
+        // range around it.
+        if (!(hi > lo)) {
+            lo -= 0.5f;
+            hi += 0.5f;
+        }
         const Gauge& first = wells[static_cast<size_t>(chosen.front() - 1)];
-        const bool one = chosen.size() == 1;
-        if (one) {
-            for (const auto& [a, b] : {std::pair{first.aquiferLower, first.aquiferUpper},
-                                       std::pair{first.filterLower, first.filterUpper}}) {
-                if (a == 0.0 || !(a < b)) continue;
-                lo = std::min(lo, static_cast<float>(a));
-                hi = std::max(hi, static_cast<float>(b));
-            }
-        }
-        float l1 = lo, h1 = hi, step = 0.0f;
-        TLV::GEOSCA(l1, h1, step);
-        if (!(h1 > l1)) {
-            l1 -= 0.5f;
-            h1 += 0.5f;
-        }
+        std::string stem = graphStem(first.name, 16);
+        if (kind >= 1 && kinds.highest > 1) stem += std::to_string(kind);
+        std::string file;
+        if (!graphPath(ARR::geosav, kind == 0 ? "gangline" : "ganglinr", stem, FIXEDTEXT::trimRight(first.name), file,
+                       status))
+            return fail();
         TimeGraph g("peggang", status);
         if (!g.ok()) return;
-        if (!g.name(first.name, "", "gangline", 16, 0, kNoLabels)) return;
-        g.axis(t0, t1, 6);
-        const std::string axisText = std::string(en ? "Water level in " : "Wasserstand in ") + (offset > 0.0f ? "m HN" : "m NHN");
-        if (!g.frames(axisText, l1, h1)) return;
+        if (!g.named("", file)) return;
+        g.axis(static_cast<float>(t0), static_cast<float>(t1), 6);
         const TimeAxis& axis = g.axis();
+        if (!g.frames(kinds.axes[static_cast<size_t>(kind)], lo, hi)) return;
+        const double L = axis.x0, R = axis.x1;
+        {
+            // The frame a second time and its corner point.
+            const std::array<double, 5> fx = {L, R, R, L, L}, fy = {lo, lo, hi, hi, lo};
+            const std::array<double, 1> cx = {L}, cy = {lo};
+            if (!g.element(fx, fy, 1, 0, 0, 0, " ") || !g.element(cx, cy, 1, 0, 0, 0, " ")) return;
+        }
+        for (const std::string* text : {&header1, &header2}) {
+            if (FIXEDTEXT::isBlank(*text)) continue;
+            const std::array<double, 2> px = {L + 864.0, R - 864.0}, py = {hi - 0.01, hi - 0.01};
+            if (!g.tag('t') || !g.element(px, py, 1, 1, 1, 3, *text)) return;
+        }
+        if (kind >= 1 && !g.element({}, {}, 0, 0, 0, -1, FIXEDTEXT::fit("ganglinien", 10), 0.0f)) return;
+        if (!g.tag('y')) return;
+        const bool one = chosen.size() == 1;
         for (size_t i = 0; i < chosen.size(); ++i) {
             const auto [colour, type] = kMarkerPens[i];
             Curve c;
-            for (const GaugeReading& r : readings[i]) {
-                if (!r.timed) continue;
-                const std::array<double, 1> px = {r.time - axis.origin}, py = {r.head};
-                if (!g.element(px, py, 1, colour, type, 2, std::string(1, r.mark))) return;
-                c.x.push_back(px[0]);
-                c.y.push_back(py[0]);
+            for (const MeasuredPoint& p : values[i]) {
+                c.x.push_back(p.x - axis.origin);
+                c.y.push_back(p.y);
             }
             if (c.x.size() > static_cast<size_t>(kMostPoints)) {
                 CatValues none;
@@ -917,30 +1037,35 @@ void PEGGANG(int32_t& status) {
                 if (status == 0) status = 4;
                 return fail();
             }
-            if (c.x.size() >= 2 && !g.element(c.x, c.y, 1, 1, 1, 0, " ")) return;
-            const std::array<double, 1> lx = {axis.x0 + 864.0}, ly = {h1 - 0.1};
+            const bool single = kind == 0 && c.x.size() == 1;
+            if (kind == 0) {
+                // Every head as its marker with its mark, then the line.
+                for (size_t k = 0; k < c.x.size(); ++k) {
+                    const std::array<double, 1> px = {c.x[k]}, py = {c.y[k]};
+                    if (!g.element(px, py, 1, colour, type, 2, std::string(1, values[i][k].mark))) return;
+                }
+                if (c.x.size() >= 2 && !g.element(c.x, c.y, 1, 1, 1, 0, " ")) return;
+            } else if (!c.x.empty() && !g.element(c.x, c.y, 1, colour, type, 2, " ")) {
+                return;
+            }
+            if (single) continue;
+            const std::array<double, 1> lx = {L + 864.0}, ly = {hi - 0.1};
             if (!g.tag('r') || !g.element(lx, ly, 1, colour, type, 2, wells[static_cast<size_t>(chosen[i] - 1)].name) ||
                 !g.tag('y'))
                 return;
-        }
-        if (one) {
-            // The aquifer and the filter as bars at the left margin.
-            const double x0 = axis.x0;
-            bool bars = false;
-            const auto [colour, type] = kMarkerPens[0];
+            if (kind != 0 || !one) continue;
+            // The aquifer and the filter of one well as bars at the left
+            // margin.
+            const std::array<double, 3> px = {L + 864.0, L + 87264.0, L + 87264.0};
             if (first.aquiferLower != 0.0 && first.aquiferLower < first.aquiferUpper) {
-                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
-                                            py = {first.aquiferLower, first.aquiferLower, first.aquiferUpper};
+                const std::array<double, 3> py = {first.aquiferLower, first.aquiferLower, first.aquiferUpper};
                 if (!g.tag('l') || !g.element(px, py, 1, colour, type, 2, " ")) return;
-                bars = true;
             }
             if (first.filterLower != 0.0 && first.filterLower < first.filterUpper) {
-                const std::array<double, 3> px = {x0 + 864.0, x0 + 87264.0, x0 + 87264.0},
-                                            py = {first.filterLower, first.filterLower, first.filterUpper};
+                const std::array<double, 3> py = {first.filterLower, first.filterLower, first.filterUpper};
                 if (!g.tag('l') || !g.element(px, py, -1, colour, 6, 0, " ")) return;
-                bars = true;
             }
-            if (bars && !g.tag('y')) return;
+            if (!g.tag('y')) return;
         }
         if (!g.show()) return;
     }
@@ -949,7 +1074,7 @@ void PEGGANG(int32_t& status) {
 }  // namespace HYDROGRAPH
 
 VELDRA_SUBSYSTEM(toolbox_measured_values, [] {
-    HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+    HYDROGRAPH::resetMeasuredAnswers();
     HYDROGRAPH::readingsIndex().reset();
     HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
 })

@@ -6,6 +6,7 @@
 // with their readings and, for one well, its filter range as a bar.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -114,16 +115,28 @@ bool gaugeTables(GaugeTables& tables, int32_t& status);
 bool filterRange(const std::string& master, std::string_view well, double& lower, double& upper, int32_t& status,
                  bool anyCase = false);
 
-// The question whether measured values are shown, asked once per program
-// run when the project has a readings table.
+// The answer of one builder to the question whether measured values are
+// shown ("Do you want to see measurements"), asked at most once per
+// program run and kept by that builder alone: an answer given to one
+// builder does not count for another. answer: the user said yes; shown:
+// the measured values are drawn (the project's readings table found, or,
+// for the builder of two runs that draws the run's own second values, the
+// answer alone).
 struct MeasuredAnswer {
-    bool asked = false, shown = false;
+    bool asked = false, answer = false, shown = false;
     GaugeTables tables;
 };
-MeasuredAnswer& measuredAnswer();
-// Asks the question when it was not asked in this program run; false
-// (status set) when the gauge tables cannot be looked for.
-bool askMeasured(int32_t& status);
+// How a builder asks: WhenFound, only when the readings table is found
+// (WhenFoundMarked with a question mark); First, before the table is
+// looked for and also without one (the table looked for after yes);
+// Alone, without any table (the run's second values are the measured
+// ones).
+enum class MeasuredQuestion { WhenFound, WhenFoundMarked, First, Alone };
+MeasuredAnswer& measuredAnswer(std::string_view builder);
+void resetMeasuredAnswers();
+// Asks the builder's question when it was not asked in this program run;
+// false (status set) when the gauge tables cannot be looked for.
+bool askMeasured(std::string_view builder, MeasuredQuestion question, int32_t& status);
 // The factor that takes a measured partial density of the project's
 // density unit (the control table's, kg/m3 without one) to the density unit
 // of unitFactor (per kg/m3).
@@ -178,13 +191,34 @@ void GEOGRAFQ(std::span<const std::string> names, std::span<const float> times, 
               int32_t& status, const ComparisonRun* other = nullptr);
 
 // The partial-density graph of component 1 at up to 8 observation wells
-// of a run: as GEOGRAFM with the computed densities (kg/m3, nt x count) in
-// the density unit of code 1 to 6, and the readings' densities (mig1 times
-// ten to the power of mig1e, in the project's density unit); in the
-// subfolder "ganglinr".
-void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> densities,
-              std::span<const float> ranges, int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit,
-              int32_t& status);
+// of a run of one partial density: values holds two columns of nt values
+// per well (column 2u - 1 value 1, the computed density, column 2u value
+// 2, the run's measured one; kg/m3, a value at or below -5e37 missing),
+// drawn in the density unit of index 1 to 6 ("kg/m{3}", "g/l", "mg/l",
+// "µg/l", "mmol/l", "mol/l"; factors 1, 1, 1000, 1e6, 1, 0.001). The
+// builder's own question comes first, once per program run; after yes
+// value 2 widens the range and the wells' readings of the project's
+// table (mig1 times ten to the power of mig1e) are drawn as markers with
+// a "measured" legend entry per well. The value axis names the component
+// by the renaming table's "rh1"; the header texts and the title are those
+// of its "header" and "title". In the subfolder "ganglinr" of the output
+// folder, a stem of 12 characters.
+void GEOGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+              int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit, int32_t& status);
+// The same graph of the current run for the menu of two runs: no table is
+// read; after yes to the builder's own question every well's value 2 at
+// the output times where value 1 is not 0 is drawn as markers with its
+// "measured" legend entry (none for a well without such a value); value 2
+// always widens the range.
+void GECGRAFN(std::span<const std::string> names, std::span<const float> times, std::span<const float> values,
+              int32_t count, int32_t nt, int32_t timeUnit, int32_t densityUnit, int32_t& status);
+
+// GEOGRAFP for the menu of two runs: no question and no table; the second
+// set of every drawn series (value 2, not 0) is drawn as markers in the
+// series' pen, without a legend entry.
+void GECGRAFP(std::string_view well, std::span<const float> times, std::span<const float> densities,
+              std::span<const float> second, int32_t nt, int32_t timeUnit, int32_t nrho, int32_t nakt,
+              std::string& densityUnit, int32_t& status);
 
 // The head graph of up to 8 observation wells of a run: names (16
 // characters), the run's output times, heads (nt x count, time fastest; a
@@ -216,6 +250,10 @@ struct GaugeSelection {
     bool built = false;
     std::vector<Gauge> gauges;
     bool dummyAsked = false, showDummies = false, unitAsked = false, allUnits = false;
+    // The kinds the readings table holds: heads ("h"), then the partial
+    // densities 1 to 5 ("mig1" to "mig5"); a kind is held when a row that
+    // is no template has a digit 1 to 9 in its field.
+    std::array<bool, 6> held{};
 };
 GaugeSelection& gaugeSelection();
 
@@ -227,12 +265,18 @@ GaugeSelection& gaugeSelection();
 void PEGINP(int32_t& mode, int32_t& status);
 
 // The measured values alone (Dedadur's first choice "Measured values"):
-// the heads of up to eight wells of the master table (the wells of the
-// readings table without one) picked again and again, each well's
-// readings as its markers (with their marks) joined by a line, for one
-// well its aquifer and filter ranges as bars; until the user picks none.
+// the kind of series ("Select type of hydrographs": the heads, the partial
+// densities 1 up to the highest the table holds, named by the renaming
+// table's "rh1" ... "rh5"; Cancel: GEOISOL 140), then up to eight wells of
+// the master table (the wells of the readings table without one) picked
+// again and again, each well's values of the kind as its markers (heads
+// with their marks, joined by a line), for one well its aquifer and filter
+// ranges as bars, the renaming table's "header" texts above; the graph in
+// "gangline" (heads) or "ganglinr" (densities, the stem with the number of
+// the density unless density 1 is the only one) under the save folder.
 // The wells are those of the last gauge selection (PEGINP, made here when
-// none was made). Without a readings table: DEDADUR 50.
-void PEGGANG(int32_t& status);
+// none was made). densityUnit: the index 1 to 6 of the unit of the
+// densities. Without a readings table: DEDADUR 50.
+void PEGGANG(int32_t densityUnit, int32_t& status);
 
 }  // namespace HYDROGRAPH

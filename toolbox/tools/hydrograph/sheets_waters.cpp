@@ -65,6 +65,8 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
         if (!headsSheet) {
             std::fill(b.sums.begin(), b.sums.end(), 0.0f);
             double total = 0.0;
+            StepSum steps;
+            steps.reset(b.sums.size());
             for (const Row& row : rows) {
                 if (row.group != group) continue;
                 v.name = row.name;
@@ -76,10 +78,12 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
                     const float q = seriesValue(GNG.gngqra, found, static_cast<int32_t>(t) + 1);
                     if (std::fabs(q) < 1.0e10f) {
                         b.sums[t] += q;
+                        steps.add(t, q);
                         total += q;
                     }
                 }
             }
+            steps.apply(b.sums);
             headsSheet = total == 0.0;
         }
         if (!headsSheet) {

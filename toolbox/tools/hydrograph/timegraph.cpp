@@ -75,6 +75,61 @@ TimeAxis timeAxis(float first, float last, int32_t timeUnit) {
     return a;
 }
 
+TimeAxis exactTimeAxis(float first, float last, int32_t timeUnit) {
+    TimeAxis a = timeAxis(first, last, timeUnit);
+    if (a.dates) {
+        a.x0 = static_cast<double>(first) - a.origin;
+        a.x1 = static_cast<double>(last) - a.origin;
+    }
+    return a;
+}
+
+std::string graphStem(std::string_view name, size_t length) {
+    std::string stem = FIXEDTEXT::trimRight(name.substr(0, std::min(length, name.size())));
+    for (char& c : stem) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool kept = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || c == '_' ||
+                          c == '$';
+        if (!kept) c = '_';
+    }
+    return stem.empty() ? std::string("_") : stem;
+}
+
+bool graphPath(std::string_view key, std::string_view subfolder, const std::string& stem, std::string_view object,
+               std::string& path, int32_t& status) {
+    std::string folder;
+    int32_t sp = 0, blk = 0;
+    TLV::FILENAME(key, folder, sp, blk, status);
+    if (status != 0) return false;
+    folder = FIXEDTEXT::trimRight(folder);
+    const char separator = INSTALL.pathSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    path = folder + std::string(subfolder) + separator + uniqueBaseName(stem, object) + ".lin";
+    return true;
+}
+
+bool headerTexts(size_t width, std::string& first, std::string& second, int32_t& status) {
+    std::string shortName;
+    TLV::GEOTRANS("header", first, shortName, second, status);
+    if (status != 0) return false;
+    if (FIXEDTEXT::trimRight(first) == "header") first.clear();
+    first = FIXEDTEXT::fit(first, width);
+    second = FIXEDTEXT::fit(second, width);
+    return true;
+}
+
+bool titleEntry(std::string& title, int32_t& status) {
+    std::string legend, shortName, annotation;
+    TLV::GEOTRANS("title", legend, shortName, annotation, status);
+    if (status != 0) return false;
+    if (FIXEDTEXT::trimRight(legend) == "title") {
+        title.clear();
+        return true;
+    }
+    title = FIXEDTEXT::fit(shortName, 8) + FIXEDTEXT::fit(legend, 24) + FIXEDTEXT::fit(annotation, 24);
+    return true;
+}
+
 std::string graphBaseName(std::string_view name, size_t length) {
     std::string base = FIXEDTEXT::trimRight(name.substr(0, std::min(length, name.size())));
     for (char& c : base) {
@@ -181,7 +236,7 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     // 6. The graph file.
     std::string folder;
     int32_t sp = 0, blk = 0;
-    TLV::FILENAME("geoout", folder, sp, blk, status_);
+    TLV::FILENAME(key_.empty() ? std::string_view(ARR::geoout) : std::string_view(key_), folder, sp, blk, status_);
     if (status_ != 0) return fail();
     folder = FIXEDTEXT::trimRight(folder);
     const char separator = INSTALL.pathSeparator;
@@ -239,6 +294,35 @@ bool TimeGraph::name(std::string_view name, std::string_view word, std::string_v
     return true;
 }
 
+bool TimeGraph::named(std::string_view title, std::string_view file) {
+    title_ = FIXEDTEXT::fit(title, 64);
+    file_ = std::string(file);
+    labels_ = false;
+    for (const std::string_view array : {ARR::isolab, ARR::isoleg}) {
+        if (const int32_t index = MEMNR(array); index != 0) {
+            MEMDEL(index, status_);
+            if (status_ != 0) return fail();
+        }
+    }
+    return true;
+}
+
+bool TimeGraph::headerBlock(const std::string& first, const std::string& second, double x1, double x2, double anchorX,
+                            double low, double high) {
+    const std::array<double, 2> xs = {x1, x2}, ys = {high - 0.01, high - 0.01};
+    bool texts = false;
+    if (!FIXEDTEXT::isBlank(first)) {
+        const std::array<double, 1> ax = {anchorX}, ay = {low};
+        if (!element(ax, ay, 1, 0, 0, 0, " ") || !tag('t') || !element(xs, ys, 1, 1, 1, 3, first)) return false;
+        texts = true;
+    }
+    if (!FIXEDTEXT::isBlank(second)) {
+        if (!tag('t') || !element(xs, ys, 1, 1, 1, 3, second)) return false;
+        texts = true;
+    }
+    return !texts || tag('y');
+}
+
 void TimeGraph::noValues() {
     TLV::DAFFIRM(english() ? "No values found" : "Keine Werte vorhanden", 1);
 }
@@ -281,10 +365,10 @@ bool TimeGraph::curve(std::span<const double> x, std::span<const double> y, int3
 }
 
 bool TimeGraph::element(std::span<const double> x, std::span<const double> y, int32_t width, int32_t colour,
-                        int32_t lineType, int32_t kind, std::string_view text) {
+                        int32_t lineType, int32_t kind, std::string_view text, float value) {
     const size_t n = std::min(x.size(), y.size());
     TLV::ISOBLKWT(xs_, ys_, position_,
-                  {static_cast<int32_t>(n), width, -1.0e38f, colour, lineType, kind, std::string(text)}, x.first(n),
+                  {static_cast<int32_t>(n), width, value, colour, lineType, kind, std::string(text)}, x.first(n),
                   y.first(n), capacity_, status_);
     return status_ == 0 || fail();
 }

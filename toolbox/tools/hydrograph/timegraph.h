@@ -31,12 +31,35 @@ struct TimeAxis {
     double x(float time) const { return (static_cast<double>(time) - origin) / factor; }
 };
 TimeAxis timeAxis(float first, float last, int32_t timeUnit);
+// The same, a calendar axis from the first to the last time themselves
+// (not widened to calendar limits), as the observation-well, measured-value
+// and result-table graphs lay it.
+TimeAxis exactTimeAxis(float first, float last, int32_t timeUnit);
 
 // The base name of a graph file from an object's name: cut to length and
 // trailing blanks, every character that is not a letter, a digit, "-", "_"
 // or "." (a blank, a separator, a wildcard) becomes "_"; an empty name
 // becomes "_".
 std::string graphBaseName(std::string_view name, size_t length);
+
+// The stem of a graph file as the observation-well, measured-value and
+// result-table builders form it: the first length characters of the name,
+// trailing blanks cut, every character that is not a letter a-z or A-Z, a
+// digit, "_" or "$" replaced by "_" (an empty name becomes "_").
+std::string graphStem(std::string_view name, size_t length);
+
+// The path of a graph file: the folder of the logical key ("geosav" or
+// "geoout"), the subfolder, the stem (kept unique in the session for the
+// object) and ".lin". False with the resolver's status.
+bool graphPath(std::string_view key, std::string_view subfolder, const std::string& stem, std::string_view object,
+               std::string& path, int32_t& status);
+
+// The renaming table's entry "header" as two header texts of the width
+// (blank when the table lacks the entry), and the title of the entry
+// "title": its short name, legend and annotation side by side (blank
+// without the entry).
+bool headerTexts(size_t width, std::string& first, std::string& second, int32_t& status);
+bool titleEntry(std::string& title, int32_t& status);
 
 // The graph files named in this session: a base name that another object
 // has taken already gets a counter ("name_2"), so that two objects never
@@ -93,6 +116,9 @@ class TimeGraph {
     // A text before the base name of the graph file (the two graphs of a
     // balance of two runs, "v" and "q"), set before name().
     void prefix(std::string text) { prefix_ = std::move(text); }
+    // The logical folder the graph file lies under ("geoout" unless set
+    // before name(): the generic graph's "geosav").
+    void folderKey(std::string key) { key_ = std::move(key); }
     // Steps 4 to 7: the legend, short name and annotation of the name; the
     // title by the balance rule with the word ("Balance " / "Bilanz ");
     // the graph file in the subfolder of the output folder with a base name
@@ -104,6 +130,9 @@ class TimeGraph {
     // The label lines are looked up as labels says.
     bool name(std::string_view name, std::string_view word, std::string_view subfolder, size_t nameLength,
               size_t baseLength = 0, const GraphLabels& labels = GraphLabels{});
+    // The title and the graph file as the builder made them, labels off
+    // (no label of an earlier graph shows).
+    bool named(std::string_view title, std::string_view file);
     // With an empty word a name that the renaming table lacks gives a blank
     // title.
     // The title and the graph file, as name() made them.
@@ -114,6 +143,7 @@ class TimeGraph {
 
     // Step 8.
     void axis(float first, float last, int32_t timeUnit) { axis_ = timeAxis(first, last, timeUnit); }
+    void axis(const TimeAxis& a) { axis_ = a; }
     const TimeAxis& axis() const { return axis_; }
 
     // "No values found" in a message box; the graph is not drawn.
@@ -129,9 +159,9 @@ class TimeGraph {
     // nothing) with its colour and line type.
     bool curve(std::span<const double> x, std::span<const double> y, int32_t colour, int32_t lineType);
     // Any element of the block: its points, line width, colour, line type,
-    // kind and text (no value).
+    // kind, text and value (none unless given).
     bool element(std::span<const double> x, std::span<const double> y, int32_t width, int32_t colour,
-                 int32_t lineType, int32_t kind, std::string_view text);
+                 int32_t lineType, int32_t kind, std::string_view text, float value = -1.0e38f);
     // A legend entry in the "r" layer (a short line sample of the curve's
     // colour and line type at the height y, with the
     // text from x1 to x2), the layer of the axis tag following it.
@@ -139,6 +169,11 @@ class TimeGraph {
     // The label of a curve at its point k (1-based), when labels are off.
     bool label(std::span<const double> x, std::span<const double> y, int32_t k, int32_t colour,
                std::string_view text);
+    // The header texts (renaming table's "header") above the frame: with
+    // the first, an anchor point at (anchorX, low) before it; each in the
+    // "t" layer from x1 to x2 at high - 0.01, the "y" layer after them.
+    bool headerBlock(const std::string& first, const std::string& second, double x1, double x2, double anchorX,
+                     double low, double high);
     // Steps 14 and 15: the display of the block and the end.
     bool show();
 
@@ -149,7 +184,7 @@ class TimeGraph {
     bool ok_ = false, open_ = false, labels_ = false;
     std::span<double> xs_, ys_;
     int32_t capacity_ = 0, position_ = 0;
-    std::string legend_, short_, annotation_, title_, file_, prefix_;
+    std::string legend_, short_, annotation_, title_, file_, prefix_, key_;  // key_ empty: the output folder
     TimeAxis axis_;
 };
 

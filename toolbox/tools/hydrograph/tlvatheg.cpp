@@ -105,7 +105,16 @@ class LineOutput {
         status_ = 0;
         const std::string final = FIXEDTEXT::trimRight(name_);
         stem_ = final.substr(0, final.size() >= 3 ? final.size() - 3 : 0);
-        staged_ = stem_ + "new~.";
+        // The set is written in a staging folder of its own beside the old
+        // one: two programs saving the same graphic never share it.
+        if (!staging_.create(stem_)) {
+            CatValues v;
+            v.a(final.substr(0, std::min<size_t>(final.size(), 64)), 64);
+            CATMESS("TLVTOOLS", 30, v, status_);
+            return fail();
+        }
+        stagedName_ = fs::path(stem_).filename().string();
+        staged_ = staging_.path(stagedName_);
         binary_ = TLV::LINEFILES.binary;
         if (!readHead()) return fail();
         TLV::LINEFILES.binary = false;
@@ -116,24 +125,29 @@ class LineOutput {
             TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status_);
             if (status_ != 0) return fail();
         }
-        // Every layer is complete: the new set replaces the old one.
-        std::error_code ec;
+        // Every layer is complete: the new set replaces the old one as one
+        // set, the kinds the previous output wrote and this one did not
+        // going with it.
         std::set<std::string>& previous = writtenSets()[stem_];
-        for (const std::string& kind : kinds_) {
-            fs::rename(staged_ + kind, stem_ + kind, ec);
-            SAFEFILE::forgetAtExit(staged_ + kind);
-            if (ec) {
+        {
+            SAFEFILE::FileSet set;
+            std::string failed;
+            for (const std::string& kind : kinds_)
+                if (!staging_.publish(stagedName_ + kind, stem_ + kind) && failed.empty()) failed = stem_ + kind;
+            for (const std::string& kind : previous)
+                if (!kinds_.count(kind) && !SAFEFILE::removeFile(stem_ + kind) && failed.empty())
+                    failed = stem_ + kind;
+            if (failed.empty()) set.place(&failed);
+            if (!failed.empty()) {
                 status_ = 1;
                 CatValues v;
-                const std::string shown = stem_ + kind;
-                v.a(shown.substr(0, std::min<size_t>(shown.size(), 64)), 64);
+                v.a(failed.substr(0, std::min<size_t>(failed.size(), 64)), 64);
                 CATMESS("TLVTOOLS", 30, v, status_);
                 if (status_ <= 0) status_ = 1;
                 return fail();
             }
         }
-        for (const std::string& kind : previous)
-            if (!kinds_.count(kind)) fs::remove(stem_ + kind, ec);
+        staging_.remove();
         previous = kinds_;
         TLV::LINEFILES.binary = binary_;
         TLV::BLOCK.graphicChanged = false;
@@ -146,11 +160,7 @@ class LineOutput {
     bool fail() {
         if (status_ <= 0) status_ = 1;
         if (TLV::lineFileOpen()) TLV::abandonLineFile();
-        std::error_code ec;
-        for (const std::string& kind : opened_) {
-            fs::remove(staged_ + kind, ec);
-            SAFEFILE::forgetAtExit(staged_ + kind);
-        }
+        staging_.remove();
         TLV::LINEFILES.binary = binary_;
         TLV::LINEFILES.comments = 0;
         return false;
@@ -238,12 +248,6 @@ class LineOutput {
         }
         kind_ = kind;
         target_ = stem_ + kind;
-        if (!kinds_.count(kind)) {
-            std::error_code ec;
-            fs::remove(staged_ + kind, ec);
-            SAFEFILE::removeAtExit(staged_ + kind);
-            opened_.insert(kind);
-        }
         kinds_.insert(kind);
         std::vector<std::string> lines;
         if (!title.empty()) lines.push_back(title);
@@ -393,13 +397,29 @@ class LineOutput {
     int32_t capacity_;
     int32_t& status_;
     std::vector<double> px_, py_, cx_, cy_;
-    std::string stem_, staged_, target_, kind_, lastLayer_;
-    std::set<std::string> kinds_, opened_;
+    std::string stem_, staged_, stagedName_, target_, kind_, lastLayer_;
+    SAFEFILE::StagingFolder staging_;
+    std::set<std::string> kinds_;
     bool binary_ = false, hasY_ = false, hasZ_ = false;
     std::string unit_ = std::string(4, ' '), date_, yLabel_ = std::string(32, ' '), zLabel_ = std::string(32, ' ');
     Range x_, y_, z_;
     float yValue_ = 0.0f, zValue_ = 0.0f;
     std::vector<std::string> dims_;
+};
+
+// The axes of a sheet carry their tick labels, titles and grid lines on
+// every device (HP-GL/2, EPS, object file), as when the sheet is shown,
+// whatever an earlier graphic left in the drawing state; that state is
+// given back after the sheet.
+class SheetFrameTexts {
+  public:
+    SheetFrameTexts() : kept_(TLV::LAYERS.gridState.load()) { TLV::LAYERS.gridState = 1; }
+    ~SheetFrameTexts() { TLV::LAYERS.gridState = kept_; }
+    SheetFrameTexts(const SheetFrameTexts&) = delete;
+    SheetFrameTexts& operator=(const SheetFrameTexts&) = delete;
+
+  private:
+    int32_t kept_;
 };
 
 }  // namespace
@@ -419,6 +439,7 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         return;
     }
     if (type == ".gl2" || type == ".eps") {
+        const SheetFrameTexts texts;
         name = FIXEDTEXT::fit(file, std::max<size_t>(name.size(), 256));
         std::vector<double> x(kWorkPoints), y(kWorkPoints);
         TLV::DRAW.device = type == ".gl2" ? TLV::kDeviceHpgl : TLV::kDeviceEps;
@@ -435,13 +456,20 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         // The object file of a sheet: the object-file export of time graphs
         // with its questions (limits, object size, letter size); a question
         // cancelled writes nothing for this sheet and the batch goes on.
+        const SheetFrameTexts texts;
         name = FIXEDTEXT::fit(file, std::max<size_t>(name.size(), 256));
         std::vector<double> x(kWorkPoints), y(kWorkPoints);
+        // Whether the export put a file in place: one that was not there,
+        // or one of a later write time.
+        std::error_code ec;
+        const bool before = fs::exists(file, ec);
+        const auto stamp = before ? fs::last_write_time(file, ec) : fs::file_time_type{};
         TLV::DRAW.device = TLV::kDeviceObject;
         const PLOTEXPORT::ExportBlock block{file, file, xs, ys, capacity, x, y, kWorkPoints};
         PLOTEXPORT::GAWORLG(block, status);
         TLV::DRAW.device = TLV::kDeviceScreen;
         if (status != 0) return (void)CATERR("isootheg");
+        if (fs::exists(file, ec) && (!before || fs::last_write_time(file, ec) != stamp)) written = -1;
         return;
     }
     if (type == ".lin") {

@@ -150,8 +150,10 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
 
 void installSheets() {
     TLV::registerTool("Tlvgangp", [](const TLV::ToolArguments& a, int32_t& status) {
+        // From the command line every type named after the list (the
+        // second file argument alone keeps only the last).
         std::string list(FIXEDTEXT::trimRight(a.file));
-        TLVGANGP(list, status, a.secondFile);
+        TLVGANGP(list, status, FIXEDTEXT::isBlank(a.further) ? a.secondFile : a.further);
     });
 }
 

@@ -118,11 +118,21 @@ struct MarkerAttributes {
 MarkerAttributes markerAttributes(std::string_view text);
 
 // The head-and-flow sheet: heads (metres, less the offset) on the first
-// value axis, flows (m3/s, shown in the flow unit 1 to 6) on the second;
-// either may be absent. With the depth flag the missing values become 0 in
+// value axis, flows (m3/s, shown in the flow unit 1 to 6) on the second,
+// a flow with its step flag drawn as a step; either may be absent. With the depth flag the missing values become 0 in
 // the caller's arrays. No value at all: no sheet, status 0.
 void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<float> flows, int32_t n,
               int32_t flowUnit, float offset, int32_t& written, int32_t& status);
+
+// The step flags of a sum of flows (bit 0: the flow holds over the
+// interval that ends at its time): the sum of an output time is a step
+// when every member with a flow at that time is one.
+struct StepSum {
+    std::vector<uint8_t> all, any;
+    void reset(size_t n);
+    void add(size_t t, float q);
+    void apply(std::span<float> sums) const;
+};
 
 // The head sheet of up to 8 curves: matrix holds 2 ncurves columns of n
 // values (column 2k-1 computed heads, 2k measured heads of curve k), the

@@ -353,6 +353,8 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
         bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
         if (!headsSheet) {
             double total = 0.0;
+            StepSum steps;
+            steps.reset(b.sums.size());
             for (const Entry& e : entries) {
                 if (e.group != group) continue;
                 const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16));
@@ -363,10 +365,12 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
                     const float q = seriesValue(GNG.gngqra, j, t);
                     if (std::fabs(q) < 1.0e10f) {
                         b.sums[static_cast<size_t>(t - 1)] += q;
+                        steps.add(static_cast<size_t>(t - 1), q);
                         total += q;
                     }
                 }
             }
+            steps.apply(b.sums);
             headsSheet = total == 0.0;
         }
         if (headsSheet) {

@@ -19,6 +19,7 @@
 #include "toolbox/display/isopshow.h"
 #include "measured.h"
 #include "foundation/store/memory.h"
+#include "foundation/tables/geoutil.h"
 #include "foundation/base/routine.h"
 #include "timegraph.h"
 #include "toolbox/util/tlv_axis.h"
@@ -588,10 +589,25 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     if (mode == 2 || mode == 3) {
         if (!g.tag(mode == 3 ? 'z' : 'y')) return;
         SheetGraphic::Curve c(g, 4, 2, 2);
+        // A flow whose step flag (bit 0) is set holds over the interval
+        // that ends at its time: the previous time with the new value first.
+        bool running = false;
+        double last = 0.0;
         for (int32_t t = 0; t < n; ++t) {
             const float q = flows[static_cast<size_t>(t)];
-            const bool ok = q > -5.0e37f ? c.add(g.x(times[static_cast<size_t>(t)]), unit.factor * q) : c.gap();
-            if (!ok) return;
+            if (!(q > -5.0e37f)) {
+                if (!c.gap()) return;
+                running = c.points() > 0;
+                continue;
+            }
+            bool step = false;
+            float value = q;
+            GEORFLAG(q, step, value);
+            const double x = g.x(times[static_cast<size_t>(t)]), y = unit.factor * q;
+            if (running && step && !c.add(last, y)) return;
+            if (!c.add(x, y)) return;
+            running = true;
+            last = x;
         }
         if (!c.finish()) return;
     }
@@ -601,6 +617,28 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     if (!g.markers(v, (static_cast<double>(first.hi) - first.lo) / 100.0)) return;
     // The output.
     g.output(v.hmax > -5.0e37f && v.qmax > -5.0e37f, v.ext, written);
+}
+
+void StepSum::reset(size_t n) {
+    all.assign(n, 1);
+    any.assign(n, 0);
+}
+
+void StepSum::add(size_t t, float q) {
+    if (t >= all.size()) return;
+    bool step = false;
+    float value = q;
+    GEORFLAG(q, step, value);
+    any[t] = 1;
+    if (!step) all[t] = 0;
+}
+
+void StepSum::apply(std::span<float> sums) const {
+    for (size_t t = 0; t < sums.size() && t < all.size(); ++t) {
+        float v = sums[t];
+        GEOWFLAG(sums[t], any[t] != 0 && all[t] != 0, v);
+        sums[t] = v;
+    }
 }
 
 }  // namespace HYDROGRAPH

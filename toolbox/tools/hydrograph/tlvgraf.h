@@ -144,6 +144,7 @@ class SheetGraphic {
         bool gap();
         bool finish() { return gap(); }
         int32_t segments() const { return segments_; }
+        size_t points() const { return x_.size(); }
 
       private:
         SheetGraphic& g_;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/geoutil.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"
 #include "measured.h"
@@ -69,6 +71,17 @@ struct Object {
     std::vector<Point> points;
 };
 
+// A dBase date (yyyymmdd) as seconds of the date calendar (GEODAD), in
+// double precision; a date that is none gives 0.
+double calendarSeconds(const std::string& field) {
+    const std::string d = FIXEDTEXT::trimRight(field);
+    if (d.size() != 8 || d.find_first_not_of("0123456789") != std::string::npos) return 0.0;
+    std::string text = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+    double t = 0.0;
+    GEODAD(text, t, 1);
+    return t;
+}
+
 bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& status) {
     out.clear();
     bool full = false;
@@ -84,7 +97,7 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
         }
         Object& o = out.back();
         Object::Point p;
-        dbaseDate(fieldText(text, "datum"), p.time);
+        p.time = calendarSeconds(fieldText(text, "datum"));
         const std::string mark = fieldText(text, "bew");
         p.mark = mark.empty() ? ' ' : mark[0];
         for (size_t k = 0; k < 3; ++k) {
@@ -110,68 +123,151 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
     return true;
 }
 
-// The graph of the picked objects: the first series as the curve, the
-// nonzero values of the second as markers (heads less the offset).
-bool graph(const std::vector<const Object*>& picked, Kind kind, const std::string& unitText, float offset,
-           int32_t& status) {
+// The units the tool names for the kinds: the head unit by the offset, the
+// flow unit and the density unit the user named for the table.
+struct GraphUnits {
+    float offset = 0.0f;
+    int32_t flowCode = 2;
+    std::string densityText = "mg/l    ";
+};
+
+// A value of a series that is drawn: above -5e37 and not 0.
+bool drawn(double v) {
+    return v > -5.0e37 && v != 0.0;
+}
+
+// The graph of the picked objects (PROJGRAH heads, PROJGRAQ flows,
+// PROJGRAR partial densities): per object the runs of its first series
+// (a single point before a gap joins the next value, a single last point
+// is not drawn), its second series as a dashed line through all its
+// values with markers (heads: each marker's code from "bew" as a label
+// above it), a legend entry per object and one "measured" entry for the
+// markers. The values are drawn as the table holds them: the unit the
+// user named is the table's (heads less the offset).
+bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits& units, int32_t& status) {
     const bool en = english();
-    float t0 = 1.0e38f, t1 = -1.0e38f, lo = 1.0e38f, hi = -1.0e38f;
-    const double shift = kind == kHeads ? offset : 0.0;
+    const char* routine = kind == kHeads ? "projgrah" : kind == kFlows ? "projgraq" : "projgrar";
+    const double shift = kind == kHeads ? units.offset : 0.0;
+    // The time limits: the earliest first and the latest last time; the
+    // value range over the ranges of the curve set (every first value, the
+    // second ones but 0).
+    double t0 = 1.0e38, t1 = -1.0e38;
+    float lo = 1.0e38f, hi = -1.0e38f;
     for (const Object* o : picked) {
+        if (o->points.empty()) continue;
+        t0 = std::min(t0, o->points.front().time);
+        t1 = std::max(t1, o->points.back().time);
+        float top = -1.0e38f, bottom = 1.0e38f;
         for (const Object::Point& p : o->points) {
-            t0 = std::min(t0, static_cast<float>(p.time));
-            t1 = std::max(t1, static_cast<float>(p.time));
             for (size_t s = 0; s < 2; ++s) {
                 const double v = p.value[kind][s];
                 if (s == 1 && v == 0.0) continue;
-                lo = std::min(lo, static_cast<float>(v - shift));
-                hi = std::max(hi, static_cast<float>(v - shift));
+                top = std::max(top, static_cast<float>(v));
+                bottom = std::min(bottom, static_cast<float>(v));
             }
         }
+        lo = std::min(lo, static_cast<float>(bottom - shift));
+        hi = std::max(hi, static_cast<float>(top - shift));
     }
-    TimeGraph g("vivedede", status);
+    TimeGraph g(routine, status);
     if (!g.ok()) return false;
-    if (picked.empty() || !(t1 > -5.0e37f) || !(hi > -5.0e37f)) {
+    if (picked.empty() || !(hi > -5.0e37f)) {
         g.noValues();
         return true;
     }
-    if (!g.name(picked.front()->name, "", kind == kDensities ? "ganglinr" : "gangline", 16, 0, kNoLabels))
+    std::string header1, header2, title, file;
+    if (!headerTexts(24, header1, header2, status) || !titleEntry(title, status)) return false;
+    if (!graphPath(ARR::geosav, "gangline", graphStem(picked.front()->name, 12), FIXEDTEXT::trimRight(picked.front()->name),
+                   file, status))
         return false;
-    g.axis(t0, t1, 6);
-    float l1 = lo, h1 = hi, step = 0.0f;
-    TLV::GEOSCA(l1, h1, step);
+    if (!g.named(title, file)) return false;
+    // The limits in double precision: the dates are seconds of the date
+    // calendar, which single precision would round by minutes.
+    TimeAxis dates = exactTimeAxis(0.0f, 0.0f, 6);
+    std::string y2000 = "01.01.2000";
+    GEODAD(y2000, dates.origin, 1);
+    dates.x0 = t0 - dates.origin;
+    dates.x1 = t1 - dates.origin;
+    g.axis(dates);
+    const TimeAxis& axis = g.axis();
+    float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
+    TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
     if (!(h1 > l1)) {
         l1 -= 0.5f;
         h1 += 0.5f;
     }
     std::string axisText;
-    if (kind == kHeads) axisText = std::string("h in ") + (offset > 0.0f ? "m HN" : "m NHN");
-    if (kind == kFlows) axisText = "Q in " + unitText;
-    if (kind == kDensities) axisText = (en ? "Partial density in " : "Partialdichte in ") + unitText;
+    if (kind == kHeads) axisText = std::string("h in ") + (units.offset == 0.0f ? "m NHN" : "m HN ");
+    if (kind == kFlows) axisText = "Q in " + FIXEDTEXT::fit(HYDROUNITS::flow(units.flowCode).text, 8);
+    if (kind == kDensities) axisText = "Partialdichte in " + FIXEDTEXT::fit(units.densityText, 8);
     if (!g.frames(axisText, l1, h1)) return false;
-    const TimeAxis& axis = g.axis();
+    const double x1 = axis.x0 + 0.1, x2 = axis.x1 - 0.1;
+    if (!g.headerBlock(header1, header2, x1, x2, axis.x0, l1, h1)) return false;
+    auto tooMany = [&](size_t n) {
+        if (n <= static_cast<size_t>(kMostPoints)) return false;
+        CatValues none;
+        CATMESS("DEDADUR", 40, none, status);
+        if (status == 0) status = 4;
+        CATERR(routine);
+        return true;
+    };
+    bool marked = false;
     for (size_t i = 0; i < picked.size(); ++i) {
         const int32_t colour = kColours[i];
-        Curve first, second;
+        // The first series in runs.
+        Curve run;
+        auto close = [&] {
+            if (run.x.size() < 2) return true;
+            const bool ok = g.element(run.x, run.y, 3, colour, 1, 0, " ");
+            run = Curve{};
+            return ok;
+        };
         for (const Object::Point& p : picked[i]->points) {
-            const double x = p.time - axis.origin;
-            first.x.push_back(x);
-            first.y.push_back(p.value[kind][0] - shift);
-            if (p.value[kind][1] == 0.0) continue;
-            second.x.push_back(x);
-            second.y.push_back(p.value[kind][1] - shift);
+            const double v = p.value[kind][0];
+            if (!drawn(v)) {
+                if (!close()) return false;
+                continue;
+            }
+            run.x.push_back(p.time - axis.origin);
+            run.y.push_back(v - shift);
+            if (tooMany(run.x.size())) return false;
         }
-        if (first.x.size() > static_cast<size_t>(kMostPoints)) {
-            CatValues none;
-            CATMESS("DEDADUR", 40, none, status);
-            if (status == 0) status = 4;
-            CATERR("vivedede");
-            return false;
+        if (!close()) return false;
+        // The second series: a line through all its values, markers on
+        // them, the codes above the markers of heads.
+        Curve second;
+        std::vector<char> codes;
+        for (const Object::Point& p : picked[i]->points) {
+            const double v = p.value[kind][1];
+            if (!drawn(v)) continue;
+            second.x.push_back(p.time - axis.origin);
+            second.y.push_back(v - shift);
+            codes.push_back(p.mark);
         }
-        if (first.x.size() >= 2 && !g.element(first.x, first.y, 3, colour, 1, 0, " ")) return false;
-        if (!second.x.empty() && !g.element(second.x, second.y, 1, colour, 15, 2, " ")) return false;
-        const std::array<double, 2> lx = {axis.x0 + 864.0, axis.x1 - 864.0}, ly = {h1 - 0.1, h1 - 0.1};
+        if (tooMany(second.x.size())) return false;
+        if (second.x.size() >= 2 && !g.element(second.x, second.y, 1, colour, 2, 0, " ")) return false;
+        if (!second.x.empty()) {
+            if (!g.element(second.x, second.y, 1, colour, 15, 2, " ")) return false;
+            marked = true;
+            if (kind == kHeads) {
+                const double dy = (static_cast<double>(h1) - l1) / 50.0;
+                const double dx = (second.x.back() - second.x.front()) / 100.0;
+                for (size_t k = 0; k < second.x.size(); ++k) {
+                    if (codes[k] == ' ') continue;
+                    const std::array<double, 2> px = {second.x[k] - dx, second.x[k] + dx},
+                                                py = {second.y[k] + dy, second.y[k] + dy};
+                    if (!g.element(px, py, 1, colour, 1, 3, std::string(1, codes[k]), 1.5f)) return false;
+                }
+            }
+        }
+        const std::array<double, 2> lx = {x1, x2}, ly = {h1 - 0.1, h1 - 0.1};
         if (!g.tag('r') || !g.element(lx, ly, 3, colour, 1, 0, picked[i]->name) || !g.tag('y')) return false;
+    }
+    if (marked) {
+        const std::array<double, 2> lx = {x1, x2}, ly = {h1 - 0.1, h1 - 0.1};
+        if (!g.tag('r') || !g.element(lx, ly, 3, 1, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 32)) ||
+            !g.tag('y'))
+            return false;
     }
     return g.show();
 }
@@ -204,10 +300,10 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
             shown.push_back(prefix + name);
         }
     }
+    // No result table: status 4 (the launcher shows the traceback).
     if (tables.empty()) {
-        TLV::DAFFIRM(en ? "No result tables of observation points found" : "Keine Ergebnistabellen der Messstellen gefunden",
-                     1);
-        return;
+        status = 4;
+        return CATERR("vivedede");
     }
     if (!graphicBlock(status)) return fail();
     std::vector<std::string> choice;
@@ -231,19 +327,22 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
                           offset);
             if (!(offset > 0.0f)) offset = 0.0f;
         }
-        std::string flowUnit = "m{3}/min", densityUnit = "mg/l";
+        // The units in which the table holds its flows and densities: the
+        // answers name them, the values are drawn as they are.
+        GraphUnits units;
+        units.offset = offset;
         const std::string& entry = shown[static_cast<size_t>(t - 1)];
         if (present[kFlows]) {
-            const std::vector<std::string> units = {"m3/s", "m3/min", "m3/h", "m3/d", "m3/a", "l/s"};
-            const int32_t u = TLV::GETSELKT((en ? "Dimension volume flux in " : "Dimension Volumenstrom in ") + entry, units,
-                                            6, units[1]);
-            flowUnit = std::string(HYDROUNITS::flow(u >= 1 ? u : 2).text);
+            const std::vector<std::string> list = {"m3/s", "m3/min", "m3/h", "m3/d", "m3/a", "l/s"};
+            const int32_t u = TLV::GETSELKT((en ? "Dimension volume flux in " : "Dimension Volumenstrom in ") + entry, list,
+                                            6, list[1]);
+            if (u >= 1 && u <= 6) units.flowCode = u;
         }
         if (present[kDensities]) {
-            const std::vector<std::string> units = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
+            const std::vector<std::string> list = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
             const int32_t u = TLV::GETSELKT((en ? "Dimension partial density in " : "Dimension Partialdichte in ") + entry,
-                                            units, 6, units[2]);
-            densityUnit = std::string(HYDROUNITS::density(u >= 1 ? u : 3).text);
+                                            list, 6, list[2]);
+            if (u >= 1 && u <= 6) units.densityText = u == 1 ? std::string("kg/m{3} ") : FIXEDTEXT::fit(list[static_cast<size_t>(u - 1)], 8);
         }
         // The kind.
         std::vector<std::string> kindTexts;
@@ -256,15 +355,12 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
             kindTexts.push_back(FIXEDTEXT::fit(texts[k][en ? 0 : 1], 32));
             kinds.push_back(k);
         }
-        if (kinds.empty()) {
-            TLV::DAFFIRM(en ? "No values found" : "Keine Werte vorhanden", 1);
-            if (tables.size() == 1) return;
-            continue;
-        }
+        // One kind is taken without the list; a table without values shows
+        // the list without entries, and any answer ends the tool.
         int32_t chosen = 1;
-        if (kinds.size() > 1) {
+        if (kinds.size() != 1) {
             chosen = TLV::GETSELKT(en ? "Output" : "Ausgabe", kindTexts, static_cast<int32_t>(kindTexts.size()),
-                                   kindTexts.front());
+                                   kindTexts.empty() ? std::string(32, ' ') : kindTexts.front());
             if (chosen < 1 || chosen > static_cast<int32_t>(kinds.size())) return;
         }
         const Kind kind = kinds[static_cast<size_t>(chosen - 1)];
@@ -286,7 +382,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
                 const int32_t p = positions[static_cast<size_t>(l)];
                 if (p >= 1 && p <= static_cast<int32_t>(offered.size())) curves.push_back(offered[static_cast<size_t>(p - 1)]);
             }
-            if (!graph(curves, kind, kind == kFlows ? flowUnit : densityUnit, offset, status)) return fail();
+            if (!graph(curves, kind, units, status)) return fail();
         }
         // One table: the tool ends with the graphs of its kind.
         if (tables.size() == 1) return;

@@ -4,8 +4,11 @@
 // object and output time, the computed and the measured head, discharge
 // and partial density side by side). The user chooses a table, the kind of
 // values and up to eight objects at a time; each graph draws an object's
-// first series as its curve and the nonzero values of its second series as
-// its markers. With one table the tool ends when the user picks no object.
+// first series as its curve (0 is no value), its second series as a dashed
+// line with markers (heads: the "bew" code of each above it) and a
+// "measured" legend entry for the markers; the graph file lies in
+// "gangline" under the save folder. With one table the tool ends when the
+// user picks no object.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@
 namespace HYDROGRAPH {
 
 // file: the table's full path, or blank to look for the tables. No table:
-// a message box and status 0.
+// status 4 ("vivedede" on the traceback).
 void VIVEDEDE(std::string_view file, int32_t& status);
 
 }  // namespace HYDROGRAPH

@@ -12,6 +12,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "measured_tools.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "points.h"
@@ -222,7 +223,9 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     const std::string path = FIXEDTEXT::trimRight(table);
     auto fail = [&]() { CATERR("geodoubd"); };
 
-    // Opening and the field test.
+    // Opening and the field test. The marks chosen on this reading are
+    // written back only into the same table (its stamp checked then).
+    const TABLELOCK::Stamp stamp = TABLELOCK::stampOf(path);
     DBOPEN(path, status);
     if (status != 0) return fail();
     const int32_t records = DBASE::TABLE.recordCount;
@@ -326,6 +329,10 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     int32_t markAt = 0, comAt2 = 0, comWidth2 = 0;
     bool stale = false;
     k = 0;
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "geodoubd", status) ||
+        !TABLELOCK::unchangedSince(path, stamp, "geodoubd", status))
+        return;
     const bool written = updatePointRecords(
         path,
         [&] {

@@ -10,6 +10,7 @@
 #include "foundation/tables/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "geosort.h"
 #include "foundation/tables/geoutil.h"
 #include "measured_tools.h"
@@ -134,6 +135,8 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         {n, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size()), static_cast<int32_t>(value.size()),
          static_cast<int32_t>(state.size()), static_cast<int32_t>(order.size())});
 
+    TABLELOCK::Lock lock;  // from this reading to the writing back by the records' places
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "geodoubl", status)) return;
     // Opening and the field test.
     DBOPEN(path, status);
     if (status != 0) {

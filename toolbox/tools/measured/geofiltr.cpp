@@ -9,6 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "measured_tools.h"
@@ -16,6 +17,7 @@
 #include "toolbox/graphics/tlv_isoblnap.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/utilit90.h"
 
 namespace TLV {
 
@@ -29,20 +31,22 @@ void GEOFILTR(std::string_view inputName, std::string_view outputName, int32_t& 
     std::error_code ec;
     const bool exists = std::filesystem::exists(input, ec);
     if (ec) return fail(20, input);
-    if (std::filesystem::exists(output, ec)) {
-        std::filesystem::remove(output, ec);
+    // Without an input the output of an earlier filter goes.
+    if (!exists) {
+        if (std::filesystem::exists(output, ec)) std::filesystem::remove(output, ec);
         if (ec) return fail(30, output);
+        return;
     }
-    if (!exists) return;
     std::ifstream in(input, std::ios::binary);
     if (!in) return fail(20, input);
     // Written beside the output and put in place when complete.
-    const std::string work = output + ".part";
-    std::ofstream out(work, std::ios::binary);
-    if (!out) return fail(30, output);
+    SAFEFILE::Replacement out;
+    if (!SAFEFILE::begin(output, false, out)) return fail(30, output);
+    std::FILE* const file = UNITS::handle(out.unit);
     std::string line;
     int64_t number = 0, cut = 0;
-    while (std::getline(in, line)) {
+    bool written = true;
+    while (written && std::getline(in, line)) {
         ++number;
         if (line.size() > kFilterLine) {
             if (cut == 0) cut = number;
@@ -50,16 +54,11 @@ void GEOFILTR(std::string_view inputName, std::string_view outputName, int32_t& 
         }
         const size_t cr = line.find('\r');
         if (cr != std::string::npos) line[cr] = ' ';
-        out << FIXEDTEXT::trimRight(line) << '\n';
+        const std::string text = FIXEDTEXT::trimRight(line) + '\n';
+        written = SAFEFILE::putBytes(file, text.data(), text.size());
     }
-    out.close();
-    if (!out) {
-        std::filesystem::remove(work, ec);
-        return fail(30, output);
-    }
-    std::filesystem::rename(work, output, ec);
-    if (ec) {
-        std::filesystem::remove(work, ec);
+    if (!written || in.bad() || !SAFEFILE::commit(out)) {
+        SAFEFILE::discard(out);
         return fail(30, output);
     }
     if (cut > 0)

@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "ipolgri.h"
 #include "measured_tools.h"
 #include "points.h"
@@ -98,6 +99,10 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     const std::string name = shortName(path);
+    // The values go back by the records' places in this reading: the table
+    // is edited under its lock from here to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "ipol3", status)) return;
     DBOPEN(path, status);
     if (status != 0) return void(fail(status));
     // 2. The fields.

@@ -381,10 +381,17 @@ std::vector<MenuItem> mainMenu(const MenuState& s) {
 
 std::vector<std::string> parameterTableNames(std::string_view projectCode) {
     const std::string c = FIXEDTEXT::trimRight(projectCode).substr(0, 4);
-    const std::string folder = projectFolderFor("database");
-    std::error_code ec;
+    // The tables where the engine finds them: the data folder and the
+    // shared database folder.
+    std::string data, shared;
+    int32_t status = 0;
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    if (!tableFolders(data, shared, status)) return names;
+    for (const std::string& folder : {data, shared}) {
+        if (folder.empty()) continue;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    }
     auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     auto ending = [](int32_t i) {
         if (i == 0) return std::string("bf");
@@ -416,8 +423,8 @@ bool graphicBlock(std::span<double>& bx, std::span<double>& by, int32_t& size, i
 
 namespace {
 
-// The project's parameter tables in the folder "database" of the project
-// folder: the family with most members (B before A before C on ties as
+// The project's parameter tables in its data folder and its shared
+// database folder: the family with most members (B before A before C on ties as
 // the rule gives), in its order.
 int32_t parameterTables(std::string_view projectCode) {
     return static_cast<int32_t>(parameterTableNames(projectCode).size());
@@ -800,6 +807,8 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
         CATERR("orvantiu");
         return;
     }
+    // The table as its points are read: they are written back only into it.
+    run.loaded = TABLELOCK::stampOf(run.path);
     loadMeasuredPoints(run, status);
     if (status > 0) return;
     run.added = 0;

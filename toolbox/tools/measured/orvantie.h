@@ -8,6 +8,7 @@
 // triangles.
 #pragma once
 
+#include "foundation/tables/tablelock.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@ namespace TLV {
 struct MeasuredRun {
     std::string dataSet;  // the table's name without folder and extension
     std::string path;     // the points table
+    TABLELOCK::Stamp loaded;  // its file when its points were read
     int32_t capacity = 0;  // points the arrays hold: nrec + max(nrec / 10, 100000)
     int32_t np = 0;        // measured points
     std::vector<int32_t> record;
@@ -93,8 +95,9 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status);
 // project's remaining-pit text file.
 int32_t triangulationState(const MeasuredRun& run, std::string_view projectCode, int32_t& status);
 
-// The project's parameter tables in the folder "database" of the project
-// folder (file names): of the three naming families ({p}para.dbf,
+// The project's parameter tables where the engine finds them, in the data
+// folder (geodbs) or the shared database folder (file names): of the three
+// naming families ({p}para.dbf,
 // {p}para.d01 ...; {p}pa00.dbf, {p}pa01.dbf ...; {p}par0.dbf ...
 // {p}parv.dbf) the one with most members, the second before the first and
 // the first before the third on ties, at most 100.

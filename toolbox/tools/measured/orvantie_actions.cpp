@@ -13,6 +13,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "flacon.h"
 #include "flafit.h"
 #include "flagrd.h"
@@ -27,6 +28,7 @@
 #include "points.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
@@ -123,12 +125,12 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
     GETSELDB(en ? (centre ? "Interpolation parameter datasets" : "Interpolation with average parameter datasets")
                 : (centre ? "Interpolation Parameterdateien" : "Interpolation mit Mittelung Parameterdateien"),
              shown, static_cast<int32_t>(shown.size()), chosen, nchosen);
-    const std::string folder = projectFolderFor("database");
     const TriangulatedSurface s = surfaceOf(run);
     for (int32_t k = 0; k < nchosen; ++k) {
         const std::string table = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(k)]);
         if (table.empty()) continue;
-        const std::string path = folder + table;
+        std::string path;
+        if (!findTable(table, path, true, "orvantie", status)) return;
         int32_t ni1 = 0, nj1 = 0, nl = 0;
         SPLDIM(path, ni1, nj1, nl, status);
         if (status != 0) return;
@@ -144,6 +146,10 @@ void parameterTables(MeasuredRun& run, int32_t code, int32_t& status) {
             en ? "to" : "bis", layers, nl, layers.empty() ? std::string() : layers[0], second);
         if (first < 1) continue;
         const int32_t lo = second > 0 ? std::min(first, second) : first, hi = second > 0 ? std::max(first, second) : first;
+        // The table's edit, from the reading of its grid to its
+        // replacement, under its lock.
+        TABLELOCK::Lock lock;
+        if (!lock.take(path, TABLELOCK::Mode::Edit, "orvantie", status)) return;
         AREABOPN("ippol", status);
         if (status != 0) return;
         if (centre)

@@ -284,6 +284,13 @@ bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
         byPosition[run.record[i]] = values[i];
         if (run.hasPointNumbers && run.number[i] != 0) byNumber[run.number[i]] = values[i];
     }
+    // Under the table's lock. Records found by their place are written back
+    // only into the table the points were read from (records found by
+    // their point number are found again in a table sorted meanwhile).
+    TABLELOCK::Lock lock;
+    if (!lock.take(run.path, TABLELOCK::Mode::Edit, kRoutine, status) ||
+        (!run.hasPointNumbers && !TABLELOCK::unchangedSince(run.path, run.loaded, kRoutine, status)))
+        return false;
     int32_t delAt = 0, delWidth = 0, artAt = 0, artWidth = 0, randAt = 0, randWidth = 0;
     const bool ok = updatePointRecords(
         run.path,
@@ -309,6 +316,7 @@ bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
         },
         kRoutine, status);
     if (!ok) return false;
+    run.loaded = TABLELOCK::stampOf(run.path);
     DAFFIRM(run.path + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }

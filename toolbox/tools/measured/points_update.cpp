@@ -3,6 +3,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "points.h"
 #include "toolbox/util/tlv_dbase.h"
 
@@ -18,6 +19,9 @@ bool updatePointRecords(const std::string& path, const std::function<void()>& pr
                         const std::function<bool(RecordUpdate&, bool& stop)>& edit, std::string_view routine,
                         int32_t& status) {
     status = 0;
+    // One edit of the table at a time, from its reading to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, routine, status)) return false;
     DBOPEN(path, status);
     if (status != 0) {
         CATERR(routine);

@@ -5,6 +5,7 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "geodoubl.h"
@@ -18,7 +19,9 @@ void TLVDOUBL(std::string_view table, int32_t& status) {
     status = 0;
     std::string path = FIXEDTEXT::trimRight(table);
     if (path.empty()) {
-        chooseTable(projectFolderFor("database"), "dbf", path, "tlvdoubl", status);
+        std::string data;
+        if (!folderOf("geodbs", data, status)) return CATERR("tlvdoubl");
+        chooseTable(data, "dbf", path, "tlvdoubl", status);
         if (status != 0 || path.empty()) return;
     }
     int32_t n = 0;

@@ -161,7 +161,9 @@ void TLVPROFS(std::string_view table, int32_t& status) {
     status = 0;
     std::string path = FIXEDTEXT::trimRight(table);
     if (path.empty()) {
-        chooseTable(projectFolderFor("database"), "dbf", path, "tlvprofs", status);
+        std::string data;
+        if (!folderOf("geodbs", data, status)) return CATERR("tlvprofs");
+        chooseTable(data, "dbf", path, "tlvprofs", status);
         if (status != 0 || path.empty()) return;
     }
     int32_t n = 0;

@@ -3,16 +3,17 @@
 // values), RAST (the lake and its boundary-node records) and paraorig (the
 // active elements' geometry).
 //
-// Each output is written under a temporary name in the data folder and
-// renamed over its final name only when every column, record and shape was
-// written. The real columns are made as wide as their values need; a value
-// wider than a key or text column is refused with a message, and a
-// failed attribute or shape write, a failed create or a failed rename
-// removes the temporary files, keeps the first failure and leaves an
+// Each output is written as the safe replace writes a shapefile set: made
+// in a staging folder beside the data folder's tables, closed, its headers
+// read back, put on disk and in place as one set only when every column,
+// record and shape was written. The real columns are made as wide as their
+// values need; a value wider than a key or text column is refused with a
+// message, and a failed attribute or shape write (a full disk at the last
+// record or at the header update included), a failed create or a failed
+// placing removes the staged files, keeps the first failure and leaves an
 // earlier output as it was.
 
 #include <shapefil.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,8 @@
 #include "foundation/base/fixedtext.h"
 #include "pitcoupling.h"
 #include "foundation/base/routine.h"
+#include "foundation/formats/shapeio.h"
+#include "foundation/formats/shapeset.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
@@ -80,33 +83,31 @@ bool fits(const Column& c, const Value& v, std::string& shown) {
     return static_cast<int>(shown.size()) <= c.width;
 }
 
-// One output: the table and, for all but RAST, its shapefile.
+// One output: the table and, for all but RAST, its shapefile, written as
+// one set through the safe replace (shapeset.h).
 class CouplingOutput {
   public:
     CouplingOutput(std::string target, bool shapes) : target_(std::move(target)), shapes_(shapes) {
-        static int32_t counter = 0;
-        const fs::path t(target_);
-        // shapelib cuts the name at its last point: the temporary base has none.
-        base_ = (t.parent_path() / (t.stem().string() + "_writing_" + std::to_string(static_cast<long>(getpid())) +
-                                    "_" + std::to_string(++counter)))
-                    .string();
-        if (shapes_) shp_ = SHPCreate(base_.c_str(), SHPT_POLYGONZ);
-        dbf_ = DBFCreate(base_.c_str());
+        const std::string stem = target_.substr(0, target_.size() - 4);
+        created_ = writer_.create(stem, shapes_ ? SHPT_POLYGONZ : SHPT_NULL, problem_);
     }
-    ~CouplingOutput() { discard(); }
     CouplingOutput(const CouplingOutput&) = delete;
     CouplingOutput& operator=(const CouplingOutput&) = delete;
 
-    bool created() const { return dbf_ != nullptr && (!shapes_ || shp_ != nullptr); }
+    bool created() const { return created_; }
+    // Why the files could not be made.
+    const std::string& reason() const { return problem_; }
 
     bool columns(const std::vector<Column>& list) {
         columns_ = list;
         for (const Column& c : list)
-            if (DBFAddField(dbf_, c.name, c.type, c.width, c.decimals) < 0) return failed("column " + std::string(c.name));
+            if (DBFAddField(writer_.table(), c.name, c.type, c.width, c.decimals) < 0)
+                return failed("column " + std::string(c.name));
         return true;
     }
     // One record: a value per column (blank values are left blank).
     bool record(const std::vector<Value>& values) {
+        DBFHandle dbf = writer_.table();
         const int row = records_;
         bool any = false;
         for (size_t k = 0; k < columns_.size() && k < values.size(); ++k) {
@@ -121,16 +122,16 @@ class CouplingOutput {
             }
             int ok = 1;
             const int col = static_cast<int>(k);
-            if (const auto* i = std::get_if<int32_t>(&v)) ok = DBFWriteIntegerAttribute(dbf_, row, col, *i);
-            else if (const auto* d = std::get_if<double>(&v)) ok = DBFWriteDoubleAttribute(dbf_, row, col, *d);
+            if (const auto* i = std::get_if<int32_t>(&v)) ok = DBFWriteIntegerAttribute(dbf, row, col, *i);
+            else if (const auto* d = std::get_if<double>(&v)) ok = DBFWriteDoubleAttribute(dbf, row, col, *d);
             else if (const auto* t = std::get_if<std::string>(&v))
-                ok = DBFWriteStringAttribute(dbf_, row, col, FIXEDTEXT::fit(*t, static_cast<size_t>(c.width)).c_str());
+                ok = DBFWriteStringAttribute(dbf, row, col, FIXEDTEXT::fit(*t, static_cast<size_t>(c.width)).c_str());
             else
                 continue;
             any = true;
             if (!ok) return failed("record " + std::to_string(row + 1) + ", column " + c.name);
         }
-        if (!any && !columns_.empty() && !DBFWriteNULLAttribute(dbf_, row, 0))
+        if (!any && !columns_.empty() && !DBFWriteNULLAttribute(dbf, row, 0))
             return failed("record " + std::to_string(row + 1));
         ++records_;
         return true;
@@ -144,57 +145,40 @@ class CouplingOutput {
         for (double& v : z) v = p.zbot;
         SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGONZ, 5, x, y, z);
         if (o == nullptr) return failed("shape " + std::to_string(shapesWritten_ + 1));
-        const int at = SHPWriteObject(shp_, -1, o);
+        const int at = SHPWriteObject(writer_.shapes(), -1, o);
         SHPDestroyObject(o);
         if (at < 0) return failed("shape " + std::to_string(shapesWritten_ + 1));
         ++shapesWritten_;
         return true;
     }
-    // Closes the files and puts them in place.
+    // Closes the files, reads their headers back and puts them in place as
+    // one set.
     bool commit() {
-        close();
         if (shapes_ && shapesWritten_ != records_) return failed("shapes");
-        const std::string stem = target_.substr(0, target_.size() - 4);
-        std::error_code ec;
-        std::vector<const char*> ends = {".dbf"};
-        if (shapes_) ends = {".dbf", ".shx", ".shp"};
-        for (const char* e : ends) {
-            fs::rename(base_ + e, stem + e, ec);
-            if (ec) return failed(std::string("rename to ") + stem + e);
-        }
-        done_ = true;
+        std::string reason;
+        if (!writer_.finish(reason)) return failed(reason);
         return true;
     }
     const std::string& problem() const { return problem_; }
     bool refused() const { return refused_; }
 
   private:
+    // Keeps the first failure, with the reason of a write that failed.
     bool failed(const std::string& what) {
-        if (problem_.empty()) problem_ = what;
+        const std::string said = SHAPEIO::takeError();
+        if (problem_.empty()) problem_ = said.empty() ? what : what + ": " + said;
+        writer_.discard();
         return false;
     }
-    void close() {
-        if (shp_ != nullptr) SHPClose(shp_);
-        if (dbf_ != nullptr) DBFClose(dbf_);
-        shp_ = nullptr;
-        dbf_ = nullptr;
-    }
-    void discard() {
-        close();
-        if (done_) return;
-        std::error_code ec;
-        for (const char* e : {".shp", ".shx", ".dbf"}) fs::remove(base_ + e, ec);
-    }
 
-    std::string target_, base_;
+    std::string target_;
     bool shapes_ = false;
-    SHPHandle shp_ = nullptr;
-    DBFHandle dbf_ = nullptr;
+    SHAPESET::Writer writer_;
+    bool created_ = false;
     std::vector<Column> columns_;
     int records_ = 0, shapesWritten_ = 0;
     std::string problem_;
     bool refused_ = false;
-    bool done_ = false;
 };
 
 // The local-grid column: numeric of width 2 with two-character magnifier
@@ -270,6 +254,9 @@ void writeOutput(const char* name, bool shapes, std::vector<Column> list,
     CouplingOutput out(path, shapes);
     if (!out.created()) {
         boxCut("Error during attempt to create " + path);
+        TLV::DAFFIRM(english() ? "The file " + path + " is not written: " + out.reason() + "."
+                               : "Die Datei " + path + " wird nicht geschrieben: " + out.reason() + ".",
+                     1);
         status = 1;
         CATERR("writepara");
         return;

@@ -1,12 +1,17 @@
 // Tool Tgb_fort: the driver of the mining progress.
 #include "tgbforts.h"
 
+#include <array>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/dbopen.h"
+#include "toolbox/util/tlv_dbase.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/tools/savedmaps/geopara.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -19,6 +24,7 @@
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
@@ -35,24 +41,14 @@ bool english() {
 }
 
 
-// The table in the data folder, else in the shared one; false with
-// TALVERON 20 when the question fails; found empty when in neither.
+// The table where the engine finds it: in the data folder, else in the
+// shared one; false with TALVERON 20 when the question fails; found empty
+// when in neither, else the file's own path (its name's case as it is:
+// the table is copied by it).
 bool findTable(const std::string& data, const std::string& shared, const std::string& name, std::string& found,
                int32_t& status) {
-    found.clear();
-    for (const std::string* folder : {&data, &shared}) {
-        const std::string path = *folder + name;
-        std::error_code ec;
-        const bool there = std::filesystem::is_regular_file(path, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            GRID::pathMessage("TALVERON", 20, path, status);
-            return false;
-        }
-        if (there) {
-            found = path;
-            return true;
-        }
-    }
+    if (!TLV::findTableIn(data, shared, name, found, status)) return false;
+    if (!found.empty()) found = DBASE::TABLEPATH(found, false);
     return true;
 }
 
@@ -97,6 +93,12 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
         if (status <= 0) status = 1;
         CATERR("tgbfwrite");
     };
+    // The tables put in place are edited one at a time, by this tool or
+    // another, and never while a run reads them: their locks are held from
+    // here (the boundary table's from before its copy) to their placing.
+    std::array<TABLELOCK::Lock, std::size(kOutputs) + 1> locks;
+    for (size_t k = 0; k < std::size(kOutputs); ++k)
+        if (!locks[k].take(data + kOutputs[k] + ".dbf", TABLELOCK::Mode::Edit, "tgbfwrite", status)) return;
     // Made complete beside their places first.
     OUTPUTFILES::StagingFolder staging;
     if (!staging.create(data + "tgbfparz.dbf")) {
@@ -113,6 +115,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     std::string boundary;
     if (!findTable(data, shared, prefix + "rabe.dbf", boundary, status)) return fail();
     const std::string boundaryName = prefix + "rabe.dbf";
+    if (!boundary.empty() && !locks.back().take(boundary, TABLELOCK::Mode::Edit, "tgbfwrite", status)) return;
     if (!boundary.empty()) {
         std::error_code ec;
         std::filesystem::copy_file(boundary, staging.path(boundaryName), ec);
@@ -123,8 +126,11 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
         TGBFRABU(staging.path(boundaryName), prefix, status);
         if (status > 0) return fail();
     }
-    // Every output in place together; the boundary table keeps its
-    // previous content beside it.
+    // Every output in place as one set: a program ended at any point of it
+    // leaves the four tables of the run before or those of this run (once
+    // the next program has tidied the folders). The boundary table keeps
+    // its previous content beside it.
+    SAFEFILE::FileSet set;
     for (const std::string name : kOutputs) {
         if (!staging.publish(name + ".dbf", data + name + ".dbf")) {
             GRID::pathMessage("TALVERON", 30, data + name + ".dbf", status);
@@ -133,6 +139,11 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     }
     if (!boundary.empty() && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
         GRID::pathMessage("TALVERON", 30, boundary, status);
+        return fail();
+    }
+    std::string failed;
+    if (!set.place(&failed)) {
+        GRID::pathMessage("TALVERON", 30, failed, status);
         return fail();
     }
 }

@@ -8,8 +8,10 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
@@ -78,7 +80,9 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
     const bool en = english();
     std::string source = FIXEDTEXT::trimRight(file);
     if (source.empty()) {
-        chooseTable(projectFolderFor("database"), "dbf", source, "dbftopar", status);
+        std::string data;
+        if (!folderOf("geodbs", data, status)) return CATERR("dbftopar");
+        chooseTable(data, "dbf", source, "dbftopar", status);
         if (source.empty()) return;
     }
     DBOPEN(source, status);
@@ -124,7 +128,7 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
 
     std::array<PARAFILE::ParameterTable, 100> list;
     int32_t count = 0;
-    PARAFILE::GETPARAS(list, false, count, status);
+    PARAFILE::GETPARAS(list, true, count, status);
     if (status != 0) {
         CATERR("dbftopar");
         return;
@@ -139,9 +143,16 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
     int32_t ntables = 0;
     GETSELDB(en ? "Select from available files" : "Verf\xFC" "gbaren Dateien", tableNames, count, tables, ntables);
     if (ntables <= 0) return;
-    const std::string folder = list[0].folder;
     for (int32_t k = 0; k < ntables; ++k) {
         const std::string name = FIXEDTEXT::trimRight(tables[static_cast<size_t>(k)]);
+        // Each table in the folder it was listed from, where the engine
+        // reads it (a magnifier's table may lie in the shared folder).
+        std::string folder = list[0].folder;
+        for (int32_t j = 0; j < count; ++j)
+            if (FIXEDTEXT::trimRight(list[static_cast<size_t>(j)].name) == name) {
+                folder = list[static_cast<size_t>(j)].folder;
+                break;
+            }
         const std::string path = folder + name;
         int32_t ni1 = 0, nj1 = 0, nl = 0;
         SPLDIM(path, ni1, nj1, nl, status);
@@ -273,6 +284,9 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
     status = 0;
     updated = 0;
     const std::string tablePath(table);
+    // One edit of the table at a time, from its reading to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(tablePath, TABLELOCK::Mode::Edit, "pupdat", status)) return;
     DBOPEN(tablePath, status);
     if (status != 0) {
         CATERR("pupdat");

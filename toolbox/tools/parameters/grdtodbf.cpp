@@ -12,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "pointtable.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -200,7 +201,9 @@ void GRIDWRT(std::string_view file, double xll, double yll, float cellSize, std:
     }
     std::string table;
     const std::string extensions[1] = {"dbf"};
-    chooseFile(true, projectFolderFor("database"), preset, extensions, table, "gridwrt", status);
+    std::string data;
+    if (!folderOf("geodbs", data, status)) return CATERR("gridwrt");
+    chooseFile(true, data, preset, extensions, table, "gridwrt", status);
     if (table.empty()) return;
     const bool takeNodata = DAFFIRM(en ? "Nodata_values take on?" : "Nodata_values \xFC" "bernehmen?", 2);
 

@@ -16,6 +16,7 @@
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/dialog/optdlg_state.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_encode.h"
@@ -42,23 +43,16 @@ std::string colourText(int32_t colour) {
     return t;
 }
 
-// Writes the edits collected for the table being edited, once, and
-// forgets the table. Nothing when none is being edited.
-void writeCollected(int32_t& status) {
+// Writes the edits collected for one table in one pass (its work copy
+// waits for the set to be placed).
+void writeTable(const EditedTable& t, int32_t& status) {
     status = 0;
-    ParameterEditing& e = gEditing;
-    if (e.magnifier < 0) return;
-    const std::string table = e.table;
-    std::vector<CollectedEdit> edits;
-    edits.swap(e.edits);
-    e.magnifier = -1;
-    e.table.clear();
-    if (edits.empty()) return;
+    if (t.edits.empty()) return;
     std::vector<std::string> fields(kEditFields.begin(), kEditFields.end());
     size_t at = 0;
     auto next = [&](TLV::CellUpdate& u, int32_t&) {
-        if (at >= edits.size()) return false;
-        const CollectedEdit& c = edits[at++];
+        if (at >= t.edits.size()) return false;
+        const CollectedEdit& c = t.edits[at++];
         u.is = c.is;
         u.jz = c.jz;
         u.mg = c.mg;
@@ -66,7 +60,42 @@ void writeCollected(int32_t& status) {
         return true;
     };
     int32_t updated = 0;
-    TLV::PUPDAT(table, e.columns, e.layerCount, fields, next, updated, status);
+    TLV::PUPDAT(t.table, t.columns, t.layerCount, fields, next, updated, status);
+}
+
+// The table being edited, taken out of the editing state (none: magnifier
+// -1).
+EditedTable takeCurrent() {
+    ParameterEditing& e = gEditing;
+    EditedTable t{e.magnifier, e.table, e.columns, e.layerCount, {}};
+    t.edits.swap(e.edits);
+    e.magnifier = -1;
+    e.table.clear();
+    return t;
+}
+
+// Writes the edits collected for every table of the editing, the copies
+// replacing the tables as one set, and forgets the tables; written lists
+// the tables replaced. Nothing when none is being edited.
+void writeCollected(std::vector<std::string>& written, int32_t& status) {
+    status = 0;
+    written.clear();
+    ParameterEditing& e = gEditing;
+    std::vector<EditedTable> tables;
+    tables.swap(e.waiting);
+    if (e.magnifier >= 0) tables.push_back(takeCurrent());
+    SAFEFILE::FileSet set;
+    for (const EditedTable& t : tables) {
+        writeTable(t, status);
+        if (status > 0) return;
+        if (!t.edits.empty()) written.push_back(t.table);
+    }
+    std::string failed;
+    if (!set.place(&failed)) {
+        written.clear();
+        TLV::pathMessage("TALVERON", 30, failed, status);
+        if (status <= 0) status = 1;
+    }
 }
 
 // Draws the cell's new look on the current output device.
@@ -132,18 +161,32 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
     };
     if (magnifier < 0) {
         // The end of the editing: the edits written once, then reported.
-        if (e.magnifier < 0) return;
-        const std::string table = e.table;
-        writeCollected(status);
+        if (e.magnifier < 0 && e.waiting.empty()) return;
+        std::vector<std::string> written;
+        writeCollected(written, status);
         e.cells.clear();
         if (status > 0) return fail();
-        TLV::DAFFIRM(FIXEDTEXT::trimRight(table) + "... " + (english() ? "saved" : "gespeichert"), 1);
+        for (const std::string& table : written)
+            TLV::DAFFIRM(FIXEDTEXT::trimRight(table) + "... " + (english() ? "saved" : "gespeichert"), 1);
         return;
     }
-    // 1. to 4. The table of the magnifier; another one's edits go first.
+    // 1. to 4. The table of the magnifier; another one's edits wait to be
+    // written with it, and a table edited before in this editing takes its
+    // edits up again.
     if (e.magnifier != magnifier) {
-        writeCollected(status);
-        if (status > 0) return fail();
+        if (e.magnifier >= 0) e.waiting.push_back(takeCurrent());
+        const auto before = std::find_if(e.waiting.begin(), e.waiting.end(),
+                                         [&](const EditedTable& t) { return t.magnifier == magnifier; });
+        if (before != e.waiting.end()) {
+            e.magnifier = before->magnifier;
+            e.table = before->table;
+            e.columns = before->columns;
+            e.layerCount = before->layerCount;
+            e.edits.swap(before->edits);
+            e.waiting.erase(before);
+        }
+    }
+    if (e.magnifier != magnifier) {
         std::string table;
         if (!findParameterTable(magnifier, elementDisplay().codeWidth, table, status)) return fail();
         if (table.empty()) return;

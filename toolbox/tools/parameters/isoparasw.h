@@ -8,12 +8,15 @@
 // Model input is never written record by record while the user edits:
 // ISOPARASW checks each picked record against its cell key (the record of
 // (is, jz, mg) must carry that key, or the edit is refused with TLVTOOLS
-// 170 and nothing is kept) and collects the edit; when the editing ends
-// (the value dialog cancelled, the map or the section left, or an edit of
-// another magnifier's table) the collected edits are written in one pass
-// through the update by cell key (PUPDAT, dbftopar.h), which writes a
-// work copy and renames it over the table, so that a failure leaves the
-// table as it was. The end of the editing shows the table's path and
+// 170 and nothing is kept) and collects the edit, per table (an edit of
+// another magnifier's table keeps the edits of the tables before); when
+// the editing ends (the value dialog cancelled, the map or the section
+// left) the collected edits of every table are written in one pass per
+// table through the update by cell key (PUPDAT, dbftopar.h), which writes a
+// work copy of each, and the copies replace the tables as one set
+// (SAFEFILE::FileSet): a failure leaves every table as it was, and a
+// program ended while they go in place leaves the tables of before or all
+// the edited ones. The end of the editing shows each table's path and
 // "... saved" ("... gespeichert").
 #pragma once
 
@@ -42,11 +45,21 @@ struct CollectedEdit {
     std::vector<std::string> values;
 };
 
+// A table of the editing: its magnifier, path, columns I and layers L of
+// its last record, and the edits collected for it.
+struct EditedTable {
+    int32_t magnifier = -1;
+    std::string table;
+    int32_t columns = 0, layerCount = 0;
+    std::vector<CollectedEdit> edits;
+};
+
 // The editing state: the edited cells (at most 5000), the layers edits
 // apply to (per magnifier 0..99 and layer 1..99; the parameter map tool and
-// the section view set them), and the table being edited: its magnifier
-// (-1 none), path, columns I and layers L of its last record and the edits
-// collected for it.
+// the section view set them), the table being edited: its magnifier (-1
+// none), path, columns I and layers L of its last record and the edits
+// collected for it, and the tables edited before it in the same editing,
+// whose edits wait to be written with its own.
 struct ParameterEditing {
     std::vector<EditedCell> cells;
     std::array<std::array<bool, 100>, 100> layers{};
@@ -54,6 +67,7 @@ struct ParameterEditing {
     std::string table;
     int32_t columns = 0, layerCount = 0;
     std::vector<CollectedEdit> edits;
+    std::vector<EditedTable> waiting;
     std::string refused;  // the table last found without display fields
 };
 ParameterEditing& parameterEditing();
@@ -71,11 +85,12 @@ bool valueTexts(float value, std::string& w, std::string& wexp);
 
 // magnifier >= 0: the edit of record (is, jz, mg) of the magnifier's table
 // (looked for by the code width of the map, isoparrd.h; none: nothing,
-// status 0) is checked and collected; an edit of another magnifier first
-// writes the edits of the table before; a table without any of the
-// display fields gets a note (once) and no edit. magnifier < 0: the collected edits
-// are written, the path and "... saved" shown and the edited cells
-// emptied (nothing when no table is being edited). Messages: TALVERON 20
+// status 0) is checked and collected; an edit of another magnifier keeps
+// the edits of the table before waiting; a table without any of the
+// display fields gets a note (once) and no edit. magnifier < 0: the
+// collected edits of every table are written as one set, each path and
+// "... saved" shown and the edited cells emptied (nothing when no table is
+// being edited). Messages: TALVERON 20
 // (the table or its last record cannot be read), TALVERON 30 (a value that
 // does not fit its field), TLVTOOLS 170 (the record is not its key's); the
 // write's own; "isoparas" on the traceback.

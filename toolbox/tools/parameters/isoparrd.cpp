@@ -48,26 +48,14 @@ void append(std::string& text, std::string_view more) {
     text = FIXEDTEXT::trimRight(text) + std::string(more);
 }
 
-// The first existing candidate in the data folder, then the shared one;
-// false after a failed inquiry (its message).
+// The first candidate found where the engine finds it (the data folder,
+// then the shared one); false after a failed inquiry (its message).
 bool findTable(const std::vector<std::string>& names, const std::string& data, const std::string& shared,
                std::string& found, int32_t& status) {
     found.clear();
     for (const std::string& name : names) {
-        for (const std::string* folder : {&data, &shared}) {
-            if (folder->empty()) continue;
-            const std::string path = *folder + name;
-            std::error_code ec;
-            const bool there = std::filesystem::exists(DBASE::TABLEPATH(path, false), ec);
-            if (ec) {
-                pathMessage("TALVERON", 20, path, status);
-                return false;
-            }
-            if (there) {
-                found = path;
-                return true;
-            }
-        }
+        if (!TLV::findTableIn(data, shared, name, found, status)) return false;
+        if (!found.empty()) return true;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"
@@ -61,15 +62,12 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
     const auto capacity = static_cast<int32_t>(list.size());
     auto look = [&](const std::string& name, int32_t width, bool pa) {
         if (count >= capacity) return;
-        std::string found;
-        if (isFile(folder + name)) {
-            found = folder;
-        } else if (!further.empty() && isFile(further + name)) {
-            found = further;
-        } else {
-            return;
-        }
-        list[static_cast<size_t>(count++)] = ParameterTable{found, name};
+        // Where the engine finds it: the data folder, then the shared one.
+        std::string path;
+        int error = 0;
+        const char where = DBASE::FINDTABLE(folder, further, name, path, error);
+        if (error != 0 || where == ' ') return;
+        list[static_cast<size_t>(count++)] = ParameterTable{where == 'p' ? further : folder, name};
         TLVDATA.lupewidth = width;
         if (pa) NAMING.paNaming = GRID::gridDescription().newLayout = true;
     };

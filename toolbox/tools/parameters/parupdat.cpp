@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "isoparasw.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"
@@ -87,6 +88,9 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
             return fail();
         }
     }
+    // The table's edit, from the reading of its fields to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, routine, status)) return;
     int32_t wWidth = 0, colbWidth = 0;
     if (!fieldWidths(path, wWidth, colbWidth, routine, status)) return;
     if ((colbWidth > 0 && colbWidth < 2) || (wWidth > 0 && wWidth < 7)) {

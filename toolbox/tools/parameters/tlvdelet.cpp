@@ -6,7 +6,9 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "graphic_elements.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/tools/measured/points.h"
 #include "foundation/base/routine.h"
@@ -31,7 +33,9 @@ void TLVDELET(std::string& table, std::span<double> x, std::span<double> y, int3
     status = 0;
     std::string path = FIXEDTEXT::trimRight(table);
     if (path.empty()) {
-        chooseTable(projectFolderFor("database"), "dbf", path, "tlvdelet", status);
+        std::string data;
+        if (!folderOf("geodbs", data, status)) return CATERR("tlvdelet");
+        chooseTable(data, "dbf", path, "tlvdelet", status);
         if (path.empty()) return;
         table = path;
     }
@@ -62,7 +66,11 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     const int32_t kinds[1] = {1};
     if (!readGraphicElements(areaFile, kinds, x, y, areas, "tlvdeltu", status)) return;
 
-    // 2, 3. The points.
+    // 2, 3. The points, whose marks are written back by their places in
+    // this reading: the table is edited under its lock from here to its
+    // replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvdeltu", status)) return;
     DBOPEN(table, status);
     if (status != 0) return fail();
     if (DBFIELDL("art") == 0) {

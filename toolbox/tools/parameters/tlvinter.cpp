@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -236,6 +237,10 @@ void TLVINTER(std::string& file, int32_t& status) {
         if (path.empty()) return;
         file = path;
     }
+    // The values are written back by the records' places in this reading:
+    // the table is edited under its lock from here to its replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "tlvinter", status)) return;
     DBOPEN(path, status);
     if (status != 0) return CATERR("tlvinter");
     const int32_t n = DBASE::TABLE.recordCount;

@@ -9,6 +9,7 @@
 #include "foundation/numerics/cell_rule.h"
 #include "foundation/base/console.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablelock.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -23,11 +24,6 @@
 namespace TLV {
 
 namespace {
-
-std::string withSeparator(const std::string& folder) {
-    const std::string f = FIXEDTEXT::trimRight(folder);
-    return f.empty() || f.back() == '/' ? f : f + "/";
-}
 
 bool isSample(const std::string& text) {
     if (DBFIELDL("com") < 6) return false;
@@ -92,21 +88,13 @@ void TLVMESSZ(std::string& file, int32_t& status) {
         if (status <= 0) status = 1;
         CATERR("tlvmessz");
     };
-    std::string folder, shared, code, table;
-    const std::string given = FIXEDTEXT::trimRight(file);
-    if (given.empty()) {
+    // The grid is the project's, whatever folder the gauge table lies in.
+    const std::string code = FIXEDTEXT::lowerCopy(GRID::tablePrefix(INSTALL.projectCode));
+    std::string table = FIXEDTEXT::trimRight(file);
+    if (table.empty()) {
+        std::string folder;
         if (!folderOf("geodbs", folder, status)) return fail();
-        shared = withSeparator(PATHOPTION());
-        code = FIXEDTEXT::lowerCopy(GRID::tablePrefix(INSTALL.projectCode));
         table = folder + code + "pest.dbf";
-    } else {
-        const size_t slash = given.rfind('/');
-        folder = slash == std::string::npos ? std::string() : given.substr(0, slash + 1);
-        shared = folder;
-        const std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
-        const size_t pest = base.rfind("pest.dbf");
-        code = base.substr(0, std::min<size_t>(pest == std::string::npos ? 0 : pest, 4));
-        table = given;
     }
     bool there = false;
     if (!fileThere(table, there, status)) return fail();
@@ -116,18 +104,23 @@ void TLVMESSZ(std::string& file, int32_t& status) {
     }
     file = table;
     std::vector<WellPlace> wells;
-    TLVMESSU(folder, shared, table, code, wells, status);
+    TLVMESSU(table, code, wells, status);
     if (status != 0) return fail();
 }
 
-void TLVMESSU(const std::string& folder, const std::string& shared, const std::string& table,
-              const std::string& code, std::vector<WellPlace>& wells, int32_t& status) {
+void TLVMESSU(const std::string& table, const std::string& code, std::vector<WellPlace>& wells, int32_t& status) {
     status = 0;
     const bool en = english();
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("tlvmessu");
     };
+    // The gauge table is edited under its lock from its reading to its
+    // replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvmessu", status)) return;
+    std::string folder, shared;
+    if (!tableFolders(folder, shared, status)) return fail();
     // 1. The wells.
     DBOPEN(table, status);
     if (status != 0) return fail();
@@ -192,18 +185,11 @@ void TLVMESSU(const std::string& folder, const std::string& shared, const std::s
         const int32_t rows = g == 0 ? d.n : d.magnifier[static_cast<size_t>(g)].nr;
         const bool allLayers = g == 0 || (d.magnifier[static_cast<size_t>(g)].k1 == 1 &&
                                           d.magnifier[static_cast<size_t>(g)].k2 == d.l);
+        // Each grid's table where the engine finds it; without it no well
+        // of the grid can be placed, and nothing is changed.
         const std::string name = tableName(d, g, prefix, mainName, pa00);
-        std::string path = folder + name;
-        bool there = false;
-        if (!fileThere(path, there, status)) return fail();
-        if (!there && !shared.empty()) {
-            path = shared + name;
-            if (!fileThere(path, there, status)) return fail();
-        }
-        if (!there) {
-            DAFFIRM(name + (en ? " not found" : " nicht gefunden"), 1);
-            continue;
-        }
+        std::string path;
+        if (!findTable(name, path, true, "tlvmessu", status)) return;
         // The cell of every well in this grid.
         std::multimap<std::pair<int32_t, int32_t>, size_t> byCell;
         for (size_t w = 0; w < wells.size(); ++w) {

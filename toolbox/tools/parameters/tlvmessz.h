@@ -11,7 +11,12 @@
 // in the element with the largest screen overlap, whose layer it takes
 // (0 when the screen overlaps no element). A well that no grid holds gets
 // blank keys and is listed in the closing message; sample records
-// ("muster" in com) are left as they are. The table is rewritten through
+// ("muster" in com) are left as they are. The grid is the project's: its
+// tables are found where the engine finds them (findTable: the data
+// folder, then the shared database folder, also for a gauge table given
+// by its path); a grid table that lies in neither refuses the run
+// (TALVERON 315) and nothing is changed. The table is rewritten under its
+// lock (tablelock.h), held from its reading to its replacement, through
 // the safe update of the dBase layer: whole, or left as it was.
 #pragma once
 
@@ -36,11 +41,12 @@ struct WellPlace {
 // the run (also "Dataset observation wells not found"); positive after a
 // failure ("tlvmessz"): a table or value that cannot be read (TALVERON 20),
 // a key field missing or too narrow (TALVERON 30), a grid that cannot be
-// read (its reader's message).
+// read (its reader's message) or a grid table found nowhere (TALVERON
+// 315), the gauge table edited by another program (DBOPEN 100) or the
+// project run by an engine (DBOPEN 105).
 void TLVMESSZ(std::string& file, int32_t& status);
-// The placing and writing with the two folders (each with its separator),
-// the gauge table and the table prefix ("tlvmessu").
-void TLVMESSU(const std::string& folder, const std::string& shared, const std::string& table,
-              const std::string& code, std::vector<WellPlace>& wells, int32_t& status);
+// The placing and writing with the gauge table and the table prefix of the
+// project's grid ("tlvmessu").
+void TLVMESSU(const std::string& table, const std::string& code, std::vector<WellPlace>& wells, int32_t& status);
 
 }  // namespace TLV

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
@@ -14,9 +13,11 @@
 #include "foundation/tables/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
 #include "foundation/tables/geoutil.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
+#include "foundation/formats/shapeset.h"
 #include "toolbox/graphics/modstruct.h"
 #include "pointtable.h"
 #include "shpdate.h"
@@ -113,6 +114,28 @@ double calendarStart() {
     return start;
 }
 
+// Ends the points table of the text table's stem: put in place as one set
+// with the removal of the shapes of an earlier run, which would take this
+// table for their attributes, so that a program ended at any point leaves
+// the earlier shapefile whole or this points table alone. False after a
+// message (the table layer's, or TALVERON 30 with the file that could not
+// be put in place).
+bool finishPoints(HeldRecords& points, const std::string& text, int32_t& status) {
+    const std::string stem = text.substr(0, text.size() - 4);
+    SAFEFILE::FileSet set;
+    for (const char* extension : {".shp", ".shx"})
+        if (!SAFEFILE::removeFile(stem + extension)) {
+            points.abandon();
+            pathMessage("TALVERON", 30, stem + extension, status);
+            return false;
+        }
+    if (!points.finish(status)) return false;
+    std::string failed;
+    if (set.place(&failed)) return true;
+    pathMessage("TALVERON", 30, failed, status);
+    return false;
+}
+
 }  // namespace
 
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
@@ -157,11 +180,6 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
     HeldRecords points;
     int32_t coordinate = 11;
     if (!out.shapefile) {
-        // The shapes of an earlier run would take this table for their
-        // attributes: they go.
-        std::error_code gone;
-        for (const char* extension : {".shp", ".shx"})
-            std::filesystem::remove(out.text.substr(0, out.text.size() - 4) + extension, gone);
         // Coordinate fields as wide as the run's positions need.
         double low = 0.0, high = 0.0;
         for (int32_t j = 1; j <= NT; ++j)
@@ -238,24 +256,26 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
             }
         }
     }
-    if (!out.shapefile && !points.finish(status)) {
+    if (!out.shapefile && !finishPoints(points, out.text, status)) {
         BINWRITE(out.text, "#eof", status);
         status = 1;
         return fail();
     }
 
     if (out.shapefile) {
+        // Staged beside the text table and put in place as one set when
+        // complete and checked: a failure leaves the set before.
         const std::string base = out.text.substr(0, out.text.size() - 4);
-        SHPHandle shp = SHPCreate(base.c_str(), SHPT_ARCZ);
-        DBFHandle dbf = DBFCreate(base.c_str());
-        if (shp == nullptr || dbf == nullptr) {
-            if (shp != nullptr) SHPClose(shp);
-            if (dbf != nullptr) DBFClose(dbf);
+        SHAPESET::Writer set;
+        std::string reason;
+        if (!set.create(base, SHPT_ARCZ, reason)) {
             BINWRITE(out.text, "#eof", status);
             DAFFIRM("Error during attempt to create " + out.text, 1);
             status = 0;
             return;
         }
+        SHPHandle shp = set.shapes();
+        DBFHandle dbf = set.table();
         DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
         if (out.dates) {
             DBFAddField(dbf, "DATUM_1", FTDate, 8, 0);
@@ -313,9 +333,8 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
                 lz = z;
             }
         }
-        SHPClose(shp);
-        DBFClose(dbf);
-        if (!written) {
+        if (!written || !set.finish(reason)) {
+            set.discard();
             BINWRITE(out.text, "#eof", status);
             pathMessage("TLVTOOLS", 30, base + ".shp", status);
             return fail();

@@ -13,6 +13,7 @@
 #include "foundation/tables/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
 #include "parafile.h"
@@ -280,8 +281,10 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         grid[static_cast<size_t>((is - 1) + ni * ((jz - 1) + nj * (mg - 1)))] = values[static_cast<size_t>(k)];
     }
 
-    // The table.
+    // The table, edited under its lock from its reading to its replacement.
     const std::string path = FIXEDTEXT::trimRight(table);
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "stpupdat", status)) return;
     DBOPEN(path, status);
     if (status != 0) {
         CATERR("stpupdat");

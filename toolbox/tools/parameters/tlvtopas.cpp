@@ -10,6 +10,7 @@
 #include "dbftopar.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoparasw.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -73,15 +74,16 @@ bool inArea(const SectionArea& a, float x, float y) {
 }
 
 // The section table of magnifier 0 in the data folder.
-std::string sectionTable(const std::string& folder) {
+// The section's global parameter table where the engine finds it (the data
+// folder, then the shared one): para.dbf, par0.dbf or pa00.dbf, the last
+// also when none is found (its reading then says so).
+bool sectionTable(std::string& path, int32_t& status) {
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
-    std::error_code ec;
-    for (const char* name : {"para.dbf", "par0.dbf"}) {
-        const std::string path = folder + prefix + name;
-        if (std::filesystem::is_regular_file(DBASE::TABLEPATH(path, false), ec)) return path;
-    }
-    return folder + prefix + "pa00.dbf";
+    for (const char* name : {"para.dbf", "par0.dbf"})
+        if (findTable(prefix + name, path, false, "tlvtopas", status)) return true;
+    if (status != 0) return false;
+    return findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status);
 }
 
 // Reads the elements of the section: the records of row 1 (x-section) or
@@ -348,9 +350,12 @@ void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLine
         if (graphic.empty()) return;
         file = graphic;
     }
-    std::string folder;
-    if (!folderOf("geodbs", folder, status)) return fail();
-    const std::string table = sectionTable(folder);
+    std::string table;
+    if (!sectionTable(table, status)) return fail();
+    // The table's edit, from the reading of the section to its
+    // replacement, under its lock.
+    TABLELOCK::Lock lock;
+    if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvtopas", status)) return fail();
     std::vector<float> ownX, ownY;
     if (xLines.size() < 1000 || yLines.size() < 1000) {
         ownX.assign(1000, 0.0f);

@@ -8,6 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablelock.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -97,6 +98,33 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
     return true;
 }
 
+// The full boundary name of a record made of its fields' values: the
+// name's first three characters, the magnifier code (one character, two
+// when wide), the column and row in three places and the layer in two; a
+// number that does not read or fit gives a name no listing holds.
+std::string composedName(const std::string& record, bool wide) {
+    bool e1 = false, e2 = false, e3 = false, e4 = false;
+    std::string name, code;
+    int32_t is = 0, jz = 0, mg = 0;
+    DBASCI(record, "name", name, e1);
+    DBINT(record, "is", is, e2);
+    DBINT(record, "jz", jz, e3);
+    DBINT(record, "mg", mg, e4);
+    if (e1 || e2 || e3 || e4 || is < 0 || is > 999 || jz < 0 || jz > 999 || mg < 0 || mg > 99) return std::string();
+    const int32_t width = wide ? 2 : 1;
+    code = std::string(static_cast<size_t>(width), ' ');
+    if (DBFIELDL("lupe") > 0) {
+        bool e = false;
+        std::string lupe;
+        DBASCI(record, "lupe", lupe, e);
+        lupe = FIXEDTEXT::trimRight(lupe);
+        if (!e && !lupe.empty()) code = std::string(static_cast<size_t>(width) - std::min<size_t>(lupe.size(), width), ' ') + lupe.substr(0, width);
+    }
+    char numbers[16];
+    std::snprintf(numbers, sizeof numbers, "%3d%3d%2d", is, jz, mg);
+    return FIXEDTEXT::fit(FIXEDTEXT::trimRight(name).substr(0, 3), 3) + code + numbers;
+}
+
 void deleteArrays() {
     int32_t status = 0;
     for (const char* name : {ARR::fluname, ARR::fluhanf})
@@ -138,27 +166,41 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         }
     }
 
-    // The table.
+    // The table, where the engine reads it, edited under its lock from its
+    // reading to its replacement.
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string table = code.substr(0, std::min<size_t>(code.size(), 4)) + "rabe.dbf";
     std::string path;
-    const size_t result = listing.find(std::string("result") + kSep);
-    if (result != std::string::npos && (result == 0 || listing[result - 1] == kSep)) {
-        path = listing.substr(0, result) + "database" + kSep + table;
-    } else {
-        path = projectFolderFor("database") + table;
-    }
     auto fail = [&] {
         deleteArrays();
         CATERR("strupdat");
         CATERR("tlvwator");
     };
+    if (!findTable(table, path, true, "strupdat", status)) {
+        deleteArrays();
+        CATERR("tlvwator");
+        return;
+    }
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "strupdat", status)) {
+        deleteArrays();
+        CATERR("tlvwator");
+        return;
+    }
     DBOPEN(path, status);
     if (status != 0) return fail();
     const int32_t lupe = DBFIELDL("lupe");
     const bool wide = lupe >= 2;
     const int32_t mgEnd = DBPOSITION("mg") + DBFIELDL("mg") - 1;
-    if (DBPOSITION("name") != 1 || DBFIELDL("mg") == 0 || mgEnd != (wide ? 13 : 12)) {
+    // The full boundary name of a record: its first 12 (13) characters
+    // where the fields name to mg fill them, else, for a name field wider
+    // than the name's place (the engine's own tables, as the example's),
+    // made of the fields' values as the engine names a boundary node.
+    const bool first = DBPOSITION("name") == 1;
+    const bool packed = first && DBFIELDL("mg") > 0 && mgEnd == (wide ? 13 : 12);
+    const bool fielded = first && !packed && DBFIELDL("name") > 3 && DBFIELDL("is") > 0 && DBFIELDL("jz") > 0 &&
+                         DBFIELDL("mg") > 0 && DBPOSITION("mg") > DBPOSITION("name");
+    if (!packed && !fielded) {
         DBASE::DBDISCARD();
         deleteArrays();
         DAFFIRM(en ? (wide ? "Full name of boundary condition must have 13 letters"
@@ -200,7 +242,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
         if (text[static_cast<size_t>(hzAt - 1)] != 'a') continue;
         changed = true;
-        const std::string name = normalised(text.substr(0, wide ? 13 : 12), wide);
+        const std::string name = normalised(packed ? text.substr(0, wide ? 13 : 12) : composedName(text, wide), wide);
         const auto n = names.size();
         for (size_t step = 0; step < n; ++step) {
             const size_t d = (next + step) % n;

@@ -20,16 +20,20 @@
 namespace TLV {
 
 // file: the listing (blank: the user chooses one beginning with "w" in the
-// project's folder result). The table is the listing's path with its
-// folder "result/" and all after it replaced by "database/", the prefix and
-// "rabe.dbf" (the project's folder database when the listing lies in no
-// folder result). The report: "<count> records of <table> have been
+// project's folder result). The table <prefix>rabe.dbf is the project's,
+// found where the engine reads it (findTable: the data folder, then the
+// shared database folder); a table in neither is refused (TALVERON 315)
+// and nothing is changed. The table is edited under its lock (tablelock.h)
+// from its reading to its replacement: beside another edit of it, which is
+// waited for or refused (DBOPEN 100), and never while an engine runs the
+// project (DBOPEN 105). The report: "<count> records of <table> have been
 // changed". status 0 after the run or a cancelled choice; 1 after a
 // failure ("tlvwator"): a listing that cannot be read or a level that
-// cannot be read (TALVERON 20, "waterrd"), a table that cannot be read or
-// has no field hz or randwert (DBOPEN 60), a level that does not fit
-// randwert (DBOPEN 10) ("strupdat"). A table whose name fields do not form
-// the full boundary name is refused with a message, status 0.
+// cannot be read (TALVERON 20, "waterrd"), a table that cannot be read,
+// written (DBOPEN 11, 12: the file and the reason) or has no field hz or
+// randwert (DBOPEN 60), a level that does not fit randwert (DBOPEN 10)
+// ("strupdat"). A table whose name fields do not form the full boundary
+// name is refused with a message, status 0.
 void TLVWATOR(std::string_view file, int32_t& status);
 
 }  // namespace TLV

@@ -8,6 +8,8 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablefolders.h"
+#include "foundation/tables/tablelock.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "ippolz.h"
@@ -24,11 +26,6 @@
 namespace TLV {
 
 namespace {
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(DBASE::TABLEPATH(path, false), ec);
-}
 
 // The widths a points table must have for this tool.
 bool widthsPass(const PointFields& w) {
@@ -52,14 +49,20 @@ bool dropped(const PointRecord& p) {
 
 }  // namespace
 
-std::vector<std::string> interpolationTables(const std::string& folder, std::string_view projectCode) {
+std::vector<std::string> interpolationTables(const std::string& folder, std::string_view projectCode,
+                                             const std::string& shared) {
+    auto there = [&](const std::string& name) {
+        std::string path;
+        int error = 0;
+        return DBASE::FINDTABLE(folder, shared, name, path, error) != ' ' && error == 0;
+    };
     const std::string code = FIXEDTEXT::trimRight(projectCode);
     const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
     std::vector<std::string> names;
     const std::string suffixes = "0123456789abcdefghijklmnopqrs?uv";
     for (char c : suffixes) {
         const std::string name = prefix + "par" + c + ".dbf";
-        if (c != '?' && exists(folder + name)) names.push_back(name);
+        if (c != '?' && there(name)) names.push_back(name);
     }
     // para.dbf alone is the main table of the para naming, whose local
     // refinements are para.d01 .. para.d99: they are offered with it.
@@ -69,7 +72,7 @@ std::vector<std::string> interpolationTables(const std::string& folder, std::str
         char ext[4];
         std::snprintf(ext, sizeof ext, "%02d", k);
         const std::string name = prefix + "para.d" + (k == 0 ? std::string("bf") : std::string(ext));
-        if (exists(folder + name)) names.push_back(name);
+        if (there(name)) names.push_back(name);
     }
     return names;
 }
@@ -79,7 +82,9 @@ void ZTOPAR(std::string& file, int32_t& status) {
     const bool en = english();
     std::string path = FIXEDTEXT::trimRight(file);
     if (path.empty()) {
-        chooseTable(projectFolderFor("database"), "d* ", path, "ztopar", status);
+        std::string data;
+        if (!folderOf("geodbs", data, status)) return CATERR("ztopar");
+        chooseTable(data, "d* ", path, "ztopar", status);
         if (path.empty()) return;
         file = path;
     }
@@ -138,9 +143,9 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
                            : "Wenn Sie mit ja antworten, werden alle Interpolationen gel\xF6scht",
                         2);
     }
-    std::string folder;
-    if (!folderOf("geodbs", folder, status)) return fail();
-    const std::vector<std::string> tables = interpolationTables(folder, INSTALL.projectCode);
+    std::string folder, shared;
+    if (!tableFolders(folder, shared, status)) return fail();
+    const std::vector<std::string> tables = interpolationTables(folder, INSTALL.projectCode, shared);
     if (tables.empty()) {
         DAFFIRM("Nothing to do!", 1);
         return;
@@ -154,7 +159,8 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
     const ScatteredPoints points{x, y, z};
     for (int32_t c = 0; c < nchosen; ++c) {
         const std::string table = FIXEDTEXT::trimRight(chosen[static_cast<size_t>(c)]);
-        const std::string path = folder + table;
+        std::string path;
+        if (!findTable(table, path, true, "ztoparu", status)) return fail();
         int32_t nx = 0, ny = 0, nl = 0;
         SPLDIM(path, nx, ny, nl, status);
         if (status != 0) return fail();
@@ -176,6 +182,10 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
         std::vector<float> acc(cells), wsum(cells);
         std::vector<int32_t> cnt(cells);
         InterpolationGrid grid{xg, yg, acc, wsum, cnt};
+        // The table's edit, from the reading of its grid to the
+        // replacement after the last layer, under its lock.
+        TABLELOCK::Lock lock;
+        if (!lock.take(path, TABLELOCK::Mode::Edit, "ztoparu", status)) return fail();
         for (int32_t layer = firstLayer; layer <= lastLayer; ++layer) {
             bool cancelled = false;
             IPPOLZ(path, layer == firstLayer, points, grid, layer, layer == firstLayer ? keep : true, method,

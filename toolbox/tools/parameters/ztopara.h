@@ -27,8 +27,11 @@ void ZTOPAR(std::string& file, int32_t& status);
 // The driver on the points table with the method (1 mean, 2 1/r**2, 3
 // 1/r**3). status as ZTOPAR ("ztoparu").
 void ZTOPARU(const std::string& file, int32_t method, int32_t& status);
-// The interpolation parameter tables of the project found in the folder
-// (with its separator) for the project code, in the order offered.
-std::vector<std::string> interpolationTables(const std::string& folder, std::string_view projectCode);
+// The interpolation parameter tables of the project for the project code,
+// in the order offered: those found where the engine finds them, in the
+// data folder or else in the shared database folder (blank: not searched),
+// each folder with its separator.
+std::vector<std::string> interpolationTables(const std::string& folder, std::string_view projectCode,
+                                             const std::string& shared = std::string());
 
 }  // namespace TLV

@@ -20,6 +20,7 @@
 #include "toolbox/launcher/dlgstate.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/tables/tablefolders.h"
 #include "geosav.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -399,12 +400,16 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         std::string file;
         bool table = false;
         for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-            bool there = false;
+            // Where the engine finds it: the data folder, then the shared one.
             const std::string prefix = GRID::tablePrefix(INSTALL.projectCode);
-            if (!exists(data + prefix + name, there, status)) return fail();
-            bool other = false;
-            if (!shared.empty() && !exists(shared + prefix + name, other, status)) return fail();
-            table = table || there || other;
+            std::string path;
+            int error = 0;
+            const char where = DBASE::FINDTABLE(data, shared, prefix + name, path, error);
+            if (error != 0) {
+                pathMessage("TALVERON", 20, path, status);
+                return fail();
+            }
+            table = table || where != ' ';
         }
         if (table) {
             GRID::GEOPLUP(data, shared, INSTALL.projectCode, false, file, status);

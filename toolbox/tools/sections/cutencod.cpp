@@ -9,6 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
@@ -95,16 +96,14 @@ std::string row(int32_t number, const Encoding& e) {
 // Writes the table: rows numbered 1 .. 100 whose entry is wanted.
 bool writeTable(const std::string& file, bool classes, const std::array<Encoding, 100>& table,
                 const std::array<bool, 100>& wanted) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    std::ostringstream out;
     out << kRule << "\n"
         << (classes ? "|ISOTH " : "| MGWL ") << "| icol | ityp | iart |ishad |\n"
         << kRule << "\n";
     for (int32_t k = 0; k < kEncodingRows; ++k)
         if (wanted[static_cast<size_t>(k)]) out << row(k + 1, table[static_cast<size_t>(k)]) << "\n";
     out << kRule << "\n";
-    out.close();
-    return !out.fail();
+    return SAFEFILE::writeFile(file, out.str());
 }
 
 bool exists(const std::string& file, bool& there) {

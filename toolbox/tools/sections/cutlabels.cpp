@@ -7,6 +7,7 @@
 #include "foundation/base/caterror.h"
 #include "cutmodel.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
@@ -98,7 +99,7 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
               int32_t nrow, int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status) {
     status = 0;
     std::error_code error;
-    const bool there = std::filesystem::exists(table, error);
+    const bool there = std::filesystem::exists(DBASE::TABLEPATH(table, false), error);
     if (error) {
         readError(table, "isopadim", status);
         CATERR("isordasc");
@@ -227,10 +228,11 @@ void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
         for (const std::string& folder : {data, shared}) {
             if (folder.empty() || !chosen.empty()) continue;
             for (const std::string& candidate : names) {
-                std::error_code error;
-                const std::string path = folder + project + candidate;
-                const bool there = std::filesystem::exists(path, error);
-                if (error && m == 0 && candidate == names.front()) {
+                // Each folder looked at as the engine looks at it.
+                std::string path;
+                int error = 0;
+                const bool there = DBASE::FINDTABLE(folder, "", project + candidate, path, error) != ' ' && error == 0;
+                if (error != 0 && m == 0 && candidate == names.front()) {
                     CatValues v;
                     v.a(path, 64);
                     CATMESS("TALVERON", 20, v, status);

@@ -9,6 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/shapeset.h"
 #include "geoparac.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"
@@ -72,30 +73,21 @@ void WRITESHPFILE(std::string_view file, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     const std::string base = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
     const bool en = english();
-    auto removeAll = [&] {
-        std::error_code ec;
-        for (const char* ext : {".shp", ".shx", ".dbf"}) std::filesystem::remove(base + ext, ec);
-    };
-    // 1. to 3. The files and the fields.
-    SHPHandle shp = base.empty() ? nullptr : SHPCreate(base.c_str(), SHPT_POLYGONZ);
-    DBFHandle dbf = base.empty() ? nullptr : DBFCreate(base.c_str());
-    auto close = [&] {
-        if (shp != nullptr) SHPClose(shp);
-        if (dbf != nullptr) DBFClose(dbf);
-        shp = nullptr;
-        dbf = nullptr;
-    };
-    if (shp == nullptr || dbf == nullptr) {
-        close();
-        removeAll();
+    // 1. to 3. The files and the fields, staged beside the target and put
+    // in place as one set when complete and checked: a failure leaves the
+    // set before.
+    SHAPESET::Writer set;
+    std::string reason;
+    if (base.empty() || !set.create(base, SHPT_POLYGONZ, reason)) {
         TLV::DAFFIRM((en ? "Error during attempt to create " : "Fehler beim Erzeugen von ") + name, 1);
         status = 1;
         CATERR("writepara");
         return;
     }
+    SHPHandle shp = set.shapes();
+    DBFHandle dbf = set.table();
     auto failWrite = [&] {
-        close();
-        removeAll();
+        set.discard();
         TLV::DAFFIRM((en ? "Error during attempt to write " : "Fehler beim Schreiben von ") + name, 1);
         status = 1;
         CATERR("writepara");
@@ -159,9 +151,9 @@ void WRITESHPFILE(std::string_view file, int32_t& status) {
         SHPDestroyObject(o);
         if (written < 0) return failWrite();
     }
-    // 6. Closed and reported.
+    // 6. Closed, checked, placed and reported.
     TLV::GEOWORK("", 100.0f);
-    close();
+    if (!set.finish(reason)) return failWrite();
     TLV::DAFFIRM((en ? "File " : "Datei ") + name + (en ? " successfully written." : " erfolgreich geschrieben."), 1);
 }
 

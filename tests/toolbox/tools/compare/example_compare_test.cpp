@@ -616,7 +616,7 @@ TEST_F(ExampleComparison, TheHydrographsOfBothRunsInOneGraph) {
     cancel();
     select(1082, wordAt(header, 20));
     if (wordAt(header, 4) > 0) cancel();
-    if (wordAt(header, 16) == 6) cancel();
+    if (wordAt(header, 16) == 6) ok();  // Return: every date
     select(1082, 1);  // Boundary conditions: the entry marked, chosen at once
     select(1082, 1);  // heads
     type(1168, "spl*");

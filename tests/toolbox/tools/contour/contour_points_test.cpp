@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolbox/tools/contour/isoipol.h"
+#include "tests/support/edit_elsewhere.h"
 #include "tests/support/launcher_fixture.h"
 
 namespace {
@@ -276,6 +277,28 @@ TEST_F(ContourPoints, ATableWithoutZexpOrWithAnUnreadableCoordinateIsLeftAlone) 
     EXPECT_TRUE(boxShown("I/O-error during read:"));
     EXPECT_EQ(traceback().back(), "isoipol");
     EXPECT_EQ(readBack(path)[0].first, "0");
+}
+
+
+// Another program edits the table (it holds the table's lock) when the
+// map's values are to go onto it: the user waits, the other program adds a
+// point and ends, and the values then go onto the table it left, its new
+// point included; nothing of the other program's edit is lost. The other
+// program goes on only once the wait here has begun.
+TEST_F(ContourPoints, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
+    const std::string path = table({{"1050", "2050", "0", "", ""}});
+    EditElsewhere other(path, [&] { table({{"1050", "2050", "0", "", ""}, {"1150", "2050", "0", "", ""}}); });
+    ASSERT_TRUE(other.held());
+    pressLabelled("yes");
+    int32_t status = 0;
+    run(path, status);
+    EXPECT_EQ(other.end(), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    const auto v = readBack(path);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(value(v[0]), z(1050, 2050), 1e-3);
+    EXPECT_NEAR(value(v[1]), z(1150, 2050), 1e-3);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // X server (Xvfb), runs talveron in the example's run laid into an
 // installation, and goes through the session with keys and clicks sent by
 // xdotool: File, Tool..., Dedadur, the run's results, no head offset, the
-// run's flow unit, the partial densities in mg/l, all output times, the
-// balances, the balance over all. The graph the program then shows in its
+// run's flow unit, the partial densities in mg/l, all output times
+// (Return on the dates), the balances, the balance over all. The graph the program then shows in its
 // window, taken from outside through the X server, must equal pixel for
 // pixel the raster that the headless window draws for the same session;
 // File, Exit leaves the graph, the balance list and the kinds are
@@ -32,6 +32,8 @@ using xtest::XServer;
 // its balance areas: three and the whole model.
 // its flow unit m3/d, the fourth of the list.
 constexpr int32_t kBalances = 5, kOverAll = 4, kFlowUnit = 4;
+// The range dialog of the balances: its list below the mask field.
+constexpr int32_t kRangeListTop = 64;
 
 class DedadurWindow : public xtest::RealSessionFixture {
   protected:
@@ -51,10 +53,10 @@ class DedadurWindow : public xtest::RealSessionFixture {
         cancel();  // no head offset
         select(1082, kFlowUnit);  // the run's flow unit, the current choice
         cancel();  // the partial densities in mg/l
-        cancel();  // all output times
+        ok();      // Return: all output times
         select(1082, kBalances);
         ok();
-        select(1106, kOverAll);
+        select(1165, kOverAll);  // the balances' range
         ok();
     }
 };
@@ -90,9 +92,9 @@ TEST_F(DedadurWindow, TheBalanceOverAllInTheRealWindowIsTheHeadlessOne) {
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
     ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the density unit";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the output times";
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the output times: Return takes all";
     ASSERT_TRUE(answer(x, "Selection", kBalances, program)) << "the kinds";
-    ASSERT_TRUE(answer(x, "Selection", kOverAll, program)) << "the balances";
+    ASSERT_TRUE(answerList(x, "Selection", kOverAll, kRangeListTop, program)) << "the balances";
 
     // The graph, and the screenshot of the real window kept.
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", "dedadur");

@@ -69,7 +69,7 @@ TEST_F(DuriruzuWindow, TheTableOfTheRealWindowIsTheHeadlessOne) {
         cancel();                  // no head offset
         select(1082, kFlowUnit);   // the run's flow unit, the current choice
         cancel();                  // the partial densities in mg/l
-        cancel();                  // all output times
+        ok();                      // Return: all output times
         pressLabelled("Decimal comma");
         select(1082, kFilterWells);
         ok();
@@ -99,7 +99,7 @@ TEST_F(DuriruzuWindow, TheTableOfTheRealWindowIsTheHeadlessOne) {
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
     ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the density unit";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the output times";
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the output times: Return takes all";
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the decimal comma";
     // The menu of the kinds, kept for a person to look at (and for the
     // README), then the filter wells.

@@ -9,6 +9,7 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -132,7 +133,7 @@ class DedadurExample : public LauncherFixture {
         cancel();
         select(1082, wordAt(header, 20));
         if (wordAt(header, 4) > 0) cancel();
-        if (wordAt(header, 16) == 6) cancel();
+        if (wordAt(header, 16) == 6) ok();  // Return: every date
     }
     Kinds kindsOfRun(const std::string& header) const {
         return kindsOf(header, wholerun::readFile(project_ / "save" / "gangline.nam"));
@@ -239,7 +240,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     // The kinds the run holds, by its names.
     const Kinds kinds = kindsOfRun(header);
     CHOOSE(1082, kinds.balances);
-    select(1106, areas);           // the last balance area: over all
+    select(1165, areas);           // the last balance area: over all
     ok();
     // Then the heads and flows of the last two filter wells: the run's
     // wells.
@@ -372,6 +373,74 @@ TEST_F(DedadurExample, CancelInHydrographsFromGoesToTheSavedRun) {
     EXPECT_TRUE(asked) << "the first dialog was the question";
     EXPECT_TRUE(HYDROGRAPH::GNG.loaded) << "the saved run's hydrographs were loaded";
     EXPECT_EQ(HYDROGRAPH::GNG.ganghead[5], wordAt(header, 20));
+}
+
+// The balance areas by their names: the names of gangline.nam (after the
+// series names, one word of four characters per area, read here byte by
+// byte) are the entries of the balance list, then "over all"; the range of
+// all named areas draws one graph per area, proposed under its name, whose
+// volume curve is |V| / 10^6 of that area in gangline.bil.
+TEST_F(DedadurExample, TheBalanceAreasByTheirNames) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t N = wordAt(header, 0), areas = wordAt(header, 24), T = wordAt(header, 12);
+    ASSERT_GE(areas, 2) << "the example has named balance areas";
+    const std::string nam = wholerun::readFile(project_ / "save" / "gangline.nam");
+    std::vector<std::string> names;
+    for (int32_t a = 1; a < areas; ++a) {
+        std::string word = nam.substr(12 * static_cast<size_t>(N) + 4 * static_cast<size_t>(a - 1), 4);
+        std::reverse(word.begin(), word.end());
+        names.push_back(FIXEDTEXT::trimRight(word));
+        for (const char c : word) EXPECT_TRUE(std::isprint(static_cast<unsigned char>(c))) << a;
+    }
+    std::vector<std::string> saved;
+    for (int32_t a = 1; a < areas; ++a) {
+        saved.push_back((project_ / "result" / "ganglinb" / ("area" + std::to_string(a) + ".lin")).string());
+        timegraphs::answers().push_back(saved.back());
+        timegraphs::answers().push_back("");
+    }
+    fs::create_directories(project_ / "result" / "ganglinb");
+    results(header);
+    CHOOSE(1082, kindsOfRun(header).balances);
+    std::vector<std::string> offered;
+    look([&] { offered = window().openNow->items(1165); });
+    select(1165, 1);
+    if (areas - 1 > 1) select(1165, areas - 1);
+    ok();
+    cancel();  // no further balances
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> expected = names;
+    expected.push_back("over all");
+    ASSERT_GE(offered.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(FIXEDTEXT::trimRight(offered[k]), expected[k]) << k;
+    ASSERT_EQ(timegraphs::proposed().size(), 2 * static_cast<size_t>(areas - 1));
+    const std::string bil = wholerun::readFile(project_ / "save" / "gangline.bil");
+    const size_t record = 6 * static_cast<size_t>(areas) * 8;
+    ASSERT_EQ(bil.size(), record * static_cast<size_t>(T));
+    for (int32_t a = 1; a < areas; ++a) {
+        SCOPED_TRACE(names[static_cast<size_t>(a - 1)]);
+        EXPECT_EQ(FIXEDTEXT::trimRight(timegraphs::proposed()[2 * static_cast<size_t>(a - 1)].name).substr(
+                      0, names[static_cast<size_t>(a - 1)].size()),
+                  names[static_cast<size_t>(a - 1)]);
+        ASSERT_TRUE(fs::exists(saved[static_cast<size_t>(a - 1)]));
+        const LineFile f = readLineFile(saved[static_cast<size_t>(a - 1)]);
+        const LineElement* volume = nullptr;
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 4 && FIXEDTEXT::isBlank(e.text) && volume == nullptr) volume = &e;
+        ASSERT_NE(volume, nullptr);
+        ASSERT_EQ(volume->y.size(), static_cast<size_t>(T));
+        for (int32_t t = 1; t <= T; ++t) {
+            double v = 0.0;
+            std::memcpy(&v, bil.data() + record * static_cast<size_t>(t - 1) + 6 * 8 * static_cast<size_t>(a - 1), 8);
+            const double e = std::fabs(v) / 1.0e6;
+            if (t == 1 && e == 0.0) continue;
+            EXPECT_NEAR(volume->y[static_cast<size_t>(t - 1)], e, 1e-6 * std::max(1.0, e)) << t;
+        }
+    }
 }
 
 // The heads of the two wells: the saved graphs' head curves are the wells'
@@ -868,7 +937,7 @@ class TwoRunsExample : public DedadurExample {
         cancel();
         select(1082, wordAt(header, 20));
         if (wordAt(header, 4) > 0) cancel();
-        if (wordAt(header, 16) == 6) cancel();
+        if (wordAt(header, 16) == 6) ok();  // Return: every date
     }
     // The current run loaded, then the menu as scripted.
     void runMenu(int32_t& status) {
@@ -1090,7 +1159,7 @@ TEST_F(TwoRunsExample, TheBalanceOverAllOfBothRuns) {
     timegraphs::answers() = {volume.string(), "", flows.string(), ""};
     loadAnswers(header);
     CHOOSE(1082, kindsOfRun(header).balances);
-    select(1106, areas);  // over all
+    select(1165, areas);  // over all
     ok();
     cancel();  // no further balances
     cancel();  // leave the kinds
@@ -1195,6 +1264,93 @@ TEST_F(TwoRunsExample, AnObservationWellInBothRunsWithItsReadings) {
     }
 }
 
+// The partial densities of the observation wells in the two-run menu, on
+// the example's run with measured densities laid into its gangline.pem
+// (the example holds none): GWM 1 value 2 = 1.1 x value 1 at every third
+// output time, GWM 2 a value 2 where its value 1 is 0. "Partialdensity"
+// draws the current run's value 1 as the curves (mg/l) and, after yes to
+// the builder's own question, value 2 as the markers of GWM 1 with its
+// "measured" entry; GWM 2, whose value 1 is 0 there, gets no marker and no
+// entry; no readings table is read.
+TEST_F(TwoRunsExample, TheDensitiesOfTheObservationWellsWithTheirSecondValues) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t T = wordAt(header, 12), M = wordAt(header, 40), C = wordAt(header, 4) + wordAt(header, 8);
+    ASSERT_EQ(M, 2);
+    ASSERT_EQ(C, 1);
+    std::string pem = wholerun::readFile(project_ / "save" / "gangline.pem");
+    ASSERT_EQ(pem.size(), 4 * 2 * static_cast<size_t>(M) * static_cast<size_t>(T));
+    auto at = [&](int32_t w, int32_t s, int32_t t) {  // (well, value, time), 1-based
+        return 4 * (static_cast<size_t>(w - 1) + static_cast<size_t>(M) * (static_cast<size_t>(s - 1) +
+                                                                           2 * static_cast<size_t>(t - 1)));
+    };
+    auto get = [&](int32_t w, int32_t s, int32_t t) {
+        float v = 0.0f;
+        std::memcpy(&v, pem.data() + at(w, s, t), 4);
+        return v;
+    };
+    auto set = [&](int32_t w, int32_t s, int32_t t, float v) { std::memcpy(pem.data() + at(w, s, t), &v, 4); };
+    std::map<int32_t, float> measured;  // GWM 1's value 2 by output time
+    for (int32_t t = 3; t <= T; t += 3) {
+        ASSERT_NE(get(1, 1, t), 0.0f);
+        set(1, 2, t, 1.1f * get(1, 1, t));
+        measured[t] = get(1, 2, t);
+    }
+    ASSERT_EQ(get(2, 1, 5), 0.0f);
+    set(2, 2, 5, 0.001f);
+    {
+        std::ofstream out(project_ / "save" / "gangline.pem", std::ios::binary | std::ios::trunc);
+        out.write(pem.data(), static_cast<std::streamsize>(pem.size()));
+    }
+    const fs::path saved = project_ / "result" / "ganglinr" / "gwm_densities.lin";
+    fs::create_directories(saved.parent_path());
+    timegraphs::answers() = {saved.string(), ""};
+    loadAnswers(header);
+    CHOOSE(1082, kindsOfRun(header).measured);
+    std::vector<std::string> outputs;
+    look([&] { outputs = window().openNow->items(1082); });
+    type(1081, "Partialdensity");
+    ok();
+    select(1169, 1);  // GWM 1
+    select(1169, 2);  // GWM 2
+    ok();
+    ok();      // the builder's question: measurements shown
+    cancel();  // no further wells: the kinds
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    // The example's wells have heads and no discharges.
+    std::vector<std::string> shown;
+    for (const auto& o : outputs) shown.push_back(FIXEDTEXT::trimRight(o));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Piezometric head", "Partialdensity"}));
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile f = readLineFile(saved.string());
+    const LineElement* curve = nullptr;
+    std::vector<const LineElement*> markers;
+    std::vector<std::string> legends;
+    for (const auto& e : f.elements) {
+        if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np == T && FIXEDTEXT::isBlank(e.text)) curve = &e;
+        if (e.kind == 2 && e.style == 25 && FIXEDTEXT::isBlank(e.text)) markers.push_back(&e);
+        if (e.np == 2 && !FIXEDTEXT::isBlank(e.text)) legends.push_back(FIXEDTEXT::trimRight(e.text));
+    }
+    ASSERT_NE(curve, nullptr);
+    for (int32_t t = 1; t <= T; ++t)
+        EXPECT_NEAR(curve->y[static_cast<size_t>(t - 1)], 1000.0 * get(1, 1, t), 1e-4 * std::max(1.0, 1000.0 * get(1, 1, t)))
+            << t;
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->colour, 1);
+    ASSERT_EQ(markers[0]->x.size(), measured.size());
+    size_t k = 0;
+    for (const auto& [t, v] : measured) {
+        EXPECT_NEAR(markers[0]->x[k], curve->x[static_cast<size_t>(t - 1)], 43200.0) << t;
+        EXPECT_NEAR(markers[0]->y[k], 1000.0 * v, 1e-4 * std::max(1.0, 1000.0 * v)) << t;
+        ++k;
+    }
+    EXPECT_EQ(std::count(legends.begin(), legends.end(), "measured"), 1) << testing::PrintToString(legends);
+}
+
 // The heads of both observation wells (GWM 2 amid the well field) in both
 // runs in the time-graph display itself (the headless window): its
 // picture, kept for a person to look at, holds the drawn curves.
@@ -1239,7 +1395,7 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     const int32_t areas = wordAt(header, 24);
     results(header);
     CHOOSE(1082, kindsOfRun(header).balances);
-    select(1106, areas);
+    select(1165, areas);
     ok();
     keepTheGraph("balance_over_all.png", "example/dedadur_balance_over_all.png");
 }

@@ -10,8 +10,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +145,7 @@ class TlvgangpExample : public ExampleToolFixture {
         cancel();
         select(1082, wordAt(header_, 20));
         if (wordAt(header_, 4) > 0) cancel();
-        if (wordAt(header_, 16) == 6) cancel();
+        if (wordAt(header_, 16) == 6) ok();  // Return: every date
     }
     void results() {
         select(1082, 1);
@@ -159,6 +162,28 @@ class TlvgangpExample : public ExampleToolFixture {
         int32_t status = 0;
         HYDROGRAPH::TLVGANGP(name, status, outputs);
         return status;
+    }
+
+    // The sum of the wells' flows in m3/d at every output time, and whether
+    // it is a step there: every well's flow is one (bit 0 of its stored
+    // value), not at the first time.
+    std::vector<double> summedFlows(std::vector<bool>& stepped) const {
+        std::vector<double> summed;
+        stepped.clear();
+        for (int32_t t = 1; t <= times_; ++t) {
+            double q = 0.0;
+            bool all = true;
+            for (const std::string& w : wells()) {
+                const float f = flow(seriesOf(w), t);
+                q += f;
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                all = all && (bits & 1u) != 0;
+            }
+            summed.push_back(86400.0 * static_cast<float>(q));
+            stepped.push_back(all && t > 1);
+        }
+        return summed;
     }
 
     // The points of the curves of a colour and style in a line file.
@@ -206,13 +231,27 @@ TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
     const LineFile sum = readLineFile((sheets_ / "wells.lin").string());
     ASSERT_FALSE(sum.elements.empty());
     EXPECT_NE(std::find(sum.comments.begin(), sum.comments.end(), "*tdim: k 01.01.2000"), sum.comments.end());
-    std::vector<double> summed;
-    for (int32_t t = 1; t <= times_; ++t) {
-        double q = 0.0;
-        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
-        summed.push_back(86400.0 * static_cast<float>(q));
-    }
+    // The sum of the wells' flows, a step where every well's flow is one
+    // (bit 0 of its stored value).
+    std::vector<bool> stepped;
+    const std::vector<double> summed = summedFlows(stepped);
     expectSeries(curve(sum, 2, 2), summed, "sum of the wells");
+    // A step of the sum: the previous output time with the new sum, where
+    // the sum changes.
+    std::vector<std::pair<double, double>> raw;
+    for (const LineElement& e : sum.elements)
+        if (e.kind == 0 && e.colour == 2 && e.style == 2 && e.pen == 4)
+            for (int32_t k = 0; k < e.np; ++k) raw.emplace_back(e.x[static_cast<size_t>(k)], e.y[static_cast<size_t>(k)]);
+    size_t steps = 0;
+    for (size_t t = 1; t < summed.size(); ++t) {
+        if (!stepped[t] || std::fabs(summed[t] - summed[t - 1]) < 1e-3) continue;
+        ++steps;
+        bool found = false;
+        for (const auto& [x, y] : raw)
+            found = found || (std::fabs(x - seconds_[t - 1]) < 1.0 && std::fabs(y - summed[t]) < 1e-3 * std::max(1.0, std::fabs(summed[t])));
+        EXPECT_TRUE(found) << "the step at output time " << t + 1;
+    }
+    EXPECT_GT(steps, 0u) << "the example's wells change their rates as steps";
     // The single sheets.
     int k = 0;
     std::vector<std::string> cells = wells();
@@ -588,6 +627,143 @@ TEST_F(TlvgangpExample, TheCommandLineBatchEndsByItself) {
         EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << sheet << "\n" << output;
 }
 
+// The command line that names two types writes both: every sheet of the
+// list as an EPS page and as line layers, and "5 files saved" once per
+// type. Each EPS page carries the texts of its sheet, found by
+// Ghostscript's text device: the axis titles, the tick labels of both
+// value axes and the dates of the time axis; its picture rendered by
+// Ghostscript is no blank page. The flow axis is in the unit the run
+// stores (m3/d), the default of the question that nobody answers.
+TEST_F(TlvgangpExample, TheCommandLineWritesEveryTypeItNamesWithTheirTexts) {
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS sheets";
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "eps", "lin"}, project_, output), 0)
+        << output;
+    size_t saved = 0;
+    for (size_t at = output.find("5 files saved"); at != std::string::npos; at = output.find("5 files saved", at + 1))
+        ++saved;
+    EXPECT_EQ(saved, 2u) << output;
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
+    fs::create_directories(out);
+    for (const std::string sheet : {"wells", "w1", "fixed"}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(fs::exists(sheets_ / (sheet + ".lin"))) << output;
+        const fs::path eps = sheets_ / (sheet + ".eps");
+        ASSERT_TRUE(fs::exists(eps)) << output;
+        fs::copy_file(eps, out / ("tlvgangp_" + sheet + ".eps"), fs::copy_options::overwrite_existing);
+        const std::string text = (project_ / (sheet + "_text.txt")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                               "-sOutputFile=" + text, eps.string()},
+                              (project_ / (sheet + "_gs.txt")).string()),
+                  0)
+            << readText((project_ / (sheet + "_gs.txt")).string());
+        const std::string found = readText(text);
+        // The axis titles: the heads' (the sum of the wells has none), the
+        // flows' in m3/d, whose superscript makes the page write it letter
+        // by letter without its blanks (the strings of the page in their
+        // order).
+        if (sheet != "wells") {
+            EXPECT_NE(found.find("h in m NHN"), std::string::npos) << found;
+        }
+        if (sheet != "fixed") {
+            std::string strings;
+            const std::string page = readText(eps.string());
+            for (size_t at = page.find("mt ("); at != std::string::npos; at = page.find("mt (", at + 1)) {
+                const size_t end = page.find(") dup", at);
+                if (end != std::string::npos) strings += page.substr(at + 4, end - at - 4);
+            }
+            EXPECT_NE(strings.find("qinm3/d"), std::string::npos) << "the flow axis in m3/d\n" << strings;
+            EXPECT_NE(found.find("/"), std::string::npos) << found;
+        }
+        // Tick labels: numbers on the page beside the titles.
+        size_t numbers = 0;
+        std::istringstream words(found);
+        for (std::string w; words >> w;)
+            if (!w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) ++numbers;
+        EXPECT_GE(numbers, 6u) << "tick labels and dates\n" << found;
+        // The dates of the time axis: the run's years.
+        EXPECT_TRUE(found.find("2019") != std::string::npos || found.find("2020") != std::string::npos ||
+                    found.find(".19") != std::string::npos || found.find(".20") != std::string::npos)
+            << found;
+        // No tick label overlaps an axis title beside the frame of a sheet
+        // of two value axes: the title stands in a row of its own, the lines of the texts (Ghostscript's
+        // spans, a letter size high above their baseline) do not meet.
+        const std::string spans = (project_ / (sheet + "_spans.xml")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dTextFormat=1",
+                               "-dEPSCrop", "-sOutputFile=" + spans, eps.string()},
+                              (project_ / (sheet + "_gs2.txt")).string()),
+                  0);
+        struct Span {
+            double x0, y0, x1, y1;
+            std::string text;
+        };
+        std::vector<Span> all;
+        {
+            std::istringstream lines(readText(spans));
+            Span* current = nullptr;
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("<span bbox=\"", 0) == 0) {
+                    double a = 0, b = 0, c = 0, d = 0, size = 0;
+                    std::sscanf(line.c_str(), "<span bbox=\"%lf %lf %lf %lf\"", &a, &b, &c, &d);
+                    const size_t at = line.find("size=\"");
+                    if (at != std::string::npos) size = std::atof(line.c_str() + at + 6);
+                    all.push_back({std::min(a, c), std::min(b, d) - size, std::max(a, c), std::max(b, d), ""});
+                    current = &all.back();
+                } else if (current != nullptr && line.find("<char ") != std::string::npos) {
+                    const size_t at = line.find("c=\"");
+                    if (at != std::string::npos) current->text += line.substr(at + 3, 1);
+                }
+            }
+        }
+        size_t titles = 0, labels = 0;
+        for (const Span& t : all) {
+            if (sheet != "w1") break;
+            const bool title = t.text.find("h in m") != std::string::npos || t.text.find("q in m") != std::string::npos;
+            if (!title) continue;
+            ++titles;
+            for (const Span& l : all) {
+                if (l.text.empty() || (!std::isdigit(static_cast<unsigned char>(l.text.back())))) continue;
+                if (l.text.find('.') != std::string::npos && l.text.size() == 10) continue;  // a date
+                ++labels;
+                const bool meet = t.y0 < l.y1 && l.y0 < t.y1;
+                EXPECT_FALSE(meet) << "the title \"" << t.text << "\" meets the tick label \"" << l.text << "\"";
+            }
+        }
+        // (The sum of the wells and the fixed head have one value axis,
+        // its title above the frame beside the first tick label.)
+        if (sheet == "w1") {
+            EXPECT_GE(titles, 2u);
+            EXPECT_GT(labels, 0u);
+        }
+        // The picture: no blank page.
+        const std::string png = (out / ("tlvgangp_" + sheet + "_eps.png")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r50", "-dEPSCrop",
+                               "-sOutputFile=" + png, eps.string()},
+                              (project_ / (sheet + "_png.txt")).string()),
+                  0);
+        // Its pixels: ink of the frame and texts (black) and of a coloured
+        // curve, not a page of one colour.
+        const std::string ppm = (project_ / (sheet + ".ppm")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-r50", "-dEPSCrop",
+                               "-sOutputFile=" + ppm, eps.string()},
+                              (project_ / (sheet + "_ppm.txt")).string()),
+                  0);
+        RgbPicture picture;
+        ASSERT_TRUE(picture.read(ppm));
+        size_t dark = 0, coloured = 0;
+        for (int r = 0; r < picture.height; ++r)
+            for (int c = 0; c < picture.width; ++c) {
+                int red = 0, green = 0, blue = 0;
+                picture.at(c, r, red, green, blue);
+                if (red < 100 && green < 100 && blue < 100) ++dark;
+                if (std::max({red, green, blue}) - std::min({red, green, blue}) > 100) ++coloured;
+            }
+        EXPECT_GT(dark, 200u) << "frame and texts";
+        EXPECT_GT(coloured, 20u) << "a coloured curve";
+    }
+}
+
 // Every list layout run from the command line with stdin closed ends by
 // itself (the program under a time-out): the questions take their
 // defaults, the line layers read back and the EPS pages are one page each
@@ -899,12 +1075,35 @@ TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     }
     ASSERT_TRUE(std::find(written.begin(), written.end(), "wells") != written.end());
     const LineFile sum = readLineFile((sheets_ / "wells.tlo").string());
-    std::vector<double> summed;
-    for (int32_t t = 1; t <= times_; ++t) {
-        double q = 0.0;
-        for (const std::string& w : wells()) q += flow(seriesOf(w), t);
-        summed.push_back(86400.0 * static_cast<float>(q));
+    // The object file carries the sheet's texts, which it holds as the
+    // strokes of their letters: the tick labels and the title of the value
+    // axis left of the frame, the dates below it.
+    {
+        double left = 1e30, bottom = 1e30;
+        for (const LineElement& e : sum.elements)
+            if (e.kind == 0 && e.colour == 2 && e.np >= 2)
+                for (int32_t k = 0; k < e.np; ++k) {
+                    left = std::min(left, e.x[static_cast<size_t>(k)]);
+                    bottom = std::min(bottom, e.y[static_cast<size_t>(k)]);
+                }
+        size_t beside = 0, below = 0;
+        for (const LineElement& e : sum.elements) {
+            if (e.np < 2) continue;
+            bool allLeft = true, allBelow = true;
+            for (int32_t k = 0; k < e.np; ++k) {
+                allLeft = allLeft && e.x[static_cast<size_t>(k)] < left - 1e-6;
+                allBelow = allBelow && e.y[static_cast<size_t>(k)] < bottom - 1e-6;
+            }
+            beside += allLeft ? 1 : 0;
+            below += allBelow ? 1 : 0;
+        }
+        EXPECT_GE(beside, 20u) << "the strokes of the value axis' labels";
+        EXPECT_GE(below, 20u) << "the strokes of the dates";
     }
+    // The sum of the wells' flows, a step where every well's flow is one
+    // (bit 0 of its stored value).
+    std::vector<bool> stepped;
+    const std::vector<double> summed = summedFlows(stepped);
     // The curve of the sum, drawn dashed in the flows' colour 2: its pieces
     // run from the first output time to the last and between the smallest
     // and the largest sum; with the maps that these ends give, every point
@@ -923,12 +1122,16 @@ TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     ASSERT_LT(q0, q1);
     const size_t n = summed.size();
     std::vector<std::pair<double, double>> vertices;
-    for (size_t k = 0; k < n; ++k)
-        vertices.emplace_back(x0 + (seconds_[k] - seconds_[0]) / (seconds_[n - 1] - seconds_[0]) * (x1 - x0),
-                              y0 + (summed[k] - q0) / (q1 - q0) * (y1 - y0));
+    for (size_t k = 0; k < n; ++k) {
+        const double x = x0 + (seconds_[k] - seconds_[0]) / (seconds_[n - 1] - seconds_[0]) * (x1 - x0);
+        const double y = y0 + (summed[k] - q0) / (q1 - q0) * (y1 - y0);
+        // A step: the previous time with the new value first.
+        if (stepped[k]) vertices.emplace_back(vertices.back().first, y);
+        vertices.emplace_back(x, y);
+    }
     for (const auto& [x, y] : points) {
         double nearest = 1e30;
-        for (size_t k = 1; k < n; ++k) {
+        for (size_t k = 1; k < vertices.size(); ++k) {
             const auto [ax, ay] = vertices[k - 1];
             const auto [bx, by] = vertices[k];
             const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
@@ -939,6 +1142,9 @@ TEST_F(TlvgangpExample, ObjectFilesAreWrittenAfterTheirQuestions) {
     }
     // The last sheet, its question cancelled, left no object file.
     EXPECT_TRUE(boxShown(".tlo saved") || boxShown(".tlo gespeichert")) << testing::PrintToString(boxTexts());
+    // The four written object files are counted as saved sheets.
+    EXPECT_TRUE(boxShown("4 files saved")) << testing::PrintToString(boxTexts());
+    for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("no values"), std::string::npos) << t;
 }
 
 // A layout-2 list of the example's two observation wells, results and

@@ -107,7 +107,7 @@ class DuriruzuExample : public LauncherFixture {
             ok();
         }
         // The dates are offered while the run's output times are not loaded.
-        if (wordAt(header_, 16) == 6 && MEMNR(ARR::geotg) == 0) cancel();
+        if (wordAt(header_, 16) == 6 && MEMNR(ARR::geotg) == 0) ok();  // Return: every date
         pressLabelled(comma ? "Decimal comma" : "Decimal point");
     }
     // The kind of the menu by its text.

@@ -8,17 +8,25 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
 #include "tests/support/line_file_reader.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/tools/hydrograph/measured.h"
 #include "tests/support/hydrograph_graph_fixture.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/util/tlv_hydrograph.h"
 
 namespace {
 
@@ -54,7 +62,7 @@ class GaugeReadings : public HydrographGraphFixture {
     void SetUp() override {
         HydrographGraphFixture::SetUp();
         HYDROGRAPH::readingsIndex().reset();
-        HYDROGRAPH::measuredAnswer() = HYDROGRAPH::MeasuredAnswer{};
+        HYDROGRAPH::resetMeasuredAnswers();
         table_ = folder_ / "database" / "projpebe.dbf";
         writeReadings(table_, rows_);
     }
@@ -223,7 +231,9 @@ TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
 // curve shows the value as the unit's factor gives (kg/m3 and g/l alike,
 // mg/l x 1000, ug/l x 10^6, mmol/l the stored value, mol/l x 0.001), and a
 // reading of mig1 2.5 with mig1e -3 (kg/m3 without a control table) the
-// same; so does the builder of several components.
+// same, as markers without a line; so does the builder of several
+// components. Each builder asks its own question once, the one of one
+// component first of all.
 TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
     DBFHandle t = DBFCreate(table_.c_str());
     ASSERT_NE(t, nullptr);
@@ -239,8 +249,9 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
     }
     DBFClose(t);
     const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
-    const std::vector<float> densities(4, 0.0025f);
-    const std::vector<float> ranges = {1.0e38f, 1.0e38f};
+    // Value 1 at the four times, value 2 missing.
+    std::vector<float> densities(4, 0.0025f);
+    densities.resize(8, -1.0e38f);
     const std::vector<std::string> names = {FIXEDTEXT::fit("P1", 16)};
     const double shown[] = {0.0025, 0.0025, 2.5, 2500.0, 0.0025, 2.5e-6};
     for (int32_t unit = 1; unit <= 6; ++unit) {
@@ -250,7 +261,7 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         if (unit == 1) ok();  // measured values shown
         HYDROGRAPH::forgetGraphNames();
         int32_t status = 0;
-        HYDROGRAPH::GEOGRAFN(names, times, densities, ranges, 1, 4, 4, unit, status);
+        HYDROGRAPH::GEOGRAFN(names, times, densities, 1, 4, 4, unit, status);
         ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
         ASSERT_TRUE(fs::exists(file));
         const LineFile f = readLineFile(file.string());
@@ -258,7 +269,8 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         const LineElement* measured = nullptr;
         for (const auto& e : f.elements) {
             if (e.kind == 0 && e.pen == 3 && e.np == 4) computed = &e;
-            if (e.kind == 2 && e.style == 15 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+            if (e.kind == 2 && e.style == 25 && e.np == 2 && FIXEDTEXT::isBlank(e.text)) measured = &e;
+            EXPECT_FALSE(e.kind == 0 && e.style == 2 && e.np == 2) << "no line through the readings";
         }
         const double expected = shown[unit - 1];
         ASSERT_NE(computed, nullptr);
@@ -272,6 +284,7 @@ TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
         timegraphs::answers() = {several.string(), ""};
         const std::vector<float> two(8, 0.0025f);
         std::string text = FIXEDTEXT::fit(HYDROUNITS::density(unit).text, 8);
+        if (unit == 1) ok();  // its own question: measured values shown
         select(1106, 1);
         ok();
         cancel();
@@ -595,6 +608,342 @@ TEST_F(GaugeReadings, ImpossibleDatesAndHeadsOfNoNumberArePassedOverAndCounted) 
     EXPECT_DOUBLE_EQ(r[1].head, 12.5);
     EXPECT_TRUE(boxShown("2 readings of the well A")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("a date that does not exist or a head that is no number"));
+}
+
+// The measured values alone of every kind (PEGGANG): a readings table of
+// heads and of partial density 2 (none of density 1) with dates, a master
+// table of two gauges and their filter ranges far below the heads, and a
+// renaming table with "header" and "rh2". The kinds offered are the heads,
+// density 1 under its fallback name and density 2 under its legend; the
+// heads' graph lies in "gangline", its value range the heads' alone (the
+// filter bar does not widen it), the header texts above it; the density's
+// graph lies in "ganglinr" under the stem with the density's number, its
+// markers mig2 x 10^mig2e in mg/l; a cancelled kind choice is GEOISOL 140.
+class MeasuredAlone : public GaugeReadings {
+  protected:
+    void SetUp() override {
+        GaugeReadings::SetUp();
+        INSTALL.language = 1;
+        HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
+        {
+            DBFHandle t = DBFCreate((folder_ / "database" / "projpest.dbf").c_str());
+            ASSERT_NE(t, nullptr);
+            DBFAddField(t, "NAME", FTString, 16, 0);
+            DBFAddField(t, "NAMKOP", FTString, 12, 0);
+            DBFAddField(t, "FIUK", FTDouble, 8, 2);
+            DBFAddField(t, "FIOK", FTDouble, 8, 2);
+            for (const auto& [k, name] : {std::pair{0, "A 1/2"}, std::pair{1, "B"}}) {
+                DBFWriteStringAttribute(t, k, 0, name);
+                DBFWriteStringAttribute(t, k, 1, "");
+                DBFWriteDoubleAttribute(t, k, 2, 1.0);
+                DBFWriteDoubleAttribute(t, k, 3, 2.0);
+            }
+            DBFClose(t);
+        }
+        {
+            DBFHandle t = DBFCreate(table_.c_str());
+            ASSERT_NE(t, nullptr);
+            DBFAddField(t, "NAME", FTString, 16, 0);
+            DBFAddField(t, "DATUM", FTDate, 8, 0);
+            DBFAddField(t, "H", FTDouble, 8, 2);
+            DBFAddField(t, "BEW", FTString, 1, 0);
+            DBFAddField(t, "MIG2", FTDouble, 8, 3);
+            DBFAddField(t, "MIG2E", FTInteger, 3, 0);
+            DBFAddField(t, "COM", FTString, 16, 0);
+            const struct {
+                const char* name;
+                const char* date;
+                double h, mig2;
+                const char* bew;
+            } rows[] = {{"A 1/2", "20200101", 10.0, 2.5, "x"},
+                        {"A 1/2", "20200201", 11.0, 0.0, ""},
+                        {"A 1/2", "20200301", 12.0, 3.0, ""},
+                        {"B", "20200115", 20.0, 0.0, ""}};
+            int k = 0;
+            for (const auto& r : rows) {
+                DBFWriteStringAttribute(t, k, 0, r.name);
+                std::string date(r.date);
+                DBFWriteAttributeDirectly(t, k, 1, date.data());
+                DBFWriteDoubleAttribute(t, k, 2, r.h);
+                DBFWriteStringAttribute(t, k, 3, r.bew);
+                DBFWriteDoubleAttribute(t, k, 4, r.mig2);
+                DBFWriteIntegerAttribute(t, k, 5, -3);
+                DBFWriteStringAttribute(t, k, 6, "");
+                ++k;
+            }
+            DBFClose(t);
+        }
+        // The save folder apart from the output folder.
+        saveFolderApart();
+        fs::create_directories(folder_ / "gangline");
+        std::ofstream legends(folder_ / "gangline" / "gangline.txt");
+        legends << "header      " << std::string(8, ' ') << "Pit Nord" << std::string(16, ' ') << "\n";
+        legends << "rh2         " << std::string(8, ' ') << "Sulfat" << std::string(18, ' ') << "\n";
+        legends.close();
+        TLV::GEOTRANS_RESET();
+    }
+    // The frame of the graph shown last: its x and y extents.
+    std::array<double, 4> frame() {
+        std::vector<double> xs(200000), ys(200000);
+        int32_t status = 0;
+        MEMRDD(MEMNR(ARR::isoxgraf), xs, status);
+        MEMRDD(MEMNR(ARR::isoygraf), ys, status);
+        const auto p = static_cast<size_t>(TLV::BLOCK.framePosition);
+        std::array<double, 4> f{1e30, -1e30, 1e30, -1e30};
+        for (size_t k = p; k < p + 5; ++k) {
+            f[0] = std::min(f[0], xs[k]), f[1] = std::max(f[1], xs[k]);
+            f[2] = std::min(f[2], ys[k]), f[3] = std::max(f[3], ys[k]);
+        }
+        return f;
+    }
+};
+
+TEST_F(MeasuredAlone, EveryKindOfTheReadingsTable) {
+    const fs::path heads = folder_ / "result" / "gangline" / "a_heads.lin";
+    const fs::path density = folder_ / "result" / "ganglinr" / "a_rho2.lin";
+    // The heads: no offset, the kind list, the first gauge.
+    timegraphs::answers() = {heads.string(), ""};
+    cancel();  // no head offset
+    std::vector<std::string> kinds;
+    look([&] { kinds = window().openNow->items(1082); });
+    select(1082, 1);  // the heads, the current choice
+    select(1169, 1);  // A 1/2
+    ok();
+    cancel();  // no further gauges
+    int32_t status = 0;
+    HYDROGRAPH::PEGGANG(3, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> shown;
+    for (const auto& k : kinds) shown.push_back(FIXEDTEXT::trimRight(k));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Piezometric head", "Partial density_1", "Sulfat"}));
+    ASSERT_GE(timegraphs::proposed().size(), 1u);
+    EXPECT_EQ(fs::path(timegraphs::proposed()[0].folder), folder_ / "run" / "gangline" / "");
+    EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 5), "A_1_2");
+    // The value range of the heads alone, 10 to 12 m, the filter of 1 to 2
+    // m below it.
+    const auto f = frame();
+    EXPECT_DOUBLE_EQ(f[2], 10.0);
+    EXPECT_DOUBLE_EQ(f[3], 12.0);
+    ASSERT_TRUE(fs::exists(heads));
+    const LineFile g = readLineFile(heads.string());
+    std::vector<std::string> texts;
+    std::vector<double> marked;
+    for (const auto& e : g.elements) {
+        if (e.kind == 3) texts.push_back(FIXEDTEXT::trimRight(e.text));
+        // A head's marker carries its mark (a letter); the gauge's legend
+        // its name.
+        if (e.kind == 2 && e.np == 1 && e.colour == 1 && e.style == 21 && FIXEDTEXT::trimRight(e.text).size() <= 1)
+            marked.push_back(e.y[0]);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Pit Nord"}));
+    EXPECT_EQ(marked, (std::vector<double>{10.0, 11.0, 12.0}));
+    bool axis = false;
+    for (const auto& c : g.comments) axis = axis || FIXEDTEXT::trimRight(c) == "*ydim: Water level in m NHN";
+    EXPECT_TRUE(axis) << testing::PrintToString(g.comments);
+
+    // Density 2 in mg/l: 2.5e-3 and 3e-3 kg/m3 (the 0 is no value), under
+    // the stem with its number in ganglinr.
+    timegraphs::proposed().clear();
+    timegraphs::answers() = {density.string(), ""};
+    cancel();  // no head offset
+    select(1082, 3);  // Sulfat
+    ok();
+    select(1169, 1);  // A 1/2
+    ok();
+    cancel();
+    HYDROGRAPH::PEGGANG(3, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GE(timegraphs::proposed().size(), 1u);
+    EXPECT_EQ(fs::path(timegraphs::proposed()[0].folder), folder_ / "run" / "ganglinr" / "");
+    EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 6), "A_1_22");
+    ASSERT_TRUE(fs::exists(density));
+    const LineFile d = readLineFile(density.string());
+    const LineElement* markers = nullptr;
+    for (const auto& e : d.elements)
+        if (e.kind == 2 && e.colour == 1 && e.style == 21 && FIXEDTEXT::isBlank(e.text)) markers = &e;
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->y.size(), 2u);
+    EXPECT_NEAR(markers->y[0], 2.5, 1e-5);
+    EXPECT_NEAR(markers->y[1], 3.0, 1e-5);
+    bool rho = false;
+    for (const auto& c : d.comments) rho = rho || FIXEDTEXT::trimRight(c) == "*ydim: Sulfat in mg/l";
+    EXPECT_TRUE(rho) << testing::PrintToString(d.comments);
+
+    // The kind choice cancelled: GEOISOL 140, the tool's traceback.
+    cancel();  // no head offset
+    cancel();  // the kinds
+    HYDROGRAPH::PEGGANG(3, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("user abort")) << testing::PrintToString(boxTexts());
+}
+
+}  // namespace
+
+namespace {
+
+// The graphs of the observation wells of a run carry the renaming table's
+// header texts above the frame and its "title" as their title, their files
+// proposed under the save folder (heads and discharges) or the output
+// folder (the density of one component); each builder asks its own
+// question once in a program run, whatever another builder was answered:
+// yes to the heads, no to the discharges (their question with its mark),
+// yes to the densities, and none when the heads are drawn again.
+TEST_F(MeasuredAlone, EachWellGraphItsOwnQuestionHeaderTextsAndTitle) {
+    {
+        std::ofstream legends(folder_ / "gangline" / "gangline.txt");
+        legends << "header      " << std::string(8, ' ') << "Pit Nord" << std::string(16, ' ') << "Stand 2024"
+                << std::string(14, ' ') << "\n";
+        legends << "title       " << "TT      " << "Observation wells" << std::string(7, ' ') << std::string(24, ' ')
+                << "\n";
+    }
+    TLV::GEOTRANS_RESET();
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f};
+    const std::vector<float> values = {10.0f, 10.5f, 11.0f}, flows = {0.001f, 0.002f, 0.003f};
+    const std::vector<float> densities = {0.001f, 0.002f, 0.003f, -1.0e38f, -1.0e38f, -1.0e38f};
+    const std::vector<float> ranges = {1.0e38f, -1.0e38f};
+    const std::vector<std::string> names = {FIXEDTEXT::fit("A 1/2", 16)};
+    const fs::path saved = folder_ / "result" / "gangline" / "well.lin";
+    std::vector<std::string> questions;
+    auto question = [&] {
+        look([&] {
+            std::string all;
+            for (const auto& c : window().openNow->controls()) all += c.text + "|";
+            questions.push_back(all);
+        });
+    };
+    struct Case {
+        const char* builder;
+        const char* answer;  // "" for no question
+        std::string folder;
+    };
+    const std::vector<Case> cases = {{"geografm", "yes", (folder_ / "run" / "gangline" / "").string()},
+                                     {"geografq", "no", (folder_ / "run" / "gangline" / "").string()},
+                                     {"geografn", "yes", (folder_ / "ganglinr" / "").string()},
+                                     {"geografm", "", (folder_ / "run" / "gangline" / "").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builder);
+        timegraphs::proposed().clear();
+        timegraphs::answers() = {saved.string(), ""};
+        if (*c.answer != '\0') {
+            question();
+            pressLabelled(c.answer);
+        }
+        int32_t count = 1, status = 0;
+        const std::string b = c.builder;
+        if (b == "geografm") HYDROGRAPH::GEOGRAFM(names, times, values, ranges, count, 3, 4, 0.0f, status);
+        if (b == "geografq") HYDROGRAPH::GEOGRAFQ(names, times, flows, ranges, 1, 3, 4, 4, status);
+        if (b == "geografn") HYDROGRAPH::GEOGRAFN(names, times, densities, 1, 3, 4, 3, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_GE(timegraphs::proposed().size(), 1u);
+        EXPECT_EQ(timegraphs::proposed()[0].folder, c.folder);
+        EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 5), "A_1_2");
+        EXPECT_EQ(TLV::BLOCK.title.substr(0, 25), "TT      Observation wells");
+        ASSERT_TRUE(fs::exists(saved));
+        std::vector<std::string> texts;
+        for (const auto& e : readLineFile(saved.string()).elements)
+            if (e.kind == 3 && e.pen == 1) texts.push_back(FIXEDTEXT::trimRight(e.text));  // header texts
+        EXPECT_EQ(texts, (std::vector<std::string>{"Pit Nord", "Stand 2024"}));
+        fs::remove(saved);
+    }
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_NE(questions[0].find("Do you want to see measurements|"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[1].find("Do you want to see measurements?"), std::string::npos) << questions[1];
+    EXPECT_NE(questions[2].find("Do you want to see measurements|"), std::string::npos) << questions[2];
+}
+
+}  // namespace
+
+namespace {
+
+// Dedadur's measured values alone with densities in the readings table:
+// the unit of the densities is asked once ("Unit partial density", mg/l
+// offered), and the graph of density 2 shows mig2 in that unit.
+TEST_F(MeasuredAlone, DedadurAsksTheUnitOfTheDensities) {
+    const fs::path density = folder_ / "result" / "ganglinr" / "a_rho2.lin";
+    timegraphs::answers() = {density.string(), ""};
+    HYDROGRAPH::dedadurUnits() = HYDROGRAPH::DedadurUnits{};
+    select(1082, 1);  // hydrographs from the measured values
+    ok();
+    std::string title, current;
+    look([&] {
+        title = window().openNow->text(1080);
+        current = window().openNow->text(1081);
+    });
+    select(1082, 2);  // g/l
+    ok();
+    cancel();         // no head offset
+    select(1082, 3);  // Sulfat
+    ok();
+    select(1169, 1);  // A 1/2
+    ok();
+    cancel();  // no further gauges: the end of the tool
+    int32_t status = 0;
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    EXPECT_EQ(FIXEDTEXT::trimRight(title), "Unit partial density");
+    EXPECT_EQ(FIXEDTEXT::trimRight(current), "mg/l");
+    EXPECT_EQ(HYDROGRAPH::dedadurUnits().densityIndex, 2);
+    ASSERT_TRUE(fs::exists(density));
+    const LineElement* markers = nullptr;
+    const LineFile d = readLineFile(density.string());
+    for (const auto& e : d.elements)
+        if (e.kind == 2 && e.colour == 1 && e.style == 21 && FIXEDTEXT::isBlank(e.text)) markers = &e;
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->y.size(), 2u);
+    EXPECT_NEAR(markers->y[0], 0.0025, 1e-8);  // g/l: kg/m3 as they are
+}
+
+}  // namespace
+
+namespace {
+
+// The densities of several components for the menu of two runs (GECGRAFP):
+// no question although the project has a readings table, no reading drawn;
+// the second set of each drawn series (value 2) as markers in the pen of
+// its position, a 0 no marker, across gaps.
+TEST_F(GaugeReadings, TheSecondSetsOfAWellOfTwoRunsAreItsMarkers) {
+    INSTALL.language = 1;
+    writeComponentReadings(table_);
+    const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<float> series = wellSeries();
+    std::vector<float> second(series.size(), -1.0e38f);
+    // rh2 at times 0 and 2, rh3 at time 3 (time 1 a 0).
+    second[5 * 0 + 1] = 0.004f;
+    second[5 * 2 + 1] = 0.005f;
+    second[5 * 1 + 2] = 0.0f;
+    second[5 * 3 + 2] = 0.006f;
+    const fs::path range = folder_ / "result" / "ganglinr" / "two.lin";
+    timegraphs::answers() = {range.string(), ""};
+    select(kSeriesList, 2);  // rh2 to rh3
+    select(kSeriesList, 3);
+    ok();
+    cancel();  // no further series
+    std::string unit = "mg/l";
+    int32_t status = 0;
+    HYDROGRAPH::GECGRAFP(FIXEDTEXT::fit("P1", 16), times, series, second, 4, 4, 3, 2, unit, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    ASSERT_TRUE(fs::exists(range));
+    std::map<int32_t, const LineElement*> markers;  // by pen
+    bool readings = false;
+    const LineFile f = readLineFile(range.string());
+    for (const auto& e : f.elements) {
+        if (e.kind == 2 && e.style == 25 && FIXEDTEXT::isBlank(e.text)) markers[e.colour] = &e;
+        readings = readings || (e.kind == 2 && e.style == 15);
+    }
+    EXPECT_FALSE(readings) << "no readings of the table";
+    ASSERT_EQ(markers.size(), 2u);
+    ASSERT_EQ(markers.count(2), 1u);  // rh2, position 2
+    EXPECT_EQ(markers[2]->x, (std::vector<double>{0, 2}));
+    EXPECT_NEAR(markers[2]->y[0], 4.0, 1e-4);
+    EXPECT_NEAR(markers[2]->y[1], 5.0, 1e-4);
+    ASSERT_EQ(markers.count(3), 1u);  // rh3, position 3
+    EXPECT_EQ(markers[3]->x, (std::vector<double>{3}));
+    EXPECT_NEAR(markers[3]->y[0], 6.0, 1e-4);
 }
 
 }  // namespace

@@ -210,3 +210,24 @@ TEST_F(GenericGraph, TheGraphFileOfAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generic graph's file is proposed under the save folder: with the
+// save folder apart from the output folder, heads and flows in its
+// "gangline", densities in its "ganglinr".
+TEST_F(GenericGraph, TheGraphFileLiesUnderTheSaveFolder) {
+    saveFolderApart();
+    for (const int32_t kind : {0, 4, 9}) {
+        SCOPED_TRACE(kind);
+        timegraphs::proposed().clear();
+        int32_t status = 0;
+        const LineFile f = drawn({FIXEDTEXT::fit("brn 1", 16)}, {1.0f, 2.0f, 3.0f}, 3, kind, 0.0f, "g.lin", status);
+        ASSERT_EQ(status, 0);
+        ASSERT_GE(timegraphs::proposed().size(), 1u);
+        EXPECT_EQ(timegraphs::proposed()[0].folder,
+                  (folder_ / "run" / (kind <= 6 ? "gangline" : "ganglinr") / "").string());
+    }
+}
+
+}  // namespace

@@ -303,7 +303,8 @@ TEST_F(Inpgang, TheUnitQuestionsSetTheUnitState) {
     EXPECT_EQ(GNG.units.qunitfile, 1);
 }
 
-// Calendar dates: Return reads all; a range chosen from its end is the same
+// Calendar dates: Return (OK on the prompt as it opens, its first field
+// blank) and Cancel read all; a range chosen from its end is the same
 // range (third and fifth date); one date alone reads one output time.
 TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
     Family f;
@@ -312,18 +313,27 @@ TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
     write(f);
     struct Case {
         std::vector<int32_t> picks;
+        bool cancelled;
         int32_t first, last;
     };
-    const Case cases[] = {{{}, 1, 6}, {{3, 5}, 3, 5}, {{5, 3}, 3, 5}, {{4}, 4, 4}};
+    const Case cases[] = {{{}, false, 1, 6}, {{}, true, 1, 6}, {{3, 5}, false, 3, 5}, {{5, 3}, false, 3, 5},
+                          {{4}, false, 4, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.picks));
+        SCOPED_TRACE(testing::PrintToString(c.picks) + (c.cancelled ? " cancelled" : ""));
         forgetArrays();
         TLVDATA.refdate = 0.0;
         cancel();  // the offset
         cancel();  // the flow unit
+        std::string first = "?";
+        look([&] { first = window().openNow->text(1103); });
         for (const int32_t p : c.picks) select(1106, p);
-        if (!c.picks.empty()) ok();
+        if (c.cancelled) {
+            cancel();
+        } else {
+            ok();
+        }
         ASSERT_EQ(load(), 0);
+        EXPECT_TRUE(FIXEDTEXT::isBlank(first)) << "the first date is not filled in: \"" << first << "\"";
         expectRamps(f, c.first, c.last, "dates");
         // The reference date is the first date of the file.
         std::string date;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
+#include "foundation/base/utilit90.h"
 #include "tests/support/hydrograph_graph_fixture.h"
 
 namespace {
@@ -571,6 +573,108 @@ TEST_F(LakeGraph, ObservationWellsOfHeadsAloneNeedNoOutputChoice) {
         for (int32_t t = 1; t <= kTimes; ++t) EXPECT_NEAR(e.y[static_cast<size_t>(t - 1)], 40.0 + t, 1e-5);
     }
     EXPECT_TRUE(drawn);
+}
+
+}  // namespace
+
+namespace {
+
+// The balances of the menu by their names: two areas named "top " and
+// "clay" (4 characters packed in a word each, as the engine keeps them),
+// "over all" and no class. When the work area holds "sovbil" beside the
+// saved run's "geobir", the graph of an area shows sovbil's volumes, not
+// geobir's; the graph is proposed under the area's name.
+TEST_F(LakeGraph, BalanceAreasByNameFromSovbilBeforeGeobir) {
+    INSTALL.language = 1;
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::geobln, MEMORYMOD::kInteger, 4, 2, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    std::vector<int32_t> words(2);
+    MOVCTI("top clay", words, 8);
+    MEMWTI(index, words, status);
+    ASSERT_EQ(status, 0);
+    HYDROGRAPH::GNG.ganghead[kAreas] = 3;
+    // Term 1 (the volume) of area a at time t: 1000 t + a in geobir, 2000 t
+    // + a in sovbil.
+    for (const auto& [name, scale] : {std::pair{ARR::geobir, 1000.0}, std::pair{ARR::sovbil, 2000.0}}) {
+        MEMDEF(name, MEMORYMOD::kDouble, 8, 6, 3, kTimes, 0, index, status);
+        ASSERT_EQ(status, 0);
+        std::vector<double> v(6 * 3 * kTimes, 0.0);
+        for (int32_t t = 1; t <= kTimes; ++t)
+            for (int32_t a = 1; a <= 3; ++a) v[6 * (static_cast<size_t>(a - 1) + 3 * static_cast<size_t>(t - 1))] = 1.0e6 * (scale * t + a);
+        MEMWTD(index, v, status);
+        ASSERT_EQ(status, 0);
+    }
+    const fs::path file = folder_ / "result" / "ganglinb" / "clay.lin";
+    timegraphs::answers() = {file.string(), ""};
+    std::vector<std::string> offered;
+    select(1082, 3);  // balances
+    ok();
+    look([&] { offered = window().openNow->items(1165); });
+    select(1165, 2);  // clay
+    ok();
+    cancel();  // no further balances
+    cancel();  // leave the kinds
+    runMenu(status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    std::vector<std::string> names;
+    for (const auto& o : offered) names.push_back(FIXEDTEXT::trimRight(o));
+    EXPECT_EQ(names, (std::vector<std::string>{"top", "clay", "over all"}));
+    ASSERT_EQ(timegraphs::proposed().size(), 2u);
+    EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 4), "clay");
+    ASSERT_TRUE(fs::exists(file));
+    bool volumes = false;
+    for (const auto& c : curvesOf(file)) {
+        if (c.y.size() != static_cast<size_t>(kTimes)) continue;
+        bool all = true;
+        for (int32_t t = 1; t <= kTimes; ++t) all = all && std::fabs(c.y[static_cast<size_t>(t - 1)] - (2000.0 * t + 2)) < 1e-3;
+        volumes = volumes || all;
+    }
+    EXPECT_TRUE(volumes) << "the volumes of sovbil (|V| / 10^6)";
+}
+
+// The observation wells in the menu of two runs: wells without heads (their
+// ranges empty) but with discharges offer no "Piezometric head"; the
+// discharges are then the one output, taken without the list (the dialog
+// after the kinds is the pick of the wells), and a pick takes at most four
+// wells: the fifth is refused with its message.
+TEST_F(LakeGraph, TwoRunsOfferTheHeadsOnlyWhereAWellHasThem) {
+    INSTALL.language = 1;
+    auto& g = HYDROGRAPH::GNG;
+    constexpr int32_t kWellCount = 5;
+    g.ganghead[kWells] = kWellCount;
+    g.gngpnam.clear();
+    for (int32_t w = 1; w <= kWellCount; ++w) g.gngpnam.push_back(FIXEDTEXT::fit("P" + std::to_string(w), 16));
+    for (auto* s : {&g.gngpeg, &g.gngpeq}) {
+        s->extent = {kWellCount, 2, kTimes, 0};
+        s->values.assign(2 * kWellCount * kTimes, -1.0e38f);
+        s->allocated = true;
+    }
+    for (auto* m : {&g.gngpegmm, &g.gngpeqmm}) {
+        m->extent = {2, kWellCount, 0, 0};
+        m->values.assign(2 * kWellCount, 1.0e38f);
+        m->allocated = true;
+    }
+    for (int32_t w = 1; w <= kWellCount; ++w) {
+        for (int32_t t = 1; t <= kTimes; ++t) g.gngpeq.at(w, 1, t) = 0.01f * static_cast<float>(w * t);
+        g.gngpeqmm.at(1, w) = 0.01f * static_cast<float>(w);
+        g.gngpeqmm.at(2, w) = 0.01f * static_cast<float>(w * kTimes);
+    }
+    type(1081, "Measured values");
+    ok();
+    std::vector<std::string> wells;
+    look([&] { wells = window().openNow->items(1169); });
+    for (int32_t w = 1; w <= kWellCount; ++w) select(1169, 1);
+    cancel();  // no well after all: the kinds
+    cancel();  // leave the kinds
+    int32_t status = 0;
+    HYDROGRAPH::TLCGSHUP((folder_ / "other" / "gangline.inf").string(), "base", 4, 1, kTimes, 0, 0, 1, "mg/l",
+                         status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << testing::PrintToString(window().dialogsShown);
+    EXPECT_EQ(wells.size(), static_cast<size_t>(kWellCount)) << "the pick right after the kinds";
+    EXPECT_TRUE(boxShown("Only 4 names are possible")) << testing::PrintToString(boxTexts());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answerBox(x, main, "Escape")) << "the head offset";
         ASSERT_TRUE(answer(x, "Selection", kFlowUnit, program)) << "the flow unit";
         ASSERT_TRUE(answerBox(x, main, "Escape")) << "the density unit";
-        ASSERT_TRUE(answerBox(x, main, "Escape")) << "all output times";
+        ASSERT_TRUE(answerBox(x, main, "Return")) << "all output times (Return)";
         ASSERT_TRUE(answer(x, "Selection", measured, program)) << "results or measurements";
         EXPECT_TRUE(answerBox(x, main, "Return")) << "the count of the sheets";
     }

@@ -2,12 +2,20 @@
 // layout, written here by shapelib: each curve is the table's column of its
 // first series for that object (heads less the offset), the markers the
 // nonzero values of its second series, a density its mantissa times ten to
-// the power of its exponent; with one table and one kind chosen the tool
-// ends after its graphs; without a table it says so.
+// the power of its exponent (drawn as the table holds it, in the unit the
+// user names); with one table and one kind chosen the tool ends after its
+// graphs; without a table it ends with status 4. The graph as its builders
+// lay it: runs of the first series (a 0 is no value, a single point before
+// a gap joins the next one, a single last point is not drawn), the second
+// series as a dashed line with markers and the "bew" codes above them, the
+// header texts and the title of the renaming table, the stem of the graph
+// file in "gangline" under the save folder.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +23,11 @@
 #include "tests/support/hydrograph_graph_fixture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/hydrograph/vivedede.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/isoblk.h"
+#include "foundation/store/memory.h"
+#include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_hydrograph.h"
 
 namespace {
 
@@ -97,7 +110,7 @@ TEST_F(Vivedede, TheCurvesAreTheTablesColumns) {
     const LineElement* markers = nullptr;
     for (const auto& e : f.elements) {
         if (e.kind == 0 && e.pen == 3 && e.np == 3) curve = &e;
-        if (e.kind == 2 && e.style == 15 && e.np >= 1) markers = &e;
+        if (e.kind == 2 && e.style == 15 && e.np >= 1 && FIXEDTEXT::isBlank(e.text)) markers = &e;
     }
     ASSERT_NE(curve, nullptr);
     for (size_t k = 0; k < 3; ++k) {
@@ -136,12 +149,125 @@ TEST_F(Vivedede, TheDensityIsTheMantissaTimesTheExponent) {
     EXPECT_TRUE(unit) << testing::PrintToString(f.comments);
 }
 
-TEST_F(Vivedede, WithoutATableItSaysSo) {
+TEST_F(Vivedede, WithoutATableItEndsWithStatusFour) {
     fs::remove(table_);
     int32_t status = 0;
     HYDROGRAPH::VIVEDEDE("", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("No result tables")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(status, 4);
+    EXPECT_TRUE(boxTexts().empty()) << testing::PrintToString(boxTexts());
+}
+
+// A table of one object "MP-7.2 a/b(1)" (first series 5, 0, 7, 8 and 5, 6,
+// 0, 7 of a second object; second series 6 with code "A", none, 6.5 with
+// code "B", none) and a renaming table with "header" and "title".
+TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
+    // The save folder apart from the output folder, so that the graph's
+    // folder tells which of the two it lies under.
+    saveFolderApart();
+    fs::create_directories(folder_ / "gangline");
+    {
+        std::ofstream legends(folder_ / "gangline" / "gangline.txt");
+        legends << "header      " << "        " << std::string("Pit Nord") + std::string(16, ' ')
+                << std::string("Stand 2024") + std::string(14, ' ') << "\n";
+        legends << "title       " << "TT      " << std::string("Hydrographs") + std::string(13, ' ')
+                << std::string(24, ' ') << "\n";
+    }
+    TLV::GEOTRANS_RESET();
+    {
+        DBFHandle t = DBFCreate(table_.c_str());
+        ASSERT_NE(t, nullptr);
+        DBFAddField(t, "NAME_EXT", FTString, 16, 0);
+        DBFAddField(t, "DATUM", FTDate, 8, 0);
+        DBFAddField(t, "HB", FTDouble, 6, 2);
+        DBFAddField(t, "HM", FTDouble, 6, 2);
+        DBFAddField(t, "BEW", FTString, 1, 0);
+        const struct {
+            const char* name;
+            const char* date;
+            double hb, hm;
+            const char* bew;
+        } rows[] = {{"MP-7.2 a/b(1)", "20200101", 5, 6, "A"}, {"MP-7.2 a/b(1)", "20200102", 0, 0, ""},
+                    {"MP-7.2 a/b(1)", "20200103", 7, 6.5, "B"}, {"MP-7.2 a/b(1)", "20200104", 8, 0, ""},
+                    {"Q", "20200101", 5, 0, ""}, {"Q", "20200102", 6, 0, ""}, {"Q", "20200103", 0, 0, ""},
+                    {"Q", "20200104", 7, 0, ""}};
+        int k = 0;
+        for (const auto& r : rows) {
+            DBFWriteStringAttribute(t, k, 0, r.name);
+            std::string date(r.date);
+            DBFWriteAttributeDirectly(t, k, 1, date.data());
+            DBFWriteDoubleAttribute(t, k, 2, r.hb);
+            DBFWriteDoubleAttribute(t, k, 3, r.hm);
+            DBFWriteStringAttribute(t, k, 4, r.bew);
+            ++k;
+        }
+        DBFClose(t);
+    }
+    int32_t status = 0;
+    const fs::path proposed = folder_ / "run" / "gangline" / "MP_7_2_a_b_1.lin";
+    const fs::path saved = folder_ / "result" / "gangline" / "mp.lin";
+    timegraphs::answers() = {saved.string(), ""};
+    cancel();         // no head offset
+    select(1169, 1);  // MP-7.2 a/b(1)
+    select(1169, 1);  // Q
+    ok();
+    cancel();  // no further objects: the end of the tool
+    HYDROGRAPH::VIVEDEDE("", status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_GE(timegraphs::proposed().size(), 1u);  // the graph saved once, then the box cancelled
+    EXPECT_EQ(fs::path(timegraphs::proposed()[0].folder), proposed.parent_path() / "");
+    EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 12), "MP_7_2_a_b_1");
+    ASSERT_TRUE(fs::exists(saved));
+    const LineFile f = readLineFile(saved.string());
+    const double d1 = dayOf("20200101"), day = 86400.0;
+    std::vector<const LineElement*> runs, dashed, markers, codes, headers, legends;
+    for (const auto& e : f.elements) {
+        if (e.kind == 0 && e.pen == 3 && e.style == 1 && FIXEDTEXT::isBlank(e.text)) runs.push_back(&e);
+        if (e.kind == 0 && e.style == 2) dashed.push_back(&e);
+        if (e.kind == 2 && e.style == 15 && FIXEDTEXT::isBlank(e.text)) markers.push_back(&e);
+        if (e.kind == 3 && e.value == 1.5f) codes.push_back(&e);
+        if (e.kind == 3 && e.value != 1.5f) headers.push_back(&e);
+        if (!FIXEDTEXT::isBlank(e.text) && (e.kind == 0 || e.kind == 2) && e.np == 2) legends.push_back(&e);
+    }
+    // MP: 5, (0), 7, 8 is one run of three points; Q: 5, 6 is a run, the
+    // single 7 at the end is not drawn.
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->x, (std::vector<double>{d1, d1 + 2 * day, d1 + 3 * day}));
+    EXPECT_EQ(runs[0]->y, (std::vector<double>{5, 7, 8}));
+    EXPECT_EQ(runs[0]->colour, 1);
+    EXPECT_EQ(runs[1]->x, (std::vector<double>{d1, d1 + day}));
+    EXPECT_EQ(runs[1]->colour, 2);
+    // The second series: the dashed line and the markers through 6 and
+    // 6.5, the codes above them.
+    ASSERT_EQ(dashed.size(), 1u);
+    EXPECT_EQ(dashed[0]->y, (std::vector<double>{6, 6.5}));
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->x, (std::vector<double>{d1, d1 + 2 * day}));
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(codes[0]->text), "A");
+    EXPECT_EQ(FIXEDTEXT::trimRight(codes[1]->text), "B");
+    EXPECT_GT(codes[0]->y[0], 6.0);  // above its marker (the save keeps days of x)
+    // The header texts, the legend entries (the objects and "measured").
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(headers[0]->text), "Pit Nord");
+    EXPECT_EQ(FIXEDTEXT::trimRight(headers[1]->text), "Stand 2024");
+    std::vector<std::string> texts;
+    for (const LineElement* e : legends) texts.push_back(FIXEDTEXT::trimRight(e->text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"MP-7.2 a/b(1)", "Q", "measured"}));
+    // The title of the graph: the short name, the legend and the
+    // annotation of "title" side by side.
+    EXPECT_EQ(TLV::BLOCK.title.substr(0, 19), "TT      Hydrographs");
+    bool axis = false;
+    for (const auto& c : f.comments) axis = axis || c.find("*ydim: h in m NHN") != std::string::npos;
+    EXPECT_TRUE(axis) << testing::PrintToString(f.comments);
+    // The frame from the first to the last date, not widened to months.
+    std::vector<double> xs(200000);
+    MEMRDD(MEMNR(ARR::isoxgraf), xs, status);
+    ASSERT_EQ(status, 0);
+    const auto frame = static_cast<size_t>(TLV::BLOCK.framePosition);
+    ASSERT_GT(frame, 0u);
+    EXPECT_NEAR(xs[frame], d1, 1.0);
+    EXPECT_NEAR(xs[frame + 1], d1 + 3 * day, 1.0);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@
 
 namespace {
 
+// The example's parameter tables that Orvantie's menu offers, found where
+// the engine finds them: exampar0.dbf in the data folder and the
+// magnifier's exampar1.dbf in the shared database folder.
+constexpr int32_t kExampleParameterTables = 2;
+
 using namespace TLV;
 namespace fs = std::filesystem;
 
@@ -55,7 +60,7 @@ class SurveyOnTheMap : public ExampleToolFixture {
     }
     // The menu's entry of the action code in the state the run shows.
     void chooseAction(int32_t code, int32_t triangulation = 7) {
-        const auto items = mainMenu({true, true, triangulation, false, 0, false, "exam"});
+        const auto items = mainMenu({true, true, triangulation, false, kExampleParameterTables, false, "exam"});
         const auto at = std::find_if(items.begin(), items.end(), [&](const MenuItem& i) { return i.code == code; });
         ASSERT_NE(at, items.end());
         select(1079, static_cast<int32_t>(at - items.begin()) + 1);

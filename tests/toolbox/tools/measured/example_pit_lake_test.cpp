@@ -223,7 +223,7 @@ TEST_F(PitLakeExample, TheExtentOfASurveyOfThePitAlone) {
     tooltables::writeTable(table_, fields, table);
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    select(1079, position(22, 0, true));
+    select(1079, position(22, -1, true));
     ok();
     cancel();  // leave
     run("extent");

@@ -27,6 +27,11 @@
 
 namespace {
 
+// The example's parameter tables that Orvantie's menu offers, found where
+// the engine finds them: exampar0.dbf in the data folder and the
+// magnifier's exampar1.dbf in the shared database folder.
+constexpr int32_t kExampleParameterTables = 2;
+
 namespace fs = std::filesystem;
 using namespace xtest;
 
@@ -44,7 +49,7 @@ class SurfaceWindow : public RealSessionFixture {
     }
     // The position of an action in the menu of the triangulated survey.
     static int32_t actionPosition(int32_t code) {
-        return position(TLV::mainMenu({true, true, 17, false, 0, true, "exam"}), code);
+        return position(TLV::mainMenu({true, true, 17, false, kExampleParameterTables, true, "exam"}), code);
     }
     static int32_t sectionPosition() { return actionPosition(18); }
     // The headless window, started with the survey: triangulated first
@@ -59,7 +64,7 @@ class SurfaceWindow : public RealSessionFixture {
         const char* argv[] = {"talveron", file.c_str()};
         TLV::STARTUP(2, argv, status);
         EXPECT_EQ(status, 0);
-        select(1079, position(TLV::mainMenu({true, true, 7, false, 0, false, "exam"}), 8));
+        select(1079, position(TLV::mainMenu({true, true, 7, false, kExampleParameterTables, false, "exam"}), 8));
         ok();
         cancel();              // no distance for an outer contour
         pressLabelled("no");   // the triangles not seen

@@ -4,8 +4,8 @@
 // opens both; every cell centre and node is checked against the plane of
 // its triangle, found by the test itself from the points (read by
 // shapelib) and the triangle file. The surface carried from the menu into
-// a copy of the example's parameter table with the value fields, in the
-// project's folder "database": the chosen layer's cells equal the surface
+// the example's parameter table given the value fields, found in the data
+// folder where the engine reads it: the chosen layer's cells equal the surface
 // at their centres, every other field and record is unchanged (shapelib
 // compare).
 #include <gtest/gtest.h>
@@ -147,12 +147,13 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
 TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     triangulate();
     ASSERT_FALSE(HasFatalFailure());
-    // A copy of the example's parameter table with the value fields w and
-    // wexp added, written by shapelib into the project's folder "database",
-    // where the menu finds the project's parameter tables.
-    const fs::path source = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
-    fs::create_directories(project_ / "database");
-    const fs::path copy = project_ / "database" / "exampar0.dbf";
+    // The example's parameter table with the value fields w and wexp
+    // added (written by shapelib beside it and put in its place), in the
+    // data folder, where the menu finds the project's parameter tables as
+    // the engine does.
+    const fs::path copy = project_ / "talveron" / "example" / "data" / "exampar0.dbf";
+    const fs::path source = project_ / "exampar0_without_values.dbf";
+    fs::rename(copy, source);
     {
         DBFHandle in = DBFOpen(source.string().c_str(), "rb");
         ASSERT_NE(in, nullptr);
@@ -180,7 +181,7 @@ TEST_F(SurveySurface, TheSurfaceInTheExamplesParameterTableFromTheMenu) {
     const auto before = tooltables::readWithShapelib(copy);
     // The menu's "Interpolation->", the values kept where there is none, the
     // table chosen, the second layer alone.
-    select(1079, position(14, 1));
+    select(1079, position(14));
     ok();
     screen_->answer(false);  // w and wexp not zeroed first
     select(1169, 1);         // the table
@@ -286,7 +287,7 @@ TEST_F(SurveySurface, AMissingValueIsFilledBeforeTheGrid) {
     ASSERT_FALSE(HasFatalFailure());
     // "Interpolate z-values", then the ArcView grid of 25 m (the menu no
     // longer offers the filling: the run has no missing value left).
-    select(1079, position(9, 0, true));
+    select(1079, position(9, -1, true));
     ok();
     select(1079, position(10));
     ok();

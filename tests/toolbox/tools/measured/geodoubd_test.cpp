@@ -365,7 +365,9 @@ TEST_F(DuplicateDialogue, ATableChangedDuringTheDialogueIsNotOverwritten) {
     }();
     TLV::CATCLS();
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("I/O-error during write:"));
+    // Said as such, with the table.
+    EXPECT_TRUE(boxShown("Error: Another program has changed the table since it was read;")) << boxTexts().back();
+    EXPECT_TRUE(boxShown(fs::path(table_).filename().string())) << boxTexts().back();
     EXPECT_EQ(traceback(), std::vector<std::string>{"geodoubd"});
     EXPECT_EQ(fileContent(table_), rewritten);
     // The triangulation stays: nothing was written.

@@ -16,6 +16,7 @@
 
 #include "toolbox/tools/measured/ipol3.h"
 #include "toolbox/tools/measured/points.h"
+#include "tests/support/edit_elsewhere.h"
 #include "tests/support/square_surface.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
@@ -149,6 +150,29 @@ TEST_F(PointsTable, RefusalsLeaveTheTableAsItWas) {
     const std::string plainBytes = bytesOf(table_);
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(bytesOf(table_), plainBytes);
+}
+
+// Another program edits the table (it holds the table's lock) when the
+// surface's values are to go onto it: the user waits, the other program
+// adds a point and ends, and the values then go onto the table it left,
+// its new point included, by the records' places in that table. The other
+// program goes on only once the wait here has begun.
+TEST_F(PointsTable, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
+    tooltables::writeTable(table_, kFields, {{"1", "1.5", "2.5", "0"}});
+    EditElsewhere other(table_.string(), [&] {
+        tooltables::writeTable(table_, kFields, {{"1", "1.5", "2.5", "0"}, {"2", "29.0", "1.0", "0"}});
+    });
+    ASSERT_TRUE(other.held());
+    pressLabelled("yes");
+    const int32_t status = run();
+    EXPECT_EQ(other.end(), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    const std::vector<Row> rows = tooltables::readWithShapelib(table_);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(readBack(rows[0]), 95.5, 1e-3);
+    EXPECT_NEAR(readBack(rows[1]), 155.0, 1e-3);
+    EXPECT_EQ(tooltables::trimmed(rows[1].at("punkt")), "2");
 }
 
 TEST(MantissaTexts, EveryTextReadsBackAsTheValue) {

@@ -138,7 +138,8 @@ double cellBed(const Bed& b, int i, int j, int method) {
 }
 
 // The output of shapelib's dbfdump for the table (one line of names, then
-// a line per record), empty when it cannot be started.
+// a line per record), empty when it cannot be started or cannot read the
+// table.
 std::string dbfdump(const fs::path& table, const fs::path& output) {
     if (runProgram({"dbfdump", table.string()}, output.string()) != 0) return {};
     std::ifstream in(output);
@@ -263,8 +264,9 @@ TEST_F(ExamplePitCoupling, TheTablesAndShapefilesOpenInShapelibAndGdalWithTheVal
         if (el[e].lgrid >= 0 && el[e].inlake != 0) lake.push_back(&el[e]);
     ASSERT_FALSE(lake.empty());
 
+    // A table that shapelib's dbfdump cannot read is the failure itself.
     const std::string dump = dbfdump(para, fs::path(data_) / "dump.txt");
-    if (dump.empty()) GTEST_SKIP() << "dbfdump (Debian shapelib) not available";
+    ASSERT_FALSE(dump.empty()) << "dbfdump cannot read " << para;
     const auto rows = dumped(dump);
     ASSERT_EQ(rows.size(), lake.size());
     char text[32];

@@ -1,5 +1,8 @@
 // Tool Tlvmessz on the bundled example: its two observation wells keep the
-// keys their table holds (one in the main grid, one in the magnifier), and
+// keys their table holds (one in the main grid, one in the magnifier, whose
+// table lies in the shared database folder, as the engine finds it), also
+// when the table is given by its path as on the command line; a grid table
+// that lies in neither folder refuses the run and changes nothing; and
 // wells placed at known coordinates get the cells computed here from the
 // grid lines of the example's tables (read by shapelib), the layer their
 // screen overlaps most; a well outside the grid gets blank keys and is
@@ -27,8 +30,8 @@ class ExampleTlvmessz : public ExampleToolFixture {
         data_ = project_ / "talveron" / "example" / "data";
         pest_ = data_ / "exampest.dbf";
     }
-    int32_t run() {
-        std::string file;
+    int32_t run(const std::string& given = std::string()) {
+        std::string file = given;
         int32_t status = -1;
         TLV::TLVMESSZ(file, status);
         return status;
@@ -51,6 +54,65 @@ TEST_F(ExampleTlvmessz, TheExamplesWellsKeepTheirKeys) {
         for (const char* key : {"lupe", "is", "jz", "mg", "x", "y", "fiuk", "fiok", "name_ext", "com"})
             EXPECT_EQ(after[k].at(key), before[k].at(key)) << before[k].at("name_ext") << " " << key;
     EXPECT_TRUE(boxShown("2  observation wells assigned"));
+}
+
+// As "talveron Tlvmessz talveron/example/data/exampest.dbf" runs it: GWM 2
+// stays in cell (15, 15) of the magnifier (its table exampar1.dbf lies in
+// the shared database folder), read back by GDAL.
+TEST_F(ExampleTlvmessz, TheWellsOfATableGivenByItsPathKeepTheirKeys) {
+    ASSERT_TRUE(fs::exists(project_ / "talveron" / "database" / "exampar1.dbf"));
+    const fs::path given = fs::path("talveron") / "example" / "data" / "exampest.dbf";
+    ASSERT_EQ(run(given.string()), 0);
+    EXPECT_FALSE(boxShown("not found"));
+    EXPECT_TRUE(boxShown("2  observation wells assigned"));
+    ASSERT_TRUE(tooltables::haveGdal());
+    const auto rows = tooltables::readWithGdal(pest_, project_);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::vector<std::string>> keys = {{"GWM 1", "0", "20", "41", "1"}, {"GWM 2", "1", "15", "15", "3"}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(rows[k].at("name_ext"), keys[k][0]);
+        EXPECT_EQ(rows[k].at("lupe"), keys[k][1]) << keys[k][0];
+        EXPECT_EQ(rows[k].at("is"), keys[k][2]) << keys[k][0];
+        EXPECT_EQ(rows[k].at("jz"), keys[k][3]) << keys[k][0];
+        EXPECT_EQ(rows[k].at("mg"), keys[k][4]) << keys[k][0];
+    }
+}
+
+// Without the magnifier's table no well of the magnifier can be placed:
+// the run is refused, naming both places looked in, and the table stays
+// byte for byte.
+TEST_F(ExampleTlvmessz, AGridTableFoundNowhereRefusesTheRunAndChangesNothing) {
+    fs::remove(project_ / "talveron" / "database" / "exampar1.dbf");
+    const std::string before = fileContent(pest_);
+    EXPECT_GT(run(), 0);
+    EXPECT_TRUE(boxShown("Error: The table lies neither in the data nor in the shared folder:")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("talveron/example/data/exampar1.dbf")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("talveron/database/exampar1.dbf")) << boxTexts().back();
+    EXPECT_FALSE(boxShown("observation wells assigned"));
+    EXPECT_EQ(fileContent(pest_), before);
+}
+
+// A project copied from a system that writes table names in capitals: the
+// engine finds its magnifier table EXAMLUPE.DBF and the magnifier's table
+// EXAMPAR1.DBF in the shared folder without regard to case, and so does
+// the tool: GWM 2 stays in cell (15, 15) of the magnifier.
+TEST_F(ExampleTlvmessz, TablesNamedInCapitalsAreFoundAsTheEngineFindsThem) {
+    fs::rename(data_ / "examlupe.dbf", data_ / "EXAMLUPE.DBF");
+    const fs::path shared = project_ / "talveron" / "database";
+    fs::rename(shared / "exampar1.dbf", shared / "EXAMPAR1.DBF");
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(boxShown("not found"));
+    EXPECT_FALSE(boxShown("neither in the data nor in the shared folder"));
+    const auto rows = tooltables::readWithShapelib(pest_);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::vector<std::string>> keys = {{"GWM 1", "0", "20", "41", "1"}, {"GWM 2", "1", "15", "15", "3"}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("name_ext")), keys[k][0]);
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("lupe")), keys[k][1]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("is")), keys[k][2]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("jz")), keys[k][3]) << keys[k][0];
+        EXPECT_EQ(tooltables::trimmed(rows[k].at("mg")), keys[k][4]) << keys[k][0];
+    }
 }
 
 TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {

@@ -343,8 +343,9 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_edited_cells.png").string()));
     DOCPICTURE::expectShown(out / "geopara_edited_cells.png", "example/geopara_upper_aquifer_edited.png");
-    // The global table's edits were written when the magnifier's cell was
-    // edited, the magnifier's at the end, which reports its table.
+    // The edits of both tables are written at the end, as one set, and
+    // each table is reported.
+    EXPECT_TRUE(boxShown("exampar0.dbf... saved"));
     EXPECT_TRUE(boxShown("exampar1.dbf... saved"));
 
     // Every record read again: only the edited cells of layer 1 changed,

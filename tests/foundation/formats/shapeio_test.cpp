@@ -2,7 +2,7 @@
 // writes are those it writes through the C library, byte for byte (shapes
 // of every size, more than the buffer holds), they read back through the
 // hooks, and a write that fails as on a full disk is a failure shapelib sees.
-#include "engine/output/shapeio.h"
+#include "foundation/formats/shapeio.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
