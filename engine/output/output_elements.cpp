@@ -306,7 +306,7 @@ void ElementTable::clearCells() {
 // 4. Scatter.
 void ElementTable::scatter() {
     const auto& pav = PAVIERDATA;
-    eachOwnVolume([&, &ne = ne, &pavns = pavns](size_t v, size_t p) {
+    eachOwnVolume([&](size_t v, size_t p) {
         s.zb[p] = a.divz[v];
         if (!a.divdzm.empty()) {
             s.m1[p] = valueAt(a.divdzm, 3 * v, 0.0f);

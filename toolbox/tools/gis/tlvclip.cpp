@@ -201,8 +201,7 @@ std::string numbered(const std::string& stem, char letter, int32_t number) {
 void join(const std::vector<std::string>& files, const std::string& listFile, const std::string& result,
           const ClipArrays& a, int32_t& status) {
     std::string list;
-    for (const auto& f : files) list += '>' + fs::path(f).filename().string() + "
-";
+    for (const auto& f : files) list += '>' + fs::path(f).filename().string() + "\r\n";
     if (!SAFEFILE::writeFile(listFile, list)) {
         nameMessage("TLVTOOLS", 20, listFile, status);
         return;
