@@ -189,31 +189,31 @@ TEST_F(MasksTest, ContourJobFailures) {
         {"one file at two times",
          4,
          kContourFields,
-         {{{"ZEIT", "1"}, {"FNAME", "a"}}, {{"ZEIT", "2"}, {"FNAME", "A"}}},
+         {{{"ZEIT", "1"}, {"MGWL", "1"}, {"FNAME", "a"}}, {{"ZEIT", "2"}, {"MGWL", "1"}, {"FNAME", "A"}}},
          "Wrong time/date. Grouping not possible",
          "INPWAR|READIMAS|"},
         {"calendar needs datum",
          6,
          kContourFields,
-         {{{"ZEIT", "1"}}},
+         {{{"ZEIT", "1"}, {"MGWL", "1"}}},
          "Field datum    is missing",
          "DBREADER|READIMAS|"},
         {"time units need zeit",
          4,
          calendar,
-         {{{"DATUM", "20200101"}}},
+         {{{"DATUM", "20200101"}, {"MGWL", "1"}}},
          "Field zeit     is missing",
          "DBREADER|READIMAS|"},
         {"lin",
          4,
          without(kContourFields, "LIN"),
-         {{{"ZEIT", "1"}}},
+         {{{"ZEIT", "1"}, {"MGWL", "1"}}},
          "Field lin      is missing",
          "DBREADER|READIMAS|"},
         {"tlv",
          4,
          without(kContourFields, "TLV"),
-         {{{"ZEIT", "1"}}},
+         {{{"ZEIT", "1"}, {"MGWL", "1"}}},
          "Field tlv      is missing",
          "DBREADER|READIMAS|"},
     };
@@ -222,13 +222,14 @@ TEST_F(MasksTest, ContourJobFailures) {
         MODEL_TIME.timeUnit = c.unit;
         expectFailure(c.what, read(READIMAS, "#imaske", c.fields, c.rows), c.message, c.traceback);
     }
-    // shp and fname may be missing; dates count from the start date.
+    // shp and fname may be missing; dates count from the start date (a map
+    // of the first aquifer: aquifer 0 needs a theme).
     IMASKE = ContourJobs{};
     std::string start = "01.01.2020";
     GEODAD(start, MODEL_REFERENCE_DATE, 1);
     MODEL_TIME.timeUnit = 6;
     ASSERT_EQ(read(READIMAS, "#imaske", without(without(calendar, "SHP"), "FNAME"),
-                   {{{"DATUM", "20200103"}, {"LIN", "1"}}}),
+                   {{{"DATUM", "20200103"}, {"MGWL", "1"}, {"LIN", "1"}}}),
               0);
     EXPECT_FLOAT_EQ(IMASKE.entries[0].time, 2 * 86400.0f);
     EXPECT_EQ(IMASKE.entries[0].shape, 0);
@@ -238,7 +239,7 @@ TEST_F(MasksTest, ContourJobFailures) {
         IMASKE = ContourJobs{};
         console_.clear();
         EXPECT_EQ(read(READIMAS, "#imaske", without(without(calendar, "SHP"), "FNAME"),
-                       {{{"DATUM", "20200103"}, {"LIN", "1"}}, {{"DATUM", date}, {"LIN", "1"}}}),
+                       {{{"DATUM", "20200103"}, {"MGWL", "1"}, {"LIN", "1"}}, {{"DATUM", date}, {"MGWL", "1"}, {"LIN", "1"}}}),
                   -1)
             << date;
         EXPECT_NE(output().find("Date is incorrect."), std::string::npos) << date;
