@@ -42,12 +42,8 @@ inline std::map<std::string, std::string> filesBelow(const std::filesystem::path
 // the project.
 inline void beginToolboxInput(int32_t megabytes = 16) {
     SUBSYSTEM::resetRecords();
+    // beginInput resets every registered module, the tool box's included.
     beginInput(false);
-    resetTlvData();
-    SCREEN::reset();
-    TLV::PROGRESS::reset();
-    TLV::resetFiles();
-    TLV::resetGraphics();
     TLV::useToolboxStore();
     TLV::useToolboxTables();
     TLV::useToolboxMessages();
