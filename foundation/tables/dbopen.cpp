@@ -382,7 +382,7 @@ bool commitWorkFile() {
         return false;
     }
     // The lock of the edit goes with the table's name to the new file.
-    TABLELOCK::Handover handover(target, g_file.work.temporary);
+    TABLELOCK::Handover handover(target, g_file.work.temporary, g_file.work.lock);
     if (!SAFEFILE::commit(g_file.work)) {
         noteError(errno);
         return false;

@@ -103,7 +103,10 @@ class Lock {
 // happens for a table this process holds no edit lock of.
 class Handover {
   public:
-    Handover(std::string_view table, std::string_view newFile);
+    // heldLock: a descriptor that already holds the new file's exclusive
+    // lock (the safe replacement's own), shared instead of a second lock
+    // that the first would refuse.
+    Handover(std::string_view table, std::string_view newFile, int heldLock = -1);
     ~Handover();
     Handover(const Handover&) = delete;
     Handover& operator=(const Handover&) = delete;
