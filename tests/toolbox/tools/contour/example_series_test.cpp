@@ -578,7 +578,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         const char* name;
         std::vector<std::pair<const char*, const char*>> fields;  // field, text
         const char* field;  // the field as the message names it
-        const char* shown = "no map made";  // a further part of the message
+        const char* shown = ": no map";  // a further part of the message
     };
     const Case cases[] = {
         // The model has 3 layers: the range shown ends at 3.
