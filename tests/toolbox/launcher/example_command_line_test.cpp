@@ -125,7 +125,9 @@ TEST_F(ExampleCommandLine, EveryToolSaysWhatBecameOfItsRun) {
         {{"Tlvpoint", lines}, 1, "Error: I/O-error during read:", {}},
         {{"Tlvrwalk", lines}, 1, "Error: I/O-error during read:", {}},
         {{"Tlvtopas", lines}, 1, "Error: No file for cross section parameters was found.", {}},
-        {{"Tlvwator", lines}, 1, "Error: The dBase-file is not found:", {}},
+        // The boundary table is found where the engine finds it; a file that
+        // names no river level changes no record, and the table stays as it was.
+        {{"Tlvwator", lines}, 0, "0 records of examrabe.dbf have been changed", {}},
         {{"Tgb_fort", lines}, 1, "Error: I/O-error during read:", {}},
         {{"Co31to99", lines}, 1, "Directory is incorrect:", {}},
         // Its output would be the file given.

@@ -241,7 +241,6 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         ++done;
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
         if (text[static_cast<size_t>(hzAt - 1)] != 'a') continue;
-        changed = true;
         const std::string name = normalised(packed ? text.substr(0, wide ? 13 : 12) : composedName(text, wide), wide);
         const auto n = names.size();
         for (size_t step = 0; step < n; ++step) {
@@ -262,6 +261,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
             }
             value = std::string(static_cast<size_t>(valueWidth) - std::min<size_t>(shown.size(), static_cast<size_t>(valueWidth)), ' ') + shown;
             text.replace(static_cast<size_t>(valueAt - 1), static_cast<size_t>(valueWidth), value);
+            changed = true;
             ++updated;
             next = d + 1;
             break;
