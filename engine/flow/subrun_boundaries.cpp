@@ -189,7 +189,7 @@ bool BoundaryPass::headKind() {
     }
     sub[0] = x.z[f];
     sub[2] = h0;
-    auto heldHead = [&]() {
+    auto heldHead = [&, &h1 = h1, &h2 = h2]() {
         const bool off = r.real(7) == 0.0f && r.real(8) == 0.0f;
         h1 = h2 = off ? kNone : r.real(10);
     };

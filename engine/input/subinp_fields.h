@@ -38,6 +38,10 @@ struct List {
     }
     std::span<const FieldRequest> fields() const { return requests; }
 };
+// The list's size from its requests (also for compilers without deduction
+// for aggregates).
+template <size_t N>
+List(std::array<FieldRequest, N>) -> List<N>;
 
 // The request entry of a slot: its value of the record read last.
 inline const DBASE::Request& field(int32_t slot) {

@@ -46,7 +46,9 @@ struct AssemblySizes {
 
 // 1. Parameters per volume.
 bool volumeParameters(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     const bool ok = inBlock("pavied", status, [&]() {
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
@@ -89,7 +91,9 @@ bool volumeParameters(const AssemblySizes& z, int32_t& status) {
 
 // 2. Sub-layer conductivities.
 bool sublayerConductivities(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     if (presentAnywhere(ARR::geokf2) || presentAnywhere(ARR::geokf3)) {
         const bool ok = inBlock("pavkfs", status, [&]() {
             MEMORYMOD::Binding bind(status);
@@ -141,7 +145,9 @@ bool verticalContacts(const AssemblySizes&, int32_t& status) {
 
 // 4. Balance areas.
 bool balanceAreas(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     if (presentAnywhere(ARR::geobin)) {
         const bool ok = inBlock("pavrdi", status, [&]() {
             auto cells = chunk<int32_t>(3 * G);
@@ -160,7 +166,9 @@ bool balanceAreas(const AssemblySizes& z, int32_t& status) {
 
 // 5. - 8. Identifiers per volume.
 bool identifiers(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     auto identifierStep = [&](std::string_view name, int32_t& maximum, std::span<int32_t> external) {
         return inBlock("pavrdm", status, [&]() {
             auto cells = chunk<int32_t>(G);
@@ -261,7 +269,9 @@ bool timeDependentParameters(const AssemblySizes&, int32_t& status) {
 
 // 11. Terrain given for magnifiers needs the terrain of the global grid.
 bool magnifierTerrain(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     if (!exists(ARR::geogel)) {
         for (int32_t b = 1; b <= M; ++b) {
             if (!magnifier(b).coded || !exists(variantName(ARR::geogel, b))) continue;
@@ -275,7 +285,9 @@ bool magnifierTerrain(const AssemblySizes& z, int32_t& status) {
 
 // 12. Recharge from depth tables per cell.
 bool depthTableRecharge(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     if (exists(ARR::geogwf)) {
         const bool ok = inBlock("pavgwf", status, [&]() {
             auto z = chunk<float>(n);
@@ -301,7 +313,9 @@ bool depthTableRecharge(const AssemblySizes& z, int32_t& status) {
 
 // 13. - 15. Recharge classes and rates, one volume per grid column.
 bool rechargeClasses(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     bool ok = true;
     const int64_t maskSize = int64_t{M + 1} * std::max(grid.columns, 1) * std::max(grid.rows, 1);
     auto columnPass = [&](std::string_view block, bool classes) {
@@ -385,7 +399,9 @@ bool rechargeClasses(const AssemblySizes& z, int32_t& status) {
 
 // 16. - 18. Parameter identification.
 bool identification(const AssemblySizes& z, int32_t& status) {
-    const auto& [N, n, M, grid, G, E] = z;
+    [[maybe_unused]] const int32_t N = z.N, M = z.M;
+    [[maybe_unused]] const int64_t n = z.n, G = z.G, E = z.E;
+    [[maybe_unused]] const GridExtents& grid = z.grid;
     if (ZONES.largest < 1) return true;
     const int32_t k = exists(ARR::pavkfs) ? 3 : 1;
     bool ok = inBlock("pavpar", status, [&]() {

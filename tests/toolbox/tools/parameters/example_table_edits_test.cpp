@@ -257,6 +257,14 @@ TEST_F(ExampleTableEdits, AReadOnlyTableOrFolderSaysPermissionDenied) {
     constexpr uid_t kNobody = 65534;
     const fs::path data = table_.parent_path();
     const fs::path listingFile = project_ / "result" / "wa202001.01";
+    // A river record at the cell of the listing's second node, so that the
+    // edit has a level to write (a table no record of which changes is left
+    // as it was, unwritten).
+    const uint32_t river = damage::findRecord(table_, "HZ", "a");
+    ASSERT_GT(river, 0u);
+    damage::setField(table_, river, "IS", "3");
+    damage::setField(table_, river, "JZ", "45");
+    damage::setField(table_, river, "MG", "1");
     auto asNobody = [&](std::string& shown) {
         SecondProcess nobody([&](const SecondProcess::Channel& channel) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
