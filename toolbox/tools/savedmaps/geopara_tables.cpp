@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "foundation/register/arrays.h"
@@ -21,6 +22,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_steps.h"
 #include "foundation/base/utilit90.h"
 
 namespace SAVEDMAPS {
@@ -447,335 +449,448 @@ void SectionCells::allocate(int32_t c, int32_t r, int32_t l) {
     allocated = true;
 }
 
-void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
-            int32_t& status) {
-    status = 0;
+namespace {
+
+// The fields of a parameter table a label is made of: position and width
+// (0: the table has no such field).
+struct Field {
+    int32_t at = 0, width = 0;
+    bool present() const { return width > 0; }
+};
+
+Field field(std::string_view name) {
+    return Field{TLV::DBPOSITION(name), TLV::DBFIELDL(name)};
+}
+
+struct LabelFields {
+    Field asci = field("asci"), colb = field("colb"), cola = field("cola"), gwl = field("gwl"),
+          boden = field("boden"), isoth = field("isoth"), gel = field("gel"), w = field("w"), wexp = field("wexp"),
+          lupe = field("lupe"), mg = field("mg"), zu = field("zu");
+    Field m[3] = {field("m1"), field("m2"), field("m3")};
+    Field kf[3] = {field("kf1"), field("kf2"), field("kf3")}, ke[3] = {field("ke1"), field("ke2"), field("ke3")};
+    Field bil[3] = {field("bil1"), field("bil2"), field("bil3")};
+    Field gwr = field("gwr"), han = field("han"), isot = field("isot");
+    bool hasM2 = m[1].present(), hasM3 = m[2].present(), hasKop = TLV::DBFIELDL("kop") > 0;
+};
+
+// What the steps of one grid's reading share.
+struct LabelReading {
+    LabelReading(const TableReading& t, int32_t& length, int32_t& mode, int32_t& colour)
+        : in(t), labelLength(length), labelMode(mode), markingColour(colour) {}
+    const TableReading& in;
+    int32_t& labelLength;
+    int32_t& labelMode;
+    int32_t& markingColour;
     LabelMenu& m = labelMenu();
     const GRID::GridDescription& d = GRID::gridDescription();
-    const int32_t grid = in.grid, columns = in.columns, rows = in.rows, layers = in.layers;
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        CATERR("ascrda");
-    };
-    const bool global = grid == 0;
-    if (in.section != nullptr) in.section->allocate(columns, rows, layers);
-    if (global) chooseLabels(in, labelLength, labelMode);
-    // 4. The colour work arrays start empty.
-    const size_t plane = static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0));
-    const size_t cells = plane * static_cast<size_t>(std::max(layers, 0));
-    if (columns <= 0 || rows <= 0 || layers <= 0 || in.background.size() < cells || in.foreground.size() < cells ||
-        in.marks.size() < plane * static_cast<size_t>(layers + 1) || in.flags == nullptr)
-        return;
-    std::fill(in.background.begin(), in.background.end(), int8_t{0});
-    std::fill(in.foreground.begin(), in.foreground.end(), int8_t{0});
+    int32_t grid = in.grid, columns = in.columns, rows = in.rows, layers = in.layers;
+    bool global = grid == 0;
+    size_t plane = 0, cells = 0;
     bool backgroundSet = false, foregroundSet = false;
-    // 5. The empty choice reads nothing.
-    if (m.empty) return;
-    auto markAt = [&](int32_t i, int32_t j, int32_t k) -> int8_t& {
+    // The cell edges shown and the magnifier's code.
+    std::vector<double> e, f;
+    int32_t shownColumns = 0, shownRows = 0;
+    std::string code;
+    bool visible = false;
+    std::string asciName, colaName, colbName, colmName;
+    // The table read.
+    std::string tablePath;
+    int32_t labels = 0;
+    std::string texts;
+    std::optional<LabelFields> fields;
+    std::vector<std::pair<std::string, std::string>> boundaryRows, asciRows;
+    size_t keyCompare = 10;
+
+    int8_t& markAt(int32_t i, int32_t j, int32_t k) const {
         return in.marks[static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(columns) +
                         static_cast<size_t>(k) * plane];
-    };
-    auto cellAt = [&](int32_t i, int32_t j, int32_t k) {
+    }
+    size_t cellAt(int32_t i, int32_t j, int32_t k) const {
         return static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * static_cast<size_t>(columns) +
                static_cast<size_t>(k - 1) * plane;
-    };
-    // Marks the cells of a key list of this grid.
-    auto markKeys = [&](std::string_view array, int32_t count, int32_t length, uint8_t bit, bool layerZero) {
-        for (auto& b : in.marks) b = static_cast<int8_t>(static_cast<uint8_t>(b) & ~bit);
-        const int32_t index = MEMNR(array);
-        if (index == 0) return true;
-        for (int32_t r = 1; r <= count; ++r) {
-            std::string key(static_cast<size_t>(length), ' ');
-            MEMRC2(index, key, 1, 1, r, r, status);
-            if (status > 0) return false;
-            if (bit == kProjectMark && d.layoutKind == 1 && key[0] == ' ') key[0] = '0';
-            int32_t g = 0, i = 0, j = 0, k = 0;
-            if (!readKey(key, d.layoutKind, g, i, j, k) || g != grid) continue;
-            if (i < 1 || i > columns || j < 1 || j > rows || k < (layerZero ? 0 : 1) || k > layers) continue;
-            int8_t& b = markAt(i, j, k);
-            b = static_cast<int8_t>(static_cast<uint8_t>(b) | bit);
-        }
-        return true;
-    };
-    // 6. The boundary-condition labels.
-    if (global) {
-        markingColour = 0;
-        m.boundaryCount = 0;
-        if (m.chosen(25)) {
-            ASCRDR(in.prefix, m.boundaryCount, labelMode, markingColour, status);
-            if (status > 0) return fail();
-        }
     }
-    if (m.boundaryCount >= 1 && !markKeys(ARR::ascirand, m.boundaryCount, 12, kBoundaryMark, true)) return fail();
-    // 7. The project ASCII table.
-    if (global) {
-        m.asciRows = 0;
-        m.asciWidth = 14;
-        if (m.chosen(27) && !m.asciTablePath.empty()) {
-            ASCRDI(m.asciTablePath, m.asciRows, m.asciWidth, status);
-            if (status > 0) return fail();
-        }
-    }
-    if (m.asciRows >= 1 && !markKeys(ARR::asciread, m.asciRows, m.asciWidth, kProjectMark, false)) return fail();
-    // 8. The cell edges and whether anything of the grid is seen.
-    std::vector<double> e, f;
-    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
-    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
-    std::string code;
-    const int32_t shownColumns = std::min(columns, kEdges - 1), shownRows = std::min(rows, kEdges - 1);
-    if (global) {
-        for (int32_t k = 0; k <= shownColumns; ++k) e.push_back(gxAt(k + 1));
-        for (int32_t k = 0; k <= shownRows; ++k) f.push_back(gyAt(k + 1));
-    } else {
-        if (grid < 1 || grid > GRID::kMagnifiers) return;
-        const GRID::Magnifier& a = d.magnifier[static_cast<size_t>(grid)];
-        if (!a.exists() || a.nc <= 0 || a.nr <= 0) return;
-        code = a.code;
-        for (int32_t k = 0; k <= shownColumns; ++k) e.push_back(gxAt(a.i1) + k * (gxAt(a.i2 + 1) - gxAt(a.i1)) / a.nc);
-        for (int32_t k = 0; k <= shownRows; ++k) f.push_back(gyAt(a.j1) + k * (gyAt(a.j2 + 1) - gyAt(a.j1)) / a.nr);
-    }
-    auto taken = [&](int32_t i, int32_t j) {
+    // Whether the cell's centre lies strictly inside the window and no later
+    // magnifier covers it.
+    bool taken(int32_t i, int32_t j) const {
         if (i < 1 || i > shownColumns || j < 1 || j > shownRows) return false;
         const double cx = (e[static_cast<size_t>(i - 1)] + e[static_cast<size_t>(i)]) / 2;
         const double cy = (f[static_cast<size_t>(j - 1)] + f[static_cast<size_t>(j)]) / 2;
         return in.xmin < cx && cx < in.xmax && in.ymin < cy && cy < in.ymax && !GEOPOTHR(grid, cx, cy, *in.flags);
-    };
-    bool visible = false;
+    }
+};
+
+using TLV::Step;
+
+// Marks the cells of a key list of this grid.
+bool markKeys(LabelReading& s, std::string_view array, int32_t count, int32_t length, uint8_t bit, bool layerZero,
+              int32_t& status) {
+    for (auto& b : s.in.marks) b = static_cast<int8_t>(static_cast<uint8_t>(b) & ~bit);
+    const int32_t index = MEMNR(array);
+    if (index == 0) return true;
+    for (int32_t r = 1; r <= count; ++r) {
+        std::string key(static_cast<size_t>(length), ' ');
+        MEMRC2(index, key, 1, 1, r, r, status);
+        if (status > 0) return false;
+        if (bit == kProjectMark && s.d.layoutKind == 1 && key[0] == ' ') key[0] = '0';
+        int32_t g = 0, i = 0, j = 0, k = 0;
+        if (!readKey(key, s.d.layoutKind, g, i, j, k) || g != s.grid) continue;
+        if (i < 1 || i > s.columns || j < 1 || j > s.rows || k < (layerZero ? 0 : 1) || k > s.layers) continue;
+        int8_t& b = s.markAt(i, j, k);
+        b = static_cast<int8_t>(static_cast<uint8_t>(b) | bit);
+    }
+    return true;
+}
+
+// 4. The colour work arrays start empty; 5. the empty choice reads nothing.
+Step clearColours(LabelReading& s, int32_t&) {
+    const TableReading& in = s.in;
+    s.plane = static_cast<size_t>(std::max(s.columns, 0)) * static_cast<size_t>(std::max(s.rows, 0));
+    s.cells = s.plane * static_cast<size_t>(std::max(s.layers, 0));
+    if (s.columns <= 0 || s.rows <= 0 || s.layers <= 0 || in.background.size() < s.cells ||
+        in.foreground.size() < s.cells || in.marks.size() < s.plane * static_cast<size_t>(s.layers + 1) ||
+        in.flags == nullptr)
+        return Step::stop;
+    std::fill(in.background.begin(), in.background.end(), int8_t{0});
+    std::fill(in.foreground.begin(), in.foreground.end(), int8_t{0});
+    if (s.m.empty) return Step::stop;
+    return Step::next;
+}
+
+// 6. The boundary-condition labels; 7. the project ASCII table.
+Step markLabelled(LabelReading& s, int32_t& status) {
+    LabelMenu& m = s.m;
+    if (s.global) {
+        s.markingColour = 0;
+        m.boundaryCount = 0;
+        if (m.chosen(25)) {
+            ASCRDR(s.in.prefix, m.boundaryCount, s.labelMode, s.markingColour, status);
+            if (status > 0) return Step::fail;
+        }
+    }
+    if (m.boundaryCount >= 1 && !markKeys(s, ARR::ascirand, m.boundaryCount, 12, kBoundaryMark, true, status))
+        return Step::fail;
+    if (s.global) {
+        m.asciRows = 0;
+        m.asciWidth = 14;
+        if (m.chosen(27) && !m.asciTablePath.empty()) {
+            ASCRDI(m.asciTablePath, m.asciRows, m.asciWidth, status);
+            if (status > 0) return Step::fail;
+        }
+    }
+    if (m.asciRows >= 1 && !markKeys(s, ARR::asciread, m.asciRows, m.asciWidth, kProjectMark, false, status))
+        return Step::fail;
+    return Step::next;
+}
+
+// 8. The cell edges and whether anything of the grid is seen.
+Step findEdges(LabelReading& s, int32_t&) {
+    const GRID::GridDescription& d = s.d;
+    auto gxAt = [&](int32_t i) { return d.gx[static_cast<size_t>(std::clamp(i, 1, GRID::kLines))] / 100.0; };
+    auto gyAt = [&](int32_t j) { return d.gy[static_cast<size_t>(std::clamp(j, 1, GRID::kLines))] / 100.0; };
+    s.shownColumns = std::min(s.columns, kEdges - 1);
+    s.shownRows = std::min(s.rows, kEdges - 1);
+    if (s.global) {
+        for (int32_t k = 0; k <= s.shownColumns; ++k) s.e.push_back(gxAt(k + 1));
+        for (int32_t k = 0; k <= s.shownRows; ++k) s.f.push_back(gyAt(k + 1));
+    } else {
+        if (s.grid < 1 || s.grid > GRID::kMagnifiers) return Step::stop;
+        const GRID::Magnifier& a = d.magnifier[static_cast<size_t>(s.grid)];
+        if (!a.exists() || a.nc <= 0 || a.nr <= 0) return Step::stop;
+        s.code = a.code;
+        for (int32_t k = 0; k <= s.shownColumns; ++k)
+            s.e.push_back(gxAt(a.i1) + k * (gxAt(a.i2 + 1) - gxAt(a.i1)) / a.nc);
+        for (int32_t k = 0; k <= s.shownRows; ++k)
+            s.f.push_back(gyAt(a.j1) + k * (gyAt(a.j2 + 1) - gyAt(a.j1)) / a.nr);
+    }
+    const TableReading& in = s.in;
     if (in.xmin < in.xmax && in.ymin < in.ymax) {
-        for (int32_t j = 1; j <= shownRows && !visible; ++j)
-            for (int32_t i = 1; i <= shownColumns && !visible; ++i) visible = taken(i, j);
+        for (int32_t j = 1; j <= s.shownRows && !s.visible; ++j)
+            for (int32_t i = 1; i <= s.shownColumns && !s.visible; ++i) s.visible = s.taken(i, j);
     }
-    // 9. The arrays of the grid go; the table, when the grid is seen.
-    const std::string suffix = global ? std::string() : code;
-    const std::string asciName = ARR::gridName(ARR::FAMILY::asci, suffix);
-    const std::string colaName = ARR::gridName(ARR::FAMILY::cola, suffix);
-    const std::string colbName = ARR::gridName(ARR::FAMILY::colb, suffix);
-    const std::string colmName = ARR::gridName(ARR::FAMILY::colm, suffix);
-    if (!drop(asciName, status) || !drop(colaName, status) || !drop(colbName, status)) return fail();
-    if (!visible) return;
-    int32_t which = 0, found = 0;
-    TLV::DBOPENP(in.path, in.second, which, found, status);
-    if (status > 0) return fail();
-    if (found == 0) return;
-    const std::string tablePath = FIXEDTEXT::trimRight(which == 0 ? in.path : in.second);
-    int32_t labels = 0;
-    MEMDEF(asciName, MEMORYMOD::kCharacter, 32, columns, rows, layers, 0, labels, status);
-    if (status > 0) {
-        DBASE::DBDISCARD();
-        return fail();
-    }
-    std::string texts(cells * 32, ' ');
-    TLV::GEOWORK("Read " + shownTableName(in.prefix, grid, code), 0.0f);
-    struct Field {
-        int32_t at = 0, width = 0;
-        bool present() const { return width > 0; }
-    };
-    auto field = [](std::string_view name) { return Field{TLV::DBPOSITION(name), TLV::DBFIELDL(name)}; };
-    const Field fAsci = field("asci"), fColb = field("colb"), fCola = field("cola"), fGwl = field("gwl"),
-                fBoden = field("boden"), fIsoth = field("isoth"), fGel = field("gel"), fW = field("w"),
-                fWexp = field("wexp"), fLupe = field("lupe"), fMg = field("mg"), fZu = field("zu");
-    const Field fM[3] = {field("m1"), field("m2"), field("m3")};
-    const Field fKf[3] = {field("kf1"), field("kf2"), field("kf3")}, fKe[3] = {field("ke1"), field("ke2"), field("ke3")};
-    const Field fBil[3] = {field("bil1"), field("bil2"), field("bil3")};
-    const Field fGwr = field("gwr"), fHan = field("han"), fIsot = field("isot");
-    const bool hasM2 = fM[1].present(), hasM3 = fM[2].present(), hasKop = TLV::DBFIELDL("kop") > 0;
-    const int32_t records = std::max(DBASE::TABLE.recordCount, 1);
-    labelLength = 0;
-    // The ascirand rows, once for the table.
-    std::vector<std::pair<std::string, std::string>> boundaryRows;
-    if (m.chosen(25) && m.boundaryCount >= 1) {
-        const int32_t index = MEMNR(ARR::ascirand);
-        for (int32_t r = 1; index != 0 && r <= m.boundaryCount; ++r) {
-            std::string key(12, ' '), label(12, ' ');
-            MEMRC2(index, key, 1, 1, r, r, status);
-            if (status <= 0) MEMRC2(index, label, 2, 2, r, r, status);
-            if (status > 0) {
-                DBASE::DBDISCARD();
-                return fail();
-            }
-            boundaryRows.emplace_back(key, FIXEDTEXT::trimRight(label));
-        }
-    }
-    std::vector<std::pair<std::string, std::string>> asciRows;
-    if (m.chosen(27) && m.asciRows >= 1) {
-        const int32_t index = MEMNR(ARR::asciread);
-        for (int32_t r = 1; index != 0 && r <= m.asciRows; ++r) {
-            std::string key(static_cast<size_t>(m.asciWidth), ' '), text(static_cast<size_t>(m.asciWidth), ' ');
-            MEMRC2(index, key, 1, 1, r, r, status);
-            if (status <= 0) MEMRC2(index, text, 2, 2, r, r, status);
-            if (status > 0) {
-                DBASE::DBDISCARD();
-                return fail();
-            }
-            if (key[0] == ' ' && d.layoutKind == 1) key[0] = '0';
-            asciRows.emplace_back(key, text);
-        }
-    }
-    const size_t keyCompare = d.layoutKind == 1 ? 9 : 10;
-    // 10. The records.
-    auto take = [&](const std::string& text, bool end) {
-        int32_t is = 0, jz = 0, mg = 0, kop = 0;
-        float m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
-        bool bad[7] = {};
-        TLV::DBINT(text, "is", is, bad[0]);
-        TLV::DBINT(text, "jz", jz, bad[1]);
-        TLV::DBINT(text, "mg", mg, bad[2]);
-        TLV::DBREA(text, "m1", m1, bad[3]);
-        if (hasM2) TLV::DBREA(text, "m2", m2, bad[4]);
-        if (hasM3) TLV::DBREA(text, "m3", m3, bad[5]);
-        if (hasKop) TLV::DBINT(text, "kop", kop, bad[6]);
-        if (std::any_of(std::begin(bad), std::end(bad), [](bool b) { return b; })) {
-            if (!end) DBASE::DBDISCARD();
-            CatValues v;
-            v.a(tablePath.substr(0, std::min<size_t>(64, tablePath.size())), 64);
-            CATMESS("TALVERON", 20, v, status);
+    return Step::next;
+}
+
+// 9. The key and text rows of a label list, once for the table.
+bool readRows(std::string_view array, int32_t count, size_t width, std::vector<std::pair<std::string, std::string>>& rows,
+              int32_t& status) {
+    const int32_t index = MEMNR(array);
+    for (int32_t r = 1; index != 0 && r <= count; ++r) {
+        std::string key(width, ' '), text(width, ' ');
+        MEMRC2(index, key, 1, 1, r, r, status);
+        if (status <= 0) MEMRC2(index, text, 2, 2, r, r, status);
+        if (status > 0) {
+            DBASE::DBDISCARD();
             return false;
         }
-        if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > layers || !in.flags->shown(grid, mg) ||
-            !taken(is, jz))
-            return true;
-        const size_t at = cellAt(is, jz, mg);
-        const bool thick = m1 + m2 + m3 > 0.0f;
-        if (in.section != nullptr && m1 > 0.0f) storeSection(*in.section, text, at, m1, in.lowest, in.highest);
-        const std::string key = recordKey(d.layoutKind, fieldOf(text, fLupe.at, fLupe.width), fLupe.present(), is, jz, mg);
-        const uint8_t mark = static_cast<uint8_t>(markAt(is, jz, mg));
-        std::string label(32, ' ');
-        int32_t position = 1;
-        auto put = [&](std::string_view part, int32_t advance) {
-            place(label, position, part);
-            position += advance;
-        };
-        auto of = [&](const Field& f) { return fieldOf(text, f.at, f.width); };
-        auto colourOf = [&](const Field& f) {
-            std::string t = lastOf(of(f), 2);
-            int32_t value = 0, flag = 0;
+        rows.emplace_back(key, text);
+    }
+    return true;
+}
+
+// 9. The arrays of the grid go; the table, when the grid is seen.
+Step openTable(LabelReading& s, int32_t& status) {
+    const TableReading& in = s.in;
+    const std::string suffix = s.global ? std::string() : s.code;
+    s.asciName = ARR::gridName(ARR::FAMILY::asci, suffix);
+    s.colaName = ARR::gridName(ARR::FAMILY::cola, suffix);
+    s.colbName = ARR::gridName(ARR::FAMILY::colb, suffix);
+    s.colmName = ARR::gridName(ARR::FAMILY::colm, suffix);
+    if (!drop(s.asciName, status) || !drop(s.colaName, status) || !drop(s.colbName, status)) return Step::fail;
+    if (!s.visible) return Step::stop;
+    int32_t which = 0, found = 0;
+    TLV::DBOPENP(in.path, in.second, which, found, status);
+    if (status > 0) return Step::fail;
+    if (found == 0) return Step::stop;
+    s.tablePath = FIXEDTEXT::trimRight(which == 0 ? in.path : in.second);
+    MEMDEF(s.asciName, MEMORYMOD::kCharacter, 32, s.columns, s.rows, s.layers, 0, s.labels, status);
+    if (status > 0) {
+        DBASE::DBDISCARD();
+        return Step::fail;
+    }
+    s.texts.assign(s.cells * 32, ' ');
+    TLV::GEOWORK("Read " + shownTableName(in.prefix, s.grid, s.code), 0.0f);
+    s.fields.emplace();
+    s.labelLength = 0;
+    const LabelMenu& m = s.m;
+    if (m.chosen(25) && m.boundaryCount >= 1) {
+        if (!readRows(ARR::ascirand, m.boundaryCount, 12, s.boundaryRows, status)) return Step::fail;
+        for (auto& row : s.boundaryRows) row.second = FIXEDTEXT::trimRight(row.second);
+    }
+    if (m.chosen(27) && m.asciRows >= 1) {
+        if (!readRows(ARR::asciread, m.asciRows, static_cast<size_t>(m.asciWidth), s.asciRows, status))
+            return Step::fail;
+        for (auto& row : s.asciRows)
+            if (row.first[0] == ' ' && s.d.layoutKind == 1) row.first[0] = '0';
+    }
+    s.keyCompare = s.d.layoutKind == 1 ? 9 : 10;
+    return Step::next;
+}
+
+// What one record holds for its label.
+struct LabelRecord {
+    explicit LabelRecord(const std::string& t) : text(t) {}
+    const std::string& text;
+    size_t at = 0;
+    bool thick = false;
+    int32_t kop = 0;
+    float m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
+    std::string key;
+    uint8_t mark = 0;
+};
+
+// 10. The colours a record's row of the project ASCII table sets, and its text.
+void putAsciRow(LabelReading& s, const LabelRecord& r, std::string& label, int32_t& position) {
+    const TableReading& in = s.in;
+    for (const auto& [rowKey, rowText] : s.asciRows) {
+        if (rowKey.compare(0, s.keyCompare, r.key, 0, s.keyCompare) != 0) continue;
+        const std::string full = FIXEDTEXT::fit(rowKey, 14);
+        const std::string bg = full.substr(s.keyCompare, 2), fg = full.substr(s.keyCompare + 2, 2);
+        int32_t value = 0, flag = 0;
+        if (!FIXEDTEXT::isBlank(bg)) {
+            std::string t = bg;
             TLV::GEOINT(t, value, flag);
-            return static_cast<int8_t>(std::clamp(value, -128, 127));
-        };
-        for (const int32_t k : m.choice) {
-            switch (k) {
-                case 1: if (thick) put(lastOf(of(fMg), 2), 3); break;
-                case 2: if (thick) put(lastOf(of(fZu), 6), 7); break;
-                case 3: case 4: case 5: if (thick) put(lastOf(of(fM[k - 3]), 5), 6); break;
-                case 6:
-                    if (thick) {
-                        char sum[32];
-                        std::snprintf(sum, sizeof sum, "%5.1f", static_cast<double>(m1 + m2 + m3));
-                        put(std::string_view(sum).size() > 5 ? std::string(5, '*') : std::string(sum), 6);
-                    }
-                    break;
-                case 7: case 8: case 9:
-                    if (thick) {
-                        const std::string kf = lastOf(of(fKf[k - 7]), 3), ke = lastOf(of(fKe[k - 7]), 3);
-                        const bool wide = ke[0] != ' ';
-                        put(kf + (wide ? ke : ke.substr(1)), wide ? 7 : 6);
-                    }
-                    break;
-                case 10: if (thick) put(lastOf(of(fGwr), 4), 5); break;
-                case 11: if (thick) put(lastOf(of(fHan), 6), 7); break;
-                case 12: case 13: case 14: if (thick) put(lastOf(of(fBil[k - 12]), 4), 5); break;
-                case 15: if (thick) put(lastOf(of(fIsot), 2), 3); break;
-                case 16:
-                    if (thick && fColb.present()) {
-                        in.background[at] = colourOf(fColb);
-                        backgroundSet = true;
-                    }
-                    break;
-                case 17:
-                    if (thick && fCola.present()) {
-                        in.foreground[at] = colourOf(fCola);
-                        foregroundSet = true;
-                    }
-                    break;
-                case 18:
-                    if (thick && fW.present()) {
-                        const int32_t span = fWexp.present() ? fWexp.at + fWexp.width - fW.at : fW.width;
-                        if (!FIXEDTEXT::isBlank(fieldOf(text, fW.at, span))) {
-                            std::string x = fWexp.present() ? lastOf(of(fWexp), 3) : std::string(3, ' ');
-                            if (x == "  0") x = "   ";
-                            if (!FIXEDTEXT::isBlank(x)) {
-                                if (x[0] == ' ' && x[1] == ' ') x = "E+" + x.substr(2);
-                                else if (x[0] == ' ') x = "E" + x.substr(1);
-                            }
-                            put(lastOf(of(fW), 7) + x, 11);
-                        }
-                    }
-                    break;
-                case 19:
-                    if (fAsci.present()) {
-                        const int32_t w = m.widths[18];
-                        put(FIXEDTEXT::fit(of(fAsci), static_cast<size_t>(w)), w + 1);
-                    }
-                    break;
-                case 20: if (thick && fGwl.present()) put(firstOf(of(fGwl), 4), 5); break;
-                case 21: if (thick && fBoden.present()) put(firstOf(of(fBoden), 4), 5); break;
-                case 22: if (thick && fIsoth.present()) put(firstOf(of(fIsoth), 2), 3); break;
-                case 23: if (thick && fGel.present()) put(firstOf(of(fGel), 6), 7); break;
-                case 24: case 26:
-                    if (thick) {
-                        in.background[at] = m.extentColour <= 9 ? static_cast<int8_t>(m.extentColour) : couplingColour(kop);
-                        backgroundSet = true;
-                        if (k == 26) put("  " + key, 13);
-                    }
-                    break;
-                case 25:
-                    if ((mark & kBoundaryMark) != 0) {
-                        for (const auto& [rowKey, rowLabel] : boundaryRows) {
-                            if (position > 28) break;
-                            if (rowKey != key) continue;
-                            put(rowLabel, std::min(static_cast<int32_t>(rowLabel.size()), 5));
-                        }
-                    }
-                    break;
-                case 27:
-                    if ((mark & kProjectMark) != 0) {
-                        for (const auto& [rowKey, rowText] : asciRows) {
-                            if (rowKey.compare(0, keyCompare, key, 0, keyCompare) != 0) continue;
-                            const std::string full = FIXEDTEXT::fit(rowKey, 14);
-                            const std::string bg = full.substr(keyCompare, 2), fg = full.substr(keyCompare + 2, 2);
-                            int32_t value = 0, flag = 0;
-                            if (!FIXEDTEXT::isBlank(bg)) {
-                                std::string t = bg;
-                                TLV::GEOINT(t, value, flag);
-                                in.background[at] = static_cast<int8_t>(std::clamp(value, -128, 127));
-                                backgroundSet = true;
-                            }
-                            if (!FIXEDTEXT::isBlank(fg)) {
-                                std::string t = fg;
-                                TLV::GEOINT(t, value, flag);
-                                in.foreground[at] = static_cast<int8_t>(std::clamp(value, -128, 127));
-                                foregroundSet = true;
-                            }
-                            const int32_t w = m.widths[26];
-                            put(FIXEDTEXT::fit(rowText, static_cast<size_t>(std::max(w, 0))), w);
-                            break;
-                        }
-                    }
-                    break;
-                default: break;
-            }
+            in.background[r.at] = static_cast<int8_t>(std::clamp(value, -128, 127));
+            s.backgroundSet = true;
         }
-        texts.replace(at * 32, 32, label);
-        labelLength = std::max(labelLength, static_cast<int32_t>(FIXEDTEXT::trimRight(label).size()));
-        return true;
+        if (!FIXEDTEXT::isBlank(fg)) {
+            std::string t = fg;
+            TLV::GEOINT(t, value, flag);
+            in.foreground[r.at] = static_cast<int8_t>(std::clamp(value, -128, 127));
+            s.foregroundSet = true;
+        }
+        const int32_t w = s.m.widths[26];
+        place(label, position, FIXEDTEXT::fit(rowText, static_cast<size_t>(std::max(w, 0))));
+        position += w;
+        break;
+    }
+}
+
+// 10. The label of one record, part by part as the menu's choice orders
+// them, and the colours it sets.
+std::string composeLabel(LabelReading& s, const LabelRecord& r) {
+    const TableReading& in = s.in;
+    const LabelMenu& m = s.m;
+    const LabelFields& fl = *s.fields;
+    const std::string& text = r.text;
+    const bool thick = r.thick;
+    std::string label(32, ' ');
+    int32_t position = 1;
+    auto put = [&](std::string_view part, int32_t advance) {
+        place(label, position, part);
+        position += advance;
     };
-    if (!eachRecord(records, take, status)) return fail();
-    // 11. The arrays of the grid.
-    MEMWTC(labels, texts, status);
-    if (status > 0) return fail();
-    if (foregroundSet && !storeColours(colaName, columns, rows, layers, in.foreground.first(cells), status)) return fail();
-    if (backgroundSet && !storeColours(colbName, columns, rows, layers, in.background.first(cells), status)) return fail();
-    if (markingColour > 0) {
-        std::vector<int8_t> marked(cells, 0);
+    auto of = [&](const Field& f) { return fieldOf(text, f.at, f.width); };
+    auto colourOf = [&](const Field& f) {
+        std::string t = lastOf(of(f), 2);
+        int32_t value = 0, flag = 0;
+        TLV::GEOINT(t, value, flag);
+        return static_cast<int8_t>(std::clamp(value, -128, 127));
+    };
+    for (const int32_t k : m.choice) {
+        switch (k) {
+            case 1: if (thick) put(lastOf(of(fl.mg), 2), 3); break;
+            case 2: if (thick) put(lastOf(of(fl.zu), 6), 7); break;
+            case 3: case 4: case 5: if (thick) put(lastOf(of(fl.m[k - 3]), 5), 6); break;
+            case 6:
+                if (thick) {
+                    char sum[32];
+                    std::snprintf(sum, sizeof sum, "%5.1f", static_cast<double>(r.m1 + r.m2 + r.m3));
+                    put(std::string_view(sum).size() > 5 ? std::string(5, '*') : std::string(sum), 6);
+                }
+                break;
+            case 7: case 8: case 9:
+                if (thick) {
+                    const std::string kf = lastOf(of(fl.kf[k - 7]), 3), ke = lastOf(of(fl.ke[k - 7]), 3);
+                    const bool wide = ke[0] != ' ';
+                    put(kf + (wide ? ke : ke.substr(1)), wide ? 7 : 6);
+                }
+                break;
+            case 10: if (thick) put(lastOf(of(fl.gwr), 4), 5); break;
+            case 11: if (thick) put(lastOf(of(fl.han), 6), 7); break;
+            case 12: case 13: case 14: if (thick) put(lastOf(of(fl.bil[k - 12]), 4), 5); break;
+            case 15: if (thick) put(lastOf(of(fl.isot), 2), 3); break;
+            case 16:
+                if (thick && fl.colb.present()) {
+                    in.background[r.at] = colourOf(fl.colb);
+                    s.backgroundSet = true;
+                }
+                break;
+            case 17:
+                if (thick && fl.cola.present()) {
+                    in.foreground[r.at] = colourOf(fl.cola);
+                    s.foregroundSet = true;
+                }
+                break;
+            case 18:
+                if (thick && fl.w.present()) {
+                    const int32_t span = fl.wexp.present() ? fl.wexp.at + fl.wexp.width - fl.w.at : fl.w.width;
+                    if (!FIXEDTEXT::isBlank(fieldOf(text, fl.w.at, span))) {
+                        std::string x = fl.wexp.present() ? lastOf(of(fl.wexp), 3) : std::string(3, ' ');
+                        if (x == "  0") x = "   ";
+                        if (!FIXEDTEXT::isBlank(x)) {
+                            if (x[0] == ' ' && x[1] == ' ') x = "E+" + x.substr(2);
+                            else if (x[0] == ' ') x = "E" + x.substr(1);
+                        }
+                        put(lastOf(of(fl.w), 7) + x, 11);
+                    }
+                }
+                break;
+            case 19:
+                if (fl.asci.present()) {
+                    const int32_t w = m.widths[18];
+                    put(FIXEDTEXT::fit(of(fl.asci), static_cast<size_t>(w)), w + 1);
+                }
+                break;
+            case 20: if (thick && fl.gwl.present()) put(firstOf(of(fl.gwl), 4), 5); break;
+            case 21: if (thick && fl.boden.present()) put(firstOf(of(fl.boden), 4), 5); break;
+            case 22: if (thick && fl.isoth.present()) put(firstOf(of(fl.isoth), 2), 3); break;
+            case 23: if (thick && fl.gel.present()) put(firstOf(of(fl.gel), 6), 7); break;
+            case 24: case 26:
+                if (thick) {
+                    in.background[r.at] =
+                        m.extentColour <= 9 ? static_cast<int8_t>(m.extentColour) : couplingColour(r.kop);
+                    s.backgroundSet = true;
+                    if (k == 26) put("  " + r.key, 13);
+                }
+                break;
+            case 25:
+                if ((r.mark & kBoundaryMark) != 0) {
+                    for (const auto& [rowKey, rowLabel] : s.boundaryRows) {
+                        if (position > 28) break;
+                        if (rowKey != r.key) continue;
+                        put(rowLabel, std::min(static_cast<int32_t>(rowLabel.size()), 5));
+                    }
+                }
+                break;
+            case 27:
+                if ((r.mark & kProjectMark) != 0) putAsciRow(s, r, label, position);
+                break;
+            default: break;
+        }
+    }
+    return label;
+}
+
+// 10. One record: its cell, when seen, takes its label.
+bool takeRecord(LabelReading& s, const std::string& text, bool end, int32_t& status) {
+    const TableReading& in = s.in;
+    const LabelFields& fl = *s.fields;
+    int32_t is = 0, jz = 0, mg = 0;
+    LabelRecord r(text);
+    bool bad[7] = {};
+    TLV::DBINT(text, "is", is, bad[0]);
+    TLV::DBINT(text, "jz", jz, bad[1]);
+    TLV::DBINT(text, "mg", mg, bad[2]);
+    TLV::DBREA(text, "m1", r.m1, bad[3]);
+    if (fl.hasM2) TLV::DBREA(text, "m2", r.m2, bad[4]);
+    if (fl.hasM3) TLV::DBREA(text, "m3", r.m3, bad[5]);
+    if (fl.hasKop) TLV::DBINT(text, "kop", r.kop, bad[6]);
+    if (std::any_of(std::begin(bad), std::end(bad), [](bool b) { return b; })) {
+        if (!end) DBASE::DBDISCARD();
+        CatValues v;
+        v.a(s.tablePath.substr(0, std::min<size_t>(64, s.tablePath.size())), 64);
+        CATMESS("TALVERON", 20, v, status);
+        return false;
+    }
+    if (is < 1 || is > s.columns || jz < 1 || jz > s.rows || mg < 1 || mg > s.layers || !in.flags->shown(s.grid, mg) ||
+        !s.taken(is, jz))
+        return true;
+    r.at = s.cellAt(is, jz, mg);
+    r.thick = r.m1 + r.m2 + r.m3 > 0.0f;
+    if (in.section != nullptr && r.m1 > 0.0f) storeSection(*in.section, text, r.at, r.m1, in.lowest, in.highest);
+    r.key = recordKey(s.d.layoutKind, fieldOf(text, fl.lupe.at, fl.lupe.width), fl.lupe.present(), is, jz, mg);
+    r.mark = static_cast<uint8_t>(s.markAt(is, jz, mg));
+    const std::string label = composeLabel(s, r);
+    s.texts.replace(r.at * 32, 32, label);
+    s.labelLength = std::max(s.labelLength, static_cast<int32_t>(FIXEDTEXT::trimRight(label).size()));
+    return true;
+}
+
+// 10. The records.
+Step readRecords(LabelReading& s, int32_t& status) {
+    const int32_t records = std::max(DBASE::TABLE.recordCount, 1);
+    const auto take = [&](const std::string& text, bool end) { return takeRecord(s, text, end, status); };
+    return eachRecord(records, take, status) ? Step::next : Step::fail;
+}
+
+// 11. The arrays of the grid.
+Step storeArrays(LabelReading& s, int32_t& status) {
+    const TableReading& in = s.in;
+    const int32_t columns = s.columns, rows = s.rows, layers = s.layers;
+    MEMWTC(s.labels, s.texts, status);
+    if (status > 0) return Step::fail;
+    if (s.foregroundSet && !storeColours(s.colaName, columns, rows, layers, in.foreground.first(s.cells), status))
+        return Step::fail;
+    if (s.backgroundSet && !storeColours(s.colbName, columns, rows, layers, in.background.first(s.cells), status))
+        return Step::fail;
+    if (s.markingColour > 0) {
+        std::vector<int8_t> marked(s.cells, 0);
         for (int32_t k = 1; k <= layers; ++k)
             for (int32_t j = 1; j <= rows; ++j)
                 for (int32_t i = 1; i <= columns; ++i)
-                    if ((static_cast<uint8_t>(markAt(i, j, k)) & kBoundaryMark) != 0)
-                        marked[cellAt(i, j, k)] = static_cast<int8_t>(markingColour);
-        if (!storeColours(colmName, columns, rows, layers, marked, status)) return fail();
+                    if ((static_cast<uint8_t>(s.markAt(i, j, k)) & kBoundaryMark) != 0)
+                        marked[s.cellAt(i, j, k)] = static_cast<int8_t>(s.markingColour);
+        if (!storeColours(s.colmName, columns, rows, layers, marked, status)) return Step::fail;
         // The section's cells take the marking colour as their colour class.
         if (in.section != nullptr && in.section->allocated)
-            for (size_t c = 0; c < cells && c < in.section->colb.size(); ++c) in.section->colb[c] = marked[c];
+            for (size_t c = 0; c < s.cells && c < in.section->colb.size(); ++c) in.section->colb[c] = marked[c];
+    }
+    return Step::next;
+}
+
+}  // namespace
+
+void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
+            int32_t& status) {
+    status = 0;
+    LabelReading s(in, labelLength, labelMode, markingColour);
+    if (in.section != nullptr) in.section->allocate(s.columns, s.rows, s.layers);
+    if (s.global) chooseLabels(in, labelLength, labelMode);
+    const Step ended = TLV::runSteps(s, status,
+                                     {clearColours, markLabelled, findEdges, openTable, readRecords, storeArrays});
+    if (ended == Step::fail) {
+        if (status <= 0) status = 1;
+        CATERR("ascrda");
     }
 }
 
