@@ -19,6 +19,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace MINING {
 
@@ -128,297 +129,359 @@ bool splitPermeability(float k, float& mantissa, int32_t& exponent) {
     return true;
 }
 
-void TGBFPARZ(std::string_view path, int32_t& status) {
-    status = 0;
-    MiningRun& run = miningRun();
-    std::vector<CellChange>& L = run.changes;
-    const size_t n = L.size();
-    const GRID::GridDescription& d = GRID::gridDescription();
-    const int32_t codeWidth = d.layoutKind == 1 ? 1 : 2;
-    const bool newLayout = d.newLayout;
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        CATERR("tgbfparz");
-    };
-    auto pathMessage = [&](int32_t number) {
-        GRID::pathMessage("TALVERON", number, path, status);
-        fail();
-    };
+namespace {
 
-    // The entries of each column (magnifier, column, row) in list order:
-    // what an entry passes on reaches only the later entries of its column.
+// What the steps of the table's making share.
+struct ParzSteps {
+    ParzSteps(std::string_view p, MiningRun& r) : path(p), run(r), L(r.changes) {}
+    std::string_view path;
+    MiningRun& run;
+    std::vector<CellChange>& L;
+    int32_t codeWidth = 1;
+    bool newLayout = false;
+    // The entries of each column (magnifier, column, row) in list order.
     std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<size_t>> columns;
-    for (size_t i = 0; i < n; ++i) columns[{L[i].magnifier, L[i].column, L[i].row}].push_back(i);
-    auto laterOfColumn = [&](size_t k, const auto& visit) {
-        const std::vector<size_t>& of = columns[{L[k].magnifier, L[k].column, L[k].row}];
-        for (auto it = std::upper_bound(of.begin(), of.end(), k); it != of.end(); ++it) visit(L[*it]);
-    };
-
-    // The records, worked out first over the whole list.
     std::vector<Record> records;
     int32_t rmag = 0, ris = 0, rjz = 0;  // the remembered column
-    size_t k = 0;
-    while (k < n) {
-        CellChange& c = L[k];
-        if (c.kf < 0.0f) {
-            // An excavation.
-            float B = c.bottom, T = c.thickness;
-            const float level = c.level;
-            std::optional<Record> made;
-            if (level < B + T) {
-                Record r;
-                r.cell = &c;
-                if (level - 0.5f < B) {
-                    r.zu = 0.0f;
-                    r.m1 = 0.0f;
-                    r.zo = 0.0f;
-                    B = 0.0f;
-                    T = 0.0f;
-                } else {
-                    T = level - B;
-                    r.zu = B;
-                    r.m1 = T;
-                    r.zo = level;
-                    r.kf = -c.kf;
-                    r.gel = level;
-                    rmag = c.magnifier;
-                    ris = c.column;
-                    rjz = c.row;
-                }
-                made = r;
-            } else if (T > 0.0f && !(c.magnifier == rmag && c.column == ris && c.row == rjz)) {
-                Record r;
-                r.cell = &c;
-                r.zu = B;
-                r.m1 = T;
-                r.zo = B + T;
-                r.kf = -c.kf;
-                r.gel = level;
-                rmag = c.magnifier;
-                ris = c.column;
-                rjz = c.row;
-                made = r;
+    int32_t elevation = 6;
+
+    // What an entry passes on reaches only the later entries of its column.
+    template <class Visit>
+    void laterOfColumn(size_t k, const Visit& visit) {
+        const std::vector<size_t>& of = columns[{L[k].magnifier, L[k].column, L[k].row}];
+        for (auto it = std::upper_bound(of.begin(), of.end(), k); it != of.end(); ++it) visit(L[*it]);
+    }
+};
+
+using TLV::Step;
+
+// An excavation: the entry's record, and what the later entries of its
+// cell and column take from it.
+void excavate(ParzSteps& s, size_t k) {
+    CellChange& c = s.L[k];
+    float B = c.bottom, T = c.thickness;
+    const float level = c.level;
+    std::optional<Record> made;
+    if (level < B + T) {
+        Record r;
+        r.cell = &c;
+        if (level - 0.5f < B) {
+            r.zu = 0.0f;
+            r.m1 = 0.0f;
+            r.zo = 0.0f;
+            B = 0.0f;
+            T = 0.0f;
+        } else {
+            T = level - B;
+            r.zu = B;
+            r.m1 = T;
+            r.zo = level;
+            r.kf = -c.kf;
+            r.gel = level;
+            s.rmag = c.magnifier;
+            s.ris = c.column;
+            s.rjz = c.row;
+        }
+        made = r;
+    } else if (T > 0.0f && !(c.magnifier == s.rmag && c.column == s.ris && c.row == s.rjz)) {
+        Record r;
+        r.cell = &c;
+        r.zu = B;
+        r.m1 = T;
+        r.zo = B + T;
+        r.kf = -c.kf;
+        r.gel = level;
+        s.rmag = c.magnifier;
+        s.ris = c.column;
+        s.rjz = c.row;
+        made = r;
+    }
+    if (made) {
+        s.records.push_back(*made);
+        s.laterOfColumn(k, [&](CellChange& o) {
+            if (!o.sameCell(c)) return;
+            if (T != 0.0f) {
+                o.bottom = B;
+                o.thickness = T;
+            } else if (o.kf > 0.0f) {
+                o.bottom = kRefill;
+                o.thickness = s.run.thicknessOf(o.magnifier, o.layer);
+            } else {
+                o.bottom = 0.0f;
+                o.thickness = 0.0f;
             }
-            if (made) {
-                records.push_back(*made);
-                laterOfColumn(k, [&](CellChange& o) {
-                    if (!o.sameCell(c)) return;
-                    if (T != 0.0f) {
-                        o.bottom = B;
-                        o.thickness = T;
-                    } else if (o.kf > 0.0f) {
-                        o.bottom = kRefill;
-                        o.thickness = run.thicknessOf(o.magnifier, o.layer);
-                    } else {
-                        o.bottom = 0.0f;
-                        o.thickness = 0.0f;
-                    }
-                });
+        });
+    }
+    s.laterOfColumn(k, [&](CellChange& o) {
+        if (o.kf > 0.0f) o.fillBase = level;
+    });
+}
+
+// The fill of one dump column as it stands while its entries are worked.
+struct DumpFill {
+    std::array<float, kLayers + 2> fill{}, newBottom{}, share{};
+    std::array<bool, kLayers + 2> written{};
+    int32_t rangeEnd = 0;  // the fill range a .. rangeEnd; empty while below a
+    size_t from = 0;       // the first entry a fill writes
+};
+
+// A dump entry that raises the layers a .. rangeEnd from N to the level
+// (their fill S): the height spread over them by their former thickness,
+// in steps of 0.1 rounded down, the first layer with a share taking the
+// rest; a record for each entry from the fill's first to this one.
+void spreadFill(ParzSteps& s, DumpFill& u, size_t i, float N, float S) {
+    CellChange& e = s.L[i];
+    const int32_t m = std::clamp(e.layer, 1, kLayers);
+    const int32_t a = std::clamp(e.firstLayer, 1, kLayers), last = e.lastLayer;
+    const int32_t rangeEnd = u.rangeEnd;
+    const float H = e.level - N;
+    float sum = 0.0f;
+    for (int32_t l = a; l <= rangeEnd; ++l) {
+        u.share[static_cast<size_t>(l)] = std::trunc(10.0f * H * u.fill[static_cast<size_t>(l)] / S) / 10.0f;
+        sum += u.share[static_cast<size_t>(l)];
+    }
+    for (int32_t l = a; l <= rangeEnd; ++l) {
+        if (u.share[static_cast<size_t>(l)] > 0.0f) {
+            u.share[static_cast<size_t>(l)] += H - sum;
+            break;
+        }
+    }
+    for (int32_t l = rangeEnd; l >= a; --l) {
+        if (u.share[static_cast<size_t>(l)] <= 0.0f) continue;
+        u.newBottom[static_cast<size_t>(l)] = N;
+        N += u.share[static_cast<size_t>(l)];
+    }
+    const size_t to = rangeEnd == m - 1 && m == last ? i : i + 1;
+    bool firstOfFill = true;
+    for (size_t j = u.from; j < to; ++j) {
+        CellChange& w = s.L[j];
+        const int32_t l = w.layer;
+        if (l < a || l > rangeEnd || u.written[static_cast<size_t>(l)]) continue;
+        u.written[static_cast<size_t>(l)] = true;
+        if (u.share[static_cast<size_t>(l)] <= 0.0f) continue;  // stays removed
+        Record r;
+        r.cell = &w;
+        r.zu = u.newBottom[static_cast<size_t>(l)];
+        r.m1 = u.share[static_cast<size_t>(l)];
+        r.zo = u.newBottom[static_cast<size_t>(l)] + u.share[static_cast<size_t>(l)];
+        r.kf = e.kf;
+        r.gel = l == a ? N : 0.0f;
+        r.han = u.newBottom[static_cast<size_t>(l)];
+        r.isoth = true;
+        r.recharge = firstOfFill;
+        firstOfFill = false;
+        // The fill's permeability, recharge, isoth, date and comment
+        // are those of the entry that completes it.
+        w.kf = e.kf;
+        w.igwf = e.igwf;
+        w.gwr = e.gwr;
+        w.isoth = e.isoth;
+        w.date = e.date;
+        w.com = e.com;
+        s.records.push_back(r);
+    }
+}
+
+// A dump: the entries of the column from k on of one date and name; the
+// end of them.
+size_t dump(ParzSteps& s, size_t k) {
+    std::vector<CellChange>& L = s.L;
+    const size_t n = L.size();
+    const CellChange& c = L[k];
+    size_t end = k + 1;
+    while (end < n && L[end].sameColumn(c) && L[end].dbaseDate() == c.dbaseDate() && L[end].name == c.name) ++end;
+    DumpFill u;
+    u.from = k;
+    const CellChange* lastFilled = nullptr;
+    for (size_t i = k; i < end; ++i) {
+        CellChange& e = L[i];
+        const int32_t m = std::clamp(e.layer, 1, kLayers);
+        if (u.written[static_cast<size_t>(m)]) continue;
+        float B = e.bottom, T = e.thickness;
+        const int32_t a = std::clamp(e.firstLayer, 1, kLayers), last = e.lastLayer;
+        if (m == last) {
+            if (B == kRefill) {
+                B = e.fillBase;
+                e.bottom = B;
+                u.fill[static_cast<size_t>(m)] = e.thickness;
+                e.thickness = 0.0f;
+                T = 0.0f;
+                u.rangeEnd = m;
+            } else {
+                u.rangeEnd = m - 1;
             }
-            laterOfColumn(k, [&](CellChange& o) {
-                if (o.kf > 0.0f) o.fillBase = level;
-            });
-            ++k;
+        }
+        if (B == kRefill) {
+            u.fill[static_cast<size_t>(m)] = T;
             continue;
         }
-        // A dump: the entries of the column k .. end - 1.
-        size_t end = k + 1;
-        while (end < n && L[end].sameColumn(c) && L[end].dbaseDate() == c.dbaseDate() && L[end].name == c.name) ++end;
-        std::array<float, kLayers + 2> fill{}, newBottom{}, share{};
-        std::array<bool, kLayers + 2> written{};
-        int32_t rangeEnd = 0;  // the fill range a .. rangeEnd; empty while below a
-        size_t from = k;       // the first entry a fill writes
-        const CellChange* lastFilled = nullptr;
-        for (size_t i = k; i < end; ++i) {
-            CellChange& e = L[i];
-            const int32_t m = std::clamp(e.layer, 1, kLayers);
-            if (written[static_cast<size_t>(m)]) continue;
-            float B = e.bottom, T = e.thickness;
-            const int32_t a = std::clamp(e.firstLayer, 1, kLayers), last = e.lastLayer;
-            if (m == last) {
-                if (B == kRefill) {
-                    B = e.fillBase;
-                    e.bottom = B;
-                    fill[static_cast<size_t>(m)] = e.thickness;
-                    e.thickness = 0.0f;
-                    T = 0.0f;
-                    rangeEnd = m;
-                } else {
-                    rangeEnd = m - 1;
-                }
-            }
-            if (B == kRefill) {
-                fill[static_cast<size_t>(m)] = T;
-                continue;
-            }
-            float N = std::max(B + T, e.fillBase);
-            const float level = e.level;
-            if (level - 0.5f <= N) continue;
-            float S = 0.0f;
-            for (int32_t l = a; l <= rangeEnd; ++l) S += fill[static_cast<size_t>(l)];
-            if (rangeEnd < a || S == 0.0f) {
-                // The entry's own layer alone is raised.
-                fill[static_cast<size_t>(m)] = level - B;
-                newBottom[static_cast<size_t>(m)] = B;
-                Record r;
-                r.cell = &e;
-                r.zu = B;
-                r.m1 = level - B;
-                r.zo = level;
-                r.kf = e.kf;
-                r.gel = level;
-                r.han = B;
-                r.isoth = true;
-                r.recharge = true;
-                written[static_cast<size_t>(m)] = true;
-                records.push_back(r);
-                from = i;
-                lastFilled = &e;
-                continue;
-            }
-            // The height spread over the layers a .. rangeEnd by their
-            // former thickness, in steps of 0.1 rounded down; the first
-            // layer with a share takes the rest.
-            const float H = level - N;
-            float sum = 0.0f;
-            for (int32_t l = a; l <= rangeEnd; ++l) {
-                share[static_cast<size_t>(l)] =
-                    std::trunc(10.0f * H * fill[static_cast<size_t>(l)] / S) / 10.0f;
-                sum += share[static_cast<size_t>(l)];
-            }
-            for (int32_t l = a; l <= rangeEnd; ++l) {
-                if (share[static_cast<size_t>(l)] > 0.0f) {
-                    share[static_cast<size_t>(l)] += H - sum;
-                    break;
-                }
-            }
-            for (int32_t l = rangeEnd; l >= a; --l) {
-                if (share[static_cast<size_t>(l)] <= 0.0f) continue;
-                newBottom[static_cast<size_t>(l)] = N;
-                N += share[static_cast<size_t>(l)];
-            }
-            const size_t to = rangeEnd == m - 1 && m == last ? i : i + 1;
-            bool firstOfFill = true;
-            for (size_t j = from; j < to; ++j) {
-                CellChange& w = L[j];
-                const int32_t l = w.layer;
-                if (l < a || l > rangeEnd || written[static_cast<size_t>(l)]) continue;
-                written[static_cast<size_t>(l)] = true;
-                if (share[static_cast<size_t>(l)] <= 0.0f) continue;  // stays removed
-                Record r;
-                r.cell = &w;
-                r.zu = newBottom[static_cast<size_t>(l)];
-                r.m1 = share[static_cast<size_t>(l)];
-                r.zo = newBottom[static_cast<size_t>(l)] + share[static_cast<size_t>(l)];
-                r.kf = e.kf;
-                r.gel = l == a ? N : 0.0f;
-                r.han = newBottom[static_cast<size_t>(l)];
-                r.isoth = true;
-                r.recharge = firstOfFill;
-                firstOfFill = false;
-                // The fill's permeability, recharge, isoth, date and comment
-                // are those of the entry that completes it.
-                w.kf = e.kf;
-                w.igwf = e.igwf;
-                w.gwr = e.gwr;
-                w.isoth = e.isoth;
-                w.date = e.date;
-                w.com = e.com;
-                records.push_back(r);
-            }
+        const float N = std::max(B + T, e.fillBase);
+        const float level = e.level;
+        if (level - 0.5f <= N) continue;
+        float S = 0.0f;
+        for (int32_t l = a; l <= u.rangeEnd; ++l) S += u.fill[static_cast<size_t>(l)];
+        if (u.rangeEnd < a || S == 0.0f) {
+            // The entry's own layer alone is raised.
+            u.fill[static_cast<size_t>(m)] = level - B;
+            u.newBottom[static_cast<size_t>(m)] = B;
+            Record r;
+            r.cell = &e;
+            r.zu = B;
+            r.m1 = level - B;
+            r.zo = level;
+            r.kf = e.kf;
+            r.gel = level;
+            r.han = B;
+            r.isoth = true;
+            r.recharge = true;
+            u.written[static_cast<size_t>(m)] = true;
+            s.records.push_back(r);
+            u.from = i;
             lastFilled = &e;
+            continue;
         }
-        if (lastFilled != nullptr) {
-            const float level = lastFilled->level;
-            laterOfColumn(end - 1, [&](CellChange& o) {
-                if (o.kf > 0.0f) o.fillBase = level;
-            });
-        }
-        k = end;
+        spreadFill(s, u, i, N, S);
+        lastFilled = &e;
     }
+    if (lastFilled != nullptr) {
+        const float level = lastFilled->level;
+        s.laterOfColumn(end - 1, [&](CellChange& o) {
+            if (o.kf > 0.0f) o.fillBase = level;
+        });
+    }
+    return end;
+}
 
-    // The widths: the elevations widened where a value needs it.
-    int32_t elevation = 6;
-    for (const Record& r : records) {
+// The records, worked out first over the whole list.
+Step workRecords(ParzSteps& s, int32_t&) {
+    const size_t n = s.L.size();
+    for (size_t i = 0; i < n; ++i) s.columns[{s.L[i].magnifier, s.L[i].column, s.L[i].row}].push_back(i);
+    size_t k = 0;
+    while (k < n) {
+        if (s.L[k].kf < 0.0f) {
+            excavate(s, k);
+            ++k;
+        } else {
+            k = dump(s, k);
+        }
+    }
+    return Step::next;
+}
+
+// The widths: the elevations widened where a value needs it.
+Step chooseWidths(ParzSteps& s, int32_t& status) {
+    for (const Record& r : s.records) {
         for (const auto& v : {r.zu, r.zo, r.gel, r.han})
-            if (v) elevation = std::max(elevation, widthOf(*v, 2));
+            if (v) s.elevation = std::max(s.elevation, widthOf(*v, 2));
         if (r.kf) {
             float mantissa = 0.0f;
             int32_t exponent = 0;
-            if (!splitPermeability(*r.kf, mantissa, exponent)) return pathMessage(300);
+            if (!splitPermeability(*r.kf, mantissa, exponent)) {
+                GRID::pathMessage("TALVERON", 300, s.path, status);
+                return Step::fail;
+            }
         }
     }
-    const std::vector<DBASE::ImageField> fields =
-        newLayout ? PARTABLE::timedFields(run.igwf, elevation) : parzFields(run.igwf, codeWidth, elevation);
+    return Step::next;
+}
+
+// The text of one record; false when a field cannot hold its value.
+bool formatRecord(const ParzSteps& s, const Formatter& format, const Record& r, std::string& t) {
+    const CellChange& c = *r.cell;
+    t = format.blank();
+    bool ok = true;
+    ok = ok && format.put(t, "datum", c.dbaseDate());
+    if (s.newLayout) {
+        ok = ok && format.put(t, "lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
+        ok = ok && format.put(t, "idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
+    } else {
+        ok = ok && format.number(t, "x", std::trunc(c.x + 0.5));
+        ok = ok && format.number(t, "y", std::trunc(c.y + 0.5));
+        ok = ok && format.left(t, "lupe", codeText(s.codeWidth, c.magnifier));
+    }
+    ok = ok && format.number(t, "is", c.column) && format.number(t, "jz", c.row) && format.number(t, "mg", c.layer);
+    if (r.zu) ok = ok && format.number(t, "zu", *r.zu);
+    if (r.m1) ok = ok && format.number(t, "m1", *r.m1);
+    if (r.zo) ok = ok && format.number(t, "zo", *r.zo);
+    if (r.gel) ok = ok && format.number(t, "gel", *r.gel);
+    if (r.han) ok = ok && format.number(t, "han", *r.han);
+    if (r.kf) {
+        float mantissa = 0.0f;
+        int32_t exponent = 0;
+        splitPermeability(*r.kf, mantissa, exponent);
+        ok = ok && format.number(t, "kf1", mantissa) && format.number(t, "ke1", exponent);
+    }
+    if (r.isoth) ok = ok && format.number(t, "isoth", c.isoth);
+    if (r.recharge) {
+        if (s.run.igwf)
+            ok = ok && format.number(t, "igwf", c.igwf);
+        else
+            ok = ok && format.number(t, "gwr", static_cast<double>(c.gwr) * 1.0e9);
+    }
+    format.left(t, "gwl", c.gwl);
+    format.left(t, "com", c.com);
+    return ok;
+}
+
+// The table written.
+Step writeRecords(ParzSteps& s, int32_t& status) {
+    const MiningRun& run = s.run;
+    const std::vector<DBASE::ImageField> fields = s.newLayout ? PARTABLE::timedFields(run.igwf, s.elevation)
+                                                              : parzFields(run.igwf, s.codeWidth, s.elevation);
     std::vector<unsigned char> image =
-        newLayout ? PARTABLE::timedImage(run.igwf, elevation) : DBASE::tableImage(fields);
+        s.newLayout ? PARTABLE::timedImage(run.igwf, s.elevation) : DBASE::tableImage(fields);
     const Formatter format(fields);
 
     const std::string caption = FIXEDTEXT::fit("Write tgbfparz.dbf", 32);
     TLV::GEOWORK(caption, 0.0f);
-    if (records.empty()) {
-        if (!writeEmptyTable(image, path, status)) return fail();
+    if (s.records.empty()) {
+        if (!writeEmptyTable(image, s.path, status)) return Step::fail;
         TLV::GEOWORK(caption, 100.0f);
-        return;
+        return Step::stop;
     }
-    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), path, 0, status);
-    if (status != 0) return fail();
-    auto abandon = [&] {
-        DBASE::DBDISCARD();
-        fail();
-    };
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), s.path, 0, status);
+    if (status != 0) return Step::fail;
     std::string held;
     int32_t mode = 1;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const Record& r = records[i];
-        const CellChange& c = *r.cell;
-        TLV::GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(records.size()) + 0.1f);
-        std::string t = format.blank();
-        bool ok = true;
-        ok = ok && format.put(t, "datum", c.dbaseDate());
-        if (newLayout) {
-            ok = ok && format.put(t, "lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
-            ok = ok && format.put(t, "idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
-        } else {
-            ok = ok && format.number(t, "x", std::trunc(c.x + 0.5));
-            ok = ok && format.number(t, "y", std::trunc(c.y + 0.5));
-            ok = ok && format.left(t, "lupe", codeText(codeWidth, c.magnifier));
-        }
-        ok = ok && format.number(t, "is", c.column) && format.number(t, "jz", c.row) && format.number(t, "mg", c.layer);
-        if (r.zu) ok = ok && format.number(t, "zu", *r.zu);
-        if (r.m1) ok = ok && format.number(t, "m1", *r.m1);
-        if (r.zo) ok = ok && format.number(t, "zo", *r.zo);
-        if (r.gel) ok = ok && format.number(t, "gel", *r.gel);
-        if (r.han) ok = ok && format.number(t, "han", *r.han);
-        if (r.kf) {
-            float mantissa = 0.0f;
-            int32_t exponent = 0;
-            splitPermeability(*r.kf, mantissa, exponent);
-            ok = ok && format.number(t, "kf1", mantissa) && format.number(t, "ke1", exponent);
-        }
-        if (r.isoth) ok = ok && format.number(t, "isoth", c.isoth);
-        if (r.recharge) {
-            if (run.igwf)
-                ok = ok && format.number(t, "igwf", c.igwf);
-            else
-                ok = ok && format.number(t, "gwr", static_cast<double>(c.gwr) * 1.0e9);
-        }
-        format.left(t, "gwl", c.gwl);
-        format.left(t, "com", c.com);
-        if (!ok) {
+    for (size_t i = 0; i < s.records.size(); ++i) {
+        TLV::GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(s.records.size()) + 0.1f);
+        std::string t;
+        if (!formatRecord(s, format, s.records[i], t)) {
             DBASE::DBDISCARD();
-            return pathMessage(30);
+            GRID::pathMessage("TALVERON", 30, s.path, status);
+            return Step::fail;
         }
         if (i > 0) {
             TLV::DBWRITS(mode, held, status);
-            if (status != 0) return abandon();
+            if (status != 0) {
+                DBASE::DBDISCARD();
+                return Step::fail;
+            }
             mode = 2;
         }
         held = t;
     }
     TLV::DBWRITS(3, held, status);
-    if (status != 0) return abandon();
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        return Step::fail;
+    }
     TLV::GEOWORK(caption, 100.0f);
+    return Step::next;
+}
+
+}  // namespace
+
+void TGBFPARZ(std::string_view path, int32_t& status) {
+    status = 0;
+    ParzSteps s(path, miningRun());
+    const GRID::GridDescription& d = GRID::gridDescription();
+    s.codeWidth = d.layoutKind == 1 ? 1 : 2;
+    s.newLayout = d.newLayout;
+    if (TLV::runSteps(s, status, {workRecords, chooseWidths, writeRecords}) == Step::fail) {
+        if (status <= 0) status = 1;
+        CATERR("tgbfparz");
+    }
 }
 
 }  // namespace MINING
