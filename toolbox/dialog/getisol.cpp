@@ -167,13 +167,30 @@ int32_t paperIndexOfText(std::string_view text) {
     return 0;
 }
 
-void variant(bool english, double xmin, double xmax, double ymin, double ymax, PlotQuestions& q,
-             std::string_view kindText, int32_t& status) {
-    auto& [frameWidth, frameHeight, scale, characterHeight, paper, rotated, plotter, printer, date, plots,
-           optionA, optionB, save] = q;
-    status = -1;
-    const std::string kind = trimmed(kindText);
-    const int32_t k = kindIndex(kind);
+// What the showings of one plot dialog share.
+struct PlotDialogRun {
+    PlotDialogRun(bool e, PlotQuestions& questions) : english(e), q(questions) {}
+    bool english;
+    PlotQuestions& q;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    std::string kind;
+    int32_t k = -1;  // the plot kind's remembered settings, -1 none
+    int32_t inForce = 0;
+    bool plotterRotated = false, printerRotated = false;
+    int32_t frameW = 0, frameH = 0;
+    float acceptedW = 0.0f, acceptedH = 0.0f;
+    int32_t pw = 0, ph = 0;
+    // Of the last showing.
+    float paperW = 0.0f, paperH = 0.0f;
+    int32_t minimum = 0;
+    bool frameFields = false, saveBox = false;
+    int32_t shownW = 0, shownH = 0;
+};
+
+// The settings the dialog starts from: the plot kind's remembered ones, or
+// those of the kind, and the orientation that fits the plan best.
+void startSettings(PlotDialogRun& v) {
+    PlotQuestions& q = v.q;
     const bool firstCall = OPTMEM.plotFirstCall;
     if (firstCall) {
         OPTMEM.plotFirstCall = false;
@@ -184,262 +201,295 @@ void variant(bool english, double xmin, double xmax, double ymin, double ymax, P
         std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d % 100, m % 100, y % 10000);
         OPTMEM.plotDate = buf;
     }
+    const int32_t k = v.k;
     PlotKindSettings cur = OPTMEM.plotCurrent;
     if (k >= 0 && OPTMEM.plotKinds[static_cast<size_t>(k)].set) {
         cur = OPTMEM.plotKinds[static_cast<size_t>(k)];
     } else if (k == 0) {
         cur = PlotKindSettings{};
-        cur.paperFormat = paper;
-        cur.optionA = optionA;
+        cur.paperFormat = q.paper;
+        cur.optionA = q.optionA;
         cur.optionB = false;
-        cur.plotter = plotter;
-        cur.printer = printer;
-        cur.rotated = rotated;
-        cur.characterHeight = characterHeight;
-        cur.scale = scale;
-        cur.frameWidth = roundInt(frameWidth);
-        cur.frameHeight = roundInt(frameHeight);
+        cur.plotter = q.plotter;
+        cur.printer = q.printer;
+        cur.rotated = q.rotated;
+        cur.characterHeight = q.characterHeight;
+        cur.scale = q.scale;
+        cur.frameWidth = roundInt(q.frameWidth);
+        cur.frameHeight = roundInt(q.frameHeight);
     } else if (k == 1) {
         cur = PlotKindSettings{false, 4, true, true, false, true, false, 1.75f, 0, 0, 0};
     } else if (k == 2) {
-        cur = PlotKindSettings{false, 0, optionA, optionB, plotter, printer, false, characterHeight, scale, 0, 0};
+        cur = PlotKindSettings{false, 0, q.optionA, q.optionB, q.plotter, q.printer, false, q.characterHeight, q.scale,
+                               0, 0};
     } else if (k == 3) {
         cur = PlotKindSettings{false, 0, false, true, false, false, false, 1.75f, 0, 0, 0};
     }
-    scale = cur.scale;
-    characterHeight = cur.characterHeight;
-    paper = cur.paperFormat;
-    rotated = cur.rotated;
-    plotter = cur.plotter;
-    printer = cur.printer;
-    optionA = cur.optionA;
-    optionB = cur.optionB;
-    date = OPTMEM.plotDate;
+    q.scale = cur.scale;
+    q.characterHeight = cur.characterHeight;
+    q.paper = cur.paperFormat;
+    q.rotated = cur.rotated;
+    q.plotter = cur.plotter;
+    q.printer = cur.printer;
+    q.optionA = cur.optionA;
+    q.optionB = cur.optionB;
+    q.date = OPTMEM.plotDate;
     g_isol = IsolState{};
-    g_isol.english = english;
-    g_isol.kind = kind;
-    g_isol.xmin = xmin;
-    g_isol.xmax = xmax;
-    g_isol.ymin = ymin;
-    g_isol.ymax = ymax;
-    int32_t inForce = scale;
-    if (firstCall && (english || kind != "gl2")) {
-        const double u = plotter ? 1155.0 : 263.0, t = plotter ? 831.0 : 200.0;
+    g_isol.english = v.english;
+    g_isol.kind = v.kind;
+    g_isol.xmin = v.xmin;
+    g_isol.xmax = v.xmax;
+    g_isol.ymin = v.ymin;
+    g_isol.ymax = v.ymax;
+    v.inForce = q.scale;
+    if (firstCall && (v.english || v.kind != "gl2")) {
+        const double u = q.plotter ? 1155.0 : 263.0, t = q.plotter ? 831.0 : 200.0;
         const double w = legendStrip() ? 66.0 : 0.0;
-        const double dx = xmax - xmin, dy = ymax - ymin;
+        const double dx = v.xmax - v.xmin, dy = v.ymax - v.ymin;
         const float lc = static_cast<float>(std::max(dx / (u - 12.0 - w), dy / (t - 12.0)));
         const float sc = static_cast<float>(std::max(dx / (t - 12.0 - w), dy / (u - 12.0)));
-        rotated = plotter ? sc < lc : lc <= sc;
+        q.rotated = q.plotter ? sc < lc : lc <= sc;
     }
-    if (english || kind != "gl2") plots = 1;
-    bool plotterRotated = rotated, printerRotated = rotated;
-    int32_t frameW = cur.frameWidth, frameH = cur.frameHeight;
-    float acceptedW = 0.0f, acceptedH = 0.0f;
-    int32_t pw = 0, ph = 0;
-    auto finish = [&, &characterHeight = characterHeight, &frameHeight = frameHeight, &frameWidth = frameWidth, &paper = paper, &plotter = plotter, &rotated = rotated, &scale = scale](bool ok) {
-        characterHeight = 0.001f * characterHeight * static_cast<float>(scale);
-        rotated = plotter ? plotterRotated : printerRotated;
-        if (!ok) {
-            status = -1;
-            return;
-        }
-        status = 0;
-        if (acceptedW > 0.0f && acceptedH > 0.0f) {
-            frameWidth = acceptedW;
-            frameHeight = acceptedH;
-        } else if (kind == "gl2" && paper <= 4) {
-            frameWidth = -static_cast<float>(pw);
-            frameHeight = -static_cast<float>(ph);
+    if (v.english || v.kind != "gl2") q.plots = 1;
+    v.plotterRotated = v.printerRotated = q.rotated;
+    v.frameW = cur.frameWidth;
+    v.frameH = cur.frameHeight;
+}
+
+// The answers handed back: the character height in plan metres and the
+// frame accepted.
+void finishAnswers(PlotDialogRun& v, bool ok, int32_t& status) {
+    PlotQuestions& q = v.q;
+    q.characterHeight = 0.001f * q.characterHeight * static_cast<float>(q.scale);
+    q.rotated = q.plotter ? v.plotterRotated : v.printerRotated;
+    if (!ok) {
+        status = -1;
+        return;
+    }
+    status = 0;
+    if (v.acceptedW > 0.0f && v.acceptedH > 0.0f) {
+        q.frameWidth = v.acceptedW;
+        q.frameHeight = v.acceptedH;
+    } else if (v.kind == "gl2" && q.paper <= 4) {
+        q.frameWidth = -static_cast<float>(v.pw);
+        q.frameHeight = -static_cast<float>(v.ph);
+    } else {
+        q.frameWidth = q.frameHeight = 0.0f;
+    }
+}
+
+// The showing: the scale rule, then the controls.
+void showSettings(PlotDialogRun& v, PLATFORM::Dialog& d) {
+    PlotQuestions& q = v.q;
+    const std::string& kind = v.kind;
+    const bool english = v.english;
+    g_isol.changed = false;
+    PlotLayout layout{.plotterRotated = v.plotterRotated, .printerRotated = v.printerRotated};
+    ISOMASS(kind, v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, v.inForce, layout);
+    v.plotterRotated = layout.plotterRotated;
+    v.printerRotated = layout.printerRotated;
+    v.pw = layout.plotWidth;
+    v.ph = layout.plotHeight;
+    v.paperW = layout.paperWidth;
+    v.paperH = layout.paperHeight;
+    const int32_t pageW = layout.pageWidth, pageH = layout.pageHeight;
+    v.minimum = layout.minimumScale;
+    if ((minimumScaleKind(kind, english) || q.scale == 0) && q.scale < v.minimum) q.scale = v.inForce;
+    if (q.scale <= 0) q.scale = v.inForce;
+    v.pw = static_cast<int32_t>(static_cast<int64_t>(v.pw) * v.inForce / q.scale);
+    v.ph = static_cast<int32_t>(static_cast<int64_t>(v.ph) * v.inForce / q.scale);
+    g_isol.plotter = q.plotter;
+    g_isol.printer = q.printer;
+    g_isol.rotated = q.rotated;
+    g_isol.optionA = q.optionA;
+    g_isol.optionB = q.optionB;
+    g_isol.scaleShown = q.scale;
+    g_isol.minimum = v.minimum;
+    d.setText(1115, std::to_string(q.scale));
+    d.setText(1121, TLV::encodeText(q.characterHeight));
+    d.setText(1118, scaleCaption(v.minimum, false));
+    d.setText(1131, frameCaption(v.pw, v.ph, true));
+    v.frameFields = kind == "gl2" && q.plotter;
+    d.setEnabled(1119, v.frameFields);
+    d.setEnabled(1120, v.frameFields);
+    v.shownW = v.shownH = 0;
+    if (v.frameFields) {
+        if (v.frameW == 0) {
+            const bool pageOf = !english && (q.paper == 5 || q.paper == 6);
+            v.shownW = pageOf ? pageW : 0;
+            v.shownH = pageOf ? pageH : 0;
+        } else if (v.frameW < v.pw || v.frameH < v.ph) {
+            v.shownW = pageW;
+            v.shownH = pageH;
         } else {
-            frameWidth = frameHeight = 0.0f;
+            v.shownW = v.frameW;
+            v.shownH = v.frameH;
         }
-    };
+        d.setText(1119, rightJustified(v.shownW, 4));
+        d.setText(1120, rightJustified(v.shownH, 4));
+    }
+    std::vector<std::string> papers;
+    for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p) papers.emplace_back(kPapers[p].text);
+    d.setItems(1117, papers);
+    if (q.paper >= 0 && q.paper < static_cast<int32_t>(papers.size())) d.select(1117, q.paper + 1);
+    g_isol.paperText = q.paper >= 0 && q.paper <= 6 ? std::string(kPapers[q.paper].text) : "";
+    d.setText(1116, trimmed(g_isol.paperText));
+    d.setText(1124, orientation(q.plotter, q.rotated));
+    d.setChecked(1125, q.rotated);
+    const bool noMedium = kind == "eps" || kind == "shp";
+    d.setChecked(1122, noMedium ? false : q.plotter);
+    d.setChecked(1123, noMedium ? false : q.printer);
+    d.setEnabled(1122, !noMedium);
+    d.setEnabled(1123, !noMedium);
+    if (kind == "dxf") {
+        d.setText(1122, english ? "DXF standard layer names" : "DXF-Standard Layerbezeichnung");
+        d.setText(1123, english ? "Closed polygons" : "Geschlossene Polygone");
+    }
+    if (kind == "gl2") {
+        d.setText(1126, english ? "Use shade" : "Shade nutzen");
+        d.setEnabled(1127, false);
+    } else if (kind == "eps") {
+        d.setText(1126, english ? "Write page" : "Page schreiben");
+        d.setText(1127, english ? "Centre plot" : "Plot zentrieren");
+    } else if (kind == "dxf") {
+        d.setText(1126, english ? "Inscribe contour lines" : "Isolinien beschriften");
+        d.setText(1127, english ? "Output coordinates" : "Ausgabe Koordinaten");
+    } else if (kind == "shp") {
+        d.setText(1126, english ? "Label contour lines" : "Isolinien beschriften");
+        d.setText(1127, english ? "Output coordinates" : "Ausgabe Koordinaten");
+    }
+    d.setChecked(1126, q.optionA);
+    d.setChecked(1127, q.optionB);
+    d.setText(1129, q.date);
+    d.setText(1130, rightJustified(q.plots, 2));
+    d.setEnabled(1130, kind != "shp");
+    v.saveBox = kind == "gl2" || kind == "dxf";
+    d.setEnabled(1012, v.saveBox);
+    d.setChecked(1012, v.saveBox && q.save);
+    for (int32_t id : {1117, 1125, 1126, 1127}) d.setCallback(id, GETISOLB);
+    if (kind == "gl2" || kind == "dxf")
+        for (int32_t id : {1122, 1123, 1012}) d.setCallback(id, GETISOLB);
+    if (v.frameFields) d.setCallback(1120, GETISOLB);
+}
+
+// The frame fields after OK: accepted when the plot fits in them and they
+// fit on the paper; true when an entry was invalid.
+bool readFrame(PlotDialogRun& v, PLATFORM::Dialog& d, bool& changed) {
+    bool invalid = false;
+    v.acceptedW = v.acceptedH = 0.0f;
+    if (v.frameFields) {
+        float w = 0.0f, hh = 0.0f;
+        const bool wRead = readReal(d, 1119, w), hRead = readReal(d, 1120, hh);
+        if (wRead && w != 0.0f && std::fabs(w - static_cast<float>(v.shownW)) > 0.5f) changed = true;
+        if (hRead && hh != 0.0f && std::fabs(hh - static_cast<float>(v.shownH)) > 0.5f) changed = true;
+        if (wRead && hRead && w > 0.0f && hh > 0.0f) {
+            if (static_cast<float>(v.pw) <= w && w <= v.paperW && static_cast<float>(v.ph) <= hh && hh <= v.paperH) {
+                v.acceptedW = w;
+                v.acceptedH = hh;
+            } else {
+                v.acceptedW = v.acceptedH = 1.0f;
+                invalid = true;
+            }
+        }
+    }
+    v.frameW = roundInt(v.acceptedW);
+    v.frameH = roundInt(v.acceptedH);
+    if (invalid && v.acceptedW == 1.0f) v.acceptedW = v.acceptedH = 0.0f;
+    if (v.kind == "gl2" && (v.q.paper == 5 || v.q.paper == 6) && (v.frameW == 0 || v.frameH == 0)) {
+        v.frameW = v.pw;
+        v.frameH = std::max(v.ph, 297);
+    }
+    return invalid;
+}
+
+// OK: the entries in order, remembered for the plot kind; true when the
+// dialog is shown again (an entry invalid or one that changes the showing).
+bool readEntries(PlotDialogRun& v, PLATFORM::Dialog& d) {
+    PlotQuestions& q = v.q;
+    const std::string& kind = v.kind;
+    bool invalid = false;
+    bool& changed = g_isol.changed;
+    int32_t s = 0;
+    if (readInt(d, 1115, s) && s > 0 && !(minimumScaleKind(kind, v.english) && s < v.minimum)) {
+        if (s != q.scale) changed = true;
+        v.pw = static_cast<int32_t>(static_cast<int64_t>(v.pw) * q.scale / s);
+        v.ph = static_cast<int32_t>(static_cast<int64_t>(v.ph) * q.scale / s);
+        q.scale = v.inForce = s;
+    } else {
+        invalid = true;
+        q.scale = 0;
+    }
+    float h = 0.0f;
+    if (readReal(d, 1121, h) && h >= 0.5f && h <= 5.0f) {
+        if (h != q.characterHeight) changed = true;
+        q.characterHeight = h;
+    } else {
+        invalid = true;
+        q.characterHeight = 1.75f;
+    }
+    if (readFrame(v, d, changed)) invalid = true;
+    for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p)
+        if (trimmed(kPapers[p].text) == trimmed(g_isol.paperText)) {
+            q.paper = p;
+            break;
+        }
+    q.plotter = kind == "dxf" ? d.checked(1122) : g_isol.plotter;
+    q.printer = kind == "dxf" ? d.checked(1123) : g_isol.printer;
+    q.rotated = g_isol.rotated;
+    q.optionA = g_isol.optionA;
+    q.optionB = g_isol.optionB;
+    std::string entered = fitted(d.text(1129), 10);
+    double time = 0.0;
+    TLV::GEODAD(entered, time, 1);
+    if (time == 0.0) {
+        invalid = true;
+        q.date = OPTMEM.plotDate;
+    } else {
+        if (entered != OPTMEM.plotDate) changed = true;
+        q.date = entered;
+        OPTMEM.plotDate = entered;
+    }
+    int32_t n = 0;
+    if (readInt(d, 1130, n) && n >= 1 && n <= 99) {
+        if (n != q.plots) changed = true;
+        q.plots = n;
+    } else {
+        invalid = true;
+        q.plots = 1;
+    }
+    PlotKindSettings remembered{true,      q.paper,           q.optionA, q.optionB, q.plotter, q.printer,
+                                q.rotated, q.characterHeight, q.scale,   v.frameW,  v.frameH};
+    if (v.k >= 0) OPTMEM.plotKinds[static_cast<size_t>(v.k)] = remembered;
+    OPTMEM.plotCurrent = remembered;
+    if (v.saveBox || !v.english) q.save = d.checked(1012);
+    if (kind == "gl2" && v.frameW == 0) {
+        q.frameWidth = -static_cast<float>(v.pw);
+        q.frameHeight = -static_cast<float>(v.ph);
+    }
+    return invalid || changed;
+}
+
+void variant(bool english, double xmin, double xmax, double ymin, double ymax, PlotQuestions& q,
+             std::string_view kindText, int32_t& status) {
+    status = -1;
+    PlotDialogRun v(english, q);
+    v.xmin = xmin;
+    v.xmax = xmax;
+    v.ymin = ymin;
+    v.ymax = ymax;
+    v.kind = trimmed(kindText);
+    v.k = kindIndex(v.kind);
+    startSettings(v);
     auto d = create(english ? 222 : 122);
     if (!d) return;
     for (;;) {
-        // The showing: the scale rule, then the controls.
-        g_isol.changed = false;
-        PlotLayout layout{.plotterRotated = plotterRotated, .printerRotated = printerRotated};
-        ISOMASS(kind, xmin, xmax, ymin, ymax, paper, rotated, plotter, inForce, layout);
-        plotterRotated = layout.plotterRotated;
-        printerRotated = layout.printerRotated;
-        pw = layout.plotWidth;
-        ph = layout.plotHeight;
-        const float paperW = layout.paperWidth, paperH = layout.paperHeight;
-        int32_t pageW = layout.pageWidth, pageH = layout.pageHeight;
-        const int32_t minimum = layout.minimumScale;
-        if ((minimumScaleKind(kind, english) || scale == 0) && scale < minimum) scale = inForce;
-        if (scale <= 0) scale = inForce;
-        pw = static_cast<int32_t>(static_cast<int64_t>(pw) * inForce / scale);
-        ph = static_cast<int32_t>(static_cast<int64_t>(ph) * inForce / scale);
-        g_isol.plotter = plotter;
-        g_isol.printer = printer;
-        g_isol.rotated = rotated;
-        g_isol.optionA = optionA;
-        g_isol.optionB = optionB;
-        g_isol.scaleShown = scale;
-        g_isol.minimum = minimum;
-        d->setText(1115, std::to_string(scale));
-        d->setText(1121, TLV::encodeText(characterHeight));
-        d->setText(1118, scaleCaption(minimum, false));
-        d->setText(1131, frameCaption(pw, ph, true));
-        const bool frameFields = kind == "gl2" && plotter;
-        d->setEnabled(1119, frameFields);
-        d->setEnabled(1120, frameFields);
-        int32_t shownW = 0, shownH = 0;
-        if (frameFields) {
-            if (frameW == 0) {
-                const bool pageOf = !english && (paper == 5 || paper == 6);
-                shownW = pageOf ? pageW : 0;
-                shownH = pageOf ? pageH : 0;
-            } else if (frameW < pw || frameH < ph) {
-                shownW = pageW;
-                shownH = pageH;
-            } else {
-                shownW = frameW;
-                shownH = frameH;
-            }
-            d->setText(1119, rightJustified(shownW, 4));
-            d->setText(1120, rightJustified(shownH, 4));
-            pageW = shownW;
-            pageH = shownH;
-        }
-        std::vector<std::string> papers;
-        for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p) papers.emplace_back(kPapers[p].text);
-        d->setItems(1117, papers);
-        if (paper >= 0 && paper < static_cast<int32_t>(papers.size())) d->select(1117, paper + 1);
-        g_isol.paperText = paper >= 0 && paper <= 6 ? std::string(kPapers[paper].text) : "";
-        d->setText(1116, trimmed(g_isol.paperText));
-        d->setText(1124, orientation(plotter, rotated));
-        d->setChecked(1125, rotated);
-        const bool noMedium = kind == "eps" || kind == "shp";
-        d->setChecked(1122, noMedium ? false : plotter);
-        d->setChecked(1123, noMedium ? false : printer);
-        d->setEnabled(1122, !noMedium);
-        d->setEnabled(1123, !noMedium);
-        if (kind == "dxf") {
-            d->setText(1122, english ? "DXF standard layer names" : "DXF-Standard Layerbezeichnung");
-            d->setText(1123, english ? "Closed polygons" : "Geschlossene Polygone");
-        }
-        if (kind == "gl2") {
-            d->setText(1126, english ? "Use shade" : "Shade nutzen");
-            d->setEnabled(1127, false);
-        } else if (kind == "eps") {
-            d->setText(1126, english ? "Write page" : "Page schreiben");
-            d->setText(1127, english ? "Centre plot" : "Plot zentrieren");
-        } else if (kind == "dxf") {
-            d->setText(1126, english ? "Inscribe contour lines" : "Isolinien beschriften");
-            d->setText(1127, english ? "Output coordinates" : "Ausgabe Koordinaten");
-        } else if (kind == "shp") {
-            d->setText(1126, english ? "Label contour lines" : "Isolinien beschriften");
-            d->setText(1127, english ? "Output coordinates" : "Ausgabe Koordinaten");
-        }
-        d->setChecked(1126, optionA);
-        d->setChecked(1127, optionB);
-        d->setText(1129, date);
-        d->setText(1130, rightJustified(plots, 2));
-        d->setEnabled(1130, kind != "shp");
-        const bool saveBox = kind == "gl2" || kind == "dxf";
-        d->setEnabled(1012, saveBox);
-        d->setChecked(1012, saveBox && save);
-        for (int32_t id : {1117, 1125, 1126, 1127}) d->setCallback(id, GETISOLB);
-        if (kind == "gl2" || kind == "dxf")
-            for (int32_t id : {1122, 1123, 1012}) d->setCallback(id, GETISOLB);
-        if (frameFields) d->setCallback(1120, GETISOLB);
-        if (d->run() != PLATFORM::kOk) {
-            finish(false);
-            return;
-        }
-        // OK: the entries in order.
-        bool invalid = false;
-        bool& changed = g_isol.changed;
-        int32_t s = 0;
-        if (readInt(*d, 1115, s) && s > 0 && !(minimumScaleKind(kind, english) && s < minimum)) {
-            if (s != scale) changed = true;
-            pw = static_cast<int32_t>(static_cast<int64_t>(pw) * scale / s);
-            ph = static_cast<int32_t>(static_cast<int64_t>(ph) * scale / s);
-            scale = inForce = s;
-        } else {
-            invalid = true;
-            scale = 0;
-        }
-        float h = 0.0f;
-        if (readReal(*d, 1121, h) && h >= 0.5f && h <= 5.0f) {
-            if (h != characterHeight) changed = true;
-            characterHeight = h;
-        } else {
-            invalid = true;
-            characterHeight = 1.75f;
-        }
-        acceptedW = acceptedH = 0.0f;
-        if (frameFields) {
-            float w = 0.0f, hh = 0.0f;
-            const bool wRead = readReal(*d, 1119, w), hRead = readReal(*d, 1120, hh);
-            if (wRead && w != 0.0f && std::fabs(w - static_cast<float>(shownW)) > 0.5f) changed = true;
-            if (hRead && hh != 0.0f && std::fabs(hh - static_cast<float>(shownH)) > 0.5f) changed = true;
-            if (wRead && hRead && w > 0.0f && hh > 0.0f) {
-                if (static_cast<float>(pw) <= w && w <= paperW && static_cast<float>(ph) <= hh && hh <= paperH) {
-                    acceptedW = w;
-                    acceptedH = hh;
-                } else {
-                    acceptedW = acceptedH = 1.0f;
-                    invalid = true;
-                }
-            }
-        }
-        frameW = roundInt(acceptedW);
-        frameH = roundInt(acceptedH);
-        if (invalid && acceptedW == 1.0f) acceptedW = acceptedH = 0.0f;
-        if (kind == "gl2" && (paper == 5 || paper == 6) && (frameW == 0 || frameH == 0)) {
-            frameW = pw;
-            frameH = std::max(ph, 297);
-        }
-        for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p)
-            if (trimmed(kPapers[p].text) == trimmed(g_isol.paperText)) {
-                paper = p;
-                break;
-            }
-        plotter = kind == "dxf" ? d->checked(1122) : g_isol.plotter;
-        printer = kind == "dxf" ? d->checked(1123) : g_isol.printer;
-        rotated = g_isol.rotated;
-        optionA = g_isol.optionA;
-        optionB = g_isol.optionB;
-        std::string entered = fitted(d->text(1129), 10);
-        double time = 0.0;
-        TLV::GEODAD(entered, time, 1);
-        if (time == 0.0) {
-            invalid = true;
-            date = OPTMEM.plotDate;
-        } else {
-            if (entered != OPTMEM.plotDate) changed = true;
-            date = entered;
-            OPTMEM.plotDate = entered;
-        }
-        int32_t n = 0;
-        if (readInt(*d, 1130, n) && n >= 1 && n <= 99) {
-            if (n != plots) changed = true;
-            plots = n;
-        } else {
-            invalid = true;
-            plots = 1;
-        }
-        PlotKindSettings remembered{true, paper, optionA, optionB, plotter, printer, rotated, characterHeight, scale,
-                                    frameW, frameH};
-        if (k >= 0) OPTMEM.plotKinds[static_cast<size_t>(k)] = remembered;
-        OPTMEM.plotCurrent = remembered;
-        if (saveBox || !english) save = d->checked(1012);
-        if (kind == "gl2" && frameW == 0) {
-            frameWidth = -static_cast<float>(pw);
-            frameHeight = -static_cast<float>(ph);
-        }
-        if (!invalid && !changed) break;
+        showSettings(v, *d);
+        if (d->run() != PLATFORM::kOk) return finishAnswers(v, false, status);
+        if (!readEntries(v, *d)) break;
         d = create(english ? 222 : 122);
-        if (!d) {
-            finish(false);
-            return;
-        }
+        if (!d) return finishAnswers(v, false, status);
     }
-    finish(true);
+    finishAnswers(v, true, status);
 }
 
 }  // namespace
