@@ -169,31 +169,34 @@ bool propose(Form f, Grid& g) {
     return true;
 }
 
-void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, double& ymax, double& deltay, float zmin,
-           float zmax, float& level, int32_t& miso, int32_t& niso, int64_t limit) {
-    const bool en = english();
-    Grid g{xmin, xmax, deltax, ymin, ymax, deltay, zmin, zmax, level, miso, niso, limit};
-    auto give = [&] {
-        xmin = g.xmin;
-        xmax = g.xmax;
-        deltax = g.dx;
-        ymin = g.ymin;
-        ymax = g.ymax;
-        deltay = g.dy;
-        level = g.level;
-        miso = g.miso;
-        niso = g.niso;
-    };
-    bool reused = false;
+// What the showings of one grid dialog share.
+struct GridCycle {
+    GridCycle(Form form, const Grid& grid) : f(form), g(grid) {}
+    Form f;
+    Grid g;
+    bool reused = false;  // the Arcview grid of the last export stands
     std::string cfg;
     bool cfgKnown = false;
-    if (f == Form::SurferEx) {
+    // The extent the dialog starts from (before the settings file).
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+    bool noLevel = false;
+    bool save = false;
+    // Of the last showing.
+    int32_t shownM = 0, shownN = 0;
+    double shownDx = 0.0, shownDy = 0.0;
+};
+
+// The grid the dialog first shows, by its form.
+void startGrid(GridCycle& c, double deltax) {
+    Grid& g = c.g;
+    const float zmin = g.zmin;
+    if (c.f == Form::SurferEx) {
         g.miso = std::max(g.miso, 2);
         g.niso = std::max(g.niso, 2);
         g.dx = (g.xmax - g.xmin) / (g.miso - 1);
         g.dy = (g.ymax - g.ymin) / (g.niso - 1);
         g.level = zmin;
-    } else if (f == Form::ArcEx) {
+    } else if (c.f == Form::ArcEx) {
         g.miso = std::max(g.miso, 1);
         g.niso = std::max(g.niso, 1);
         // A proposed cell size stands as it is: the counts cover the extent
@@ -204,7 +207,7 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
         } else {
             g.dy = g.dx;
         }
-    } else if (f == Form::Surfer) {
+    } else if (c.f == Form::Surfer) {
         g.level = zmin;
         g.dx = g.dy = 0.0;
     } else {
@@ -216,7 +219,7 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
             g.dx = g.dy = 0.0;
         } else if (m.arcXmax > g.xmin && g.xmax > m.arcXmin && m.arcYmax > g.ymin && g.ymax > m.arcYmin &&
                    m.arcDx > 0.0 && m.arcDy > 0.0) {
-            reused = true;
+            c.reused = true;
             g.xmin = m.arcXmin, g.xmax = m.arcXmax, g.ymin = m.arcYmin, g.ymax = m.arcYmax;
             const int64_t n = nearest((g.xmax - g.xmin) / m.arcDx);
             if (n > 10000) {
@@ -234,178 +237,220 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
             g.dx = g.dy = 0.0;
         }
     }
-    // The extent the dialog starts from (before the settings file).
-    const double x0 = g.xmin, x1 = g.xmax, y0 = g.ymin, y1 = g.ymax;
+    c.x0 = g.xmin;
+    c.x1 = g.xmax;
+    c.y0 = g.ymin;
+    c.y1 = g.ymax;
+}
+
+// The forms with settings: the extent and cell sizes of grid.cfg.
+void readGridCfg(GridCycle& c) {
+    Grid& g = c.g;
+    c.cfgKnown = gridCfgPath(c.cfg);
+    std::error_code ec;
+    if (!c.cfgKnown || !std::filesystem::exists(c.cfg, ec)) return;
+    const std::string& cfg = c.cfg;
+    const size_t width = c.f == Form::SurferEx ? 10 : 11;
+    cfgValue(cfg, "xmin", width, g.xmin);
+    cfgValue(cfg, "xmax", width, g.xmax);
+    cfgValue(cfg, "ymin", width, g.ymin);
+    cfgValue(cfg, "ymax", width, g.ymax);
+    const double X = g.xmax - g.xmin, Y = g.ymax - g.ymin;
+    double v = 0.0;
+    if (c.f == Form::ArcEx) {
+        if (cfgValue(cfg, "deltax", width, v)) {
+            g.dx = v;
+            g.miso = static_cast<int32_t>(nearest(X / v));
+            g.niso = static_cast<int32_t>(nearest(Y / v));
+        } else {
+            g.dx = X / std::max(g.miso, 1);
+        }
+        g.dy = g.dx;
+    } else {
+        if (cfgValue(cfg, "deltax", width, v)) {
+            g.dx = v;
+            g.miso = static_cast<int32_t>(nearest(X / v) + 1);
+        } else {
+            g.dx = X / std::max(g.miso - 1, 1);
+        }
+        if (cfgValue(cfg, "deltay", width, v)) {
+            g.dy = v;
+            g.niso = static_cast<int32_t>(nearest(Y / v) + 1);
+        } else {
+            g.dy = Y / std::max(g.niso - 1, 1);
+        }
+    }
+}
+
+// The showing of the grid.
+void showGrid(GridCycle& c, PLATFORM::Dialog& d, int32_t templ) {
+    const bool en = english();
+    const Form f = c.f;
+    const Grid& g = c.g;
+    if (templ == 118 && !settingsForm(f)) d.setEnabled(15041, false);
+    d.setText(1094, TLV::encodeText8(g.xmin));
+    d.setText(1095, TLV::encodeText8(g.xmax));
+    d.setText(1096, TLV::encodeText8(g.dx));
+    d.setText(1097, TLV::encodeText8(g.ymin));
+    d.setText(1098, TLV::encodeText8(g.ymax));
+    d.setText(1099, TLV::encodeText8(f == Form::ArcEx ? g.dx : g.dy));
+    if (f == Form::ArcEx) d.setEnabled(1099, false);
+    d.setText(1172, TLV::encodeText(static_cast<float>(g.miso)));
+    d.setText(1173, TLV::encodeText(static_cast<float>(g.niso)));
+    d.setText(1174, TLV::encodeText(static_cast<float>(static_cast<double>(g.miso) * g.niso)));
+    for (int32_t id : {1172, 1173, 1174}) d.setEnabled(id, false);
+    d.setText(1175, "miso * niso < " + TLV::encodeText(static_cast<float>(g.limit)));
+    c.noLevel = g.zmin < -5.0e37f;
+    if (c.noLevel) {
+        d.setText(1101, " ");
+        d.setEnabled(1101, false);
+        if (settingsForm(f)) d.setText(1100, " ");
+    } else {
+        d.setText(1100, "Water level (" + TLV::encodeText(g.zmin) + "..." + TLV::encodeText(g.zmax) + ")");
+        d.setText(1101, TLV::encodeText(g.level));
+    }
     if (settingsForm(f)) {
-        cfgKnown = gridCfgPath(cfg);
-        std::error_code ec;
-        if (cfgKnown && std::filesystem::exists(cfg, ec)) {
-            const size_t width = f == Form::SurferEx ? 10 : 11;
-            cfgValue(cfg, "xmin", width, g.xmin);
-            cfgValue(cfg, "xmax", width, g.xmax);
-            cfgValue(cfg, "ymin", width, g.ymin);
-            cfgValue(cfg, "ymax", width, g.ymax);
-            const double X = g.xmax - g.xmin, Y = g.ymax - g.ymin;
-            double v = 0.0;
-            if (f == Form::ArcEx) {
-                if (cfgValue(cfg, "deltax", width, v)) {
-                    g.dx = v;
-                    g.miso = static_cast<int32_t>(nearest(X / v));
-                    g.niso = static_cast<int32_t>(nearest(Y / v));
-                } else {
-                    g.dx = X / std::max(g.miso, 1);
-                }
-                g.dy = g.dx;
+        d.setText(15041, en ? "Save changes to grid.cfg" : "Einstellungen in grid.cfg speichern");
+        d.setEnabled(15041, true);
+        d.setChecked(15041, false);
+        d.setCaption(f == Form::SurferEx ? "Surfer-ASCII-Grid Dimension" : "ArcView-ASCII-Grid Dimension");
+    }
+    c.shownM = g.miso;
+    c.shownN = g.niso;
+    c.shownDx = g.dx;
+    c.shownDy = g.dy;
+}
+
+// The x and y rows after OK; true when an entry was faulty.
+bool readRows(GridCycle& c, PLATFORM::Dialog& d) {
+    const Form f = c.f;
+    Grid& g = c.g;
+    bool faulty = false;
+    // The x row.
+    double v = 0.0;
+    if (!readReal8(d, 1094, v)) {
+        faulty = true;
+    } else {
+        g.xmin = v;
+        if (!readReal8(d, 1095, v)) {
+            faulty = true;
+        } else if (g.xmin >= v) {
+            g.xmin = c.x0;
+            g.xmax = c.x1;
+            faulty = true;
+        } else {
+            g.xmax = v;
+            if (!readReal8(d, 1096, v)) {
+                faulty = true;
             } else {
-                if (cfgValue(cfg, "deltax", width, v)) {
-                    g.dx = v;
-                    g.miso = static_cast<int32_t>(nearest(X / v) + 1);
-                } else {
-                    g.dx = X / std::max(g.miso - 1, 1);
-                }
-                if (cfgValue(cfg, "deltay", width, v)) {
-                    g.dy = v;
-                    g.niso = static_cast<int32_t>(nearest(Y / v) + 1);
-                } else {
-                    g.dy = Y / std::max(g.niso - 1, 1);
-                }
+                int32_t n = 0;
+                const bool capped = !surfer(f);
+                if (!judge(f, capped, g.xmax - g.xmin, v, c.shownDx, g.dx, n)) faulty = true;
+                g.miso = n;
+                if (f == Form::ArcEx) g.dy = g.dx;
             }
         }
     }
-    bool save = false;
+    // The y row.
+    bool yminRead = false;
+    if (!readReal8(d, 1097, v)) {
+        faulty = true;
+    } else {
+        yminRead = true;
+        g.ymin = v;
+        bool rowSound = true;
+        if (!readReal8(d, 1098, v)) {
+            faulty = true;
+            rowSound = false;
+        } else if (g.ymin >= v) {
+            g.ymin = c.y0;
+            g.ymax = c.y1;
+            faulty = true;
+            rowSound = false;
+        } else {
+            g.ymax = v;
+        }
+        if (f != Form::ArcEx && rowSound) {
+            if (!readReal8(d, 1099, v)) {
+                faulty = true;
+            } else {
+                int32_t n = 0;
+                if (!judge(f, false, g.ymax - g.ymin, v, c.shownDy, g.dy, n)) faulty = true;
+                g.niso = n;
+            }
+        }
+    }
+    if (f == Form::ArcEx && yminRead && g.dx > 0.0) g.niso = static_cast<int32_t>(nearest((g.ymax - g.ymin) / g.dx));
+    return faulty;
+}
+
+// OK: the entries read; true when the dialog is shown again.
+bool readGrid(GridCycle& c, PLATFORM::Dialog& d) {
+    const bool en = english();
+    const Form f = c.f;
+    Grid& g = c.g;
+    bool faulty = readRows(c, d);
+    // The level, the box, the product and the counts.
+    if (!c.noLevel) {
+        float lv = 0.0f;
+        if (!readReal(d, 1101, lv)) {
+            faulty = true;
+        } else if (lv < g.zmin || lv >= g.zmax) {
+            g.level = g.zmin;
+            faulty = true;
+        } else {
+            g.level = lv;
+        }
+    }
+    c.save = settingsForm(f) && d.checked(15041);
+    if (static_cast<int64_t>(g.miso) * g.niso > g.limit) faulty = true;
+    if (g.miso != c.shownM || g.niso != c.shownN) faulty = true;
+    if (f == Form::Arc && g.dx != g.dy) {
+        TLV::DAFFIRM(en ? " dx and dy must have the same value" : " Es muss dx gleich dy gew\xE4hlt werden", 1);
+        const double s = std::min(g.dx, g.dy);
+        g.miso = static_cast<int32_t>(nearest((g.xmax - g.xmin) / s));
+        g.niso = static_cast<int32_t>(nearest((g.ymax - g.ymin) / s));
+        g.dx = g.dy = s;
+        g.xmax = g.xmin + g.miso * s;
+        g.ymax = g.ymin + g.niso * s;
+        return true;
+    }
+    return faulty;
+}
+
+void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, double& ymax, double& deltay, float zmin,
+           float zmax, float& level, int32_t& miso, int32_t& niso, int64_t limit) {
+    const bool en = english();
+    GridCycle c(f, Grid{xmin, xmax, deltax, ymin, ymax, deltay, zmin, zmax, level, miso, niso, limit});
+    Grid& g = c.g;
+    auto give = [&] {
+        xmin = g.xmin;
+        xmax = g.xmax;
+        deltax = g.dx;
+        ymin = g.ymin;
+        ymax = g.ymax;
+        deltay = g.dy;
+        level = g.level;
+        miso = g.miso;
+        niso = g.niso;
+    };
+    startGrid(c, deltax);
+    if (settingsForm(f)) readGridCfg(c);
     bool first = true;
     for (;;) {
         const int32_t templ = settingsForm(f) ? 118 : (en ? 218 : 118);
         auto d = create(templ);
-        if (!d) {
-            give();
-            return;
-        }
-        if (!settingsForm(f) && (g.dx == 0.0 || g.dy == 0.0) && !(reused && first)) {
-            if (!propose(f, g)) {
-                give();
-                return;
-            }
+        if (!d) return give();
+        if (!settingsForm(f) && (g.dx == 0.0 || g.dy == 0.0) && !(c.reused && first)) {
+            if (!propose(f, g)) return give();
         }
         first = false;
-        if (templ == 118 && !settingsForm(f)) d->setEnabled(15041, false);
-        d->setText(1094, TLV::encodeText8(g.xmin));
-        d->setText(1095, TLV::encodeText8(g.xmax));
-        d->setText(1096, TLV::encodeText8(g.dx));
-        d->setText(1097, TLV::encodeText8(g.ymin));
-        d->setText(1098, TLV::encodeText8(g.ymax));
-        d->setText(1099, TLV::encodeText8(f == Form::ArcEx ? g.dx : g.dy));
-        if (f == Form::ArcEx) d->setEnabled(1099, false);
-        d->setText(1172, TLV::encodeText(static_cast<float>(g.miso)));
-        d->setText(1173, TLV::encodeText(static_cast<float>(g.niso)));
-        d->setText(1174, TLV::encodeText(static_cast<float>(static_cast<double>(g.miso) * g.niso)));
-        for (int32_t id : {1172, 1173, 1174}) d->setEnabled(id, false);
-        d->setText(1175, "miso * niso < " + TLV::encodeText(static_cast<float>(limit)));
-        const bool noLevel = zmin < -5.0e37f;
-        if (noLevel) {
-            d->setText(1101, " ");
-            d->setEnabled(1101, false);
-            if (settingsForm(f)) d->setText(1100, " ");
-        } else {
-            d->setText(1100, "Water level (" + TLV::encodeText(zmin) + "..." + TLV::encodeText(zmax) + ")");
-            d->setText(1101, TLV::encodeText(g.level));
-        }
-        if (settingsForm(f)) {
-            d->setText(15041, en ? "Save changes to grid.cfg" : "Einstellungen in grid.cfg speichern");
-            d->setEnabled(15041, true);
-            d->setChecked(15041, false);
-            d->setCaption(f == Form::SurferEx ? "Surfer-ASCII-Grid Dimension" : "ArcView-ASCII-Grid Dimension");
-        }
-        const int32_t shownM = g.miso, shownN = g.niso;
-        const double shownDx = g.dx, shownDy = g.dy;
+        showGrid(c, *d, templ);
         if (d->run() != PLATFORM::kOk) {
             g.dx = g.dy = 0.0;
-            give();
-            return;
+            return give();
         }
-        bool faulty = false;
-        // The x row.
-        double v = 0.0;
-        if (!readReal8(*d, 1094, v)) {
-            faulty = true;
-        } else {
-            g.xmin = v;
-            if (!readReal8(*d, 1095, v)) {
-                faulty = true;
-            } else if (g.xmin >= v) {
-                g.xmin = x0;
-                g.xmax = x1;
-                faulty = true;
-            } else {
-                g.xmax = v;
-                if (!readReal8(*d, 1096, v)) {
-                    faulty = true;
-                } else {
-                    int32_t n = 0;
-                    const bool capped = !surfer(f);
-                    if (!judge(f, capped, g.xmax - g.xmin, v, shownDx, g.dx, n)) faulty = true;
-                    g.miso = n;
-                    if (f == Form::ArcEx) g.dy = g.dx;
-                }
-            }
-        }
-        // The y row.
-        bool yminRead = false;
-        if (!readReal8(*d, 1097, v)) {
-            faulty = true;
-        } else {
-            yminRead = true;
-            g.ymin = v;
-            bool rowSound = true;
-            if (!readReal8(*d, 1098, v)) {
-                faulty = true;
-                rowSound = false;
-            } else if (g.ymin >= v) {
-                g.ymin = y0;
-                g.ymax = y1;
-                faulty = true;
-                rowSound = false;
-            } else {
-                g.ymax = v;
-            }
-            if (f != Form::ArcEx && rowSound) {
-                if (!readReal8(*d, 1099, v)) {
-                    faulty = true;
-                } else {
-                    int32_t n = 0;
-                    if (!judge(f, false, g.ymax - g.ymin, v, shownDy, g.dy, n)) faulty = true;
-                    g.niso = n;
-                }
-            }
-        }
-        if (f == Form::ArcEx && yminRead && g.dx > 0.0) g.niso = static_cast<int32_t>(nearest((g.ymax - g.ymin) / g.dx));
-        // The level, the box, the product and the counts.
-        if (!noLevel) {
-            float lv = 0.0f;
-            if (!readReal(*d, 1101, lv)) {
-                faulty = true;
-            } else if (lv < zmin || lv >= zmax) {
-                g.level = zmin;
-                faulty = true;
-            } else {
-                g.level = lv;
-            }
-        }
-        save = settingsForm(f) && d->checked(15041);
-        if (static_cast<int64_t>(g.miso) * g.niso > limit) faulty = true;
-        if (g.miso != shownM || g.niso != shownN) faulty = true;
-        if (f == Form::Arc && g.dx != g.dy) {
-            TLV::DAFFIRM(en ? " dx and dy must have the same value" : " Es muss dx gleich dy gew\xE4hlt werden", 1);
-            const double c = std::min(g.dx, g.dy);
-            g.miso = static_cast<int32_t>(nearest((g.xmax - g.xmin) / c));
-            g.niso = static_cast<int32_t>(nearest((g.ymax - g.ymin) / c));
-            g.dx = g.dy = c;
-            g.xmax = g.xmin + g.miso * c;
-            g.ymax = g.ymin + g.niso * c;
-            continue;
-        }
-        if (faulty) continue;
-        break;
+        if (!readGrid(c, *d)) break;
     }
     if (f == Form::Arc) {
         auto& m = OPTMEM;
@@ -413,10 +458,10 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
         m.arcDx = g.dx, m.arcDy = g.dy;
     }
     give();
-    if (settingsForm(f) && save && g.dx > 0.0 && cfgKnown) {
+    if (settingsForm(f) && c.save && g.dx > 0.0 && c.cfgKnown) {
         const std::string text = gridCfgText(f == Form::SurferEx ? 3 : 1, g.dx, f == Form::SurferEx ? g.dy : g.dx,
                                              g.xmin, g.xmax, g.ymin, g.ymax);
-        if (!SAFEFILE::writeFile(cfg, text)) TLV::DAFFIRM(fitted(std::strerror(errno), 64), 1);
+        if (!SAFEFILE::writeFile(c.cfg, text)) TLV::DAFFIRM(fitted(std::strerror(errno), 64), 1);
     }
 }
 
