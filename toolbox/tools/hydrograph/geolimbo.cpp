@@ -14,6 +14,7 @@
 #include "foundation/base/routine.h"
 #include "timegraph.h"
 #include "toolbox/util/tlv_axis.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace HYDROGRAPH {
 
@@ -206,6 +207,290 @@ void classGraphs(bool heads, std::string_view name, std::span<const float> times
     }
 }
 
+// What the steps of one lake graph share.
+struct LakeGraph {
+    LakeGraph(bool h, const LakeRun& r, std::span<const float> t, TimeGraph& graph)
+        : heads(h), run(r), times(t), g(graph) {}
+    bool heads;
+    const LakeRun& run;
+    std::span<const float> times;
+    TimeGraph& g;
+    float headOffset = 0.0f;
+    bool en = false;
+    Lake lake;
+    int32_t n = 0, c = 5, partners = 0;
+    std::vector<std::string> names;  // the partners'
+    std::vector<char> shown;         // the partners with an exchange
+    bool missingMode = false;
+    HYDROUNITS::Unit unit;
+    std::string levelUnit;
+    // The class sums of an output time, and whether each ever held a value.
+    std::vector<float> inSum, outSum;
+    bool inThere = false, outThere = false;
+    bool precipitation = false;
+    float hi2 = 0.0f;      // the top of the flow axis
+    double x1 = 0, x2 = 0;  // the legend's line
+
+    bool present(int32_t t) { return lake.value(2, t) != 0.0 || lake.value(c, t) != 0.0; }
+};
+
+using TLV::Step;
+
+// The partners' names and which of them exchange water; the classes'
+// inflows: small ones as 0; a missing one (or a run of one lake) makes the
+// sums leave out missing values.
+Step readPartners(LakeGraph& s, int32_t& status) {
+    const int32_t partners = s.partners, n = s.n;
+    if (partners > 0) {
+        std::string all(12 * static_cast<size_t>(partners), ' ');
+        MEMRC1(MEMNR(ARR::georbn), all, s.run.nameOffset + 1, s.run.nameOffset + partners, status);
+        if (status != 0) return Step::fail;
+        for (int32_t j = 0; j < partners; ++j) s.names.push_back(all.substr(12 * static_cast<size_t>(j), 12));
+    }
+    const double threshold = s.heads ? 1.0e-12 : 1.0e-11;
+    s.shown.assign(static_cast<size_t>(partners), 0);
+    for (int32_t j = 1; j <= partners; ++j)
+        for (int32_t t = 1; t <= n && !s.shown[static_cast<size_t>(j - 1)]; ++t)
+            s.shown[static_cast<size_t>(j - 1)] = std::fabs(s.lake.swap(j, t)) > threshold ? 1 : 0;
+    s.missingMode = s.run.lakes == 1;
+    for (int32_t t = 1; t <= n; ++t) {
+        for (int32_t k = 1; k <= s.lake.pairs; ++k) {
+            double& v = s.lake.in(k, t);
+            if (std::fabs(v) < 1.0e-12) v = 0.0;
+            if (v < -1.0e37) s.missingMode = true;
+        }
+    }
+    s.unit = HYDROUNITS::flow(s.run.flowUnit);
+    s.levelUnit = s.headOffset == 0.0f ? "m NHN" : "m HN ";
+    return Step::next;
+}
+
+// The legend lines when labels are on: level, flow, each shown lake.
+Step writeLegendLines(LakeGraph& s, int32_t& status) {
+    if (!s.g.labelsOn()) return Step::next;
+    std::vector<std::string> lines;
+    if (s.heads) lines.push_back("0 1 -1.e+38 4 1 0 h in " + s.levelUnit);
+    lines.push_back("0 1 -1.e+38 2 2 0 Q in " + std::string(s.unit.text));
+    int32_t q = 0;
+    for (int32_t j = 1; j <= s.run.lakes; ++j)
+        if (s.shown[static_cast<size_t>(j - 1)])
+            lines.push_back(std::string("0 1 -1.e+38") + pen(++q).text + " q->" + s.names[static_cast<size_t>(j - 1)]);
+    int32_t index = 0;
+    MEMDEF(ARR::isoleg, MEMORYMOD::kCharacter, 72, static_cast<int32_t>(lines.size()), 0, 0, 0, index, status);
+    std::string text;
+    for (const auto& l : lines) text += FIXEDTEXT::fit(l, 72);
+    if (status == 0) MEMWC1(index, text, 1, static_cast<int32_t>(lines.size()), status);
+    if (status != 0) return Step::fail;
+    return Step::next;
+}
+
+// The class sums, the ranges of level and flow, and the frames.
+Step drawFrames(LakeGraph& s, int32_t&) {
+    Lake& lake = s.lake;
+    const int32_t n = s.n, c = s.c;
+    s.g.axis(s.times[0], s.times[static_cast<size_t>(n - 1)], s.run.timeUnit);
+    if (lake.value(2, 1) == 0.0 && n >= 2) lake.value(2, 1) = lake.value(2, 2);
+    s.inSum.assign(static_cast<size_t>(n), 0.0f);
+    s.outSum.assign(static_cast<size_t>(n), 0.0f);
+    for (int32_t t = 1; t <= n; ++t) {
+        for (int32_t k = 1; k <= lake.pairs; ++k) {
+            const double a = lake.in(k, t), b = lake.out(k, t);
+            if (s.missingMode ? a > -1.0e37 : a != 0.0) {
+                s.inSum[static_cast<size_t>(t - 1)] += static_cast<float>(a);
+                s.inThere = true;
+            }
+            if (s.missingMode ? b > -1.0e37 : b != 0.0) {
+                s.outSum[static_cast<size_t>(t - 1)] += static_cast<float>(b);
+                s.outThere = true;
+            }
+        }
+    }
+    double hMin = 1.0e38, hMax = -1.0e38, qMin = 1.0e38, qMax = -1.0e38;
+    auto flow = [&](double v) {
+        qMin = std::min(qMin, v * s.unit.factor);
+        qMax = std::max(qMax, v * s.unit.factor);
+    };
+    for (int32_t t = 1; t <= n; ++t) {
+        if (s.present(t)) {
+            hMin = std::min(hMin, lake.value(2, t));
+            hMax = std::max(hMax, lake.value(2, t));
+            for (int32_t r = 3; r <= c; ++r) flow(lake.value(r, t));
+            s.precipitation = s.precipitation || (c >= 6 && lake.value(4, t) != 0.0);
+        }
+        for (int32_t j = 1; j <= s.partners; ++j)
+            if (s.shown[static_cast<size_t>(j - 1)]) flow(lake.swap(j, t));
+        if (s.inThere) flow(s.inSum[static_cast<size_t>(t - 1)]);
+        if (s.outThere) flow(s.outSum[static_cast<size_t>(t - 1)]);
+    }
+    if (s.heads && !(hMax > -5.0e37)) return Step::stop;
+    if (!s.heads && !(qMax > -5.0e37)) return Step::stop;
+    float lo1 = static_cast<float>(hMin - s.headOffset), hi1 = static_cast<float>(hMax - s.headOffset), step = 0.0f;
+    float lo2 = static_cast<float>(qMin), hi2 = static_cast<float>(qMax);
+    if (!(qMax > -5.0e37)) {
+        lo2 = 0.0f;
+        hi2 = 1.0f;
+    }
+    if (s.heads) TLV::GEOSCA(lo1, hi1, step);
+    TLV::GEOSCA(lo2, hi2, step);
+    s.hi2 = hi2;
+    const std::string flowAxis = "Q in " + std::string(s.unit.text);
+    if (s.heads ? !s.g.frames("h in " + s.levelUnit, lo1, hi1, flowAxis, lo2, hi2) : !s.g.frames(flowAxis, lo2, hi2))
+        return Step::stop;
+    const TimeAxis& axis = s.g.axis();
+    s.x1 = axis.dates ? axis.x0 + kInset : axis.x(static_cast<float>(s.times[0] + kInset));
+    s.x2 = axis.dates ? axis.x1 - kInset : axis.x(static_cast<float>(s.times[static_cast<size_t>(n - 1)] - kInset));
+    return Step::next;
+}
+
+// The water level (the level graph only), labelled once a segment.
+Step drawLevel(LakeGraph& s, int32_t& status) {
+    if (!s.heads) return Step::next;
+    TimeGraph& g = s.g;
+    if (!g.tag('y')) return Step::stop;
+    const auto parts = segments(g.axis(), s.times, s.n, [&](int32_t t, double& v) {
+        if (!s.present(t + 1)) return At::End;
+        v = s.lake.value(2, t + 1) - s.headOffset;
+        return At::Point;
+    }, status);
+    if (status != 0) return Step::fail;
+    for (const Curve& part : parts) {
+        if (part.x.size() < 2) continue;
+        if (!g.element(part.x, part.y, 4, 4, 2, 0, " ")) return Step::stop;
+        const int32_t m = std::max(2, static_cast<int32_t>(part.x.size()) / 6);
+        const std::array<double, 1> px = {part.x[static_cast<size_t>(m - 1)]}, py = {part.y[static_cast<size_t>(m - 1)]};
+        if (!g.element(px, py, 1, 4, 10, 2, FIXEDTEXT::fit(s.en ? "water level" : "Wasserstand", 32))) return Step::stop;
+    }
+    return Step::next;
+}
+
+// The lake's own terms, labelled in both graphs.
+Step drawTerms(LakeGraph& s, int32_t& status) {
+    TimeGraph& g = s.g;
+    const int32_t c = s.c;
+    const double factor = s.unit.factor;
+    if (!g.tag(s.heads ? 'z' : 'y')) return Step::stop;
+    const auto lakeTerm = [&s, factor](int32_t r) {
+        return [&s, factor, r](int32_t t, double& v) {
+            if (!s.present(t + 1)) return At::End;
+            v = s.lake.value(r, t + 1) * factor;
+            return At::Point;
+        };
+    };
+    struct Term {
+        std::function<At(int32_t, double&)> value;
+        const char* german;
+        const char* english;
+        std::function<int32_t(int32_t)> at;
+    };
+    std::vector<Term> terms;
+    terms.push_back({[&](int32_t t, double& v) {
+                         if (!s.present(t + 1)) return At::End;
+                         const float stored = static_cast<float>(s.lake.value(c, t + 1));
+                         if (!(stored > -5.0e37f)) return At::End;
+                         v = (std::fabs(stored) < 1.0e-9f ? 0.0 : static_cast<double>(stored)) * factor;
+                         return At::Point;
+                     },
+                     "Einspeisung", "Inflow", [](int32_t m) { return std::max(2, 5 * m / 6); }});
+    terms.push_back({lakeTerm(3), s.heads ? "Oberirdischer Zufluss" : "Oberird. Zufluss", "Surface runoff",
+                     [](int32_t m) { return std::max(2, m / 4); }});
+    if (s.precipitation) {
+        terms.push_back({lakeTerm(4), "Niederschlag", "Precipitation", [](int32_t m) { return std::max(2, m / 2); }});
+        terms.push_back({lakeTerm(5), "Verdunstung", "Evapotranspiration", [](int32_t m) { return std::max(2, 3 * m / 4); }});
+    } else {
+        terms.push_back({lakeTerm(c == 5 ? 4 : 5), "Zehrung", "Evaporation", [](int32_t m) { return std::max(2, m / 2); }});
+    }
+    for (size_t k = 0; k < terms.size(); ++k) {
+        const auto parts = segments(g.axis(), s.times, s.n, terms[k].value, status);
+        if (status != 0) return Step::fail;
+        const std::string label = s.en ? terms[k].english : terms[k].german;
+        const Pen& p = pen(static_cast<int32_t>(k) + 1);
+        bool written = false;
+        for (const Curve& part : parts) {
+            if (part.x.size() < 2) continue;
+            if (!g.element(part.x, part.y, 4, p.colour, p.lineType, 0, " ")) return Step::stop;
+            written = true;
+            if (!s.heads) continue;
+            const int32_t m = std::min(terms[k].at(static_cast<int32_t>(part.x.size())), static_cast<int32_t>(part.x.size()));
+            const std::array<double, 1> px = {part.x[static_cast<size_t>(m - 1)]}, py = {part.y[static_cast<size_t>(m - 1)]};
+            if (!g.element(px, py, 1, p.colour, 10, 2, FIXEDTEXT::fit(label, 32))) return Step::stop;
+        }
+        if (!s.heads && written && !g.legendEntry(s.x1, s.x2, s.hi2 - 0.1, p.colour, p.lineType, FIXEDTEXT::fit(label, 32)))
+            return Step::stop;
+    }
+    return Step::next;
+}
+
+// A curve's segments, each followed by its label at point at(points).
+bool drawCurve(LakeGraph& s, const std::vector<Curve>& parts, const Pen& p, const std::string& label,
+               const std::function<int32_t(int32_t)>& at, bool labelled) {
+    TimeGraph& g = s.g;
+    bool written = false;
+    for (const Curve& part : parts) {
+        if (part.x.size() < 2) continue;
+        if (!g.element(part.x, part.y, 4, p.colour, p.lineType, 0, " ")) return false;
+        written = true;
+        if (!labelled || !s.heads) continue;
+        const int32_t m = std::clamp(at(static_cast<int32_t>(part.x.size())), 1, static_cast<int32_t>(part.x.size()));
+        const std::array<double, 1> px = {part.x[static_cast<size_t>(m - 1)]}, py = {part.y[static_cast<size_t>(m - 1)]};
+        if (!g.element(px, py, 1, p.colour, 10, 2, FIXEDTEXT::fit(label, 32))) return false;
+    }
+    // The flows-only graph names its curves in the legend.
+    if (!s.heads && written && labelled &&
+        !g.legendEntry(s.x1, s.x2, s.hi2 - 0.1, p.colour, p.lineType, FIXEDTEXT::fit(label, 32)))
+        return false;
+    return true;
+}
+
+// The partners, the outflow sum and the inflow sum, named when labels
+// are off; then the graph is shown.
+Step drawExchanges(LakeGraph& s, int32_t& status) {
+    TimeGraph& g = s.g;
+    const double factor = s.unit.factor;
+    int32_t counter = s.precipitation ? 4 : 3;
+    const int32_t shownCount = static_cast<int32_t>(std::count(s.shown.begin(), s.shown.end(), 1));
+    for (int32_t j = 1; j <= s.partners; ++j) {
+        if (!s.shown[static_cast<size_t>(j - 1)]) continue;
+        ++counter;
+        const auto parts = segments(g.axis(), s.times, s.n, [&](int32_t t, double& v) {
+            const double e = s.lake.swap(j, t + 1);
+            if (!(e > -5.0e37)) return At::End;
+            if (!s.present(t + 1)) return At::Skip;
+            v = static_cast<float>(e * factor);
+            return At::Point;
+        }, status);
+        if (status != 0) return Step::fail;
+        const int32_t q = counter;
+        if (!drawCurve(s, parts, pen(q), "q->" + FIXEDTEXT::trimRight(s.names[static_cast<size_t>(j - 1)]),
+                       [q, shownCount](int32_t m) { return std::min(m - 1, std::max(2, m * (q + 1) / (shownCount + 2))); },
+                       !g.labelsOn()))
+            return Step::stop;
+    }
+    auto sum = [&](const std::vector<float>& values) {
+        return [&](int32_t t, double& v) {
+            if (!s.present(t + 1)) return At::End;
+            v = values[static_cast<size_t>(t)] * factor;
+            return At::Point;
+        };
+    };
+    if (s.outThere) {
+        ++counter;
+        const auto parts = segments(g.axis(), s.times, s.n, sum(s.outSum), status);
+        if (status != 0) return Step::fail;
+        if (!drawCurve(s, parts, pen(counter), s.en ? "qoutgwl" : "qabgwl",
+                       [](int32_t m) { return std::min(m - 1, std::max(2, m / 10)); }, !g.labelsOn()))
+            return Step::stop;
+    }
+    if (s.inThere) {
+        const auto parts = segments(g.axis(), s.times, s.n, sum(s.inSum), status);
+        if (status != 0) return Step::fail;
+        if (!drawCurve(s, parts, pen(counter + 1), s.en ? "qingwl" : "qzugwl",
+                       [](int32_t m) { return std::min(m - 1, std::max(2, 9 * m / 10)); }, !g.labelsOn()))
+            return Step::stop;
+    }
+    if (!g.show()) return Step::stop;
+    return Step::next;
+}
+
 void lakeGraph(bool heads, std::string_view name, std::span<const float> times, std::span<const double> own,
                std::span<const double> exchange, const LakeRun& run, float headOffset, int32_t& status) {
     status = 0;
@@ -233,226 +518,18 @@ void lakeGraph(bool heads, std::string_view name, std::span<const float> times, 
     if (!g.name(name, en ? "Temporal development lake " : "Zeitliche Entwicklung Gew\xE4sser ", "ganglinb", 16, 0, {true, {}, true})) return;
     // One output time draws no curve: the message, and no class graphs.
     if (n < 2) return g.noValues();
-    // The partners' names.
-    std::vector<std::string> names;
-    if (partners > 0) {
-        std::string all(12 * static_cast<size_t>(partners), ' ');
-        MEMRC1(MEMNR(ARR::georbn), all, run.nameOffset + 1, run.nameOffset + partners, status);
-        if (status != 0) return CATERR(routine);
-        for (int32_t j = 0; j < partners; ++j) names.push_back(all.substr(12 * static_cast<size_t>(j), 12));
-    }
-    const double threshold = heads ? 1.0e-12 : 1.0e-11;
-    std::vector<char> shown(static_cast<size_t>(partners), 0);
-    for (int32_t j = 1; j <= partners; ++j)
-        for (int32_t t = 1; t <= n && !shown[static_cast<size_t>(j - 1)]; ++t)
-            shown[static_cast<size_t>(j - 1)] = std::fabs(lake.swap(j, t)) > threshold ? 1 : 0;
-    // The classes' inflows: small ones as 0; a missing one (or a run of
-    // one lake) makes the sums leave out missing values.
-    bool missingMode = run.lakes == 1;
-    for (int32_t t = 1; t <= n; ++t) {
-        for (int32_t k = 1; k <= lake.pairs; ++k) {
-            double& v = lake.in(k, t);
-            if (std::fabs(v) < 1.0e-12) v = 0.0;
-            if (v < -1.0e37) missingMode = true;
-        }
-    }
-    const HYDROUNITS::Unit unit = HYDROUNITS::flow(run.flowUnit);
-    const std::string levelUnit = headOffset == 0.0f ? "m NHN" : "m HN ";
-    // The legend lines when labels are on: level, flow, each shown lake.
-    if (g.labelsOn()) {
-        std::vector<std::string> lines;
-        if (heads) lines.push_back("0 1 -1.e+38 4 1 0 h in " + levelUnit);
-        lines.push_back("0 1 -1.e+38 2 2 0 Q in " + std::string(unit.text));
-        int32_t q = 0;
-        for (int32_t j = 1; j <= run.lakes; ++j)
-            if (shown[static_cast<size_t>(j - 1)]) lines.push_back(std::string("0 1 -1.e+38") + pen(++q).text + " q->" + names[static_cast<size_t>(j - 1)]);
-        int32_t index = 0;
-        MEMDEF(ARR::isoleg, MEMORYMOD::kCharacter, 72, static_cast<int32_t>(lines.size()), 0, 0, 0, index, status);
-        std::string text;
-        for (const auto& l : lines) text += FIXEDTEXT::fit(l, 72);
-        if (status == 0) MEMWC1(index, text, 1, static_cast<int32_t>(lines.size()), status);
-        if (status != 0) return CATERR(routine);
-    }
-    g.axis(times[0], times[static_cast<size_t>(n - 1)], run.timeUnit);
-    if (lake.value(2, 1) == 0.0 && n >= 2) lake.value(2, 1) = lake.value(2, 2);
-    auto present = [&](int32_t t) { return lake.value(2, t) != 0.0 || lake.value(c, t) != 0.0; };
-    // The class sums of an output time, and whether each ever held a value.
-    std::vector<float> inSum(static_cast<size_t>(n), 0.0f), outSum(static_cast<size_t>(n), 0.0f);
-    bool inThere = false, outThere = false;
-    for (int32_t t = 1; t <= n; ++t) {
-        for (int32_t k = 1; k <= lake.pairs; ++k) {
-            const double a = lake.in(k, t), b = lake.out(k, t);
-            if (missingMode ? a > -1.0e37 : a != 0.0) {
-                inSum[static_cast<size_t>(t - 1)] += static_cast<float>(a);
-                inThere = true;
-            }
-            if (missingMode ? b > -1.0e37 : b != 0.0) {
-                outSum[static_cast<size_t>(t - 1)] += static_cast<float>(b);
-                outThere = true;
-            }
-        }
-    }
-    double hMin = 1.0e38, hMax = -1.0e38, qMin = 1.0e38, qMax = -1.0e38;
-    bool precipitation = false;
-    auto flow = [&](double v) {
-        qMin = std::min(qMin, v * unit.factor);
-        qMax = std::max(qMax, v * unit.factor);
-    };
-    for (int32_t t = 1; t <= n; ++t) {
-        if (present(t)) {
-            hMin = std::min(hMin, lake.value(2, t));
-            hMax = std::max(hMax, lake.value(2, t));
-            for (int32_t r = 3; r <= c; ++r) flow(lake.value(r, t));
-            precipitation = precipitation || (c >= 6 && lake.value(4, t) != 0.0);
-        }
-        for (int32_t j = 1; j <= partners; ++j)
-            if (shown[static_cast<size_t>(j - 1)]) flow(lake.swap(j, t));
-        if (inThere) flow(inSum[static_cast<size_t>(t - 1)]);
-        if (outThere) flow(outSum[static_cast<size_t>(t - 1)]);
-    }
-    if (heads && !(hMax > -5.0e37)) return;
-    if (!heads && !(qMax > -5.0e37)) return;
-    float lo1 = static_cast<float>(hMin - headOffset), hi1 = static_cast<float>(hMax - headOffset), step = 0.0f;
-    float lo2 = static_cast<float>(qMin), hi2 = static_cast<float>(qMax);
-    if (!(qMax > -5.0e37)) {
-        lo2 = 0.0f;
-        hi2 = 1.0f;
-    }
-    if (heads) TLV::GEOSCA(lo1, hi1, step);
-    TLV::GEOSCA(lo2, hi2, step);
-    const std::string flowAxis = "Q in " + std::string(unit.text);
-    if (heads ? !g.frames("h in " + levelUnit, lo1, hi1, flowAxis, lo2, hi2) : !g.frames(flowAxis, lo2, hi2)) return;
-    const TimeAxis& axis = g.axis();
-    const double x1 = axis.dates ? axis.x0 + kInset : axis.x(static_cast<float>(times[0] + kInset));
-    const double x2 = axis.dates ? axis.x1 - kInset : axis.x(static_cast<float>(times[static_cast<size_t>(n - 1)] - kInset));
-    // A curve's segments, each followed by its label at point at(points).
-    auto draw = [&](const std::vector<Curve>& parts, const Pen& p, const std::string& label,
-                    const std::function<int32_t(int32_t)>& at, bool labelled) {
-        bool written = false;
-        for (const Curve& s : parts) {
-            if (s.x.size() < 2) continue;
-            if (!g.element(s.x, s.y, 4, p.colour, p.lineType, 0, " ")) return false;
-            written = true;
-            if (!labelled || !heads) continue;
-            const int32_t m = std::clamp(at(static_cast<int32_t>(s.x.size())), 1, static_cast<int32_t>(s.x.size()));
-            const std::array<double, 1> px = {s.x[static_cast<size_t>(m - 1)]}, py = {s.y[static_cast<size_t>(m - 1)]};
-            if (!g.element(px, py, 1, p.colour, 10, 2, FIXEDTEXT::fit(label, 32))) return false;
-        }
-        // The flows-only graph names its curves in the legend.
-        if (!heads && written && labelled && !g.legendEntry(x1, x2, hi2 - 0.1, p.colour, p.lineType, FIXEDTEXT::fit(label, 32)))
-            return false;
-        return true;
-    };
-    auto lakeTerm = [&](int32_t r) {
-        return [&, r](int32_t t, double& v) {
-            if (!present(t + 1)) return At::End;
-            v = lake.value(r, t + 1) * unit.factor;
-            return At::Point;
-        };
-    };
-    if (heads) {
-        if (!g.tag('y')) return;
-        const auto parts = segments(axis, times, n, [&](int32_t t, double& v) {
-            if (!present(t + 1)) return At::End;
-            v = lake.value(2, t + 1) - headOffset;
-            return At::Point;
-        }, status);
-        if (status != 0) return CATERR(routine);
-        for (const Curve& s : parts) {
-            if (s.x.size() < 2) continue;
-            if (!g.element(s.x, s.y, 4, 4, 2, 0, " ")) return;
-            const int32_t m = std::max(2, static_cast<int32_t>(s.x.size()) / 6);
-            const std::array<double, 1> px = {s.x[static_cast<size_t>(m - 1)]}, py = {s.y[static_cast<size_t>(m - 1)]};
-            if (!g.element(px, py, 1, 4, 10, 2, FIXEDTEXT::fit(en ? "water level" : "Wasserstand", 32))) return;
-        }
-    }
-    if (!g.tag(heads ? 'z' : 'y')) return;
-    // The lake's own terms, labelled in both graphs.
-    struct Term {
-        std::function<At(int32_t, double&)> value;
-        const char* german;
-        const char* english;
-        std::function<int32_t(int32_t)> at;
-    };
-    std::vector<Term> terms;
-    terms.push_back({[&](int32_t t, double& v) {
-                         if (!present(t + 1)) return At::End;
-                         const float stored = static_cast<float>(lake.value(c, t + 1));
-                         if (!(stored > -5.0e37f)) return At::End;
-                         v = (std::fabs(stored) < 1.0e-9f ? 0.0 : static_cast<double>(stored)) * unit.factor;
-                         return At::Point;
-                     },
-                     "Einspeisung", "Inflow", [](int32_t m) { return std::max(2, 5 * m / 6); }});
-    terms.push_back({lakeTerm(3), heads ? "Oberirdischer Zufluss" : "Oberird. Zufluss", "Surface runoff",
-                     [](int32_t m) { return std::max(2, m / 4); }});
-    if (precipitation) {
-        terms.push_back({lakeTerm(4), "Niederschlag", "Precipitation", [](int32_t m) { return std::max(2, m / 2); }});
-        terms.push_back({lakeTerm(5), "Verdunstung", "Evapotranspiration", [](int32_t m) { return std::max(2, 3 * m / 4); }});
-    } else {
-        terms.push_back({lakeTerm(c == 5 ? 4 : 5), "Zehrung", "Evaporation", [](int32_t m) { return std::max(2, m / 2); }});
-    }
-    for (size_t k = 0; k < terms.size(); ++k) {
-        const auto parts = segments(axis, times, n, terms[k].value, status);
-        if (status != 0) return CATERR(routine);
-        const std::string label = en ? terms[k].english : terms[k].german;
-        const Pen& p = pen(static_cast<int32_t>(k) + 1);
-        bool written = false;
-        for (const Curve& s : parts) {
-            if (s.x.size() < 2) continue;
-            if (!g.element(s.x, s.y, 4, p.colour, p.lineType, 0, " ")) return;
-            written = true;
-            if (!heads) continue;
-            const int32_t m = std::min(terms[k].at(static_cast<int32_t>(s.x.size())), static_cast<int32_t>(s.x.size()));
-            const std::array<double, 1> px = {s.x[static_cast<size_t>(m - 1)]}, py = {s.y[static_cast<size_t>(m - 1)]};
-            if (!g.element(px, py, 1, p.colour, 10, 2, FIXEDTEXT::fit(label, 32))) return;
-        }
-        if (!heads && written && !g.legendEntry(x1, x2, hi2 - 0.1, p.colour, p.lineType, FIXEDTEXT::fit(label, 32)))
-            return;
-    }
-    // The partners, the outflow sum and the inflow sum, named when labels
-    // are off.
-    int32_t counter = precipitation ? 4 : 3;
-    const int32_t s = static_cast<int32_t>(std::count(shown.begin(), shown.end(), 1));
-    for (int32_t j = 1; j <= partners; ++j) {
-        if (!shown[static_cast<size_t>(j - 1)]) continue;
-        ++counter;
-        const auto parts = segments(axis, times, n, [&](int32_t t, double& v) {
-            const double e = lake.swap(j, t + 1);
-            if (!(e > -5.0e37)) return At::End;
-            if (!present(t + 1)) return At::Skip;
-            v = static_cast<float>(e * unit.factor);
-            return At::Point;
-        }, status);
-        if (status != 0) return CATERR(routine);
-        const int32_t q = counter;
-        if (!draw(parts, pen(q), "q->" + FIXEDTEXT::trimRight(names[static_cast<size_t>(j - 1)]),
-                  [q, s](int32_t m) { return std::min(m - 1, std::max(2, m * (q + 1) / (s + 2))); }, !g.labelsOn()))
-            return;
-    }
-    auto sum = [&](const std::vector<float>& values) {
-        return [&](int32_t t, double& v) {
-            if (!present(t + 1)) return At::End;
-            v = values[static_cast<size_t>(t)] * unit.factor;
-            return At::Point;
-        };
-    };
-    if (outThere) {
-        ++counter;
-        const auto parts = segments(axis, times, n, sum(outSum), status);
-        if (status != 0) return CATERR(routine);
-        if (!draw(parts, pen(counter), en ? "qoutgwl" : "qabgwl",
-                  [](int32_t m) { return std::min(m - 1, std::max(2, m / 10)); }, !g.labelsOn()))
-            return;
-    }
-    if (inThere) {
-        const auto parts = segments(axis, times, n, sum(inSum), status);
-        if (status != 0) return CATERR(routine);
-        if (!draw(parts, pen(counter + 1), en ? "qingwl" : "qzugwl",
-                  [](int32_t m) { return std::min(m - 1, std::max(2, 9 * m / 10)); }, !g.labelsOn()))
-            return;
-    }
-    if (!g.show()) return;
-    classGraphs(heads, name, times, lake, run, missingMode, status);
+    LakeGraph s(heads, run, times, g);
+    s.headOffset = headOffset;
+    s.en = en;
+    s.lake = std::move(lake);
+    s.n = n;
+    s.c = c;
+    s.partners = partners;
+    const Step ended =
+        TLV::runSteps(s, status, {readPartners, writeLegendLines, drawFrames, drawLevel, drawTerms, drawExchanges});
+    if (ended == Step::fail) return CATERR(routine);
+    if (ended == Step::stop) return;
+    classGraphs(heads, name, times, s.lake, run, s.missingMode, status);
 }
 
 }  // namespace
