@@ -21,6 +21,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/launcher/tlvdata.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace TIFFMOD {
 
@@ -233,237 +234,299 @@ bool worldFits(double A, double E, double C, double F, double B, double D, const
     return true;
 }
 
-void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb, std::span<double> yb,
-           std::span<uint8_t> flags, int32_t& status) {
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        CATERR("tifrd");
-    };
-    const bool en = english();
-    const std::string tif = FIXEDTEXT::trimRight(input);
-    std::string output = FIXEDTEXT::trimRight(outputName);
+// What the steps of one raster's conversion share.
+struct TifRun {
+    TifRun(std::span<double> x, std::span<double> y, std::span<uint8_t> f) : xb(x), yb(y), flags(f) {}
+    std::span<double> xb, yb;
+    std::span<uint8_t> flags;
+    bool en = false;
+    std::string tif, output, world, label, layer;
     T_TIFF t;
-    t.name = tif;
-    // 2. World file and settings.
-    std::string world = replaceLast3(tif, "tfw");
-    std::error_code ec;
-    if (!fs::exists(world, ec)) {
-        const std::string upper = replaceLast3(tif, "TFW");
-        if (fs::exists(upper, ec)) world = upper;
-    }
     Limits limits;
-    std::string layer;
-    int32_t colour = TIFFIMPORT.colour;
+    int32_t colour = 0;
+    // The world file's terms (pixel sizes, origin, rotation).
     double A = 0, E = 0, C = 0, F = 0, B = 0, D = 0;
-    bool cancelled = false;
-    if (fs::exists(world, ec)) {
-        output = replaceLast3(output, "top");
-        double v[6] = {0, 0, 0, 0, 0, 0};
-        if (!readWorld(world, v, status)) return fail();
-        A = v[0];
-        E = std::fabs(v[3]);
-        C = v[4];
-        F = v[5];
-        D = v[1];
-        B = v[2];
-        TLVDAT(tif, limits, layer, colour, cancelled, status);
-        if (status > 0) return fail();
-    } else {
-        layer = FIXEDTEXT::fit("tiff", 32);
-        cancelled = !askColour(TIFFIMPORT.colour, colour);
-    }
-    if (cancelled) return;
-    // 3. Progress label.
-    const std::string label = FIXEDTEXT::fit("Write " + afterSeparator(output), 32);
-    // 4. The raster.
-    READ_TIF(tif, t, status);
-    if (status > 0) return fail();
-    READ_IFD(t, status);
-    if (status > 0) return fail();
-    // 5. Georeference (worldFits).
-    if ((A != 0.0 || E != 0.0) && !worldFits(A, E, C, F, B, D, t, world, status)) return fail();
-    const bool georef = !(A == 0.0 && E == 0.0);
-    if (!georef) {
-        A = E = 1.0;
-        C = 0.0;
-        F = t.height;
-    }
-    t.georeferenced = georef;
-    t.xPixelSize = A;
-    t.yPixelSize = E;
-    // 6. Information box.
-    {
-        std::vector<std::string> lines = {"Tiftolin", "Datei: " + tif};
-        if (t.xResolution > 0 && t.yResolution > 0 && std::isfinite(t.xResolution) && std::isfinite(t.yResolution)) {
-            double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
-            if (t.resolutionUnit == 2) {
-                sx = t.width / xr * 2.54;
-                sy = t.height / yr * 2.54;
-            } else {
-                if (xr < 1) {
-                    xr *= 1000;
-                    yr *= 1000;
-                }
-                sx = t.width / xr;
-                sy = t.height / yr;
-                xr *= 2.54;
-                yr *= 2.54;
-            }
-            t.xResolution = static_cast<float>(xr);
-            t.yResolution = static_cast<float>(yr);
-            lines.push_back((en ? " Resolution:  " : " Aufl\xF6sung:   ") + format("%9.0f", std::round(xr)) + " :" +
-                            format("%9.0f", std::round(yr)) + " DPI");
-            lines.push_back((en ? " Size TIFF:   " : " Gr\xF6sse TIFF: ") + format("%9.0f", t.width) + " :" +
-                            format("%9.0f", t.height) + ";" + format("%9.2f", sx) + " :" + format("%9.2f", sy) + " in cm");
-        } else {
-            lines.push_back(" Limits TIFF: " + format("%9.0f", C) + " :" + format("%9.0f", t.width * A + C) + "," +
-                            format("%9.0f", F - t.height * E) + " :" + format("%9.0f", F));
-        }
-        TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
-    }
-    // 7. Limits against the raster's outline.
-    const double left = georef ? C - A / 2 : 0.0, right = left + t.width * A;
-    const double top = georef ? F + E / 2 : t.height, bottom = top - t.height * E;
-    if (limits.present() &&
-        (left >= limits.xmax || limits.xmin >= right || bottom >= limits.ymax || limits.ymin >= top)) {
-        TLV::DAFFIRM(en ? "No pixels found within these limits" : "Es wurden in den obigen Grenzen keine Pixel gefunden", 1);
-        return;
-    }
-    // 8. Resolution.
+    bool georef = false;
+    double left = 0, right = 0, top = 0, bottom = 0;  // the raster's outline
     bool halving = false;
-    int32_t b = t.width;
+    int32_t b = 0, H = 0, W = 0;  // columns written, rows and columns of the raster
+    double x0 = 0.0, step = 1.0;  // x(k) = x0 + k step
+    int32_t first = 1, last = 0;  // the columns within the limits
+
+    double xOf(int32_t k) const { return x0 + k * step; }
+    double yOf(int32_t r) const { return georef ? F - (r - 1) * E : static_cast<double>(H - r + 1); }
+};
+
+using TLV::Step;
+
+// 2. World file and settings.
+Step readSettings(TifRun& s, int32_t& status) {
+    s.world = replaceLast3(s.tif, "tfw");
+    std::error_code ec;
+    if (!fs::exists(s.world, ec)) {
+        const std::string upper = replaceLast3(s.tif, "TFW");
+        if (fs::exists(upper, ec)) s.world = upper;
+    }
+    s.colour = TIFFIMPORT.colour;
+    bool cancelled = false;
+    if (fs::exists(s.world, ec)) {
+        s.output = replaceLast3(s.output, "top");
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        if (!readWorld(s.world, v, status)) return Step::fail;
+        s.A = v[0];
+        s.E = std::fabs(v[3]);
+        s.C = v[4];
+        s.F = v[5];
+        s.D = v[1];
+        s.B = v[2];
+        TLVDAT(s.tif, s.limits, s.layer, s.colour, cancelled, status);
+        if (status > 0) return Step::fail;
+    } else {
+        s.layer = FIXEDTEXT::fit("tiff", 32);
+        cancelled = !askColour(TIFFIMPORT.colour, s.colour);
+    }
+    if (cancelled) return Step::stop;
+    // 3. Progress label.
+    s.label = FIXEDTEXT::fit("Write " + afterSeparator(s.output), 32);
+    return Step::next;
+}
+
+// 6. Information box.
+void showInformation(TifRun& s) {
+    T_TIFF& t = s.t;
+    const bool en = s.en;
+    std::vector<std::string> lines = {"Tiftolin", "Datei: " + s.tif};
+    if (t.xResolution > 0 && t.yResolution > 0 && std::isfinite(t.xResolution) && std::isfinite(t.yResolution)) {
+        double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
+        if (t.resolutionUnit == 2) {
+            sx = t.width / xr * 2.54;
+            sy = t.height / yr * 2.54;
+        } else {
+            if (xr < 1) {
+                xr *= 1000;
+                yr *= 1000;
+            }
+            sx = t.width / xr;
+            sy = t.height / yr;
+            xr *= 2.54;
+            yr *= 2.54;
+        }
+        t.xResolution = static_cast<float>(xr);
+        t.yResolution = static_cast<float>(yr);
+        lines.push_back((en ? " Resolution:  " : " Aufl\xF6sung:   ") + format("%9.0f", std::round(xr)) + " :" +
+                        format("%9.0f", std::round(yr)) + " DPI");
+        lines.push_back((en ? " Size TIFF:   " : " Gr\xF6sse TIFF: ") + format("%9.0f", t.width) + " :" +
+                        format("%9.0f", t.height) + ";" + format("%9.2f", sx) + " :" + format("%9.2f", sy) + " in cm");
+    } else {
+        lines.push_back(" Limits TIFF: " + format("%9.0f", s.C) + " :" + format("%9.0f", t.width * s.A + s.C) + "," +
+                        format("%9.0f", s.F - t.height * s.E) + " :" + format("%9.0f", s.F));
+    }
+    TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
+}
+
+// 4. The raster; 5. georeference (worldFits); 6. information box.
+Step readRaster(TifRun& s, int32_t& status) {
+    T_TIFF& t = s.t;
+    READ_TIF(s.tif, t, status);
+    if (status > 0) return Step::fail;
+    READ_IFD(t, status);
+    if (status > 0) return Step::fail;
+    if ((s.A != 0.0 || s.E != 0.0) && !worldFits(s.A, s.E, s.C, s.F, s.B, s.D, t, s.world, status)) return Step::fail;
+    s.georef = !(s.A == 0.0 && s.E == 0.0);
+    if (!s.georef) {
+        s.A = s.E = 1.0;
+        s.C = 0.0;
+        s.F = t.height;
+    }
+    t.georeferenced = s.georef;
+    t.xPixelSize = s.A;
+    t.yPixelSize = s.E;
+    showInformation(s);
+    return Step::next;
+}
+
+// 7. Limits against the raster's outline; 8. resolution; 9. width check.
+Step chooseResolution(TifRun& s, int32_t& status) {
+    T_TIFF& t = s.t;
+    const bool en = s.en;
+    const Limits& limits = s.limits;
+    s.left = s.georef ? s.C - s.A / 2 : 0.0;
+    s.right = s.left + t.width * s.A;
+    s.top = s.georef ? s.F + s.E / 2 : t.height;
+    s.bottom = s.top - t.height * s.E;
+    if (limits.present() &&
+        (s.left >= limits.xmax || limits.xmin >= s.right || s.bottom >= limits.ymax || limits.ymin >= s.top)) {
+        TLV::DAFFIRM(en ? "No pixels found within these limits" : "Es wurden in den obigen Grenzen keine Pixel gefunden", 1);
+        return Step::stop;
+    }
+    s.b = t.width;
     if (TLV::TLVCONFIG.switch6) {
         float percent = 100.0f;
         TLV::GETVALUE(en ? "Percentage for resolution" : "Prozent der Aufl\xF6sung bei Umwandlung", 20.0f, 200.0f, percent);
-        if (!(std::fabs(percent) < 5e37f)) return;
+        if (!(std::fabs(percent) < 5e37f)) return Step::stop;
         const double p = percent / 100.0;
         if (std::lround(percent) != 100) {
             resample(t, p);
             t.xResolution = static_cast<float>(t.xResolution * p);
             t.yResolution = static_cast<float>(t.yResolution * p);
-            if (georef) {
-                const double A2 = A / p, E2 = E / p;
-                C += (A2 - A) / 2;
-                F -= (E2 - E) / 2;
-                A = A2;
-                E = E2;
+            if (s.georef) {
+                const double A2 = s.A / p, E2 = s.E / p;
+                s.C += (A2 - s.A) / 2;
+                s.F -= (E2 - s.E) / 2;
+                s.A = A2;
+                s.E = E2;
             } else {
-                F = t.height;
+                s.F = t.height;
             }
         }
-        b = t.width;
+        s.b = t.width;
     } else if (TLV::DAFFIRM(en ? "Do you want to divide in half DOTs" : "Wollen Sie die Aufl\xF6sung halbieren", 3)) {
-        halving = true;
+        s.halving = true;
         t.xResolution *= 0.5f;
         t.yResolution *= 0.5f;
-        b = (t.width + 1) / 2;
+        s.b = (t.width + 1) / 2;
     }
-    const int32_t H = t.height, W = t.width;
-    // 9. Width check.
-    if (b > kMaxColumns || static_cast<size_t>(b) > flags.size()) {
+    s.H = t.height;
+    s.W = t.width;
+    if (s.b > kMaxColumns || static_cast<size_t>(s.b) > s.flags.size()) {
         CATMESS("TLVTOOLS", 160, CatValues(), status);
-        return fail();
+        return Step::fail;
     }
-    // 10. Background share.
-    COUNTBITS(t);
-    // 11. Coordinates: x(k) = x0 + k step.
-    double x0 = 0.0, step = 1.0;
-    if (georef) {
-        x0 = halving ? C - 1.5 * A : C - A;
-        step = halving ? 2 * A : A;
+    return Step::next;
+}
+
+// 10. Background share; 11. coordinates.
+Step placeColumns(TifRun& s, int32_t&) {
+    COUNTBITS(s.t);
+    if (s.georef) {
+        s.x0 = s.halving ? s.C - 1.5 * s.A : s.C - s.A;
+        s.step = s.halving ? 2 * s.A : s.A;
     } else {
-        step = halving ? 2.0 : 1.0;
+        s.step = s.halving ? 2.0 : 1.0;
     }
-    auto xOf = [&](int32_t k) { return x0 + k * step; };
-    auto yOf = [&](int32_t r) { return georef ? F - (r - 1) * E : static_cast<double>(H - r + 1); };
-    int32_t first = 1, last = b;
-    if (limits.present()) {
-        first = std::max<int32_t>(1, static_cast<int32_t>(std::lround((limits.xmin - x0) / step)));
-        last = std::min<int32_t>(b, static_cast<int32_t>(std::lround((limits.xmax - x0) / step)));
+    s.first = 1;
+    s.last = s.b;
+    if (s.limits.present()) {
+        s.first = std::max<int32_t>(1, static_cast<int32_t>(std::lround((s.limits.xmin - s.x0) / s.step)));
+        s.last = std::min<int32_t>(s.b, static_cast<int32_t>(std::lround((s.limits.xmax - s.x0) / s.step)));
     }
-    // 12. Frame and layer.
-    Writer out{output, status};
+    return Step::next;
+}
+
+// 12. Frame and layer.
+bool writeFrame(TifRun& s, Writer& out, int32_t& status) {
     int32_t pen = 1;
-    const bool single = !georef && output.size() >= 3 && output.compare(output.size() - 3, 3, "lin") == 0;
+    const std::string& output = s.output;
+    const bool single = !s.georef && output.size() >= 3 && output.compare(output.size() - 3, 3, "lin") == 0;
     if (single) {
-        const double fx[5] = {0, double(W), double(W), 0, 0}, fy[5] = {0, 0, double(H), double(H), 0};
-        if (!out.element(5, pen, -1e38f, 0, 0, 0, " ", fx, fy)) return fail();
+        const double W = s.W, H = s.H;
+        const double fx[5] = {0, W, W, 0, 0}, fy[5] = {0, 0, H, H, 0};
+        if (!out.element(5, pen, -1e38f, 0, 0, 0, " ", fx, fy)) return false;
     } else {
-        double fx0 = left, fx1 = right, fy0 = bottom, fy1 = top;
-        if (limits.present()) {
-            fx0 = std::max(fx0, limits.xmin);
-            fx1 = std::min(fx1, limits.xmax);
-            fy0 = std::max(fy0, limits.ymin);
-            fy1 = std::min(fy1, limits.ymax);
+        double fx0 = s.left, fx1 = s.right, fy0 = s.bottom, fy1 = s.top;
+        if (s.limits.present()) {
+            fx0 = std::max(fx0, s.limits.xmin);
+            fx1 = std::min(fx1, s.limits.xmax);
+            fy0 = std::max(fy0, s.limits.ymin);
+            fy1 = std::min(fy1, s.limits.ymax);
         }
         Writer frame{replaceLast3(output, "lin"), status};
         const double fx[5] = {fx0, fx1, fx1, fx0, fx0}, fy[5] = {fy0, fy0, fy1, fy1, fy0};
-        if (!frame.element(5, pen, -1e38f, 0, 0, 0, " i", fx, fy) || !frame.close()) return fail();
+        if (!frame.element(5, pen, -1e38f, 0, 0, 0, " i", fx, fy) || !frame.close()) return false;
         out.file = replaceLast3(output, "top");
     }
     pen = 0;
-    if (!out.element(0, pen, 0.0f, 0, 0, -1, layer, {}, {})) return fail();
-    TLV::GEOWORK(label, 0.0f);
-    // 14. Rows.
-    const size_t capacity = std::min(xb.size(), yb.size());
-    for (int32_t r = 1; r <= H; ++r) {
-        TLV::GEOWORK(label, static_cast<float>(0.1 + 100.0 * r / H));
-        if (halving && r % 2 == 0) continue;
-        std::fill(flags.begin(), flags.begin() + b, uint8_t{0});
-        if (!halving) {
-            for (int32_t k = 1; k <= W; ++k) flags[static_cast<size_t>(k - 1)] = t.ink(k, r);
-        } else if (!t.inverted) {
-            for (int32_t j = 1; j <= b; ++j) {
-                int32_t inks = 0, bits = 0;
-                for (int32_t rr = r; rr <= std::min(r + 1, H); ++rr)
-                    for (int32_t k = 2 * j - 1; k <= std::min(2 * j, W); ++k) {
-                        ++bits;
-                        inks += t.ink(k, rr) ? 1 : 0;
-                    }
-                flags[static_cast<size_t>(j - 1)] = 2 * inks >= bits;
-            }
-        } else {
-            for (int32_t j = 1; j <= b; ++j) flags[static_cast<size_t>(j - 1)] = t.bit(2 * j - 1, r);
+    return out.element(0, pen, 0.0f, 0, 0, -1, s.layer, {}, {});
+}
+
+// 14. One row: its ink flags, runs of at least 11 ink pixels as raster
+// rows, then the single pixels, a lone one as a point.
+bool writeRow(TifRun& s, Writer& out, int32_t r) {
+    const T_TIFF& t = s.t;
+    const int32_t b = s.b, W = s.W, H = s.H;
+    std::span<uint8_t> flags = s.flags;
+    std::fill(flags.begin(), flags.begin() + b, uint8_t{0});
+    if (!s.halving) {
+        for (int32_t k = 1; k <= W; ++k) flags[static_cast<size_t>(k - 1)] = t.ink(k, r);
+    } else if (!t.inverted) {
+        for (int32_t j = 1; j <= b; ++j) {
+            int32_t inks = 0, bits = 0;
+            for (int32_t rr = r; rr <= std::min(r + 1, H); ++rr)
+                for (int32_t k = 2 * j - 1; k <= std::min(2 * j, W); ++k) {
+                    ++bits;
+                    inks += t.ink(k, rr) ? 1 : 0;
+                }
+            flags[static_cast<size_t>(j - 1)] = 2 * inks >= bits;
         }
-        const double y = yOf(r);
-        if (limits.present() && !(y > limits.ymin && y < limits.ymax)) continue;
-        auto flag = [&](int32_t k) -> uint8_t& { return flags[static_cast<size_t>(k - 1)]; };
-        // Raster rows: runs of at least 11 ink pixels.
-        for (int32_t s = first; s <= last;) {
-            if (!flag(s)) {
-                ++s;
-                continue;
-            }
-            int32_t e = s;
-            while (e < last && flag(e + 1)) ++e;
-            if (e - s + 1 >= 11) {
-                const double rx[2] = {xOf(s), xOf(e)}, ry[2] = {y, y};
-                pen = 0;
-                if (!out.element(2, pen, static_cast<float>(e - s + 1), colour, -1, 2, " ", rx, ry)) return fail();
-                for (int32_t k = s; k <= e; ++k) flag(k) = 0;
-            }
-            s = e + 1;
-        }
-        // The single pixels, a lone one as a point.
-        size_t n = 0;
-        auto flush = [&] {
-            pen = 0;
-            const bool ok = out.element(static_cast<int32_t>(n), pen, -1e38f, colour, -1, 2, " ", xb.first(n), yb.first(n));
-            n = 0;
-            return ok;
-        };
-        for (int32_t k = first; k <= last; ++k) {
-            if (!flag(k)) continue;
-            xb[n] = xOf(k);
-            yb[n] = y;
-            if (++n == capacity && !flush()) return fail();
-        }
-        if (n > 0 && !flush()) return fail();
+    } else {
+        for (int32_t j = 1; j <= b; ++j) flags[static_cast<size_t>(j - 1)] = t.bit(2 * j - 1, r);
     }
-    // 15. End.
-    TLV::GEOWORK(label, 100.0f);
-    if (!out.close()) return fail();
-    TLV::DAFFIRM(replaceLast3(output, "lin") + (en ? " saved" : " gespeichert"), 1);
+    const double y = s.yOf(r);
+    if (s.limits.present() && !(y > s.limits.ymin && y < s.limits.ymax)) return true;
+    auto flag = [&](int32_t k) -> uint8_t& { return flags[static_cast<size_t>(k - 1)]; };
+    int32_t pen = 0;
+    for (int32_t a = s.first; a <= s.last;) {
+        if (!flag(a)) {
+            ++a;
+            continue;
+        }
+        int32_t e = a;
+        while (e < s.last && flag(e + 1)) ++e;
+        if (e - a + 1 >= 11) {
+            const double rx[2] = {s.xOf(a), s.xOf(e)}, ry[2] = {y, y};
+            pen = 0;
+            if (!out.element(2, pen, static_cast<float>(e - a + 1), s.colour, -1, 2, " ", rx, ry)) return false;
+            for (int32_t k = a; k <= e; ++k) flag(k) = 0;
+        }
+        a = e + 1;
+    }
+    const size_t capacity = std::min(s.xb.size(), s.yb.size());
+    size_t n = 0;
+    auto flush = [&] {
+        pen = 0;
+        const bool ok =
+            out.element(static_cast<int32_t>(n), pen, -1e38f, s.colour, -1, 2, " ", s.xb.first(n), s.yb.first(n));
+        n = 0;
+        return ok;
+    };
+    for (int32_t k = s.first; k <= s.last; ++k) {
+        if (!flag(k)) continue;
+        s.xb[n] = s.xOf(k);
+        s.yb[n] = y;
+        if (++n == capacity && !flush()) return false;
+    }
+    return n == 0 || flush();
+}
+
+// 12. Frame and layer; 14. rows; 15. end.
+Step writeLines(TifRun& s, int32_t& status) {
+    Writer out{s.output, status};
+    if (!writeFrame(s, out, status)) return Step::fail;
+    TLV::GEOWORK(s.label, 0.0f);
+    for (int32_t r = 1; r <= s.H; ++r) {
+        TLV::GEOWORK(s.label, static_cast<float>(0.1 + 100.0 * r / s.H));
+        if (s.halving && r % 2 == 0) continue;
+        if (!writeRow(s, out, r)) return Step::fail;
+    }
+    TLV::GEOWORK(s.label, 100.0f);
+    if (!out.close()) return Step::fail;
+    TLV::DAFFIRM(replaceLast3(s.output, "lin") + (s.en ? " saved" : " gespeichert"), 1);
+    return Step::next;
+}
+
+void TIFRD(std::string& input, std::string_view outputName, std::span<double> xb, std::span<double> yb,
+           std::span<uint8_t> flags, int32_t& status) {
+    TifRun s(xb, yb, flags);
+    s.en = english();
+    s.tif = FIXEDTEXT::trimRight(input);
+    s.output = FIXEDTEXT::trimRight(outputName);
+    s.t.name = s.tif;
+    const Step ended =
+        TLV::runSteps(s, status, {readSettings, readRaster, chooseResolution, placeColumns, writeLines});
+    if (ended == Step::fail) {
+        if (status <= 0) status = 1;
+        CATERR("tifrd");
+    }
 }
 
 }  // namespace
