@@ -20,6 +20,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace TLV {
 
@@ -108,22 +109,25 @@ void TLVMESSZ(std::string& file, int32_t& status) {
     if (status != 0) return fail();
 }
 
-void TLVMESSU(const std::string& table, const std::string& code, std::vector<WellPlace>& wells, int32_t& status) {
-    status = 0;
-    const bool en = english();
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        CATERR("tlvmessu");
-    };
-    // The gauge table is edited under its lock from its reading to its
-    // replacement.
-    TABLELOCK::Lock lock;
-    if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvmessu", status)) return;
+namespace {
+
+// What the steps of one assignment share.
+struct MessuRun {
+    MessuRun(const std::string& t, const std::string& c, std::vector<WellPlace>& w) : table(t), code(c), wells(w) {}
+    const std::string& table;
+    const std::string& code;
+    std::vector<WellPlace>& wells;
     std::string folder, shared;
-    if (!tableFolders(folder, shared, status)) return fail();
-    // 1. The wells.
+    std::string mainName, prefix;
+    bool pa00 = false;
+};
+
+// 1. The wells.
+Step readWells(MessuRun& s, int32_t& status) {
+    const std::string& table = s.table;
+    std::vector<WellPlace>& wells = s.wells;
     DBOPEN(table, status);
-    if (status != 0) return fail();
+    if (status != 0) return Step::fail;
     const int32_t records = DBASE::TABLE.recordCount;
     const bool screens = DBFIELDL("fiuk") > 0;
     const bool named = DBFIELDL("name_ext") > 0 || DBFIELDL("namkop") > 0;
@@ -135,7 +139,7 @@ void TLVMESSU(const std::string& table, const std::string& code, std::vector<Wel
         DBREADL(text, end, status);
         if (status != 0) {
             DBASE::DBDISCARD();
-            return fail();
+            return Step::fail;
         }
         WellPlace& w = wells[static_cast<size_t>(k)];
         if (isSample(text)) continue;
@@ -154,7 +158,7 @@ void TLVMESSU(const std::string& table, const std::string& code, std::vector<Wel
             if (!end) DBASE::DBDISCARD();
             CONSOLE::writeFree(FIXEDTEXT::trimRight(text));
             pathMessage("TALVERON", 20, table, status);
-            return fail();
+            return Step::fail;
         }
         w.x = x;
         w.y = y;
@@ -166,116 +170,148 @@ void TLVMESSU(const std::string& table, const std::string& code, std::vector<Wel
         if (w.name.empty()) w.name = "#" + std::to_string(k + 1);
     }
     if (!end) DBASE::DBDISCARD();
+    return Step::next;
+}
 
-    // 3. The grid.
+// 3. The grid.
+Step readGrid(MessuRun& s, int32_t& status) {
     std::string mainFile;
-    GRID::GEOPLUP(folder, shared, code, false, mainFile, status);
-    if (status != 0) return fail();
-    const GRID::GridDescription& d = GRID::gridDescription();
-    const std::string mainName = mainFile.substr(mainFile.rfind('/') + 1);
-    const bool pa00 = mainName.size() >= 8 && mainName.compare(mainName.size() - 8, 8, "pa00.dbf") == 0;
-    const std::string prefix = GRID::tablePrefix(code);
+    GRID::GEOPLUP(s.folder, s.shared, s.code, false, mainFile, status);
+    if (status != 0) return Step::fail;
+    s.mainName = mainFile.substr(mainFile.rfind('/') + 1);
+    s.pa00 = s.mainName.size() >= 8 && s.mainName.compare(s.mainName.size() - 8, 8, "pa00.dbf") == 0;
+    s.prefix = GRID::tablePrefix(s.code);
+    return Step::next;
+}
 
-    // 4. Each grid in turn.
+// What a parameter record of a grid gives the wells of its cell.
+struct CellLayer {
+    int32_t g = 0, is = 0, jz = 0, mg = 0;
+    double zu = 0.0, top = 0.0;
+    bool allLayers = false;
+};
+
+// 4. The wells of the record's cell take it where their screen overlaps
+// its layer more than before, or where it is the first, or a finer, grid.
+void placeWells(MessuRun& s, const std::multimap<std::pair<int32_t, int32_t>, size_t>& byCell, const CellLayer& c) {
+    const auto [from, to] = byCell.equal_range({c.is, c.jz});
+    for (auto it = from; it != to; ++it) {
+        WellPlace& w = s.wells[it->second];
+        float overlap = 0.0f;
+        if (w.top <= w.bottom)
+            overlap = 0.0f;
+        else if (w.top <= c.zu || c.top <= w.bottom)
+            overlap = -1.0f;
+        else
+            overlap = static_cast<float>(std::min<double>(c.top, w.top) - std::max<double>(c.zu, w.bottom));
+        auto take = [&](bool layer) {
+            w.refinement = c.g;
+            w.is = c.is;
+            w.jz = c.jz;
+            w.overlap = overlap;
+            w.mg = layer ? c.mg : 0;
+        };
+        if (w.refinement < 0) {
+            take(overlap > 0.0f);
+        } else if (w.refinement == c.g) {
+            if (overlap > w.overlap) take(true);
+        } else if (c.allLayers) {
+            take(overlap > 0.0f);
+        } else if (overlap > 0.0f) {
+            take(true);
+        }
+    }
+}
+
+// 4. One grid: the cell of every well in it, then its table's records.
+Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<double>& yl, int32_t& status) {
+    const GRID::GridDescription& d = GRID::gridDescription();
+    gridLines(d, g, xl, yl);
+    const int32_t columns = g == 0 ? d.m : d.magnifier[static_cast<size_t>(g)].nc;
+    const int32_t rows = g == 0 ? d.n : d.magnifier[static_cast<size_t>(g)].nr;
+    CellLayer c;
+    c.g = g;
+    c.allLayers = g == 0 || (d.magnifier[static_cast<size_t>(g)].k1 == 1 && d.magnifier[static_cast<size_t>(g)].k2 == d.l);
+    // Each grid's table where the engine finds it; without it no well
+    // of the grid can be placed, and nothing is changed.
+    const std::string name = tableName(d, g, s.prefix, s.mainName, s.pa00);
+    std::string path;
+    if (!findTable(name, path, true, "tlvmessu", status)) return Step::stop;
+    std::multimap<std::pair<int32_t, int32_t>, size_t> byCell;
+    for (size_t w = 0; w < s.wells.size(); ++w) {
+        if (s.wells[w].x < -5.0e37) continue;
+        const int32_t i = CELLRULE::cellOf(xl, s.wells[w].x), j = CELLRULE::cellOf(yl, s.wells[w].y);
+        if (i >= 1 && i <= columns && j >= 1 && j <= rows) byCell.insert({{i, j}, w});
+    }
+    DBOPEN(path, status);
+    if (status != 0) return Step::fail;
+    const int32_t n = DBASE::TABLE.recordCount;
+    const std::string caption = FIXEDTEXT::fit("Read " + name, 64);
+    GEOWORK(caption, 0.0f);
+    std::string text;
+    bool end = false;
+    for (int32_t r = 1; !end && r <= n; ++r) {
+        DBREADL(text, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            return Step::fail;
+        }
+        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(r) / static_cast<float>(std::max(n, 1)));
+        if (isSample(text)) continue;
+        bool bad = false, e = false;
+        double m1 = 0, m2 = 0, m3 = 0;
+        DBREA8(text, "m1", m1, bad);
+        if (!bad && m1 == 0.0) continue;
+        DBINT(text, "is", c.is, e);
+        bad |= e;
+        DBINT(text, "jz", c.jz, e);
+        bad |= e;
+        DBINT(text, "mg", c.mg, e);
+        bad |= e;
+        DBREA8(text, "zu", c.zu, e);
+        bad |= e;
+        if (!s.pa00) {
+            if (DBFIELDL("m2") > 0) {
+                DBREA8(text, "m2", m2, e);
+                bad |= e;
+            }
+            if (DBFIELDL("m3") > 0) {
+                DBREA8(text, "m3", m3, e);
+                bad |= e;
+            }
+        }
+        if (bad) {
+            if (!end) DBASE::DBDISCARD();
+            pathMessage("TALVERON", 20, path, status);
+            return Step::fail;
+        }
+        c.top = c.zu + m1 + m2 + m3;
+        placeWells(s, byCell, c);
+    }
+    if (!end) DBASE::DBDISCARD();
+    GEOWORK(caption, 100.0f);
+    return Step::next;
+}
+
+// 4. Each grid in turn.
+Step placeInGrids(MessuRun& s, int32_t& status) {
+    const GRID::GridDescription& d = GRID::gridDescription();
     std::vector<double> xl, yl;
     for (int32_t g = 0; g <= d.magnifierCount; ++g) {
         if (g > 0 && !d.magnifier[static_cast<size_t>(g)].exists()) continue;
-        gridLines(d, g, xl, yl);
-        const int32_t columns = g == 0 ? d.m : d.magnifier[static_cast<size_t>(g)].nc;
-        const int32_t rows = g == 0 ? d.n : d.magnifier[static_cast<size_t>(g)].nr;
-        const bool allLayers = g == 0 || (d.magnifier[static_cast<size_t>(g)].k1 == 1 &&
-                                          d.magnifier[static_cast<size_t>(g)].k2 == d.l);
-        // Each grid's table where the engine finds it; without it no well
-        // of the grid can be placed, and nothing is changed.
-        const std::string name = tableName(d, g, prefix, mainName, pa00);
-        std::string path;
-        if (!findTable(name, path, true, "tlvmessu", status)) return;
-        // The cell of every well in this grid.
-        std::multimap<std::pair<int32_t, int32_t>, size_t> byCell;
-        for (size_t w = 0; w < wells.size(); ++w) {
-            if (wells[w].x < -5.0e37) continue;
-            const int32_t i = CELLRULE::cellOf(xl, wells[w].x), j = CELLRULE::cellOf(yl, wells[w].y);
-            if (i >= 1 && i <= columns && j >= 1 && j <= rows) byCell.insert({{i, j}, w});
-        }
-        DBOPEN(path, status);
-        if (status != 0) return fail();
-        const int32_t n = DBASE::TABLE.recordCount;
-        const std::string caption = FIXEDTEXT::fit("Read " + name, 64);
-        GEOWORK(caption, 0.0f);
-        end = false;
-        for (int32_t r = 1; !end && r <= n; ++r) {
-            DBREADL(text, end, status);
-            if (status != 0) {
-                DBASE::DBDISCARD();
-                return fail();
-            }
-            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(r) / static_cast<float>(std::max(n, 1)));
-            if (isSample(text)) continue;
-            bool bad = false, e = false;
-            double m1 = 0, zu = 0, m2 = 0, m3 = 0;
-            DBREA8(text, "m1", m1, bad);
-            if (!bad && m1 == 0.0) continue;
-            int32_t is = 0, jz = 0, mg = 0;
-            DBINT(text, "is", is, e);
-            bad |= e;
-            DBINT(text, "jz", jz, e);
-            bad |= e;
-            DBINT(text, "mg", mg, e);
-            bad |= e;
-            DBREA8(text, "zu", zu, e);
-            bad |= e;
-            if (!pa00) {
-                if (DBFIELDL("m2") > 0) {
-                    DBREA8(text, "m2", m2, e);
-                    bad |= e;
-                }
-                if (DBFIELDL("m3") > 0) {
-                    DBREA8(text, "m3", m3, e);
-                    bad |= e;
-                }
-            }
-            if (bad) {
-                if (!end) DBASE::DBDISCARD();
-                pathMessage("TALVERON", 20, path, status);
-                return fail();
-            }
-            const auto [from, to] = byCell.equal_range({is, jz});
-            if (from == to) continue;
-            const double top = zu + m1 + m2 + m3;
-            for (auto it = from; it != to; ++it) {
-                WellPlace& w = wells[it->second];
-                float overlap = 0.0f;
-                if (w.top <= w.bottom)
-                    overlap = 0.0f;
-                else if (w.top <= zu || top <= w.bottom)
-                    overlap = -1.0f;
-                else
-                    overlap = static_cast<float>(std::min<double>(top, w.top) - std::max<double>(zu, w.bottom));
-                auto take = [&](bool layer) {
-                    w.refinement = g;
-                    w.is = is;
-                    w.jz = jz;
-                    w.overlap = overlap;
-                    w.mg = layer ? mg : 0;
-                };
-                if (w.refinement < 0) {
-                    take(overlap > 0.0f);
-                } else if (w.refinement == g) {
-                    if (overlap > w.overlap) take(true);
-                } else if (allLayers) {
-                    take(overlap > 0.0f);
-                } else if (overlap > 0.0f) {
-                    take(true);
-                }
-            }
-        }
-        if (!end) DBASE::DBDISCARD();
-        GEOWORK(caption, 100.0f);
+        const Step ended = placeInGrid(s, g, xl, yl, status);
+        if (ended != Step::next) return ended;
     }
+    return Step::next;
+}
 
-    // 5. The keys into the gauge table.
+// 5. The keys into the gauge table, and what was assigned.
+Step writeKeys(MessuRun& s, int32_t& status) {
+    const bool en = english();
+    const std::string& table = s.table;
+    const std::vector<WellPlace>& wells = s.wells;
     DBOPEN(table, status);
-    if (status != 0) return fail();
+    if (status != 0) return Step::fail;
     const int32_t lupeWidth = DBFIELDL("lupe");
     DBASE::DBDISCARD();
     const size_t written = static_cast<size_t>(std::count_if(wells.begin(), wells.end(), [](const WellPlace& w) {
@@ -314,7 +350,7 @@ void TLVMESSU(const std::string& table, const std::string& code, std::vector<Wel
     };
     if (!updateEachRecord(table, write, "tlvmessu", status)) {
         if (status <= 0) status = 1;
-        return;
+        return Step::stop;
     }
     char result[96];
     std::snprintf(result, sizeof result, "%5d %s", static_cast<int32_t>(written),
@@ -327,6 +363,24 @@ void TLVMESSU(const std::string& table, const std::string& code, std::vector<Wel
         if (outside.size() > 20) shown += ", ...";
     }
     DAFFIRM(shown, 1);
+    return Step::next;
+}
+
+}  // namespace
+
+void TLVMESSU(const std::string& table, const std::string& code, std::vector<WellPlace>& wells, int32_t& status) {
+    status = 0;
+    // The gauge table is edited under its lock from its reading to its
+    // replacement.
+    TABLELOCK::Lock lock;
+    if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvmessu", status)) return;
+    MessuRun s(table, code, wells);
+    const auto fail = [&] {
+        if (status <= 0) status = 1;
+        CATERR("tlvmessu");
+    };
+    if (!tableFolders(s.folder, s.shared, status)) return fail();
+    if (runSteps(s, status, {readWells, readGrid, placeInGrids, writeKeys}) == Step::fail) fail();
 }
 
 }  // namespace TLV
