@@ -38,6 +38,7 @@
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/projects.h"
+#include "toolbox/base/tlv_steps.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
@@ -481,6 +482,263 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     ymax = limits[3];
 }
 
+namespace {
+
+// What the steps of the viewer's passes share.
+struct SaverRun {
+    SaverRun(std::span<double> xs, std::span<double> ys, int32_t c) : x(xs), y(ys), capacity(c) {}
+    std::span<double> x, y;
+    int32_t capacity;
+    bool en = false;
+    std::string saveFolder;
+    bool done = false;  // the viewer ends after this pass
+    // Of the pass.
+    Pass p;
+    bool converted = false, perTime = false;
+    std::string bottomPath;
+};
+
+using TLV::Step;
+
+// 2. The kind; 3. the file.
+Step chooseFile(SaverRun& s, int32_t& status) {
+    const bool en = s.en;
+    s.p = Pass{};
+    s.converted = s.perTime = false;
+    s.bottomPath.clear();
+    Pass& p = s.p;
+    std::vector<std::string> kinds;
+    for (int k = 0; k < 5; ++k) kinds.push_back(FIXEDTEXT::fit(en ? kKindsEnglish[k] : kKindsGerman[k], 24));
+    p.kind = TLV::GETSELKT(en ? "What do you want to see?" : "Was soll angezeigt werden?", kinds, 5, kinds[0]);
+    s.done = true;
+    if (p.kind < 1 || p.kind > 5) return Step::stop;
+    std::string path = s.saveFolder, name(32, ' '), full(256, ' ');
+    const std::array<std::string, 1> extensions{"*"};
+    int32_t cancel = 0;
+    TLV::FILSELBZ(std::string(1, kPrefixes[p.kind - 1]), path, name, extensions, 1, full, cancel);
+    if (cancel == 130) {
+        CATMESS("TALVERON", 130, CatValues(), status);
+        return Step::fail;
+    }
+    if (cancel != 0 || FIXEDTEXT::isBlank(full)) return Step::stop;
+    s.done = false;
+    p.path = FIXEDTEXT::trimRight(full);
+    p.name = FIXEDTEXT::trimRight(name);
+    TLV::GEOPFAD(p.path, status);
+    if (status > 0) return Step::fail;
+    p.folder = p.path.substr(0, p.path.size() - std::min(p.path.size(), p.name.size()));
+    if (const int32_t index = MEMNR(ARR::limits); index != 0) {
+        MEMDEL(index, status);
+        if (status > 0) return Step::fail;
+    }
+    gLastCutOut.clear();
+    p.label = FIXEDTEXT::trimRight(timeLabel(p.name));
+    p.fields = {FIXEDTEXT::fit(p.label, 16)};
+    return Step::next;
+}
+
+// 7. The flows of the time; 8. the topology: the time's own, else the
+// run's; 9. the magnifiers of the run (none without a magnify file).
+Step readTopologies(SaverRun& s, int32_t& status) {
+    Pass& p = s.p;
+    if (p.kind == 1 && !loadFlows(p, status)) return Step::fail;
+    const bool extreme = p.name.find("hmin") != std::string::npos || p.name.find("hmax") != std::string::npos;
+    const std::string own = extreme ? p.folder + "to" + p.name : withPrefix(p.folder, p.name, "to");
+    bool there = false;
+    if (!exists(own, there, status)) return Step::fail;
+    if (there) {
+        s.perTime = true;
+        s.bottomPath = withPrefix(p.folder, p.name, "bo");
+        if (!readTopology(own, s.converted, status)) return Step::fail;
+    } else {
+        const std::string run = p.folder + ARR::topology;
+        if (!exists(run, there, status)) return Step::fail;
+        if (!there) {
+            pathMessage("TALVERON", 20, run, status);
+            return Step::fail;
+        }
+        s.bottomPath = p.folder + "bottom";
+        if (!readTopology(run, s.converted, status)) return Step::fail;
+    }
+    TLV::MAGNIFRD(p.folder + "magnify", status);
+    if (status > 0) return Step::fail;
+    return Step::next;
+}
+
+// 10. Terrain and bottom; 11. the chosen field under its label;
+// 12. densities: the heads of the time.
+Step readFields(SaverRun& s, int32_t& status) {
+    Pass& p = s.p;
+    bool there = false;
+    if (p.kind <= 2) {
+        if (s.converted) {
+            p.terrain = p.bottom = true;
+        } else {
+            const std::string terrain = p.folder + "terrain";
+            if (!exists(terrain, there, status)) return Step::fail;
+            if (there) {
+                std::string read;
+                if (!load(terrain, read, status) || !moveTo(read, ARR::pavgel, status)) return Step::fail;
+                p.terrain = true;
+            }
+            if (!exists(s.bottomPath, there, status)) return Step::fail;
+            if (!there) {
+                s.bottomPath = p.folder + "bottom";
+                if (!exists(s.bottomPath, there, status)) return Step::fail;
+            }
+            if (there) {
+                std::string read;
+                if (!load(s.bottomPath, read, status)) return Step::fail;
+                p.bottom = true;
+            }
+        }
+    }
+    std::string read;
+    if (!load(p.path, read, status) || !moveTo(read, p.label, status)) return Step::fail;
+    if (p.kind == 3) {
+        const std::string heads = withPrefix(p.folder, p.name, "h_");
+        std::string h;
+        if (!load(heads, h, status)) return Step::fail;
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        if (!dimensions(h, a, b, status) || !dimensions(p.label, c, d, status) || a != c) {
+            pathMessage("GEOISOL", 90, heads, status);
+            return Step::fail;
+        }
+        if (!moveTo(h, "h_" + p.label.substr(2), status)) return Step::fail;
+    }
+    return Step::next;
+}
+
+// 13. The second file of a difference, once chosen: under its label, and
+// matched onto the first cell by cell where the two have two topologies.
+Step readSecond(SaverRun& s, const std::string& second, int32_t& status) {
+    Pass& p = s.p;
+    p.label2 = FIXEDTEXT::trimRight(timeLabel(second, true));
+    if (p.label2 == p.label) p.label2 = "d" + p.label.substr(1);
+    const std::vector<float> first = topologyRows(status);
+    if (status > 0) return Step::fail;
+    std::string r2;
+    if (!load(p.folder + second, r2, status) || !moveTo(r2, p.label2, status)) return Step::fail;
+    const std::string own2 = withPrefix(p.folder, second, "to");
+    bool there2 = false;
+    if (!exists(own2, there2, status)) return Step::fail;
+    if (s.perTime || there2) {
+        const std::string firstCopy = "&geosav1";
+        int32_t i1 = 0;
+        MEMDEF(firstCopy, MEMORYMOD::kReal, 4, 12, static_cast<int32_t>(first.size() / 12), 0, 0, i1, status);
+        if (status > 0) return Step::fail;
+        MEMWTR(i1, first, status);
+        if (status > 0) return Step::fail;
+        bool c2 = false;
+        if (!readTopology(there2 ? own2 : p.folder + ARR::topology, c2, status)) return Step::fail;
+        const std::vector<float> secondRows = topologyRows(status);
+        if (status > 0) return Step::fail;
+        const bool aligned = alignSecond(p.label2, first, secondRows, p.divided, status);
+        int32_t ignored = 0;
+        if (!moveTo(firstCopy, ARR::topology, ignored) || !aligned) return Step::fail;
+        p.twoTopologies = true;
+    }
+    p.fields.push_back(FIXEDTEXT::fit(p.label2, 16));
+    return Step::next;
+}
+
+// 13. The second file of a difference; 14. the further fields of heads.
+Step chooseSecond(SaverRun& s, int32_t& status) {
+    Pass& p = s.p;
+    const bool en = s.en;
+    if (p.kind == 2) {
+        std::vector<std::string> others;
+        for (const std::string& o : TLV::FILESELECTOR.offered) {
+            const std::string n = FIXEDTEXT::trimRight(o);
+            const size_t slash = n.find_last_of(INSTALL.pathSeparator);
+            const std::string bare = slash == std::string::npos ? n : n.substr(slash + 1);
+            if (!bare.empty() && bare != p.name) others.push_back(FIXEDTEXT::fit(bare, 256));
+        }
+        if (!others.empty()) {
+            const int32_t k = TLV::GETSELKT(en ? "Piezometric heads" : "Spiegelh\xF6hen", others,
+                                            static_cast<int32_t>(others.size()), others[0]);
+            if (k >= 1 && readSecond(s, FIXEDTEXT::trimRight(others[static_cast<size_t>(k - 1)]), status) == Step::fail)
+                return Step::fail;
+        }
+    }
+    if (p.kind == 1) {
+        for (const char* f : {en ? "GW - surface" : "GW -Oberfl\xE4" "che", en ? "MGWL-bottom" : "MGWL-Unterkante",
+                              en ? "MGWL-surface" : "MGWL-Oberkante"})
+            p.fields.push_back(FIXEDTEXT::fit(f, 16));
+        if (p.bottom) p.fields.push_back(FIXEDTEXT::fit(en ? "GWL -bottom" : "GWL-Sohle", 16));
+        if (p.terrain) {
+            p.fields.push_back(FIXEDTEXT::fit(en ? "Surface" : "Erdoberfl\xE4" "che", 16));
+            p.fields.push_back(FIXEDTEXT::fit(en ? "min(h,surface)" : "min(h,Erdoberfl)", 16));
+        }
+    }
+    return Step::next;
+}
+
+// 15. to 17. The extent; 19. to 21. the fields, shown one after another.
+Step showFields(SaverRun& s, int32_t& status) {
+    Pass& p = s.p;
+    const bool en = s.en;
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    GEOMAX(grids, columns, rows, layers, xmin, xmax, ymin, ymax, status);
+    if (status == 4) {
+        status = 0;  // the cut-out dialog cancelled: the next pass
+        return Step::stop;
+    }
+    if (status > 0) return Step::fail;
+    std::vector<double> chunk1(32767), chunk2(32767);
+    MapRequest request{"", "", xmin, xmax, ymin, ymax, chunk1, chunk2};
+    const int32_t count = static_cast<int32_t>(p.fields.size());
+    int32_t f = 1, minus = 0;
+    bool dialog = count > 1 && p.kind != 4;
+    for (;;) {
+        if (dialog) {
+            minus = 0;
+            f = TLV::GETSELK2(en ? "Available fields:" : "Verf\xFCgbare Felder:", "minus", p.fields, count,
+                              p.fields[0], minus);
+            if (f <= 0) break;
+        }
+        auto nameOf = [&](int32_t k) -> std::string {
+            if (k <= 0) return "";
+            if (p.kind == 1) return headsField(p, k);
+            return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)].substr(0, 10));
+        };
+        request.name1 = nameOf(f);
+        request.name2 = nameOf(minus);
+        twoTimes(p, request);
+        GEOSAV(request, status);
+        if (status > 0) return Step::fail;
+        if (TLV::REQUESTS.tool || TLV::REQUESTS.project || TLV::REQUESTS.exit || !dialog) break;
+    }
+    return Step::next;
+}
+
+// 22. The end of the pass.
+Step endPass(SaverRun& s, int32_t& status) {
+    if (TLV::REQUESTS.exit) {
+        TLV::REQUESTS.exit = false;
+        s.done = true;
+        return Step::stop;
+    }
+    TLV::REQUESTS.tool = false;
+    if (TLV::REQUESTS.project) {
+        // The new project's title graphic, as the viewer shows it after
+        // its own project change; then the new project's grid.
+        std::vector<double> px(kTitleWords), py(kTitleWords);
+        DISPLAY::changeProjectAndShowTitle(px, py, kTitleWords, s.x, s.y,
+                                           std::min(s.capacity, static_cast<int32_t>(std::min(s.x.size(), s.y.size()))),
+                                           status);
+        if (status > 0) return Step::fail;
+        status = 0;
+        TLV::REQUESTS.project = false;
+        GRID::resetGridDescription();
+        if (!savedRunFolder(s.saveFolder, status)) return Step::fail;
+    }
+    return Step::next;
+}
+
+}  // namespace
+
 void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_t& status) {
     status = 0;
     auto fail = [&] {
@@ -489,212 +747,13 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
     };
     TLV::GRWSTATUS(13);
     savedMapChoices().boundaryFlowUnit = 0;
-    std::string saveFolder;
-    if (!savedRunFolder(saveFolder, status)) return fail();
-    const bool en = english();
-    for (;;) {
-        // 2. The kind.
-        std::vector<std::string> kinds;
-        for (int k = 0; k < 5; ++k) kinds.push_back(FIXEDTEXT::fit(en ? kKindsEnglish[k] : kKindsGerman[k], 24));
-        Pass p;
-        p.kind = TLV::GETSELKT(en ? "What do you want to see?" : "Was soll angezeigt werden?", kinds, 5, kinds[0]);
-        if (p.kind < 1 || p.kind > 5) return;
-        // 3. The file.
-        std::string path = saveFolder, name(32, ' '), full(256, ' ');
-        const std::array<std::string, 1> extensions{"*"};
-        int32_t cancel = 0;
-        TLV::FILSELBZ(std::string(1, kPrefixes[p.kind - 1]), path, name, extensions, 1, full, cancel);
-        if (cancel == 130) {
-            CATMESS("TALVERON", 130, CatValues(), status);
-            return fail();
-        }
-        if (cancel != 0 || FIXEDTEXT::isBlank(full)) return;
-        p.path = FIXEDTEXT::trimRight(full);
-        p.name = FIXEDTEXT::trimRight(name);
-        TLV::GEOPFAD(p.path, status);
-        if (status > 0) return fail();
-        p.folder = p.path.substr(0, p.path.size() - std::min(p.path.size(), p.name.size()));
-        if (const int32_t index = MEMNR(ARR::limits); index != 0) {
-            MEMDEL(index, status);
-            if (status > 0) return fail();
-        }
-        gLastCutOut.clear();
-        p.label = FIXEDTEXT::trimRight(timeLabel(p.name));
-        p.fields = {FIXEDTEXT::fit(p.label, 16)};
-
-        // 7. The flows of the time.
-        if (p.kind == 1 && !loadFlows(p, status)) return fail();
-        // 8. The topology: the time's own, else the run's.
-        bool converted = false, perTime = false;
-        const bool extreme = p.name.find("hmin") != std::string::npos || p.name.find("hmax") != std::string::npos;
-        const std::string own = extreme ? p.folder + "to" + p.name : withPrefix(p.folder, p.name, "to");
-        bool there = false;
-        if (!exists(own, there, status)) return fail();
-        std::string bottomPath;
-        if (there) {
-            perTime = true;
-            bottomPath = withPrefix(p.folder, p.name, "bo");
-            if (!readTopology(own, converted, status)) return fail();
-        } else {
-            const std::string run = p.folder + ARR::topology;
-            if (!exists(run, there, status)) return fail();
-            if (!there) {
-                pathMessage("TALVERON", 20, run, status);
-                return fail();
-            }
-            bottomPath = p.folder + "bottom";
-            if (!readTopology(run, converted, status)) return fail();
-        }
-        // 9. The magnifiers of the run (none without a magnify file).
-        TLV::MAGNIFRD(p.folder + "magnify", status);
-        if (status > 0) return fail();
-        // 10. Terrain and bottom.
-        if (p.kind <= 2) {
-            if (converted) {
-                p.terrain = p.bottom = true;
-            } else {
-                const std::string terrain = p.folder + "terrain";
-                if (!exists(terrain, there, status)) return fail();
-                if (there) {
-                    std::string read;
-                    if (!load(terrain, read, status) || !moveTo(read, ARR::pavgel, status)) return fail();
-                    p.terrain = true;
-                }
-                if (!exists(bottomPath, there, status)) return fail();
-                if (!there) {
-                    bottomPath = p.folder + "bottom";
-                    if (!exists(bottomPath, there, status)) return fail();
-                }
-                if (there) {
-                    std::string read;
-                    if (!load(bottomPath, read, status)) return fail();
-                    p.bottom = true;
-                }
-            }
-        }
-        // 11. The chosen field under its label.
-        std::string read;
-        if (!load(p.path, read, status) || !moveTo(read, p.label, status)) return fail();
-        // 12. Densities: the heads of the time.
-        if (p.kind == 3) {
-            const std::string heads = withPrefix(p.folder, p.name, "h_");
-            std::string h;
-            if (!load(heads, h, status)) return fail();
-            int32_t a = 0, b = 0, c = 0, d = 0;
-            if (!dimensions(h, a, b, status) || !dimensions(p.label, c, d, status) || a != c) {
-                pathMessage("GEOISOL", 90, heads, status);
-                return fail();
-            }
-            if (!moveTo(h, "h_" + p.label.substr(2), status)) return fail();
-        }
-        // 13. The second file of a difference.
-        if (p.kind == 2) {
-            std::vector<std::string> others;
-            for (const std::string& o : TLV::FILESELECTOR.offered) {
-                const std::string n = FIXEDTEXT::trimRight(o);
-                const size_t slash = n.find_last_of(INSTALL.pathSeparator);
-                const std::string bare = slash == std::string::npos ? n : n.substr(slash + 1);
-                if (!bare.empty() && bare != p.name) others.push_back(FIXEDTEXT::fit(bare, 256));
-            }
-            if (!others.empty()) {
-                const int32_t k = TLV::GETSELKT(en ? "Piezometric heads" : "Spiegelh\xF6hen", others,
-                                                static_cast<int32_t>(others.size()), others[0]);
-                if (k >= 1) {
-                    const std::string second = FIXEDTEXT::trimRight(others[static_cast<size_t>(k - 1)]);
-                    p.label2 = FIXEDTEXT::trimRight(timeLabel(second, true));
-                    if (p.label2 == p.label) p.label2 = "d" + p.label.substr(1);
-                    const std::vector<float> first = topologyRows(status);
-                    if (status > 0) return fail();
-                    std::string r2;
-                    if (!load(p.folder + second, r2, status) || !moveTo(r2, p.label2, status)) return fail();
-                    const std::string own2 = withPrefix(p.folder, second, "to");
-                    bool there2 = false;
-                    if (!exists(own2, there2, status)) return fail();
-                    if (perTime || there2) {
-                        // Two topologies: the second result is matched onto
-                        // the first cell by cell.
-                        const std::string firstCopy = "&geosav1";
-                        int32_t i1 = 0;
-                        MEMDEF(firstCopy, MEMORYMOD::kReal, 4, 12, static_cast<int32_t>(first.size() / 12), 0, 0, i1,
-                               status);
-                        if (status > 0) return fail();
-                        MEMWTR(i1, first, status);
-                        if (status > 0) return fail();
-                        bool c2 = false;
-                        if (!readTopology(there2 ? own2 : p.folder + ARR::topology, c2, status)) return fail();
-                        const std::vector<float> secondRows = topologyRows(status);
-                        if (status > 0) return fail();
-                        const bool aligned = alignSecond(p.label2, first, secondRows, p.divided, status);
-                        int32_t ignored = 0;
-                        if (!moveTo(firstCopy, ARR::topology, ignored) || !aligned) return fail();
-                        p.twoTopologies = true;
-                    }
-                    p.fields.push_back(FIXEDTEXT::fit(p.label2, 16));
-                }
-            }
-        }
-        // 14. The further fields of heads.
-        if (p.kind == 1) {
-            for (const char* f : {en ? "GW - surface" : "GW -Oberfl\xE4" "che", en ? "MGWL-bottom" : "MGWL-Unterkante",
-                                  en ? "MGWL-surface" : "MGWL-Oberkante"})
-                p.fields.push_back(FIXEDTEXT::fit(f, 16));
-            if (p.bottom) p.fields.push_back(FIXEDTEXT::fit(en ? "GWL -bottom" : "GWL-Sohle", 16));
-            if (p.terrain) {
-                p.fields.push_back(FIXEDTEXT::fit(en ? "Surface" : "Erdoberfl\xE4" "che", 16));
-                p.fields.push_back(FIXEDTEXT::fit(en ? "min(h,surface)" : "min(h,Erdoberfl)", 16));
-            }
-        }
-        // 15. to 17. The extent.
-        int32_t grids = 0, columns = 0, rows = 0, layers = 0;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        GEOMAX(grids, columns, rows, layers, xmin, xmax, ymin, ymax, status);
-        if (status == 4) {
-            status = 0;  // the cut-out dialog cancelled: the next pass
-            continue;
-        }
-        if (status > 0) return fail();
-        std::vector<double> chunk1(32767), chunk2(32767);
-        MapRequest request{"", "", xmin, xmax, ymin, ymax, chunk1, chunk2};
-        // 19. to 21. The fields.
-        const int32_t count = static_cast<int32_t>(p.fields.size());
-        int32_t f = 1, minus = 0;
-        bool dialog = count > 1 && p.kind != 4;
-        for (;;) {
-            if (dialog) {
-                minus = 0;
-                f = TLV::GETSELK2(en ? "Available fields:" : "Verf\xFCgbare Felder:", "minus", p.fields, count,
-                                  p.fields[0], minus);
-                if (f <= 0) break;
-            }
-            auto nameOf = [&](int32_t k) -> std::string {
-                if (k <= 0) return "";
-                if (p.kind == 1) return headsField(p, k);
-                return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)].substr(0, 10));
-            };
-            request.name1 = nameOf(f);
-            request.name2 = nameOf(minus);
-            twoTimes(p, request);
-            GEOSAV(request, status);
-            if (status > 0) return fail();
-            if (TLV::REQUESTS.tool || TLV::REQUESTS.project || TLV::REQUESTS.exit || !dialog) break;
-        }
-        // 22. The end of the pass.
-        if (TLV::REQUESTS.exit) {
-            TLV::REQUESTS.exit = false;
-            return;
-        }
-        TLV::REQUESTS.tool = false;
-        if (TLV::REQUESTS.project) {
-            // The new project's title graphic, as the viewer shows it after
-            // its own project change; then the new project's grid.
-            std::vector<double> px(kTitleWords), py(kTitleWords);
-            DISPLAY::changeProjectAndShowTitle(px, py, kTitleWords, x, y, std::min(capacity, static_cast<int32_t>(std::min(x.size(), y.size()))), status);
-            if (status > 0) return fail();
-            status = 0;
-            TLV::REQUESTS.project = false;
-            GRID::resetGridDescription();
-            if (!savedRunFolder(saveFolder, status)) return fail();
-        }
+    SaverRun s(x, y, capacity);
+    if (!savedRunFolder(s.saveFolder, status)) return fail();
+    s.en = english();
+    while (!s.done) {
+        const Step ended = TLV::runSteps(
+            s, status, {chooseFile, readTopologies, readFields, chooseSecond, showFields, endPass});
+        if (ended == Step::fail) return fail();
     }
 }
 
