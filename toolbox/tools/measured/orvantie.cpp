@@ -38,6 +38,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "tlvdoubl.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/base/tlv_steps.h"
 #include "triangel.h"
 #include "foundation/base/utilit90.h"
 
@@ -96,38 +97,49 @@ void drawingWindow(MeasuredRun& run) {
     run.windowY1 = y1;
 }
 
-}  // namespace
+// What the steps of one loading of the measuring points share.
+struct PointLoad {
+    explicit PointLoad(MeasuredRun& r) : run(r) {}
+    MeasuredRun& run;
+    PointFields w;
+    int32_t comWidth = 0, records = 0;
+    std::string database, ped;
+    std::map<int32_t, int32_t> numbers;  // point number -> record number
+    int32_t counted = 0, largest = 0;
+    bool pitOrRiver = false;
+};
 
-bool MeasuredRun::missingValues() const {
-    for (int32_t k = 0; k < np; ++k)
-        if (value[static_cast<size_t>(k)] > kMissing) return true;
-    return false;
+using TLV::Step;
+
+// The table stops being read after the message (number, value).
+Step stopAt(int32_t number, int32_t value, int32_t& status) {
+    DBASE::DBDISCARD();
+    message(number, value, status);
+    return Step::fail;
 }
 
-void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
-    status = 0;
-    auto fail = [&]() {
-        CATERR("orvantiu");
-        return;
-    };
+// The table opened, its field widths checked, the lists emptied.
+Step openPoints(PointLoad& s, int32_t& status) {
+    MeasuredRun& run = s.run;
     std::string geoout;
-    if (!folderOf("geoout", geoout, status)) return fail();
+    if (!folderOf("geoout", geoout, status)) return Step::fail;
     const std::string con = geoout + "isoline/" + run.dataSet + ".con";
     run.outerPresent = exists(con, status);
-    if (status != 0) return fail();
+    if (status != 0) return Step::fail;
 
     DBOPEN(run.path, status);
-    if (status != 0) return fail();
-    const int32_t records = DBASE::TABLE.recordCount;
-    const PointFields w = pointFields();
-    const int32_t comWidth = DBFIELDL("com");
+    if (status != 0) return Step::fail;
+    s.records = DBASE::TABLE.recordCount;
+    s.w = pointFields();
+    const PointFields& w = s.w;
+    s.comWidth = DBFIELDL("com");
     const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
                             w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1 &&
                             (w.rand == 0 || w.rand == 4);
     if (!widthsGood) {
         DBASE::DBDISCARD();
         pathMessage("ORVANTIE", 40, run.path, status);
-        return fail();
+        return Step::fail;
     }
     run.deletionPossible = w.del > 0;
     run.hasPointNumbers = w.punkt > 0;
@@ -151,13 +163,102 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     run.deleted = 0;
     run.cut = 0.0f;
 
-    std::string database = geoout + "database/";
+    s.database = geoout + "database/";
     std::string geotmp;
     if (!folderOf("geotmp", geotmp, status)) {
         DBASE::DBDISCARD();
-        return fail();
+        return Step::fail;
     }
-    const std::string ped = geotmp + run.dataSet + ".ped";
+    s.ped = geotmp + run.dataSet + ".ped";
+    return Step::next;
+}
+
+// A deleted point, as a point of the layer of its own in geotmp.
+Step takeDeleted(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
+    MeasuredRun& run = s.run;
+    if (run.deleted++ == 0) {
+        std::error_code ec;
+        std::filesystem::remove(s.ped, ec);
+        int32_t pen = 0;
+        ISOBLNWT(s.ped, 0, pen, 0.0f, 0, 0, -1, english() ? "well_delete" : "mess_delete", {}, {}, status);
+    }
+    int32_t pen = 1;
+    const double px = p.x, py = p.y;
+    if (status == 0)
+        ISOBLNWT(s.ped, 1, pen, v, p.colour, p.symbol, 2, FIXEDTEXT::fit(p.name, 16), std::span(&px, 1),
+                 std::span(&py, 1), status);
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        return Step::fail;
+    }
+    return Step::next;
+}
+
+// A measuring point.
+Step takePoint(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
+    MeasuredRun& run = s.run;
+    if (s.pitOrRiver) return stopAt(65, 0, status);
+    if (run.np >= run.capacity) return stopAt(60, 0, status);
+    // A point number used twice would make the write-back of the
+    // actions choose one of the records silently.
+    if (s.w.punkt > 0 && p.number != 0) {
+        const auto [at, fresh] = s.numbers.emplace(p.number, s.counted);
+        if (!fresh) return stopAt(55, p.number, status);
+    }
+    if (!run.outerPresent && s.w.rand > 0 && p.boundary != 0) {
+        if (p.boundary < 1 || p.boundary >= kListCapacity) return stopAt(70, p.boundary, status);
+        int32_t& slot = run.contour[static_cast<size_t>(p.boundary)];
+        if (slot != 0) return stopAt(70, p.boundary, status);
+        slot = s.counted;
+        s.largest = std::max(s.largest, p.boundary);
+    }
+    const auto k = static_cast<size_t>(run.np++);
+    run.record[k] = s.counted;
+    run.number[k] = s.w.punkt > 0 ? p.number : 0;
+    run.x[k] = p.x;
+    run.y[k] = p.y;
+    run.value[k] = v;
+    run.name[k] = FIXEDTEXT::fit(p.name, 16);
+    run.colour[k] = static_cast<int8_t>(p.colour & 0xFF);
+    run.kind[k] = p.kind.empty() ? ' ' : p.kind[0];
+    run.symbol[k] = static_cast<int8_t>(run.kind[k] == 'i' ? 50 : (p.symbol & 0xFF));
+    return Step::next;
+}
+
+// A remaining pit or a river: no point.
+Step takePitOrRiver(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
+    MeasuredRun& run = s.run;
+    --s.counted;
+    s.pitOrRiver = true;
+    std::string name = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(p.name));
+    if (p.z != 0.0f) {
+        const size_t bar = name.find('_');
+        if (bar != std::string::npos && bar > 0) name = name.substr(0, bar);
+        if (exists(s.database + name + ".dbf", status)) {
+            run.pits.push_back({FIXEDTEXT::fit(name, 8), v});
+        } else if (status == 0) {
+            DAFFIRM(english() ? "Dataset " + name + ".dbf not found" : "Datei " + name + ".dbf nicht gefunden", 1);
+        }
+    } else if (!name.empty()) {
+        name = name.substr(0, 8);
+        if (exists(s.database + name + ".dbg", status)) {
+            run.rivers.push_back(FIXEDTEXT::fit(name, 8));
+        } else if (status == 0) {
+            DAFFIRM(english() ? "File " + name + ".dbg not found" : "Datei " + name + ".dbg nicht gefunden", 1);
+        }
+    }
+    if (status != 0) {
+        DBASE::DBDISCARD();
+        return Step::fail;
+    }
+    return Step::next;
+}
+
+// The records: the cut of the first, then deleted points, points, pits
+// and rivers.
+Step readPoints(PointLoad& s, int32_t& status) {
+    MeasuredRun& run = s.run;
+    const int32_t records = s.records;
     // A loading that stops leaves no half-written layer file behind.
     struct Abandon {
         ~Abandon() {
@@ -166,32 +267,26 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     } abandon;
     const std::string caption = "Read " + run.dataSet + ".dbf";
     GEOWORK(caption, 0.0f);
-    std::map<int32_t, int32_t> numbers;  // point number -> record number
-    int32_t counted = 0, read = 0, largest = 0;
-    bool pitOrRiver = false, first = true;
+    int32_t read = 0;
+    bool first = true;
     std::string text;
     bool end = records <= 0;
-    auto stop = [&](int32_t number, int32_t value) {
-        DBASE::DBDISCARD();
-        message(number, value, status);
-        fail();
-    };
     while (!end) {
         DBREADL(text, end, status);
-        if (status != 0) return fail();
+        if (status != 0) return Step::fail;
         ++read;
         // The progress display moves by whole percents.
         if (int64_t{100} * read / std::max(records, 1) != int64_t{100} * (read - 1) / std::max(records, 1))
             GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));
-        const std::string com = comWidth >= 6 ? lower(field(text, "com", comWidth)) : std::string();
-        if (comWidth >= 6 && com.substr(0, 6) == "muster") continue;
+        const std::string com = s.comWidth >= 6 ? lower(field(text, "com", s.comWidth)) : std::string();
+        if (s.comWidth >= 6 && com.substr(0, 6) == "muster") continue;
         const bool wasFirst = first;
         first = false;
         PointRecord p;
         bool error = false;
-        ISOHYRD(text, w, p, error);
-        if (wasFirst && comWidth >= 6 && FIXEDTEXT::trimRight(com).substr(0, 6) == "fueber" && !error && p.x == 0.0 &&
-            p.y == 0.0 && p.z > 0.0f && p.z <= 100.0f) {
+        ISOHYRD(text, s.w, p, error);
+        if (wasFirst && s.comWidth >= 6 && FIXEDTEXT::trimRight(com).substr(0, 6) == "fueber" && !error &&
+            p.x == 0.0 && p.y == 0.0 && p.z > 0.0f && p.z <= 100.0f) {
             run.cut = p.z;
             continue;
         }
@@ -200,104 +295,41 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
             DBASE::DBDISCARD();
             DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
             pathMessage("ORVANTIE", 20, run.path, status);
-            return fail();
+            return Step::fail;
         }
-        ++counted;
+        ++s.counted;
         std::string mark = p.deletion;
         if (p.kind == "d" || mark == "j" || mark == "J" || mark == "Y") mark = "y";
-        if (mark == "y") {
-            // The deleted points as a layer of their own in geotmp.
-            if (run.deleted++ == 0) {
-                std::error_code ec;
-                std::filesystem::remove(ped, ec);
-                int32_t pen = 0;
-                ISOBLNWT(ped, 0, pen, 0.0f, 0, 0, -1, english() ? "well_delete" : "mess_delete", {}, {}, status);
-            }
-            int32_t pen = 1;
-            const double px = p.x, py = p.y;
-            if (status == 0)
-                ISOBLNWT(ped, 1, pen, v, p.colour, p.symbol, 2, FIXEDTEXT::fit(p.name, 16), std::span(&px, 1),
-                         std::span(&py, 1), status);
-            if (status != 0) {
-                DBASE::DBDISCARD();
-                return fail();
-            }
-            continue;
-        }
-        if (p.x != 0.0 || p.y != 0.0) {
-            if (pitOrRiver) return stop(65, 0);
-            if (run.np >= run.capacity) return stop(60, 0);
-            // A point number used twice would make the write-back of the
-            // actions choose one of the records silently.
-            if (w.punkt > 0 && p.number != 0) {
-                const auto [at, fresh] = numbers.emplace(p.number, counted);
-                if (!fresh) return stop(55, p.number);
-            }
-            if (!run.outerPresent && w.rand > 0 && p.boundary != 0) {
-                if (p.boundary < 1 || p.boundary >= kListCapacity) return stop(70, p.boundary);
-                int32_t& slot = run.contour[static_cast<size_t>(p.boundary)];
-                if (slot != 0) return stop(70, p.boundary);
-                slot = counted;
-                largest = std::max(largest, p.boundary);
-            }
-            const auto k = static_cast<size_t>(run.np++);
-            run.record[k] = counted;
-            run.number[k] = w.punkt > 0 ? p.number : 0;
-            run.x[k] = p.x;
-            run.y[k] = p.y;
-            run.value[k] = v;
-            run.name[k] = FIXEDTEXT::fit(p.name, 16);
-            run.colour[k] = static_cast<int8_t>(p.colour & 0xFF);
-            run.kind[k] = p.kind.empty() ? ' ' : p.kind[0];
-            run.symbol[k] = static_cast<int8_t>(run.kind[k] == 'i' ? 50 : (p.symbol & 0xFF));
-            continue;
-        }
-        // A remaining pit or a river: no point.
-        --counted;
-        pitOrRiver = true;
-        std::string name = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(p.name));
-        if (p.z != 0.0f) {
-            const size_t bar = name.find('_');
-            if (bar != std::string::npos && bar > 0) name = name.substr(0, bar);
-            if (exists(database + name + ".dbf", status)) {
-                run.pits.push_back({FIXEDTEXT::fit(name, 8), v});
-            } else if (status == 0) {
-                DAFFIRM(english() ? "Dataset " + name + ".dbf not found" : "Datei " + name + ".dbf nicht gefunden", 1);
-            }
-        } else if (!name.empty()) {
-            name = name.substr(0, 8);
-            if (exists(database + name + ".dbg", status)) {
-                run.rivers.push_back(FIXEDTEXT::fit(name, 8));
-            } else if (status == 0) {
-                DAFFIRM(english() ? "File " + name + ".dbg not found" : "Datei " + name + ".dbg nicht gefunden", 1);
-            }
-        }
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
+        const Step took = mark == "y"                 ? takeDeleted(s, p, v, status)
+                          : p.x != 0.0 || p.y != 0.0 ? takePoint(s, p, v, status)
+                                                      : takePitOrRiver(s, p, v, status);
+        if (took == Step::fail) return Step::fail;
     }
     GEOWORK(caption, 100.0f);
     if (run.deleted > 0) {
         int32_t pen = 0;
         ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        if (status != 0) return fail();
+        if (status != 0) return Step::fail;
     }
+    return Step::next;
+}
 
-    // The rand positions as point indices, their count in front.
+// The rand positions as point indices, their count in front; the bounds
+// and the drawing window.
+Step placeBounds(PointLoad& s, int32_t& status) {
+    MeasuredRun& run = s.run;
+    const int32_t largest = s.largest;
     if (largest > 0) {
         run.contour[0] = largest;
         for (int32_t i = 1; i <= largest; ++i) {
             const int32_t r = run.contour[static_cast<size_t>(i)];
             const auto at = std::find(run.record.begin(), run.record.begin() + run.np, r);
-            if (r == 0 || at == run.record.begin() + run.np) return stop(80, r);
+            if (r == 0 || at == run.record.begin() + run.np) return stopAt(80, r, status);
             run.contour[static_cast<size_t>(i)] = static_cast<int32_t>(at - run.record.begin()) + 1;
         }
         run.contour[static_cast<size_t>(largest) + 1] = 0;
         run.boundaryPositions = true;
     }
-
-    // The bounds.
     run.xmin = run.ymin = 1e300;
     run.xmax = run.ymax = -1e300;
     run.vmin = 1e38f;
@@ -315,6 +347,21 @@ void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
     }
     if (run.np == 0) run.xmin = run.xmax = run.ymin = run.ymax = 0.0;
     drawingWindow(run);
+    return Step::next;
+}
+
+}  // namespace
+
+bool MeasuredRun::missingValues() const {
+    for (int32_t k = 0; k < np; ++k)
+        if (value[static_cast<size_t>(k)] > kMissing) return true;
+    return false;
+}
+
+void loadMeasuredPoints(MeasuredRun& run, int32_t& status) {
+    status = 0;
+    PointLoad s(run);
+    if (TLV::runSteps(s, status, {openPoints, readPoints, placeBounds}) == Step::fail) CATERR("orvantiu");
 }
 
 int32_t triangulationState(const MeasuredRun& run, std::string_view projectCode, int32_t& status) {
