@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -21,6 +22,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace COMPARE {
 
@@ -203,6 +205,244 @@ bool componentDensity(std::string_view name1) {
     return character(name1, 1) == 'r' && (c == '_' || (c >= '1' && c <= '9') || (c >= 'a' && c <= 'f'));
 }
 
+namespace {
+
+// What the steps of one comparison share.
+struct CompareRun {
+    std::string_view code1, code2, name1, name2;
+    bool commandLine = false;
+    bool en = false;
+    std::string unit = FIXEDTEXT::fit("m NHN", 10);
+    size_t count = 0;
+    std::span<float> t, f, fc;  // the topology and the two fields
+    int32_t magnifiers = 0, mainLayers = 0;
+    std::vector<GEOISOL::Refinement> grids;
+    std::vector<int32_t> layers;
+    FieldKind kind1 = FieldKind::Unclassified;
+    double factor = 1.0;
+    bool perArea = false, magnitude = false;
+    std::optional<GRID::ComparisonStatistics> statistics;
+    std::string a, file;  // the field's name and the table
+    bool save = true;
+};
+
+using TLV::Step;
+
+// The topology; the grids: the main grid's layers F, each magnifier's own
+// layers.
+Step readGrids(CompareRun& s, int32_t& status) {
+    if (!readField(ARR::topology, s.t, status)) return Step::fail;
+    s.magnifiers = GEOISOL::refinementCount();
+    if (s.magnifiers > kLargestCount) {
+        CatValues v;
+        v.i(s.magnifiers);
+        CATMESS("GEOISOL", 310, v, status);
+        return Step::fail;
+    }
+    for (size_t e = 0; e < s.count; ++e)
+        if (at(s.t, e, 0) == 0.0f) s.mainLayers = std::max(s.mainLayers, nearest(at(s.t, e, 3)));
+    s.grids.assign(static_cast<size_t>(s.magnifiers) + 1, GEOISOL::Refinement{});
+    s.layers = {s.mainLayers};
+    for (int32_t v = 1; v <= s.magnifiers; ++v) {
+        s.grids[static_cast<size_t>(v)] = GEOISOL::refinement(v);
+        s.layers.push_back(std::max(s.grids[static_cast<size_t>(v)].layers, 0));
+    }
+    for (const int32_t l : s.layers) {
+        if (l > kLargestCount) {
+            CatValues v;
+            v.i(l);
+            CATMESS("GEOISOL", 310, v, status);
+            return Step::fail;
+        }
+    }
+    return Step::next;
+}
+
+// Run 1's flows or velocities in the unit asked for.
+Step flowUnits(CompareRun& s) {
+    const bool en = s.en;
+    const bool flow = s.kind1 == FieldKind::Flow;
+    const SAVEDMAPS::UnitList units = flow ? SAVEDMAPS::flowUnits() : SAVEDMAPS::velocityUnits();
+    const int32_t k = unitChoice(flow ? COMPARESTATE.flowUnit : COMPARESTATE.velocityUnit, units);
+    if (k < 1) return Step::stop;
+    s.unit = FIXEDTEXT::fit(units.items[static_cast<size_t>(k - 1)], 10);
+    s.factor = units.factors[static_cast<size_t>(k - 1)];
+    s.perArea = flow && k == 7;
+    SAVEDMAPS::convertUnits(SAVEDMAPS::Kind::Flow, s.t, s.factor, s.perArea, 3, s.f);
+    if (!flow) {
+        const std::vector<std::string> items = en ? std::vector<std::string>{"v_Darcy", "v_distance", "v_migration"}
+                                                  : std::vector<std::string>{"v_Filter", "v_Abstand", "v_Migration"};
+        std::vector<std::string> fitted;
+        for (const std::string& i : items) fitted.push_back(FIXEDTEXT::fit(i, 12));
+        COMPARESTATE.velocityKind = TLV::GETSELKT(en ? "Output of the velocity as" : "Ausgabe der Geschwindigkeit als",
+                                                  fitted, 3, fitted[2]);
+        velocityKind(s.t, COMPARESTATE.velocityKind, s.f);
+    }
+    return Step::next;
+}
+
+// Run 1's field in the unit.
+Step convertFirst(CompareRun& s, int32_t& status) {
+    s.kind1 = firstKind(s.name1);
+    COMPARESTATE.lastKind = s.kind1;
+    const std::span<float> t = s.t, f = s.f;
+    if (!readField(s.name1, f, status)) return Step::fail;
+    switch (s.kind1) {
+        case FieldKind::Heads:
+            for (size_t e = 0; e < s.count; ++e)
+                if (f[e] < at(t, e, 6) + 0.1f || at(t, e, 10) <= 1.0e-7f || at(t, e, 9) < 0.011f) f[e] = kNoValue;
+            break;
+        case FieldKind::Density:
+        case FieldKind::PH: {
+            if (!readField(withPrefix("h_", s.name1), s.fc, status)) return Step::fail;
+            dryCells(t, s.fc, 0.01f, f);
+            if (s.kind1 == FieldKind::PH) {
+                negativeLogarithm(f);
+                break;
+            }
+            if (componentDensity(s.name1)) {
+                const SAVEDMAPS::UnitList units = SAVEDMAPS::concentrationUnits();
+                const int32_t k = unitChoice(COMPARESTATE.concentrationUnit, units);
+                if (k < 1) return Step::stop;
+                s.unit = FIXEDTEXT::fit(units.items[static_cast<size_t>(k - 1)], 10);
+                s.factor = units.factors[static_cast<size_t>(k - 1)];
+            }
+            densityUnits(s.factor, f);
+            break;
+        }
+        case FieldKind::Flow:
+        case FieldKind::Velocity:
+            return flowUnits(s);
+        case FieldKind::Unclassified:
+            break;
+    }
+    return Step::next;
+}
+
+// Run 2's field the same way (its heads unmarked).
+Step convertSecond(CompareRun& s, int32_t& status) {
+    const FieldKind kind2 = secondKind(s.name2, s.kind1);
+    if (!readField(s.name2, s.fc, status)) return Step::fail;
+    switch (kind2) {
+        case FieldKind::Density:
+        case FieldKind::PH: {
+            std::vector<float> heads(s.count);
+            if (!readField(withPrefix("hc", s.name2), heads, status)) return Step::fail;
+            dryCells(s.t, heads, 0.01f, s.fc);
+            if (kind2 == FieldKind::PH)
+                negativeLogarithm(s.fc);
+            else
+                densityUnits(s.factor, s.fc);
+            break;
+        }
+        case FieldKind::Flow:
+        case FieldKind::Velocity:
+            SAVEDMAPS::convertUnits(SAVEDMAPS::Kind::Flow, s.t, s.factor, s.perArea, 3, s.fc);
+            if (kind2 == FieldKind::Velocity) velocityKind(s.t, COMPARESTATE.velocityKind, s.fc);
+            break;
+        case FieldKind::Heads:
+        case FieldKind::Unclassified:
+            break;
+    }
+    return Step::next;
+}
+
+// The statistics, cell by cell in topology order.
+Step gatherStatistics(CompareRun& s, int32_t&) {
+    s.magnitude = s.kind1 == FieldKind::Flow || s.kind1 == FieldKind::Velocity;
+    GRID::ComparisonStatistics& statistics = s.statistics.emplace(s.layers, s.mainLayers);
+    const std::span<float> f = s.f, fc = s.fc;
+    for (size_t e = 0; e < s.count; ++e) {
+        if (f[e] < -5.0e37f || fc[e] < -5.0e37f) {
+            f[e] = kNoValue;
+            continue;
+        }
+        const float d = f[e] - fc[e];
+        const float value = f[e];
+        f[e] = d;
+        fc[e] = value;
+        GRID::ComparisonStatistics::Cell c = cellKey(s.t, e);
+        if (c.grid < 0 || c.grid > s.magnifiers) continue;
+        int32_t K = c.layer;
+        if (c.grid >= 1) {
+            const GEOISOL::Refinement& r = s.grids[static_cast<size_t>(c.grid)];
+            if (r.active) {
+                const int32_t z = std::max(r.layerFactor, 1);
+                K = (c.layer + z - 1) / z + r.mg1 - 1;
+            }
+        }
+        statistics.add(c.grid, c.layer, K, d, s.magnitude ? std::fabs(value) : value, c);
+    }
+    return Step::next;
+}
+
+// The table, and the summary of the overall figures.
+Step writeTable(CompareRun& s, int32_t& status) {
+    const bool en = s.en;
+    std::string output;
+    if (!TLV::folderOf("geoout", output, status)) return Step::fail;
+    output = FIXEDTEXT::trimRight(output);
+    while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
+    s.a = FIXEDTEXT::trimRight(s.name1);
+    s.file = output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + s.a + ".cmp";
+    const std::string title = (en ? "Comparison " : "Vergleich ") + FIXEDTEXT::trimRight(s.code1) +
+                              (en ? " and " : " und ") + FIXEDTEXT::trimRight(s.code2) +
+                              (en ? ", file: " : ", Datei: ") + s.a + " in " + s.unit;
+    // In the menu the table is named after the field without its day, so
+    // that two fields of one month share it: an existing table is replaced
+    // only when the user says so.
+    if (!s.commandLine) {
+        std::error_code ec;
+        if (std::filesystem::exists(s.file, ec) || ec)
+            s.save = TLV::DAFFIRM(en ? "File " + s.file + " exists, overwrite?"
+                                     : "Datei " + s.file + " existiert, \xFC" "berschreiben?",
+                                  2);
+    }
+    if (s.save) {
+        s.statistics->write(s.file, title, s.magnitude, TLVDATA.lupewidth == 2 ? 2 : 1, status);
+        if (status > 0) return Step::fail;
+    }
+    const GRID::ComparisonStatistics::Entry& all = s.statistics->overall();
+    gSummary.written = s.save;
+    gSummary.file = s.file;
+    gSummary.unit = s.unit;
+    gSummary.count = all.count;
+    gSummary.minimum = all.min;
+    gSummary.maximum = all.max;
+    gSummary.meanDifference = all.count > 0 ? all.sum / static_cast<double>(all.count) : 0.0;
+    gSummary.meanValue = all.count > 0 ? all.sumF / static_cast<double>(all.count) : 0.0;
+    return Step::next;
+}
+
+// The information box of the overall figures (not on the command line).
+Step showSummary(CompareRun& s, int32_t&) {
+    if (s.commandLine) return Step::next;
+    const bool en = s.en;
+    const GRID::ComparisonStatistics::Entry& all = s.statistics->overall();
+    const std::string u = " " + s.unit;
+    std::vector<std::string> box = {"Tlcompar"};
+    if (all.count > 0) {
+        box.push_back(" min(f-fc) >=" + GRID::scientific(gSummary.minimum).insert(0, 1, ' ') + u);
+        box.push_back(boxCell(all.minCell));
+        box.push_back(" max(f-fc) <=" + GRID::scientific(gSummary.maximum).insert(0, 1, ' ') + u);
+        box.push_back(boxCell(all.maxCell));
+        box.push_back(" avg(f-fc)  =" + GRID::scientific(gSummary.meanDifference).insert(0, 1, ' ') + u);
+        box.push_back(std::string(s.magnitude ? " avg(|f|)   =" : " avg(f)     =") +
+                      GRID::scientific(gSummary.meanValue).insert(0, 1, ' ') + u);
+    } else {
+        // No cell has a value in both runs: nothing to name.
+        box.push_back(en ? " No cell has a value in both runs." : " Keine Zelle hat in beiden Varianten einen Wert.");
+    }
+    box.push_back(" ");
+    box.push_back(s.save ? "details: " + s.a + ".cmp"
+                         : s.a + (en ? ".cmp kept, details not saved" : ".cmp behalten, Details nicht gespeichert"));
+    for (std::string& line : box) line = FIXEDTEXT::fit(line, 64);
+    TLV::GRWMESSG(box, static_cast<int32_t>(box.size()), 2);
+    return Step::next;
+}
+
+}  // namespace
+
 void TLCOMPUP(std::string_view code1, std::string_view code2, std::string_view name1, std::string_view name2,
               std::span<float> topology, std::span<float> field1, std::span<float> field2, bool commandLine,
               int32_t& status) {
@@ -212,206 +452,25 @@ void TLCOMPUP(std::string_view code1, std::string_view code2, std::string_view n
         if (status <= 0) status = 1;
         CATERR("tlcompup");
     };
-    std::string unit = FIXEDTEXT::fit("m NHN", 10);
+    CompareRun s;
+    s.code1 = code1;
+    s.code2 = code2;
+    s.name1 = name1;
+    s.name2 = name2;
+    s.commandLine = commandLine;
+    s.en = english();
     const int32_t n = std::max(COMPARESTATE.elements, 0);
-    const auto count = static_cast<size_t>(n);
-    if (topology.size() < kColumns * count || field1.size() < count || field2.size() < count) {
+    s.count = static_cast<size_t>(n);
+    if (topology.size() < kColumns * s.count || field1.size() < s.count || field2.size() < s.count) {
         nameMessage(90, ARR::topology, status);
         return fail();
     }
-    const std::span<float> t = topology.first(kColumns * count);
-    const std::span<float> f = field1.first(count), fc = field2.first(count);
-    if (!readField(ARR::topology, t, status)) return fail();
-
-    // The grids: the main grid's layers F, each magnifier's own layers.
-    const int32_t magnifiers = GEOISOL::refinementCount();
-    if (magnifiers > kLargestCount) {
-        CatValues v;
-        v.i(magnifiers);
-        CATMESS("GEOISOL", 310, v, status);
-        return fail();
-    }
-    int32_t mainLayers = 0;
-    for (size_t e = 0; e < count; ++e)
-        if (at(t, e, 0) == 0.0f) mainLayers = std::max(mainLayers, nearest(at(t, e, 3)));
-    std::vector<GEOISOL::Refinement> grids(static_cast<size_t>(magnifiers) + 1);
-    std::vector<int32_t> layers = {mainLayers};
-    for (int32_t v = 1; v <= magnifiers; ++v) {
-        grids[static_cast<size_t>(v)] = GEOISOL::refinement(v);
-        layers.push_back(std::max(grids[static_cast<size_t>(v)].layers, 0));
-    }
-    for (const int32_t l : layers) {
-        if (l > kLargestCount) {
-            CatValues v;
-            v.i(l);
-            CATMESS("GEOISOL", 310, v, status);
-            return fail();
-        }
-    }
-
-    // Run 1's field in the unit.
-    const FieldKind kind1 = firstKind(name1);
-    COMPARESTATE.lastKind = kind1;
-    const bool en = english();
-    double factor = 1.0;
-    bool perArea = false;
-    if (!readField(name1, f, status)) return fail();
-    switch (kind1) {
-        case FieldKind::Heads:
-            for (size_t e = 0; e < count; ++e)
-                if (f[e] < at(t, e, 6) + 0.1f || at(t, e, 10) <= 1.0e-7f || at(t, e, 9) < 0.011f) f[e] = kNoValue;
-            break;
-        case FieldKind::Density:
-        case FieldKind::PH: {
-            if (!readField(withPrefix("h_", name1), fc, status)) return fail();
-            dryCells(t, fc, 0.01f, f);
-            if (kind1 == FieldKind::PH) {
-                negativeLogarithm(f);
-                break;
-            }
-            if (componentDensity(name1)) {
-                const SAVEDMAPS::UnitList units = SAVEDMAPS::concentrationUnits();
-                const int32_t k = unitChoice(COMPARESTATE.concentrationUnit, units);
-                if (k < 1) return;
-                unit = FIXEDTEXT::fit(units.items[static_cast<size_t>(k - 1)], 10);
-                factor = units.factors[static_cast<size_t>(k - 1)];
-            }
-            densityUnits(factor, f);
-            break;
-        }
-        case FieldKind::Flow:
-        case FieldKind::Velocity: {
-            const bool flow = kind1 == FieldKind::Flow;
-            const SAVEDMAPS::UnitList units = flow ? SAVEDMAPS::flowUnits() : SAVEDMAPS::velocityUnits();
-            const int32_t k = unitChoice(flow ? COMPARESTATE.flowUnit : COMPARESTATE.velocityUnit, units);
-            if (k < 1) return;
-            unit = FIXEDTEXT::fit(units.items[static_cast<size_t>(k - 1)], 10);
-            factor = units.factors[static_cast<size_t>(k - 1)];
-            perArea = flow && k == 7;
-            SAVEDMAPS::convertUnits(SAVEDMAPS::Kind::Flow, t, factor, perArea, 3, f);
-            if (!flow) {
-                const std::vector<std::string> items =
-                    en ? std::vector<std::string>{"v_Darcy", "v_distance", "v_migration"}
-                       : std::vector<std::string>{"v_Filter", "v_Abstand", "v_Migration"};
-                std::vector<std::string> fitted;
-                for (const std::string& i : items) fitted.push_back(FIXEDTEXT::fit(i, 12));
-                COMPARESTATE.velocityKind =
-                    TLV::GETSELKT(en ? "Output of the velocity as" : "Ausgabe der Geschwindigkeit als", fitted, 3,
-                                  fitted[2]);
-                velocityKind(t, COMPARESTATE.velocityKind, f);
-            }
-            break;
-        }
-        case FieldKind::Unclassified:
-            break;
-    }
-
-    // Run 2's field the same way (its heads unmarked).
-    const FieldKind kind2 = secondKind(name2, kind1);
-    if (!readField(name2, fc, status)) return fail();
-    switch (kind2) {
-        case FieldKind::Density:
-        case FieldKind::PH: {
-            std::vector<float> heads(count);
-            if (!readField(withPrefix("hc", name2), heads, status)) return fail();
-            dryCells(t, heads, 0.01f, fc);
-            if (kind2 == FieldKind::PH)
-                negativeLogarithm(fc);
-            else
-                densityUnits(factor, fc);
-            break;
-        }
-        case FieldKind::Flow:
-        case FieldKind::Velocity:
-            SAVEDMAPS::convertUnits(SAVEDMAPS::Kind::Flow, t, factor, perArea, 3, fc);
-            if (kind2 == FieldKind::Velocity) velocityKind(t, COMPARESTATE.velocityKind, fc);
-            break;
-        case FieldKind::Heads:
-        case FieldKind::Unclassified:
-            break;
-    }
-
-    // The statistics, cell by cell in topology order.
-    const bool magnitude = kind1 == FieldKind::Flow || kind1 == FieldKind::Velocity;
-    GRID::ComparisonStatistics statistics(layers, mainLayers);
-    for (size_t e = 0; e < count; ++e) {
-        if (f[e] < -5.0e37f || fc[e] < -5.0e37f) {
-            f[e] = kNoValue;
-            continue;
-        }
-        const float d = f[e] - fc[e];
-        const float value = f[e];
-        f[e] = d;
-        fc[e] = value;
-        GRID::ComparisonStatistics::Cell c = cellKey(t, e);
-        if (c.grid < 0 || c.grid > magnifiers) continue;
-        int32_t K = c.layer;
-        if (c.grid >= 1) {
-            const GEOISOL::Refinement& r = grids[static_cast<size_t>(c.grid)];
-            if (r.active) {
-                const int32_t z = std::max(r.layerFactor, 1);
-                K = (c.layer + z - 1) / z + r.mg1 - 1;
-            }
-        }
-        statistics.add(c.grid, c.layer, K, d, magnitude ? std::fabs(value) : value, c);
-    }
-
-    // The table.
-    std::string output;
-    if (!TLV::folderOf("geoout", output, status)) return fail();
-    output = FIXEDTEXT::trimRight(output);
-    while (!output.empty() && output.back() == INSTALL.pathSeparator) output.pop_back();
-    const std::string a = FIXEDTEXT::trimRight(name1);
-    const std::string file = output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + a + ".cmp";
-    const std::string title = (en ? "Comparison " : "Vergleich ") + FIXEDTEXT::trimRight(code1) +
-                              (en ? " and " : " und ") + FIXEDTEXT::trimRight(code2) +
-                              (en ? ", file: " : ", Datei: ") + a + " in " + unit;
-    // In the menu the table is named after the field without its day, so
-    // that two fields of one month share it: an existing table is replaced
-    // only when the user says so.
-    bool save = true;
-    if (!commandLine) {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec) || ec)
-            save = TLV::DAFFIRM(en ? "File " + file + " exists, overwrite?"
-                                   : "Datei " + file + " existiert, \xFC" "berschreiben?",
-                                2);
-    }
-    if (save) {
-        statistics.write(file, title, magnitude, TLVDATA.lupewidth == 2 ? 2 : 1, status);
-        if (status > 0) return fail();
-    }
-    const GRID::ComparisonStatistics::Entry& all = statistics.overall();
-    gSummary.written = save;
-    gSummary.file = file;
-    gSummary.unit = unit;
-    gSummary.count = all.count;
-    gSummary.minimum = all.min;
-    gSummary.maximum = all.max;
-    gSummary.meanDifference = all.count > 0 ? all.sum / static_cast<double>(all.count) : 0.0;
-    gSummary.meanValue = all.count > 0 ? all.sumF / static_cast<double>(all.count) : 0.0;
-    if (commandLine) return;
-
-    // The information box of the overall figures.
-    const std::string u = " " + unit;
-    std::vector<std::string> box = {"Tlcompar"};
-    if (all.count > 0) {
-        box.push_back(" min(f-fc) >=" + GRID::scientific(gSummary.minimum).insert(0, 1, ' ') + u);
-        box.push_back(boxCell(all.minCell));
-        box.push_back(" max(f-fc) <=" + GRID::scientific(gSummary.maximum).insert(0, 1, ' ') + u);
-        box.push_back(boxCell(all.maxCell));
-        box.push_back(" avg(f-fc)  =" + GRID::scientific(gSummary.meanDifference).insert(0, 1, ' ') + u);
-        box.push_back(std::string(magnitude ? " avg(|f|)   =" : " avg(f)     =") +
-                      GRID::scientific(gSummary.meanValue).insert(0, 1, ' ') + u);
-    } else {
-        // No cell has a value in both runs: nothing to name.
-        box.push_back(en ? " No cell has a value in both runs." : " Keine Zelle hat in beiden Varianten einen Wert.");
-    }
-    box.push_back(" ");
-    box.push_back(save ? "details: " + a + ".cmp"
-                       : a + (en ? ".cmp kept, details not saved" : ".cmp behalten, Details nicht gespeichert"));
-    for (std::string& line : box) line = FIXEDTEXT::fit(line, 64);
-    TLV::GRWMESSG(box, static_cast<int32_t>(box.size()), 2);
+    s.t = topology.first(kColumns * s.count);
+    s.f = field1.first(s.count);
+    s.fc = field2.first(s.count);
+    const Step ended = TLV::runSteps(
+        s, status, {readGrids, convertFirst, convertSecond, gatherStatistics, writeTable, showSummary});
+    if (ended == Step::fail) fail();
 }
 
 }  // namespace COMPARE
