@@ -109,16 +109,42 @@ Start commonStart(TriangleContour& c) {
 
 }  // namespace
 
-void ISOLIN3(TriangleContour& c, int32_t& status) {
-    status = 0;
-    c.firstLevel = false;
-    const Start start = commonStart(c);
-    const int32_t pen = start.pen, attribute = start.attribute;
-    const float asPassed = start.asPassed, level = start.level, u = start.step;
-    const size_t np = start.np;
-    const std::span<const float> values = c.value.first(np);
-    const size_t ntri = std::min(static_cast<size_t>(std::max(c.ntri, 0)), c.triangles.size() / 3);
-    // The spacing to the neighbouring levels bounds the smoothing.
+namespace {
+
+// A piece of the level's line across one triangle, in the direction that
+// keeps the higher values on one side.
+struct Segment {
+    double x1, y1, x2, y2;
+    size_t triangle;
+};
+
+// A run of segments joined end to start, with the triangle of each point.
+struct Chain {
+    std::vector<double> x, y;
+    std::vector<size_t> triangle;
+};
+
+// What the steps of one level's construction share.
+struct Lin3Run {
+    explicit Lin3Run(TriangleContour& contour) : c(contour) {}
+    TriangleContour& c;
+    Start start;
+    size_t np = 0, ntri = 0;
+    std::span<const float> values;
+    double ox = 0.0, oy = 0.0;
+    std::vector<Segment> segments;
+    std::vector<int32_t> limit;  // the smoothing's deviation bound of each triangle
+
+    size_t corner(size_t t, int k) const {
+        return static_cast<size_t>(std::max(c.triangles[3 * t + static_cast<size_t>(k)], 1) - 1);
+    }
+};
+
+// The spacing to the neighbouring levels bounds the smoothing; the first
+// level takes the origin, passes and smoothing step of the whole run.
+void levelSettings(Lin3Run& s) {
+    const TriangleContour& c = s.c;
+    const float asPassed = s.start.asPassed, level = s.start.level, u = s.start.step;
     int32_t at = -1;
     for (size_t i = 0; i < c.levels.size(); ++i)
         if (c.levels[i] == asPassed) at = static_cast<int32_t>(i);
@@ -132,16 +158,13 @@ void ISOLIN3(TriangleContour& c, int32_t& status) {
     } else if (u != 0.0f) {
         LINES.spacing = u;
     }
-    const auto corner = [&](size_t t, int k) {
-        return static_cast<size_t>(std::max(c.triangles[3 * t + static_cast<size_t>(k)], 1) - 1);
-    };
     if (!c.levels.empty() && asPassed == c.levels[0]) {
         double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
         bool anyFalse = false;
-        for (size_t t = 0; t < ntri; ++t) {
+        for (size_t t = 0; t < s.ntri; ++t) {
             for (int k = 0; k < 3; ++k) {
-                const size_t p = corner(t, k);
-                if (p >= np) continue;
+                const size_t p = s.corner(t, k);
+                if (p >= s.np) continue;
                 xmin = std::min(xmin, c.x[p]);
                 xmax = std::max(xmax, c.x[p]);
                 ymin = std::min(ymin, c.y[p]);
@@ -156,164 +179,204 @@ void ISOLIN3(TriangleContour& c, int32_t& status) {
         LINES.smoothingStep = std::min(100.0, std::hypot(xmax - xmin, ymax - ymin) / 500.0);
         LINES.dashSecondPass = LINES.passes == 2 && c.interpolated;
     }
-    const double ox = LINES.originX, oy = LINES.originY;
-    struct Segment {
-        double x1, y1, x2, y2;
-        size_t triangle;
+    s.ox = LINES.originX;
+    s.oy = LINES.originY;
+}
+
+// The segments of the level in the triangles of a pass (the usable ones
+// first, then the others), and each triangle's smoothing bound.
+void cutTriangles(Lin3Run& s, int32_t pass) {
+    const TriangleContour& c = s.c;
+    const float level = s.start.level;
+    const double ox = s.ox, oy = s.oy;
+    const bool wanted = pass == 1;
+    s.segments.clear();
+    for (size_t t = 0; t < s.ntri; ++t) {
+        const bool flag = t >= c.usable.size() || c.usable[t] != 0;
+        if (flag != wanted) continue;
+        std::array<size_t, 3> p{s.corner(t, 0), s.corner(t, 1), s.corner(t, 2)};
+        if (p[0] >= s.np || p[1] >= s.np || p[2] >= s.np) continue;
+        std::array<float, 3> v{s.values[p[0]], s.values[p[1]], s.values[p[2]]};
+        if (missing(v[0]) || missing(v[1]) || missing(v[2])) continue;
+        const float lo = std::min({v[0], v[1], v[2]}), hi = std::max({v[0], v[1], v[2]});
+        if (!(level > lo && level < hi)) continue;
+        const int below = (v[0] < level) + (v[1] < level) + (v[2] < level);
+        const bool loneBelow = below == 1;
+        int lone = 0;
+        for (int k = 0; k < 3; ++k)
+            if ((v[static_cast<size_t>(k)] < level) == loneBelow) lone = k;
+        const int a = (lone + 1) % 3, b = (lone + 2) % 3;
+        const size_t l = p[static_cast<size_t>(lone)], pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
+        const double vl = v[static_cast<size_t>(lone)], va = v[static_cast<size_t>(a)], vb = v[static_cast<size_t>(b)];
+        const double xl = c.x[l] - ox, yl = c.y[l] - oy;
+        const auto along = [&](size_t q, double vq, double target, double& qx, double& qy) {
+            const double f = (target - vl) / (vq - vl);
+            qx = xl + f * (c.x[q] - ox - xl);
+            qy = yl + f * (c.y[q] - oy - yl);
+        };
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        along(pa, va, level, x1, y1);
+        along(pb, vb, level, x2, y2);
+        if (std::abs(x1 - x2) <= 0.001 && std::abs(y1 - y2) <= 0.001) continue;
+        const double cross = (x2 - x1) * (yl - y1) - (y2 - y1) * (xl - x1);
+        const bool forward = loneBelow ? cross < 0.0 : cross >= 0.0;
+        s.segments.push_back(forward ? Segment{x1, y1, x2, y2, t} : Segment{x2, y2, x1, y1, t});
+        if (c.smoothing) {
+            double qx = 0.0, qy = 0.0;
+            along(pb, vb, static_cast<double>(level) + static_cast<double>(LINES.spacing), qx, qy);
+            double d = 0.0;
+            if (x1 == x2) {
+                d = x1 - qx;
+            } else {
+                const double len = std::hypot(x2 - x1, y2 - y1);
+                d = ((x2 - x1) * (qy - y1) - (y2 - y1) * (qx - x1)) / len;
+            }
+            s.limit[t] = static_cast<int32_t>(std::abs(d) * 0.333);
+        }
+    }
+}
+
+// The next chain: from a segment no other ends at (else the first), on
+// through the segment starting nearest its end.
+Chain nextChain(std::vector<Segment>& segments) {
+    const auto l1 = [](double ax, double ay, double bx, double by) { return std::abs(ax - bx) + std::abs(ay - by); };
+    const auto take = [&](size_t i) {
+        segments[i] = segments.back();
+        segments.pop_back();
     };
-    std::vector<Segment> segments;
-    std::vector<int32_t> limit(ntri, 0);
-    for (int32_t pass = 1; pass <= LINES.passes; ++pass) {
-        const bool wanted = pass == 1;
-        segments.clear();
-        for (size_t t = 0; t < ntri; ++t) {
-            const bool flag = t >= c.usable.size() || c.usable[t] != 0;
-            if (flag != wanted) continue;
-            std::array<size_t, 3> p{corner(t, 0), corner(t, 1), corner(t, 2)};
-            if (p[0] >= np || p[1] >= np || p[2] >= np) continue;
-            std::array<float, 3> v{values[p[0]], values[p[1]], values[p[2]]};
-            if (missing(v[0]) || missing(v[1]) || missing(v[2])) continue;
-            const float lo = std::min({v[0], v[1], v[2]}), hi = std::max({v[0], v[1], v[2]});
-            if (!(level > lo && level < hi)) continue;
-            const int below = (v[0] < level) + (v[1] < level) + (v[2] < level);
-            const bool loneBelow = below == 1;
-            int lone = 0;
-            for (int k = 0; k < 3; ++k)
-                if ((v[static_cast<size_t>(k)] < level) == loneBelow) lone = k;
-            const int a = (lone + 1) % 3, b = (lone + 2) % 3;
-            const size_t l = p[static_cast<size_t>(lone)], pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
-            const double vl = v[static_cast<size_t>(lone)], va = v[static_cast<size_t>(a)], vb = v[static_cast<size_t>(b)];
-            const double xl = c.x[l] - ox, yl = c.y[l] - oy;
-            const auto along = [&](size_t q, double vq, double target, double& qx, double& qy) {
-                const double f = (target - vl) / (vq - vl);
-                qx = xl + f * (c.x[q] - ox - xl);
-                qy = yl + f * (c.y[q] - oy - yl);
-            };
-            double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-            along(pa, va, level, x1, y1);
-            along(pb, vb, level, x2, y2);
-            if (std::abs(x1 - x2) <= 0.001 && std::abs(y1 - y2) <= 0.001) continue;
-            const double cross = (x2 - x1) * (yl - y1) - (y2 - y1) * (xl - x1);
-            const bool forward = loneBelow ? cross < 0.0 : cross >= 0.0;
-            segments.push_back(forward ? Segment{x1, y1, x2, y2, t} : Segment{x2, y2, x1, y1, t});
-            if (c.smoothing) {
-                double qx = 0.0, qy = 0.0;
-                along(pb, vb, static_cast<double>(level) + static_cast<double>(LINES.spacing), qx, qy);
-                double d = 0.0;
-                if (x1 == x2) {
-                    d = x1 - qx;
-                } else {
-                    const double len = std::hypot(x2 - x1, y2 - y1);
-                    d = ((x2 - x1) * (qy - y1) - (y2 - y1) * (qx - x1)) / len;
-                }
-                limit[t] = static_cast<int32_t>(std::abs(d) * 0.333);
+    size_t start = 0;
+    bool found = false;
+    for (size_t i = 0; i < segments.size() && !found; ++i) {
+        bool open = true;
+        for (const Segment& s : segments)
+            if (l1(segments[i].x1, segments[i].y1, s.x2, s.y2) < 1.0) {
+                open = false;
+                break;
+            }
+        if (open) {
+            start = i;
+            found = true;
+        }
+    }
+    Chain chain;
+    chain.x = {segments[start].x1, segments[start].x2};
+    chain.y = {segments[start].y1, segments[start].y2};
+    chain.triangle = {segments[start].triangle, segments[start].triangle};
+    take(start);
+    for (;;) {
+        double best = 5.0;
+        size_t next = segments.size();
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const double d = l1(segments[i].x1, segments[i].y1, chain.x.back(), chain.y.back());
+            if (d <= 1.0e-4) {
+                next = i;
+                break;
+            }
+            if (d <= best) {
+                best = d;
+                next = i;
             }
         }
-        const int32_t lineAttribute = pass == 2 && LINES.dashSecondPass ? 2 : attribute;
-        std::vector<double> chainX, chainY, outX, outY;
-        std::vector<size_t> chainTriangle;
-        const auto l1 = [](double ax, double ay, double bx, double by) { return std::abs(ax - bx) + std::abs(ay - by); };
-        const auto take = [&](size_t i) {
-            segments[i] = segments.back();
-            segments.pop_back();
-        };
-        while (!segments.empty()) {
-            size_t start = 0;
-            bool found = false;
-            for (size_t i = 0; i < segments.size() && !found; ++i) {
-                bool open = true;
-                for (const Segment& s : segments)
-                    if (l1(segments[i].x1, segments[i].y1, s.x2, s.y2) < 1.0) {
-                        open = false;
-                        break;
-                    }
-                if (open) {
-                    start = i;
-                    found = true;
-                }
+        if (next == segments.size()) break;
+        chain.x.push_back(segments[next].x2);
+        chain.y.push_back(segments[next].y2);
+        chain.triangle.push_back(segments[next].triangle);
+        take(next);
+    }
+    return chain;
+}
+
+// The chain smoothed, each piece bent no further than its triangle allows
+// and kept inside it; false (after ORVANTIE 10) when the work area cannot
+// hold the line.
+bool smoothChain(const Lin3Run& s, const Chain& chain, std::vector<double>& outX, std::vector<double>& outY,
+                 int32_t& status) {
+    const TriangleContour& c = s.c;
+    const double ox = s.ox, oy = s.oy;
+    const size_t m = chain.x.size();
+    outX.push_back(chain.x[0]);
+    outY.push_back(chain.y[0]);
+    std::array<double, 100> fx{}, fy{};
+    for (size_t i = 0; i + 1 < m; ++i) {
+        if (static_cast<int64_t>(outX.size()) + 100 > static_cast<int64_t>(c.capacity)) {
+            CatValues v;
+            v.i(10);
+            CATMESS("ORVANTIE", 10, v, status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+        const std::array<double, 4> px{i > 0 ? chain.x[i - 1] : -1.0e38, chain.x[i], chain.x[i + 1],
+                                       i + 2 < m ? chain.x[i + 2] : -1.0e38};
+        const std::array<double, 4> py{i > 0 ? chain.y[i - 1] : -1.0e38, chain.y[i], chain.y[i + 1],
+                                       i + 2 < m ? chain.y[i + 2] : -1.0e38};
+        const size_t t = chain.triangle[i + 1];
+        double allowed = std::min(c.maxDeviation, static_cast<double>(s.limit[t]));
+        int32_t count = 0, fit = 0;
+        for (;;) {
+            ISOFIT(px, py, LINES.smoothingStep, allowed, fx, fy, count, fit);
+            bool inside = true;
+            for (int32_t k = 1; k + 1 < count && inside; ++k) {
+                const size_t a = s.corner(t, 0), b = s.corner(t, 1), d = s.corner(t, 2);
+                inside = INDREID(c.x[a] - ox, c.y[a] - oy, c.x[b] - ox, c.y[b] - oy, c.x[d] - ox, c.y[d] - oy,
+                                 fx[static_cast<size_t>(k)], fy[static_cast<size_t>(k)]);
             }
-            chainX = {segments[start].x1, segments[start].x2};
-            chainY = {segments[start].y1, segments[start].y2};
-            chainTriangle = {segments[start].triangle, segments[start].triangle};
-            take(start);
-            for (;;) {
-                double best = 5.0;
-                size_t next = segments.size();
-                for (size_t i = 0; i < segments.size(); ++i) {
-                    const double d = l1(segments[i].x1, segments[i].y1, chainX.back(), chainY.back());
-                    if (d <= 1.0e-4) {
-                        next = i;
-                        break;
-                    }
-                    if (d <= best) {
-                        best = d;
-                        next = i;
-                    }
-                }
-                if (next == segments.size()) break;
-                chainX.push_back(segments[next].x2);
-                chainY.push_back(segments[next].y2);
-                chainTriangle.push_back(segments[next].triangle);
-                take(next);
-            }
-            const size_t m = chainX.size();
+            if (inside || allowed / 2.0 < 1.0) break;
+            allowed /= 2.0;
+        }
+        for (int32_t k = 1; k < count; ++k) {
+            outX.push_back(fx[static_cast<size_t>(k)]);
+            outY.push_back(fy[static_cast<size_t>(k)]);
+        }
+    }
+    return true;
+}
+
+// The chain back at its place, in parts of at most 5000 points sharing
+// their ends.
+bool writeChain(const Lin3Run& s, std::vector<double>& outX, std::vector<double>& outY, int32_t lineAttribute,
+                int32_t& status) {
+    for (size_t i = 0; i < outX.size(); ++i) {
+        outX[i] += s.ox;
+        outY[i] += s.oy;
+    }
+    for (size_t a = 0; a + 1 < outX.size();) {
+        const size_t e = std::min(outX.size() - 1, a + 4999);
+        writeLine(s.c, std::span<const double>(outX).subspan(a, e - a + 1),
+                  std::span<const double>(outY).subspan(a, e - a + 1), s.start.pen, s.start.asPassed, lineAttribute,
+                  status);
+        if (status > 0) return false;
+        a = e;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ISOLIN3(TriangleContour& c, int32_t& status) {
+    status = 0;
+    c.firstLevel = false;
+    Lin3Run s(c);
+    s.start = commonStart(c);
+    s.np = s.start.np;
+    s.values = c.value.first(s.np);
+    s.ntri = std::min(static_cast<size_t>(std::max(c.ntri, 0)), c.triangles.size() / 3);
+    levelSettings(s);
+    s.limit.assign(s.ntri, 0);
+    for (int32_t pass = 1; pass <= LINES.passes; ++pass) {
+        cutTriangles(s, pass);
+        const int32_t lineAttribute = pass == 2 && LINES.dashSecondPass ? 2 : s.start.attribute;
+        std::vector<double> outX, outY;
+        while (!s.segments.empty()) {
+            Chain chain = nextChain(s.segments);
             outX.clear();
             outY.clear();
-            if (c.smoothing && c.maxDeviation > 0.0 && m > 2) {
-                outX.push_back(chainX[0]);
-                outY.push_back(chainY[0]);
-                std::array<double, 100> fx{}, fy{};
-                for (size_t i = 0; i + 1 < m; ++i) {
-                    if (static_cast<int64_t>(outX.size()) + 100 > static_cast<int64_t>(c.capacity)) {
-                        CatValues v;
-                        v.i(10);
-                        CATMESS("ORVANTIE", 10, v, status);
-                        if (status <= 0) status = 1;
-                        CATERR("isolin3");
-                        return;
-                    }
-                    const std::array<double, 4> px{i > 0 ? chainX[i - 1] : -1.0e38, chainX[i], chainX[i + 1],
-                                                   i + 2 < m ? chainX[i + 2] : -1.0e38};
-                    const std::array<double, 4> py{i > 0 ? chainY[i - 1] : -1.0e38, chainY[i], chainY[i + 1],
-                                                   i + 2 < m ? chainY[i + 2] : -1.0e38};
-                    const size_t t = chainTriangle[i + 1];
-                    double allowed = std::min(c.maxDeviation, static_cast<double>(limit[t]));
-                    int32_t count = 0, fit = 0;
-                    for (;;) {
-                        ISOFIT(px, py, LINES.smoothingStep, allowed, fx, fy, count, fit);
-                        bool inside = true;
-                        for (int32_t k = 1; k + 1 < count && inside; ++k) {
-                            const size_t a = corner(t, 0), b = corner(t, 1), d = corner(t, 2);
-                            inside = INDREID(c.x[a] - ox, c.y[a] - oy, c.x[b] - ox, c.y[b] - oy, c.x[d] - ox,
-                                             c.y[d] - oy, fx[static_cast<size_t>(k)], fy[static_cast<size_t>(k)]);
-                        }
-                        if (inside || allowed / 2.0 < 1.0) break;
-                        allowed /= 2.0;
-                    }
-                    for (int32_t k = 1; k < count; ++k) {
-                        outX.push_back(fx[static_cast<size_t>(k)]);
-                        outY.push_back(fy[static_cast<size_t>(k)]);
-                    }
-                }
+            if (c.smoothing && c.maxDeviation > 0.0 && chain.x.size() > 2) {
+                if (!smoothChain(s, chain, outX, outY, status)) return CATERR("isolin3");
             } else {
-                outX = chainX;
-                outY = chainY;
+                outX = std::move(chain.x);
+                outY = std::move(chain.y);
             }
-            for (size_t i = 0; i < outX.size(); ++i) {
-                outX[i] += ox;
-                outY[i] += oy;
-            }
-            // Parts of at most 5000 points sharing their ends.
-            for (size_t s = 0; s + 1 < outX.size();) {
-                const size_t e = std::min(outX.size() - 1, s + 4999);
-                writeLine(c, std::span<const double>(outX).subspan(s, e - s + 1),
-                          std::span<const double>(outY).subspan(s, e - s + 1), pen, asPassed, lineAttribute, status);
-                if (status > 0) {
-                    CATERR("isolin3");
-                    return;
-                }
-                s = e;
-            }
+            if (!writeChain(s, outX, outY, lineAttribute, status)) return CATERR("isolin3");
         }
     }
 }
