@@ -73,6 +73,14 @@ class Triangulation {
         r = s_.row[static_cast<size_t>(p - 1)];
     }
 
+    // The steps of the construction.
+    void placeRing(std::span<const double> x, std::span<const double> y, int32_t n);
+    bool mergeCorners(int32_t n);  // false: four corners or fewer are left
+    void cleanEdges();
+    bool binPoints(int32_t& n);  // false: the polygon has no width or height (n 0)
+    bool grow();                 // false: no triangulation covers the points
+    int32_t keepInside(int32_t n);
+
     const Scratch& s_;
     std::span<int32_t> tri_;
     int32_t maximum_;
@@ -80,6 +88,7 @@ class Triangulation {
     double cellW_ = 0.0, cellH_ = 0.0;
     std::vector<int32_t> cellStart_, cellCount_;
     bool failed_ = false;
+    double xmax_ = 0.0, ymax_ = 0.0;  // the extent of the points from their smallest x and y
 };
 
 bool Triangulation::crossesConstraint(const Segment& s, int32_t avoidA, int32_t avoidB, bool midpointTest,
@@ -203,9 +212,9 @@ int32_t Triangulation::front(int32_t a, int32_t b, int32_t parent, bool first) {
     return t;
 }
 
-int32_t Triangulation::run(std::span<const double> x, std::span<const double> y, int32_t& n) {
-    if (n <= 0) return 0;
-    // Constraint edges of the ring, on the caller's numbering.
+// Constraint edges of the ring, on the caller's numbering; the corners
+// relative to their smallest x and y.
+void Triangulation::placeRing(std::span<const double> x, std::span<const double> y, int32_t n) {
     for (int32_t i = 1; i <= n; ++i) s_.edges[static_cast<size_t>(i - 1)] = pack({i, i == n ? 1 : i + 1});
     nEdges_ = n;
     double xmin = x[0], ymin = y[0];
@@ -217,7 +226,11 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
         s_.polyX[static_cast<size_t>(i)] = x[static_cast<size_t>(i)] - xmin;
         s_.polyY[static_cast<size_t>(i)] = y[static_cast<size_t>(i)] - ymin;
     }
-    // Near corners: the earlier one is dropped, its edges move to the later.
+}
+
+// Near corners: the earlier one is dropped, its edges move to the later;
+// the corners left renumbered, and their edges.
+bool Triangulation::mergeCorners(int32_t n) {
     std::vector<int32_t> newNumber(static_cast<size_t>(n) + 1, 0);
     std::vector<char> dropped(static_cast<size_t>(n) + 1, 0);
     for (int32_t i = 1; i <= n; ++i) {
@@ -242,7 +255,7 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
         s_.px[static_cast<size_t>(k_ - 1)] = s_.polyX[static_cast<size_t>(i - 1)];
         s_.py[static_cast<size_t>(k_ - 1)] = s_.polyY[static_cast<size_t>(i - 1)];
     }
-    if (k_ <= 4) return 0;
+    if (k_ <= 4) return false;
     // Renumbered edges; an edge shrunk to one corner by a merge is no edge.
     int32_t kept = 0;
     for (int32_t e = 0; e < nEdges_; ++e) {
@@ -252,6 +265,11 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
         if (g.a != g.b) s_.edges[static_cast<size_t>(kept++)] = pack(g);
     }
     nEdges_ = kept;
+    return true;
+}
+
+// Duplicate edges and edges crossing a later one go.
+void Triangulation::cleanEdges() {
     const auto removeIf = [&](auto drop) {
         int32_t m = 0;
         for (int32_t e = 0; e < nEdges_; ++e) {
@@ -284,25 +302,28 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
             ++e;
         }
     }
-    // The centroid is point k + 1.
-    double sx = 0.0, sy = 0.0, xmax = 0.0, ymax = 0.0;
+}
+
+// The centroid as point k + 1; the points sorted into the bin grid.
+bool Triangulation::binPoints(int32_t& n) {
+    double sx = 0.0, sy = 0.0;
+    xmax_ = ymax_ = 0.0;
     for (int32_t p = 1; p <= k_; ++p) {
         sx += X(p);
         sy += Y(p);
-        xmax = std::max(xmax, X(p));
-        ymax = std::max(ymax, Y(p));
+        xmax_ = std::max(xmax_, X(p));
+        ymax_ = std::max(ymax_, Y(p));
     }
     s_.px[static_cast<size_t>(k_)] = sx / k_;
     s_.py[static_cast<size_t>(k_)] = sy / k_;
     const int32_t points = k_ + 1;
-    // The bin grid.
     ndiv_ = static_cast<int32_t>(std::sqrt(static_cast<float>(points) / 10.0f) + 0.5f);
     ndiv_ = std::clamp(ndiv_, 1, kMaxGrid);
-    cellW_ = xmax / ndiv_;
-    cellH_ = ymax / ndiv_;
+    cellW_ = xmax_ / ndiv_;
+    cellH_ = ymax_ / ndiv_;
     if (std::min(cellW_, cellH_) == 0.0) {
         n = 0;
-        return 0;
+        return false;
     }
     cellCount_.assign(static_cast<size_t>(ndiv_ * ndiv_), 0);
     cellStart_.assign(static_cast<size_t>(ndiv_ * ndiv_), 0);
@@ -323,11 +344,17 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
     int32_t m = 1;
     while ((1 << m) - 1 < ndiv_) ++m;
     levels_ = m + 1;
-    // The seed: the point nearest the middle.
+    return true;
+}
+
+// From the seed (the point nearest the middle) and its first edge, the
+// triangles front by front.
+bool Triangulation::grow() {
+    const int32_t points = k_ + 1;
     int32_t h = 1;
     double bestD = -1.0;
     for (int32_t p = 1; p <= points; ++p) {
-        const double dx = X(p) - xmax / 2.0, dy = Y(p) - ymax / 2.0, d = dx * dx + dy * dy;
+        const double dx = X(p) - xmax_ / 2.0, dy = Y(p) - ymax_ / 2.0, d = dx * dx + dy * dy;
         if (bestD < 0.0 || d < bestD) {
             bestD = d;
             h = p;
@@ -349,13 +376,13 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
                 partner = p;
             }
         }
-        if (partner == 0) return 0;
+        if (partner == 0) return false;
         if (nEdges_ == 0 || !crossesConstraint(seg(h, partner), h, partner, false, 0, 0)) break;
         refused[static_cast<size_t>(partner)] = 1;
-        if (++refusedCount >= k_) return 0;
+        if (++refusedCount >= k_) return false;
     }
     int32_t t = front(h, partner, -1, true);
-    if (t <= 0) return 0;
+    if (t <= 0) return false;
     // Open edges in creation order: each either meets its twin in a later
     // triangle or becomes the next front.
     int32_t lastExcluded = nExcluded_;
@@ -377,13 +404,16 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
             }
             if (linked) continue;
             const int32_t made = front(q, p, at, false);
-            if (made < 0) return 0;
+            if (made < 0) return false;
             slot(at, c) = made;
             lastExcluded = nExcluded_;
         }
     }
-    if (lastExcluded > 0) return 0;
-    // Keep the triangles whose inner test point lies inside the polygon.
+    return lastExcluded <= 0;
+}
+
+// Keep the triangles whose inner test point lies inside the polygon.
+int32_t Triangulation::keepInside(int32_t n) {
     int32_t count = nTri_;
     for (int32_t i = 1; i <= count;) {
         const int32_t a = corner(i, 0), b = corner(i, 1), c = corner(i, 2);
@@ -408,6 +438,15 @@ int32_t Triangulation::run(std::span<const double> x, std::span<const double> y,
         --count;
     }
     return count;
+}
+
+int32_t Triangulation::run(std::span<const double> x, std::span<const double> y, int32_t& n) {
+    if (n <= 0) return 0;
+    placeRing(x, y, n);
+    if (!mergeCorners(n)) return 0;
+    cleanEdges();
+    if (!binPoints(n) || !grow()) return 0;
+    return keepInside(n);
 }
 
 }  // namespace
