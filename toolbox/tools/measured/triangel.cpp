@@ -94,6 +94,8 @@ struct Local {
     int32_t size() const { return static_cast<int32_t>(number.size()); }
 };
 
+struct OuterContour;
+
 class Run {
   public:
     Run(TriangulationCall& c) : c_(c) {}
@@ -107,6 +109,13 @@ class Run {
     template <typename Passes>
     bool lineSegments(std::span<const int32_t> l, int32_t sign, Passes passes, int32_t& status);
     bool contourMode(int32_t& status);
+    // The steps of the contour mode, one outer contour at a time.
+    bool contourSegments(OuterContour& o, int32_t innerAt, int32_t& status);
+    bool renumber(const OuterContour& o, std::vector<int32_t>& localOf, int32_t& status);
+    void dropRepeatedSegments(OuterContour& o);
+    void blank(const OuterContour& o, const std::vector<double>& qx, const std::vector<double>& qy, bool keepInside,
+               int32_t e, int32_t& total, int32_t built);
+    bool triangulateContour(const OuterContour& o, bool& rejected, int32_t& status);
     bool globalMode(int32_t& status);
     bool triangulate(int32_t first, int32_t& built, int32_t& status);
     void draw(const std::vector<int32_t>& seg, int32_t from, int32_t to, int32_t colour) const;
@@ -198,6 +207,224 @@ bool Run::lineSegments(std::span<const int32_t> l, int32_t sign, Passes passes, 
     return true;
 }
 
+// One outer contour of the contour mode: its corners, shifted by their
+// smallest x and y, and the box and polygon tests of the points.
+struct OuterContour {
+    OuterContour(const TriangulationCall& call, std::span<const int32_t> corners)
+        : c(call), vertex(corners), m(static_cast<int32_t>(corners.size())) {}
+    const TriangulationCall& c;
+    std::span<const int32_t> vertex;
+    int32_t m;
+    double minX = 1e38, minY = 1e38, maxX = -1e38, maxY = -1e38;
+    double boxX0 = 0, boxX1 = 0, boxY0 = 0, boxY1 = 0;
+    std::vector<double> polyX, polyY;
+    std::vector<int32_t> taken;  // the inner and pit contours inside it
+    int32_t perturbationAt = 0, riverAt = 0;
+
+    double px(int32_t i) const { return c.x[static_cast<size_t>(i - 1)]; }
+    double py(int32_t i) const { return c.y[static_cast<size_t>(i - 1)]; }
+    void place() {
+        for (int32_t v : vertex) {
+            minX = std::min(minX, px(v));
+            maxX = std::max(maxX, px(v));
+            minY = std::min(minY, py(v));
+            maxY = std::max(maxY, py(v));
+        }
+        for (int32_t v : vertex) {
+            polyX.push_back(px(v) - minX);
+            polyY.push_back(py(v) - minY);
+        }
+        boxX0 = minX * 0.99999;
+        boxX1 = maxX * 1.00001;
+        boxY0 = minY * 0.99999;
+        boxY1 = maxY * 1.00001;
+    }
+    bool inBox(int32_t i) const {
+        return px(i) >= std::min(boxX0, boxX1) && px(i) <= std::max(boxX0, boxX1) && py(i) >= std::min(boxY0, boxY1) &&
+               py(i) <= std::max(boxY0, boxY1);
+    }
+    bool inside(int32_t i) const { return INPOLYD(px(i) - minX, py(i) - minY, polyX, polyY, m); }
+    bool onVertex(int32_t i) const {
+        for (int32_t k = 0; k < m; ++k)
+            if (px(i) - minX == polyX[static_cast<size_t>(k)] && py(i) - minY == polyY[static_cast<size_t>(k)])
+                return true;
+        return false;
+    }
+};
+
+// The constraint segments of an outer contour: its ring, the inner and pit
+// contours inside it, then the perturbation and river lines within it (on
+// the caller's numbering, negated).
+bool Run::contourSegments(OuterContour& o, int32_t innerAt, int32_t& status) {
+    const std::span<const int32_t> list = c_.contour;
+    const int32_t listSize = static_cast<int32_t>(list.size());
+    auto header = [&](int32_t at) { return at >= 1 && at <= listSize ? list[static_cast<size_t>(at - 1)] : 0; };
+    const int32_t m = o.m;
+    seg_.clear();
+    if (m > c_.segmentCapacity) return failWith(10, m - c_.segmentCapacity, status);
+    for (int32_t k = 0; k < m; ++k)
+        seg_.insert(seg_.end(), {-o.vertex[static_cast<size_t>(k)], -o.vertex[static_cast<size_t>((k + 1) % m)]});
+    o.place();
+    for (int32_t in = innerAt; header(in) < 0; in += -header(in) + 1) {
+        const int32_t h = -header(in);
+        bool any = false, out = false;
+        for (int32_t k = 1; k <= h && !out; ++k) {
+            const int32_t i = header(in + k);
+            if (i < 1 || i > c_.np || !o.inBox(i) || o.onVertex(i)) continue;
+            if (o.inside(i))
+                any = true;
+            else
+                out = true;
+        }
+        if (!any || out) continue;
+        o.taken.push_back(in);
+        if (static_cast<int32_t>(seg_.size() / 2) + h > c_.segmentCapacity)
+            return failWith(10, static_cast<int32_t>(seg_.size() / 2) + h - c_.segmentCapacity, status);
+        for (int32_t k = 1; k <= h; ++k) seg_.insert(seg_.end(), {-header(in + k), -header(in + k % h + 1)});
+    }
+    auto passes = [&](int32_t i) { return i >= 1 && i <= c_.np && o.inBox(i) && (o.onVertex(i) || o.inside(i)); };
+    o.perturbationAt = static_cast<int32_t>(seg_.size() / 2);
+    if (!lineSegments(c_.perturbation, -1, passes, status)) return false;
+    o.riverAt = static_cast<int32_t>(seg_.size() / 2);
+    if (!lineSegments(c_.river, -1, passes, status)) return false;
+    return true;
+}
+
+// Renumbering: the vertices first, then every point inside; a segment end
+// left without a local number fails (ORVANTIE 70).
+bool Run::renumber(const OuterContour& o, std::vector<int32_t>& localOf, int32_t& status) {
+    local_ = Local{};
+    std::fill(localOf.begin(), localOf.end(), 0);
+    for (int32_t k = 0; k < o.m; ++k) {
+        const int32_t v = o.vertex[static_cast<size_t>(k)];
+        if (v >= 1 && v <= c_.np && localOf[static_cast<size_t>(v)] == 0) localOf[static_cast<size_t>(v)] = k + 1;
+        local_.add(v >= 1 && v <= c_.np ? c_.number[static_cast<size_t>(v - 1)] : 0, px(v), py(v));
+    }
+    std::vector<uint8_t> isVertex(static_cast<size_t>(c_.np) + 1, 0);
+    for (int32_t v : o.vertex)
+        if (v >= 1 && v <= c_.np) isVertex[static_cast<size_t>(v)] = 1;
+    for (int32_t j = 1; j <= c_.np; ++j) {
+        if (isVertex[static_cast<size_t>(j)] || !o.inBox(j) || !o.inside(j)) continue;
+        local_.add(c_.number[static_cast<size_t>(j - 1)], px(j), py(j));
+        localOf[static_cast<size_t>(j)] = local_.size();
+    }
+    for (int32_t& e : seg_) {
+        const int32_t i = -e;
+        if (i >= 1 && i <= c_.np && localOf[static_cast<size_t>(i)] > 0) e = localOf[static_cast<size_t>(i)];
+    }
+    for (int32_t e : seg_)
+        if (e < 0) {
+            if (TRIANGULATION.draw) GRASTP();
+            return failWith(70, -e, status);
+        }
+    return true;
+}
+
+// Duplicates (either direction), then crossings: the later one goes.
+void Run::dropRepeatedSegments(OuterContour& o) {
+    const int32_t n = static_cast<int32_t>(seg_.size() / 2);
+    std::vector<uint8_t> drop(static_cast<size_t>(n), 0);
+    for (int32_t s = 0; s < n; ++s) {
+        if (drop[static_cast<size_t>(s)]) continue;
+        for (int32_t t = s + 1; t < n; ++t) {
+            const int32_t a = seg_[2 * s], b = seg_[2 * s + 1], p = seg_[2 * t], q = seg_[2 * t + 1];
+            if ((a == p && b == q) || (a == q && b == p)) drop[static_cast<size_t>(t)] = 1;
+        }
+    }
+    auto compact = [&]() {
+        std::vector<int32_t> kept;
+        int32_t newPerturbation = 0, newRiver = 0;
+        for (int32_t s = 0; s < static_cast<int32_t>(drop.size()); ++s) {
+            if (s < o.perturbationAt && !drop[static_cast<size_t>(s)]) ++newPerturbation;
+            if (s < o.riverAt && !drop[static_cast<size_t>(s)]) ++newRiver;
+            if (!drop[static_cast<size_t>(s)]) kept.insert(kept.end(), {seg_[2 * s], seg_[2 * s + 1]});
+        }
+        seg_ = kept;
+        o.perturbationAt = newPerturbation;
+        o.riverAt = newRiver;
+        drop.assign(seg_.size() / 2, 0);
+    };
+    compact();
+    const int32_t k = static_cast<int32_t>(seg_.size() / 2);
+    auto shifted = [&](int32_t a, int32_t b) {
+        return Segment{local_.x[static_cast<size_t>(a - 1)] - o.minX, local_.y[static_cast<size_t>(a - 1)] - o.minY,
+                       local_.x[static_cast<size_t>(b - 1)] - o.minX, local_.y[static_cast<size_t>(b - 1)] - o.minY};
+    };
+    for (int32_t s = 0; s < k; ++s) {
+        if (drop[static_cast<size_t>(s)]) continue;
+        const int32_t a = seg_[2 * s], b = seg_[2 * s + 1];
+        for (int32_t t = s + 1; t < k; ++t) {
+            if (drop[static_cast<size_t>(t)]) continue;
+            const int32_t p = seg_[2 * t], q = seg_[2 * t + 1];
+            if (p == a || p == b || q == a || q == b) continue;
+            if (SP_S_S(shifted(a, b), shifted(p, q))) drop[static_cast<size_t>(t)] = 1;
+        }
+    }
+    compact();
+}
+
+// Blanking of the triangles e + 1 .. total: those outside the polygon
+// (keepInside) or inside it (an inner contour) go.
+void Run::blank(const OuterContour& o, const std::vector<double>& qx, const std::vector<double>& qy, bool keepInside,
+                int32_t e, int32_t& total, int32_t built) {
+    auto lx = [&](int32_t i) { return local_.x[static_cast<size_t>(i - 1)] - o.minX; };
+    auto ly = [&](int32_t i) { return local_.y[static_cast<size_t>(i - 1)] - o.minY; };
+    if (!TRIANGULATION.draw && keepInside) GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking", 0.0f);
+    for (int32_t t = e + 1; t <= total;) {
+        const int32_t a = std::abs(mesh_.corner(t, 1)), b = std::abs(mesh_.corner(t, 2)), d = std::abs(mesh_.corner(t, 3));
+        double tx = 0.0, ty = 0.0;
+        testPoint(lx(a), ly(a), lx(b), ly(b), lx(d), ly(d), tx, ty);
+        const bool in = INPOLYD(tx, ty, qx, qy, static_cast<int32_t>(qx.size()));
+        if (in == keepInside) {
+            if (!TRIANGULATION.draw && keepInside && built > 0)
+                GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking",
+                        static_cast<float>((t * 100 - e * 100) / built) + 0.1f);
+            ++t;
+            continue;
+        }
+        if (TRIANGULATION.draw) {
+            const std::array<double, 4> fx{lx(a) + o.minX, lx(b) + o.minX, lx(d) + o.minX, lx(a) + o.minX};
+            const std::array<double, 4> fy{ly(a) + o.minY, ly(b) + o.minY, ly(d) + o.minY, ly(a) + o.minY};
+            GRAPFL(fx, fy, 4, 2, 1, 0);
+        }
+        mesh_.remove(t, total, e + 1);
+    }
+    if (!TRIANGULATION.draw && keepInside) GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking", 100.0f);
+}
+
+// The triangles of an outer contour appended to the list: triangulated,
+// blanked and numbered back; rejected: the triangulation refused points
+// (the contours after it are not built).
+bool Run::triangulateContour(const OuterContour& o, bool& rejected, int32_t& status) {
+    const std::span<const int32_t> list = c_.contour;
+    const int32_t listSize = static_cast<int32_t>(list.size());
+    auto header = [&](int32_t at) { return at >= 1 && at <= listSize ? list[static_cast<size_t>(at - 1)] : 0; };
+    const int32_t e = c_.count;
+    int32_t built = 0;
+    if (!triangulate(e, built, status)) return false;
+    int32_t total = e + built;
+    for (int32_t t = e + 1; t <= total; ++t)
+        for (int32_t k = 1; k <= 3; ++k)
+            if (mesh_.next(t, k) > 0) mesh_.next(t, k) += e;
+    rejected = c_.rejected > 0;
+    if (!rejected) {
+        blank(o, o.polyX, o.polyY, true, e, total, built);
+        for (int32_t in : o.taken) {
+            std::vector<double> qx, qy;
+            for (int32_t k = 1; k <= -header(in); ++k) {
+                qx.push_back(px(header(in + k)) - o.minX);
+                qy.push_back(py(header(in + k)) - o.minY);
+            }
+            blank(o, qx, qy, false, e, total, built);
+        }
+    }
+    for (int32_t t = e + 1; t <= total; ++t)
+        for (int32_t k = 1; k <= 3; ++k)
+            mesh_.corner(t, k) = local_.number[static_cast<size_t>(std::abs(mesh_.corner(t, k)) - 1)];
+    c_.count = total;
+    return true;
+}
+
 bool Run::contourMode(int32_t& status) {
     std::span<int32_t> list = c_.contour;
     const int32_t listSize = static_cast<int32_t>(list.size());
@@ -207,135 +434,14 @@ bool Run::contourMode(int32_t& status) {
     // Where the inner and pit contours begin.
     int32_t innerAt = 1;
     while (header(innerAt) > 0) innerAt += header(innerAt) + 1;
-    std::vector<double> polyX, polyY;  // the outer contour, shifted
     std::vector<int32_t> localOf(static_cast<size_t>(c_.np) + 1, 0);
     for (int32_t at = 1; header(at) > 0; at += header(at) + 1) {
         ++outerCount_;
-        const int32_t m = header(at);
-        const std::span<const int32_t> vertex = list.subspan(static_cast<size_t>(at), static_cast<size_t>(m));
-        seg_.clear();
-        if (m > c_.segmentCapacity) return failWith(10, m - c_.segmentCapacity, status);
-        for (int32_t k = 0; k < m; ++k) seg_.insert(seg_.end(), {-vertex[static_cast<size_t>(k)],
-                                                                 -vertex[static_cast<size_t>((k + 1) % m)]});
-        double minX = 1e38, minY = 1e38, maxX = -1e38, maxY = -1e38;
-        for (int32_t v : vertex) {
-            minX = std::min(minX, px(v));
-            maxX = std::max(maxX, px(v));
-            minY = std::min(minY, py(v));
-            maxY = std::max(maxY, py(v));
-        }
-        polyX.clear();
-        polyY.clear();
-        for (int32_t v : vertex) {
-            polyX.push_back(px(v) - minX);
-            polyY.push_back(py(v) - minY);
-        }
-        const double boxX0 = minX * 0.99999, boxX1 = maxX * 1.00001, boxY0 = minY * 0.99999, boxY1 = maxY * 1.00001;
-        auto inBox = [&](int32_t i) {
-            return px(i) >= std::min(boxX0, boxX1) && px(i) <= std::max(boxX0, boxX1) &&
-                   py(i) >= std::min(boxY0, boxY1) && py(i) <= std::max(boxY0, boxY1);
-        };
-        auto inside = [&](int32_t i) { return INPOLYD(px(i) - minX, py(i) - minY, polyX, polyY, m); };
-        auto onVertex = [&](int32_t i) {
-            for (int32_t k = 0; k < m; ++k)
-                if (px(i) - minX == polyX[static_cast<size_t>(k)] && py(i) - minY == polyY[static_cast<size_t>(k)])
-                    return true;
-            return false;
-        };
-        // Inner and pit contours inside this outer contour.
-        std::vector<int32_t> taken;
-        for (int32_t in = innerAt; header(in) < 0; in += -header(in) + 1) {
-            const int32_t h = -header(in);
-            bool any = false, out = false;
-            for (int32_t k = 1; k <= h && !out; ++k) {
-                const int32_t i = header(in + k);
-                if (i < 1 || i > c_.np || !inBox(i) || onVertex(i)) continue;
-                if (inside(i))
-                    any = true;
-                else
-                    out = true;
-            }
-            if (!any || out) continue;
-            taken.push_back(in);
-            if (static_cast<int32_t>(seg_.size() / 2) + h > c_.segmentCapacity)
-                return failWith(10, static_cast<int32_t>(seg_.size() / 2) + h - c_.segmentCapacity, status);
-            for (int32_t k = 1; k <= h; ++k) seg_.insert(seg_.end(), {-header(in + k), -header(in + k % h + 1)});
-        }
-        // Perturbation lines, then river lines.
-        auto passes = [&](int32_t i) { return i >= 1 && i <= c_.np && inBox(i) && (onVertex(i) || inside(i)); };
-        int32_t perturbationAt = static_cast<int32_t>(seg_.size() / 2);
-        if (!lineSegments(c_.perturbation, -1, passes, status)) return false;
-        int32_t riverAt = static_cast<int32_t>(seg_.size() / 2);
-        if (!lineSegments(c_.river, -1, passes, status)) return false;
-        // Renumbering: the vertices first, then every point inside.
-        local_ = Local{};
-        std::fill(localOf.begin(), localOf.end(), 0);
-        for (int32_t k = 0; k < m; ++k) {
-            const int32_t v = vertex[static_cast<size_t>(k)];
-            if (v >= 1 && v <= c_.np && localOf[static_cast<size_t>(v)] == 0) localOf[static_cast<size_t>(v)] = k + 1;
-            local_.add(v >= 1 && v <= c_.np ? c_.number[static_cast<size_t>(v - 1)] : 0, px(v), py(v));
-        }
-        std::vector<uint8_t> isVertex(static_cast<size_t>(c_.np) + 1, 0);
-        for (int32_t v : vertex)
-            if (v >= 1 && v <= c_.np) isVertex[static_cast<size_t>(v)] = 1;
-        for (int32_t j = 1; j <= c_.np; ++j) {
-            if (isVertex[static_cast<size_t>(j)] || !inBox(j) || !inside(j)) continue;
-            local_.add(c_.number[static_cast<size_t>(j - 1)], px(j), py(j));
-            localOf[static_cast<size_t>(j)] = local_.size();
-        }
-        for (int32_t& e : seg_) {
-            const int32_t i = -e;
-            if (i >= 1 && i <= c_.np && localOf[static_cast<size_t>(i)] > 0) e = localOf[static_cast<size_t>(i)];
-        }
-        for (int32_t e : seg_)
-            if (e < 0) {
-                if (TRIANGULATION.draw) GRASTP();
-                return failWith(70, -e, status);
-            }
-        // Duplicates (either direction), then crossings: the later one goes.
-        {
-            const int32_t n = static_cast<int32_t>(seg_.size() / 2);
-            std::vector<uint8_t> drop(static_cast<size_t>(n), 0);
-            for (int32_t s = 0; s < n; ++s) {
-                if (drop[static_cast<size_t>(s)]) continue;
-                for (int32_t t = s + 1; t < n; ++t) {
-                    const int32_t a = seg_[2 * s], b = seg_[2 * s + 1], p = seg_[2 * t], q = seg_[2 * t + 1];
-                    if ((a == p && b == q) || (a == q && b == p)) drop[static_cast<size_t>(t)] = 1;
-                }
-            }
-            auto compact = [&]() {
-                std::vector<int32_t> kept;
-                int32_t newPerturbation = 0, newRiver = 0;
-                for (int32_t s = 0; s < static_cast<int32_t>(drop.size()); ++s) {
-                    if (s < perturbationAt && !drop[static_cast<size_t>(s)]) ++newPerturbation;
-                    if (s < riverAt && !drop[static_cast<size_t>(s)]) ++newRiver;
-                    if (!drop[static_cast<size_t>(s)]) kept.insert(kept.end(), {seg_[2 * s], seg_[2 * s + 1]});
-                }
-                seg_ = kept;
-                perturbationAt = newPerturbation;
-                riverAt = newRiver;
-                drop.assign(seg_.size() / 2, 0);
-            };
-            compact();
-            const int32_t k = static_cast<int32_t>(seg_.size() / 2);
-            auto shifted = [&](int32_t a, int32_t b) {
-                return Segment{local_.x[static_cast<size_t>(a - 1)] - minX, local_.y[static_cast<size_t>(a - 1)] - minY,
-                               local_.x[static_cast<size_t>(b - 1)] - minX, local_.y[static_cast<size_t>(b - 1)] - minY};
-            };
-            for (int32_t s = 0; s < k; ++s) {
-                if (drop[static_cast<size_t>(s)]) continue;
-                const int32_t a = seg_[2 * s], b = seg_[2 * s + 1];
-                for (int32_t t = s + 1; t < k; ++t) {
-                    if (drop[static_cast<size_t>(t)]) continue;
-                    const int32_t p = seg_[2 * t], q = seg_[2 * t + 1];
-                    if (p == a || p == b || q == a || q == b) continue;
-                    if (SP_S_S(shifted(a, b), shifted(p, q))) drop[static_cast<size_t>(t)] = 1;
-                }
-            }
-            compact();
-        }
-        perturbationAt_ = perturbationAt;
-        riverAt_ = riverAt;
+        OuterContour o(c_, list.subspan(static_cast<size_t>(at), static_cast<size_t>(header(at))));
+        if (!contourSegments(o, innerAt, status) || !renumber(o, localOf, status)) return false;
+        dropRepeatedSegments(o);
+        perturbationAt_ = o.perturbationAt;
+        riverAt_ = o.riverAt;
         if (TRIANGULATION.draw) {
             GRALPW(2.0f);
             draw(seg_, 0, perturbationAt_, 2);
@@ -343,60 +449,9 @@ bool Run::contourMode(int32_t& status) {
             draw(seg_, riverAt_, static_cast<int32_t>(seg_.size() / 2), 4);
             GRALPW(1.0f);
         }
-        const int32_t e = c_.count;
-        int32_t built = 0;
-        if (!triangulate(e, built, status)) return false;
-        int32_t total = e + built;
-        for (int32_t t = e + 1; t <= total; ++t)
-            for (int32_t k = 1; k <= 3; ++k)
-                if (mesh_.next(t, k) > 0) mesh_.next(t, k) += e;
-        if (c_.rejected > 0) {
-            for (int32_t t = e + 1; t <= total; ++t)
-                for (int32_t k = 1; k <= 3; ++k)
-                    mesh_.corner(t, k) = local_.number[static_cast<size_t>(std::abs(mesh_.corner(t, k)) - 1)];
-            c_.count = total;
-            break;
-        }
-        // Blanking: outside the outer contour, inside a taken inner one.
-        auto lx = [&](int32_t i) { return local_.x[static_cast<size_t>(i - 1)] - minX; };
-        auto ly = [&](int32_t i) { return local_.y[static_cast<size_t>(i - 1)] - minY; };
-        auto blank = [&](const std::vector<double>& qx, const std::vector<double>& qy, bool keepInside) {
-            if (!TRIANGULATION.draw && keepInside) GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking", 0.0f);
-            for (int32_t t = e + 1; t <= total;) {
-                const int32_t a = std::abs(mesh_.corner(t, 1)), b = std::abs(mesh_.corner(t, 2)),
-                              d = std::abs(mesh_.corner(t, 3));
-                double tx = 0.0, ty = 0.0;
-                testPoint(lx(a), ly(a), lx(b), ly(b), lx(d), ly(d), tx, ty);
-                const bool in = INPOLYD(tx, ty, qx, qy, static_cast<int32_t>(qx.size()));
-                if (in == keepInside) {
-                    if (!TRIANGULATION.draw && keepInside && built > 0)
-                        GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking",
-                                static_cast<float>((t * 100 - e * 100) / built) + 0.1f);
-                    ++t;
-                    continue;
-                }
-                if (TRIANGULATION.draw) {
-                    const std::array<double, 4> fx{lx(a) + minX, lx(b) + minX, lx(d) + minX, lx(a) + minX};
-                    const std::array<double, 4> fy{ly(a) + minY, ly(b) + minY, ly(d) + minY, ly(a) + minY};
-                    GRAPFL(fx, fy, 4, 2, 1, 0);
-                }
-                mesh_.remove(t, total, e + 1);
-            }
-            if (!TRIANGULATION.draw && keepInside) GEOWORK(english() ? "Contour-Blanking" : "Kontur-Blanking", 100.0f);
-        };
-        blank(polyX, polyY, true);
-        for (int32_t in : taken) {
-            std::vector<double> qx, qy;
-            for (int32_t k = 1; k <= -header(in); ++k) {
-                qx.push_back(px(header(in + k)) - minX);
-                qy.push_back(py(header(in + k)) - minY);
-            }
-            blank(qx, qy, false);
-        }
-        for (int32_t t = e + 1; t <= total; ++t)
-            for (int32_t k = 1; k <= 3; ++k)
-                mesh_.corner(t, k) = local_.number[static_cast<size_t>(std::abs(mesh_.corner(t, k)) - 1)];
-        c_.count = total;
+        bool rejected = false;
+        if (!triangulateContour(o, rejected, status)) return false;
+        if (rejected) break;
     }
     if (TRIANGULATION.draw) {
         GRACLS();
