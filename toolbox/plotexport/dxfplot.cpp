@@ -91,34 +91,29 @@ void writeDxfDefaults(const std::string& path, int32_t& status) {
 }
 
 void readDxf(const std::string& path, DxfFileSettings& s, int32_t& status) {
-    status = 0;
-    ValueLines in(path);
-    if (!in.open()) return settingsMessage(20, path, status);
-    std::string line;
-    auto next = [&] {
-        if (in.next(line)) return true;
-        settingsMessage(20, path, status);
-        return false;
-    };
     const auto yes = [](char c) { return c == 'y' || c == 'j'; };
-    if (!next()) return;
-    s.scale = firstInteger(line, 10000);
-    if (!next()) return;
-    s.standardLayerNames = yes(line[0]);
-    if (!next()) return;
-    s.closedPolygons = yes(line[0]);
-    s.configuredPolygons = line[0] != 'n';
-    if (!next()) return;
-    s.letterMm = firstReal(line, 1.75f);
-    if (!next()) return;
-    s.widthFactor = firstReal(line, 0.85f);
-    if (s.widthFactor < 0.5f || s.widthFactor > 1.5f) s.widthFactor = 0.85f;
-    s.outputCoordinates = true;
-    s.labelContours = true;
-    if (!in.next(line)) return;
-    if (line[0] == 'n') s.outputCoordinates = false;
-    if (!in.next(line)) return;
-    if (line[0] == 'n') s.labelContours = false;
+    readValueLines(path,
+                   {[&](const std::string& line) { s.scale = firstInteger(line, 10000); },
+                    [&](const std::string& line) { s.standardLayerNames = yes(line[0]); },
+                    [&](const std::string& line) {
+                        s.closedPolygons = yes(line[0]);
+                        s.configuredPolygons = line[0] != 'n';
+                    },
+                    [&](const std::string& line) { s.letterMm = firstReal(line, 1.75f); },
+                    [&](const std::string& line) {
+                        s.widthFactor = firstReal(line, 0.85f);
+                        if (s.widthFactor < 0.5f || s.widthFactor > 1.5f) s.widthFactor = 0.85f;
+                        // The two last lines are "yes" unless they say "no".
+                        s.outputCoordinates = true;
+                        s.labelContours = true;
+                    }},
+                   {[&](const std::string& line) {
+                        if (line[0] == 'n') s.outputCoordinates = false;
+                    },
+                    [&](const std::string& line) {
+                        if (line[0] == 'n') s.labelContours = false;
+                    }},
+                   status);
 }
 
 std::string dxfText(const DxfFileSettings& s) {
@@ -145,14 +140,9 @@ namespace {
 
 bool dxfBeforeQuestions(const ExportBlock& block, int32_t& status) {
     dxfRun.path = dxfPath(block.file);
-    if (!createSettingsIfMissing(dxfRun.path, dxfDefaults(), status)) return false;
     DxfFileSettings& g = dxfRun.read;
-    g = DxfFileSettings{};
-    readDxf(dxfRun.path, g, status);
-    if (status > 0) return false;
+    if (!loadSettings(dxfRun.path, dxfDefaults(), readDxf, g, status)) return false;
     PlotSettings& s = EXPORT.dxf;
-    EXPORT.scale = g.scale;
-    EXPORT.letterHeight = drawingUnits(g.letterMm, g.scale);
     s.plotter = g.standardLayerNames;
     s.printer = g.closedPolygons;
     s.widthFactor = g.widthFactor;
@@ -174,9 +164,7 @@ bool dxfAfterQuestions(int32_t& status) {
     d.contourLabels = s.option1;
     dxfRun.outputCoordinates = s.option2;
     if (!s.option3) return true;
-    DxfFileSettings g;
-    g.scale = EXPORT.scale;
-    g.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
+    DxfFileSettings g = exportSettings<DxfFileSettings>();
     g.standardLayerNames = d.standardLayerNames;
     g.closedPolygons = d.closedPolygons;
     g.widthFactor = d.widthRatio;

@@ -84,41 +84,28 @@ void writeGl2Defaults(const std::string& path, int32_t& status) {
 }
 
 void readGl2(const std::string& path, Gl2Settings& s, int32_t& status) {
-    status = 0;
-    ValueLines in(path);
-    if (!in.open()) return settingsMessage(20, path, status);
-    std::string line;
-    auto next = [&] {
-        if (in.next(line)) return true;
-        settingsMessage(20, path, status);
-        return false;
-    };
-    if (!next()) return;
-    s.scale = firstInteger(line, 10000);
-    if (!next()) return;
-    s.letterMm = firstReal(line, 1.75f);
-    if (!next()) return;
-    s.cutWidth = firstInteger(line, 0);
-    if (!next()) return;
-    s.cutHeight = firstInteger(line, 0);
-    if (!next()) return;
     static constexpr const char* kPapers4[7] = {"a0  ", "a1  ", "a2  ", "a3  ", "a4  ", "max ", "max1"};
-    s.paperFormat = -1;
-    for (int32_t k = 0; k < 7; ++k)
-        if (line.compare(0, 4, kPapers4[k]) == 0) {
-            s.paperFormat = k;
-            break;
-        }
-    if (!next()) return;
-    s.rotate = line[0] != 'n';
-    if (!next()) return;
-    s.plotter = line[0] != 'n';
-    if (!next()) return;
-    s.shading = line[0] != 'n';
-    if (!next()) return;
-    s.resolution = std::clamp(firstReal(line, 300.0f), 50.0f, 1200.0f);
-    if (!next()) return;
-    s.plots = firstInteger(line, 1);
+    readValueLines(path,
+                   {[&](const std::string& line) { s.scale = firstInteger(line, 10000); },
+                    [&](const std::string& line) { s.letterMm = firstReal(line, 1.75f); },
+                    [&](const std::string& line) { s.cutWidth = firstInteger(line, 0); },
+                    [&](const std::string& line) { s.cutHeight = firstInteger(line, 0); },
+                    [&](const std::string& line) {
+                        s.paperFormat = -1;
+                        for (int32_t k = 0; k < 7; ++k)
+                            if (line.compare(0, 4, kPapers4[k]) == 0) {
+                                s.paperFormat = k;
+                                break;
+                            }
+                    },
+                    [&](const std::string& line) { s.rotate = line[0] != 'n'; },
+                    [&](const std::string& line) { s.plotter = line[0] != 'n'; },
+                    [&](const std::string& line) { s.shading = line[0] != 'n'; },
+                    [&](const std::string& line) {
+                        s.resolution = std::clamp(firstReal(line, 300.0f), 50.0f, 1200.0f);
+                    },
+                    [&](const std::string& line) { s.plots = firstInteger(line, 1); }},
+                   {}, status);
 }
 
 std::string gl2Text(const Gl2Settings& s) {
@@ -158,14 +145,9 @@ namespace {
 // are the starting values of the questions.
 bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
     gl2Run.path = gl2Path(block.file);
-    if (!createSettingsIfMissing(gl2Run.path, gl2Defaults(), status)) return false;
     Gl2Settings& g = gl2Run.read;
-    g = Gl2Settings{};
-    readGl2(gl2Run.path, g, status);
-    if (status > 0) return false;
+    if (!loadSettings(gl2Run.path, gl2Defaults(), readGl2, g, status)) return false;
     PlotSettings& s = EXPORT.hpgl;
-    EXPORT.scale = g.scale;
-    EXPORT.letterHeight = drawingUnits(g.letterMm, g.scale);
     s.plotWidth = g.cutWidth;
     s.plotHeight = g.cutHeight;
     s.paperFormat = g.paperFormat;
@@ -183,9 +165,7 @@ bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
 bool hpglAfterQuestions(int32_t& status) {
     const PlotSettings& s = EXPORT.hpgl;
     if (!s.option3) return true;
-    Gl2Settings g;
-    g.scale = EXPORT.scale;
-    g.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
+    Gl2Settings g = exportSettings<Gl2Settings>();
     g.cutWidth = s.plotWidth;
     g.cutHeight = s.plotHeight;
     g.paperFormat = s.paperFormat;

@@ -64,6 +64,22 @@ bool ValueLines::next(std::string& line) {
     return true;
 }
 
+void readValueLines(const std::string& path, std::initializer_list<LineReader> required,
+                    std::initializer_list<LineReader> optional, int32_t& status) {
+    status = 0;
+    ValueLines in(path);
+    if (!in.open()) return settingsMessage(20, path, status);
+    std::string line;
+    for (const LineReader& read : required) {
+        if (!in.next(line)) return settingsMessage(20, path, status);
+        read(line);
+    }
+    for (const LineReader& read : optional) {
+        if (!in.next(line)) return;
+        read(line);
+    }
+}
+
 float drawingUnits(float millimetres, int32_t scale) {
     return 0.001f * millimetres * static_cast<float>(scale);
 }

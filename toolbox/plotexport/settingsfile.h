@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plotexport_state.h"
 
 namespace PLOTEXPORT {
 
@@ -39,6 +43,14 @@ class ValueLines {
     std::ifstream in_;
 };
 
+// Reads the value lines of the file in order, each by its reader: first
+// the required lines (the file or a line missing: GRAPHIK 20, and no later
+// line is read), then the optional ones (the reading ends quietly at the
+// end of the file). Status 0 or positive.
+using LineReader = std::function<void(const std::string& line)>;
+void readValueLines(const std::string& path, std::initializer_list<LineReader> required,
+                    std::initializer_list<LineReader> optional, int32_t& status);
+
 // The letter height of a settings file (mm on paper) in drawing units at
 // the scale, and back: height / (scale x 10) x 10000 in single precision
 // (1.75 when the scale is 0).
@@ -48,5 +60,30 @@ float paperMillimetres(float height, int32_t scale);
 // The first word of a line as a number; the fallback when it is none.
 int32_t firstInteger(std::string line, int32_t fallback);
 float firstReal(std::string line, float fallback);
+
+// The settings file of an export: created with the defaults when missing,
+// then read afresh by read; the export's scale and letter height are its.
+// False after a message.
+template <class Settings>
+bool loadSettings(const std::string& path, const std::string& defaults,
+                  void (*read)(const std::string&, Settings&, int32_t&), Settings& settings, int32_t& status) {
+    if (!createSettingsIfMissing(path, defaults, status)) return false;
+    settings = Settings{};
+    read(path, settings, status);
+    if (status > 0) return false;
+    EXPORT.scale = settings.scale;
+    EXPORT.letterHeight = drawingUnits(settings.letterMm, settings.scale);
+    return true;
+}
+
+// The settings an export saves: its scale and letter height, the rest as
+// the caller fills them in.
+template <class Settings>
+Settings exportSettings() {
+    Settings settings;
+    settings.scale = EXPORT.scale;
+    settings.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
+    return settings;
+}
 
 }  // namespace PLOTEXPORT
