@@ -122,5 +122,12 @@ void GETSELDC(PLATFORM::Dialog& dialog, int32_t control);
 // Name comparison of the selection dialogs: equal after the shorter is
 // blank-padded to the longer one's length, letters with their case.
 bool sameName(std::string_view a, std::string_view b);
+// What the selection dialogs read back from a field or a list: the text in
+// 64 characters; the selected item of the list (blank when none is
+// selected); the position (from 1) of the first of the count names equal
+// to the text, 0 when none.
+std::string readBackText(const std::string& text);
+std::string selectionText(const PLATFORM::Dialog& dialog, int32_t list);
+int32_t positionOfName(std::string_view text, std::span<const std::string> names, int32_t count);
 
 }  // namespace TLV

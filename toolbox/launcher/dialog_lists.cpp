@@ -13,30 +13,9 @@ using PLATFORM::Dialog;
 using PLATFORM::kCancel;
 using PLATFORM::kOk;
 
-// Texts read back from a field or a list: 64 characters.
-std::string readBack(const std::string& text) {
-    return FIXEDTEXT::fit(text, 64);
-}
-
-// The selected item's text (blank when none is selected).
-std::string selectedItem(const Dialog& d, int32_t list) {
-    const int32_t k = d.selection(list);
-    const auto items = d.items(list);
-    if (k < 1 || static_cast<size_t>(k) > items.size()) return std::string(64, ' ');
-    return readBack(items[static_cast<size_t>(k - 1)]);
-}
-
 std::vector<std::string> firstNames(std::span<const std::string> names, int32_t count) {
     const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(names.size())));
     return std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-// The position (from 1) of the first name equal to the text, 0 when none.
-int32_t positionOf(std::string_view text, std::span<const std::string> names, int32_t count) {
-    const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), names.size());
-    for (size_t k = 0; k < n; ++k)
-        if (sameName(names[k], text)) return static_cast<int32_t>(k + 1);
-    return 0;
 }
 
 struct SingleChoice {
@@ -54,7 +33,7 @@ int32_t singleChoice(const SingleChoice& c, std::string_view title, std::span<co
     d->setText(c.selected, current);
     SELECTION.lastSelection = FIXEDTEXT::fit(current, 256);
     const int32_t r = d->run();
-    if (r == kOk) return positionOf(readBack(d->text(c.selected)), names, count);
+    if (r == kOk) return positionOfName(readBackText(d->text(c.selected)), names, count);
     return r == kCancel ? -1 : 0;
 }
 
@@ -62,7 +41,7 @@ int32_t singleChoice(const SingleChoice& c, std::string_view title, std::span<co
 // the item selected last once more confirms.
 void singleRoutine(Dialog& d, int32_t control, int32_t list, int32_t selected) {
     if (control != list) return;
-    const std::string text = selectedItem(d, list);
+    const std::string text = selectionText(d, list);
     d.setText(selected, FIXEDTEXT::trimRight(text));
     if (sameName(text, SELECTION.lastSelection)) d.end(kOk);
     SELECTION.lastSelection = FIXEDTEXT::fit(text, 256);
@@ -72,6 +51,24 @@ void singleRoutine(Dialog& d, int32_t control, int32_t list, int32_t selected) {
 
 bool sameName(std::string_view a, std::string_view b) {
     return FIXEDTEXT::trimmedView(a) == FIXEDTEXT::trimmedView(b);
+}
+
+std::string readBackText(const std::string& text) {
+    return FIXEDTEXT::fit(text, 64);
+}
+
+std::string selectionText(const Dialog& d, int32_t list) {
+    const int32_t k = d.selection(list);
+    const auto items = d.items(list);
+    if (k < 1 || static_cast<size_t>(k) > items.size()) return std::string(64, ' ');
+    return readBackText(items[static_cast<size_t>(k - 1)]);
+}
+
+int32_t positionOfName(std::string_view text, std::span<const std::string> names, int32_t count) {
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), names.size());
+    for (size_t k = 0; k < n; ++k)
+        if (sameName(names[k], text)) return static_cast<int32_t>(k + 1);
+    return 0;
 }
 
 int32_t GETSELCT(std::string_view title, std::span<const std::string> names, int32_t count,
@@ -116,20 +113,20 @@ int32_t GETSELK2(std::string_view title, std::string_view middle, std::span<cons
             second = 0;
             return;
         }
-        const int32_t p = positionOf(text, names, count);
+        const int32_t p = positionOfName(text, names, count);
         if (p != 0) second = p;
     };
     if (r == kOk) {
-        secondOf(readBack(d->text(1105)));
-        return positionOf(readBack(d->text(1103)), names, count);
+        secondOf(readBackText(d->text(1105)));
+        return positionOfName(readBackText(d->text(1103)), names, count);
     }
     secondOf(SELECTION.secondSelection);
-    return positionOf(SELECTION.lastSelection, names, count);
+    return positionOfName(SELECTION.lastSelection, names, count);
 }
 
 void GETSEL2B(Dialog& d, int32_t control) {
     if (control != 1106) return;
-    const std::string text = selectedItem(d, 1106);
+    const std::string text = selectionText(d, 1106);
     if (SELECTION.firstNameToggle) {
         d.setText(1103, FIXEDTEXT::trimRight(text));
         SELECTION.lastSelection = FIXEDTEXT::fit(text, 256);
@@ -145,7 +142,7 @@ void GETSEL2B(Dialog& d, int32_t control) {
 
 void GETPROCB(Dialog& d, int32_t control) {
     if (control != 1004) return;
-    const std::string name = FIXEDTEXT::fit(selectedItem(d, 1004), 8);
+    const std::string name = FIXEDTEXT::fit(selectionText(d, 1004), 8);
     d.setText(1003, FIXEDTEXT::trimRight(name));
     SELECTION.lastSelection = FIXEDTEXT::fit(name, 256);
 }

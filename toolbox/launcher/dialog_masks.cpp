@@ -25,24 +25,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-std::string readBack(const std::string& text) {
-    return FIXEDTEXT::fit(text, 64);
-}
-
-std::string selectedItem(const Dialog& d, int32_t list) {
-    const int32_t k = d.selection(list);
-    const auto items = d.items(list);
-    if (k < 1 || static_cast<size_t>(k) > items.size()) return std::string(64, ' ');
-    return readBack(items[static_cast<size_t>(k - 1)]);
-}
-
-int32_t positionOf(std::string_view text, std::span<const std::string> names, int32_t count) {
-    const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), names.size());
-    for (size_t k = 0; k < n; ++k)
-        if (sameName(names[k], text)) return static_cast<int32_t>(k + 1);
-    return 0;
-}
-
 // The entries of the available list as the list shows them.
 std::vector<std::string> availableItems() {
     std::vector<std::string> items;
@@ -175,7 +157,7 @@ void multipleChoice(const Choice& c, std::string_view title, std::span<const std
 // The control routine of a multiple-choice dialog with its limit.
 void choiceRoutine(Dialog& d, int32_t control, int32_t limit, const std::string& message) {
     if (control == 1169) {
-        const std::string text = selectedItem(d, 1169);
+        const std::string text = selectionText(d, 1169);
         if (FIXEDTEXT::trimRight(text) == kMore) {
             GETNAMES();
             refillAvailable(d, 1169);
@@ -191,7 +173,7 @@ void choiceRoutine(Dialog& d, int32_t control, int32_t limit, const std::string&
         removeAvailable(text);
         refillAvailable(d, 1169);
     } else if (control == 1170) {
-        const std::string text = selectedItem(d, 1170);
+        const std::string text = selectionText(d, 1170);
         if (FIXEDTEXT::isBlank(text)) return;
         // Back to the end of the available list, before a "..." that ends a
         // full page.
@@ -308,11 +290,11 @@ int32_t GETSELG2(std::string_view title, std::span<const std::string> names, int
     const int32_t r = d->run();
     int32_t result = 0;
     if (r == kOk) {
-        result = positionOf(readBack(d->text(1162)), names, count);
-        const std::string s2 = readBack(d->text(1164));
+        result = positionOfName(readBackText(d->text(1162)), names, count);
+        const std::string s2 = readBackText(d->text(1164));
         if (FIXEDTEXT::isBlank(s2)) {
             second = 0;
-        } else if (const int32_t p = positionOf(s2, names, count); p != 0) {
+        } else if (const int32_t p = positionOfName(s2, names, count); p != 0) {
             second = p;
         }
         SELECTION.maskRange = SELECTION.workingMask;
@@ -327,7 +309,7 @@ int32_t GETSELG2(std::string_view title, std::span<const std::string> names, int
 
 void GETSELGB(Dialog& d, int32_t control) {
     if (control == 1165) {
-        const std::string text = selectedItem(d, 1165);
+        const std::string text = selectionText(d, 1165);
         if (FIXEDTEXT::trimRight(text) == kMore) {
             GETNAMES();
             refillAvailable(d, 1165);

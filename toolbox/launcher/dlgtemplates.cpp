@@ -1,6 +1,7 @@
 #include "dlgtemplates.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "foundation/base/routine.h"
@@ -42,35 +43,26 @@ constexpr ControlTemplate kProjectEn[] = {
     {1, kDefault, 74, 290, 76, 28, "OK"},
 };
 
-// File selector.
-constexpr ControlTemplate kFilesDe[] = {
-    {1051, kLabel, 10, 8, 200, 20, "Dateiname:"},
-    {1052, kEdit, 10, 30, 200, 26, ""},
-    {1053, kList, 10, 62, 200, 220, ""},
-    {-1, kLabel, 10, 288, 200, 20, "Erweiterung:"},
-    {1054, kList, 10, 310, 200, 70, ""},
-    {-1, kLabel, 226, 8, 200, 20, "Verzeichnis:"},
-    {1050, kLabel, 226, 30, 260, 20, ""},
-    {1055, kList, 226, 56, 260, 226, ""},
-    {-1, kLabel, 226, 288, 200, 20, "Laufwerk:"},
-    {1056, kList, 226, 310, 260, 70, ""},
-    {1, kDefault, 500, 30, 90, 28, "OK"},
-    {2, kButton, 500, 66, 90, 28, "Cancel"},
-};
-constexpr ControlTemplate kFilesEn[] = {
-    {1051, kLabel, 10, 8, 200, 20, "File name:"},
-    {1052, kEdit, 10, 30, 200, 26, ""},
-    {1053, kList, 10, 62, 200, 220, ""},
-    {-1, kLabel, 10, 288, 200, 20, "Extension:"},
-    {1054, kList, 10, 310, 200, 70, ""},
-    {-1, kLabel, 226, 8, 200, 20, "Directory:"},
-    {1050, kLabel, 226, 30, 260, 20, ""},
-    {1055, kList, 226, 56, 260, 226, ""},
-    {-1, kLabel, 226, 288, 200, 20, "Drive:"},
-    {1056, kList, 226, 310, 260, 70, ""},
-    {1, kDefault, 500, 30, 90, 28, "OK"},
-    {2, kButton, 500, 66, 90, 28, "Cancel"},
-};
+// File selector, its four labels in the language.
+constexpr std::array<ControlTemplate, 12> fileSelector(std::string_view name, std::string_view extension,
+                                                       std::string_view folder, std::string_view drive) {
+    return {{
+        {1051, kLabel, 10, 8, 200, 20, name},
+        {1052, kEdit, 10, 30, 200, 26, ""},
+        {1053, kList, 10, 62, 200, 220, ""},
+        {-1, kLabel, 10, 288, 200, 20, extension},
+        {1054, kList, 10, 310, 200, 70, ""},
+        {-1, kLabel, 226, 8, 200, 20, folder},
+        {1050, kLabel, 226, 30, 260, 20, ""},
+        {1055, kList, 226, 56, 260, 226, ""},
+        {-1, kLabel, 226, 288, 200, 20, drive},
+        {1056, kList, 226, 310, 260, 70, ""},
+        {1, kDefault, 500, 30, 90, 28, "OK"},
+        {2, kButton, 500, 66, 90, 28, "Cancel"},
+    }};
+}
+constexpr auto kFilesDe = fileSelector("Dateiname:", "Erweiterung:", "Verzeichnis:", "Laufwerk:");
+constexpr auto kFilesEn = fileSelector("File name:", "Extension:", "Directory:", "Drive:");
 
 // Two buttons, the left one the default.
 constexpr ControlTemplate kChoiceLeft[] = {
@@ -132,47 +124,36 @@ constexpr ControlTemplate kTwoNames[] = {
     {2, kButton, 210, 300, 90, 28, "Cancel"},
 };
 
-// Masked lists: a range, and a multiple choice.
-constexpr ControlTemplate kMaskRangeDe[] = {
-    {1161, kLabel, 10, 8, 380, 20, "Title"},
-    {-1, kLabel, 10, 36, 60, 20, "Maske"},
-    {1166, kEdit, 76, 32, 314, 26, ""},
-    {1165, kList, 10, 64, 380, 220, ""},
-    {1162, kLabel, 10, 292, 160, 20, ""},
-    {1163, kLabel, 176, 292, 48, 20, ""},
-    {1164, kLabel, 230, 292, 160, 20, ""},
-    {1, kDefault, 100, 320, 90, 28, "OK"},
-    {2, kButton, 210, 320, 90, 28, "Cancel"},
-};
-constexpr ControlTemplate kMaskRangeEn[] = {
-    {1161, kLabel, 10, 8, 380, 20, "Title"},
-    {-1, kLabel, 10, 36, 60, 20, "Mask"},
-    {1166, kEdit, 76, 32, 314, 26, ""},
-    {1165, kList, 10, 64, 380, 220, ""},
-    {1162, kLabel, 10, 292, 160, 20, ""},
-    {1163, kLabel, 176, 292, 48, 20, ""},
-    {1164, kLabel, 230, 292, 160, 20, ""},
-    {1, kDefault, 100, 320, 90, 28, "OK"},
-    {2, kButton, 210, 320, 90, 28, "Cancel"},
-};
-constexpr ControlTemplate kMaskChoiceDe[] = {
-    {1167, kLabel, 10, 8, 500, 20, "Title"},
-    {-1, kLabel, 10, 36, 60, 20, "Maske"},
-    {1168, kEdit, 76, 32, 190, 26, ""},
-    {1169, kList, 10, 64, 256, 240, ""},
-    {1170, kList, 276, 64, 256, 240, ""},
-    {1, kDefault, 170, 316, 90, 28, "OK"},
-    {2, kButton, 280, 316, 90, 28, "Cancel"},
-};
-constexpr ControlTemplate kMaskChoiceEn[] = {
-    {1167, kLabel, 10, 8, 500, 20, "Title"},
-    {-1, kLabel, 10, 36, 60, 20, "Mask"},
-    {1168, kEdit, 76, 32, 190, 26, ""},
-    {1169, kList, 10, 64, 256, 240, ""},
-    {1170, kList, 276, 64, 256, 240, ""},
-    {1, kDefault, 170, 316, 90, 28, "OK"},
-    {2, kButton, 280, 316, 90, 28, "Cancel"},
-};
+// Masked lists: a range, and a multiple choice, the mask's label in the
+// language.
+constexpr std::array<ControlTemplate, 9> maskRange(std::string_view mask) {
+    return {{
+        {1161, kLabel, 10, 8, 380, 20, "Title"},
+        {-1, kLabel, 10, 36, 60, 20, mask},
+        {1166, kEdit, 76, 32, 314, 26, ""},
+        {1165, kList, 10, 64, 380, 220, ""},
+        {1162, kLabel, 10, 292, 160, 20, ""},
+        {1163, kLabel, 176, 292, 48, 20, ""},
+        {1164, kLabel, 230, 292, 160, 20, ""},
+        {1, kDefault, 100, 320, 90, 28, "OK"},
+        {2, kButton, 210, 320, 90, 28, "Cancel"},
+    }};
+}
+constexpr std::array<ControlTemplate, 7> maskChoice(std::string_view mask) {
+    return {{
+        {1167, kLabel, 10, 8, 500, 20, "Title"},
+        {-1, kLabel, 10, 36, 60, 20, mask},
+        {1168, kEdit, 76, 32, 190, 26, ""},
+        {1169, kList, 10, 64, 256, 240, ""},
+        {1170, kList, 276, 64, 256, 240, ""},
+        {1, kDefault, 170, 316, 90, 28, "OK"},
+        {2, kButton, 280, 316, 90, 28, "Cancel"},
+    }};
+}
+constexpr auto kMaskRangeDe = maskRange("Maske");
+constexpr auto kMaskRangeEn = maskRange("Mask");
+constexpr auto kMaskChoiceDe = maskChoice("Maske");
+constexpr auto kMaskChoiceEn = maskChoice("Mask");
 
 // Three options.
 constexpr ControlTemplate kOptions[] = {

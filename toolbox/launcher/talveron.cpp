@@ -58,27 +58,11 @@ void resetPlotKind() {
     PLOT.plotKind = {0, -1, 0, 0, 0};
 }
 
-bool defineArrays(int32_t size, int32_t& status) {
-    int32_t index = 0;
-    for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
-        MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
-        if (status != 0) return false;
-        int64_t address = 0;
-        MEMADR(name, address, status);
-        if (status != 0) return false;
-    }
-    return true;
-}
-
 void deleteArray(const char* name) {
     int32_t status = 0;
     if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
 }
 
-void deleteArrays() {
-    deleteArray(ARR::isoxgraf);
-    deleteArray(ARR::isoygraf);
-}
 
 // The launcher's own title picture; the graphic block stays empty.
 void drawTitle() {
@@ -105,16 +89,16 @@ void mainLoopTool(int32_t number, int32_t& status) {
     ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
     switch (number) {
         case 1:  // Dedadur: the hydrograph size
-            deleteArrays();
-            if (!defineArrays(LAUNCH.hydrographBlockSize, status)) return;
+            deleteToolArrays();
+            if (!defineToolArrays(LAUNCH.hydrographBlockSize, status)) return;
             runTool(number, arguments, status);
-            deleteArrays();
-            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            deleteToolArrays();
+            if (status == 0) defineToolArrays(LAUNCH.normalBlockSize, status);
             return;
         case 2:  // Duriruzu: without the arrays
-            deleteArrays();
+            deleteToolArrays();
             runTool(number, arguments, status);
-            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            if (status == 0) defineToolArrays(LAUNCH.normalBlockSize, status);
             return;
         case 7:  // Orvantie: with a blank file, the user chooses
             LAUNCH.firstFile.assign(256, ' ');
@@ -122,11 +106,11 @@ void mainLoopTool(int32_t number, int32_t& status) {
             runTool(number, arguments, status);
             return;
         case 8:  // Tlvview: the viewer size
-            deleteArrays();
-            if (!defineArrays(LAUNCH.viewerBlockSize, status)) return;
+            deleteToolArrays();
+            if (!defineToolArrays(LAUNCH.viewerBlockSize, status)) return;
             runTool(number, arguments, status);
-            deleteArrays();
-            if (status == 0) defineArrays(LAUNCH.normalBlockSize, status);
+            deleteToolArrays();
+            if (status == 0) defineToolArrays(LAUNCH.normalBlockSize, status);
             return;
         default:
             runTool(number, arguments, status);
@@ -199,7 +183,7 @@ Pass commandLinePass(int32_t& exitCode) {
     LAUNCH.toolUnavailable = false;
     if (viewer) {
         AREABOPN("tlvviewu", status);
-        if (status == 0 && defineArrays(LAUNCH.viewerBlockSize, status)) {
+        if (status == 0 && defineToolArrays(LAUNCH.viewerBlockSize, status)) {
             ToolArguments arguments{LAUNCH.firstFile, LAUNCH.secondFile, LAUNCH.workA, LAUNCH.workB, {}, {}, {}};
             QUESTIONS::clear();
             placedBefore = SAFEFILE::placedCount();
@@ -217,7 +201,7 @@ Pass commandLinePass(int32_t& exitCode) {
         LAUNCH.titleSkipRequest = skip;
         resetPlotKind();
         AREABOPN("isotiprd", status);
-        if (status == 0 && defineArrays(LAUNCH.normalBlockSize, status)) {
+        if (status == 0 && defineToolArrays(LAUNCH.normalBlockSize, status)) {
             if (!skip) {
                 setGraphicFileName("tlvtools");
                 PLATFORM::setTitle("tlvtools");
@@ -237,7 +221,7 @@ Pass commandLinePass(int32_t& exitCode) {
                 if (status == 0) AREABCLS("isotiprd", status);
             } else {
                 AREABCLS("isotiprd", status);
-                deleteArrays();
+                deleteToolArrays();
                 QUESTIONS::clear();
                 placedBefore = SAFEFILE::placedCount();
                 if (status == 0)
@@ -264,7 +248,7 @@ void interactivePass(int32_t& status) {
     GRWINPRO(INSTALL.projectCode, 0, 0);
     AREABOPN("isotiprd", status);
     if (status != 0) return;
-    if (!defineArrays(LAUNCH.normalBlockSize, status)) return;
+    if (!defineToolArrays(LAUNCH.normalBlockSize, status)) return;
     // A title graphic that cannot be shown is reported with the traceback
     // and the launcher's own picture takes its place, so that the File menu
     // stays at hand: a failed pass would only fail again in the next one.
@@ -292,7 +276,7 @@ void interactivePass(int32_t& status) {
     if (chosen < 1) return;
     if (chosen >= kFirstNamedTool) {
         LAUNCH.firstFile.assign(256, ' ');
-        deleteArrays();
+        deleteToolArrays();
         TLVTOOLS(LAUNCH.tools[static_cast<size_t>(chosen - 1)].shortName, LAUNCH.firstFile, LAUNCH.secondFile,
                  LAUNCH.workA, LAUNCH.workB, status);
     } else {

@@ -181,7 +181,9 @@ bool hasResultTable() {
 int32_t g_choice = 0;
 std::string g_shown;
 
-bool defineBlock(int32_t size, int32_t& status) {
+}  // namespace
+
+bool defineToolArrays(int32_t size, int32_t& status) {
     int32_t index = 0;
     for (const char* name : {ARR::isoxgraf, ARR::isoygraf}) {
         MEMDEF(name, MEMORYMOD::kDouble, 8, size, 0, 0, 0, index, status);
@@ -193,13 +195,11 @@ bool defineBlock(int32_t size, int32_t& status) {
     return true;
 }
 
-void deleteBlock() {
+void deleteToolArrays() {
     int32_t status = 0;
     for (const char* name : {ARR::isoxgraf, ARR::isoygraf})
         if (const int32_t index = MEMNR(name); index != 0) MEMDEL(index, status);
 }
-
-}  // namespace
 
 bool registerTool(std::string_view shortName, ToolRoutine routine) {
     const int32_t number = toolNumber(shortName);
@@ -320,7 +320,7 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
     status = 0;
     int32_t number = toolNumber(name);
     if (number < kFirstNamedTool) number = 0;
-    if (!defineBlock(LAUNCH.normalBlockSize, status)) {
+    if (!defineToolArrays(LAUNCH.normalBlockSize, status)) {
         CATERR("tlvtools");
         return;
     }
@@ -330,8 +330,8 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
     std::string block;
     const bool installed = LAUNCH.routines[static_cast<size_t>(number - 1)] != nullptr;
     if (installed && shortName == "Tlvgangp") {
-        deleteBlock();
-        if (!defineBlock(LAUNCH.hydrographBlockSize, status)) {
+        deleteToolArrays();
+        if (!defineToolArrays(LAUNCH.hydrographBlockSize, status)) {
             CATERR("tlvtools");
             return;
         }
@@ -369,7 +369,7 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
         CATERR("tlvtools");
         return;
     }
-    deleteBlock();
+    deleteToolArrays();
 }
 
 }  // namespace TLV

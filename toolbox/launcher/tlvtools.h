@@ -34,6 +34,10 @@ int32_t GETSELTOOL(std::string_view prompt, std::span<const std::string> names, 
                    std::string_view defaultText);
 // The list routine of the selection dialog.
 void GETSELTOOB(PLATFORM::Dialog& dialog, int32_t control);
+// The tool work arrays isoxgraf and isoygraf of size doubles each: defined
+// (false with the store's status), and deleted where they are.
+bool defineToolArrays(int32_t size, int32_t& status);
+void deleteToolArrays();
 // Starts tool 9 to 44 by its short name with the file arguments and the
 // tool work arrays: isoxgraf and isoygraf are defined with the normal size
 // (the hydrograph size for Tlvgangp), the work-area blocks of Tlvdicht,
