@@ -1,5 +1,6 @@
 #include "getdraw.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -11,25 +12,34 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kRadio = ControlKind::Radio;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kLabel = ControlKind::Label;
-constexpr ControlKind kGroup = ControlKind::Group;
-constexpr ControlKind kList = ControlKind::List;
+// The rows of a dialog joined from its parts.
+template <size_t... N>
+constexpr auto joinedRows(const std::array<Row, N>&... parts) {
+    std::array<Row, (N + ...)> rows{};
+    size_t k = 0;
+    ((std::copy(parts.begin(), parts.end(), rows.begin() + static_cast<std::ptrdiff_t>(k)), k += N), ...);
+    return rows;
+}
 
-constexpr Row kDrawRows[] = {
-    {-1, kGroup, 6, 6, 200, 130, "Draw", "Draw"},
-    {1029, kRadio, 14, 26, 180, 22, "Linie", "Line"},
-    {1030, kRadio, 14, 52, 180, 22, "Fl\xE4" "che", "Area"},
-    {1032, kRadio, 14, 78, 180, 22, "Pegel", "Obs. well"},
-    {1033, kRadio, 14, 104, 180, 22, "Text", "Text"},
+// The colour and line-type boxes both drawing dialogs show.
+constexpr std::array<Row, 6> kColourTypeRows = {{
     {-1, kGroup, 214, 6, 200, 200, "Farbe", "Color"},
     {1031, kEdit, 222, 26, 180, 24, "", ""},
     {1036, kList, 222, 56, 180, 140, "", ""},
     {-1, kGroup, 422, 6, 280, 200, "Typ", "Type"},
     {1035, kEdit, 430, 26, 260, 24, "", ""},
     {1034, kList, 430, 56, 260, 140, "", ""},
+}};
+
+constexpr auto kDrawRows = joinedRows(std::array<Row, 5>{{
+    {-1, kGroup, 6, 6, 200, 130, "Draw", "Draw"},
+    {1029, kRadio, 14, 26, 180, 22, "Linie", "Line"},
+    {1030, kRadio, 14, 52, 180, 22, "Fl\xE4" "che", "Area"},
+    {1032, kRadio, 14, 78, 180, 22, "Pegel", "Obs. well"},
+    {1033, kRadio, 14, 104, 180, 22, "Text", "Text"},
+}},
+                                      kColourTypeRows,
+                                      std::array<Row, 13>{{
     {-1, kGroup, 6, 214, 696, 120, "speziell", "Specific"},
     {1039, kLabel, 14, 234, 160, 22, "Id:", "Id:"},
     {1038, kEdit, 180, 232, 100, 24, "", ""},
@@ -43,25 +53,22 @@ constexpr Row kDrawRows[] = {
     {1041, kEdit, 420, 296, 260, 24, "", ""},
     {1, ControlKind::DefaultButton, 430, 344, 90, 28, "OK", "OK"},
     {2, ControlKind::Button, 530, 344, 150, 28, "Draw beenden", "Finish drawing"},
-};
+}});
 
-constexpr Row kPropRows[] = {
+constexpr auto kPropRows = joinedRows(std::array<Row, 4>{{
     {-1, kGroup, 6, 6, 200, 110, "Polyline oder Polygon", "Polyline or Polygon"},
     {1267, kLabel, 14, 26, 180, 22, "Layer:", "Layer:"},
     {1029, kRadio, 14, 52, 180, 22, "Linie", "Line"},
     {1030, kRadio, 14, 78, 180, 22, "Fl\xE4" "che", "Area"},
-    {-1, kGroup, 214, 6, 200, 200, "Farbe", "Color"},
-    {1031, kEdit, 222, 26, 180, 24, "", ""},
-    {1036, kList, 222, 56, 180, 140, "", ""},
-    {-1, kGroup, 422, 6, 280, 200, "Typ", "Type"},
-    {1035, kEdit, 430, 26, 260, 24, "", ""},
-    {1034, kList, 430, 56, 260, 140, "", ""},
+}},
+                                      kColourTypeRows,
+                                      std::array<Row, 5>{{
     {-1, kGroup, 6, 214, 400, 60, "speziell", "Specific"},
     {1039, kLabel, 14, 236, 200, 22, "Id oder ishape", "Id or ishape"},
     {1038, kEdit, 220, 234, 100, 24, "", ""},
     {1, ControlKind::DefaultButton, 430, 244, 90, 28, "OK", "OK"},
     {2, ControlKind::Button, 530, 244, 90, 28, "Cancel", "Cancel"},
-};
+}});
 
 constexpr std::array<std::string_view, 10> kColoursEn = {"white",   "black", "red",   "green", "blue",
                                                          "yellow",  "cyan",  "magenta", "brown", "grey"};

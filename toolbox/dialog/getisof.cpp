@@ -10,13 +10,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kLabel = ControlKind::Label;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kCheck = ControlKind::CheckBox;
-constexpr ControlKind kList = ControlKind::List;
-constexpr ControlKind kGroup = ControlKind::Group;
-
 // Places: dialog units of the German template, doubled.
 constexpr Row kRows[] = {
     {1180, kCheck, 10, 6, 200, 22, "Isolinien", "Contour lines"},

@@ -17,12 +17,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kGroup = ControlKind::Group;
-constexpr ControlKind kLabel = ControlKind::Label;
-constexpr ControlKind kCheck = ControlKind::CheckBox;
-
 constexpr Row kRows[] = {
     {1118, kGroup, 10, 10, 520, 64, "Mtitel", "Mtitel"},
     {1115, kEdit, 20, 36, 150, 26, "", ""},

@@ -13,13 +13,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kCheck = ControlKind::CheckBox;
-constexpr ControlKind kLabel = ControlKind::Label;
-constexpr ControlKind kList = ControlKind::List;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kGroup = ControlKind::Group;
-
 constexpr Row kRows[] = {
     {-1, kGroup, 6, 6, 440, 330, "Isolinien", "Contour lines"},
     {1220, kCheck, 14, 26, 200, 22, "Isolinien", "Contour lines"},

@@ -17,11 +17,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kGroup = ControlKind::Group;
-constexpr ControlKind kLabel = ControlKind::Label;
-
 constexpr Row kThreeAxes[] = {
     {1142, kGroup, 10, 10, 460, 64, "Dtitel", "Dtitel"},
     {1143, kEdit, 20, 36, 140, 26, "", ""},

@@ -10,9 +10,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kRadio = ControlKind::Radio;
-
 constexpr Row kEditMenu[] = {
     {1020, kRadio, 10, 10, 110, 22, "move", "move"},
     {1021, kRadio, 130, 10, 110, 22, "delete", "delete"},
@@ -102,7 +99,7 @@ int32_t runMenu(const Menu& m, int32_t initial, const std::vector<int32_t>& disa
     return 0;
 }
 
-const Menu kEdit{105, {{1020, 1}, {1021, 2}, {1023, 3}, {1024, 4}, {1022, 5}, {1025, 6}, {1026, 7}, {1027, 8},
+const Menu kEditActions{105, {{1020, 1}, {1021, 2}, {1023, 3}, {1024, 4}, {1022, 5}, {1025, 6}, {1026, 7}, {1027, 8},
                        {1028, 9}, {12381, 10}, {1268, 11}}};
 const Menu kDraw{107, {{1042, 1}, {1043, 2}, {1044, 3}, {1045, 4}, {1046, 5}, {1047, 6}, {1048, 7}, {1049, 8}}};
 const Menu kContour{109, {{1062, 1}, {1063, 2}, {1064, 3}, {1065, 4}, {1066, 5}, {1067, 6}, {1068, 7}, {1069, 8}}};
@@ -131,7 +128,7 @@ void GETEDIT2(int32_t& action, int32_t& status) {
     if (TLV::EDITOR.lastEditStep == 3) disabled.push_back(1023);
     if (TLV::EDITOR.editedClass == 3) disabled.push_back(1022);
     bool shown = false;
-    leave(runMenu(kEdit, 1020, disabled, GETEDITC2, shown), action, status);
+    leave(runMenu(kEditActions, 1020, disabled, GETEDITC2, shown), action, status);
 }
 
 void GETDRAW2(int32_t& action, int32_t& status) {

@@ -17,10 +17,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kGroup = ControlKind::Group;
-
 // Places: dialog units of template 118, doubled (218 is laid out alike).
 constexpr Row kRows[] = {
     {1, ControlKind::DefaultButton, 378, 260, 100, 28, "OK", "OK"},

@@ -41,6 +41,14 @@ struct Row {
     int32_t x, y, w, h;
     std::string_view de, en;
 };
+// The control kinds the rows name.
+using PLATFORM::ControlKind;
+inline constexpr ControlKind kEdit = ControlKind::Edit;
+inline constexpr ControlKind kGroup = ControlKind::Group;
+inline constexpr ControlKind kLabel = ControlKind::Label;
+inline constexpr ControlKind kCheck = ControlKind::CheckBox;
+inline constexpr ControlKind kList = ControlKind::List;
+inline constexpr ControlKind kRadio = ControlKind::Radio;
 // Registers the German template and, when englishId is not 0, its English
 // twin, built from the rows (with the common dialogs' templates, so that
 // the same creation serves every dialog). A template number registered

@@ -13,10 +13,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kGroup = ControlKind::Group;
-
 constexpr Row kSpacing[] = {
     {1134, kGroup, 10, 10, 420, 64, "dx und dy f\xFCr Isofl\xE4" "chen", "dx and dy for Isoareas"},
     {1132, kEdit, 20, 36, 190, 26, "", ""},

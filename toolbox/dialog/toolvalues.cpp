@@ -13,14 +13,6 @@
 namespace OPTDLG {
 namespace {
 
-using PLATFORM::ControlKind;
-constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kLabel = ControlKind::Label;
-constexpr ControlKind kGroup = ControlKind::Group;
-constexpr ControlKind kCheck = ControlKind::CheckBox;
-constexpr ControlKind kList = ControlKind::List;
-constexpr ControlKind kRadio = ControlKind::Radio;
-
 constexpr Row kAquiferDe[] = {
     {-1, kGroup, 6, 6, 560, 86, "Diskretisierung in X-Richtung", ""},
     {-1, kLabel, 14, 26, 120, 20, "Xmin", ""},

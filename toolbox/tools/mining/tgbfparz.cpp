@@ -162,39 +162,37 @@ void excavate(ParzSteps& s, size_t k) {
     float B = c.bottom, T = c.thickness;
     const float level = c.level;
     std::optional<Record> made;
-    if (level < B + T) {
-        Record r;
-        r.cell = &c;
-        if (level - 0.5f < B) {
-            r.zu = 0.0f;
-            r.m1 = 0.0f;
-            r.zo = 0.0f;
-            B = 0.0f;
-            T = 0.0f;
-        } else {
-            T = level - B;
-            r.zu = B;
-            r.m1 = T;
-            r.zo = level;
-            r.kf = -c.kf;
-            r.gel = level;
-            s.rmag = c.magnifier;
-            s.ris = c.column;
-            s.rjz = c.row;
-        }
-        made = r;
-    } else if (T > 0.0f && !(c.magnifier == s.rmag && c.column == s.ris && c.row == s.rjz)) {
+    // The layer cut down to B .. B + T with its top at top; the column is
+    // remembered.
+    const auto cut = [&](float top) {
         Record r;
         r.cell = &c;
         r.zu = B;
         r.m1 = T;
-        r.zo = B + T;
+        r.zo = top;
         r.kf = -c.kf;
         r.gel = level;
         s.rmag = c.magnifier;
         s.ris = c.column;
         s.rjz = c.row;
-        made = r;
+        return r;
+    };
+    if (level < B + T) {
+        if (level - 0.5f < B) {
+            Record r;
+            r.cell = &c;
+            r.zu = 0.0f;
+            r.m1 = 0.0f;
+            r.zo = 0.0f;
+            B = 0.0f;
+            T = 0.0f;
+            made = r;
+        } else {
+            T = level - B;
+            made = cut(level);
+        }
+    } else if (T > 0.0f && !(c.magnifier == s.rmag && c.column == s.ris && c.row == s.rjz)) {
+        made = cut(B + T);
     }
     if (made) {
         s.records.push_back(*made);
