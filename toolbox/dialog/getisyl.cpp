@@ -236,25 +236,9 @@ std::string orvantieCfgName(std::string_view path) {
 
 bool readOrvantieCfg(std::string_view path, bool english, bool areasAllowed, MeasuredContourOptions& options,
                      bool& existed) {
-    existed = false;
-    const std::string name = orvantieCfgName(path);
-    std::error_code ec;
-    const auto state = std::filesystem::status(name, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return false;
-    if (!std::filesystem::exists(state)) return true;
-    existed = true;
-    std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(state)) return false;
-    std::string raw;
-    int32_t n = 0;
-    while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const std::string line = fitted(raw, 64);
-        if (line[0] == '*') continue;
-        ++n;
+    return readOptionLines(orvantieCfgName(path), existed, [&](int32_t n, const std::string& line) {
         if (n <= 14) applyLine(n, line, english, areasAllowed, options);
-    }
-    return true;
+    });
 }
 
 std::string orvantieCfgText(bool en, const MeasuredContourOptions& o) {

@@ -196,30 +196,10 @@ std::string isolineCfgName(std::string_view path) {
 void readIsolineCfg(std::string_view path, bool english, IsolineSettings& settings, bool& existed,
                     int32_t& status) {
     status = 0;
-    existed = false;
-    const std::string name = isolineCfgName(path);
-    std::error_code ec;
-    const auto state = std::filesystem::status(name, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        status = -1;
-        return;
-    }
-    if (!std::filesystem::exists(state)) return;
-    existed = true;
-    std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(state)) {
-        status = -1;
-        return;
-    }
-    std::string raw;
-    int32_t n = 0;
-    while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const std::string line = fitted(raw, 64);
-        if (line[0] == '*') continue;
-        ++n;
+    const bool read = readOptionLines(isolineCfgName(path), existed, [&](int32_t n, const std::string& line) {
         if (n <= 30) applyLine(n, line, english, settings);
-    }
+    });
+    if (!read) status = -1;
 }
 
 std::string isolineCfgText(bool english, const IsolineSettings& s) {

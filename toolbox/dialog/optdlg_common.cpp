@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "toolbox/launcher/dlgtemplates.h"
@@ -130,6 +132,27 @@ std::string fitted(std::string_view text, size_t n) {
 
 bool blank(std::string_view text) {
     return FIXEDTEXT::isBlank(text);
+}
+
+bool readOptionLines(const std::string& name, bool& existed,
+                     const std::function<void(int32_t number, const std::string& line)>& apply) {
+    existed = false;
+    std::error_code ec;
+    const auto state = std::filesystem::status(name, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return false;
+    if (!std::filesystem::exists(state)) return true;
+    existed = true;
+    std::ifstream in(name, std::ios::binary);
+    if (!in || std::filesystem::is_directory(state)) return false;
+    std::string raw;
+    int32_t n = 0;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const std::string line = fitted(raw, 64);
+        if (line[0] == '*') continue;
+        apply(++n, line);
+    }
+    return true;
 }
 
 }  // namespace OPTDLG

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -81,6 +82,13 @@ int64_t nearest(double x);
 std::string trimmed(std::string_view text);
 // Cut or blank-padded to n characters.
 std::string fitted(std::string_view text, size_t n);
+
+// The value lines of an option file (comment lines beginning with "*"
+// skipped, each cut or padded to 64 characters), numbered from 1 and handed
+// to apply. existed: the file is there; false when it cannot be examined
+// or read (a missing file is no fault).
+bool readOptionLines(const std::string& name, bool& existed,
+                     const std::function<void(int32_t number, const std::string& line)>& apply);
 // True when every character is a blank.
 bool blank(std::string_view text);
 
