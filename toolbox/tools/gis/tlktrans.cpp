@@ -295,10 +295,9 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
         CATERR("tlktrans");
     };
     ScratchBlock block;
-    if (!block.take(status)) return fail();
     std::span<double> xs, ys;
     int32_t n = 0;
-    if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    if (!takeBlocks(block, xs, ys, n, status)) return fail();
     TLV::GRWSTATUS(13);
     // The grid file of the datum shift; without it the tool does not start
     // (the tool list hides it then).
@@ -322,12 +321,7 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
             proposal = FIXEDTEXT::trimRight(INSTALL.projectCode);
             TLV::GRWSTATUS(10);
         }
-        if (TLV::REQUESTS.project) {
-            file = std::string(file.size(), ' ');
-            DISPLAY::changeProjectAndShowTitle(block.x, block.y, kPoints, x, y, capacity, status);
-            if (status != 0) return fail();
-            folder = toolFolder("");
-        }
+        if (!followProjectRequest(block, file, x, y, capacity, folder, status)) return fail();
         std::string name = FIXEDTEXT::trimRight(file);
         if (name.empty()) {
             std::string full;

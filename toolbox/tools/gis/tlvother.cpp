@@ -74,6 +74,20 @@ bool ScratchBlock::take(int32_t& status) {
     return AREA::enoughSpace("GRAPHIK", 10, status);
 }
 
+bool takeBlocks(ScratchBlock& block, std::span<double>& xs, std::span<double>& ys, int32_t& n, int32_t& status) {
+    return block.take(status) && DISPLAY::graphicBlock(xs, ys, n, status);
+}
+
+bool followProjectRequest(ScratchBlock& block, std::string& file, std::span<double> x, std::span<double> y,
+                          int32_t capacity, std::string& folder, int32_t& status) {
+    if (!TLV::REQUESTS.project) return true;
+    file = std::string(file.size(), ' ');
+    DISPLAY::changeProjectAndShowTitle(block.x, block.y, kPoints, x, y, capacity, status);
+    if (status != 0) return false;
+    folder = toolFolder("");
+    return true;
+}
+
 void ScratchBlock::close(int32_t& status) {
     if (!open) return;
     open = false;
@@ -205,10 +219,9 @@ void TLVOTHER(std::string_view path, std::span<double> x, std::span<double> y, i
         CATERR("tlvother");
     };
     ScratchBlock block;
-    if (!block.take(status)) return fail();
     std::span<double> xs, ys;
     int32_t n = 0;
-    if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    if (!takeBlocks(block, xs, ys, n, status)) return fail();
     const std::string name = FIXEDTEXT::trimRight(path);
     GraphicKind kind;
     if (!readGraphic(name, block.x, block.y, xs, ys, n, kind, status)) return fail();
@@ -225,10 +238,9 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
         CATERR("tlvtogis");
     };
     ScratchBlock block;
-    if (!block.take(status)) return fail();
     std::span<double> xs, ys;
     int32_t n = 0;
-    if (!DISPLAY::graphicBlock(xs, ys, n, status)) return fail();
+    if (!takeBlocks(block, xs, ys, n, status)) return fail();
     TLV::GRWSTATUS(13);
     std::string folder = toolFolder("");
     std::array<std::string, 3> extensions = {"tlv", "lin", "liv"};
@@ -236,13 +248,8 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
     for (;;) {
         // A "Project... " request of the last display: the new project's
         // title graphic is shown, and the file choice starts in its folder.
-        if (TLV::REQUESTS.project) {
-            file = std::string(file.size(), ' ');
-            const int32_t capacity = static_cast<int32_t>(std::min(x.size(), y.size()));
-            DISPLAY::changeProjectAndShowTitle(block.x, block.y, kPoints, x, y, capacity, status);
-            if (status != 0) return fail();
-            folder = toolFolder("");
-        }
+        const int32_t capacity = static_cast<int32_t>(std::min(x.size(), y.size()));
+        if (!followProjectRequest(block, file, x, y, capacity, folder, status)) return fail();
         std::string name = FIXEDTEXT::trimRight(file);
         if (name.empty()) {
             std::string full;

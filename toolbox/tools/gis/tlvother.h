@@ -32,6 +32,15 @@ struct ScratchBlock {
     void close(int32_t& status);
     ~ScratchBlock();
 };
+// The work-area block of a graphic tool and the graphic block xs, ys (n
+// slots) taken; false after a message.
+bool takeBlocks(ScratchBlock& block, std::span<double>& xs, std::span<double>& ys, int32_t& n, int32_t& status);
+// A "Project... " request of the last display, when there is one: the file
+// name blanked, the new project's title graphic shown (x, y: room for
+// capacity element points), the folder the tool's file choice starts in
+// that of the new project. False after a message.
+bool followProjectRequest(ScratchBlock& block, std::string& file, std::span<double> x, std::span<double> y,
+                          int32_t capacity, std::string& folder, int32_t& status);
 
 // Reads a graphic file (".tlv") into the graphic block xs, ys (n slots);
 // its kind from the comment lines of its first drawable element.
