@@ -319,6 +319,15 @@ void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_
     if (columns > 0 && static_cast<size_t>(n) * columns > values) n = static_cast<int32_t>(values / columns);
 }
 
+bool wellSheetStart(SheetGraphic& g, std::string& displayName, std::string_view routine, std::string& folder,
+                    std::string& title, GaugeTables& tables, int32_t& status) {
+    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", routine, folder, title, status))
+        return false;
+    if (gaugeTables(tables, status)) return true;
+    CATERR(routine);
+    return false;
+}
+
 bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view subfolder,
                 std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
                 std::string& title, int32_t& status) {
@@ -341,7 +350,12 @@ bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high
             lo = std::min(lo, w);
             hi = std::max(hi, w);
         }
-    if (!(hi > -5.0e37f)) return false;
+    if (!(hi > -5.0e37f) || !scaledAxis(lo, hi, low, high, step)) return false;
+    openAxis(low, high);
+    return true;
+}
+
+bool scaledAxis(float lo, float hi, float& low, float& high, float& step) {
     if (low == 0.0f && high == 0.0f) {
         low = lo;
         high = hi;
@@ -349,9 +363,7 @@ bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high
     } else if (step == 0.0f) {
         TLV::GEOSCA(low, high, step);
     }
-    if (!(high > -5.0e37f)) return false;
-    openAxis(low, high);
-    return true;
+    return high > -5.0e37f;
 }
 
 bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well, float lo, float hi,

@@ -69,11 +69,21 @@ void curveCounts(size_t names, size_t ranges, size_t times, size_t values, size_
 bool sheetStart(SheetGraphic& g, std::string& displayName, std::string_view subfolder,
                 std::string_view english, std::string_view german, std::string_view routine, std::string& folder,
                 std::string& title, int32_t& status);
+// The start of an observation well's sheet: sheetStart in "gangline" with
+// the well's title prefix, then the readings tables. False after a
+// failure (status set, routine on the traceback).
+struct GaugeTables;
+bool wellSheetStart(SheetGraphic& g, std::string& displayName, std::string_view routine, std::string& folder,
+                    std::string& title, GaugeTables& tables, int32_t& status);
 // The value axis of a sheet of one axis from the range lo .. hi of its
 // values, widened by the marker lines: given limits of 0 and 0 become the
 // range and GEOSCA chooses limits and step, given limits without a step
 // get one. False when nothing is left to draw (no value, no axis).
 bool sheetAxis(const SheetValues& v, float lo, float hi, float& low, float& high, float& step);
+// The limits and step of a value axis from the range lo .. hi: given
+// limits of 0 and 0 become the range and GEOSCA chooses limits and step,
+// given limits without a step get one. False when no axis is left.
+bool scaledAxis(float lo, float hi, float& low, float& high, float& step);
 
 // The filter range of the well in the master table as a bar at the left
 // margin (tag "l"), its edges limited to lo .. hi, followed by a tag "y";

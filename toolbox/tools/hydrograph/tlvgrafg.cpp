@@ -36,14 +36,11 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     // The graphic block and the scratch block.
     SheetGraphic g("tlvgrafg", "tlvgrafg", status);
     if (!g.ok()) return;
-    // The display name as a file name, the sheet file and the title.
+    // The display name as a file name, the sheet file and the title; the
+    // readings table and the drawing mode, once per batch.
     std::string save, title;
-    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafg", save, title,
-                    status))
-        return;
-    // The readings table and the drawing mode, once per batch.
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafg");
+    if (!wellSheetStart(g, displayName, "tlvgrafg", save, title, tables, status)) return;
     const bool table = !tables.readings.empty();
     if (st.headMode == 0) {
         bool measured = false;
@@ -87,14 +84,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         return;
     }
     // The value axis.
-    if (v.hmin == 0.0f && v.hmax == 0.0f) {
-        v.hmin = lo;
-        v.hmax = hi;
-        TLV::GEOSCA(v.hmin, v.hmax, v.dh);
-    } else if (v.dh == 0.0f) {
-        TLV::GEOSCA(v.hmin, v.hmax, v.dh);
-    }
-    if (!(v.hmax > -5.0e37f)) {
+    if (!scaledAxis(lo, hi, v.hmin, v.hmax, v.dh)) {
         g.close();
         return;
     }

@@ -29,15 +29,12 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
     };
     SheetGraphic g("tlvgrafp", "tlvgrafp", status);
     if (!g.ok()) return;
-    std::string save, title;
-    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafp", save, title,
-                    status))
-        return;
     // The readings table, and the drawing mode once per batch: the display
     // choice when the project has readings and the first sheet's wells a
     // value, else results only.
+    std::string save, title;
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafp");
+    if (!wellSheetStart(g, displayName, "tlvgrafp", save, title, tables, status)) return;
     if (!st.wellModeSettled) {
         bool valued = false;
         for (int32_t k = 1; k <= ncurves; ++k)
@@ -81,14 +78,7 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
         return;
     }
     const bool automatic = v.hmin == 0.0f && v.hmax == 0.0f;
-    if (automatic) {
-        v.hmin = lo;
-        v.hmax = hi;
-        TLV::GEOSCA(v.hmin, v.hmax, v.dh);
-    } else if (v.dh == 0.0f) {
-        TLV::GEOSCA(v.hmin, v.hmax, v.dh);
-    }
-    if (!(v.hmax > -5.0e37f)) {
+    if (!scaledAxis(lo, hi, v.hmin, v.hmax, v.dh)) {
         g.close();
         return;
     }

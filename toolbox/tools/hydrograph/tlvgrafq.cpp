@@ -31,14 +31,11 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
     const HYDROUNITS::Unit unit = HYDROUNITS::flow(std::clamp(flowUnit, 1, 6));
     SheetGraphic g("tlvgrafq", "tlvgrafq", status);
     if (!g.ok()) return;
-    std::string save, title;
-    if (!sheetStart(g, displayName, "gangline", "Observation well ", "Messstelle ", "tlvgrafq", save, title,
-                    status))
-        return;
     // The readings table: its measured flows are shown with both results
     // and measurements, settled by the first sheet of a point that has any.
+    std::string save, title;
     GaugeTables tables;
-    if (!gaugeTables(tables, status)) return (void)CATERR("tlvgrafq");
+    if (!wellSheetStart(g, displayName, "tlvgrafq", save, title, tables, status)) return;
     bool anyMeasured = false;
     for (int32_t k = 1; k <= ncurves; ++k) anyMeasured = anyMeasured || ranges[2 * static_cast<size_t>(k - 1)] < 5.0e37f;
     if (st.flowReadings == 0 && !tables.readings.empty() && anyMeasured) st.flowReadings = st.choice == 3 ? 1 : -1;
