@@ -202,6 +202,20 @@ size_t groupRow(const SheetList& list, const std::string& group);
 // group as done. False after a failure.
 bool groupValues(Batch& b, const SheetList& list, const Groups& groups, size_t g, bool densities, bool& usable,
                  int32_t& status);
+// The group sheets of a batch: sheet(g, name) for each group g whose
+// values are usable (groupValues). False after a failure of either.
+template <class Sheet>
+bool forEachGroup(Batch& b, const SheetList& list, const Groups& groups, bool densities, int32_t& status,
+                  Sheet&& sheet) {
+    b.written = 0;
+    for (size_t g = 0; g < groups.names.size(); ++g) {
+        bool usable = true;
+        if (!groupValues(b, list, groups, g, densities, usable, status)) return false;
+        if (!usable) continue;
+        if (!sheet(g, groups.names[g])) return false;
+    }
+    return true;
+}
 
 // The branches of the layouts; false after a failure (status set).
 bool layoutTwo(Batch& b, const SheetList& list, std::span<const float> headRanges, int32_t& status);

@@ -42,12 +42,7 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
     groups.keep();
     // The group sheets: every series whose name is the key (its first 12
     // characters) of a row of the group, up to eight.
-    b.written = 0;
-    for (size_t g = 0; g < groups.names.size(); ++g) {
-        const std::string& group = groups.names[g];
-        bool usable = true;
-        if (!groupValues(b, list, groups, g, true, usable, status)) return false;
-        if (!usable) continue;
+    if (!forEachGroup(b, list, groups, true, status, [&](size_t g, const std::string& group) {
         int32_t k = 0;
         for (const Entry& e : entries) {
             if (e.group != group) continue;
@@ -60,12 +55,14 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
                 b.curveNames[static_cast<size_t>(k - 1)] = key;
             }
         }
-        if (k == 0) continue;
+        if (k == 0) return true;
         st.displayName = group;
         TLVGRAFN(st.displayName, b.curveNames, b.times, b.matrix, k, b.n, 6, b.densityUnit, b.written, status);
         if (status != 0) return false;
         b.after(groups.counts[g]);
-    }
+        return true;
+    }))
+        return false;
     // The single-row sheets: the first series of the row's key.
     b.written = 0;
     for (const Entry& e : entries) {

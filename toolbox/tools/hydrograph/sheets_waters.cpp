@@ -54,12 +54,7 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
     }
     groups.keep();
     // Pass 2: a sum sheet of the group's flows, or a heads sheet.
-    b.written = 0;
-    for (size_t g = 0; g < groups.names.size(); ++g) {
-        const std::string& group = groups.names[g];
-        bool usable = true;
-        if (!groupValues(b, list, groups, g, false, usable, status)) return false;
-        if (!usable) continue;
+    if (!forEachGroup(b, list, groups, false, status, [&](size_t g, const std::string& group) {
         st.displayName = group;
         bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
         if (!headsSheet) {
@@ -92,7 +87,7 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
             TLVGRAFR(b.times, b.heads, b.sums, b.n, b.flowUnit, b.offset, b.written, status);
             if (status != 0) return false;
             b.after(groups.counts[g]);
-            continue;
+            return true;
         }
         int32_t k = 0;
         bool full = false;
@@ -115,11 +110,13 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
                 b.curveNames[static_cast<size_t>(k - 1)] = row.name;
             }
         }
-        if (k == 0) continue;
+        if (k == 0) return true;
         TLVGRAFG(st.displayName, b.curveNames, b.times, b.matrix, k, b.n, 6, b.offset, b.written, status);
         if (status != 0) return false;
         b.after(groups.counts[g]);
-    }
+        return true;
+    }))
+        return false;
     // Pass 3: the sheet of every other row that names a water, from the
     // balance record of the waters (its version 5, 6 or 7 leading values,
     // the level the second or, for 7, the third, then the exchange values).

@@ -65,12 +65,7 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
     }
     groups.keep();
     // The group sheets.
-    b.written = 0;
-    for (size_t g = 0; g < groups.names.size(); ++g) {
-        const std::string& group = groups.names[g];
-        bool usable = true;
-        if (!groupValues(b, list, groups, g, densities, usable, status)) return false;
-        if (!usable) continue;
+    if (!forEachGroup(b, list, groups, densities, status, [&](size_t g, const std::string& group) {
         st.displayName = group;
         int32_t k = 0;
         bool full = false;
@@ -88,11 +83,13 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
                 fill(k, static_cast<int32_t>(i) + 1, FIXEDTEXT::fit(wells[i], 16));
             }
         }
-        if (k == 0) continue;
+        if (k == 0) return true;
         st.displayName = group;
         if (!draw(k)) return false;
         b.after(groups.counts[g]);
-    }
+        return true;
+    }))
+        return false;
     // The single-row sheets.
     b.written = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
