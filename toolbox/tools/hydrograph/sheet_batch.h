@@ -129,6 +129,9 @@ bool rowDates(int32_t& status);
 bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status);
 
 bool templateRow(const SheetList& list, const std::string& record);
+// The sheet name ("namegang") of a row without trailing blanks; blank
+// without the column.
+std::string rowGroup(const SheetList& list, const std::string& record);
 
 // The kept groups: names of two rows or more, in their order of first
 // appearance, with their row counts.
@@ -161,6 +164,16 @@ struct Groups {
         return std::find(names.begin(), names.end(), FIXEDTEXT::trimRight(name)) != names.end();
     }
 };
+
+// A row of a batch's census: its record, key (at most the key width) and
+// sheet name.
+struct CensusRow {
+    size_t record = 0;
+    std::string key, group;
+};
+// The census of the list: every row but the template rows with its key and
+// sheet name, and the groups counted and kept. False after a row error.
+bool rowCensus(const SheetList& list, size_t keyWidth, std::vector<CensusRow>& rows, Groups& groups, int32_t& status);
 
 // The series names of the loaded run (16 characters each).
 bool seriesNames(std::vector<std::string>& names, int32_t& status);

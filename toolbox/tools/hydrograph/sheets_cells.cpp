@@ -25,26 +25,14 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
         return text;
     };
     // The census: every row's key and sheet name.
-    struct Entry {
-        size_t record;
-        std::string key, group;
-    };
-    std::vector<Entry> entries;
+    std::vector<CensusRow> entries;
     Groups groups;
-    for (size_t r = 0; r < list.records.size(); ++r) {
-        if (templateRow(list, list.records[r])) continue;
-        std::string key;
-        if (!rowKey(list, r, key, status)) return false;
-        const std::string group = list.has("namegang") ? FIXEDTEXT::trimRight(list.text(list.records[r], "namegang")) : "";
-        entries.push_back({r, key, group});
-        groups.count(group);
-    }
-    groups.keep();
+    if (!rowCensus(list, std::string::npos, entries, groups, status)) return false;
     // The group sheets: every series whose name is the key (its first 12
     // characters) of a row of the group, up to eight.
     if (!forEachGroup(b, list, groups, true, status, [&](size_t g, const std::string& group) {
         int32_t k = 0;
-        for (const Entry& e : entries) {
+        for (const CensusRow& e : entries) {
             if (e.group != group) continue;
             const std::string key = lower(FIXEDTEXT::fit(e.key.substr(0, 12), 16), 16);
             v.name = key;
@@ -65,7 +53,7 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
         return false;
     // The single-row sheets: the first series of the row's key.
     b.written = 0;
-    for (const Entry& e : entries) {
+    for (const CensusRow& e : entries) {
         if (groups.kept(e.group)) continue;
         const std::string key = lower(e.key, 3);
         const auto at = std::find(b.series.begin(), b.series.end(), key);

@@ -48,7 +48,7 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
     Groups groups;
     for (size_t r = 0; r < list.records.size(); ++r) {
         if (templateRow(list, list.records[r])) continue;
-        const std::string group = list.has("namegang") ? FIXEDTEXT::trimRight(list.text(list.records[r], "namegang")) : "";
+        const std::string group = rowGroup(list, list.records[r]);
         rows.push_back({r, lowerName(list.text(list.records[r], "name", 16), 16), group});
         groups.count(group);
     }

@@ -59,7 +59,7 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
     std::vector<Row> rows;
     Groups groups;
     for (const std::string& record : list.records) {
-        const std::string group = list.has("namegang") ? FIXEDTEXT::trimRight(list.text(record, "namegang")) : "";
+        const std::string group = rowGroup(list, record);
         rows.push_back({list.text(record, "name", 16), group});
         groups.count(group);
     }

@@ -102,17 +102,26 @@ void columnError(const SheetList& list, size_t record, std::string_view column, 
     status = 0;
 }
 
-bool rowValues(const SheetList& list, size_t record, bool densities, bool& usable, int32_t& status) {
-    SheetValues& v = sheets().values;
-    const std::string& r = list.records[record];
-    usable = true;
-    v.name = list.text(r, "name", 16);
+namespace {
+
+// The texts of a row's sheet: headers, title, date and time limits.
+void rowTexts(const SheetList& list, const std::string& r, SheetValues& v) {
     v.header1 = list.text(r, "header1", 32);
     v.header2 = list.text(r, "header2", 32);
     v.title = list.text(r, "title", 64);
     v.datum = list.text(r, "datum", 10);
     v.tmin = list.text(r, "tmin", 10);
     v.tmax = list.text(r, "tmax", 10);
+}
+
+}  // namespace
+
+bool rowValues(const SheetList& list, size_t record, bool densities, bool& usable, int32_t& status) {
+    SheetValues& v = sheets().values;
+    const std::string& r = list.records[record];
+    usable = true;
+    v.name = list.text(r, "name", 16);
+    rowTexts(list, r, v);
     // A number column of the list that holds no number is named with its
     // row; a missing column or a blank field reads 0.
     const auto number = [&](std::string_view column, float& value) {
@@ -177,12 +186,7 @@ bool rowDates(int32_t& status) {
 bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_t& status) {
     SheetValues& v = sheets().values;
     const std::string& r = list.records[record];
-    v.header1 = list.text(r, "header1", 32);
-    v.header2 = list.text(r, "header2", 32);
-    v.title = list.text(r, "title", 64);
-    v.datum = list.text(r, "datum", 10);
-    v.tmin = list.text(r, "tmin", 10);
-    v.tmax = list.text(r, "tmax", 10);
+    rowTexts(list, r, v);
     bool ok = true;
     ok &= list.real(r, "hmin", v.hmin);
     ok &= list.real(r, "hmax", v.hmax);
@@ -208,6 +212,23 @@ bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_
         }
     }
     return rowDates(status);
+}
+
+bool rowCensus(const SheetList& list, size_t keyWidth, std::vector<CensusRow>& rows, Groups& groups, int32_t& status) {
+    for (size_t r = 0; r < list.records.size(); ++r) {
+        if (templateRow(list, list.records[r])) continue;
+        std::string key;
+        if (!rowKey(list, r, key, status)) return false;
+        const std::string group = rowGroup(list, list.records[r]);
+        rows.push_back({r, key.substr(0, keyWidth), group});
+        groups.count(group);
+    }
+    groups.keep();
+    return true;
+}
+
+std::string rowGroup(const SheetList& list, const std::string& record) {
+    return list.has("namegang") ? FIXEDTEXT::trimRight(list.text(record, "namegang")) : std::string();
 }
 
 bool templateRow(const SheetList& list, const std::string& record) {
@@ -319,20 +340,9 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     const int32_t s = static_cast<int32_t>(b.series.size());
     const int32_t bw = GNG.ganghead[GANGLINE::kNodesAndWells] + GNG.ganghead[GANGLINE::kWaters];
     // Pass 1: the rows' keys and sheet names.
-    struct Entry {
-        std::string key, group;
-    };
-    std::vector<Entry> entries;
+    std::vector<CensusRow> entries;
     Groups groups;
-    for (size_t r = 0; r < list.records.size(); ++r) {
-        if (templateRow(list, list.records[r])) continue;
-        std::string key;
-        if (!rowKey(list, r, key, status)) return false;
-        const std::string group = list.has("namegang") ? list.text(list.records[r], "namegang") : std::string();
-        entries.push_back({key.substr(0, w), FIXEDTEXT::trimRight(group)});
-        groups.count(group);
-    }
-    groups.keep();
+    if (!rowCensus(list, w, entries, groups, status)) return false;
     const auto find = [&](const std::string& key, bool last) {
         int32_t found = 0;
         for (int32_t j = 1; j <= s; ++j)
@@ -355,7 +365,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
             double total = 0.0;
             StepSum steps;
             steps.reset(b.sums.size());
-            for (const Entry& e : entries) {
+            for (const CensusRow& e : entries) {
                 if (e.group != group) continue;
                 const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16));
                 v.name = key;
@@ -376,7 +386,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
         if (headsSheet) {
             int32_t k = 0;
             bool full = false;
-            for (const Entry& e : entries) {
+            for (const CensusRow& e : entries) {
                 if (full) break;
                 if (e.group != group) continue;
                 const std::string key = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16));
