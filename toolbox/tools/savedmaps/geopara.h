@@ -255,6 +255,10 @@ struct ParameterToolStart {
     std::string prefix, data, shared, output, global;
 };
 bool startParameterTool(ParameterToolStart& start, int32_t& status);
+// The plan extent of the parameter tables (GEOPMAX); false when its
+// limits dialog was cancelled (status 0) or after a message (status
+// positive).
+bool parameterExtent(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status);
 
 // The reading of grid g's table t (TableReading) with its work arrays,
 // the tool's prefix, layer flags and window.

@@ -178,6 +178,16 @@ bool gridTable(int32_t g, const std::string& data, const std::string& shared, co
     return true;
 }
 
+bool parameterExtent(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
+    int32_t count = 0, maxColumns = 0, maxRows = 0, maxLayers = 0;
+    GRID::GEOPMAX(count, maxColumns, maxRows, maxLayers, xmin, xmax, ymin, ymax, status);
+    if (status == 4) {
+        status = 0;  // the limits dialog cancelled
+        return false;
+    }
+    return status <= 0;
+}
+
 bool startParameterTool(ParameterToolStart& start, int32_t& status) {
     if (!GEOISOL::graphicBlockThere(status) || !DISPLAY::graphicBlock(start.xs, start.ys, start.capacity, status))
         return false;
@@ -250,14 +260,11 @@ void GEOPARA(int32_t& status) {
     TLV::MOUSE.refinementCodeStyle = d.layoutKind;
     PARAMETERS::elementDisplay().codeWidth = d.layoutKind;
     // 7. The extent.
-    int32_t count = 0, maxColumns = 0, maxRows = 0, maxLayers = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    GRID::GEOPMAX(count, maxColumns, maxRows, maxLayers, xmin, xmax, ymin, ymax, status);
-    if (status == 4) {
-        status = 0;  // the limits dialog cancelled
+    if (!parameterExtent(xmin, xmax, ymin, ymax, status)) {
+        if (status > 0) fail();
         return;
     }
-    if (status > 0) return fail();
     // 8. No edited cells yet, no layer shown.
     PARAMETERS::parameterEditing().cells.clear();
     LayerFlags flags;

@@ -150,14 +150,11 @@ void GEOPARAC(int32_t& status) {
         return;
     }
     // 5. The extent.
-    int32_t count = 0, maxColumns = 0, maxRows = 0, maxLayers = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    GRID::GEOPMAX(count, maxColumns, maxRows, maxLayers, xmin, xmax, ymin, ymax, status);
-    if (status == 4) {
-        status = 0;  // the limits dialog cancelled
+    if (!SAVEDMAPS::parameterExtent(xmin, xmax, ymin, ymax, status)) {
+        if (status > 0) fail();
         return;
     }
-    if (status > 0) return fail();
     // 7. and 8. The store; every layer of every grid.
     const int32_t highest = std::clamp(d.magnifierCount, 0, GRID::kMagnifiers);
     t.paraxs.assign(static_cast<size_t>(highest) + 1, SAVEDMAPS::SectionCells{});
