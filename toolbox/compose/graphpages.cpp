@@ -62,14 +62,7 @@ double outerRight(double xmax, double t) {
 bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_t& status) {
     status = 0;
     const bool screen = DRAW.device == TLV::kDeviceScreen;
-    int32_t redraw = 0;
-    if (PAGE.screenPageOpen) {
-        TLV::GRACLR();
-        redraw = 1;
-    } else {
-        PAGE.pageGeometry = 0;
-        PAGE.screenPageOpen = false;
-    }
+    const int32_t redraw = startPage();
     DRAW.diagramPage = wideMargins(kind);
     const double xmin = frame.xmin, xmax = frame.xmax, ymin = frame.ymin, ymax = frame.ymax;
     const int32_t n = DRAW.labelBlockSize;

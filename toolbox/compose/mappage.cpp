@@ -121,14 +121,7 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
     const int32_t N = DRAW.labelBlockSize;
 
     // 1. A redraw of the open screen page, or a fresh page.
-    int32_t redraw = 0;
-    if (PAGE.screenPageOpen) {
-        TLV::GRACLR();
-        redraw = 1;
-    } else {
-        PAGE.pageGeometry = 0;
-        PAGE.screenPageOpen = false;
-    }
+    const int32_t redraw = startPage();
     DRAW.diagramPage = false;
     DRAW.currentColour = 1;
 

@@ -1,5 +1,6 @@
 #include "pagestate.h"
 
+#include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "foundation/base/subsystem.h"
 
@@ -27,6 +28,16 @@ void legendCorner(double& x, double& y) {
 
 void resetPageState() {
     PAGE = PageState{};
+}
+
+int32_t startPage() {
+    if (PAGE.screenPageOpen) {
+        TLV::GRACLR();
+        return 1;
+    }
+    PAGE.pageGeometry = 0;
+    PAGE.screenPageOpen = false;
+    return 0;
 }
 
 }  // namespace COMPOSE

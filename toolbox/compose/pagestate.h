@@ -153,4 +153,8 @@ void legendCorner(double& x, double& y);
 // The page state to its start state.
 void resetPageState();
 
+// The start of a page: the open screen page is cleared for its redraw (1),
+// else the page starts fresh (0).
+int32_t startPage();
+
 }  // namespace COMPOSE
