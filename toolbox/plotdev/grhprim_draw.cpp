@@ -56,36 +56,35 @@ void fillType(int32_t background) {
     GRHWRT(background == 0 ? std::string("FT") : "FT10," + GRHITOC(background));
 }
 
+// The n points as one pen-down line in the line type (its command),
+// points closer than 0.001 to the last one written left out but the last;
+// the end command after the last point.
+void polyline(int32_t n, std::span<const double> x, std::span<const double> y, std::string_view lineType,
+              std::string_view end) {
+    double lx = x[0], ly = y[0];
+    GRHWRT(std::string(lineType) + "PA" + pt(lx, ly) + "PD");
+    for (int32_t i = 1; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const bool last = i == n - 1;
+        if (!last && std::fabs(x[k] - lx) + std::fabs(y[k] - ly) <= 0.001) continue;
+        lx = x[k];
+        ly = y[k];
+        GRHWRT(pt(lx, ly) + (last ? std::string(end) : std::string(",")));
+    }
+}
+
 }  // namespace
 
 void GRHPL(int32_t n, std::span<const double> x, std::span<const double> y) {
     n = count(x, y, n);
     if (n < 1) return;
-    double lx = x[0], ly = y[0];
-    GRHWRT("LTPA" + pt(lx, ly) + "PD");
-    for (int32_t i = 1; i < n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const bool last = i == n - 1;
-        if (!last && std::fabs(x[k] - lx) + std::fabs(y[k] - ly) <= 0.001) continue;
-        lx = x[k];
-        ly = y[k];
-        GRHWRT(pt(lx, ly) + (last ? "PU" : ","));
-    }
+    polyline(n, x, y, "LT", "PU");
 }
 
 void GRHPLU(int32_t n, std::span<const double> x, std::span<const double> y) {
     n = count(x, y, n);
     if (n < 2 || (n == 2 && std::fabs(y[1] - y[0]) + std::fabs(x[1] - x[0]) < 0.001)) return;
-    double lx = x[0], ly = y[0];
-    GRHWRT("LT3,4,1PA" + pt(lx, ly) + "PD");
-    for (int32_t i = 1; i < n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const bool last = i == n - 1;
-        if (!last && std::fabs(x[k] - lx) + std::fabs(y[k] - ly) <= 0.001) continue;
-        lx = x[k];
-        ly = y[k];
-        GRHWRT(pt(lx, ly) + (last ? "PULT" : ","));
-    }
+    polyline(n, x, y, "LT3,4,1", "PULT");
 }
 
 void GRHSHAD(int32_t percent) {
