@@ -121,6 +121,19 @@ bool plotterAsked() {
     return TLV::ALTERL("Ausgabeger\xE4t", "Printer", "Plotter") == 2;
 }
 
+// After the limits dialog: false with no paper format when it was
+// cancelled (a step of 0); else the medium, the plotter for a "gl2" file
+// when the user says so, the printer otherwise.
+bool takeMedium(float asked, const std::string& ext, PlotSettings& s) {
+    if (asked == 0.0f) {
+        s.paperFormat = -1;
+        return false;
+    }
+    s.plotter = ext == "gl2" && plotterAsked();
+    s.printer = !s.plotter;
+    return true;
+}
+
 // The margins of a diagram's page in mm: F for the axis titles, G for the
 // legend strip.
 void margins(std::string_view yTitle, std::string_view zTitle, double& F, double& G) {
@@ -267,12 +280,7 @@ void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std
         OPTDLG::GETLIMIDE(a.xmin, a.xmax, a.xstep, a.zmin, a.zmax, a.zstep, dText, zTitle);
         asked = a.zstep;
     }
-    if (asked == 0.0f) {
-        s.paperFormat = -1;
-        return;
-    }
-    s.plotter = ext == "gl2" && plotterAsked();
-    s.printer = !s.plotter;
+    if (!takeMedium(asked, ext, s)) return;
     const double w = labelOrLegend() ? 40000.0 : 45000.0;
     double F = 0.0, G = 0.0;
     margins(yTitle, zTitle, F, G);
@@ -313,12 +321,7 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
         OPTDLG::GETLIMGQ(origin, a.xmin, a.xmax, a.zmin, a.zmax, a.zstep, timeUnit, zTitle);
         asked = a.zstep;
     }
-    if (asked == 0.0f) {
-        s.paperFormat = -1;
-        return;
-    }
-    s.plotter = ext == "gl2" && plotterAsked();
-    s.printer = !s.plotter;
+    if (!takeMedium(asked, ext, s)) return;
     if (s.printer) {
         if (EXPORT.timePrinterPaper < 0)
             EXPORT.timePrinterPaper = TLV::ALTERR("Ausgabeformat", "A3", "A4") == 1 ? 3 : 4;
