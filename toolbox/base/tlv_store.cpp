@@ -36,4 +36,13 @@ void MEMRECR48(std::string_view file, std::span<double> values, int32_t n, int32
     status = 0;
 }
 
+bool arrayExtents(std::string_view name, int32_t& d1, int32_t& d2, int32_t& status) {
+    int32_t length = 0, d3 = 0, d4 = 0;
+    d1 = d2 = 0;
+    const int32_t index = MEMNR(name);
+    if (index == 0) return false;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    return status <= 0;
+}
+
 }  // namespace TLV

@@ -32,5 +32,8 @@ void AREAOD_FREE(int32_t& status);
 // multiple of 32,768, over equal parts of which the last ends at value n.
 // Any failure shows REFOPN 88 with the file's name and gives status 1.
 void MEMRECR48(std::string_view file, std::span<double> values, int32_t n, int32_t record, int32_t& status);
+// The first two extents of the named array (0 and 0 first); false when the
+// store has no such array or cannot say (status positive).
+bool arrayExtents(std::string_view name, int32_t& d1, int32_t& d2, int32_t& status);
 
 }  // namespace TLV

@@ -22,6 +22,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_store.h"
 #include "foundation/base/utilit90.h"
 
 namespace PITCOUPLING {
@@ -58,15 +59,6 @@ bool exists(const std::string& path, bool& there, int32_t& status) {
         return false;
     }
     return true;
-}
-
-bool dimensions(std::string_view name, int32_t& d1, int32_t& d2, int32_t& status) {
-    int32_t length = 0, d3 = 0, d4 = 0;
-    d1 = d2 = 0;
-    const int32_t index = MEMNR(name);
-    if (index == 0) return false;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    return status <= 0;
 }
 
 // Reads an array file into the work area under the name it holds, which
@@ -156,12 +148,12 @@ void loadRun(std::string_view folder, std::string_view chosen, int32_t& status) 
     }
     if (!loadAs(topology, ARR::topology, status)) return fail();
     int32_t columns = 0, rows = 0;
-    if (!dimensions(ARR::topology, columns, rows, status)) return fail();
+    if (!TLV::arrayExtents(ARR::topology, columns, rows, status)) return fail();
     if (columns == 14) {
         // The ground level comes with the conversion.
         TLV::TOPO1412(status);
         if (status > 0) return fail();
-        if (!dimensions(ARR::topology, columns, rows, status)) return fail();
+        if (!TLV::arrayExtents(ARR::topology, columns, rows, status)) return fail();
     } else {
         // The run's ground level when it has one (the element tops serve
         // otherwise).
@@ -276,7 +268,7 @@ void ISOTOPO(int32_t& status) {
     };
     gData.elements.clear();
     int32_t columns = 0, nel = 0;
-    if (!dimensions(ARR::topology, columns, nel, status) || columns != 12) {
+    if (!TLV::arrayExtents(ARR::topology, columns, nel, status) || columns != 12) {
         pathMessage(std::string(ARR::topology), status);
         return fail();
     }
@@ -286,7 +278,7 @@ void ISOTOPO(int32_t& status) {
     std::vector<float> ground;
     if (const int32_t g = MEMNR(ARR::pavgel); g != 0) {
         int32_t d1 = 0, d2 = 0;
-        if (!dimensions(ARR::pavgel, d1, d2, status)) return fail();
+        if (!TLV::arrayExtents(ARR::pavgel, d1, d2, status)) return fail();
         ground.resize(static_cast<size_t>(std::max(d1, 0)) * static_cast<size_t>(std::max(d2, 1)));
         MEMRDR(g, ground, status);
         if (status > 0) return fail();

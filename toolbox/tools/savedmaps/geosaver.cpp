@@ -41,6 +41,7 @@
 #include "toolbox/base/tlv_steps.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
+#include "toolbox/base/tlv_store.h"
 #include "foundation/base/utilit90.h"
 
 namespace SAVEDMAPS {
@@ -102,19 +103,10 @@ bool moveTo(const std::string& from, const std::string& to, int32_t& status) {
     return status <= 0;
 }
 
-bool dimensions(std::string_view name, int32_t& d1, int32_t& d2, int32_t& status) {
-    int32_t length = 0, d3 = 0, d4 = 0;
-    d1 = d2 = 0;
-    const int32_t index = MEMNR(name);
-    if (index == 0) return false;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    return status <= 0;
-}
-
 std::vector<float> topologyRows(int32_t& status) {
     int32_t columns = 0, rows = 0;
     std::vector<float> t;
-    if (!dimensions(ARR::topology, columns, rows, status) || columns != 12) return t;
+    if (!TLV::arrayExtents(ARR::topology, columns, rows, status) || columns != 12) return t;
     t.resize(static_cast<size_t>(12) * static_cast<size_t>(rows));
     MEMRDR(MEMNR(ARR::topology), t, status);
     return t;
@@ -126,13 +118,13 @@ bool readTopology(const std::string& path, bool& converted, int32_t& status) {
     if (!load(path, name, status)) return false;
     if (!moveTo(name, ARR::topology, status)) return false;
     int32_t columns = 0, rows = 0;
-    if (!dimensions(ARR::topology, columns, rows, status)) return false;
+    if (!TLV::arrayExtents(ARR::topology, columns, rows, status)) return false;
     converted = columns == 14;
     if (converted) {
         TLV::TOPO1412(status);
         if (status > 0) return false;
     }
-    if (!dimensions(ARR::topology, columns, rows, status)) return false;
+    if (!TLV::arrayExtents(ARR::topology, columns, rows, status)) return false;
     if (columns != 12) {
         pathMessage("TALVERON", 20, path, status);
         return false;
@@ -600,7 +592,7 @@ Step readFields(SaverRun& s, int32_t& status) {
         std::string h;
         if (!load(heads, h, status)) return Step::fail;
         int32_t a = 0, b = 0, c = 0, d = 0;
-        if (!dimensions(h, a, b, status) || !dimensions(p.label, c, d, status) || a != c) {
+        if (!TLV::arrayExtents(h, a, b, status) || !TLV::arrayExtents(p.label, c, d, status) || a != c) {
             pathMessage("GEOISOL", 90, heads, status);
             return Step::fail;
         }
