@@ -370,6 +370,24 @@ void DBOPENP(std::string_view first, std::string_view second, int32_t& which, in
     gOpened.paths.push_back(chosen);
 }
 
+bool updateRecords(const std::function<bool(std::string& text, bool& changed)>& edit, int32_t& status) {
+    std::string text;
+    bool changed = false, end = false;
+    for (;;) {
+        DBUPDATL(text, changed, end, status);
+        if (status != 0) {
+            DBASE::DBDISCARD();
+            return false;
+        }
+        if (end) return true;
+        changed = false;
+        if (!edit(text, changed)) {
+            DBASE::DBDISCARD();
+            return false;
+        }
+    }
+}
+
 }  // namespace TLV
 
 VELDRA_SUBSYSTEM(toolbox_opened_tables, TLV::resetOpenedTables)

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ using DBASE::DBREAD;
 using DBASE::DBREADL;
 using DBASE::DBUPDATL;
 using DBASE::DBWRIT;
+
+// The sequential update pass (DBUPDATL) over the table opened for it: each
+// record's text to edit, which changes it in place and sets changed for a
+// record to be written back. True when the pass is complete; false, the
+// table given up unchanged, after a failure of the table layer (its
+// message, status positive) or when edit stops the pass (returns false).
+bool updateRecords(const std::function<bool(std::string& text, bool& changed)>& edit, int32_t& status);
 
 // DBWRITS of the engine, and after a failed write (its message shown, the
 // status above 0) the table is given up at once: the table of its name stays

@@ -266,18 +266,9 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
     const std::string caption = FIXEDTEXT::fit("Update " + file, 32);
     TLV::GEOWORK(caption, 0.0f);
     const int32_t records = DBASE::TABLE.recordCount;
-    std::string text;
-    bool end = false, changed = false;
     int32_t done = 0;
     const std::string blank(static_cast<size_t>(width), ' ');
-    for (;;) {
-        TLV::DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        changed = false;
+    const bool passed = TLV::updateRecords([&](std::string& text, bool& changed) {
         ++done;
         TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
         std::string stamp = blank;
@@ -291,7 +282,7 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
         if (e4) {
             DBASE::DBDISCARD();
             GRID::pathMessage("TALVERON", 20, path, status);
-            return fail();
+            return false;
         }
         const int32_t magnifier = e1 ? 0 : magnifierOf(lupe, layout);
         const std::string own = datumAt > 0 && datumWidth >= 8
@@ -315,7 +306,9 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
             field.replace(static_cast<size_t>(at - 1), static_cast<size_t>(width), stamp);
             changed = true;
         }
-    }
+        return true;
+    }, status);
+    if (!passed) return fail();
     TLV::GEOWORK(caption, 100.0f);
 }
 

@@ -195,21 +195,12 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
     caption = FIXEDTEXT::fit("Update " + name, 20);
     GEOWORK(caption, 0.0f);
     i = 0;
-    end = false;
-    bool changed = false;
-    for (;;) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        changed = false;
-        if (pattern(text, comAt, comW)) continue;
-        if (i >= points) continue;
+    const bool passed = updateRecords([&](std::string& text, bool& changed) {
+        if (pattern(text, comAt, comW)) return true;
+        if (i >= points) return true;
         if (!filled(i)) {
             ++i;
-            continue;
+            return true;
         }
         const float v = zout[static_cast<size_t>(i++)];
         std::string zs, es;
@@ -224,7 +215,9 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         }
         changed = true;
         GEOWORK(caption, static_cast<float>(i) * 100.0f / static_cast<float>(std::max(points, 1)) + 0.1f);
-    }
+        return true;
+    }, status);
+    if (!passed) return fail();
     GEOWORK(caption, 100.0f);
     DAFFIRM(report, 1);
 }

@@ -226,21 +226,12 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string caption = FIXEDTEXT::fit("Update " + fileName, 72);
     GEOWORK(caption, 0.0f);
-    std::string text;
-    bool end = false, changed = false;
     int32_t done = 0, updated = 0;
     size_t next = 0;  // where the next search begins
-    for (;;) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            return fail();
-        }
-        if (end) break;
-        changed = false;
+    const bool passed = updateRecords([&](std::string& text, bool& changed) {
         ++done;
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
-        if (text[static_cast<size_t>(hzAt - 1)] != 'a') continue;
+        if (text[static_cast<size_t>(hzAt - 1)] != 'a') return true;
         const std::string name = normalised(packed ? text.substr(0, wide ? 13 : 12) : composedName(text, wide), wide);
         const auto n = names.size();
         for (size_t step = 0; step < n; ++step) {
@@ -257,7 +248,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
                 v.a(last64(path), 64);
                 CATMESS("DBOPEN", 10, v, status);
                 status = 1;
-                return fail();
+                return false;
             }
             value = std::string(static_cast<size_t>(valueWidth) - std::min<size_t>(shown.size(), static_cast<size_t>(valueWidth)), ' ') + shown;
             text.replace(static_cast<size_t>(valueAt - 1), static_cast<size_t>(valueWidth), value);
@@ -266,7 +257,9 @@ void TLVWATOR(std::string_view file, int32_t& status) {
             next = d + 1;
             break;
         }
-    }
+        return true;
+    }, status);
+    if (!passed) return fail();
     GEOWORK(caption, 100.0f);
     fileName = FIXEDTEXT::trimRight(fileName.substr(0, std::min<size_t>(fileName.size(), 16)));
     char report[200];
