@@ -32,35 +32,27 @@ bool updatePointRecords(const std::string& path, const std::function<void()>& pr
     numberOnly.punkt = w.punkt;
     numberOnly.at.punkt = w.at.punkt;
     if (prepare) prepare();
-    std::string text;
-    bool end = false, changed = false;
     int32_t position = 0;
-    for (;;) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            CATERR(routine);
-            return false;
-        }
-        if (end) return true;
-        ++position;
-        int32_t number = 0;
-        if (numberOnly.punkt > 0) {
-            PointRecord r;
-            bool error = false;
-            ISOHYRD(text, numberOnly, r, error);
-            number = error ? 0 : r.number;
-        }
-        RecordUpdate u{text, position, number};
-        bool stop = false;
-        changed = edit(u, stop);
-        if (stop) {
-            DBASE::DBDISCARD();
+    const bool passed = updateRecords(
+        [&](std::string& text, bool& changed) {
+            ++position;
+            int32_t number = 0;
+            if (numberOnly.punkt > 0) {
+                PointRecord r;
+                bool error = false;
+                ISOHYRD(text, numberOnly, r, error);
+                number = error ? 0 : r.number;
+            }
+            RecordUpdate u{text, position, number};
+            bool stop = false;
+            changed = edit(u, stop);
+            if (!stop) return true;
             if (status <= 0) status = 1;
-            CATERR(routine);
             return false;
-        }
-    }
+        },
+        status);
+    if (!passed) CATERR(routine);
+    return passed;
 }
 
 }  // namespace TLV

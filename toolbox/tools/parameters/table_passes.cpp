@@ -56,22 +56,17 @@ bool updateEachRecord(const std::string& path, const std::function<bool(int32_t,
         CATERR(routine);
         return false;
     }
-    std::string text;
-    bool changed = false, end = false;
-    for (int32_t k = 1;; ++k) {
-        DBUPDATL(text, changed, end, status);
-        if (status != 0) {
-            DBASE::DBDISCARD();
-            CATERR(routine);
+    int32_t k = 0;
+    bool stopped = false;
+    const bool passed = updateRecords(
+        [&](std::string& text, bool& changed) {
+            if (edit(++k, text, changed)) return true;
+            stopped = true;
             return false;
-        }
-        if (end) return true;
-        changed = false;
-        if (!edit(k, text, changed)) {
-            DBASE::DBDISCARD();
-            return false;
-        }
-    }
+        },
+        status);
+    if (!passed && !stopped) CATERR(routine);
+    return passed;
 }
 
 }  // namespace TLV
