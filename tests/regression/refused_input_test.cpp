@@ -406,6 +406,7 @@ struct WarnedCase {
     // Further texts the protocol holds (the rows and times a message names),
     // from the project before the damage.
     std::function<std::vector<std::string>(const fs::path& project)> texts = {};
+    std::vector<std::string> unsaid = {};  // texts the protocol must not hold
 };
 
 // The row of the boundary values that holds the comment.
@@ -453,6 +454,19 @@ const WarnedCase kWarnedCases[] = {
                                          "row " + field6(boundaryRow(p, "no lateral inflow") - 1),
                                          "22.12.2018", "10.01.2021", "01.01.2019 to 31.12.2020"};
      }},
+    // An observation well in row 0, which no grid has, and one whose
+    // column is left empty, which gives none: only the first is said.
+    {"ObservationWellInRowZero",
+     [](const fs::path& p) {
+         damage::setField(table(p, "exampest.dbf"), 1, "IS", "");
+         damage::setField(table(p, "exampest.dbf"), 2, "JZ", "0");
+     },
+     {"Message 3064 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Row      2 of the observation wells, well GWM 2",
+                                         "its column     15 or row      0 lies outside the grid"};
+     },
+     {"Row      1 of the observation wells"}},
 };
 
 void PrintTo(const WarnedCase& c, std::ostream* os) {
@@ -485,6 +499,8 @@ TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
     }
     for (const std::string& text : texts)
         EXPECT_NE(protocol.find(text), std::string::npos) << "no \"" << text << "\" in the protocol:\n" << protocol;
+    for (const std::string& text : c.unsaid)
+        EXPECT_EQ(protocol.find(text), std::string::npos) << "\"" << text << "\" in the protocol:\n" << protocol;
     // The input tables are as they were.
     for (const auto& [file, bytes] : r.before) {
         if (file.string().find("data") == std::string::npos || file.extension() != ".dbf") continue;
