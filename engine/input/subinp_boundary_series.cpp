@@ -117,6 +117,12 @@ class SeriesReader {
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
     void sequenceError(int32_t j, float t);
+    // A model time as the table gives it: a date, or a time in the unit.
+    static std::string timeText(float t);
+    // The rows of the block in hand that lie outside a transient run (before
+    // the start of a run that does not continue an earlier one, after the
+    // end), said once per boundary in the protocol (INPUT 3065).
+    void rowsOutsideTheRun(size_t first, size_t n);
     // The value of a row of a time-dependent boundary of kind `kind` into
     // the block (step 23); first: the block's first row.
     void collect(const Row& row, bool first);
@@ -126,11 +132,22 @@ class SeriesReader {
     void constant(const Row& row, int32_t& status);
     void timeDependent(Row& row, int32_t& status);
     void wellFactors(const Row& row, int32_t& status);
+    // The steps of run.
+    bool open(int32_t& status);
+    void fail();
+    void prepare(int32_t& status);
+    void readRows(int32_t& status);
+    void reportMissing(int32_t& status);
+    void defineArrays(int32_t& status);
 
     int32_t entry_;
     std::span<std::byte> buffer_;
     InputTable table_;
     int32_t next_ = 1;  // the next row of the table to read
+    int32_t row_ = 0;   // the row of the table read last
+    // The row of the table of each row of the block in hand that collect
+    // took.
+    std::vector<int32_t> blockRows_;
     BOUNDARY::NameIndex names_;
     int32_t georbg_ = 0;
     int32_t nrho_ = 0;
@@ -187,7 +204,7 @@ std::string SeriesReader::display(int32_t j) const {
     return GEORBNAME(name, MODEL_SPOOL.codeForm);
 }
 
-void SeriesReader::sequenceError(int32_t j, float t) {
+std::string SeriesReader::timeText(float t) {
     std::string date(10, ' ');
     if (MODEL_TIME.timeUnit == 6) {
         GEODAT(date, t, 2);
@@ -196,14 +213,19 @@ void SeriesReader::sequenceError(int32_t j, float t) {
         std::snprintf(text, sizeof text, "%10.6g", t / timeUnitFactor(MODEL_TIME.timeUnit));
         date = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(text), 10);
     }
+    return date;
+}
+
+void SeriesReader::sequenceError(int32_t j, float t) {
     CatValues values;
-    values.a(display(j), 16).a(date, 10);
+    values.a(display(j), 16).a(timeText(t), 10);
     int32_t ignored = 0;
     CATMESS("INPUT", 651, values, ignored);
     warned_ = true;
 }
 
 RowKind SeriesReader::fetch(int32_t r, int32_t& status) {
+    row_ = r;
     return TABLEROW(table_, r, status);
 }
 
@@ -246,6 +268,13 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
+    // A time beyond what a time of the run can hold would make the value's
+    // interpolation infinite.
+    if (MODEL_TIME.timeUnit != 6 && !std::isfinite(row.t)) {
+        const double unit = timeUnitFactor(MODEL_TIME.timeUnit);
+        inRange(q[kTime].realValue, ValueRange{-3.0e38 / unit, 3.0e38 / unit}, "zeit");
+        return false;
+    }
     // A blank or impossible date would put the value at time 0.
     if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
         warn(400);
@@ -333,6 +362,30 @@ void SeriesReader::collect(const Row& row, bool first) {
             break;  // kind 8 and a kind cleared to 0 store no value
     }
     series_.add(row.t, value, control, row.nb, row.conc);
+    blockRows_.push_back(row_);
+}
+
+void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
+    if (RUN.control.flowRegime == 1 || n != blockRows_.size()) return;
+    const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
+    const double tolerance = MODEL_TIME.tolerance;
+    int32_t outside = 0;
+    size_t firstOutside = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = series_.t[first + i];
+        if (t > end + tolerance || (RUN.control.freshStart && t < start - tolerance))
+            if (outside++ == 0) firstOutside = i;
+    }
+    if (outside == 0) return;
+    CatValues values;
+    values.a(display(j_), 16)
+        .i(outside)
+        .a(timeText(static_cast<float>(start)), 10)
+        .a(timeText(static_cast<float>(end)), 10)
+        .i(blockRows_[firstOutside])
+        .a(timeText(series_.t[first + firstOutside]), 10);
+    int32_t shown = 0;
+    CATMESS("INPUT", 3065, values, shown);
 }
 
 void SeriesReader::close(int32_t& status) {
@@ -366,6 +419,7 @@ void SeriesReader::close(int32_t& status) {
         record_[3] = static_cast<int32_t>(s.size() - first);
     }
     blockStart_ = s.size();
+    blockRows_.clear();
     if (record_[2] != 0) BOUNDARY::writeRecord(georbg_, j_, record_, status);
 }
 
@@ -544,6 +598,7 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
         }
         for (size_t i = first + 1; i < first + n; ++i)
             if (!(b.t[i] > b.t[i - 1])) sequenceError(j_, b.t[i]);
+        rowsOutsideTheRun(first, n);
         if (record_[0] == 5 && record_[1] == 4 && b.size() > first) {
             RIVER_INFLOW_WINDOW.t1 = b.t[first];
             RIVER_INFLOW_WINDOW.t2 = b.t.back();
@@ -593,14 +648,15 @@ void SeriesReader::wellFactors(const Row& row, int32_t& status) {
     }
 }
 
-void SeriesReader::run(int32_t& status) {
+// Step 1: the request table and the table itself; false when it cannot be
+// opened.
+bool SeriesReader::open(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     nrho_ = std::clamp(RUN.control.transport.nrho, 0, 15);
     rate_ = BOUNDARY::rateFactor();
     series_.conc.assign(static_cast<size_t>(nrho_), {});
     series_.attributes = bc.nw >= 1;
 
-    // The request table and the table.
     table_ = tableOfEntry(kRoutine, entry_);
     table_.stream = true;
     const bool calendar = MODEL_TIME.timeUnit == 6;
@@ -629,15 +685,22 @@ void SeriesReader::run(int32_t& status) {
     }
     REQUESTFIELD(table_, kFirstComponent + 2 * nrho_, {"com", kFieldText, false});
     TABLEOPEN(table_, status);
-    if (status > 0) return;
+    if (status > 0) return false;
     // Room for every row of the table, so that the series do not move while
     // they grow (constant river inflows and one-row series add a few).
     series_.reserve(static_cast<size_t>(table_.records) + 1024);
-    auto fail = [&]() {
-        TABLEABANDON();
-        CATERR(kRoutine);
-    };
+    return true;
+}
 
+void SeriesReader::fail() {
+    TABLEABANDON();
+    CATERR(kRoutine);
+}
+
+// Steps 2 to 6: the well factor tables, the boundary names into the
+// caller's buffer, the reach of every river element.
+void SeriesReader::prepare(int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
     if (bc.nw + bc.nl >= 1) levels_.assign(static_cast<size_t>(bc.nw + bc.nl), kNoValue);
     if (bc.nw >= 1) {
         WELL_FACTORS.assign(static_cast<size_t>(bc.nw), WellFactorTable{});
@@ -648,7 +711,7 @@ void SeriesReader::run(int32_t& status) {
         }
     }
     names_.load(status);
-    if (status > 0) return fail();
+    if (status > 0) return;
     for (int32_t j = 1; j <= std::min<int32_t>(names_.size(), static_cast<int32_t>(buffer_.size() / 12)); ++j)
         for (size_t c = 0; c < 12; ++c)
             buffer_[static_cast<size_t>(j - 1) * 12 + c] = static_cast<std::byte>(names_.name(j)[c]);
@@ -660,18 +723,22 @@ void SeriesReader::run(int32_t& status) {
     if (geoflu > 0 && bc.nfe >= 1) {
         std::vector<float> flows(6 * static_cast<size_t>(bc.nfe));
         MEMRDR(geoflu, flows, status);
-        if (status > 0) return fail();
+        if (status > 0) return;
         for (size_t c = 0; c < static_cast<size_t>(bc.nfe); ++c) {
             const int32_t j = BOUNDARY::wordOf(flows[6 * c + 1]);
             if (j >= 1 && j <= bc.nfe) reachOf_[static_cast<size_t>(j - 1)] = BOUNDARY::wordOf(flows[6 * c]);
         }
     }
+}
 
+// Steps 7 to 29: every row of the table, block by block.
+void SeriesReader::readRows(int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
     bool blockValid = false;
     next_ = 1;
     while (next_ <= table_.records) {
         const RowKind kind = fetch(next_++, status);
-        if (status > 0) return fail();
+        if (status > 0) return;
         if (kind == RowKind::Rejected) {
             warned_ = true;
             continue;
@@ -691,7 +758,7 @@ void SeriesReader::run(int32_t& status) {
                 continue;
             }
             BOUNDARY::readRecord(georbg_, j_, record_, status);
-            if (status > 0) return fail();
+            if (status > 0) return;
             if (record_[0] > 0) warn(610);
             record_[0] = -record_[0];
         } else if (!blockValid) {
@@ -701,7 +768,7 @@ void SeriesReader::run(int32_t& status) {
         const int32_t subKind = record_[1];
         if (firstOfBlock && row.code == 'a' && subKind >= 1 && subKind <= 3) {
             wellFactors(row, status);
-            if (status > 0) return fail();
+            if (status > 0) return;
             continue;
         }
         if (firstOfBlock && row.code == 'a' && subKind == 4) {
@@ -709,7 +776,7 @@ void SeriesReader::run(int32_t& status) {
             record_[5] = BOUNDARY::wordOf(std::max(row.v, BOUNDARY::realWord(record_[11])));
             reachHead_[static_cast<size_t>(j_ - bc.ns - bc.nw - bc.nl)] = 1;
             BOUNDARY::writeRecord(georbg_, j_, record_, status);
-            if (status > 0) return fail();
+            if (status > 0) return;
             continue;
         }
         if (firstOfBlock && row.code == 'a' && subKind == 5) {
@@ -731,16 +798,18 @@ void SeriesReader::run(int32_t& status) {
         } else {
             close(status);
         }
-        if (status > 0) return fail();
+        if (status > 0) return;
     }
-    TABLECLOSE(table_, status);
-    if (status > 0) return;
+}
 
-    // Boundaries still expecting values, waters without an initial level.
+// Step 30: boundaries still expecting values, waters without an initial
+// level.
+void SeriesReader::reportMissing(int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
     std::vector<int32_t> record;
     for (int32_t j = 1; j <= std::min(bc.sum(), names_.size()) && georbg_ > 0; ++j) {
         BOUNDARY::readRecord(georbg_, j, record, status);
-        if (status > 0) return fail();
+        if (status > 0) return;
         if (record[0] >= 0) continue;
         std::string name = names_.name(j);
         CatValues values;
@@ -754,18 +823,20 @@ void SeriesReader::run(int32_t& status) {
         values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
         warn(681, values);
     }
+}
 
-    // The named arrays.
+// Steps 31 to 33: the named arrays.
+void SeriesReader::defineArrays(int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
     auto define = [&](std::string_view name, const std::vector<float>& values) {
         BOUNDARY::defineReals(name, values, status);
-        if (status > 0) fail();
         return status <= 0;
     };
     if (!levels_.empty() && !define(ARR::geobgh, levels_)) return;
     for (std::string_view name : {ARR::gngrbn, ARR::gngtg, ARR::gnght, ARR::gngqt, ARR::gngqf}) {
         const int32_t index = MEMNR(name);
         if (index > 0) MEMDEL(index, status);
-        if (status > 0) return fail();
+        if (status > 0) return;
     }
     if (!imports_.empty()) {
         int32_t index = 0;
@@ -773,12 +844,12 @@ void SeriesReader::run(int32_t& status) {
         std::string text;
         for (const std::string& n : imports_) text += n;
         if (status <= 0) MEMWC1(index, text, 1, static_cast<int32_t>(imports_.size()), status);
-        if (status > 0) return fail();
+        if (status > 0) return;
     }
     const Series& r = series_;
     if (!define(ARR::georst, r.t) || !define(ARR::georfw, r.v)) return;
     BOUNDARY::defineIntegers(ARR::geohq, r.code, status);
-    if (status > 0) return fail();
+    if (status > 0) return;
     if (bc.nw >= 1 && !define(ARR::geornb, r.nb)) return;
     if (nrho_ >= 1) {
         const int32_t rows = static_cast<int32_t>(r.size());
@@ -790,8 +861,19 @@ void SeriesReader::run(int32_t& status) {
             for (int32_t c = 1; c <= nrho_ && status <= 0; ++c)
                 MEMWR2(index, r.conc[static_cast<size_t>(c - 1)], 1, rows, c, c, status);
         }
-        if (status > 0) return fail();
     }
+}
+
+void SeriesReader::run(int32_t& status) {
+    if (!open(status)) return;
+    prepare(status);
+    if (status <= 0) readRows(status);
+    if (status > 0) return fail();
+    TABLECLOSE(table_, status);
+    if (status > 0) return;
+    reportMissing(status);
+    if (status <= 0) defineArrays(status);
+    if (status > 0) return fail();
     status = warned_ ? -1 : 0;
 }
 

@@ -159,17 +159,21 @@ struct Wells {
 };
 
 // The column and row a well's table gives (is, jz) are read, not used: its
-// x and y place it. A number outside the grid of its magnifier (a negative
-// one, or beyond the last column or row; 0, as a blank field reads, is none
-// given) is said in the protocol, naming the row and the grid (INPUT 3064): the run goes on.
+// x and y place it. A number outside the grid of its magnifier (0 or a
+// negative one, or beyond the last column or row) is said in the protocol,
+// naming the row and the grid (INPUT 3064): the run goes on. A field that
+// is empty, or that the table does not have, gives no number.
 void cellOutsideTheGrid(int32_t row, const WellSlots& s, int32_t magnifier) {
     int32_t m = 0, n = 0, l = 0;
     gridSize(magnifier, m, n, l);
     if (m <= 0 || n <= 0) return;
-    // A blank field reads 0, as the typed read gives it: 0 stands for a
-    // number not given.
+    const auto given = [](int32_t slot, std::string_view field) {
+        return !DBASE::REQUEST[static_cast<size_t>(slot)].missing && DBASE::DBFIELDL(field) > 0;
+    };
     const int32_t is = integer(s.is), jz = integer(s.jz);
-    if ((is == 0 || (is >= 1 && is <= m)) && (jz == 0 || (jz >= 1 && jz <= n))) return;
+    const bool isInside = !given(s.is, "is") || (is >= 1 && is <= m);
+    const bool jzInside = !given(s.jz, "jz") || (jz >= 1 && jz <= n);
+    if (isInside && jzInside) return;
     CatValues values;
     values.i(row).a(FIXEDTEXT::fit(text(s.name), 16), 16).i(is).i(jz).i(m).i(n);
     int32_t shown = 0;

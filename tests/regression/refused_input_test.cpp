@@ -126,6 +126,11 @@ const RefusedCase kCases[] = {
     {"RechargeOf1e30", [](const fs::path& p) { setCell(p, 10, 10, 1, "GWR", "1.E+30"); }, "Message 3040 in INPUT"},
     {"BoundaryValueOf1e38", [](const fs::path& p) { damage::setField(table(p, "examrabe.dbf"), 3, "RANDWERT", "1.0E+38"); },
      "Message 3040 in INPUT"},
+    // A time of the boundary values that no time of the run can hold (1e38
+    // days): its value would be interpolated to infinity.
+    {"BoundaryTimeOf1e38Days",
+     [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "1.0E+38"); },
+     "Message 3040 in INPUT", true, kColumn},
     {"PorosityAboveOne", [](const fs::path& p) { setCell(p, 5, 5, 1, "NE", "1.50"); }, "Message 3040 in INPUT"},
     {"NegativePorosity", [](const fs::path& p) { setCell(p, 5, 5, 3, "NS", "-0.1"); }, "Message 3040 in INPUT"},
     {"NegativeStorage", [](const fs::path& p) { setCell(p, 5, 5, 2, "S0", "-1.0"); }, "Message 3040 in INPUT"},
@@ -398,7 +403,24 @@ struct WarnedCase {
     std::function<void(const fs::path& project)> damage;
     std::vector<const char*> messages;  // head lines, each in the protocol
     const char* source = EXAMPLE_PROJECT;
+    // Further texts the protocol holds (the rows and times a message names),
+    // from the project before the damage.
+    std::function<std::vector<std::string>(const fs::path& project)> texts = {};
+    std::vector<std::string> unsaid = {};  // texts the protocol must not hold
 };
+
+// The row of the boundary values that holds the comment.
+uint32_t boundaryRow(const fs::path& project, const std::string& comment) {
+    const uint32_t r = damage::findRecord(table(project, "examrabe.dbf"), "COM", comment);
+    if (r == 0) throw std::runtime_error("no boundary row " + comment);
+    return r;
+}
+
+// A number as a catalog message shows it in a field of six.
+std::string field6(uint32_t n) {
+    std::string text = std::to_string(n);
+    return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
+}
 
 const WarnedCase kWarnedCases[] = {
     // Result-mask rows before the start, a time given twice, an output
@@ -416,6 +438,35 @@ const WarnedCase kWarnedCases[] = {
     {"ComponentAccuracyOfZero",
      [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },
      {"Message 3060 in INPUT"}, kColumn},
+    // The first rate of the wells ten days before the run's start of
+    // 1.1.2019 and the river's last inflow ten days after its end of
+    // 31.12.2020: the run interpolates between them and the next rows, and
+    // says which boundary, how many rows, the first of them and the run.
+    {"BoundaryTimesOutsideTheRun",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examrabe.dbf"), boundaryRow(p, "base rate"), "DATUM", "20181222");
+         const uint32_t last = boundaryRow(p, "no lateral inflow") - 1;
+         damage::setField(table(p, "examrabe.dbf"), last, "DATUM", "20210110");
+     },
+     {"Message 3065 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path& p) {
+         return std::vector<std::string>{"Boundary brn", "Boundary fls", "row " + field6(boundaryRow(p, "base rate")),
+                                         "row " + field6(boundaryRow(p, "no lateral inflow") - 1),
+                                         "22.12.2018", "10.01.2021", "01.01.2019 to 31.12.2020"};
+     }},
+    // An observation well in row 0, which no grid has, and one whose
+    // column is left empty, which gives none: only the first is said.
+    {"ObservationWellInRowZero",
+     [](const fs::path& p) {
+         damage::setField(table(p, "exampest.dbf"), 1, "IS", "");
+         damage::setField(table(p, "exampest.dbf"), 2, "JZ", "0");
+     },
+     {"Message 3064 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Row      2 of the observation wells, well GWM 2",
+                                         "its column     15 or row      0 lies outside the grid"};
+     },
+     {"Row      1 of the observation wells"}},
 };
 
 void PrintTo(const WarnedCase& c, std::ostream* os) {
@@ -427,6 +478,13 @@ class WarnedInputTest : public testing::TestWithParam<WarnedCase> {};
 TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
     const WarnedCase& c = GetParam();
     DamagedRun r;
+    std::vector<std::string> texts;
+    if (c.texts) {
+        const fs::path undamaged = fs::temp_directory_path() / ("veldra_texts_" + std::to_string(::getpid()));
+        EXAMPLEPROJECT::copyProjectFiles(c.source, undamaged);
+        ASSERT_NO_THROW(texts = c.texts(undamaged));
+        fs::remove_all(undamaged);
+    }
     ASSERT_NO_THROW(r = runDamaged("warned", c.name, c.source, c.damage));
     ASSERT_GE(r.status, 0) << r.error;
     const fs::path& project = r.project;
@@ -439,6 +497,10 @@ TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
         ASSERT_NE(at, std::string::npos) << "no \"" << message << "\" in the protocol:\n" << protocol;
         EXPECT_NE(protocol.find("Warning:", at), std::string::npos) << message;
     }
+    for (const std::string& text : texts)
+        EXPECT_NE(protocol.find(text), std::string::npos) << "no \"" << text << "\" in the protocol:\n" << protocol;
+    for (const std::string& text : c.unsaid)
+        EXPECT_EQ(protocol.find(text), std::string::npos) << "\"" << text << "\" in the protocol:\n" << protocol;
     // The input tables are as they were.
     for (const auto& [file, bytes] : r.before) {
         if (file.string().find("data") == std::string::npos || file.extension() != ".dbf") continue;

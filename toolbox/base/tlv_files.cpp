@@ -153,6 +153,27 @@ std::string filesState() {
 
 }  // namespace
 
+bool outputInProject(std::string_view output, int32_t& status) {
+    namespace fs = std::filesystem;
+    std::string project;
+    GIBCWD(project);
+    const std::string given = FIXEDTEXT::trimRight(output);
+    fs::path folder = fs::path(given).parent_path();
+    if (folder.is_absolute()) {
+        // An absolute name is taken by its part below the project; one
+        // elsewhere is named whole in the message.
+        std::error_code ec;
+        const fs::path root = fs::weakly_canonical(fs::path(project), ec);
+        const fs::path below = ec ? fs::path() : fs::weakly_canonical(folder, ec).lexically_relative(root);
+        std::string path;
+        if (ec || below.empty() || *below.begin() == "..") return PATHINFOLDER(project, given, path, status);
+        folder = below;
+    }
+    std::string path;
+    if (PATHINFOLDER(project, folder.string(), path, status)) return true;
+    return false;
+}
+
 }  // namespace TLV
 
 VELDRA_SUBSYSTEM(toolbox_files, TLV::resetFiles)

@@ -15,6 +15,7 @@
 #include "linwrite.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -84,15 +85,17 @@ void mapExport(int32_t device, const char* routine, std::string_view source, con
 }
 
 // The file box: 0 confirmed, below 0 cancelled; a box that fails counts
-// as a cancel, so that nothing is saved under a name nobody chose.
-int32_t fileBox(std::string& folder, const std::string& name, std::span<const std::string> list, std::string& file) {
+// as a cancel, so that nothing is saved under a name nobody chose. 1 after
+// FILNAM 50, status positive: the name chosen lies outside the project.
+int32_t fileBox(std::string& folder, const std::string& name, std::span<const std::string> list, std::string& file,
+                int32_t& status) {
     if (graphicsServices().saveFile == nullptr) return -1;
     std::string n = name, full;
     int32_t result = -1;
     graphicsServices().saveFile(folder, n, list, full, result);
     if (result != 0) return -1;
     file = FIXEDTEXT::trimRight(full);
-    return 0;
+    return TLV::outputInProject(file, status) ? 0 : 1;
 }
 
 bool saveTlv(const std::string& file, std::span<double> xs, std::span<double> ys, bool message, int32_t& status) {
@@ -189,14 +192,17 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoother"); };
     for (;;) {
-        if (fileBox(folder, offered(name, false), list, file) < 0) {
+        int32_t box = fileBox(folder, offered(name, false), list, file, status);
+        if (box < 0) {
             if (!BLOCK.graphicChanged) return;
             if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphic?"
                                                : "Wollen Sie die redigierte Grafik sichern?",
                          2))
                 return;
-            if (fileBox(folder, offered(name, true), list, file) < 0) return;
+            box = fileBox(folder, offered(name, true), list, file, status);
+            if (box < 0) return;
         }
+        if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
@@ -248,14 +254,17 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
     SAVES.confirmedSaves = 0;
     for (;;) {
         const std::string name = offered(FIXEDTEXT::trimRight(graphic), true);
-        if (fileBox(folder, name, list, file) < 0) {
+        int32_t box = fileBox(folder, name, list, file, status);
+        if (box < 0) {
             if (!BLOCK.graphicChanged) return;
             if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphics"
                                                : "Wollen Sie die ge\xE4nderte Grafik nicht doch sichern",
                          2))
                 return;
-            if (fileBox(folder, name, list, file) < 0) return;
+            box = fileBox(folder, name, list, file, status);
+            if (box < 0) return;
         }
+        if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         graphic = file.substr(folderOf(file).size());
         const std::string ext = extensionOf(file);

@@ -9,6 +9,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace GIS {
@@ -44,6 +45,8 @@ int32_t selectFile(bool save, std::string& folder, std::string name, std::span<c
     }
     if (result != 0) return -1;
     full = FIXEDTEXT::trimRight(full);
+    // A tool writes only into the project.
+    if (save && !TLV::outputInProject(full, status)) return 130;
     return 0;
 }
 

@@ -22,7 +22,8 @@ std::string afterSeparator(std::string_view name);
 void nameMessage(std::string_view section, int32_t number, std::string_view name, int32_t& status);
 // The file selector (open or save): 0 a file was chosen (full holds it,
 // folder its path), -1 cancelled, 130 the selector could not be shown,
-// after TALVERON 130 with status 1.
+// after TALVERON 130 with status 1, or in save mode the chosen file lies
+// outside the project, after FILNAM 50 (TLV::outputInProject).
 int32_t selectFile(bool save, std::string& folder, std::string name, std::span<const std::string> extensions,
                    std::string& full, int32_t& status);
 // The file selector of the line tools in open mode: the project's isoline

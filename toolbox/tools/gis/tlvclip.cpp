@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "clipelem.h"
 #include "clipwriters.h"
+#include "toolbox/base/tlv_files.h"
 #include "foundation/base/fixedtext.h"
 #include "gis_files.h"
 #include "toolbox/graphics/isoblk.h"
@@ -343,6 +344,8 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
             return;
         }
     }
+    // The results are written beside the clipped file: only in the project.
+    if (!TLV::outputInProject(clipResultName(name, 'i'), status)) return fail();
     // The remainder file in the project's tmp folder.
     std::string base, extension;
     splitName(name, base, extension);

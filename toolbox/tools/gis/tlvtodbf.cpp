@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
 #include "foundation/tables/dbopen.h"
@@ -127,6 +128,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     const size_t sep = name.find_last_of(INSTALL.pathSeparator);
     const std::string stem = dot != std::string::npos && (sep == std::string::npos || dot > sep) ? name.substr(0, dot) : name;
     const std::string table = stem + ".dbf";
+    if (!TLV::outputInProject(table, status)) return fail();
     // Load the elements and their extent, widened to multiples of 10.
     struct Element {
         int32_t kind = 0, colour = 0, style = 0;

@@ -128,6 +128,10 @@ bool openTable(TableFile& table, std::string_view subfolder, std::string_view pr
         return false;
     }
     const std::string path = FIXEDTEXT::trimRight(chosen);
+    if (!TLV::outputInProject(path, status)) {
+        CATERR(routine);
+        return false;
+    }
     if (std::filesystem::is_regular_file(path, ec) && TLV::DAFFIRM(appendQuestion(question), 2)) {
         table.path = path;
         int32_t appended = 0;

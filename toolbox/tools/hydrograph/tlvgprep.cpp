@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
@@ -210,6 +211,8 @@ void TLVGPREP(std::string_view file, int32_t& status) {
         textMessage("TLVTOOLS", 330, output, status);
         return fail();
     }
+    // Written beside its input: only in the project.
+    if (!TLV::outputInProject(output, status)) return fail();
     TLVGPRE(input, output, status);
     if (status != 0) return fail();
 }

@@ -15,6 +15,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -173,6 +174,8 @@ void GEOIPOLV(std::string_view table, std::span<const double> x, std::span<const
         pathMessage("TALVERON", 190, file, status);
         return CATERR("geoipolv");
     }
+    // Written beside the table: only in the project.
+    if (!outputInProject(file, status)) return CATERR("geoipolv");
     std::error_code ec;
     if (std::filesystem::exists(file, ec) &&
         !DAFFIRM(file + (en ? " exists. Replace it?" : " existiert. Ersetzen?"), 2))

@@ -5,6 +5,7 @@
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_dbase.h"
 
@@ -69,6 +70,11 @@ void chooseFile(bool save, const std::string& folder, std::string_view preset,
     int32_t selector = 0;
     FILSELBX(save, start, name, extensions, static_cast<int32_t>(extensions.size()), full, selector);
     takeSelection(selector, full, path, routine, status);
+    // A tool writes only into the project.
+    if (save && !path.empty() && !TLV::outputInProject(path, status)) {
+        path.clear();
+        CATERR(routine);
+    }
 }
 
 void chooseProjectFile(std::string_view prefix, const std::string& folder, std::string& path,

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <istream>
 
+#include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -141,6 +142,8 @@ void TLVRWALK(std::string& file, int32_t& status) {
         }
     }
     const std::string table = prefix + "rwalk.dbf";
+    // Written beside the saved array: only in the project.
+    if (!outputInProject(table, status)) return CATERR("tlvrwalk");
     TLVRWALU(list, listName, saved.values, entries, d1, d2, t, table, status);
     if (status != 0) return CATERR("tlvrwalk");
     file = table;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotdev/plot_output.h"
 #include "plotfiles_common.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace PLOTFILES {
@@ -67,6 +69,8 @@ void BOHRRISS(std::string_view file, int32_t& status) {
     std::string output = input;
     output.back() = 's';
     if (sameFile(input, output)) return fileMessage(190, output, "bohrriss", status);
+    // Written beside its input: only in the project.
+    if (!TLV::outputInProject(output, status)) return CATERR("bohrriss");
 
     std::vector<std::string> records;
     if (!readLines(input, kRecord, records)) return fileMessage(20, input, "bohrriss", status);

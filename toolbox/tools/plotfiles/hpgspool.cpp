@@ -10,6 +10,7 @@
 #include "toolbox/plotdev/plot_output.h"
 #include "plotfiles_common.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -61,6 +62,8 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     const size_t slash = list.find_last_of(INSTALL.pathSeparator);
     const std::string folder = slash == std::string::npos ? std::string{} : list.substr(0, slash + 1);
     const std::string output = list.substr(0, list.size() - std::min<size_t>(3, list.size())) + "gls";
+    // Written beside the list: only in the project.
+    if (!TLV::outputInProject(output, status)) return CATERR("hpgjoin");
 
     std::vector<std::string> lines;
     if (!readLines(list, 72, lines) || lines.size() > kFiles) return fileMessage(20, list, "hpgjoin", status);

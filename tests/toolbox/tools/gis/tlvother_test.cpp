@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "foundation/register/arrays.h"
 #include "toolbox/graphics/isoblk.h"
@@ -153,6 +154,40 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     GIS::TLVTOGIS(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback().back(), "tlvtogis");
+}
+
+// The export's name outside the project, as an absolute path elsewhere,
+// through ".." or in a linked folder that leads out, for a line file, a
+// graphic file and a shapefile: refused with FILNAM 50 before anything is
+// written, status positive, "tlvtogis" on the traceback, nothing written
+// there or in the project.
+TEST_F(TlvOther, AnExportNamedOutsideTheProjectIsRefused) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_symlink(outside, folder_ / "isoline" / "linked");
+    const fs::path tlv = folder_ / "isoline" / "plan.tlv";
+    writeGraphic(tlv, {});
+    const std::string names[] = {(outside / "out.lin").string(), (outside / "out.tlv").string(),
+                                 fs::relative(outside, folder_ / "isoline").string() + "/out.shp",
+                                 (folder_ / "isoline" / "linked" / "out.lin").string()};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::set<fs::path> before;
+        for (const auto& e : fs::recursive_directory_iterator(folder_)) before.insert(e.path());
+        type(1052, name);
+        ok();
+        std::string file = tlv.string();
+        std::vector<double> x(100), y(100);
+        int32_t status = 0;
+        GIS::TLVTOGIS(file, x, y, status);
+        EXPECT_GT(status, 0);
+        EXPECT_EQ(traceback().back(), "tlvtogis");
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(fs::is_empty(outside));
+        std::set<fs::path> after;
+        for (const auto& e : fs::recursive_directory_iterator(folder_)) after.insert(e.path());
+        EXPECT_TRUE(after == before);
+    }
 }
 
 TEST_F(TlvOther, AGraphicOfAnotherProjectMakesThatProjectCurrent) {

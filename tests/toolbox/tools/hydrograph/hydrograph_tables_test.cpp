@@ -233,6 +233,32 @@ TEST_F(HydrographTables, ACancelledChoiceLeavesTheSeriesWithoutATable) {
     EXPECT_TRUE(window().scriptDone());
 }
 
+// A table named outside the project in the save dialog: as an absolute
+// path elsewhere, through ".." or in a linked folder that leads out of the
+// project. Refused with FILNAM 50, status positive, nothing written there
+// or in the project.
+TEST_F(HydrographTables, ATableNamedOutsideTheProjectIsRefused) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_directories(project_ / "gangline");
+    fs::create_symlink(outside, project_ / "gangline" / "linked");
+    const std::string names[] = {(outside / "river.txt").string(),
+                                 fs::relative(outside, project_ / "gangline").string() + "/river.txt",
+                                 (project_ / "gangline" / "linked" / "river.txt").string()};
+    const std::vector<float> times = {86400.0f}, flows = {0.001f};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        saveAs(name);
+        int32_t status = 0;
+        HYDROGRAPH::GEOTABLF("river", times, flows, 1, 4, 1, 1, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(fs::is_empty(outside));
+        for (const auto& f : fs::directory_iterator(project_ / "gangline"))
+            if (f.path().filename() != "linked") ADD_FAILURE() << f.path();
+    }
+}
+
 TEST_F(HydrographTables, LakeBalanceErrorsOfEveryLakeFileVersion) {
     // Two output times of a lake: the volume grows from 1000 to 1100 m3
     // over a day while 0.001 m3/s flow in at its surface and a layer gives

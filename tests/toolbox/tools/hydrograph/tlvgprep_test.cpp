@@ -148,4 +148,23 @@ TEST_F(Tlvgprep, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
     EXPECT_EQ(e->y, (std::vector<double>{2, 4}));
 }
 
+// A text outside the project, by an absolute path or through a linked
+// folder that leads out: its line file would be written beside it.
+// Refused with FILNAM 50, status positive, nothing written there.
+TEST_F(Tlvgprep, ATextOutsideTheProjectGetsNoLineFileBesideIt) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_symlink(outside, folder_ / "linked");
+    std::ofstream(outside / "levels.txt", std::ios::binary) << "Datum h\n01.05.2001 112.35\n02.05.2001 112.40\n";
+    for (const fs::path& in : {outside / "levels.txt", folder_ / "linked" / "levels.txt"}) {
+        SCOPED_TRACE(in.string());
+        int32_t status = 0;
+        HYDROGRAPH::TLVGPREP(in.string(), status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        for (const auto& f : fs::directory_iterator(outside))
+            EXPECT_EQ(f.path().filename(), "levels.txt") << "written: " << f.path();
+    }
+}
+
 }  // namespace

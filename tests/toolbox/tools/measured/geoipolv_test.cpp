@@ -176,6 +176,26 @@ TEST_F(ExtentPointsFile, TablesOfAnotherLayoutAreRefused) {
     EXPECT_TRUE(boxShown("The structure is incorrect:")) << ::testing::PrintToString(boxTexts());
 }
 
+// A points table outside the project, by an absolute path or in a linked
+// folder that leads out: the points file would be written beside it.
+// Refused with FILNAM 50, status positive, nothing written there.
+TEST_F(ExtentPointsFile, ATableOutsideTheProjectGetsNoPointsFileBesideIt) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_symlink(outside, folder_ / "linked");
+    fs::copy_file(table_, outside / "survey.dbf");
+    z_[3] = 1.0e38f;
+    for (const fs::path& table : {outside / "survey.dbf", folder_ / "linked" / "survey.dbf"}) {
+        SCOPED_TRACE(table.string());
+        ExtentPoints points;
+        int32_t status = 0;
+        GEOIPOLV(table.string(), x_, y_, z_, points, t_, ntri_, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(fs::exists(outside / "survey.txt"));
+    }
+}
+
 TEST(ExtentValueBlock, TheFormsOfTheValue) {
     struct Case {
         float v;

@@ -190,4 +190,27 @@ TEST_F(Grdtodbf, DamagedGridsAreRefusedWithoutATable) {
     EXPECT_EQ(status, 1);
 }
 
+// A table named outside the project in the save dialog, as an absolute
+// path elsewhere or through "..": refused with FILNAM 50, nothing written
+// there or in the project.
+TEST_F(Grdtodbf, ATableNamedOutsideTheProjectIsRefused) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    const fs::path grid = folder_ / "isoline" / "small.asc";
+    writeContent(grid, "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n");
+    const std::string names[] = {(outside / "cells").string(),
+                                 fs::relative(outside, folder_ / "database").string() + "/cells"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        type(1052, name);
+        ok();
+        int32_t status = 0;
+        GRDTODBF(grid.string(), status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_TRUE(fs::is_empty(folder_ / "database"));
+    }
+}
+
 }  // namespace

@@ -162,4 +162,26 @@ TEST_F(Tlvrwalk, UnreadableInputWritesNoTable) {
     EXPECT_FALSE(fs::exists(save_ / "rwalk.dbf"));
 }
 
+// A saved list outside the project (a linked save folder that leads out
+// of it, or an absolute path elsewhere): its table would be written beside
+// it. Refused with FILNAM 50, status positive, no table there.
+TEST_F(Tlvrwalk, ASavedListOutsideTheProjectGetsNoTableBesideIt) {
+    const fs::path outside = root_.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    fs::create_symlink(outside, folder_ / "linked");
+    indexList(outside, 1, {"   1  1 1  "});
+    const fs::path saved = save(outside, {{101, 12.0f, 34.0f, 1.0f, 1}});
+    for (const fs::path& in : {saved, folder_ / "linked" / saved.filename()}) {
+        SCOPED_TRACE(in.string());
+        std::string file = in.string();
+        int32_t status = 0;
+        TLVRWALK(file, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(fs::exists(outside / "rwalk.dbf"));
+        for (const auto& f : fs::directory_iterator(outside))
+            EXPECT_EQ(f.path().extension(), f.path().filename() == "rwaindex" ? "" : ".31") << f.path();
+    }
+}
+
 }  // namespace

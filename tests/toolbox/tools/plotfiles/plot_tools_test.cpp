@@ -4,6 +4,8 @@
 // are started as the tool list starts them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,6 +199,43 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     EXPECT_EQ(content(file("maps/self.gls")), "old");
     PLOTFILES::HPGSPOOL(file("maps/a.gl2"), status);
     EXPECT_EQ(status, 0);
+}
+
+// A plot or a list outside the project (the folder the tools run in),
+// named by an absolute path or reached through a linked folder: the
+// completed copy or the joined sheet would be written beside it. Refused
+// with FILNAM 50, status positive, nothing written there.
+TEST_F(PlotTools, AnInputOutsideTheProjectWritesNothingBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::path(file("")).parent_path().parent_path() /
+                             ("plottools_elsewhere_" + std::to_string(::getpid()));
+    fs::create_directories(outside);
+    fs::create_symlink(outside, file("linked"));
+    write((outside / "p2.gl2").string(), plot(true));
+    write((outside / "a.gl2").string(), "IN;\r\nMG(;)\r\nPD;\r\nMG(;)\r\n");
+    write((outside / "sheet.inf").string(), "a.gl2\r\n");
+    struct Case {
+        const char* tool;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"Bohrriss", (outside / "p2.gl2").string()},
+        {"Bohrriss", file("linked/p2.gl2")},
+        {"Hpgspool", (outside / "sheet.inf").string()},
+        {"Hpgspool", file("linked/sheet.inf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.input);
+        TLV::CATCLS();
+        int32_t status = 0;
+        std::vector<int64_t> a, b;
+        TLV::TLVTOOLS(c.tool, c.input, "", a, b, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(fs::exists(outside / "p2.gls"));
+        EXPECT_FALSE(fs::exists(outside / "sheet.gls"));
+    }
+    fs::remove_all(outside);
 }
 
 }  // namespace
