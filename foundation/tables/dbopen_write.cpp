@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -75,13 +76,17 @@ bool commitWorkFile(TableState& t) {
         return false;
     }
     const std::string target = t.file.work.target;
-    TABLELOCK::Lock lock;
+    // The replacement's own lock of the table, when the edit holds none,
+    // and the move of the edit's lock to the new file both last until the
+    // new file has the table's name: at once, or when the set of files
+    // replaced together (SAFEFILE::FileSet, SyncGroup) is put in place.
+    const auto lock = std::make_shared<TABLELOCK::Lock>();
     if (!TABLELOCK::heldHere(target)) {
         // Taken by the table's name (a link by its own place), which names
         // the same file as the target.
         const std::string named = FIXEDTEXT::trimRight(t.table.fileName);
         int32_t shown = 0;
-        const auto outcome = lock.takeAtOnce(named.empty() ? target : named, t.file.holder, "dbclos", shown);
+        const auto outcome = lock->takeAtOnce(named.empty() ? target : named, t.file.holder, "dbclos", shown);
         if (outcome != TABLELOCK::Lock::Outcome::Taken) {
             t.file.refusal = outcome == TABLELOCK::Lock::Outcome::Held ? kHeldElsewhere : kRefusalShown;
             SAFEFILE::discard(t.file.work);
@@ -94,12 +99,14 @@ bool commitWorkFile(TableState& t) {
         return false;
     }
     // The lock of the edit goes with the table's name to the new file.
-    TABLELOCK::Handover handover(target, t.file.work.temporary, t.file.work.lock);
+    const auto handover = std::make_shared<TABLELOCK::Handover>(target, t.file.work.lock);
+    t.file.work.whenPlaced = [lock, handover](bool placed) {
+        if (placed) handover->placed();
+    };
     if (!SAFEFILE::commit(t.file.work)) {
         noteError(t, errno);
         return false;
     }
-    handover.placed();
     return true;
 }
 

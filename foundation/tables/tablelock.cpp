@@ -273,28 +273,15 @@ void Lock::release() {
     endEdits();
 }
 
-Handover::Handover(std::string_view table, std::string_view newFile, int heldLock)
-    : table_(FIXEDTEXT::trimRight(table)) {
+Handover::Handover(std::string_view table, int heldLock) : table_(FIXEDTEXT::trimRight(table)) {
     // A table made by the edit had no file to lock: its new file is.
     struct stat st {};
     const int64_t id = ::stat(table_.c_str(), &st) == 0 ? findEntry(&st, table_) : findEntry(nullptr, table_);
-    if (id < 0 || g_entries.at(id).edits == 0) return;
-    if (heldLock >= 0) {
-        // The same open file and so the same lock, which stays held while
-        // this descriptor is open.
-        const int fd = ::fcntl(heldLock, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) return;
-        fd_ = fd;
-        entry_ = id;
-        return;
-    }
-    const std::string file = FIXEDTEXT::trimRight(newFile);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (id < 0 || g_entries.at(id).edits == 0 || heldLock < 0) return;
+    // The same open file and so the same lock, which stays held while this
+    // descriptor is open.
+    const int fd = ::fcntl(heldLock, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
-    }
     fd_ = fd;
     entry_ = id;
 }
