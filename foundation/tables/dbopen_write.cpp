@@ -317,27 +317,35 @@ bool writeText(TableState& t, int64_t offset, std::string_view text, size_t coun
     return writeAt(t, offset, t.block.data(), count);
 }
 
-void updateNext(TableState& t, std::string& text, bool changed, bool& end, int32_t& status) {
+// Whether the table is open for reading, as an update needs it (after
+// the reading ahead ended); false after DBOPEN 50.
+bool updatable(TableState& t, std::string_view trace, int32_t& status) {
     status = 0;
     stopReadingAhead(t);
-    if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbupdatl", status);
-        return;
+    if (t.table.state == kStateOpen && t.file.access == Access::Read) return true;
+    failWith(50, first64(t.table.fileName), trace, status);
+    return false;
+}
+
+// An update whose write failed: nothing of it reaches the table, which is
+// read from its own file again; the failure shown.
+void updateFailed(TableState& t, bool writing, std::string_view trace, int32_t& status) {
+    if (t.file.work.active()) {
+        discardWorkFile(t);
+        openUnit(t, t.file.target, "rb");
+        t.table.unit = t.file.unit;
     }
+    failFile(t, writing, trace, status);
+}
+
+void updateNext(TableState& t, std::string& text, bool changed, bool& end, int32_t& status) {
+    if (!updatable(t, "dbupdatl", status)) return;
     const int32_t l = t.table.recordLength;
     const int64_t h = t.table.headerLength;
     const int32_t q = t.table.headerLength / l;
     const int32_t lastBlock = t.table.lastBlock;
     int32_t& b = t.table.blockPosition;
-    auto ioFailure = [&](bool writing = true) {
-        if (t.file.work.active()) {
-            // Nothing of this update reaches the table.
-            discardWorkFile(t);
-            openUnit(t, t.file.target, "rb");
-            t.table.unit = t.file.unit;
-        }
-        failFile(t, writing, "dbupdatl", status);
-    };
+    auto ioFailure = [&](bool writing = true) { updateFailed(t, writing, "dbupdatl", status); };
     if (t.passMarker) {
         t.passMarker = false;
         ++b;
@@ -381,12 +389,7 @@ void updateNext(TableState& t, std::string& text, bool changed, bool& end, int32
 }
 
 void updateRecord(TableState& t, int32_t record, std::string_view text, int32_t& status) {
-    status = 0;
-    stopReadingAhead(t);
-    if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbwrit", status);
-        return;
-    }
+    if (!updatable(t, "dbwrit", status)) return;
     const int32_t l = t.table.recordLength;
     const int64_t at = t.table.headerLength + static_cast<int64_t>(record - 1) * l + 1;
     if (record < 1 || record > t.table.recordCount) {
@@ -405,14 +408,7 @@ void updateRecord(TableState& t, int32_t record, std::string_view text, int32_t&
     } else if (ok) {
         ok = writeText(t, at, text, static_cast<size_t>(l));
     }
-    if (!ok) {
-        if (t.file.work.active()) {
-            discardWorkFile(t);
-            openUnit(t, t.file.target, "rb");
-            t.table.unit = t.file.unit;
-        }
-        failFile(t, true, "dbwrit", status);
-    }
+    if (!ok) updateFailed(t, true, "dbwrit", status);
 }
 
 // ---------------------------------------------------------------------------
