@@ -38,11 +38,15 @@ namespace DBASE::detail {
 // chunk of records not yet taken, at most a ring of chunks ahead of the
 // reader, and marks it done. A record is handed out from its chunk only when
 
+namespace {
+
 // Whether a record (its deletion flag and fields) is live and every number
 // field of the requests reads; the numbers into out.
 bool convertRecord(const ReadAhead& a, const char* record, Converted* out) {
     return record[0] == ' ' && convertFields(a.plan, record + 1, out);
 }
+
+}  // namespace
 
 // A live record of length l (its deletion flag and fields) as the current
 // record text of its typed read.
@@ -63,6 +67,8 @@ bool readAll(int fd, char* bytes, size_t wanted, int64_t offset) {
     }
     return true;
 }
+
+namespace {
 
 // Reads chunk c into its slot; a chunk that cannot be read, or whose slot
 // a thread still writes, leaves its records to the reads one by one.
@@ -105,6 +111,8 @@ void readChunks(ReadAhead& a) {
         if (a.next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) readChunk(a, c);
     }
 }
+
+}  // namespace
 
 void stopReadingAhead(TableState& t) {
     ReadAhead& a = t.ahead;

@@ -189,6 +189,8 @@ void setPositions(TableState& t, bool reading) {
 
 // --- opening for reading ----------------------------------------------------
 
+namespace {
+
 // Asks whether to open a table that another process holds once more.
 bool askToRetry(const std::string& path, Opener opener) {
     std::string question = path + " in use," + " continue?";
@@ -200,6 +202,8 @@ bool askToRetry(const std::string& path, Opener opener) {
     DAFFIRM(question, 1);
     return true;
 }
+
+}  // namespace
 
 void openForReading(TableState& t, std::string_view fileName, Opener opener, int32_t& status) {
     status = 0;

@@ -159,6 +159,8 @@ int32_t findField(const OpenTable& table, std::string_view name, int32_t& positi
     return 0;
 }
 
+namespace {
+
 // The characters of text from 1-based position over width (blanks beyond
 // the text) into out.
 void fieldChars(std::string_view text, int32_t position, int32_t width, char* out) {
@@ -195,6 +197,8 @@ void clearRequests(TableState& t, int32_t n, bool mappedTexts) {
 // Typed read of record i through request entries 1 to n, one by one.
 void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& status);
 
+}  // namespace
+
 // Typed read of record i through request entries 1 to n.
 void typedRead(TableState& t, int32_t i, int32_t n, bool stream, int32_t& status) {
     if (stream && t.ahead.on && t.table.state == kStateOpen && t.table.stream) {
@@ -209,6 +213,8 @@ void typedRead(TableState& t, int32_t i, int32_t n, bool stream, int32_t& status
     if (stream && status == 0 && t.badRecord == 0 && t.table.state == kStateOpen)
         followReads(t, i, std::clamp(n, 0, kMaxRequests));
 }
+
+namespace {
 
 void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& status) {
     status = 0;
@@ -332,6 +338,8 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
         }
     }
 }
+
+}  // namespace
 
 void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status) {
     status = 0;

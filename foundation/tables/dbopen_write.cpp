@@ -51,6 +51,8 @@ void discardWorkFile(TableState& t) {
     SAFEFILE::discard(t.file.work);
 }
 
+namespace {
+
 // Whether the table's file is no longer the one it was read from: another
 // program replaced or changed it since.
 bool changedSinceRead(TableState& t, const std::string& target) {
@@ -60,6 +62,8 @@ bool changedSinceRead(TableState& t, const std::string& target) {
     return !now.known || now.device != was.device || now.inode != was.inode || now.size != was.size ||
            now.seconds != was.seconds || now.nanoseconds != was.nanoseconds;
 }
+
+}  // namespace
 
 // Makes the work file the target: all of it on disk, closed, renamed over
 // the target. On failure it is removed and the target stays. One edit of a
@@ -123,6 +127,8 @@ bool copyInto(TableState& t, const std::string& source, int64_t limit, int32_t& 
 }
 
 // --- writing --------------------------------------------------------------
+
+namespace {
 
 // Reads the header and field table of the open work file, raises the record
 // length by the widening and widens fields (written back into the file), and
@@ -188,6 +194,8 @@ bool finishTable(TableState& t, int32_t count) {
     }
     return commitWorkFile(t);
 }
+
+}  // namespace
 
 void create(TableState& t, std::span<const unsigned char> image, int32_t n, std::string_view fileName,
             int32_t widening, int32_t& status) {
@@ -288,6 +296,8 @@ void writeSequence(TableState& t, int32_t mode, std::string_view text, int32_t& 
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
 // Before the first change of a table opened for reading, its bytes are
 // copied to a work file beside it; reads and writes then go to the copy,
 // which replaces the table when it is closed.
@@ -337,6 +347,8 @@ void updateFailed(TableState& t, bool writing, std::string_view trace, int32_t& 
     }
     failFile(t, writing, trace, status);
 }
+
+}  // namespace
 
 void updateNext(TableState& t, std::string& text, bool changed, bool& end, int32_t& status) {
     if (!updatable(t, "dbupdatl", status)) return;
@@ -413,6 +425,8 @@ void updateRecord(TableState& t, int32_t record, std::string_view text, int32_t&
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
 // Copies all bytes of source (limit < 0) or its first limit bytes to target
 // through a work file beside the target, so that the target is complete or
 // untouched.
@@ -472,6 +486,8 @@ void openCopyForWriting(TableState& t, std::string_view source, std::string_view
         failWith(refused, shown, trace, status);
     }
 }
+
+}  // namespace
 
 void openLike(TableState& t, std::string_view source, std::string_view newTable, int32_t widening,
               int32_t& status) {
