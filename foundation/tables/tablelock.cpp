@@ -40,7 +40,10 @@ struct Entry {
     int32_t edits = 0, reads = 0;
 };
 
-std::map<int64_t, Entry> g_entries;
+// Never destroyed: a lock held by what the program still holds at its end
+// (a replacement waiting for its set, SAFEFILE::Replacement::whenPlaced)
+// is given up after the other objects of the program are gone.
+std::map<int64_t, Entry>& g_entries = *new std::map<int64_t, Entry>;
 int64_t g_nextEntry = 1;
 int32_t g_projectEdits = 0;  // edit locks that hold the project's lock
 Dialect g_dialect;
