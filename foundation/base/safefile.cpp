@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -148,7 +149,16 @@ struct Pending {
     std::string target;
     int lock = -1;    // holds the temporary file's advisory lock
     int32_t set = 0;  // the file set it belongs to, 0 for none
+    std::function<void(bool placed)> whenPlaced;  // of its replacement
 };
+
+// Tells the owner of a replacement whether its file went in place.
+void tellPlaced(std::function<void(bool placed)>& whenPlaced, bool placed) {
+    if (!whenPlaced) return;
+    const auto tell = std::move(whenPlaced);
+    whenPlaced = nullptr;
+    tell(placed);
+}
 int32_t g_groupDepth = 0;
 int32_t g_unsynced = 0;
 int32_t g_direct = 0;
@@ -219,6 +229,7 @@ void finish(Replacement& r, bool removeFile) {
     releaseLock(r.lock);
     r.temporary.clear();
     r.unit = 0;
+    tellPlaced(r.whenPlaced, !removeFile);
 }
 
 // Makes a file of the pattern (mkstemp) and takes its lock: the
@@ -411,7 +422,8 @@ bool commit(Replacement& replacement) {
     r.unit = 0;
     if (ok && defer) {
         // Stays registered for removal, and locked, until it is in place.
-        g_pending.push_back(Pending{r.temporary, r.target, r.lock, currentSet()});
+        g_pending.push_back(Pending{r.temporary, r.target, r.lock, currentSet(), std::move(r.whenPlaced)});
+        r.whenPlaced = nullptr;
         r.lock = -1;
         r.temporary.clear();
         return true;
@@ -609,7 +621,7 @@ bool place(const std::string& file, const std::string& target) {
         if (fd >= 0) startWriteBack(fd, 0, 0);
         errno = error;
         removeAtExit(file);
-        g_pending.push_back(Pending{file, target, fd, currentSet()});
+        g_pending.push_back(Pending{file, target, fd, currentSet(), nullptr});
         return true;
     }
     bool ok = true;
@@ -632,7 +644,7 @@ bool place(const std::string& file, const std::string& target) {
 
 bool removeFile(const std::string& target) {
     if (deferring()) {
-        g_pending.push_back(Pending{std::string(), target, -1, currentSet()});
+        g_pending.push_back(Pending{std::string(), target, -1, currentSet(), nullptr});
         return true;
     }
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
@@ -800,7 +812,13 @@ bool settleEntries(std::vector<Pending> pending, std::string* failedTarget,
             if (failedTargets != nullptr) failedTargets->push_back(p.target);
         }
         if (!p.temporary.empty()) forgetAtExit(p.temporary);
-        releaseLock(p.lock);
+    }
+    // What follows a file to its name goes after the renames and before
+    // the temporary files' locks go, so that a lock moved to a new file is
+    // never let go in between.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        tellPlaced(pending[i].whenPlaced, failed[i] == 0);
+        releaseLock(pending[i].lock);
     }
     if (firstError != 0) errno = firstError;
     return firstError == 0;
@@ -845,6 +863,7 @@ FileSet::~FileSet() {
             ::unlink(p.temporary.c_str());
             forgetAtExit(p.temporary);
         }
+        tellPlaced(p.whenPlaced, false);
         releaseLock(p.lock);
     }
 }

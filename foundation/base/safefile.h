@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ struct Replacement {
     int64_t owner = -1;     // owner and group it takes (-1: those of the run)
     int64_t group = -1;
     int lock = -1;          // descriptor holding the temporary file's advisory lock
+    // Called once the replacement is over: true when the new file has the
+    // target's name, false when it was given up or failed. Outside a group
+    // commit calls it; in a group or set (below), where the rename waits,
+    // the group's settle or the set's placing calls it after the renames
+    // (false when the set is given up). For what must follow the file to
+    // its name (an edit's table lock).
+    std::function<void(bool placed)> whenPlaced;
 
     bool active() const { return !temporary.empty(); }
 };

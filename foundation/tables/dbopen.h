@@ -1,9 +1,12 @@
 // dBase III table layer of the engine.
 //
 // All model input tables are read and all tabular results written through
-// this module. It holds exactly one table at a time: the openers make a table
-// the open table, the readers, writers and updaters work on it, and DBCLOS
-// (or the last record of a sequential pass) ends its use.
+// this module. The calls below work on the module's own table, one at a
+// time: the openers make a table the open table, the readers, writers and
+// updaters work on it, and DBCLOS (or the last record of a sequential pass)
+// ends its use. A reader that holds a table beside it, or two at once, opens
+// it through a Table of its own (dbtable.h), whose routines are these calls
+// on that table.
 //
 // File layout: a 32-byte header (version byte 3, date of the last update,
 // record count, header length H, record length L), one 32-byte descriptor
@@ -58,7 +61,9 @@ struct OpenTable {
     bool firstRead = false;  // the next typed read looks the requested fields up
     bool stream = false;     // opened by DBOPENR_STREAM
 };
-extern OpenTable TABLE;
+// The module's own table, the one the calls below work on (a Table of
+// dbtable.h holds a table of its own).
+extern OpenTable& TABLE;
 
 // One entry of the request table: the caller fills name, type and required
 // flag; the typed readers fill the results. Entry k is at index k (1-based).
@@ -71,13 +76,13 @@ struct Request {
     std::string textValue;   // types 3 and 4, 100 characters
     bool missing = false;    // a type 1, 2 or 4 field of this record is empty
 };
-extern std::array<Request, kMaxRequests + 1> REQUEST;
+extern std::array<Request, kMaxRequests + 1>& REQUEST;
 
 // The record text (2048 characters) of the record read last by a typed
 // reader, and the number of a record whose numeric field could not be read
 // (0 when every field was read).
-extern std::string CURRENT_RECORD;
-extern int32_t BAD_RECORD;
+extern std::string& CURRENT_RECORD;
+extern int32_t& BAD_RECORD;
 
 // Returns the module to its start state, closing an open table, and to the
 // engine's own dialect (tests).

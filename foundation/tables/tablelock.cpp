@@ -40,7 +40,10 @@ struct Entry {
     int32_t edits = 0, reads = 0;
 };
 
-std::map<int64_t, Entry> g_entries;
+// Never destroyed: a lock held by what the program still holds at its end
+// (a replacement waiting for its set, SAFEFILE::Replacement::whenPlaced)
+// is given up after the other objects of the program are gone.
+std::map<int64_t, Entry>& g_entries = *new std::map<int64_t, Entry>;
 int64_t g_nextEntry = 1;
 int32_t g_projectEdits = 0;  // edit locks that hold the project's lock
 Dialect g_dialect;
@@ -273,28 +276,15 @@ void Lock::release() {
     endEdits();
 }
 
-Handover::Handover(std::string_view table, std::string_view newFile, int heldLock)
-    : table_(FIXEDTEXT::trimRight(table)) {
+Handover::Handover(std::string_view table, int heldLock) : table_(FIXEDTEXT::trimRight(table)) {
     // A table made by the edit had no file to lock: its new file is.
     struct stat st {};
     const int64_t id = ::stat(table_.c_str(), &st) == 0 ? findEntry(&st, table_) : findEntry(nullptr, table_);
-    if (id < 0 || g_entries.at(id).edits == 0) return;
-    if (heldLock >= 0) {
-        // The same open file and so the same lock, which stays held while
-        // this descriptor is open.
-        const int fd = ::fcntl(heldLock, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) return;
-        fd_ = fd;
-        entry_ = id;
-        return;
-    }
-    const std::string file = FIXEDTEXT::trimRight(newFile);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (id < 0 || g_entries.at(id).edits == 0 || heldLock < 0) return;
+    // The same open file and so the same lock, which stays held while this
+    // descriptor is open.
+    const int fd = ::fcntl(heldLock, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
-    }
     fd_ = fd;
     entry_ = id;
 }

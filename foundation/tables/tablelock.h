@@ -103,15 +103,18 @@ class Lock {
 // happens for a table this process holds no edit lock of.
 class Handover {
   public:
-    // heldLock: a descriptor that already holds the new file's exclusive
-    // lock (the safe replacement's own), shared instead of a second lock
-    // that the first would refuse.
-    Handover(std::string_view table, std::string_view newFile, int heldLock = -1);
+    // heldLock: the descriptor of the safe replacement that holds the new
+    // file's exclusive lock; the handover shares that lock (a second lock
+    // would be refused by it) for as long as it lives.
+    Handover(std::string_view table, int heldLock);
     ~Handover();
     Handover(const Handover&) = delete;
     Handover& operator=(const Handover&) = delete;
-    // After the replacement: the lock moves to the new file when the
-    // table's name now names it; otherwise the new file's lock goes.
+    // Once the new file has the table's name (after the commit of the
+    // replacement, or in a set of files replaced together after the set
+    // is in place: SAFEFILE::Replacement::whenPlaced): the lock moves to
+    // the new file when the table's name names it; otherwise the new
+    // file's lock goes with the handover.
     void placed();
 
   private:

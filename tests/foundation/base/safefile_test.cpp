@@ -291,6 +291,88 @@ TEST_F(SafeFile, AGroupPutsItsFilesOnDiskTogetherWhenItSettles) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
+// What follows a file to its name is told when the file has the name:
+// at the commit alone, after the renames of its group or set, and as not
+// placed when the replacement is given up, its set given up, or its group
+// cannot put it in place. What it finds under the target's name when it is
+// told is the file's new content, or still the old one.
+TEST_F(SafeFile, TheOwnerIsToldWhenItsFileHasTheTargetsName) {
+    enum class Way { Alone, Group, Set, Discarded, SetGivenUp, SetMissingFile };
+    const struct Case {
+        const char* what;
+        Way way;
+        int told;  // 1 placed, 0 not placed
+    } cases[] = {{"a commit alone", Way::Alone, 1},
+                 {"a group that settles", Way::Group, 1},
+                 {"a file set placed", Way::Set, 1},
+                 {"a replacement discarded", Way::Discarded, 0},
+                 {"a file set given up", Way::SetGivenUp, 0},
+                 {"a set whose file went missing", Way::SetMissingFile, 0}};
+    const std::string target = path("told.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeContent(target, "old");
+        int told = -1;
+        std::string seen;
+        SAFEFILE::Replacement r;
+        const auto start = [&] {
+            ASSERT_TRUE(SAFEFILE::begin(target, false, r));
+            std::fputs("new", UNITS::handle(r.unit));
+            r.whenPlaced = [&](bool placed) {
+                EXPECT_EQ(told, -1);  // told once
+                told = placed ? 1 : 0;
+                seen = fileContent(target);
+            };
+        };
+        switch (c.way) {
+            case Way::Alone:
+                start();
+                ASSERT_TRUE(SAFEFILE::commit(r));
+                break;
+            case Way::Group: {
+                SAFEFILE::SyncGroup group;
+                start();
+                ASSERT_TRUE(SAFEFILE::commit(r));
+                EXPECT_EQ(told, -1);
+                EXPECT_TRUE(SAFEFILE::settle());
+                break;
+            }
+            case Way::Set: {
+                SAFEFILE::FileSet set;
+                start();
+                ASSERT_TRUE(SAFEFILE::commit(r));
+                ASSERT_TRUE(replace(path("other.txt"), "other"));
+                EXPECT_EQ(told, -1);
+                EXPECT_TRUE(set.place());
+                break;
+            }
+            case Way::Discarded:
+                start();
+                SAFEFILE::discard(r);
+                break;
+            case Way::SetGivenUp: {
+                SAFEFILE::FileSet set;
+                start();
+                ASSERT_TRUE(SAFEFILE::commit(r));
+                EXPECT_EQ(told, -1);
+                break;
+            }
+            case Way::SetMissingFile: {
+                SAFEFILE::FileSet set;
+                start();
+                const std::string temporary = r.temporary;
+                ASSERT_TRUE(SAFEFILE::commit(r));
+                ASSERT_EQ(::unlink(temporary.c_str()), 0);
+                EXPECT_FALSE(set.place());
+                break;
+            }
+        }
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(seen, c.told == 1 ? "new" : "old");
+        EXPECT_EQ(fileContent(target), c.told == 1 ? "new" : "old");
+    }
+}
+
 // Without a group every replacement waits for the disk itself; a marker
 // (Unsynced) waits for nothing and is in place at once, also in a group;
 // nested groups settle with the outermost, also on a way out without

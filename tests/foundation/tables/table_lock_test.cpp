@@ -6,8 +6,12 @@
 // read, tables behind symbolic links, and the lock of the project that the
 // tool box shares with other tool boxes but never with a run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +19,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/runlock.h"
+#include "foundation/base/safefile.h"
 #include "foundation/tables/tablelock.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/second_process.h"
@@ -271,6 +276,77 @@ TEST_F(TableLock, LocksWithinOneProcessLinksAndMissingTables) {
     EXPECT_TRUE(none.take(path("new.dbf"), TABLELOCK::Mode::Edit, "new", status));
     EXPECT_TRUE(TABLELOCK::heldHere(path("new.dbf")));
     EXPECT_FALSE(fs::exists(path("new.dbf")));
+}
+
+// Whether a descriptor of its own (as another program opens the table)
+// gets the exclusive lock of the file the path names now; the lock it got
+// is given up again.
+bool lockableElsewhere(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool got = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int why = errno;
+    ::close(fd);
+    EXPECT_TRUE(got || why == EWOULDBLOCK) << file << ": " << why;
+    return got;
+}
+
+// The edit of two tables replaced together (the tables of one edit in a
+// file set, or in a group of files put on disk together): the replacements
+// wait for the set, and the edit's lock goes to each new file only when it
+// has the table's name. After the set is in place another program finds
+// both new tables held until the edit ends, and then free; a table
+// replaced on its own moves the lock at once.
+TEST_F(TableLock, TheEditsLockMovesWithTheSetOfTablesReplacedTogether) {
+    enum class Together { Alone, FileSet, Group };
+    const struct Case {
+        const char* what;
+        Together together;
+    } cases[] = {{"each table alone", Together::Alone},
+                 {"in one file set", Together::FileSet},
+                 {"in one group", Together::Group}};
+    const std::string second = path("levels.dbf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(table_, {"first", "second"});
+        write(second, {"upper", "lower"});
+        {
+            TABLELOCK::Lock one, two;
+            int32_t status = 0;
+            ASSERT_TRUE(one.take(table_, TABLELOCK::Mode::Edit, "one", status));
+            ASSERT_TRUE(two.take(second, TABLELOCK::Mode::Edit, "two", status));
+            struct stat before {};
+            ASSERT_EQ(::stat(table_.c_str(), &before), 0);
+            if (c.together == Together::FileSet) {
+                SAFEFILE::FileSet set;
+                ASSERT_EQ(rename(table_, 2, "edited"), 0);
+                ASSERT_EQ(rename(second, 1, "raised"), 0);
+                // Nothing is in place before the set is.
+                EXPECT_EQ(names(table_), (std::vector<std::string>{"first", "second"}));
+                ASSERT_TRUE(set.place());
+            } else if (c.together == Together::Group) {
+                SAFEFILE::SyncGroup group;
+                ASSERT_EQ(rename(table_, 2, "edited"), 0);
+                ASSERT_EQ(rename(second, 1, "raised"), 0);
+                ASSERT_TRUE(SAFEFILE::settle());
+            } else {
+                ASSERT_EQ(rename(table_, 2, "edited"), 0);
+                ASSERT_EQ(rename(second, 1, "raised"), 0);
+            }
+            struct stat after {};
+            ASSERT_EQ(::stat(table_.c_str(), &after), 0);
+            EXPECT_NE(after.st_ino, before.st_ino);  // a new file has the name
+            EXPECT_EQ(names(table_), (std::vector<std::string>{"first", "edited"}));
+            EXPECT_EQ(names(second), (std::vector<std::string>{"raised", "lower"}));
+            EXPECT_TRUE(TABLELOCK::heldHere(table_));
+            EXPECT_TRUE(TABLELOCK::heldHere(second));
+            EXPECT_FALSE(lockableElsewhere(table_));
+            EXPECT_FALSE(lockableElsewhere(second));
+        }
+        EXPECT_FALSE(TABLELOCK::heldHere(table_));
+        EXPECT_TRUE(lockableElsewhere(table_));
+        EXPECT_TRUE(lockableElsewhere(second));
+    }
 }
 
 // Only edits of the tables the program counts for the project hold its

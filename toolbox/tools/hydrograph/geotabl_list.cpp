@@ -6,7 +6,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/tables/dbtable.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
@@ -26,8 +26,8 @@ namespace {
 enum class ListKind { kPoints, kLakes, kBoundaries };
 
 // A field of the current record text ("" when the table has no such field).
-std::string field(const std::string& record, std::string_view name) {
-    const int32_t at = DBASE::DBPOSITION(name), width = DBASE::DBFIELDL(name);
+std::string field(const DBASE::Table& table, const std::string& record, std::string_view name) {
+    const int32_t at = table.fieldPosition(name), width = table.fieldWidth(name);
     if (at < 1 || width < 1 || static_cast<size_t>(at - 1) >= record.size()) return {};
     return record.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
 }
@@ -62,34 +62,30 @@ void PROCESSGANGP(int32_t nDens, int32_t nFurther, int32_t nGroups, int32_t nt, 
         return fail();
     }
     const std::string path = FIXEDTEXT::trimRight(chosen);
-    DBASE::DBOPEN(path, status);
+    // The list's kind from its fields, then the rows' names (template rows
+    // left out) from the same opening: a table of its own.
+    DBASE::Table list;
+    list.open(path, status);
     if (status != 0) return fail();
-    const int32_t records = DBASE::TABLE.recordCount;
-    const ListKind kind = DBASE::DBFIELDL("lupe") > 0  ? ListKind::kBoundaries
-                          : DBASE::DBFIELDL("name") == 3 ? ListKind::kLakes
+    const ListKind kind = list.fieldWidth("lupe") > 0    ? ListKind::kBoundaries
+                          : list.fieldWidth("name") == 3 ? ListKind::kLakes
                                                          : ListKind::kPoints;
-    DBASE::DBCLOS(status);
-    if (status != 0) return fail();
     if (kind == ListKind::kBoundaries) {
+        list.close(status);
+        if (status != 0) return fail();
         TLV::DAFFIRM(en ? "Output of boundary conditions not implemented yet"
                         : "Ausgabe von Randbedingungen noch nicht implementiert",
                      1);
         return;
     }
-    // The rows' names, template rows left out.
     std::vector<std::string> rows;
-    if (records > 0) {
-        DBASE::DBOPEN(path, status);
+    for (bool end = false; !end;) {
+        std::string record;
+        list.readNext(record, end, status);
         if (status != 0) return fail();
-        bool end = false;
-        while (!end) {
-            std::string record;
-            DBASE::DBREADL(record, end, status);
-            if (status != 0) return fail();
-            const std::string comment = field(record, "com");
-            if (comment.size() >= 6 && FIXEDTEXT::lowerCopy(comment.substr(0, 6)) == "muster") continue;
-            rows.push_back(FIXEDTEXT::fit(field(record, "name"), 16));
-        }
+        const std::string comment = field(list, record, "com");
+        if (comment.size() >= 6 && FIXEDTEXT::lowerCopy(comment.substr(0, 6)) == "muster") continue;
+        rows.push_back(FIXEDTEXT::fit(field(list, record, "name"), 16));
     }
     if (kind == ListKind::kPoints) {
         std::vector<int32_t> wells;

@@ -7,6 +7,7 @@
 #include "foundation/base/caterror.h"
 #include "cutmodel.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/dbtable.h"
 #include "foundation/tables/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
@@ -40,10 +41,11 @@ std::string two(int32_t m) {
 
 // A text field from the start of its stored text, cut or padded to width;
 // blank when the table lacks it.
-std::string fieldText(const std::string& record, std::string_view name, size_t width) {
+std::string fieldText(const DBASE::Table& table, const std::string& record, std::string_view name,
+                      size_t width) {
     std::string value;
     int32_t flag = 0;
-    DBASE::DBASCI(record, name, value, flag);
+    table.text(record, name, value, flag);
     if (flag != 0) value.clear();
     return FIXEDTEXT::fit(value, static_cast<int32_t>(width));
 }
@@ -106,70 +108,70 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
         return;
     }
     if (!there) return;
-    // The probe: the ranges of the last record and the "asci" width.
-    DBASE::DBOPEN(table, status);
+    // The probe: the ranges of the last record and the "asci" width. The
+    // table stays open for the reading (a table of its own, whatever the
+    // module's table holds).
+    DBASE::Table t;
+    t.open(table, status);
     if (status > 0) {
         CATERR("isopadim");
         CATERR("isordasc");
         return;
     }
-    const int32_t asciWidth = DBASE::DBFIELDL("asci");
-    const std::string last = DBASE::TABLE.recordBuffer;
-    const int32_t records = DBASE::TABLE.recordCount;
+    const int32_t asciWidth = t.fieldWidth("asci");
+    const std::string last = t.info().recordBuffer;
+    const int32_t records = t.info().recordCount;
     int32_t ismax = 0, jzmax = 0, mgmax = 0, flag = 0;
-    DBASE::DBINT(last, "is", ismax, flag);
-    DBASE::DBINT(last, "jz", jzmax, flag);
-    DBASE::DBINT(last, "mg", mgmax, flag);
+    t.integer(last, "is", ismax, flag);
+    t.integer(last, "jz", jzmax, flag);
+    t.integer(last, "mg", mgmax, flag);
     --ismax;
     --jzmax;
-    DBASE::DBCLOS(status);
-    if (status > 0 || asciWidth <= 0) return;
-    DBASE::DBOPEN(table, status);
-    if (status > 0) return CATERR("isordasc");
+    if (asciWidth <= 0) return t.close(status);
     width = 0;
     const std::string caption =
         "Read " + FIXEDTEXT::trimRight(std::string(name1)) + FIXEDTEXT::trimRight(std::string(name2));
     TLV::GEOWORK(caption, 0.0f);
-    const int32_t lupeWidth = DBASE::DBFIELDL("lupe");
-    const bool template_ = DBASE::DBFIELDL("com") >= 6;
+    const int32_t lupeWidth = t.fieldWidth("lupe");
+    const bool template_ = t.fieldWidth("com") >= 6;
     bool end = false;
     int32_t count = 0;
     std::string record;
     while (!end) {
-        DBASE::DBREADL(record, end, status);
+        t.readNext(record, end, status);
         if (status > 0) return CATERR("isordasc");
         ++count;
         TLV::GEOWORK(caption,
                      static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
-        if (template_ && fieldText(record, "com", 6) == "muster") continue;
+        if (template_ && fieldText(t, record, "com", 6) == "muster") continue;
         float m1 = 0.0f;
-        DBASE::DBREA(record, "m1", m1, flag);
+        t.real(record, "m1", m1, flag);
         if (flag != 0) {
-            if (!end) DBASE::DBCLOS(status);
+            if (!end) t.close(status);
             return readError(table, "isordasc", status);
         }
         if (m1 == 0.0f) continue;
         double x = 0.0, y = 0.0;
         int32_t fx = 0, fy = 0, fi = 0, fj = 0, fm = 0, is = 0, jz = 0, mg = 0;
-        DBASE::DBREA8(record, "x", x, fx);
-        DBASE::DBREA8(record, "y", y, fy);
-        DBASE::DBINT(record, "is", is, fi);
-        DBASE::DBINT(record, "jz", jz, fj);
-        DBASE::DBINT(record, "mg", mg, fm);
+        t.real8(record, "x", x, fx);
+        t.real8(record, "y", y, fy);
+        t.integer(record, "is", is, fi);
+        t.integer(record, "jz", jz, fj);
+        t.integer(record, "mg", mg, fm);
         std::string line(81, ' '), xs, ys;
         if (fx != 0 || fy != 0 || fi != 0 || fj != 0 || fm != 0 || !coordinate(x, xs) || !coordinate(y, ys)) {
-            if (!end) DBASE::DBCLOS(status);
+            if (!end) t.close(status);
             return readError(table, "isordasc", status);
         }
         line.replace(0, 11, xs);
         line.replace(11, 11, ys);
-        std::string lupe = lupeWidth == 1 ? " " + fieldText(record, "lupe", 1) : fieldText(record, "lupe", 2);
+        std::string lupe = lupeWidth == 1 ? " " + fieldText(t, record, "lupe", 1) : fieldText(t, record, "lupe", 2);
         if (lupe == "  ") lupe = " 0";
         line.replace(22, 2, lupe);
-        line.replace(24, 3, fieldText(record, "is", 3));
-        line.replace(27, 3, fieldText(record, "jz", 3));
-        line.replace(30, 2, fieldText(record, "mg", 2));
-        const std::string asci = fieldText(record, "asci", static_cast<size_t>(asciWidth));
+        line.replace(24, 3, fieldText(t, record, "is", 3));
+        line.replace(27, 3, fieldText(t, record, "jz", 3));
+        line.replace(30, 2, fieldText(t, record, "mg", 2));
+        const std::string asci = fieldText(t, record, "asci", static_cast<size_t>(asciWidth));
         std::string text;
         if (labelMode) {
             struct Item {
@@ -181,7 +183,7 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
                                               {"bil2", 57, 4},  {"bil3", 61, 4},  {"gwl", 65, 4},
                                               {"boden", 69, 4}, {"isoth", 73, 2}, {"gel", 75, 6}};
             for (const Item& item : kItems)
-                line.replace(item.at, item.width, fieldText(record, item.name, item.width));
+                line.replace(item.at, item.width, fieldText(t, record, item.name, item.width));
             char key[32];
             std::snprintf(key, sizeof key, "%2.2s%3d%3d%2d:", lupe.c_str(), is, jz, mg);
             text = FIXEDTEXT::fit(std::string(key) + asci.substr(0, std::min<size_t>(21, asci.size())), 32);

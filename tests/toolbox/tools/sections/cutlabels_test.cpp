@@ -14,6 +14,7 @@
 #include "tests/support/dbase_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
+#include "foundation/tables/dbopen.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -89,6 +90,34 @@ TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
     ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+}
+
+// The labels are read from a table of their own: a table the module holds
+// open meanwhile (another tool's) stays open and as it was, and the texts
+// are those of the labels' table.
+TEST_F(SectionTables, TheLabelsAreReadBesideATableHeldOpen) {
+    const fs::path file = data() / "projpa00.dbf", held = data() / "held.dbf";
+    table(file, {{"1", "1", "", "2", "3", "1", "2.0", "k1", "Gravel", ""},
+                 {"1", "1", "", "4", "5", "2", "1.0", "k2", "Silt", ""}});
+    const std::vector<Field> other = {{"asci", 'C', 4}, {"is", 'N', 6}, {"jz", 'N', 6}, {"mg", 'N', 6}};
+    table(held, {{"held", "1", "1", "1"}}, other);
+    int32_t status = -1;
+    DBASE::DBOPEN(held.string(), status);
+    ASSERT_EQ(status, 0);
+    CellTexts cells;
+    int32_t width = -1;
+    ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(cells.text.size(), 1u);  // the last record gives the ranges: is and jz below 4 and 5
+    EXPECT_EQ(cells.text.at({2, 3, 1}), FIXEDTEXT::fit("Gravel", 32));
+    ASSERT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
+    EXPECT_EQ(DBASE::DBFIELDL("asci"), 4);
+    std::string text;
+    DBASE::DBREAD(1, text, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(text.substr(0, 4), "held");
+    DBASE::DBCLOS(status);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheElements) {
