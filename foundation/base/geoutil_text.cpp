@@ -23,6 +23,7 @@
 #include "fixedtext.h"
 #include "mcpu.h"
 #include "routine.h"
+#include "state_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
 
@@ -48,7 +49,37 @@ void waitForEnter() {
 // ---------------------------------------------------------------------------
 // Console prompts, pauses and progress
 
+namespace {
+PromptServices g_prompts;
+}  // namespace
+
+PromptServices& promptServices() {
+    return g_prompts;
+}
+
+void resetPrompts() {
+    g_prompts = PromptServices{};
+}
+
+namespace {
+std::string promptsState() {
+    return SUBSYSTEM::StateText()("affirm", g_prompts.affirm)("work", g_prompts.work).text();
+}
+}  // namespace
+
 bool DAFFIRM(std::string_view text, int32_t mode) {
+    return g_prompts.affirm != nullptr ? g_prompts.affirm(text, mode) : consoleAffirm(text, mode);
+}
+
+void GEOWORK(std::string_view caption, float percent) {
+    if (g_prompts.work != nullptr) {
+        g_prompts.work(caption, percent);
+    } else {
+        consoleWork(caption, percent);
+    }
+}
+
+bool consoleAffirm(std::string_view text, int32_t mode) {
     CONSOLE::writeLine("");
     const std::string t = FIXEDTEXT::trimRight(text);
     switch (mode) {
@@ -108,7 +139,7 @@ void resetGeowork() {
     g_progress = ProgressState{};
 }
 
-void GEOWORK(std::string_view caption, float percent) {
+void consoleWork(std::string_view caption, float percent) {
     auto& p = g_progress;
     bool start = percent == 0.0f;
     // Compared without trailing blanks; a caption longer than the 32
@@ -658,3 +689,5 @@ void GEOCENTR(int32_t width, std::string_view text, std::string& result) {
 }
 
 VELDRA_SUBSYSTEM(progress, resetGeowork)
+VELDRA_SUBSYSTEM_AT(prompts, resetPrompts, kUnits)
+VELDRA_SUBSYSTEM_STATE(prompts, promptsState)
