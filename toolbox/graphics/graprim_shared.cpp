@@ -1,15 +1,40 @@
-// The layout helpers of the drawing interface that its devices share
-// (graprim_local.h): the dashes of a dashed polyline and the pixels of a
-// raster run. They stand below the devices and the dispatch to them.
+// The helpers of the drawing interface that its devices share
+// (graprim_local.h): the dashes of a dashed polyline, the pixels of a
+// raster run and the selection of the screen's colours. They stand below
+// the devices and the dispatch to them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
 
 #include "graprim_local.h"
+#include "graprim.h"
 #include "grastate.h"
 
 namespace TLV {
+
+namespace {
+
+// The screen colour map of the colour numbers 1..90.
+constexpr std::array<int32_t, 91> kSlots = [] {
+    std::array<int32_t, 91> s{};
+    s[1] = 0;
+    s[2] = 12;
+    s[3] = 10;
+    s[4] = 9;
+    s[5] = 14;
+    s[6] = 11;
+    s[7] = 13;
+    s[8] = 85;
+    s[9] = s[10] = 90;
+    for (int32_t c = 11; c <= 19; ++c) s[static_cast<size_t>(c)] = c + 80;
+    for (int32_t c = 20; c <= 89; ++c) s[static_cast<size_t>(c)] = c;
+    s[90] = 15;
+    return s;
+}();
+
+}  // namespace
 
 void layDashes(int32_t n, std::span<const double> x, std::span<const double> y,
                void (*solid)(int32_t, std::span<const double>, std::span<const double>),
@@ -65,6 +90,25 @@ void runPoint(int32_t n, std::span<const double, 2> x, std::span<const double, 2
     const double f = static_cast<double>(j - 1) / static_cast<double>(n - 1);
     px = x[0] + (x[1] - x[0]) * f;
     py = y[0] + (y[1] - y[0]) * f;
+}
+
+int32_t screenSlot(int32_t colour) {
+    return colour >= 1 && colour <= 90 ? kSlots[static_cast<size_t>(colour)] : -1;
+}
+
+void selectCurrentColour() {
+    PLATFORM::setFillMask(~uint64_t{0});
+    PLATFORM::setColourIndex(DRAW.currentColour);
+}
+
+void selectColour(int32_t colour, bool direct) {
+    PLATFORM::setFillMask(~uint64_t{0});
+    if (direct && colour > 90) {
+        PLATFORM::setColourRgb(colour);
+        return;
+    }
+    if (colour >= 1 && colour <= 90) DRAW.currentColour = screenSlot(colour);
+    PLATFORM::setColourIndex(DRAW.currentColour);
 }
 
 }  // namespace TLV
