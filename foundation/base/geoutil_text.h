@@ -13,15 +13,44 @@
 // ---------------------------------------------------------------------------
 // Console prompts, pauses and progress.
 
-// Writes an empty line, then by mode: 1 the text (when not blank) and the
-// Enter prompt, waiting for a line; 2 the text; 3 the text, also to the
-// protocol file. Always true.
+// The program's messages and questions (DAFFIRM) and its progress display
+// (GEOWORK) are one interface with two implementations: the console's,
+// which the engine uses, and the windows of the tool box, which installs
+// its own (TLV::useToolboxPrompts) at start-up. Every caller reaches the
+// installed one whatever namespace it calls from.
+//
+// DAFFIRM(text, mode): mode 1 shows the text and waits until the user has
+// taken note of it; modes 2 and above put a yes/no question (2 with "yes"
+// the default, 3 and above with "no" the default) and return true for
+// "yes". Mode 3 also writes the text to the protocol file where the
+// implementation has one.
 bool DAFFIRM(std::string_view text, int32_t mode);
+// GEOWORK(caption, percent): shows how far a job has got; a job starts with
+// percent 0 and ends with 100.
+void GEOWORK(std::string_view caption, float percent);
+
+// The console's implementation. DAFFIRM writes an empty line, then by mode:
+// 1 the text (when not blank) and the Enter prompt, waiting for a line; 2
+// the text; 3 the text, also to the protocol file; it asks nothing and
+// answers true, as a run that nobody watches goes on. GEOWORK writes the
+// caption and a bar of blocks that grows with the percentage on one line.
+bool consoleAffirm(std::string_view text, int32_t mode);
+void consoleWork(std::string_view caption, float percent);
+
+// The installed implementation. The console's stands here at the start
+// and after SUBSYSTEM::resetAll() (with the machinery's last stage, so
+// that a reset of the records alone keeps a program's own).
+struct PromptServices {
+    bool (*affirm)(std::string_view text, int32_t mode) = consoleAffirm;
+    void (*work)(std::string_view caption, float percent) = consoleWork;
+};
+PromptServices& promptServices();
+// Puts the console's implementation back (tests, resetAll()).
+void resetPrompts();
+
 // Writes the text (when not blank), prompts for Enter and waits for a line.
 void GEOPAUSE(std::string_view text);
-// Shows or extends the progress line of a caption.
-void GEOWORK(std::string_view caption, float percent);
-// Returns the progress line to its start state (tests).
+// Returns the console's progress line to its start state (tests).
 void resetGeowork();
 // Lets the user pick names of 12 characters by pattern ("?" one character,
 // "*" any tail); the picked names stand first in selected, in list order.

@@ -15,15 +15,6 @@
 #include "subsystem.h"
 #include "utilit90.h"
 
-InstallSettings INSTALL;
-
-void resetInstallSettings() {
-    INSTALL = InstallSettings{};
-}
-
-int32_t GEOPORT() {
-    return 2;
-}
 
 namespace {
 
@@ -288,4 +279,3 @@ void GEOREG() {
     INSTALL.versionLabel = "2023/64Bit";
 }
 
-VELDRA_SUBSYSTEM_AT(install_settings, resetInstallSettings, kUnits)

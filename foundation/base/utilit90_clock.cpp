@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "geoutil_text.h"
@@ -28,95 +27,10 @@
 #include "routine.h"
 #include "runsettings.h"
 #include "subsystem.h"
-
+#include "utilit90_internal.h"
 
 // ---------------------------------------------------------------------------
 // Clock
-namespace {
-struct TimerRow {
-    std::string name;  // 10 characters
-    int32_t calls = 0;
-    double cpu = 0.0;
-    double wall = 0.0;
-    double startCpu = 0.0;
-    double startWall = 0.0;
-};
-std::vector<TimerRow> g_timers;
-
-double cpuSeconds() {
-    return MCPU() / 100.0;
-}
-
-double wallSeconds() {
-    int32_t h = 0, m = 0, s = 0, c = 0;
-    GIBTIM(h, m, s, c);
-    return h * 3600.0 + m * 60.0 + s + c / 100.0;
-}
-
-std::string timerName(std::string_view name) {
-    return FIXEDTEXT::fit(name, 10);
-}
-}  // namespace
-
-void resetGeotime() {
-    g_timers.clear();
-}
-
-void GEOTIME(int32_t code, std::string_view name) {
-    if (code == 3) {
-        auto both = [](const std::string& line) {
-            CONSOLE::writeLine(" " + line);
-            CATLIN(line);
-        };
-        both("");
-        both(INSTALL.language == 1 ? " Veldra computing times" : " Veldra Rechenzeiten");
-        both(" Subroutine       Calls  CPU in s  Time in s");
-        for (const auto& row : g_timers) {
-            char buf[80];
-            std::snprintf(buf, sizeof buf, "%12d", row.calls);
-            std::string calls = buf;
-            if (calls.size() > 12) calls.assign(12, '*');
-            std::snprintf(buf, sizeof buf, "%10.2f", row.cpu);
-            std::string cpu = buf;
-            if (cpu.size() > 10) cpu.assign(10, '*');
-            std::snprintf(buf, sizeof buf, "%11.2f", row.wall);
-            std::string wall = buf;
-            if (wall.size() > 11) wall.assign(11, '*');
-            both(" " + row.name + calls + cpu + wall);
-        }
-        return;
-    }
-    if (code != 1 && code != 2) return;
-    const std::string key = timerName(name);
-    TimerRow* row = nullptr;
-    for (auto& r : g_timers) {
-        if (r.name == key) {
-            row = &r;
-            break;
-        }
-    }
-    if (code == 1) {
-        if (row == nullptr) {
-            g_timers.push_back(TimerRow{key});
-            row = &g_timers.back();
-        }
-        row->startCpu = cpuSeconds();
-        row->startWall = wallSeconds();
-        return;
-    }
-    if (row == nullptr) {
-        CONSOLE::writeFree("Error in GEOTIME: " + std::string(name));
-        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue"
-                                         : "Geben Sie Enter ein, um fortzusetzen");
-        CONSOLE::stopProgram(1);
-    }
-    row->cpu += cpuSeconds() - row->startCpu;
-    double dt = wallSeconds() - row->startWall;
-    if (std::fabs(dt) < 1e-10) dt = 0.0;
-    for (int k = 0; k < 3 && dt < 0.0; ++k) dt += 86400.0;
-    row->calls += 1;
-    row->wall += dt;
-}
 
 void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths) {
     const auto now = std::chrono::system_clock::now();
@@ -149,6 +63,12 @@ void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
     year = local.tm_year + 1900;
     month = local.tm_mon + 1;
     day = local.tm_mday;
+}
+
+double wallSeconds() {
+    int32_t h = 0, m = 0, s = 0, c = 0;
+    GIBTIM(h, m, s, c);
+    return h * 3600.0 + m * 60.0 + s + c / 100.0;
 }
 
 // ---------------------------------------------------------------------------
@@ -195,5 +115,3 @@ void WARTE(float seconds) {
 }
 
 VELDRA_SUBSYSTEM_AT(clock, resetClock, kUnits)
-
-VELDRA_SUBSYSTEM_AT(phase_times, resetGeotime, kUnits)

@@ -81,6 +81,33 @@ bool PERSONATCONSOLE() {
     return CONSOLE::interactive() && !RUN.unattended && !RUN.pestMode;
 }
 
+// The pause (geoutil_text.h) is the console's: the text, the Enter prompt
+// and one line read.
+namespace {
+
+bool pauseInEnglish() {
+    return INSTALL.language == 1;
+}
+
+std::string_view enterPrompt() {
+    return pauseInEnglish() ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen";
+}
+
+// Prompts for Enter and reads one line, whose content is not used.
+void waitForEnter() {
+    CONSOLE::write(std::string(" ") + std::string(enterPrompt()));
+    std::string ignored;
+    if (!CONSOLE::readLine(ignored)) CONSOLE::writeLine("");
+}
+
+}  // namespace
+
+void GEOPAUSE(std::string_view text) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (!t.empty()) CONSOLE::writeFree(t);
+    waitForEnter();
+}
+
 void ABORTPAUSE(std::string_view prompt) {
     if (!PERSONATCONSOLE()) return;
     const std::string p = FIXEDTEXT::trimRight(prompt);

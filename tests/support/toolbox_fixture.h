@@ -31,10 +31,12 @@
 #include "foundation/base/utilit90.h"
 
 // Every module linked in its start state (the registry's one reset), then
-// the store the tool box's way.
+// the store and the prompts (messages, questions, progress) the tool box's
+// way.
 inline void resetToolbox() {
     SUBSYSTEM::resetAll();
     TLV::useToolboxStore();
+    TLV::useToolboxPrompts();
 }
 
 // For a death test's child: the console goes to the standard error stream,

@@ -104,7 +104,7 @@ std::string progressState() {
 
 }  // namespace PROGRESS
 
-void GEOWORK(std::string_view caption, float percent) {
+void windowWork(std::string_view caption, float percent) {
     using namespace PROGRESS;
     auto& st = state();
     if (TLVDATA.progressSwitch) return;
@@ -139,6 +139,11 @@ void GEOWORK(std::string_view caption, float percent) {
         GRWFOCUS(6);
         st.windowUnit = -st.windowUnit;
     }
+}
+
+void useToolboxPrompts() {
+    promptServices().affirm = windowAffirm;
+    promptServices().work = windowWork;
 }
 
 }  // namespace TLV

@@ -11,16 +11,26 @@
 
 namespace TLV {
 
-// Shows how far a job has got in a text window titled
+// The windows' implementation of GEOWORK (geoutil_text.h), installed by
+// useToolboxPrompts. Shows how far a job has got in a text window titled
 // "Fortschrittsanzeige" ("Progress" in an English run) of 52 columns and 4
 // rows: the caption (its first 50 characters) in row 1, a bar and the
-// percentage in row 2. A job starts with percent 0 and ends with 100. Nothing is shown until the stopwatch has
-// advanced by two hundredths of a second since the start; a job that is past
-// the half at its first call after that gets no window; the window is made
-// once and used again by every later job, and it is drawn only when the
-// whole percentage changes. Nothing happens while TLVDATA.progressSwitch is
-// on.
-void GEOWORK(std::string_view caption, float percent);
+// percentage in row 2. A job starts with percent 0 and ends with 100.
+// Nothing is shown until the stopwatch has advanced by two hundredths of a
+// second since the start; a job that is past the half at its first call
+// after that gets no window; the window is made once and used again by
+// every later job, and it is drawn only when the whole percentage changes.
+// Nothing happens while TLVDATA.progressSwitch is on.
+void windowWork(std::string_view caption, float percent);
+// The one GEOWORK, whichever namespace calls it.
+using ::GEOWORK;
+
+// Installs the windows' implementations of the foundation's prompts
+// (promptServices: windowAffirm and windowWork), so that every DAFFIRM and
+// GEOWORK of the program, the foundation's own included, shows its window.
+// The program's start-up and installAll() call it; calling it again changes
+// nothing.
+void useToolboxPrompts();
 
 namespace PROGRESS {
 

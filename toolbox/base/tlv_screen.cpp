@@ -216,7 +216,7 @@ void GRWFOCUS(int32_t unit) {
     if (unit == 6 || SCREEN::textWindow(unit) != nullptr) SCREEN::backend().focus(unit);
 }
 
-bool DAFFIRM(std::string_view text, int32_t mode) {
+bool windowAffirm(std::string_view text, int32_t mode) {
     if (mode == 1) {
         const std::string lines[2] = {std::string(160, ' '), FIXEDTEXT::fit(text, 160)};
         GRWMESSG(lines, 2, 2);

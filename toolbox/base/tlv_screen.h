@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/geoutil_text.h"
+
 namespace SCREEN {
 
 struct Rgb {
@@ -121,14 +123,17 @@ namespace TLV {
 bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind);
 // Gives the input focus to the window open on the unit (nothing when none).
 void GRWFOCUS(int32_t unit);
-// Mode 1: an information box with a blank line and the text; true. Mode 2:
-// a yes/no question with "yes" the default, any other mode one with "no"
-// the default (labelled "yes" and "no", in German "ja" and "nein"): true
-// only when "yes" was chosen, so that Escape, the close box and a dialog
-// that cannot be shown answer "no". The questions are the program's own
-// dialogs once they are installed (dialogHooks); until then the backend's
-// yes/no dialog asks.
-bool DAFFIRM(std::string_view text, int32_t mode);
+// The windows' implementation of DAFFIRM (geoutil_text.h), installed by
+// useToolboxPrompts (tlv_progress.h). Mode 1: an information box with a
+// blank line and the text; true. Mode 2: a yes/no question with "yes" the
+// default, any other mode one with "no" the default (labelled "yes" and
+// "no", in German "ja" and "nein"): true only when "yes" was chosen, so
+// that Escape, the close box and a dialog that cannot be shown answer
+// "no". The questions are the program's own dialogs once they are
+// installed (dialogHooks); until then the backend's yes/no dialog asks.
+bool windowAffirm(std::string_view text, int32_t mode);
+// The one DAFFIRM, whichever namespace calls it.
+using ::DAFFIRM;
 
 // The tool box's own dialogs for the foundation's questions, installed by
 // the launcher; an empty hook leaves the question to the backend's yes/no

@@ -153,49 +153,6 @@ void GRAPLU(int32_t n, std::span<const double> x, std::span<const double> y) {
     if (const PlotDevice* d = plotDevice(); d != nullptr && d->dashed != nullptr) d->dashed(n, x, y);
 }
 
-void layDashes(int32_t n, std::span<const double> x, std::span<const double> y,
-               void (*solid)(int32_t, std::span<const double>, std::span<const double>),
-               void (*dash)(double, double, double, double)) {
-    n = points(x, y, n);
-    if (n < 2) return;
-    double length = 0.0;
-    for (int32_t k = 1; k < n; ++k)
-        length += std::hypot(x[static_cast<size_t>(k)] - x[static_cast<size_t>(k - 1)],
-                             y[static_cast<size_t>(k)] - y[static_cast<size_t>(k - 1)]);
-    const double h = DRAW.charHeight, w = DRAW.charWidth;
-    const double unit = 0.333 * std::sqrt(h * h + w * w);
-    // Without a character size the line has no dash unit: solid.
-    if (!(unit > 0.0) || !(length / unit >= 12.0)) return solid(n, x, y);
-    auto m = static_cast<int64_t>(length / unit + 0.5);
-    const bool closed = x[0] == x[static_cast<size_t>(n - 1)] && y[0] == y[static_cast<size_t>(n - 1)];
-    if (!closed && m % 2 == 0) ++m;
-    if (closed && m % 2 == 1) --m;
-    const double d = length / static_cast<double>(m);
-    bool down = true;
-    double r = d;
-    double cx = x[0], cy = y[0];
-    for (int32_t k = 1; k < n; ++k) {
-        const double qx = x[static_cast<size_t>(k)], qy = y[static_cast<size_t>(k)];
-        for (;;) {
-            const double u = std::hypot(qx - cx, qy - cy);
-            if (r <= u && u > 0.0) {
-                const double ex = cx + (qx - cx) * (r / u), ey = cy + (qy - cy) * (r / u);
-                if (down) dash(cx, cy, ex, ey);
-                down = !down;
-                r = d;
-                cx = ex;
-                cy = ey;
-                continue;
-            }
-            if (down && u > 0.0) dash(cx, cy, qx, qy);
-            r -= u;
-            cx = qx;
-            cy = qy;
-            break;
-        }
-    }
-}
-
 void GRAPFL(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t shade,
             int32_t pattern) {
     n = points(x, y, n);
@@ -347,18 +304,5 @@ void GRAEXIT(bool ask) {
 void GRACLR() {}
 
 void GRACLS() {}
-
-void runPoint(int32_t n, std::span<const double, 2> x, std::span<const double, 2> y, int32_t j, double& px,
-              double& py) {
-    // A run of one pixel has no spacing: its pixel lies at the first point.
-    if (n <= 1) {
-        px = x[0];
-        py = y[0];
-        return;
-    }
-    const double f = static_cast<double>(j - 1) / static_cast<double>(n - 1);
-    px = x[0] + (x[1] - x[0]) * f;
-    py = y[0] + (y[1] - y[0]) * f;
-}
 
 }  // namespace TLV

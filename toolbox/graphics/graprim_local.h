@@ -19,6 +19,8 @@ void runPoint(int32_t n, std::span<const double, 2> x, std::span<const double, 2
 // lines below line width class 2, filled bands from class 2 on, in the
 // current colour.
 void screenLines(std::span<const double> wx, std::span<const double> wy, int32_t n);
+// The screen colour slot of a colour number 1 to 90; -1 for any other.
+int32_t screenSlot(int32_t colour);
 // Selects the current colour of the drawing state and the solid fill mask
 // in the window run time.
 void selectCurrentColour();

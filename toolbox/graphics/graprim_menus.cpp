@@ -4,9 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "graprim.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 
@@ -379,6 +382,23 @@ void GRWLAYNONE(bool& checked) {
 void GRWLAY(bool& checked) {
     checked = true;
     REQUESTS.menuEvent = true;
+}
+
+void GRWHELP(bool& checked) {
+    checked = true;
+    std::string name = FIXEDTEXT::trimRight(ERRORLOGMOD::state().programName);
+    UNCAPSLK(name);
+    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
+    if (!root.empty() && root.back() == INSTALL.pathSeparator) root.pop_back();
+    if (root.size() > 56) root = root.substr(root.size() - 56);
+    root.push_back(INSTALL.pathSeparator);
+    root += "doku";
+    const std::string lines[3] = {
+        FIXEDTEXT::fit(name, 64),
+        FIXEDTEXT::fit(INSTALL.language == 1 ? "see documentation in directory" : "siehe Dokumentation im Verzeichnis",
+                       64),
+        FIXEDTEXT::fit(root, 64)};
+    GRWMESSG(lines, 3, 2);
 }
 
 }  // namespace TLV

@@ -20,24 +20,6 @@ namespace TLV {
 
 namespace {
 
-// The screen colour map of the colour numbers 1..90.
-constexpr std::array<int32_t, 91> kSlots = [] {
-    std::array<int32_t, 91> s{};
-    s[1] = 0;
-    s[2] = 12;
-    s[3] = 10;
-    s[4] = 9;
-    s[5] = 14;
-    s[6] = 11;
-    s[7] = 13;
-    s[8] = 85;
-    s[9] = s[10] = 90;
-    for (int32_t c = 11; c <= 19; ++c) s[static_cast<size_t>(c)] = c + 80;
-    for (int32_t c = 20; c <= 89; ++c) s[static_cast<size_t>(c)] = c;
-    s[90] = 15;
-    return s;
-}();
-
 // Scratch of the window coordinates of a polyline.
 std::vector<double> g_wx, g_wy;
 
@@ -206,25 +188,6 @@ void dashPiece(double ax, double ay, double bx, double by) {
 }
 
 }  // namespace
-
-int32_t screenSlot(int32_t colour) {
-    return colour >= 1 && colour <= 90 ? kSlots[static_cast<size_t>(colour)] : -1;
-}
-
-void selectCurrentColour() {
-    PLATFORM::setFillMask(~uint64_t{0});
-    PLATFORM::setColourIndex(DRAW.currentColour);
-}
-
-void selectColour(int32_t colour, bool direct) {
-    PLATFORM::setFillMask(~uint64_t{0});
-    if (direct && colour > 90) {
-        PLATFORM::setColourRgb(colour);
-        return;
-    }
-    if (colour >= 1 && colour <= 90) DRAW.currentColour = screenSlot(colour);
-    PLATFORM::setColourIndex(DRAW.currentColour);
-}
 
 void screenLines(std::span<const double> wx, std::span<const double> wy, int32_t n) {
     if (n < 1) return;

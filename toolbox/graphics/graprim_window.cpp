@@ -260,23 +260,6 @@ void GRWSETCL() {
     DRAW.background = 90;
 }
 
-void GRWHELP(bool& checked) {
-    checked = true;
-    std::string name = FIXEDTEXT::trimRight(ERRORLOGMOD::state().programName);
-    UNCAPSLK(name);
-    std::string root = FIXEDTEXT::trimRight(INSTALL.rootFolder);
-    if (!root.empty() && root.back() == INSTALL.pathSeparator) root.pop_back();
-    if (root.size() > 56) root = root.substr(root.size() - 56);
-    root.push_back(INSTALL.pathSeparator);
-    root += "doku";
-    const std::string lines[3] = {
-        FIXEDTEXT::fit(name, 64),
-        FIXEDTEXT::fit(INSTALL.language == 1 ? "see documentation in directory" : "siehe Dokumentation im Verzeichnis",
-                       64),
-        FIXEDTEXT::fit(root, 64)};
-    GRWMESSG(lines, 3, 2);
-}
-
 bool GRWCLS() {
     DRAW.diagramPage = false;
     return DAFFIRM(INSTALL.language == 1 ? "Do you want to close the graphic" : "Grafik schliessen", 1);

@@ -1,7 +1,6 @@
 #include "grastate.h"
 
 #include "foundation/base/fixedtext.h"
-#include "isoblk.h"
 #include "isoblnwt.h"
 #include "foundation/formats/linefile_reader.h"
 #include "toolbox/platform/plt_window.h"
@@ -127,7 +126,6 @@ void resetGraphics() {
     g_services = GraphicsServices{};
     resetLineFileWriter();
     LINEREAD::reset();
-    resetGraphicBlock();
     PLATFORM::reset();
 }
 

@@ -13,6 +13,7 @@
 #include "isoblnwt.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace TLV {
 
@@ -503,3 +504,5 @@ void ISOBLKBR(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
 }
 
 }  // namespace TLV
+
+VELDRA_SUBSYSTEM(graphic_block, TLV::resetGraphicBlock)

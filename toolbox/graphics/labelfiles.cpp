@@ -15,6 +15,12 @@
 
 namespace TLV {
 
+std::string layerFile(std::string_view graphic, std::string_view kind) {
+    const std::string g = FIXEDTEXT::trimRight(graphic);
+    return (g.size() >= 3 ? g.substr(0, g.size() - 3) : g) + std::string(kind);
+}
+
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -27,6 +27,10 @@
 
 namespace TLV {
 
+// The name of the layer file of a kind: the graphic's name with its last
+// three characters replaced.
+std::string layerFile(std::string_view graphic, std::string_view kind);
+
 // The visible width of a label line and the number of lines read.
 inline constexpr int32_t kLabelLines = 21;
 inline constexpr int32_t kLabelWidth = 40;

@@ -214,11 +214,6 @@ bool chooseTopography(std::string& chosen, int32_t& status) {
 
 }  // namespace
 
-std::string layerFile(std::string_view graphic, std::string_view kind) {
-    const std::string g = FIXEDTEXT::trimRight(graphic);
-    return (g.size() >= 3 ? g.substr(0, g.size() - 3) : g) + std::string(kind);
-}
-
 std::string fileLine(std::string_view name) {
     std::string n = FIXEDTEXT::trimRight(name);
     if (n.size() > 64) {

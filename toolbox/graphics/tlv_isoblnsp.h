@@ -17,15 +17,13 @@
 #include <string_view>
 
 #include "isoblk.h"
+#include "labelfiles.h"
 
 namespace TLV {
 
 // The spool order's kinds and the writer's order of the layer kinds.
 inline constexpr const char* kLayerKinds = "blstoparrblnlinpegreswlkedtlablegpof";
 
-// The name of the layer file of a kind: the graphic's name with its last
-// three characters replaced.
-std::string layerFile(std::string_view graphic, std::string_view kind);
 // The "*file:" line of a layer file (the name without folders, cut to 32,
 // when it is longer than 64; "edm" turned into "edt").
 std::string fileLine(std::string_view name);

@@ -25,6 +25,7 @@
 #include "toolbox/base/tlv_console.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
@@ -341,6 +342,7 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     // 1. Catalog, window mode, the tool box's ways.
     TLVDATA.windowMode = true;
     useToolboxMessages();
+    useToolboxPrompts();
     useToolboxTables();
     useToolboxStore();
     CATINI("talveron", false);

@@ -1,5 +1,6 @@
 #include "talveron_install.h"
 
+#include "toolbox/base/tlv_progress.h"
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
@@ -21,6 +22,7 @@
 namespace TLV {
 
 void installAll() {
+    useToolboxPrompts();
     LAUNCHER::install();
     PLOTDEV::install();
     OPTDLG::install();

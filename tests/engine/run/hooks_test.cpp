@@ -27,6 +27,7 @@
 #include "engine/output/output_hooks.h"
 #include "engine/output/output_topology.h"
 #include "engine/identification/pident.h"
+#include "foundation/base/geoutil_text.h"
 #include "engine/recharge/sickv.h"
 #include "engine/coupling/siwapro.h"
 #include "engine/identification/statistics.h"
@@ -46,6 +47,7 @@ static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServic
 static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowServices is not listed below");
 static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
+static_assert(sizeof(PromptServices) == 2 * sizeof(void*), "a hook of PromptServices is not listed below");
 
 using HOOKLIST::built;
 using HOOKLIST::Hook;
@@ -56,7 +58,11 @@ std::vector<Hook> hooks() {
     const FlowServices& f = FLOW_SERVICES;
     const OutputServices& o = OUTPUT_SERVICES;
     const ContourServices& c = CONTOUR_SERVICES;
+    const PromptServices& p = promptServices();
     return {
+        // The engine asks and shows its progress on the console.
+        built("promptServices().affirm", p.affirm, &consoleAffirm, "consoleAffirm (console)"),
+        built("promptServices().work", p.work, &consoleWork, "consoleWork (console)"),
         built("BUILD_SERVICES.output", b.output, &OUTPUT, "OUTPUT (result output)"),
         built("BUILD_SERVICES.pidset", b.pidset, &PIDSET, "PIDSET (identification)"),
         built("BUILD_SERVICES.vermgwr", b.vermgwr, &VERMGWR, "VERMGWR (recharge, soil-water balance)"),

@@ -10,6 +10,7 @@
 #include "foundation/base/console.h"
 #include "tests/support/console_capture.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class ConsoleTest : public ::testing::Test {
     void SetUp() override {
         resetInstallSettings();
         resetGeowork();
+        resetPrompts();
         ERRORLOGMOD::reset();
     }
     std::string take() { return console_.take(); }
@@ -48,6 +50,61 @@ TEST_F(ConsoleTest, DaffirmModes) {
     input("");  // end of input: the pause returns
     GEOPAUSE("");
     EXPECT_EQ(take(), " Geben Sie Enter ein, um fortzusetzen\n");
+}
+
+// A program's own implementation of the prompts: what reached it.
+struct PromptRecord {
+    std::vector<std::string> said;
+    bool answer = false;
+};
+PromptRecord g_record;
+bool recordAffirm(std::string_view text, int32_t mode) {
+    g_record.said.push_back("affirm " + std::to_string(mode) + " " + std::string(text));
+    return g_record.answer;
+}
+void recordWork(std::string_view caption, float percent) {
+    g_record.said.push_back("work " + std::string(caption) + " " + std::to_string(static_cast<int>(percent)));
+}
+
+namespace ELSEWHERE {
+// A caller in a namespace of its own reaches the same prompts.
+bool ask(std::string_view text) {
+    return DAFFIRM(text, 2);
+}
+}  // namespace ELSEWHERE
+
+TEST_F(ConsoleTest, PromptsReachTheInstalledImplementationUntilTheResetBringsTheConsoleBack) {
+    // The console's are there from the start.
+    EXPECT_EQ(promptServices().affirm, &consoleAffirm);
+    EXPECT_EQ(promptServices().work, &consoleWork);
+    g_record = PromptRecord{};
+    promptServices().affirm = recordAffirm;
+    promptServices().work = recordWork;
+    // The installed one answers, and the console stays silent (no Enter is
+    // waited for).
+    EXPECT_FALSE(DAFFIRM("Overwrite?", 3));
+    g_record.answer = true;
+    EXPECT_TRUE(ELSEWHERE::ask("Go on?"));
+    EXPECT_TRUE(DAFFIRM("Done.", 1));
+    GEOWORK("Read wells", 40.0f);
+    EXPECT_EQ(g_record.said,
+              (std::vector<std::string>{"affirm 3 Overwrite?", "affirm 2 Go on?", "affirm 1 Done.", "work Read wells 40"}));
+    EXPECT_EQ(take(), "");
+    // A reset of the records alone keeps the program's own.
+    SUBSYSTEM::resetRecords();
+    EXPECT_EQ(promptServices().affirm, &recordAffirm);
+    EXPECT_EQ(promptServices().work, &recordWork);
+    // resetAll() puts the console's back: the question is written and
+    // answered yes, the progress line drawn.
+    SUBSYSTEM::resetAll();
+    EXPECT_EQ(promptServices().affirm, &consoleAffirm);
+    EXPECT_EQ(promptServices().work, &consoleWork);
+    g_record.said.clear();
+    EXPECT_TRUE(ELSEWHERE::ask("Go on?"));
+    EXPECT_EQ(take(), "\n Go on?\n");
+    GEOWORK("Read wells", 0.0f);
+    EXPECT_EQ(take(), " Read wells:" + std::string(17, ' ') + blocks(1));
+    EXPECT_TRUE(g_record.said.empty());
 }
 
 TEST_F(ConsoleTest, ProgressLineGrowsInStepsAndEnds) {

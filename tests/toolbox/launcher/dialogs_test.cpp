@@ -112,6 +112,28 @@ TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
     EXPECT_FALSE(answer);
 }
 
+// A question put outside the tool box's namespace (by a routine of the
+// foundation, or of a tool) is the launcher's dialog as well, answered by
+// the scripted buttons.
+bool askAtTheTop(std::string_view text, int32_t mode) {
+    return ::DAFFIRM(text, mode);
+}
+
+TEST_F(Dialogs, AQuestionPutOutsideTheToolBoxIsTheLaunchersDialog) {
+    INSTALL.language = 1;
+    window().shownDialogs.clear();
+    pressLabelled("yes");
+    EXPECT_TRUE(askAtTheTop("Delete the lines?", 3));
+    pressLabelled("no");
+    EXPECT_FALSE(askAtTheTop("Overwrite the table?", 2));
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[0].templateId, 112);
+    EXPECT_EQ(window().shownDialogs[0].text(10761), "Delete the lines?");
+    EXPECT_EQ(window().shownDialogs[1].templateId, 211);
+    EXPECT_EQ(window().shownDialogs[1].text(10751), "Overwrite the table?");
+}
+
 TEST_F(Dialogs, TwoButtonChoices) {
     struct Case {
         bool leftDefault;  // ALTERL, else ALTERR

@@ -68,6 +68,7 @@
 #include "toolbox/plotexport/shpplot.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/program/talveron_install.h"
+#include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/launcher/tlvtools.h"
@@ -80,6 +81,7 @@ constexpr size_t kHook = sizeof(void*);
 // The tables hold nothing but their hooks (the graphics services also the
 // plot file devices by number; the map redraw's hooks are functions).
 static_assert(sizeof(TLV::DialogHooks) == 1 * kHook, "a hook of DialogHooks is not listed below");
+static_assert(sizeof(PromptServices) == 2 * kHook, "a hook of PromptServices is not listed below");
 static_assert(sizeof(TLV::GraphicsServices) == 21 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
               "a hook of GraphicsServices is not listed below");
 static_assert(sizeof(TLV::TitleServices) == 2 * kHook, "a hook of TitleServices is not listed below");
@@ -130,8 +132,12 @@ std::vector<Hook> hooks() {
     const TLV::MeasuredServices& measured = TLV::measuredServices();
     const SHAPE::ShapeExportServices& shape = SHAPE::shapeExportServices();
     const HYDROGRAPH::WaitHooks& wait = HYDROGRAPH::waitHooks();
+    const PromptServices& prompts = promptServices();
     return {
         built("dialogHooks.affirm", dlg.affirm, &TLV::affirmDialog, "TLV::affirmDialog (launcher)"),
+        // The foundation's messages, questions and progress in windows.
+        built("promptServices().affirm", prompts.affirm, &TLV::windowAffirm, "TLV::windowAffirm (screen)"),
+        built("promptServices().work", prompts.work, &TLV::windowWork, "TLV::windowWork (progress window)"),
 
         built("graphicsServices.readParameters", g.readParameters, &PARAMETERS::ISOPARRD,
               "PARAMETERS::ISOPARRD (parameter tools)"),

@@ -1,0 +1,100 @@
+// Timed phases: the processor and wall time of named phases of a run and
+// their table on the console and in the protocol (GEOTIME). They stand
+// above the messages, whose protocol they write; the clock below them only
+// reads the time.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "caterror.h"
+#include "console.h"
+#include "fixedtext.h"
+#include "mcpu.h"
+#include "routine.h"
+#include "subsystem.h"
+#include "utilit90.h"
+#include "utilit90_internal.h"
+
+namespace {
+struct TimerRow {
+    std::string name;  // 10 characters
+    int32_t calls = 0;
+    double cpu = 0.0;
+    double wall = 0.0;
+    double startCpu = 0.0;
+    double startWall = 0.0;
+};
+std::vector<TimerRow> g_timers;
+
+double cpuSeconds() {
+    return MCPU() / 100.0;
+}
+
+std::string timerName(std::string_view name) {
+    return FIXEDTEXT::fit(name, 10);
+}
+}  // namespace
+
+void resetGeotime() {
+    g_timers.clear();
+}
+
+void GEOTIME(int32_t code, std::string_view name) {
+    if (code == 3) {
+        auto both = [](const std::string& line) {
+            CONSOLE::writeLine(" " + line);
+            CATLIN(line);
+        };
+        both("");
+        both(INSTALL.language == 1 ? " Veldra computing times" : " Veldra Rechenzeiten");
+        both(" Subroutine       Calls  CPU in s  Time in s");
+        for (const auto& row : g_timers) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "%12d", row.calls);
+            std::string calls = buf;
+            if (calls.size() > 12) calls.assign(12, '*');
+            std::snprintf(buf, sizeof buf, "%10.2f", row.cpu);
+            std::string cpu = buf;
+            if (cpu.size() > 10) cpu.assign(10, '*');
+            std::snprintf(buf, sizeof buf, "%11.2f", row.wall);
+            std::string wall = buf;
+            if (wall.size() > 11) wall.assign(11, '*');
+            both(" " + row.name + calls + cpu + wall);
+        }
+        return;
+    }
+    if (code != 1 && code != 2) return;
+    const std::string key = timerName(name);
+    TimerRow* row = nullptr;
+    for (auto& r : g_timers) {
+        if (r.name == key) {
+            row = &r;
+            break;
+        }
+    }
+    if (code == 1) {
+        if (row == nullptr) {
+            g_timers.push_back(TimerRow{key});
+            row = &g_timers.back();
+        }
+        row->startCpu = cpuSeconds();
+        row->startWall = wallSeconds();
+        return;
+    }
+    if (row == nullptr) {
+        CONSOLE::writeFree("Error in GEOTIME: " + std::string(name));
+        ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue"
+                                         : "Geben Sie Enter ein, um fortzusetzen");
+        CONSOLE::stopProgram(1);
+    }
+    row->cpu += cpuSeconds() - row->startCpu;
+    double dt = wallSeconds() - row->startWall;
+    if (std::fabs(dt) < 1e-10) dt = 0.0;
+    for (int k = 0; k < 3 && dt < 0.0; ++k) dt += 86400.0;
+    row->calls += 1;
+    row->wall += dt;
+}
+
+VELDRA_SUBSYSTEM_AT(phase_times, resetGeotime, kUnits)
