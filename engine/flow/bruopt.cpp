@@ -293,55 +293,72 @@ bool resultTable(std::span<const WellTarget> wells, std::span<const float> conti
     return shownWritten(name, status);
 }
 
-}  // namespace
-
-void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<float> matrix,
-            std::span<float> increments, std::span<float> violations, std::span<float> reach, int32_t& status) {
-    status = 0;
-    auto fail = [&]() { CATERR("bruopt"); };
+// One step of the optimisation: its work arrays, the optimisation wells,
+// the interval's times and settings the caller took, and what the steps
+// share.
+struct OptimisationStep {
+    std::span<float> wellPairs, wellRates, matrix, increments, violations, reach;
+    const StepCounts& c;
+    int32_t& status;
     WellOptimisation& o = WELL_OPTIMISATION;
-    const std::span<const WellTarget> wells = WELL_TARGETS;
-    const auto now = static_cast<int32_t>(wells.size());
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return fail();
-    std::vector<float> contim(static_cast<size_t>(std::max(SUBBLDWORK::dimension(ARR::contim, 1), 0)));
-    if (!contim.empty()) MEMRR1(MEMORYMOD::required(ARR::contim, status), contim, 1, static_cast<int32_t>(contim.size()), status);
-    if (status != 0) return fail();
-    const auto ntl = static_cast<int32_t>(contim.size());
-    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
-    // 1. The rates chosen per interval, kept for the table.
-    if (!exists(ARR::optvbru)) {
-        int32_t index = 0;
-        MEMDEF(ARR::optvbru, MEMORYMOD::kReal, 4, std::max(ntl - 1, 1), std::max(now, 1), 0, 0, index, status);
-        if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), 0.0f), status);
-        if (status != 0) return fail();
+    std::span<const WellTarget> wells{};
+    int32_t now = 0;  // optimisation wells
+    std::vector<float> contim{};
+    int32_t ntl = 0;     // interval times
+    int32_t row = 0;     // the interval
+    float t0 = 0.0f;     // its start
+    float tol = 0.0f;    // time tolerance
+    double factor = 1.0;  // rates in the time unit of the run
+    float dhOpt = 0.0f;   // head change asked of a chosen well
+    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
+    int32_t np = 0, npt = 0;  // observation wells, protection targets among them
+    std::vector<std::string> targets{};
+    int32_t count = 0;  // violations
+    double sum = 0.0;
+    std::vector<float> sovvr{};
+    std::vector<int32_t> list{};
+    int32_t rows = 0;  // rows of the response matrix
+    double first = 0.0, second = 0.0;  // rate totals before and after
+
+    float gaugeValue(int32_t i, int32_t value) const {
+        return peg.allocated && i <= peg.wells ? peg.at(i, value, 2) : kMissing;
     }
-    // 2. Violations at the protection targets: the observation wells marked
-    // -1 in "pivkop".
-    const auto np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
+    int32_t position(int32_t j) const {
+        for (int32_t k = 1; k <= now; ++k)
+            if (wells[static_cast<size_t>(k - 1)].well == j) return k;
+        return 0;
+    }
+    bool targetViolations();
+    bool windowOpen(bool& inside);
+    bool wellValues();
+    bool limitingRates();
+    bool choice();
+    void wellLine(int32_t k, float q, float qnew, float qmin, float h, float hmin);
+    bool seriesValues(const Series& series, float value, int32_t kind, int32_t& georfw, int32_t geohq, int32_t k,
+                      bool kept, bool& given);
+    bool newRates();
+};
+
+// 2. Violations at the protection targets: the observation wells marked
+// -1 in "pivkop".
+bool OptimisationStep::targetViolations() {
+    np = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
     const int32_t marked = exists(ARR::pivkop) ? std::max(SUBBLDWORK::dimension(ARR::pivkop, 1), 0) : 0;
     std::vector<int32_t> pivkop(static_cast<size_t>(std::max(marked, np)), 0);
     if (marked > 0) MEMRI1(MEMORYMOD::required(ARR::pivkop, status), pivkop, 1, marked, status);
-    if (status != 0) return fail();
+    if (status != 0) return false;
     // Their computed and measured heads come from the gauge values of the
     // interval, which need the records of the observation wells.
     const bool anyTarget = std::count(pivkop.begin(), pivkop.end(), -1) > 0;
-    MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
     if (anyTarget && (np < marked || !peg.allocated || peg.wells < np)) {
         flowStepMissing("SOVPEG", status);
-        return fail();
+        return false;
     }
     pivkop.resize(static_cast<size_t>(np));
     // The computed and measured heads of the interval (plane 2 of the gauge
     // planes that the gauge values of the flow step fill).
-    auto gaugeValue = [&](int32_t i, int32_t value) {
-        return peg.allocated && i <= peg.wells ? peg.at(i, value, 2) : kMissing;
-    };
-    const auto npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
+    npt = static_cast<int32_t>(std::count(pivkop.begin(), pivkop.end(), -1));
     o.violations.assign(static_cast<size_t>(npt), 0.0f);
-    std::vector<std::string> targets;
-    double sum = 0.0;
-    int32_t count = 0;
     for (int32_t i = 1, t = 0; i <= np; ++i) {
         if (pivkop[static_cast<size_t>(i - 1)] != -1) continue;
         ++t;
@@ -350,7 +367,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         const float v = computed > -1e35f && measured > -1e35f ? computed - measured : 0.0f;
         if (!(v > kViolation)) continue;
         if (count == 0) CATMESS("TALVERON", 121, CatValues{}, status);
-        if (status > 0) return fail();
+        if (status > 0) return false;
         status = 0;
         const std::string name = FIXEDTEXT::fit(MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i - 1)].name, 16);
         targets.push_back(name);
@@ -359,42 +376,36 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         ++count;
         o.violations[static_cast<size_t>(t - 1)] = v;
     }
-    // 3. The summary; without violations only the end table remains.
-    const bool last = CURRENT_INTERVAL.row == ntl - 1;
-    auto endTable = [&]() {
-        if (last && !resultTable(wells, contim, c.nn, status)) return fail();
-    };
-    if (count == 0) return endTable();
-    protocol(std::string(8, ' ') + format("%5.0f", count) + " " + FIXEDTEXT::fit("Verletzungen", 16) +
-             format("%7.2f", sum / count) + " (Summe:" + format("%8.2f", sum) + ")");
-    // 4. Only when a well is inside its time window.
-    auto position = [&](int32_t j) {
-        for (int32_t k = 1; k <= now; ++k)
-            if (wells[static_cast<size_t>(k - 1)].well == j) return k;
-        return 0;
-    };
-    const float t0 = CURRENT_INTERVAL.t1, tol = MODEL_TIME.tolerance;
-    bool inside = false;
+    return true;
+}
+
+// 4. Only when a well is inside its time window.
+bool OptimisationStep::windowOpen(bool& inside) {
+    inside = false;
     for (int32_t j = 1; j <= c.nwb && !inside; ++j) {
         if (position(j) == 0) continue;
         Record r{};
-        if (!readRecord(c.nn + j, r, status)) return fail();
+        if (!readRecord(c.nn + j, r, status)) return false;
         const Series s = seriesOf(r);
         float start = 0.0f, end = 0.0f;
         if (!s.own) {
             inside = true;
         } else {
-            if (!window(s, contim, start, end, status)) return fail();
+            if (!window(s, contim, start, end, status)) return false;
             inside = t0 > start - tol && t0 < end + tol;
         }
     }
-    if (!inside) return endTable();
-    // 5. The levels and rates of the wells and waters.
-    std::vector<float> sovhr(static_cast<size_t>(c.nwb)), sovvr(static_cast<size_t>(c.nwb));
+    return true;
+}
+
+// 5. The levels and rates of the wells and waters.
+bool OptimisationStep::wellValues() {
+    std::vector<float> sovhr(static_cast<size_t>(c.nwb));
+    sovvr.assign(static_cast<size_t>(c.nwb), 0.0f);
     if (c.nwb > 0) {
         MEMRR1(MEMORYMOD::required(ARR::sovhr, status), sovhr, c.nn + 1, c.nn + c.nwb, status);
         if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvr, status), sovvr, c.nn + 1, c.nn + c.nwb, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
     for (int32_t j = 1; j <= c.nwb; ++j) {
         const auto s = static_cast<size_t>(j - 1);
@@ -402,59 +413,98 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         wellRates[s] = sovvr[s] < -5e37f ? 0.0f : sovvr[s];
         wellPairs[2 * s + 1] = 0.0f;
     }
-    // 6. The step; the limiting rates of the table at the first one.
+    return true;
+}
+
+// 6. The step; the limiting rates of the table at the first one.
+bool OptimisationStep::limitingRates() {
     ++o.step;
-    if (o.step == 1) {
-        for (const WellTarget& w : wells) {
-            if (!(w.qmin < 0.0f) || w.well < 1 || w.well > c.nwb) continue;
-            Record r{};
-            if (!readRecord(c.nn + w.well, r, status)) return fail();
-            r[6] = wordOf(w.qmin);
-            if (!writeRecord(c.nn + w.well, r, status)) return fail();
-        }
+    if (o.step != 1) return true;
+    for (const WellTarget& w : wells) {
+        if (!(w.qmin < 0.0f) || w.well < 1 || w.well > c.nwb) continue;
+        Record r{};
+        if (!readRecord(c.nn + w.well, r, status)) return false;
+        r[6] = wordOf(w.qmin);
+        if (!writeRecord(c.nn + w.well, r, status)) return false;
     }
-    // 7. The response matrix.
+    return true;
+}
+
+// 7. The response matrix, 8. its file and 9. the choice.
+bool OptimisationStep::choice() {
     const int32_t leading = npt + 1;
     std::fill(matrix.begin(), matrix.begin() + static_cast<std::ptrdiff_t>(leading) * now, 0.0f);
     for (int32_t j = 1; j <= c.nwb; ++j) wellPairs[2 * static_cast<size_t>(j - 1) + 1] = kMissing;
-    std::vector<int32_t> list;
     for (const WellTarget& w : wells) list.push_back(w.well);
     std::vector<float> measuredHeads(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i) measuredHeads[static_cast<size_t>(i)] = gaugeValue(i + 1, 2);
-    int32_t rows = 0;
     if (!inBlock("bruwirk", status, [&]() {
             BRUWIRK(matrix, violations, wellPairs, wellRates, list, measuredHeads, rows, status);
             return status == 0;
         }))
-        return fail();
+        return false;
     // 8. The matrix file.
-    if (!matrixFile(matrix, violations, rows, leading, wells, targets, status)) return fail();
+    if (!matrixFile(matrix, violations, rows, leading, wells, targets, status)) return false;
     // 9. The choice.
     std::vector<float> self(static_cast<size_t>(now), kMissing);
     for (int32_t k = 1; k <= now; ++k) {
         const int32_t j = list[static_cast<size_t>(k - 1)];
         if (j >= 1 && j <= c.nwb) self[static_cast<size_t>(k - 1)] = wellPairs[2 * static_cast<size_t>(j - 1) + 1];
     }
-    BRUOPTIMB(matrix, self, increments, reach, rows, leading, now, RUN.control.dhOpt);
+    BRUOPTIMB(matrix, self, increments, reach, rows, leading, now, dhOpt);
     for (int32_t k = 1; k <= now; ++k) {
         const int32_t j = list[static_cast<size_t>(k - 1)];
-        if (j >= 1 && j <= c.nwb) wellPairs[2 * static_cast<size_t>(j - 1) + 1] = increments[static_cast<size_t>(k - 1)];
+        if (j >= 1 && j <= c.nwb)
+            wellPairs[2 * static_cast<size_t>(j - 1) + 1] = increments[static_cast<size_t>(k - 1)];
     }
-    // 10. The heading of the step.
-    protocol(std::string(73, ' '));
-    protocol("Optimierungs-Step" + format("%4.0f", o.step) + ":");
-    protocol(" Massnahme         Qbrunnen     Qbopt      Qmin  Hbrunnen      Hmin");
-    // 11. The new rates of the chosen wells, the others held.
-    double first = 0.0, second = 0.0;
-    auto wellLine = [&](int32_t k, float q, float qnew, float qmin, float h, float hmin) {
-        std::string l = " " + FIXEDTEXT::fit(wells[static_cast<size_t>(k - 1)].name, 16) +
-                        format("%10.3f", q * factor) + format("%10.3f", qnew * factor) +
-                        format("%10.3f", qmin * factor) + format("%10.2f", h);
-        if (hmin > kNoneBelow) l += format("%10.2f", hmin);
-        protocol(l);
-        first += q * factor;
-        second += qnew * factor;
-    };
+    return true;
+}
+
+void OptimisationStep::wellLine(int32_t k, float q, float qnew, float qmin, float h, float hmin) {
+    std::string l = " " + FIXEDTEXT::fit(wells[static_cast<size_t>(k - 1)].name, 16) + format("%10.3f", q * factor) +
+                    format("%10.3f", qnew * factor) + format("%10.3f", qmin * factor) + format("%10.2f", h);
+    if (hmin > kNoneBelow) l += format("%10.2f", hmin);
+    protocol(l);
+    first += q * factor;
+    second += qnew * factor;
+}
+
+// The given rows of a well's own series take value: a chosen well's new
+// rate (kept: also in "optvbru" from the interval on), or the kind code and
+// value of a well that keeps its rate or head; given: a row took it.
+bool OptimisationStep::seriesValues(const Series& series, float value, int32_t kind, int32_t& georfw, int32_t geohq,
+                                    int32_t k, bool kept, bool& given) {
+    bool firstRow = true;
+    given = false;
+    for (int32_t r = series.first; r < series.first + series.count; ++r) {
+        std::array<float, 1> v{};
+        if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return false;
+        MEMRR1(georfw, v, r, r, status);
+        if (status != 0) return false;
+        if (!(v[0] > -5e37f)) continue;
+        v[0] = value;
+        MEMWR1(georfw, v, r, r, status);
+        if (kept) {
+            if (status != 0) return false;
+            if (firstRow) {
+                std::vector<float> from(static_cast<size_t>(ntl - row), value);
+                if (!from.empty())
+                    MEMWR2(MEMORYMOD::required(ARR::optvbru, status), from, row, ntl - 1, k, k, status);
+                if (status != 0) return false;
+                firstRow = false;
+            }
+        } else {
+            const std::array<int32_t, 1> code{kind};
+            if (status == 0 && geohq != 0) MEMWI1(geohq, code, r, r, status);
+            if (status != 0) return false;
+        }
+        given = true;
+    }
+    return true;
+}
+
+// 11. The new rates of the chosen wells, the others held.
+bool OptimisationStep::newRates() {
     // The series values, needed by the first well with a series of its own;
     // the kind codes of the rows when there are any.
     int32_t georfw = 0;
@@ -463,7 +513,7 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
         const int32_t k = position(j);
         const auto s = static_cast<size_t>(j - 1);
         Record r{};
-        if (!readRecord(c.nn + j, r, status)) return fail();
+        if (!readRecord(c.nn + j, r, status)) return false;
         const float q = wellRates[s], h = wellPairs[2 * s], qmin = realWord(r[6]), hmin = realWord(r[8]);
         float w = k > 0 ? wellPairs[2 * s + 1] : 0.0f;
         const Series series = seriesOf(r);
@@ -476,26 +526,9 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
                 const float rate = q - w;
                 if (!series.own) {
                     r[5] = wordOf(rate);
-                    if (!writeRecord(c.nn + j, r, status)) return fail();
-                } else {
-                    bool firstRow = true;
-                    for (int32_t row = series.first; row < series.first + series.count; ++row) {
-                        std::array<float, 1> v{};
-                        if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
-                        MEMRR1(georfw, v, row, row, status);
-                        if (status != 0) return fail();
-                        if (!(v[0] > -5e37f)) continue;
-                        v[0] = rate;
-                        MEMWR1(georfw, v, row, row, status);
-                        if (status != 0) return fail();
-                        if (firstRow) {
-                            std::vector<float> from(static_cast<size_t>(ntl - CURRENT_INTERVAL.row), rate);
-                            if (!from.empty())
-                                MEMWR2(MEMORYMOD::required(ARR::optvbru, status), from, CURRENT_INTERVAL.row, ntl - 1, k, k, status);
-                            if (status != 0) return fail();
-                            firstRow = false;
-                        }
-                    }
+                    if (!writeRecord(c.nn + j, r, status)) return false;
+                } else if (bool given = false; !seriesValues(series, rate, 0, georfw, geohq, k, true, given)) {
+                    return false;
                 }
                 if (std::fabs(rate * factor) > kSmallRate) wellLine(k, q, rate, qmin, h, hmin);
                 continue;
@@ -513,26 +546,67 @@ void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<fl
             r[0] = kind;
             r[5] = wordOf(value);
         } else {
-            for (int32_t row = series.first; row < series.first + series.count; ++row) {
-                std::array<float, 1> v{};
-                if (georfw == 0 && (georfw = MEMORYMOD::required(ARR::georfw, status)) == 0) return fail();
-                MEMRR1(georfw, v, row, row, status);
-                if (status != 0) return fail();
-                if (!(v[0] > -5e37f)) continue;
-                v[0] = value;
-                const std::array<int32_t, 1> code{kind};
-                MEMWR1(georfw, v, row, row, status);
-                if (status == 0 && geohq != 0) MEMWI1(geohq, code, row, row, status);
-                if (status != 0) return fail();
-                r[0] = kind;
-            }
+            // The kind code goes with the given rows.
+            bool given = false;
+            if (!seriesValues(series, value, kind, georfw, geohq, k, false, given)) return false;
+            if (given) r[0] = kind;
         }
-        if (!writeRecord(c.nn + j, r, status)) return fail();
+        if (!writeRecord(c.nn + j, r, status)) return false;
         if (f != 0.0f) wellLine(k, f, f, qmin, h, hmin);
     }
+    return true;
+}
+
+}  // namespace
+
+void BRUOPT(std::span<float> wellPairs, std::span<float> wellRates, std::span<float> matrix,
+            std::span<float> increments, std::span<float> violations, std::span<float> reach, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("bruopt"); };
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    OptimisationStep x{wellPairs, wellRates, matrix, increments, violations, reach, c, status};
+    x.wells = WELL_TARGETS;
+    x.now = static_cast<int32_t>(x.wells.size());
+    x.contim.assign(static_cast<size_t>(std::max(SUBBLDWORK::dimension(ARR::contim, 1), 0)), 0.0f);
+    if (!x.contim.empty())
+        MEMRR1(MEMORYMOD::required(ARR::contim, status), x.contim, 1, static_cast<int32_t>(x.contim.size()), status);
+    if (status != 0) return fail();
+    x.ntl = static_cast<int32_t>(x.contim.size());
+    x.factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    x.row = CURRENT_INTERVAL.row;
+    x.t0 = CURRENT_INTERVAL.t1;
+    x.tol = MODEL_TIME.tolerance;
+    x.dhOpt = RUN.control.dhOpt;
+    const int32_t ntl = x.ntl, now = x.now;
+    // 1. The rates chosen per interval, kept for the table.
+    if (!exists(ARR::optvbru)) {
+        int32_t index = 0;
+        MEMDEF(ARR::optvbru, MEMORYMOD::kReal, 4, std::max(ntl - 1, 1), std::max(now, 1), 0, 0, index, status);
+        if (status == 0) MEMWTR(index, std::vector<float>(MEMORYMOD::entry(index).elementCount(), 0.0f), status);
+        if (status != 0) return fail();
+    }
+    if (!x.targetViolations()) return fail();
+    // 3. The summary; without violations only the end table remains.
+    const bool last = x.row == ntl - 1;
+    auto endTable = [&]() {
+        if (last && !resultTable(x.wells, x.contim, c.nn, status)) return fail();
+    };
+    if (x.count == 0) return endTable();
+    protocol(std::string(8, ' ') + format("%5.0f", x.count) + " " + FIXEDTEXT::fit("Verletzungen", 16) +
+             format("%7.2f", x.sum / x.count) + " (Summe:" + format("%8.2f", x.sum) + ")");
+    bool inside = false;
+    if (!x.windowOpen(inside)) return fail();
+    if (!inside) return endTable();
+    if (!x.wellValues() || !x.limitingRates() || !x.choice()) return fail();
+    // 10. The heading of the step.
+    protocol(std::string(73, ' '));
+    protocol("Optimierungs-Step" + format("%4.0f", x.o.step) + ":");
+    protocol(" Massnahme         Qbrunnen     Qbopt      Qmin  Hbrunnen      Hmin");
+    if (!x.newRates()) return fail();
     // 12. The totals.
-    if (first != 0.0 || second != 0.0)
-        protocol(std::string(17, ' ') + format("%10.3f", first) + format("%10.3f", second));
+    if (x.first != 0.0 || x.second != 0.0)
+        protocol(std::string(17, ' ') + format("%10.3f", x.first) + format("%10.3f", x.second));
     // 13.
     endTable();
 }

@@ -274,11 +274,213 @@ bool leakyZone(std::span<const double> solh, std::span<const float> divz, std::s
     });
 }
 
+// The stored volumes of one balance: the step's arrays, the settings the
+// caller took from the run, the transport and the grid, and the sums the
+// steps share. record is the volume balance store (the stored volume of
+// each volume at the start, then at the end).
+struct VolumeBalance {
+    const WaterBalanceArrays& a;
+    int32_t subLayers = 1;
+    int32_t& status;
+    size_t n = 0;
+    double dt = 0.0;
+    bool densities = false;       // the densities of "trarho8" apply
+    bool transport = false;       // transport volumes are kept
+    bool ntrans = false;          // with their own porosity
+    bool wholeThickness = false;  // over the whole thickness
+    bool grimex = false;          // the coupling's sources and sinks count
+    bool correct = false;         // the end heads are corrected so that each volume closes
+    bool perVolume = false;       // each volume's balance is checked
+    std::span<const float> tp{};  // transport porosity per volume
+    std::span<double> record{};
+    double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
+
+    float T(size_t i) const {
+        return subLayers == 3 ? a.thickness[3 * i] + a.thickness[3 * i + 1] + a.thickness[3 * i + 2]
+                              : a.thickness[i];
+    }
+    double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
+    float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
+    double storedSum(std::span<const double> heads) const;
+    void startVolumes();
+    void sourcesAndSinks();
+    double endVolume(size_t i, float Ti, double& h, double& B) const;
+    void keepThin(size_t i) const;
+    void keepEnd(size_t i, float Ti, double h, double R) const;
+    bool endVolumes();
+    void endTransportVolumes() const;
+};
+
+// The sum of the stored volumes of the volumes with a thickness (their
+// record times the density), in the order of the volumes; heads is the head
+// each volume was taken at. A head without a value has no stored volume:
+// the balance then has none either (and ends the run).
+double VolumeBalance::storedSum(std::span<const double> heads) const {
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        if (T(i) > kThin) sum += std::isfinite(heads[i]) ? record[i] * rho(i) : std::numeric_limits<double>::quiet_NaN();
+    return sum;
+}
+
+// 4. Start volumes, formed on the cores, then summed; 5. transport volumes
+// at the start.
+void VolumeBalance::startVolumes() {
+    PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const float Ti = T(i);
+            if (Ti <= kThin) {
+                record[i] = 0.0;
+                if (ntrans) a.sovvol[i] = a.sovvols[i] = 0.0;
+                continue;
+            }
+            record[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
+            if (ntrans) {
+                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]);
+                a.sovvols[i] = 0.0;
+            }
+        }
+    });
+    startSum = storedSum(a.solha);
+    // 5. Transport volumes at the start.
+    if (!transport || ntrans) return;
+    for (size_t i = 0; i < n; ++i) {
+        const float Ti = T(i);
+        if (Ti <= kThin) {
+            a.sovvol[i] = 0.0;
+            a.sovvols[n + i] = 0.0;
+        } else if (wholeThickness) {
+            a.sovvols[i] = 0.0;
+            a.sovvol[i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i];
+        } else {
+            double sat = std::min(static_cast<double>(Ti), a.solha[i] - a.divz[i]);
+            a.sovvols[n + i] = std::max(0.0, sat);
+            if (Ti > 0.1f) sat = std::max(sat, 0.1);
+            a.sovvol[i] = sat * a.pavns[i] * a.divdf[i] + record[i];
+        }
+    }
+}
+
+// 7. Source and sink rates, 8. the effective porosity of the saturated part
+// at the end heads and 9. the sources and sinks of the step.
+void VolumeBalance::sourcesAndSinks() {
+    for (size_t i = 0; i < n; ++i) {
+        if (a.thickness[subLayers == 3 ? 3 * i : i] <= kThin) continue;
+        (a.sovqvol[i] > 0.0 ? inflow : outflow) += a.sovqvol[i];
+        if (grimex) (a.sovqk[i] > 0.0f ? inflow : outflow) += a.sovqk[i];
+    }
+    if (subLayers == 3 && a.pavnes.size() >= 3 * n) {
+        for (size_t i = 0; i < n; ++i)
+            if (T(i) > kThin)
+                a.porosity[i] = layeredPorosity(a.solh[i], a.divz[i], &a.thickness[3 * i], &a.pavnes[3 * i]);
+    }
+    for (size_t i = 0; i < n; ++i) Q += a.sovqvol[i];
+}
+
+// The end volume of volume i with a thickness at its head h, which it
+// corrects when the run corrects (so that the volume's balance closes); B
+// the volume of the step's sources and sinks.
+double VolumeBalance::endVolume(size_t i, float Ti, double& h, double& B) const {
+    const double Vs = record[i];
+    const double Ve = storedVolume(h, a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
+    const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
+    B = dt * (a.sovqvol[i] - a.sovqnach[i]);
+    double dh = 0.0;
+    if (correct) {
+        const double zb = a.divz[i], top = zb + Ti;
+        const double F = static_cast<double>(a.divdf[i]) * a.porosity[i];
+        const double K = static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti;
+        dh = correction(B - D, h, zb, top, Ti, F, K, rho(i));
+        a.solh[i] = h + dh;
+    }
+    h += dh;
+    return storedVolume(h, a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
+}
+
+// A volume without a thickness has no end volume.
+void VolumeBalance::keepThin(size_t i) const {
+    record[i] = 0.0;
+    if (ntrans) a.sovvol[n + i] = a.sovvols[n + i] = 0.0;
+}
+
+// Keeps the end volume R of volume i at head h.
+void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
+    record[i] = R;
+    if (ntrans) {
+        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]);
+        a.sovvols[n + i] = 0.0;
+    }
+}
+
+// 10. End volumes, the correction and the per-volume check.
+bool VolumeBalance::endVolumes() {
+    if (!perVolume) {
+        // Without the check of each volume the volumes are independent: on
+        // the cores, then summed at their corrected heads.
+        PARALLEL::forRangesOrHere(n, kVolumeGrain, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const float Ti = T(i);
+                if (Ti <= kThin) {
+                    keepThin(i);
+                    continue;
+                }
+                double h = a.solh[i], B = 0.0;
+                const double R = endVolume(i, Ti, h, B);
+                keepEnd(i, Ti, h, R);
+            }
+        });
+        endSum = storedSum(a.solh);
+        return true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const float Ti = T(i);
+        if (Ti <= kThin) {
+            keepThin(i);
+            continue;
+        }
+        const double Vs = record[i];
+        double h = a.solh[i], B = 0.0;
+        const double R = endVolume(i, Ti, h, B);
+        endSum += std::isfinite(h) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
+        const double E = std::fabs(B - (R - Vs));
+        if (E > 1.0) {
+            std::array<int32_t, 3> words{};
+            GEONAM(static_cast<int32_t>(i) + 1, words, status);
+            if (status != 0) return false;
+            std::string name;
+            MOVITC(words, name, 12);
+            CatValues v;
+            v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
+            v.r(static_cast<float>(B)).r(static_cast<float>(E));
+            CATMESS("SOVIER", 130, v, status);
+            if (status != 0) return false;
+        }
+        keepEnd(i, Ti, h, R);
+    }
+    return true;
+}
+
+// 11. Transport volumes at the end.
+void VolumeBalance::endTransportVolumes() const {
+    if (!transport || ntrans) return;
+    for (size_t i = 0; i < n; ++i) {
+        const float Ti = T(i);
+        if (Ti <= kThin) {
+            a.sovvol[n + i] = 0.0;
+        } else if (wholeThickness) {
+            a.sovvols[n + i] = 0.0;
+            a.sovvol[n + i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i];
+        } else {
+            double sat = std::min(static_cast<double>(Ti), a.solh[i] - a.divz[i]);
+            a.sovvols[n + i] = std::max(0.0, sat) - a.sovvols[n + i];
+            if (Ti > 0.1f) sat = std::max(sat, 0.1);
+            a.sovvol[n + i] = sat * a.pavns[i] * a.divdf[i] + record[i];
+        }
+    }
+}
+
 }  // namespace
 
 void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status) {
-    const auto& [solh, solha, divz, thickness, divdf, porosity, pavnes, pavns, pavs0, sovqk, sovvol, sovvols,
-                 sovqnach, sovqvol, trarho8] = arrays;
     status = 0;
     auto fail = [&]() { CATERR("sovbil"); };
     BalanceState& s = BALANCES;
@@ -290,199 +492,46 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
                                        : "Wollen Sie den Bilanzfehler fuer jedes finite Volumen bestimmen?",
                              false);
     }
+    VolumeBalance x{arrays, subLayers, status};
+    const size_t n = arrays.solh.size();
+    x.n = n;
     // 2. Densities apply when "trarho8" exists.
-    const bool densities = exists(ARR::trarho8) && trarho8.size() >= solh.size();
-    const int32_t nv = static_cast<int32_t>(solh.size());
-    const size_t n = solh.size();
-    const double dt = static_cast<double>(CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
-    const bool transport = RUN.control.transport.nrho >= 1 && sovvol.size() >= 2 * n && sovvols.size() >= 2 * n;
-    const bool ntrans = MIGDATA::transportPorosity && transport;
-    const auto& tp = PAVIERDATA.transportPorosity;
-    const bool wholeThickness = RUN.control.transport.migBo;
+    x.densities = exists(ARR::trarho8) && arrays.trarho8.size() >= n;
+    x.dt = static_cast<double>(CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
+    x.transport = RUN.control.transport.nrho >= 1 && arrays.sovvol.size() >= 2 * n && arrays.sovvols.size() >= 2 * n;
+    x.ntrans = MIGDATA::transportPorosity && x.transport;
+    x.tp = PAVIERDATA.transportPorosity;
+    x.wholeThickness = RUN.control.transport.migBo;
+    x.grimex = RUN.control.grimexFirst && arrays.sovqk.size() >= n;
+    x.correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
+    x.perVolume = s.perVolume;
     auto& record = PAVIERDATA.volumeBalance;
     if (record.size() != n) record.assign(n, 0.0);
-    auto T = [&, &thickness = thickness](size_t i) {
-        return subLayers == 3 ? thickness[3 * i] + thickness[3 * i + 1] + thickness[3 * i + 2] : thickness[i];
-    };
-    auto rho = [&, &trarho8 = trarho8](size_t i) { return densities ? trarho8[i] / 1000.0 : 1.0; };
-    auto transportNe = [&, &porosity = porosity](size_t i) { return i < tp.size() ? tp[i] : porosity[i]; };
-    double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
-    // The sum of the stored volumes of the volumes with a thickness (their
-    // record times the density), in the order of the volumes; heads is the
-    // head each volume was taken at. A head without a value has no stored
-    // volume: the balance then has none either (and ends the run).
-    auto storedSum = [&](std::span<const double> heads) {
-        double sum = 0.0;
-        for (size_t i = 0; i < n; ++i)
-            if (T(i) > kThin)
-                sum += std::isfinite(heads[i]) ? record[i] * rho(i) : std::numeric_limits<double>::quiet_NaN();
-        return sum;
-    };
-    if (nv >= 1) {
-        // 4. Start volumes, formed on the cores, then summed.
-        PARALLEL::forRangesOrHere(n, kVolumeGrain, [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &porosity = porosity, &solha = solha, &sovvol = sovvol, &sovvols = sovvols](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) {
-                const float Ti = T(i);
-                if (Ti <= kThin) {
-                    record[i] = 0.0;
-                    if (ntrans) sovvol[i] = sovvols[i] = 0.0;
-                    continue;
-                }
-                record[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-                if (ntrans) {
-                    sovvol[i] = storedVolume(solha[i], divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
-                    sovvols[i] = 0.0;
-                }
-            }
-        });
-        startSum = storedSum(solha);
-        // 5. Transport volumes at the start.
-        if (transport && !ntrans) {
-            for (size_t i = 0; i < n; ++i) {
-                const float Ti = T(i);
-                if (Ti <= kThin) {
-                    sovvol[i] = 0.0;
-                    sovvols[n + i] = 0.0;
-                } else if (wholeThickness) {
-                    sovvols[i] = 0.0;
-                    sovvol[i] = static_cast<double>(Ti) * pavns[i] * divdf[i] + record[i];
-                } else {
-                    double sat = std::min(static_cast<double>(Ti), solha[i] - divz[i]);
-                    sovvols[n + i] = std::max(0.0, sat);
-                    if (Ti > 0.1f) sat = std::max(sat, 0.1);
-                    sovvol[i] = sat * pavns[i] * divdf[i] + record[i];
-                }
-            }
-        }
-    }
+    x.record = record;
+    if (n >= 1) x.startVolumes();
     // 6. The first balance of a run sets the start storage.
     if (w.startStorage == 0.0) {
         w.sourcesSinks = 0.0;
-        w.startStorage = startSum - w.porosityReduction;
+        w.startStorage = x.startSum - w.porosityReduction;
     }
-    if (nv >= 1) {
-        // 7. Source and sink rates.
-        const bool grimex = RUN.control.grimexFirst && sovqk.size() >= n;
-        for (size_t i = 0; i < n; ++i) {
-            if (thickness[subLayers == 3 ? 3 * i : i] <= kThin) continue;
-            (sovqvol[i] > 0.0 ? inflow : outflow) += sovqvol[i];
-            if (grimex) (sovqk[i] > 0.0f ? inflow : outflow) += sovqk[i];
-        }
-        // 8. Effective porosity of the saturated part at the end heads.
-        if (subLayers == 3 && pavnes.size() >= 3 * n) {
-            for (size_t i = 0; i < n; ++i)
-                if (T(i) > kThin) porosity[i] = layeredPorosity(solh[i], divz[i], &thickness[3 * i], &pavnes[3 * i]);
-        }
-        // 9. Sources and sinks of the step.
-        for (size_t i = 0; i < n; ++i) Q += sovqvol[i];
-    }
-    const double S = dt * Q;
-    if (nv >= 1) {
-        // 10. End volumes, the correction and the per-volume check.
-        const bool correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
-        // The end volume of volume i with a thickness at its head h, which
-        // it corrects when the run corrects (so that the volume's balance
-        // closes); B the volume of the step's sources and sinks.
-        auto endVolume = [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &porosity = porosity, &solh = solh, &sovqnach = sovqnach, &sovqvol = sovqvol](size_t i, float Ti, double& h, double& B) {
-            const double Vs = record[i];
-            const double Ve = storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-            const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
-            B = dt * (sovqvol[i] - sovqnach[i]);
-            double dh = 0.0;
-            if (correct) {
-                const double zb = divz[i], top = zb + Ti;
-                const double F = static_cast<double>(divdf[i]) * porosity[i];
-                const double K = static_cast<double>(divdf[i]) * pavs0[i] * Ti;
-                dh = correction(B - D, h, zb, top, Ti, F, K, rho(i));
-                solh[i] = h + dh;
-            }
-            h += dh;
-            return storedVolume(h, divz[i], Ti, divdf[i], porosity[i], pavs0[i]);
-        };
-        // A volume without a thickness has no end volume.
-        auto keepThin = [&, &sovvol = sovvol, &sovvols = sovvols](size_t i) {
-            record[i] = 0.0;
-            if (ntrans) sovvol[n + i] = sovvols[n + i] = 0.0;
-        };
-        // Keeps the end volume R of volume i at head h.
-        auto keepEnd = [&, &divdf = divdf, &divz = divz, &pavs0 = pavs0, &sovvol = sovvol, &sovvols = sovvols](size_t i, float Ti, double h, double R) {
-            record[i] = R;
-            if (ntrans) {
-                sovvol[n + i] = storedVolume(h, divz[i], Ti, divdf[i], transportNe(i), pavs0[i]);
-                sovvols[n + i] = 0.0;
-            }
-        };
-        if (!s.perVolume) {
-            // Without the check of each volume the volumes are independent:
-            // on the cores, then summed at their corrected heads.
-            PARALLEL::forRangesOrHere(n, kVolumeGrain, [&, &solh = solh](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i) {
-                    const float Ti = T(i);
-                    if (Ti <= kThin) {
-                        keepThin(i);
-                        continue;
-                    }
-                    double h = solh[i], B = 0.0;
-                    const double R = endVolume(i, Ti, h, B);
-                    keepEnd(i, Ti, h, R);
-                }
-            });
-            endSum = storedSum(solh);
-        }
-        for (size_t i = 0; s.perVolume && i < n; ++i) {
-            const float Ti = T(i);
-            if (Ti <= kThin) {
-                keepThin(i);
-                continue;
-            }
-            const double Vs = record[i];
-            double h = solh[i], B = 0.0;
-            const double R = endVolume(i, Ti, h, B);
-            endSum += std::isfinite(h) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
-            const double E = std::fabs(B - (R - Vs));
-            if (E > 1.0) {
-                std::array<int32_t, 3> words{};
-                GEONAM(static_cast<int32_t>(i) + 1, words, status);
-                if (status != 0) return fail();
-                std::string name;
-                MOVITC(words, name, 12);
-                CatValues v;
-                v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
-                v.r(static_cast<float>(B)).r(static_cast<float>(E));
-                CATMESS("SOVIER", 130, v, status);
-                if (status != 0) return fail();
-            }
-            keepEnd(i, Ti, h, R);
-        }
-        // 11. Transport volumes at the end.
-        if (transport && !ntrans) {
-            for (size_t i = 0; i < n; ++i) {
-                const float Ti = T(i);
-                if (Ti <= kThin) {
-                    sovvol[n + i] = 0.0;
-                } else if (wholeThickness) {
-                    sovvols[n + i] = 0.0;
-                    sovvol[n + i] = static_cast<double>(Ti) * pavns[i] * divdf[i] + record[i];
-                } else {
-                    double sat = std::min(static_cast<double>(Ti), solh[i] - divz[i]);
-                    sovvols[n + i] = std::max(0.0, sat) - sovvols[n + i];
-                    if (Ti > 0.1f) sat = std::max(sat, 0.1);
-                    sovvol[n + i] = sat * pavns[i] * divdf[i] + record[i];
-                }
-            }
-        }
+    if (n >= 1) x.sourcesAndSinks();
+    const double dt = x.dt;
+    const double S = dt * x.Q;
+    if (n >= 1) {
+        if (!x.endVolumes()) return fail();
+        x.endTransportVolumes();
     }
     // 12. Totals.
     StepBalance& b = s.last;
-    b.start = startSum;
-    b.end = endSum;
-    b.change = endSum - startSum;
+    b.start = x.startSum;
+    b.end = x.endSum;
+    b.change = x.endSum - x.startSum;
     b.sources = S;
-    b.inflow = inflow;
-    b.outflow = outflow;
+    b.inflow = x.inflow;
+    b.outflow = x.outflow;
     b.error = S - b.change;
     b.dt = dt;
-    w.endStorage = endSum;
+    w.endStorage = x.endSum;
     w.sourcesSinks += S;
     // 13. The storage message.
     storageMessage(b, CURRENT_INTERVAL.t2, status);
@@ -490,7 +539,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     // 14. The table of climatic and coupling terms.
     termsTable(dt);
     // 15. The leaky zone.
-    if (!leakyZone(solh, divz, thickness, divdf, subLayers, status)) return fail();
+    if (!leakyZone(arrays.solh, arrays.divz, arrays.thickness, arrays.divdf, subLayers, status)) return fail();
     // 16. and 17.
     w.seepage = 0.0;
     if (w.wasimWait != 0.0)

@@ -107,209 +107,269 @@ void netOutflows(std::span<const double> solx, std::span<const double> d, std::s
 
 }  // namespace SUBRUNWORK
 
-void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
-            int32_t& status) {
-    const auto& [solx, kinds, heads, flows, volumes, H, F, conductance, balance, d, rs, solind, solad, sovd,
-                 sovrs, floor, sovhr1] = a;
-    status = 0;
-    FlowCounts c = flowCounts(status);
-    if (status != 0) return CATERR("sovlsr");
-    const int32_t n = c.n, nB = c.nB, off = c.offset();
-    // 1.
-    MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), H, 1, nB, status);
-    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), F, 1, nB, status);
-    if (status != 0) return CATERR("sovlsr");
-    // 2. Net outflow of every node.
-    netOutflows(solx, d, rs, solind, solad, n, c.m, c.mW + c.mL, balance);
-    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
-    if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
-    const double T0 = CURRENT_INTERVAL.t1, T1 = CURRENT_INTERVAL.t2;
-    const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
-    if (georbg == 0) return CATERR("sovlsr");
-    bool counted = false;
-    auto sovd2 = [&, &sovd = sovd](int32_t g) -> double& { return at(sovd, n, g, 2); };
-    auto sovrsAt = [&, &sovrs = sovrs](int32_t g, int32_t col) -> double& { return at(sovrs, n, g, col); };
+namespace {
+
+// The evaluation of the boundaries after a solve: the step's arrays, the
+// states and the interval's times the caller took, and the boundary in
+// hand (L from 1, l from 0: its kind, volume node g, head h and floor f,
+// state st, given heads and flows, conductance C, start head Hs and rate
+// Fs).
+struct BoundaryEvaluation {
+    const BoundaryEvaluationArrays& a;
+    int32_t& code;
+    int32_t& switches;
+    int32_t& status;
+    int32_t n = 0, off = 0, ngrid = 0;
+    double t5 = 0.0, t6 = 0.0;  // sub-step length, time since its start
+    double T0 = 0.0, T1 = 0.0;  // the interval
+    int32_t georbg = 0;
+    std::vector<int32_t>* states = nullptr;
+    bool counted = false;  // this evaluation's switch is counted
+    int32_t L = 0, kind = 0, g = 0, s = 0;
+    size_t l = 0;
+    int32_t* st = nullptr;
+    double h = 0.0, f = 0.0, C = 0.0, Hs = 0.0, Fs = 0.0;
+    float hb1 = 0.0f, hb2 = 0.0f, q1 = 0.0f, q2 = 0.0f;
+    bool withC = false;
+
+    double& sovd2(int32_t node) { return at(a.sovd, n, node, 2); }
+    double& sovrsAt(int32_t node, int32_t col) { return at(a.sovrs, n, node, col); }
     // A head-dependent boundary with conductance C held at the flow K: its
     // exchange terms (head Hs and rate Fs at the start) leave the node.
-    auto holdFlow = [&](int32_t g, double C, double Hs, double Fs, double K) {
+    void holdFlow(double K) {
         sovd2(g) -= C;
         sovrsAt(g, 2) = sovrsAt(g, 2) - Hs * C + K;
         sovrsAt(g, 3) -= C * Fs;
+    }
+    void none() { a.H[l] = a.F[l] = 0.0f; }
+    bool boundary(int32_t number);
+    void headKind();
+    bool leakageKind();
+    void seepageKind();
+    void flowKind();
+};
+
+bool BoundaryEvaluation::boundary(int32_t number) {
+    L = number;
+    l = static_cast<size_t>(L - 1);
+    kind = a.kinds[l];
+    const int32_t v = a.volumes[l];
+    if (v < 1 || v > ngrid) return true;
+    g = off + v;
+    h = a.solx[static_cast<size_t>(g - 1)];
+    f = a.floor[static_cast<size_t>(v - 1)];
+    st = &(*states)[l];
+    s = std::abs(*st);
+    hb1 = a.heads[2 * l];
+    hb2 = a.heads[2 * l + 1];
+    q1 = a.flows[2 * l];
+    q2 = a.flows[2 * l + 1];
+    C = a.conductance[l];
+    withC = C > kGivenLimit;
+    Hs = a.H[l];
+    Fs = a.F[l];
+    const bool head = kind == 1 || kind == 4 || kind == 10 || (kind == 8 && s == 3);
+    if (head) {
+        headKind();
+    } else if (kind == 3 || kind == 13) {
+        return leakageKind();
+    } else if (kind == 9) {
+        if (given(hb1)) {
+            a.H[l] = hb1;
+            a.F[l] = static_cast<float>(*st == 7 ? q1 : C * (hb1 - h));
+        } else {
+            none();
+        }
+    } else if (kind == 12) {
+        seepageKind();
+    } else if (kind == 2 || kind == 8) {
+        flowKind();
+    }
+    return true;
+}
+
+// A head kind: held at a flow limit, or given and tested against its limits.
+void BoundaryEvaluation::headKind() {
+    if (!given(hb1)) return none();
+    // Kind v gives its flow limits as water volumes of the sub-step.
+    if (kind == 10) {
+        if (given(q1)) q1 = static_cast<float>(q1 / t5);
+        if (q2 < kLimit) q2 = static_cast<float>(q2 / t5);
+    }
+    const bool limitsActive = switches < 20;
+    auto countSwitch = [&]() {
+        code = std::max(code, kConditionSwitched);
+        if (!counted) {
+            ++switches;
+            counted = true;
+        }
     };
-    // 3.
-    for (int32_t L = 1; L <= nB; ++L) {
-        const size_t l = static_cast<size_t>(L - 1);
-        const int32_t kind = kinds[l];
-        const int32_t v = volumes[l];
-        if (v < 1 || v > c.ngrid) continue;
-        const int32_t g = off + v;
-        const double h = solx[static_cast<size_t>(g - 1)];
-        const double f = floor[static_cast<size_t>(v - 1)];
-        int32_t& st = states[l];
-        const int32_t s = std::abs(st);
-        const float hb1 = heads[2 * l], hb2 = heads[2 * l + 1];
-        float q1 = flows[2 * l], q2 = flows[2 * l + 1];
-        const double C = conductance[l];
-        const bool withC = C > kGivenLimit;
-        const double Hs = H[l], Fs = F[l];
-        const bool headKind = kind == 1 || kind == 4 || kind == 10 || (kind == 8 && s == 3);
-        if (headKind) {
-            if (!given(hb1)) {
-                H[l] = F[l] = 0.0f;
-                continue;
+    if (s == 1 || s == 2) {
+        const double q = *st < 0 ? 0.0 : (s == 1 ? q1 : q2);
+        const double base = std::max(h, f);
+        const double Hn = withC && C != 0.0 ? base + q / C : base;
+        a.F[l] = static_cast<float>(q);
+        a.H[l] = static_cast<float>(Hn);
+        if (!withC && limitsActive) {
+            const double hb = hb1 + (t5 + t6) * (static_cast<double>(hb2) - hb1) / (T1 - T0);
+            if ((s == 1 && Hn < hb - 0.001) || (s == 2 && Hn > hb + 0.001)) {
+                *st = 3;
+                countSwitch();
+                at(a.sovhr1, n, g, 1) = static_cast<float>(hb);
             }
-            // Kind v gives its flow limits as water volumes of the sub-step.
-            if (kind == 10) {
-                if (given(q1)) q1 = static_cast<float>(q1 / t5);
-                if (q2 < kLimit) q2 = static_cast<float>(q2 / t5);
-            }
-            const bool limitsActive = switches < 20;
-            auto countSwitch = [&]() {
-                code = std::max(code, kConditionSwitched);
-                if (!counted) {
-                    ++switches;
-                    counted = true;
-                }
-            };
-            if (s == 1 || s == 2) {
-                const double q = st < 0 ? 0.0 : (s == 1 ? q1 : q2);
-                const double base = std::max(h, f);
-                const double Hn = withC && C != 0.0 ? base + q / C : base;
-                F[l] = static_cast<float>(q);
-                H[l] = static_cast<float>(Hn);
-                if (!withC && limitsActive) {
-                    const double hb = hb1 + (t5 + t6) * (static_cast<double>(hb2) - hb1) / (T1 - T0);
-                    if ((s == 1 && Hn < hb - 0.001) || (s == 2 && Hn > hb + 0.001)) {
-                        st = 3;
-                        countSwitch();
-                        at(sovhr1, n, g, 1) = static_cast<float>(hb);
-                    }
-                }
-            } else if (s == 3) {
-                const double Hn = Hs + Fs * t6;
-                const double Q = withC ? C * (Hn - h) : balance[static_cast<size_t>(g - 1)];
-                H[l] = static_cast<float>(Hn);
-                const int32_t target = limitsActive ? passedLimit(Q, q1 - 1e-6, q2 + 1e-6) : 0;
-                if (target == 0) {
-                    F[l] = static_cast<float>(Q);
-                } else {
-                    const double K = target == 1 ? q1 : q2;
-                    st = target;
-                    countSwitch();
-                    if (!withC) {
-                        sovrsAt(g, 2) += K;
-                        at(sovhr1, n, g, 1) = kNone;
-                    } else {
-                        holdFlow(g, C, Hs, Fs, K);
-                    }
-                }
-            }
-        } else if (kind == 3 || kind == 13) {
-            if (!given(hb1)) {
-                H[l] = F[l] = 0.0f;
-                continue;
-            }
-            if (s == 1) {
-                const double q = st < 0 ? 0.0 : q1;
-                F[l] = static_cast<float>(q);
-                H[l] = static_cast<float>(std::max(h, f) + (C != 0.0 ? q / C : 0.0));
-            } else if (s == 2) {
-                const double q = st < 0 ? 0.0 : q2;
-                std::array<int32_t, 1> word{};
-                MEMRI2(georbg, word, 12, 12, L, L, status);
-                if (status != 0) return CATERR("sovlsr");
-                const double z = realWord(word[0]);
-                F[l] = static_cast<float>(q);
-                H[l] = static_cast<float>(h < z ? Hs + Fs * t6 : h + (C != 0.0 ? q / C : 0.0));
-            } else if (s == 3) {
-                const double Hn = Hs + Fs * t6;
-                const double Q = C * (Hn - h);
-                H[l] = static_cast<float>(Hn);
-                F[l] = static_cast<float>(Q);
-                if (const int32_t target = passedLimit(Q, q1, q2); target != 0) {
-                    st = target;
-                    code = std::max(code, kConditionSwitched);
-                    holdFlow(g, C, Hs, Fs, target == 1 ? q1 : q2);
-                }
-            }
-        } else if (kind == 9) {
-            if (given(hb1)) {
-                H[l] = hb1;
-                F[l] = static_cast<float>(st == 7 ? q1 : C * (hb1 - h));
+        }
+    } else if (s == 3) {
+        const double Hn = Hs + Fs * t6;
+        const double Q = withC ? C * (Hn - h) : a.balance[static_cast<size_t>(g - 1)];
+        a.H[l] = static_cast<float>(Hn);
+        const int32_t target = limitsActive ? passedLimit(Q, q1 - 1e-6, q2 + 1e-6) : 0;
+        if (target == 0) {
+            a.F[l] = static_cast<float>(Q);
+        } else {
+            const double K = target == 1 ? q1 : q2;
+            *st = target;
+            countSwitch();
+            if (!withC) {
+                sovrsAt(g, 2) += K;
+                at(a.sovhr1, n, g, 1) = kNone;
             } else {
-                H[l] = F[l] = 0.0f;
-            }
-        } else if (kind == 12) {
-            if (!given(hb1)) {
-                H[l] = F[l] = 0.0f;
-                continue;
-            }
-            const int32_t sub = st % 100, partner = st / 100;
-            if (sub == 10) {
-                const int32_t pg = off + partner;
-                if (partner >= 1 && partner <= c.ngrid && Hs < solx[static_cast<size_t>(pg - 1)]) {
-                    st = 11;
-                    code = std::max(code, kConditionSwitched);
-                    sovrsAt(pg, 2) -= Fs;
-                    F[l] = 0.0f;
-                    sovd2(g) += C;
-                    sovrsAt(g, 2) += C * Hs;
-                }
-            } else if (sub == 11) {
-                F[l] = static_cast<float>(C * (Hs - h));
-            } else if (sub == 12) {
-                H[l] = F[l] = 0.0f;
-            }
-        } else if (kind == 2 || kind == 8) {
-            if (!given(q1)) {
-                H[l] = F[l] = 0.0f;
-                continue;
-            }
-            const double base = std::max(h, f);
-            if (st < 0) {
-                F[l] = 0.0f;
-                H[l] = static_cast<float>(base);
-            } else if (st == 4) {
-                const double mean = Hs + 0.5 * Fs * t6;
-                const double Hn = C > 0.0 ? base + mean / C : base;
-                F[l] = static_cast<float>(mean);
-                H[l] = static_cast<float>(Hn);
-                if (const int32_t passed = passedLimit(Hn, hb1, hb2); passed != 0) {
-                    const double Z = passed == 1 ? hb1 : hb2;
-                    st = 4 + passed;
-                    code = std::max(code, kConditionSwitched);
-                    sovrsAt(g, 2) -= Hs;
-                    sovrsAt(g, 3) -= 0.5 * Fs;
-                    if (C > 0.0) {
-                        sovrsAt(g, 2) += C * Z;
-                        sovd2(g) += C;
-                    } else {
-                        at(sovhr1, n, g, 1) = static_cast<float>(Z);
-                        at(sovhr1, n, g, 2) = 0.0f;
-                    }
-                }
-            } else if (st == 5 || st == 6) {
-                if (C > 0.0) {
-                    const double limit = st == 5 ? hb1 : hb2;
-                    H[l] = static_cast<float>(limit);
-                    F[l] = static_cast<float>(C * (limit - h));
-                } else {
-                    F[l] = static_cast<float>(balance[static_cast<size_t>(g - 1)]);
-                    H[l] = static_cast<float>(base);
-                }
-            } else if (st == 10) {
-                F[l] = static_cast<float>(Hs + 0.5 * Fs * t6);
-                H[l] = static_cast<float>(base);
+                holdFlow(K);
             }
         }
     }
+}
+
+// Kinds 3 and 13: leakage held at its flow limits.
+bool BoundaryEvaluation::leakageKind() {
+    if (!given(hb1)) {
+        none();
+        return true;
+    }
+    if (s == 1) {
+        const double q = *st < 0 ? 0.0 : q1;
+        a.F[l] = static_cast<float>(q);
+        a.H[l] = static_cast<float>(std::max(h, f) + (C != 0.0 ? q / C : 0.0));
+    } else if (s == 2) {
+        const double q = *st < 0 ? 0.0 : q2;
+        std::array<int32_t, 1> word{};
+        MEMRI2(georbg, word, 12, 12, L, L, status);
+        if (status != 0) return false;
+        const double z = realWord(word[0]);
+        a.F[l] = static_cast<float>(q);
+        a.H[l] = static_cast<float>(h < z ? Hs + Fs * t6 : h + (C != 0.0 ? q / C : 0.0));
+    } else if (s == 3) {
+        const double Hn = Hs + Fs * t6;
+        const double Q = C * (Hn - h);
+        a.H[l] = static_cast<float>(Hn);
+        a.F[l] = static_cast<float>(Q);
+        if (const int32_t target = passedLimit(Q, q1, q2); target != 0) {
+            *st = target;
+            code = std::max(code, kConditionSwitched);
+            holdFlow(target == 1 ? q1 : q2);
+        }
+    }
+    return true;
+}
+
+// Kind 12: seepage handed to a partner volume, or through the conductance.
+void BoundaryEvaluation::seepageKind() {
+    if (!given(hb1)) return none();
+    const int32_t sub = *st % 100, partner = *st / 100;
+    if (sub == 10) {
+        const int32_t pg = off + partner;
+        if (partner >= 1 && partner <= ngrid && Hs < a.solx[static_cast<size_t>(pg - 1)]) {
+            *st = 11;
+            code = std::max(code, kConditionSwitched);
+            sovrsAt(pg, 2) -= Fs;
+            a.F[l] = 0.0f;
+            sovd2(g) += C;
+            sovrsAt(g, 2) += C * Hs;
+        }
+    } else if (sub == 11) {
+        a.F[l] = static_cast<float>(C * (Hs - h));
+    } else if (sub == 12) {
+        none();
+    }
+}
+
+// Kinds 2 and 8: a given flow held at its head limits.
+void BoundaryEvaluation::flowKind() {
+    if (!given(q1)) return none();
+    const double base = std::max(h, f);
+    if (*st < 0) {
+        a.F[l] = 0.0f;
+        a.H[l] = static_cast<float>(base);
+    } else if (*st == 4) {
+        const double mean = Hs + 0.5 * Fs * t6;
+        const double Hn = C > 0.0 ? base + mean / C : base;
+        a.F[l] = static_cast<float>(mean);
+        a.H[l] = static_cast<float>(Hn);
+        if (const int32_t passed = passedLimit(Hn, hb1, hb2); passed != 0) {
+            const double Z = passed == 1 ? hb1 : hb2;
+            *st = 4 + passed;
+            code = std::max(code, kConditionSwitched);
+            sovrsAt(g, 2) -= Hs;
+            sovrsAt(g, 3) -= 0.5 * Fs;
+            if (C > 0.0) {
+                sovrsAt(g, 2) += C * Z;
+                sovd2(g) += C;
+            } else {
+                at(a.sovhr1, n, g, 1) = static_cast<float>(Z);
+                at(a.sovhr1, n, g, 2) = 0.0f;
+            }
+        }
+    } else if (*st == 5 || *st == 6) {
+        if (C > 0.0) {
+            const double limit = *st == 5 ? hb1 : hb2;
+            a.H[l] = static_cast<float>(limit);
+            a.F[l] = static_cast<float>(C * (limit - h));
+        } else {
+            a.F[l] = static_cast<float>(a.balance[static_cast<size_t>(g - 1)]);
+            a.H[l] = static_cast<float>(base);
+        }
+    } else if (*st == 10) {
+        a.F[l] = static_cast<float>(Hs + 0.5 * Fs * t6);
+        a.H[l] = static_cast<float>(base);
+    }
+}
+
+}  // namespace
+
+void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
+            int32_t& status) {
+    status = 0;
+    FlowCounts c = flowCounts(status);
+    if (status != 0) return CATERR("sovlsr");
+    const int32_t n = c.n, nB = c.nB;
+    // 1.
+    MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), a.H, 1, nB, status);
+    if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), a.F, 1, nB, status);
+    if (status != 0) return CATERR("sovlsr");
+    // 2. Net outflow of every node.
+    netOutflows(a.solx, a.d, a.rs, a.solind, a.solad, n, c.m, c.mW + c.mL, a.balance);
+    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
+    if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
+    BoundaryEvaluation x{a, code, switches, status};
+    x.n = n;
+    x.off = c.offset();
+    x.ngrid = c.ngrid;
+    x.t5 = t5;
+    x.t6 = t6;
+    x.T0 = CURRENT_INTERVAL.t1;
+    x.T1 = CURRENT_INTERVAL.t2;
+    x.states = &states;
+    x.georbg = MEMORYMOD::required(ARR::georbg, status);
+    if (x.georbg == 0) return CATERR("sovlsr");
+    // 3.
+    for (int32_t L = 1; L <= nB; ++L)
+        if (!x.boundary(L)) return CATERR("sovlsr");
     // 4.
     if (switches > 32) {
         code = 0;
     } else if (code == kConditionSwitched) {
         return;
     }
-    MEMWR1(MEMORYMOD::required(ARR::sovhr, status), H.first(static_cast<size_t>(nB)), 1, nB, status);
-    if (status == 0) MEMWR1(MEMORYMOD::required(ARR::sovvr, status), F.first(static_cast<size_t>(nB)), 1, nB, status);
+    MEMWR1(MEMORYMOD::required(ARR::sovhr, status), a.H.first(static_cast<size_t>(nB)), 1, nB, status);
+    if (status == 0) MEMWR1(MEMORYMOD::required(ARR::sovvr, status), a.F.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status != 0) CATERR("sovlsr");
 }

@@ -128,47 +128,29 @@ bool prepareSeepage(Seepage& s, const SovtkrArguments& a, int32_t& status) {
     return s.ready;
 }
 
-}  // namespace
-
-void SOVTKR(const SovtkrArguments& a, int32_t& status) {
-    status = 0;
-    GEOTIME(1, "sovtkr");
-    auto fail = [&]() {
-        GEOTIME(2, "sovtkr");
-        CATERR("sovtkr");
-    };
-    const FlowCounts& c = a.counts;
-    const int32_t n = c.n, nB = c.nB, d = c.offset();
-    // 1.
-    std::fill(a.sovhr1.begin(), a.sovhr1.begin() + 2 * static_cast<size_t>(n), kNone);
-    // 2. Overflow exchange with a coupled surface-water model.
-    // The host learns the step's time and date and that the overflow is
-    // asked for; the flooding nodes of the boundary condition control are
-    // the cells of the exchange.
-    OverflowExchange& overflow = FLOW_STATE.overflow;
-    const bool coupled = a.overflowExchange && overflow.sections > 0;
-    if (a.overflowExchange && GRIMEX_FLOODING.count > 0) {
-        GrimexData& g = GRIMEX_DATA;
-        g.stepTime = a.tNow;
-        float time = static_cast<float>(a.tNow);
-        GEODAT(g.date, time, 2);
-        g.date = FIXEDTEXT::fit(g.date, 10);
-        g.overflowRequest = true;
-        g.channelRequest = false;
-        FLOW_STATE.callbackAction = "ueberf";
-        FLOW_STATE.callbackAction.resize(30, ' ');
-        if (a.callback == nullptr || a.callback() != 0) {
-            status = 1;
-            return fail();
-        }
+// 2. Overflow exchange with a coupled surface-water model. The host learns
+// the step's time and date and that the overflow is asked for; the flooding
+// nodes of the boundary condition control are the cells of the exchange.
+bool overflowRequest(const SovtkrArguments& a, int32_t& status) {
+    if (!(a.overflowExchange && GRIMEX_FLOODING.count > 0)) return true;
+    GrimexData& g = GRIMEX_DATA;
+    g.stepTime = a.tNow;
+    float time = static_cast<float>(a.tNow);
+    GEODAT(g.date, time, 2);
+    g.date = FIXEDTEXT::fit(g.date, 10);
+    g.overflowRequest = true;
+    g.channelRequest = false;
+    FLOW_STATE.callbackAction = "ueberf";
+    FLOW_STATE.callbackAction.resize(30, ' ');
+    if (a.callback == nullptr || a.callback() != 0) {
+        status = 1;
+        return false;
     }
-    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
-    if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
-    const double span = a.tEnd - a.tStart;
-    const double weight = (a.tNow - a.tStart) / span, rate = 1.0 / span, dt = a.dt;
-    auto sovd2 = [&](int32_t g) -> double& { return at(a.sovd, n, g, 2); };
-    auto sovrs = [&](int32_t g, int32_t col) -> double& { return at(a.sovrs, n, g, col); };
-    // 3. Working kinds and given-head flags.
+    return true;
+}
+
+// 3. Working kinds and given-head flags.
+void workingKinds(const SovtkrArguments& a, int32_t nB) {
     for (int32_t k = 0; k < nB; ++k) {
         const size_t kk = static_cast<size_t>(k);
         int32_t K = a.ravhql[kk];
@@ -189,156 +171,258 @@ void SOVTKR(const SovtkrArguments& a, int32_t& status) {
         a.kinds[kk] = K;
         a.givenHead[kk] = flag;
     }
-    // 4.
-    Seepage seepage;
-    for (int32_t k = 1; k <= nB; ++k) {
-        const size_t kk = static_cast<size_t>(k - 1);
-        const int32_t K = a.kinds[kk];
-        const int32_t v = a.ravinr[kk];
-        if (K != 9) states[kk] = 0;
-        if (K == 0 || v < 1 || v > c.ngrid) continue;
-        const int32_t g = d + v;
-        const size_t vv = static_cast<size_t>(v - 1);
-        float& h1 = a.ravhri[2 * kk];
-        float& h2 = a.ravhri[2 * kk + 1];
-        float& q1 = a.ravvri[2 * kk];
-        const float q2 = a.ravvri[2 * kk + 1];
-        const double head = a.sovh[vv];
-        if (K == 8) {
-            const float H = h2;
-            if (H < a.sovh[vv]) {
-                h1 = H;
-                q1 = kNone;
-                states[kk] = 3;
-                at(a.sovhr1, n, g, 1) = H;
-                at(a.sovhr1, n, g, 2) = 0.0f;
-                a.sovhrm[kk] = H;
-            } else {
-                h1 = kNone;
-                if (a.divz[vv] < a.sovh[vv]) {
-                    states[kk] = 4;
-                    q1 = 0.0f;
-                } else {
-                    states[kk] = -4;
-                    q1 = kNone;
-                }
-                a.sovhrm[kk] = 0.0f;
-            }
-            a.sovvrm[kk] = 0.0f;
-            a.sovlr[kk] = kNone;
-        } else if ((K == 1 || K == 10) && given(h1) && a.givenHead[kk] != 0) {
-            if (h2 - a.divz[vv] < 0.001f) h2 += 0.001f;
-            const double H = h1 + weight * (static_cast<double>(h2) - h1);
-            const double R = rate * (static_cast<double>(h2) - h1);
-            at(a.sovhr1, n, g, 1) = static_cast<float>(H);
-            at(a.sovhr1, n, g, 2) = static_cast<float>(R);
-            states[kk] = 3;
-            a.sovhrm[kk] = static_cast<float>(H);
-            a.sovvrm[kk] = static_cast<float>(R);
-            a.sovlr[kk] = kNone;
-        } else if ((K == 1 || K == 3 || K == 13) && given(h1)) {
-            const double C = a.ravlri[kk];
-            const double H = h1 + weight * (static_cast<double>(h2) - h1);
-            const double R = rate * (static_cast<double>(h2) - h1);
-            int32_t state = 3;
-            if (K != 13 && given(q1)) {
-                const double Q = (H + R * dt - head) * C;
-                if (Q > q2 + 0.01) {
-                    state = 2;
-                    sovrs(g, 2) += q2;
-                } else if (Q < q1 - 0.01) {
-                    state = 1;
-                    sovrs(g, 2) += q1;
-                }
-            }
-            if (state == 3) {
-                sovd2(g) += C;
-                sovrs(g, 2) += C * H;
-                sovrs(g, 3) += C * R;
-            }
-            states[kk] = state;
-            a.sovhrm[kk] = static_cast<float>(H);
-            a.sovvrm[kk] = static_cast<float>(R);
-            a.sovlr[kk] = static_cast<float>(C);
-        } else if (K == 2 && given(q1)) {
-            double Q = q1 + weight * (static_cast<double>(q2) - q1);
-            double R = rate * (static_cast<double>(q2) - q1);
-            if (Q + 0.5 * dt * R < -1e-20 && a.sovh[vv] <= a.divz[vv]) Q = R = 0.0;
-            sovrs(g, 2) += Q;
-            sovrs(g, 3) += 0.5 * R;
-            states[kk] = 4;
-            a.sovhrm[kk] = static_cast<float>(Q);
-            a.sovvrm[kk] = static_cast<float>(R);
-            a.sovlr[kk] = a.ravlri[kk];
-        } else if (K == 9 && given(h1)) {
-            const double C = a.ravlri[kk];
-            if (states[kk] == 7) {
-                sovrs(g, 2) += q1;
-            } else {
-                sovd2(g) += C;
-                sovrs(g, 2) += C * h1;
-            }
-            a.sovhrm[kk] = h1;
-            a.sovvrm[kk] = q1;
-            a.sovlr[kk] = static_cast<float>(C);
-        } else if (K == 12) {
-            if (!given(h1)) {
-                states[kk] = 12;
-                continue;
-            }
-            if (!prepareSeepage(seepage, a, status)) return fail();
-            int32_t section = 0;
-            float s1 = h1, s2 = h2;
-            if (coupled) {
-                const int32_t index = MEMORYMOD::required(ARR::georbg, status);
-                std::array<int32_t, 1> word{};
-                MEMRI2(index, word, 2, 2, k, k, status);
-                if (status != 0) return fail();
-                section = word[0];
-                if (section >= 1 && section <= overflow.sections) {
-                    const size_t s = static_cast<size_t>(section - 1);
-                    const float B = overflow.base[s], D1 = overflow.depths[2 * s], D2 = overflow.depths[2 * s + 1];
-                    s1 = D1 > 0.0f ? B + D1 : B;
-                    s2 = D2 > 0.0f ? B + D2 : B;
-                    h1 = s1;
-                    h2 = s2;
-                }
-            }
-            const double diff = static_cast<double>(s2) - s1;
-            const float hbEnd = static_cast<float>(s1 + weight * diff + rate * diff * dt);
-            float hb = hbEnd;
-            const float C = a.ravlri[kk];
-            if (FLOW_SERVICES.ravsick == nullptr) {
-                flowStepMissing("RAVSICK", status);
-                return fail();
-            }
-            int32_t code = 0, receiver = 0;
-            float infiltration = 0.0f, seeped = 0.0f;
-            const SeepageColumns columns{a.sovh,        seepage.z,     seepage.dz,   seepage.kf,
-                                         seepage.indst, seepage.index, seepage.soil, seepage.store};
-            FLOW_SERVICES.ravsick(v, hb, C, columns, seepage.area, static_cast<float>(dt), code, infiltration,
-                                  seeped, receiver, status);
-            if (status != 0) return fail();
-            if (coupled && section >= 1 && section <= overflow.sections)
-                overflow.infiltration[static_cast<size_t>(section - 1)] = infiltration;
-            if (code == 2) {
-                q1 = seeped;
-                a.ravvri[2 * kk + 1] = seeped;
-                if (receiver >= 1 && receiver <= c.ngrid) sovrs(d + receiver, 2) += seeped;
-                a.sovvrm[kk] = seeped;
-                a.sovhrm[kk] = hbEnd;
-                a.sovlr[kk] = C;
-                states[kk] = 10 + 100 * receiver;
-            } else if (code == 3) {
-                sovd2(g) += C;
-                sovrs(g, 2) += static_cast<double>(C) * hbEnd;
-                a.sovhrm[kk] = hbEnd;
-                a.sovvrm[kk] = 0.0f;
-                a.sovlr[kk] = C;
-                states[kk] = 11;
-            }
+}
+
+// 4. The terms of the boundaries of a sub-step: the step's arguments, the
+// states, the overflow exchange and the seepage service the caller took,
+// and the boundary in hand (k from 1, kk from 0, its kind K, volume v at
+// vv and node g).
+struct BoundaryTerms {
+    const SovtkrArguments& a;
+    int32_t& status;
+    int32_t n = 0, d = 0;  // nodes, first volume node less 1
+    std::vector<int32_t>* states = nullptr;
+    OverflowExchange* overflow = nullptr;
+    bool coupled = false;  // the overflow exchange of a coupled model is on
+    decltype(FlowServices::ravsick) ravsick = nullptr;
+    double weight = 0.0, rate = 0.0, dt = 0.0;
+    Seepage seepage{};
+    int32_t k = 0, K = 0, v = 0, g = 0;
+    size_t kk = 0, vv = 0;
+
+    double& sovd2(int32_t node) { return at(a.sovd, n, node, 2); }
+    double& sovrs(int32_t node, int32_t col) { return at(a.sovrs, n, node, col); }
+    int32_t& state() { return (*states)[kk]; }
+    bool boundary(int32_t number);
+    void drainKind();
+    void givenHead();
+    void headDependent();
+    void givenFlow();
+    void heldKind();
+    bool seepageKind();
+};
+
+bool BoundaryTerms::boundary(int32_t number) {
+    k = number;
+    kk = static_cast<size_t>(k - 1);
+    K = a.kinds[kk];
+    v = a.ravinr[kk];
+    if (K != 9) state() = 0;
+    if (K == 0 || v < 1 || v > a.counts.ngrid) return true;
+    g = d + v;
+    vv = static_cast<size_t>(v - 1);
+    const float h1 = a.ravhri[2 * kk];
+    const float q1 = a.ravvri[2 * kk];
+    if (K == 8) {
+        drainKind();
+    } else if ((K == 1 || K == 10) && given(h1) && a.givenHead[kk] != 0) {
+        givenHead();
+    } else if ((K == 1 || K == 3 || K == 13) && given(h1)) {
+        headDependent();
+    } else if (K == 2 && given(q1)) {
+        givenFlow();
+    } else if (K == 9 && given(h1)) {
+        heldKind();
+    } else if (K == 12) {
+        return seepageKind();
+    }
+    return true;
+}
+
+// Kind 8: a given head below the volume's head, else a closed face.
+void BoundaryTerms::drainKind() {
+    float& h1 = a.ravhri[2 * kk];
+    float& q1 = a.ravvri[2 * kk];
+    const float H = a.ravhri[2 * kk + 1];
+    if (H < a.sovh[vv]) {
+        h1 = H;
+        q1 = kNone;
+        state() = 3;
+        at(a.sovhr1, n, g, 1) = H;
+        at(a.sovhr1, n, g, 2) = 0.0f;
+        a.sovhrm[kk] = H;
+    } else {
+        h1 = kNone;
+        if (a.divz[vv] < a.sovh[vv]) {
+            state() = 4;
+            q1 = 0.0f;
+        } else {
+            state() = -4;
+            q1 = kNone;
+        }
+        a.sovhrm[kk] = 0.0f;
+    }
+    a.sovvrm[kk] = 0.0f;
+    a.sovlr[kk] = kNone;
+}
+
+// A given head fixes its node.
+void BoundaryTerms::givenHead() {
+    const float h1 = a.ravhri[2 * kk];
+    float& h2 = a.ravhri[2 * kk + 1];
+    if (h2 - a.divz[vv] < 0.001f) h2 += 0.001f;
+    const double H = h1 + weight * (static_cast<double>(h2) - h1);
+    const double R = rate * (static_cast<double>(h2) - h1);
+    at(a.sovhr1, n, g, 1) = static_cast<float>(H);
+    at(a.sovhr1, n, g, 2) = static_cast<float>(R);
+    state() = 3;
+    a.sovhrm[kk] = static_cast<float>(H);
+    a.sovvrm[kk] = static_cast<float>(R);
+    a.sovlr[kk] = kNone;
+}
+
+// A head-dependent boundary adds its conductance, held at a flow limit
+// when the expected exchange passes it.
+void BoundaryTerms::headDependent() {
+    const float h1 = a.ravhri[2 * kk], h2 = a.ravhri[2 * kk + 1];
+    const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
+    const double head = a.sovh[vv];
+    const double C = a.ravlri[kk];
+    const double H = h1 + weight * (static_cast<double>(h2) - h1);
+    const double R = rate * (static_cast<double>(h2) - h1);
+    int32_t held = 3;
+    if (K != 13 && given(q1)) {
+        const double Q = (H + R * dt - head) * C;
+        if (Q > q2 + 0.01) {
+            held = 2;
+            sovrs(g, 2) += q2;
+        } else if (Q < q1 - 0.01) {
+            held = 1;
+            sovrs(g, 2) += q1;
         }
     }
+    if (held == 3) {
+        sovd2(g) += C;
+        sovrs(g, 2) += C * H;
+        sovrs(g, 3) += C * R;
+    }
+    state() = held;
+    a.sovhrm[kk] = static_cast<float>(H);
+    a.sovvrm[kk] = static_cast<float>(R);
+    a.sovlr[kk] = static_cast<float>(C);
+}
+
+// A given flow enters the right-hand side (none out of a dry volume).
+void BoundaryTerms::givenFlow() {
+    const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
+    double Q = q1 + weight * (static_cast<double>(q2) - q1);
+    double R = rate * (static_cast<double>(q2) - q1);
+    if (Q + 0.5 * dt * R < -1e-20 && a.sovh[vv] <= a.divz[vv]) Q = R = 0.0;
+    sovrs(g, 2) += Q;
+    sovrs(g, 3) += 0.5 * R;
+    state() = 4;
+    a.sovhrm[kk] = static_cast<float>(Q);
+    a.sovvrm[kk] = static_cast<float>(R);
+    a.sovlr[kk] = a.ravlri[kk];
+}
+
+// Kind 9: the conductance, or the flow it is held at (state 7).
+void BoundaryTerms::heldKind() {
+    const float h1 = a.ravhri[2 * kk], q1 = a.ravvri[2 * kk];
+    const double C = a.ravlri[kk];
+    if (state() == 7) {
+        sovrs(g, 2) += q1;
+    } else {
+        sovd2(g) += C;
+        sovrs(g, 2) += C * h1;
+    }
+    a.sovhrm[kk] = h1;
+    a.sovvrm[kk] = q1;
+    a.sovlr[kk] = static_cast<float>(C);
+}
+
+// Kind 12: seepage through the unsaturated zone.
+bool BoundaryTerms::seepageKind() {
+    float& h1 = a.ravhri[2 * kk];
+    float& h2 = a.ravhri[2 * kk + 1];
+    float& q1 = a.ravvri[2 * kk];
+    if (!given(h1)) {
+        state() = 12;
+        return true;
+    }
+    if (!prepareSeepage(seepage, a, status)) return false;
+    int32_t section = 0;
+    float s1 = h1, s2 = h2;
+    if (coupled) {
+        const int32_t index = MEMORYMOD::required(ARR::georbg, status);
+        std::array<int32_t, 1> word{};
+        MEMRI2(index, word, 2, 2, k, k, status);
+        if (status != 0) return false;
+        section = word[0];
+        if (section >= 1 && section <= overflow->sections) {
+            const size_t s = static_cast<size_t>(section - 1);
+            const float B = overflow->base[s], D1 = overflow->depths[2 * s], D2 = overflow->depths[2 * s + 1];
+            s1 = D1 > 0.0f ? B + D1 : B;
+            s2 = D2 > 0.0f ? B + D2 : B;
+            h1 = s1;
+            h2 = s2;
+        }
+    }
+    const double diff = static_cast<double>(s2) - s1;
+    const float hbEnd = static_cast<float>(s1 + weight * diff + rate * diff * dt);
+    float hb = hbEnd;
+    const float C = a.ravlri[kk];
+    if (ravsick == nullptr) {
+        flowStepMissing("RAVSICK", status);
+        return false;
+    }
+    int32_t code = 0, receiver = 0;
+    float infiltration = 0.0f, seeped = 0.0f;
+    const SeepageColumns columns{a.sovh,        seepage.z,     seepage.dz,   seepage.kf,
+                                 seepage.indst, seepage.index, seepage.soil, seepage.store};
+    ravsick(v, hb, C, columns, seepage.area, static_cast<float>(dt), code, infiltration, seeped, receiver, status);
+    if (status != 0) return false;
+    if (coupled && section >= 1 && section <= overflow->sections)
+        overflow->infiltration[static_cast<size_t>(section - 1)] = infiltration;
+    if (code == 2) {
+        q1 = seeped;
+        a.ravvri[2 * kk + 1] = seeped;
+        if (receiver >= 1 && receiver <= a.counts.ngrid) sovrs(d + receiver, 2) += seeped;
+        a.sovvrm[kk] = seeped;
+        a.sovhrm[kk] = hbEnd;
+        a.sovlr[kk] = C;
+        state() = 10 + 100 * receiver;
+    } else if (code == 3) {
+        sovd2(g) += C;
+        sovrs(g, 2) += static_cast<double>(C) * hbEnd;
+        a.sovhrm[kk] = hbEnd;
+        a.sovvrm[kk] = 0.0f;
+        a.sovlr[kk] = C;
+        state() = 11;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SOVTKR(const SovtkrArguments& a, int32_t& status) {
+    status = 0;
+    GEOTIME(1, "sovtkr");
+    auto fail = [&]() {
+        GEOTIME(2, "sovtkr");
+        CATERR("sovtkr");
+    };
+    const FlowCounts& c = a.counts;
+    const int32_t n = c.n, nB = c.nB;
+    // 1.
+    std::fill(a.sovhr1.begin(), a.sovhr1.begin() + 2 * static_cast<size_t>(n), kNone);
+    BoundaryTerms x{a, status};
+    x.overflow = &FLOW_STATE.overflow;
+    x.coupled = a.overflowExchange && x.overflow->sections > 0;
+    if (!overflowRequest(a, status)) return fail();
+    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
+    if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
+    x.states = &states;
+    x.n = n;
+    x.d = c.offset();
+    const double span = a.tEnd - a.tStart;
+    x.weight = (a.tNow - a.tStart) / span;
+    x.rate = 1.0 / span;
+    x.dt = a.dt;
+    x.ravsick = FLOW_SERVICES.ravsick;
+    workingKinds(a, nB);
+    for (int32_t k = 1; k <= nB; ++k)
+        if (!x.boundary(k)) return fail();
     // The well and lake nodes.
     if (c.nW + c.nL >= 1) {
         wellAndLakeNodeTerms(a, status);

@@ -308,57 +308,42 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
     code = std::max(code, lakeCode);
 }
 
-void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
-            float accuracy, int32_t& switches, int32_t& code, int32_t& status) {
-    status = 0;
-    GEOTIME(1, "sovlsk");
-    auto fail = [&]() { CATERR("sovlsk"); };
-    const FlowCounts c = flowCounts(status);
-    if (status != 0) return fail();
-    const int32_t n = c.n, nB = c.nB, nW = c.nW, nL = c.nL, nWL = nW + nL, mWL = c.mW + c.mL;
-    const double dt = t5;
-    MEMORYMOD::Binding bind(status);
-    auto solad = bind.view<double>(ARR::solad);
-    auto sovrs = bind.view<double>(ARR::sovrs);
-    auto sovd = bind.view<double>(ARR::sovd);
-    auto sovhr1 = bind.view<float>(ARR::sovhr1);
-    auto brvhrg = bind.view<const float>(ARR::brvhrg);
-    auto brvvrg = bind.view<const float>(ARR::brvvrg);
-    auto sovhr = bind.view<float>(ARR::sovhr);
-    auto sovvr = bind.view<float>(ARR::sovvr);
-    auto sovvrm = bind.view<float>(ARR::sovvrm);
-    if (status != 0) return fail();
-    if (!defineRealArray(ARR::sovvrl, mWL, 0, 0.0f, status)) return fail();
-    auto sovvrl = bind.view<float>(ARR::sovvrl);
-    if (status != 0) return fail();
-    if (work.size() < static_cast<size_t>(nWL) || sovhr.size() < static_cast<size_t>(nB + nWL) ||
-        solind.size() < 2 * static_cast<size_t>(mWL)) {
-        status = 1;
-        return fail();
-    }
-    // 1. Pipe elevations and head additions of the well connections.
-    auto pipe = chunk<float>(c.mW);
-    auto pipeAdd = chunk<float>(c.mW);
-    auto U = chunk<float>(nWL);
-    auto W = chunk<float>(nWL);
-    if (!enoughSpace("SOVIER", status)) return fail();
-    std::fill(pipe.begin(), pipe.end(), 0.0f);
-    std::fill(pipeAdd.begin(), pipeAdd.end(), 0.0f);
-    if (exists(ARR::bgvbso) && c.mW > 0) {
-        if (!readReals(ARR::bgvbso, pipe, status) || (exists(ARR::sovdrv) && !readReals(ARR::sovdrv, pipeAdd, status)))
-            return fail();
-    }
-    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
-    if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
-    std::vector<int32_t> types(static_cast<size_t>(nW), 1);
-    if (!wellTypes(types, nB, status)) return fail();
+namespace {
+
+// The lake coupling of one solve: the arrays of the level nodes and their
+// connections, the lake records and the work arrays of the call, and what
+// its steps share.
+struct LakeCoupling {
+    const FlowCounts& c;
+    std::span<double> solx;
+    std::span<const int32_t> solind;
+    std::span<double> work;
+    int32_t& switches;
+    int32_t& code;
+    int32_t& status;
+    int32_t n = 0, nB = 0, nW = 0, nL = 0, nWL = 0, mWL = 0;
+    double dt = 0.0;
+    double tol = 0.0;  // the accuracy of the levels
+    std::span<double> solad{}, sovrs{}, sovd{};
+    std::span<float> sovhr1{}, sovhr{}, sovvr{}, sovvrm{}, sovvrl{};
+    std::span<const float> brvhrg{}, brvvrg{};
+    std::span<const LakeRecord> lakes{};
+    std::span<float> pipe{}, pipeAdd{}, U{}, W{};
+    std::vector<int32_t>* states = nullptr;  // the node states
+    std::vector<int32_t> types{};             // well types
     WatersState& ws = WATERS_STATE;
-    prepareLakeRecords(status);
-    if (status != 0) return fail();
-    if (ws.lakeLevels.size() < static_cast<size_t>(nL)) ws.lakeLevels.resize(static_cast<size_t>(nL), 0.0f);
-    // 2.
-    for (int32_t j = 0; j < nWL; ++j) U[static_cast<size_t>(j)] = static_cast<float>(solx[static_cast<size_t>(j)]);
-    // 3. - 4. Connection flows.
+
+    int32_t& state(size_t i) { return (*states)[i]; }
+    void connectionFlows();
+    void dryLakes();
+    bool overflow(bool& outOfRange);
+    void cut(int32_t j);
+    void switched() { code = std::max(code, kConditionSwitched); }
+    void switchControl(int32_t j);
+};
+
+// 3. - 4. Connection flows.
+void LakeCoupling::connectionFlows() {
     for (int32_t k = 1; k <= mWL; ++k) {
         const size_t kk = static_cast<size_t>(k - 1);
         const int32_t i = solind[2 * kk], v = solind[2 * kk + 1];
@@ -368,7 +353,7 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         }
         const size_t ii = static_cast<size_t>(i - 1);
         const bool well = k <= c.mW;
-        if (well && states[ii] == 1) {
+        if (well && state(ii) == 1) {
             sovvrl[kk] = 0.0f;
             continue;
         }
@@ -380,12 +365,15 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         sovvrl[kk] = static_cast<float>(q);
         work[ii] += q;
     }
-    // 5. Dry lakes.
+}
+
+// 5. Dry lakes.
+void LakeCoupling::dryLakes() {
     for (int32_t i = nW + 1; i <= nWL; ++i) {
         const size_t ii = static_cast<size_t>(i - 1);
-        if (states[ii] == 1) continue;
+        if (state(ii) == 1) continue;
         const int32_t b = i - nW;
-        const float zb = static_cast<size_t>(b) <= LAKES.size() ? LAKES[static_cast<size_t>(b - 1)].lowestLevel : 0.0f;
+        const float zb = static_cast<size_t>(b) <= lakes.size() ? lakes[static_cast<size_t>(b - 1)].lowestLevel : 0.0f;
         if (!(zb > U[ii])) continue;
         double S = 0.0;
         for (int32_t k = 1; k <= mWL; ++k) {
@@ -396,146 +384,221 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         }
         U[ii] = zb;
         if (S == 0.0) {
-            states[ii] = 8;
+            state(ii) = 8;
             at(sovd, n, i, 1) = dt;
             at(sovrs, n, i, 1) = 0.0;
             at(sovrs, n, i, 2) = zb;
             at(sovrs, n, i, 3) = 0.0;
         }
     }
-    // 6. Overflow between waters.
-    if (!WATERS.empty() && nL > 0) {
-        const bool ok = inBlock("sovover", status, [&]() {
-            std::vector<int32_t> lakeStates(states.begin() + nW, states.begin() + nWL);
-            SOVOVER(U.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)),
-                    work.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)), lakeStates, dt, code, status);
-            return status == 0;
-        });
-        if (!ok) return fail();
-        if (code == kLakeOutOfRange) {
-            GEOTIME(2, "sovlsk");
-            return;
+}
+
+// 6. Overflow between waters; outOfRange: a lake left its table.
+bool LakeCoupling::overflow(bool& outOfRange) {
+    outOfRange = false;
+    if (WATERS.empty() || nL <= 0) return true;
+    const bool ok = inBlock("sovover", status, [&]() {
+        std::vector<int32_t> lakeStates(states->begin() + nW, states->begin() + nWL);
+        SOVOVER(U.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)),
+                work.subspan(static_cast<size_t>(nW), static_cast<size_t>(nL)), lakeStates, dt, code, status);
+        return status == 0;
+    });
+    if (!ok) return false;
+    outOfRange = code == kLakeOutOfRange;
+    return true;
+}
+
+// The connections of node j carry nothing more.
+void LakeCoupling::cut(int32_t j) {
+    for (int32_t k = 1; k <= mWL; ++k)
+        if (solind[2 * static_cast<size_t>(k - 1)] == j) solad[static_cast<size_t>(k - 1)] = 0.0;
+}
+
+// 8. Switches between level and flow control of node j.
+void LakeCoupling::switchControl(int32_t j) {
+    const size_t jj = static_cast<size_t>(j - 1);
+    const bool lake = j > nW;
+    const bool horizontalWell = !lake && types[jj] == 3;
+    const double h = U[jj], q = W[jj];
+    const double hmin = brvhrg[4 * jj + 2], hmax = brvhrg[4 * jj + 3];
+    const double qmin = brvvrg[4 * jj + 2], qmax = brvvrg[4 * jj + 3];
+    const double L0 = lake ? lakeBalance(j - nW)[1] : 0.0;
+    const size_t row = static_cast<size_t>(nB + j - 1);
+    int32_t& nodeState = state(jj);
+    switch (nodeState) {
+        case 1:
+            U[jj] = 0.0f;
+            W[jj] = 0.0f;
+            break;
+        case 2: {
+            double K = 0.0;
+            bool limit = false;
+            if (q > qmax + 1e-6) {
+                K = qmax;
+                limit = true;
+            } else if (q < qmin - 1e-6) {
+                K = qmin;
+                limit = true;
+            }
+            if (!limit) break;
+            double held = 0.0;
+            if (hmax >= kLimit) {
+                nodeState = 4;
+                held = L0;
+            } else {
+                nodeState = 3;
+                held = lake ? K + L0 : K;
+            }
+            switched();
+            if (horizontalWell) {
+                W[jj] = static_cast<float>(held);
+                sovvrm[row] = static_cast<float>(held);
+            } else {
+                at(sovrs, n, j, 2) = held;
+            }
+            at(sovhr1, n, j, 1) = kNone;
+            break;
         }
+        case 3:
+            if (h <= hmin - tol || h >= hmax + tol) {
+                nodeState = 4;
+                switched();
+                at(sovrs, n, j, 2) = L0;
+                if (horizontalWell) sovvrm[row] = static_cast<float>(L0);
+            }
+            break;
+        case 4:
+            if (std::fabs(q) >= 1e-6) {
+                nodeState = 1;
+                switched();
+                cut(j);
+            }
+            break;
+        case 5: {
+            bool limit = false;
+            double level = 0.0;
+            if (h < hmin - tol) {
+                level = hmin;
+                limit = true;
+            }
+            if (h > hmax + tol) {
+                level = hmax;
+                limit = true;
+            }
+            if (limit) {
+                nodeState = 6;
+                at(sovhr1, n, j, 1) = static_cast<float>(level);
+                at(sovhr1, n, j, 2) = 0.0f;
+                at(sovrs, n, j, 2) = L0;
+                at(sovrs, n, j, 3) = 0.0;
+                switched();
+            } else if (horizontalWell) {
+                if (std::fabs(q - brvvrg[4 * jj]) > 1e-6 && switches <= 10) switched();
+                sovvrm[row] = brvvrg[4 * jj];
+                at(sovhr1, n, j, 1) = kNone;
+            }
+            break;
+        }
+        case 6:
+            if (q <= qmin - 1e-6 || q >= qmax + 1e-6) {
+                nodeState = 7;
+                switched();
+                at(sovhr1, n, j, 1) = kNone;
+            }
+            break;
+        case 7:
+            if (std::fabs(q) >= 1e-6 && !lake) {
+                nodeState = 1;
+                switched();
+                cut(j);
+            }
+            break;
+        case 8:
+            W[jj] = 0.0f;
+            break;
+        default:
+            break;
+    }
+    if (lake) ws.lakeLevels[jj - static_cast<size_t>(nW)] = U[jj];
+}
+
+}  // namespace
+
+void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
+            float accuracy, int32_t& switches, int32_t& code, int32_t& status) {
+    status = 0;
+    GEOTIME(1, "sovlsk");
+    auto fail = [&]() { CATERR("sovlsk"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    LakeCoupling x{c, solx, solind, work, switches, code, status};
+    x.n = c.n;
+    x.nB = c.nB;
+    x.nW = c.nW;
+    x.nL = c.nL;
+    x.nWL = c.nW + c.nL;
+    x.mWL = c.mW + c.mL;
+    x.dt = t5;
+    x.tol = accuracy;
+    const int32_t nB = x.nB, nW = x.nW, nL = x.nL, nWL = x.nWL, mWL = x.mWL;
+    MEMORYMOD::Binding bind(status);
+    x.solad = bind.view<double>(ARR::solad);
+    x.sovrs = bind.view<double>(ARR::sovrs);
+    x.sovd = bind.view<double>(ARR::sovd);
+    x.sovhr1 = bind.view<float>(ARR::sovhr1);
+    x.brvhrg = bind.view<const float>(ARR::brvhrg);
+    x.brvvrg = bind.view<const float>(ARR::brvvrg);
+    x.sovhr = bind.view<float>(ARR::sovhr);
+    x.sovvr = bind.view<float>(ARR::sovvr);
+    x.sovvrm = bind.view<float>(ARR::sovvrm);
+    if (status != 0) return fail();
+    if (!defineRealArray(ARR::sovvrl, mWL, 0, 0.0f, status)) return fail();
+    x.sovvrl = bind.view<float>(ARR::sovvrl);
+    if (status != 0) return fail();
+    if (work.size() < static_cast<size_t>(nWL) || x.sovhr.size() < static_cast<size_t>(nB + nWL) ||
+        solind.size() < 2 * static_cast<size_t>(mWL)) {
+        status = 1;
+        return fail();
+    }
+    // 1. Pipe elevations and head additions of the well connections.
+    x.pipe = chunk<float>(c.mW);
+    x.pipeAdd = chunk<float>(c.mW);
+    x.U = chunk<float>(nWL);
+    x.W = chunk<float>(nWL);
+    if (!enoughSpace("SOVIER", status)) return fail();
+    std::fill(x.pipe.begin(), x.pipe.end(), 0.0f);
+    std::fill(x.pipeAdd.begin(), x.pipeAdd.end(), 0.0f);
+    if (exists(ARR::bgvbso) && c.mW > 0) {
+        if (!readReals(ARR::bgvbso, x.pipe, status) ||
+            (exists(ARR::sovdrv) && !readReals(ARR::sovdrv, x.pipeAdd, status)))
+            return fail();
+    }
+    std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);
+    x.states = &states;
+    x.types.assign(static_cast<size_t>(nW), 1);
+    if (!wellTypes(x.types, nB, status)) return fail();
+    prepareLakeRecords(status);
+    if (status != 0) return fail();
+    if (x.ws.lakeLevels.size() < static_cast<size_t>(nL)) x.ws.lakeLevels.resize(static_cast<size_t>(nL), 0.0f);
+    x.lakes = LAKES;
+    // 2.
+    for (int32_t j = 0; j < nWL; ++j) x.U[static_cast<size_t>(j)] = static_cast<float>(solx[static_cast<size_t>(j)]);
+    x.connectionFlows();
+    x.dryLakes();
+    bool outOfRange = false;
+    if (!x.overflow(outOfRange)) return fail();
+    if (outOfRange) {
+        GEOTIME(2, "sovlsk");
+        return;
     }
     // 7.
-    for (int32_t j = 0; j < nWL; ++j) W[static_cast<size_t>(j)] = static_cast<float>(work[static_cast<size_t>(j)]);
-    // 8. Switches between level and flow control.
-    const double tol = accuracy;
-    auto cut = [&](int32_t j) {
-        for (int32_t k = 1; k <= mWL; ++k)
-            if (solind[2 * static_cast<size_t>(k - 1)] == j) solad[static_cast<size_t>(k - 1)] = 0.0;
-    };
-    auto switched = [&]() { code = std::max(code, kConditionSwitched); };
-    for (int32_t j = 1; j <= nWL; ++j) {
-        const size_t jj = static_cast<size_t>(j - 1);
-        const bool lake = j > nW;
-        const bool horizontalWell = !lake && types[jj] == 3;
-        const double h = U[jj], q = W[jj];
-        const double hmin = brvhrg[4 * jj + 2], hmax = brvhrg[4 * jj + 3];
-        const double qmin = brvvrg[4 * jj + 2], qmax = brvvrg[4 * jj + 3];
-        const double L0 = lake ? lakeBalance(j - nW)[1] : 0.0;
-        const size_t row = static_cast<size_t>(nB + j - 1);
-        int32_t& state = states[jj];
-        switch (state) {
-            case 1:
-                U[jj] = 0.0f;
-                W[jj] = 0.0f;
-                break;
-            case 2: {
-                double K = 0.0;
-                bool limit = false;
-                if (q > qmax + 1e-6) {
-                    K = qmax;
-                    limit = true;
-                } else if (q < qmin - 1e-6) {
-                    K = qmin;
-                    limit = true;
-                }
-                if (!limit) break;
-                double held = 0.0;
-                if (hmax >= kLimit) {
-                    state = 4;
-                    held = L0;
-                } else {
-                    state = 3;
-                    held = lake ? K + L0 : K;
-                }
-                switched();
-                if (horizontalWell) {
-                    W[jj] = static_cast<float>(held);
-                    sovvrm[row] = static_cast<float>(held);
-                } else {
-                    at(sovrs, n, j, 2) = held;
-                }
-                at(sovhr1, n, j, 1) = kNone;
-                break;
-            }
-            case 3:
-                if (h <= hmin - tol || h >= hmax + tol) {
-                    state = 4;
-                    switched();
-                    at(sovrs, n, j, 2) = L0;
-                    if (horizontalWell) sovvrm[row] = static_cast<float>(L0);
-                }
-                break;
-            case 4:
-                if (std::fabs(q) >= 1e-6) {
-                    state = 1;
-                    switched();
-                    cut(j);
-                }
-                break;
-            case 5: {
-                bool limit = false;
-                double level = 0.0;
-                if (h < hmin - tol) {
-                    level = hmin;
-                    limit = true;
-                }
-                if (h > hmax + tol) {
-                    level = hmax;
-                    limit = true;
-                }
-                if (limit) {
-                    state = 6;
-                    at(sovhr1, n, j, 1) = static_cast<float>(level);
-                    at(sovhr1, n, j, 2) = 0.0f;
-                    at(sovrs, n, j, 2) = L0;
-                    at(sovrs, n, j, 3) = 0.0;
-                    switched();
-                } else if (horizontalWell) {
-                    if (std::fabs(q - brvvrg[4 * jj]) > 1e-6 && switches <= 10) switched();
-                    sovvrm[row] = brvvrg[4 * jj];
-                    at(sovhr1, n, j, 1) = kNone;
-                }
-                break;
-            }
-            case 6:
-                if (q <= qmin - 1e-6 || q >= qmax + 1e-6) {
-                    state = 7;
-                    switched();
-                    at(sovhr1, n, j, 1) = kNone;
-                }
-                break;
-            case 7:
-                if (std::fabs(q) >= 1e-6 && !lake) {
-                    state = 1;
-                    switched();
-                    cut(j);
-                }
-                break;
-            case 8:
-                W[jj] = 0.0f;
-                break;
-            default:
-                break;
-        }
-        if (lake) ws.lakeLevels[jj - static_cast<size_t>(nW)] = U[jj];
-    }
+    for (int32_t j = 0; j < nWL; ++j) x.W[static_cast<size_t>(j)] = static_cast<float>(work[static_cast<size_t>(j)]);
+    for (int32_t j = 1; j <= nWL; ++j) x.switchControl(j);
     // 9.
     for (int32_t j = 0; j < nWL; ++j) {
-        sovhr[static_cast<size_t>(nB + j)] = U[static_cast<size_t>(j)];
-        sovvr[static_cast<size_t>(nB + j)] = W[static_cast<size_t>(j)];
+        x.sovhr[static_cast<size_t>(nB + j)] = x.U[static_cast<size_t>(j)];
+        x.sovvr[static_cast<size_t>(nB + j)] = x.W[static_cast<size_t>(j)];
     }
     GEOTIME(2, "sovlsk");
 }

@@ -44,9 +44,9 @@ bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
 }
 
 // The well factor of well i at time tm.
-float wellFactor(int32_t i, float tm) {
-    if (static_cast<size_t>(i) > WELL_FACTORS.size()) return 1.0f;
-    const WellFactorTable& t = WELL_FACTORS[static_cast<size_t>(i - 1)];
+float wellFactor(std::span<const WellFactorTable> factors, int32_t i, float tm) {
+    if (static_cast<size_t>(i) > factors.size()) return 1.0f;
+    const WellFactorTable& t = factors[static_cast<size_t>(i - 1)];
     int32_t j = kWellFactorPoints;
     for (int32_t k = 1; k <= kWellFactorPoints; ++k) {
         if (tm < t.time[static_cast<size_t>(k - 1)]) {
@@ -61,17 +61,9 @@ float wellFactor(int32_t i, float tm) {
     return t.factor[a - 1] + (t.factor[a] - t.factor[a - 1]) / span * (tm - t.time[a - 1]);
 }
 
-}  // namespace
-
-void BRVBST(const WellStepArrays& a, int32_t& status) {
-    status = 0;
-    auto fail = [&]() { CATERR("brvbst"); };
-    const FlowCounts c = flowCounts(status);
-    if (status != 0) return fail();
-    const int32_t nW = c.nW, nE = extraProperties();
-    const size_t N = static_cast<size_t>(c.ngrid);
-    WatersState& ws = WATERS_STATE;
-    // 1. Smoothed head.
+// 1. Smoothed head: the mean of a volume's head and its horizontal
+// neighbours' where its area is below 2500 m2.
+void smoothHeads(const WellStepArrays& a, size_t N) {
     for (size_t v = 0; v < N; ++v) {
         if (a.divdf[v] >= 2500.0f) {
             a.smoothed[v] = a.sovh[v];
@@ -95,195 +87,261 @@ void BRVBST(const WellStepArrays& a, int32_t& status) {
         }
         a.smoothed[v] = static_cast<float>(sum / count);
     }
+}
+
+// The well step over the wells: the step's arrays, the interval's times and
+// well factors the caller took, and the well in hand.
+struct WellStep {
+    const WellStepArrays& a;
+    const FlowCounts& c;
+    int32_t& status;
+    int32_t nW = 0, nE = 0;  // wells, extra properties
+    size_t N = 0;            // volumes of the grid
+    size_t eigRows = 0;      // rows of "brveig"
+    std::span<const float> eig96{};
+    int32_t slot = 1;     // plane of the extra properties of the interval
+    int32_t objects = 0;  // boundary nodes, wells and lakes
+    std::vector<int32_t>* states = nullptr;
+    std::span<float> sovvrm{}, sovhrm{}, brvhba{};
+    std::span<const WellFactorTable> factors{};
+    float t1 = 0.0f, t2 = 0.0f, tm = 0.0f;
+    bool english = false;  // language of the protocol
+    std::vector<int32_t> record{};
+    // The well in hand: its number, first element (f0 from 0), element
+    // count, the wells it stands for, its row, name and sub-kind.
+    int32_t i = 0, here = 0, n = 0, row = 0, subkind = 0;
+    size_t ii = 0, f0 = 0, cnt = 0;
+    std::string name{};
+
+    float word(int32_t w) const { return realWord(record[static_cast<size_t>(w - 1)]); }
+    bool well(int32_t number, int32_t& first);
+    bool conductances();
+    bool control();
+    bool extraProperties();
+};
+
+// Well i, its elements from first on (first moves past them): 5. - 14.
+bool WellStep::well(int32_t number, int32_t& first) {
+    i = number;
+    ii = static_cast<size_t>(i - 1);
+    const int32_t count = a.bgvnrb[ii];
+    n = a.wellCount[ii];
+    if (count < 0 || first - 1 + count > c.mW || static_cast<size_t>(first - 1 + count) > a.bgvinl.size() ||
+        static_cast<size_t>(count) > a.e1.size() || static_cast<size_t>(count) > a.e2.size() ||
+        static_cast<size_t>(first - 1 + count) > a.sovvbl.size() ||
+        static_cast<size_t>(first - 1 + count) > a.brvlrg.size()) {
+        tooManyElements(status);
+        return false;
+    }
+    f0 = static_cast<size_t>(first - 1);
+    cnt = static_cast<size_t>(count);
+    // 5.
+    std::fill_n(a.sovvbl.begin() + static_cast<std::ptrdiff_t>(f0), cnt, 0.0f);
+    here = first;
+    first += count;
+    // 6.
+    if (n == 0) {
+        a.brvhrg[4 * ii] = kNone;
+        a.brvvrg[4 * ii] = kNone;
+        (*states)[ii] = 1;
+        return true;
+    }
+    // 7.
+    row = c.nB + i;
+    if (!readRow(row, record, status)) return false;
+    name = rowName(row, status);
+    if (status != 0) return false;
+    if (record[3] > 0) {
+        BRVRDHQ(name, record, t1, t2, row, status);
+        if (status != 0) return false;
+    }
+    subkind = record[1];
+    if (!conductances() || !control()) return false;
+    // 13.
+    for (size_t e = 0; e < cnt; ++e)
+        a.brvlrg[f0 + e] = static_cast<float>(n) * a.e1[e] * (subkind == 3 ? a.e2[e] : 1.0f);
+    // 14.
+    for (size_t q = 0; q < 4; ++q) {
+        float& x = a.brvvrg[4 * ii + q];
+        if (std::fabs(x) < kLimit) x *= static_cast<float>(n);
+    }
+    return extraProperties();
+}
+
+// 8. - 10. Element conductances.
+bool WellStep::conductances() {
+    const float f = wellFactor(factors, i, tm);
+    for (size_t e = 0; e < cnt; ++e) {
+        const size_t el = f0 + e;
+        const int32_t v = a.bgvinl[el];
+        float& C = a.e1[e];
+        C = 0.0f;
+        a.e2[e] = 0.0f;
+        if (v < 1 || static_cast<size_t>(v) > N) continue;
+        const size_t vv = static_cast<size_t>(v - 1);
+        const float K = a.kf[vv], kb = a.bgvkfb[el];
+        float k = K;
+        if (kb > 0.0f) k = subkind == 3 && kb + K > 0.0f ? 2.0f * kb * K / (kb + K) : kb;
+        const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
+        const float d = a.divdz[vv], z = a.divz[vv];
+        if (!(subkind == 3 || section) || !(d > kThin)) continue;
+        const float h = a.smoothed[vv], L = a.bgvbfl[el], F = a.bgvfak[el];
+        float P = 1.0f;
+        if (subkind != 3) {
+            if (h >= z + d) {
+                if (L < 0.99f * d) P = 1.0f + 0.35f * std::sqrt(1.0f - L / d);
+            } else {
+                const float r = std::max(word(12), z);
+                if (h >= r + 0.001f) P = 1.0f + 0.35f * std::sqrt(1.0f - (h - r) / (h - z));
+            }
+        }
+        if (subkind == 1) {
+            float I = 0.0f;
+            const float spacing = word(11);
+            const float rA = std::sqrt(a.divdf[vv] / 3.14159f);
+            if (n > 1 && spacing > 0.0f && rA > spacing) I = static_cast<float>(n - 1) * std::log(rA / spacing);
+            // A radius term without length carries nothing.
+            if (F + I > 0.0f) C = kTwoPi * P * f * k / (F + I);
+        } else if (subkind == 2) {
+            const float D = F - std::log(static_cast<float>(std::max(1, n - 1)));
+            if (!(D > 1e-15f)) {
+                CatValues values;
+                values.a(name, 10);
+                CATMESS("BRVIER", 40, values, status);
+                if (status == 0) status = 4;
+                return false;
+            }
+            C = kTwoPi * P * f * k / D;
+        } else if (subkind == 3) {
+            if (F > 0.0f) C = kTwoPi * f * k * L / F;
+        }
+    }
+    return true;
+}
+
+// 11. Control step and 12. the level and rate of a horizontal well.
+bool WellStep::control() {
+    WellControl w;
+    w.name = name;
+    w.record = record;
+    w.well = i;
+    w.first = here;
+    w.count = static_cast<int32_t>(cnt);
+    w.volumes = a.bgvinl.subspan(f0, cnt);
+    w.efuo = a.bgvefuo.subspan(2 * f0, 2 * cnt);
+    if (!a.bgvbso.empty() && a.bgvbso.size() >= f0 + cnt) w.pipe = a.bgvbso.subspan(f0, cnt);
+    if (!a.bgvbrb.empty() && a.bgvbrb.size() >= f0 + cnt) w.radius = a.bgvbrb.subspan(f0, cnt);
+    w.length = a.bgvbfl.subspan(f0, cnt);
+    w.smoothed = a.smoothed;
+    w.divz = a.divz;
+    w.C = a.e1.first(cnt);
+    w.W = a.e2.first(cnt);
+    w.headsOut = a.sovhbl.subspan(f0, cnt);
+    w.flowsOut = a.sovvbl.subspan(f0, cnt);
+    const int32_t kind = record[0];
+    if (kind == 5 || kind == 6) {
+        if (kind == 5) {
+            BRVQB(w, a.brvhrg, a.brvvrg, brvhba, sovvrm, status);
+        } else {
+            BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
+        }
+        if (status != 0) {
+            ERRORLOGMOD::OUTMESS((english ? " Well " : " Brunnen ") + name);
+            return false;
+        }
+        (*states)[ii] = kind == 5 ? 5 : 2;
+    }
+    // 12.
+    if (subkind == 3) {
+        sovhrm[static_cast<size_t>(row - 1)] = w.level;
+        if (kind == 6) sovvrm[static_cast<size_t>(row - 1)] = w.rate;
+    }
+    return true;
+}
+
+// 15. Extra properties.
+bool WellStep::extraProperties() {
+    if (!(nE >= 1 && eigRows >= static_cast<size_t>(i))) return true;
+    auto eig = [&](int32_t col) -> float& { return a.brveig[ii + eigRows * static_cast<size_t>(col - 1)]; };
+    if (record[2] < 2) {
+        for (int32_t col = 1; col <= nE; ++col) eig(col) = word(14 + col);
+    } else {
+        BRVRDE(name, record, t1, t2, a.brveig, i, status);
+        if (status != 0) return false;
+    }
+    const size_t links = static_cast<size_t>(nW);
+    const int32_t j = !eig96.empty() ? static_cast<int32_t>(a.geoinfi[ii]) : 0;
+    const size_t objects96 = static_cast<size_t>(objects);
+    if (j != 0 && j >= 1 && c.nB + j <= objects) {
+        for (int32_t col = 1; col <= nE; ++col) {
+            const size_t at96 = static_cast<size_t>(c.nB + j - 1) + objects96 * static_cast<size_t>(col - 1) +
+                                objects96 * static_cast<size_t>(nE) * static_cast<size_t>(slot - 1);
+            const size_t phiAt = ii + links * static_cast<size_t>(2 * col);
+            const size_t lambdaAt = ii + links * static_cast<size_t>(2 * col + 1);
+            if (at96 >= eig96.size() || lambdaAt >= a.geoinfi.size()) break;
+            float g = eig96[at96];
+            if (!given(g)) g = 0.0f;
+            const float phi = a.geoinfi[phiAt], lambda = a.geoinfi[lambdaAt];
+            if (lambda != 0.0f) {
+                eig(col) = g <= lambda ? g : std::max(lambda, phi * g);
+            } else {
+                eig(col) = phi * g;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void BRVBST(const WellStepArrays& a, int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("brvbst"); };
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return fail();
+    WellStep x{a, c, status};
+    x.nW = c.nW;
+    x.nE = extraProperties();
+    x.N = static_cast<size_t>(c.ngrid);
+    const int32_t nW = x.nW, nE = x.nE;
+    WatersState& ws = WATERS_STATE;
+    smoothHeads(a, x.N);
     // 2.
     if (!wellCounts(a.wellCount, nW, status)) return fail();
     // 3.
-    const size_t eigRows = nE >= 1 && !a.brveig.empty() ? a.brveig.size() / static_cast<size_t>(nE) : 0;
+    x.eigRows = nE >= 1 && !a.brveig.empty() ? a.brveig.size() / static_cast<size_t>(nE) : 0;
     if (nE >= 1 && ws.wellStepFirst)
         for (int32_t col = 0; col < nE; ++col)
-            for (int32_t i = 0; i < nW; ++i) a.brveig[static_cast<size_t>(i) + eigRows * static_cast<size_t>(col)] = 0.0f;
-    std::span<const float> eig96;
+            for (int32_t i = 0; i < nW; ++i)
+                a.brveig[static_cast<size_t>(i) + x.eigRows * static_cast<size_t>(col)] = 0.0f;
     if (nE >= 1 && !a.geoinfi.empty() && exists(ARR::geoeig96)) {
         MEMORYMOD::Binding bind(status);
-        eig96 = bind.view<const float>(ARR::geoeig96);
+        x.eig96 = bind.view<const float>(ARR::geoeig96);
         if (status != 0) return fail();
     }
-    const int32_t slot = std::min(CURRENT_INTERVAL.row, 2);
+    x.slot = std::min(CURRENT_INTERVAL.row, 2);
     // 4.
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nW + c.nL)) states.resize(static_cast<size_t>(nW + c.nL), 0);
-    const int32_t objects = c.nB + nW + c.nL;
-    if (!defineRealArray(ARR::sovvrm, objects, 0, 0.0f, status) || !defineRealArray(ARR::sovhrm, objects, 0, 0.0f, status))
+    x.states = &states;
+    x.objects = c.nB + nW + c.nL;
+    if (!defineRealArray(ARR::sovvrm, x.objects, 0, 0.0f, status) ||
+        !defineRealArray(ARR::sovhrm, x.objects, 0, 0.0f, status))
         return fail();
     MEMORYMOD::Binding bind(status);
-    auto sovvrm = bind.view<float>(ARR::sovvrm);
-    auto sovhrm = bind.view<float>(ARR::sovhrm);
-    auto brvhba = bind.view<float>(ARR::brvhba);
+    x.sovvrm = bind.view<float>(ARR::sovvrm);
+    x.sovhrm = bind.view<float>(ARR::sovhrm);
+    x.brvhba = bind.view<float>(ARR::brvhba);
     if (status != 0) return fail();
-
-    const float t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
-    const float tm = (t1 + t2) * 0.5f;
-    std::vector<int32_t> record(static_cast<size_t>(14 + nE), 0);
-    auto word = [&](int32_t w) { return realWord(record[static_cast<size_t>(w - 1)]); };
+    x.t1 = CURRENT_INTERVAL.t1;
+    x.t2 = CURRENT_INTERVAL.t2;
+    x.tm = (x.t1 + x.t2) * 0.5f;
+    x.factors = WELL_FACTORS;
+    x.english = INSTALL.language == 1;
+    x.record.assign(static_cast<size_t>(14 + nE), 0);
     int32_t first = 1;
-    for (int32_t i = 1; i <= nW; ++i) {
-        const size_t ii = static_cast<size_t>(i - 1);
-        const int32_t count = a.bgvnrb[ii];
-        const int32_t n = a.wellCount[ii];
-        if (count < 0 || first - 1 + count > c.mW || static_cast<size_t>(first - 1 + count) > a.bgvinl.size() ||
-            static_cast<size_t>(count) > a.e1.size() || static_cast<size_t>(count) > a.e2.size() ||
-            static_cast<size_t>(first - 1 + count) > a.sovvbl.size() ||
-            static_cast<size_t>(first - 1 + count) > a.brvlrg.size()) {
-            tooManyElements(status);
-            return fail();
-        }
-        const size_t f0 = static_cast<size_t>(first - 1);
-        const size_t cnt = static_cast<size_t>(count);
-        // 5.
-        std::fill_n(a.sovvbl.begin() + static_cast<std::ptrdiff_t>(f0), cnt, 0.0f);
-        const int32_t here = first;
-        first += count;
-        // 6.
-        if (n == 0) {
-            a.brvhrg[4 * ii] = kNone;
-            a.brvvrg[4 * ii] = kNone;
-            states[ii] = 1;
-            continue;
-        }
-        // 7.
-        const int32_t row = c.nB + i;
-        if (!readRow(row, record, status)) return fail();
-        const std::string name = rowName(row, status);
-        if (status != 0) return fail();
-        if (record[3] > 0) {
-            BRVRDHQ(name, record, t1, t2, row, status);
-            if (status != 0) return fail();
-        }
-        const int32_t subkind = record[1];
-        // 8. - 10. Element conductances.
-        const float f = wellFactor(i, tm);
-        for (size_t e = 0; e < cnt; ++e) {
-            const size_t el = f0 + e;
-            const int32_t v = a.bgvinl[el];
-            float& C = a.e1[e];
-            C = 0.0f;
-            a.e2[e] = 0.0f;
-            if (v < 1 || static_cast<size_t>(v) > N) continue;
-            const size_t vv = static_cast<size_t>(v - 1);
-            const float K = a.kf[vv], kb = a.bgvkfb[el];
-            float k = K;
-            if (kb > 0.0f) k = subkind == 3 && kb + K > 0.0f ? 2.0f * kb * K / (kb + K) : kb;
-            const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
-            const float d = a.divdz[vv], z = a.divz[vv];
-            if (!(subkind == 3 || section) || !(d > kThin)) continue;
-            const float h = a.smoothed[vv], L = a.bgvbfl[el], F = a.bgvfak[el];
-            float P = 1.0f;
-            if (subkind != 3) {
-                if (h >= z + d) {
-                    if (L < 0.99f * d) P = 1.0f + 0.35f * std::sqrt(1.0f - L / d);
-                } else {
-                    const float r = std::max(word(12), z);
-                    if (h >= r + 0.001f) P = 1.0f + 0.35f * std::sqrt(1.0f - (h - r) / (h - z));
-                }
-            }
-            if (subkind == 1) {
-                float I = 0.0f;
-                const float spacing = word(11);
-                const float rA = std::sqrt(a.divdf[vv] / 3.14159f);
-                if (n > 1 && spacing > 0.0f && rA > spacing) I = static_cast<float>(n - 1) * std::log(rA / spacing);
-                // A radius term without length carries nothing.
-                if (F + I > 0.0f) C = kTwoPi * P * f * k / (F + I);
-            } else if (subkind == 2) {
-                const float D = F - std::log(static_cast<float>(std::max(1, n - 1)));
-                if (!(D > 1e-15f)) {
-                    CatValues values;
-                    values.a(name, 10);
-                    CATMESS("BRVIER", 40, values, status);
-                    if (status == 0) status = 4;
-                    return fail();
-                }
-                C = kTwoPi * P * f * k / D;
-            } else if (subkind == 3) {
-                if (F > 0.0f) C = kTwoPi * f * k * L / F;
-            }
-        }
-        // 11. Control step.
-        WellControl w;
-        w.name = name;
-        w.record = record;
-        w.well = i;
-        w.first = here;
-        w.count = count;
-        w.volumes = a.bgvinl.subspan(f0, cnt);
-        w.efuo = a.bgvefuo.subspan(2 * f0, 2 * cnt);
-        if (!a.bgvbso.empty() && a.bgvbso.size() >= f0 + cnt) w.pipe = a.bgvbso.subspan(f0, cnt);
-        if (!a.bgvbrb.empty() && a.bgvbrb.size() >= f0 + cnt) w.radius = a.bgvbrb.subspan(f0, cnt);
-        w.length = a.bgvbfl.subspan(f0, cnt);
-        w.smoothed = a.smoothed;
-        w.divz = a.divz;
-        w.C = a.e1.first(cnt);
-        w.W = a.e2.first(cnt);
-        w.headsOut = a.sovhbl.subspan(f0, cnt);
-        w.flowsOut = a.sovvbl.subspan(f0, cnt);
-        const int32_t kind = record[0];
-        if (kind == 5 || kind == 6) {
-            if (kind == 5) {
-                BRVQB(w, a.brvhrg, a.brvvrg, brvhba, sovvrm, status);
-            } else {
-                BRVHB(w, a.brvhrg, a.brvvrg, brvhba, status);
-            }
-            if (status != 0) {
-                ERRORLOGMOD::OUTMESS((INSTALL.language == 1 ? " Well " : " Brunnen ") + name);
-                return fail();
-            }
-            states[ii] = kind == 5 ? 5 : 2;
-        }
-        // 12.
-        if (subkind == 3) {
-            sovhrm[static_cast<size_t>(row - 1)] = w.level;
-            if (kind == 6) sovvrm[static_cast<size_t>(row - 1)] = w.rate;
-        }
-        // 13.
-        for (size_t e = 0; e < cnt; ++e)
-            a.brvlrg[f0 + e] = static_cast<float>(n) * a.e1[e] * (subkind == 3 ? a.e2[e] : 1.0f);
-        // 14.
-        for (size_t q = 0; q < 4; ++q) {
-            float& x = a.brvvrg[4 * ii + q];
-            if (std::fabs(x) < kLimit) x *= static_cast<float>(n);
-        }
-        // 15. Extra properties.
-        if (nE >= 1 && eigRows >= static_cast<size_t>(i)) {
-            auto eig = [&](int32_t col) -> float& {
-                return a.brveig[ii + eigRows * static_cast<size_t>(col - 1)];
-            };
-            if (record[2] < 2) {
-                for (int32_t col = 1; col <= nE; ++col) eig(col) = word(14 + col);
-            } else {
-                BRVRDE(name, record, t1, t2, a.brveig, i, status);
-                if (status != 0) return fail();
-            }
-            const size_t links = static_cast<size_t>(nW);
-            const int32_t j = !eig96.empty() ? static_cast<int32_t>(a.geoinfi[ii]) : 0;
-            const size_t objects96 = static_cast<size_t>(objects);
-            if (j != 0 && j >= 1 && c.nB + j <= objects) {
-                for (int32_t col = 1; col <= nE; ++col) {
-                    const size_t at96 = static_cast<size_t>(c.nB + j - 1) + objects96 * static_cast<size_t>(col - 1) +
-                                        objects96 * static_cast<size_t>(nE) * static_cast<size_t>(slot - 1);
-                    const size_t phiAt = ii + links * static_cast<size_t>(2 * col);
-                    const size_t lambdaAt = ii + links * static_cast<size_t>(2 * col + 1);
-                    if (at96 >= eig96.size() || lambdaAt >= a.geoinfi.size()) break;
-                    float g = eig96[at96];
-                    if (!given(g)) g = 0.0f;
-                    const float phi = a.geoinfi[phiAt], lambda = a.geoinfi[lambdaAt];
-                    if (lambda != 0.0f) {
-                        eig(col) = g <= lambda ? g : std::max(lambda, phi * g);
-                    } else {
-                        eig(col) = phi * g;
-                    }
-                }
-            }
-        }
-    }
+    for (int32_t i = 1; i <= nW; ++i)
+        if (!x.well(i, first)) return fail();
     ws.wellStepFirst = false;
 }
 

@@ -80,31 +80,52 @@ void DIVZUNTEN(int32_t volume, std::span<const int32_t> records, std::span<int32
     relink(volume, 5, records, entries, thickness);
 }
 
-void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<float> z,
-            std::span<float> thickness, std::span<int32_t> pairs, std::span<float> result,
-            std::span<float> ground, int32_t& status) {
-    status = 0;
-    DivierData& d = DIVIERDATA;
-    const int32_t N = static_cast<int32_t>(records.size() / 8);
-    auto fail = [&]() { CATERR("divdco"); };
+namespace {
 
-    // 1. Start from the complete coupling matrix when its copy exists.
+// The update of one call: the arrays it works on, the model's sizes and
+// widths it reads (taken by the caller), and what its steps share.
+struct UpdatePass {
+    std::span<int32_t> records, entries;
+    std::span<float> z, thickness;
+    std::span<int32_t> pairs;
+    std::span<float> result, ground;
+    int32_t& status;
+    int32_t N = 0;
+    int32_t neighbourEntries = 0;               // entries of the complete coupling matrix
+    std::span<const float> dxfv{}, dyfv{};      // cell widths of the volumes
+    int32_t m = 0, n = 0;                       // columns and rows of the grid
+    int32_t parts = 1;                          // parts of the volumes on the cores
+    int32_t activeCouplings = 0;                // pairs of "divind" (step 5)
+
+    bool startEntries();
+    bool decoupleThin();
+    bool numberCouplings();
+    bool stackBases();
+    bool groundLevels();
+    bool boundaryFactors();
+};
+
+// 1. Start from the complete coupling matrix when its copy exists.
+bool UpdatePass::startEntries() {
     if (const int32_t copy = MEMNR(ARR::divindem); copy != 0) {
         MEMRDI(copy, entries, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
-    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, thickness, status)) return fail();
-    const size_t used = std::min(static_cast<size_t>(std::max(d.neighbourEntries, 0)), entries.size());
+    if (!readReals(ARR::divz, z, status) || !readReals(ARR::divdz, thickness, status)) return false;
+    const size_t used = std::min(static_cast<size_t>(std::max(neighbourEntries, 0)), entries.size());
     for (size_t p = 0; p < used; ++p) entries[p] = std::abs(entries[p]);
+    return true;
+}
 
-    // 2. Thin volumes lose their couplings; vertical entries pass over them.
-    // A volume writes only its own entries, and what one reads of another
-    // (the entries of a thin volume above or below, sign aside) is final
-    // after the first of two passes: the volumes go in parts on the cores,
-    // first every thin volume's entries and the horizontal entries of the
-    // others, then the vertical entries of the others. The volumes whose
-    // volume above overlaps them are noted and shown in the order of the
-    // volumes afterwards.
+// 2. Thin volumes lose their couplings; vertical entries pass over them.
+// A volume writes only its own entries, and what one reads of another
+// (the entries of a thin volume above or below, sign aside) is final
+// after the first of two passes: the volumes go in parts on the cores,
+// first every thin volume's entries and the horizontal entries of the
+// others, then the vertical entries of the others. The volumes whose
+// volume above overlaps them are noted and shown in the order of the
+// volumes afterwards (4.: the update then fails).
+bool UpdatePass::decoupleThin() {
     auto deactivateGroup = [&](int32_t v, int32_t group, bool all) {
         const int32_t start = groupStart(records, v, group);
         for (int32_t p = start; p < start + groupCount(records, v, group); ++p) {
@@ -148,15 +169,10 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     // The bookkeeping of the parts is had before any volume is linked; the
     // list of a part's overlaps grows only in a faulty model, which then
     // ends with its messages.
-    int32_t parts = 1;
     std::vector<std::vector<std::array<int32_t, 2>>> overlaps;
-    std::vector<int32_t> partPairs;
-    std::vector<char> backward;
     try {
         parts = PARALLEL::partsFor(static_cast<size_t>(N), kVolumesPerPart);
         overlaps.resize(static_cast<size_t>(parts));
-        partPairs.assign(static_cast<size_t>(parts) + 1, 0);
-        backward.assign(static_cast<size_t>(parts), 0);
         PARALLEL::forParts(static_cast<size_t>(N), parts, [&](int32_t, size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) horizontal(static_cast<int32_t>(k) + 1);
         });
@@ -169,7 +185,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         });
     } catch (const std::bad_alloc&) {
         allocationFailed("the links of the volumes", static_cast<size_t>(N), status);
-        return fail();
+        return false;
     }
     int32_t errorStatus = 0;
     for (const auto& found : overlaps) {
@@ -177,7 +193,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
             std::array<int32_t, 6> names{};
             GEONAM(v, std::span<int32_t, 3>(names.data(), 3), status);
             if (status == 0) GEONAM(above, std::span<int32_t, 3>(names.data() + 3, 3), status);
-            if (status != 0) return fail();
+            if (status != 0) return false;
             int32_t messageStatus = 0;
             CATMESS("DIVIER", 130, names, 6, messageStatus);
             if (errorStatus == 0) errorStatus = std::max(messageStatus, 1);
@@ -186,12 +202,15 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     // 4.
     if (errorStatus != 0) {
         status = errorStatus;
-        return fail();
+        return false;
     }
+    return true;
+}
 
-    // 5. Active couplings, one pair per active forward entry, numbered in
-    // the order of the volumes: each part counts its pairs, then writes
-    // them from its first number on.
+// 5. Active couplings, one pair per active forward entry, numbered in the
+// order of the volumes: each part counts its pairs, then writes them from
+// its first number on.
+bool UpdatePass::numberCouplings() {
     auto forwardEntries = [&](int32_t v, auto each) {
         const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
         const int32_t forward = rec[1] + rec[2] + rec[3];
@@ -200,6 +219,8 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
             if (e > 0) each(e);
         }
     };
+    std::vector<int32_t> partPairs;
+    std::vector<char> backward;
     // Each loop of the parts below has its bookkeeping before any part
     // runs; without it the build ends as without memory for the links.
     auto inParts = [&](auto body) {
@@ -211,6 +232,13 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
             return false;
         }
     };
+    try {
+        partPairs.assign(static_cast<size_t>(parts) + 1, 0);
+        backward.assign(static_cast<size_t>(parts), 0);
+    } catch (const std::bad_alloc&) {
+        allocationFailed("the links of the volumes", static_cast<size_t>(N), status);
+        return false;
+    }
     const bool counted = inParts([&](int32_t part, size_t from, size_t to) {
         int32_t count = 0;
         for (size_t k = from; k < to; ++k) {
@@ -222,7 +250,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         }
         partPairs[static_cast<size_t>(part) + 1] = count;
     });
-    if (!counted) return fail();
+    if (!counted) return false;
     int64_t total = 0;
     for (int32_t part = 0; part < parts; ++part) {
         total += partPairs[static_cast<size_t>(part) + 1];
@@ -231,7 +259,7 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
     if (std::find(backward.begin(), backward.end(), 1) != backward.end() ||
         static_cast<uint64_t>(total) * 2 > pairs.size()) {
         CATMESS("DIVIER", 140, CatValues{}, status);
-        return fail();
+        return false;
     }
     const bool numbered = inParts([&](int32_t part, size_t from, size_t to) {
         int32_t A = partPairs[static_cast<size_t>(part)];
@@ -245,15 +273,18 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
             });
         }
     });
-    if (!numbered) return fail();
+    if (!numbered) return false;
     const int32_t A = static_cast<int32_t>(total);
     const int32_t none[2] = {0, 0};
     defineIntegers(ARR::divind, A > 0 ? std::span<const int32_t>(pairs.first(static_cast<size_t>(A) * 2)) : none, 2,
                    A, status);
-    if (status != 0) return fail();
-    d.activeCouplings = A;
+    if (status != 0) return false;
+    activeCouplings = A;
+    return true;
+}
 
-    // 6. Base of the stack of touching volumes below and including each one.
+// 6. Base of the stack of touching volumes below and including each one.
+bool UpdatePass::stackBases() {
     std::copy_n(z.begin(), N, result.begin());
     for (int32_t v = 1; v <= N; ++v) {
         const int32_t start = groupStart(records, v, 5);
@@ -266,54 +297,58 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
         }
     }
     defineReals(ARR::divzmn, result.first(static_cast<size_t>(N)), N, 0, status);
-    if (status != 0) return fail();
+    return status == 0;
+}
 
-    // 7. Ground levels pass down through the columns.
-    if (const int32_t gela = MEMNR(ARR::pavgela); gela != 0) {
-        MEMRDR(gela, ground, status);
-        if (status != 0) return fail();
-        for (int32_t v = 1; v <= N; ++v) {
-            float& g = ground[static_cast<size_t>(v - 1)];
-            if (thin(thickness, v)) {
-                g = kNoValue;
-            } else if (g < kNoValueLimit) {
-                g = z[static_cast<size_t>(v - 1)] + thickness[static_cast<size_t>(v - 1)];
-            }
-        }
-        for (int32_t v = N; v >= 1; --v) {
-            const float g = ground[static_cast<size_t>(v - 1)];
-            if (!(g > kNoValueLimit)) continue;
-            const int32_t start = groupStart(records, v, 5);
-            for (int32_t p = start; p < start + groupCount(records, v, 5); ++p) {
-                const int32_t e = std::abs(entries[static_cast<size_t>(p - 1)]);
-                if (e > 0 && e <= N && thickness[static_cast<size_t>(e - 1)] > kThin)
-                    ground[static_cast<size_t>(e - 1)] = g;
-            }
-        }
-        MEMWTR(gela, ground.first(static_cast<size_t>(N)), status);
-        if (status != 0) return fail();
-        if (const int32_t gel = MEMNR(ARR::pavgel); gel != 0) {
-            MEMRDR(gel, result, status);
-            if (status != 0) return fail();
-            for (int32_t v = 0; v < N; ++v)
-                if (result[static_cast<size_t>(v)] > kNoValueLimit)
-                    result[static_cast<size_t>(v)] = ground[static_cast<size_t>(v)];
-            MEMWTR(gel, result.first(static_cast<size_t>(N)), status);
-            if (status != 0) return fail();
+// 7. Ground levels pass down through the columns.
+bool UpdatePass::groundLevels() {
+    const int32_t gela = MEMNR(ARR::pavgela);
+    if (gela == 0) return true;
+    MEMRDR(gela, ground, status);
+    if (status != 0) return false;
+    for (int32_t v = 1; v <= N; ++v) {
+        float& g = ground[static_cast<size_t>(v - 1)];
+        if (thin(thickness, v)) {
+            g = kNoValue;
+        } else if (g < kNoValueLimit) {
+            g = z[static_cast<size_t>(v - 1)] + thickness[static_cast<size_t>(v - 1)];
         }
     }
+    for (int32_t v = N; v >= 1; --v) {
+        const float g = ground[static_cast<size_t>(v - 1)];
+        if (!(g > kNoValueLimit)) continue;
+        const int32_t start = groupStart(records, v, 5);
+        for (int32_t p = start; p < start + groupCount(records, v, 5); ++p) {
+            const int32_t e = std::abs(entries[static_cast<size_t>(p - 1)]);
+            if (e > 0 && e <= N && thickness[static_cast<size_t>(e - 1)] > kThin)
+                ground[static_cast<size_t>(e - 1)] = g;
+        }
+    }
+    MEMWTR(gela, ground.first(static_cast<size_t>(N)), status);
+    if (status != 0) return false;
+    if (const int32_t gel = MEMNR(ARR::pavgel); gel != 0) {
+        MEMRDR(gel, result, status);
+        if (status != 0) return false;
+        for (int32_t v = 0; v < N; ++v)
+            if (result[static_cast<size_t>(v)] > kNoValueLimit)
+                result[static_cast<size_t>(v)] = ground[static_cast<size_t>(v)];
+        MEMWTR(gel, result.first(static_cast<size_t>(N)), status);
+        if (status != 0) return false;
+    }
+    return true;
+}
 
-    // 8. Boundary factor of the open outer faces.
-    const ModelSpool& mg = MODEL_SPOOL;
+// 8. Boundary factor of the open outer faces.
+bool UpdatePass::boundaryFactors() {
     auto widthX = [&](int32_t v) {
-        return static_cast<size_t>(v) <= d.dxfv.size() ? d.dxfv[static_cast<size_t>(v - 1)] : 0.0f;
+        return static_cast<size_t>(v) <= dxfv.size() ? dxfv[static_cast<size_t>(v - 1)] : 0.0f;
     };
     auto widthY = [&](int32_t v) {
-        return static_cast<size_t>(v) <= d.dyfv.size() ? d.dyfv[static_cast<size_t>(v - 1)] : 0.0f;
+        return static_cast<size_t>(v) <= dyfv.size() ? dyfv[static_cast<size_t>(v - 1)] : 0.0f;
     };
     std::vector<int32_t> extra;
-    const bool narrow = mg.m == 1 || mg.n == 1;
-    if (narrow && !allocate(extra, static_cast<size_t>(N), 0, "the opposite entries", status)) return fail();
+    const bool narrow = m == 1 || n == 1;
+    if (narrow && !allocate(extra, static_cast<size_t>(N), 0, "the opposite entries", status)) return false;
     // Each volume its own factor and entry, in parts on the cores.
     PARALLEL::forRangesOrHere(static_cast<size_t>(N), kVolumesPerPart, [&](size_t from, size_t to) {
         for (int32_t v = static_cast<int32_t>(from) + 1; v <= static_cast<int32_t>(to); ++v) {
@@ -343,16 +378,37 @@ void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<fl
                 L += lx;
                 D += dxs;
             } else {
-                if (mg.m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
-                if (mg.n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
+                if (m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
+                if (n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
             }
             result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
         }
     });
     defineReals(ARR::divlrf, result.first(static_cast<size_t>(N)), N, 0, status);
-    if (status != 0) return fail();
+    if (status != 0) return false;
     if (narrow) {
         defineIntegers(ARR::divextra, extra, N, 0, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void DIVDCO(std::span<int32_t> records, std::span<int32_t> entries, std::span<float> z,
+            std::span<float> thickness, std::span<int32_t> pairs, std::span<float> result,
+            std::span<float> ground, int32_t& status) {
+    status = 0;
+    DivierData& d = DIVIERDATA;
+    const ModelSpool& mg = MODEL_SPOOL;
+    UpdatePass x{records, entries, z, thickness, pairs, result, ground, status};
+    x.N = static_cast<int32_t>(records.size() / 8);
+    x.neighbourEntries = d.neighbourEntries;
+    x.dxfv = d.dxfv;
+    x.dyfv = d.dyfv;
+    x.m = mg.m;
+    x.n = mg.n;
+    if (!x.startEntries() || !x.decoupleThin() || !x.numberCouplings()) return CATERR("divdco");
+    d.activeCouplings = x.activeCouplings;
+    if (!x.stackBases() || !x.groundLevels() || !x.boundaryFactors()) return CATERR("divdco");
 }

@@ -5,12 +5,14 @@
 // that meets the target level in the number of steps the matrix foretells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
 #include <vector>
 
+#include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "engine/flow/bruopt.h"
 #include "foundation/register/current_interval.h"
@@ -406,6 +408,62 @@ TEST_F(OptimisationStep, NoViolationPrintsNothingAndTheLastIntervalWritesTheTabl
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"W1 ", "W1 ", "W2 ", "W2 "}));
     EXPECT_NE(output().find("bruoptq.dbf"), std::string::npos);
+}
+
+// Wells whose rates come from series of their own: the chosen well's new
+// rate goes into the given rows of its series and into the kept rates from
+// the interval on, the held well's present rate and kind into its given
+// rows and its record; rows without a value stay as they were. The new rate
+// is the well's present rate less dhopt over its own drawdown per m3/s
+// (from the direct solution), no lower than its Qmin.
+TEST_F(OptimisationStep, WellsWithSeriesOfTheirOwnTakeTheirRatesInTheirRows) {
+    int32_t status = 0;
+    std::vector<int32_t> records(12 * kWells, 0);
+    MEMRI1(MEMNR("georbg"), records, 1, 12 * kWells, status);
+    for (int32_t w = 0; w < kWells; ++w) {
+        records[static_cast<size_t>(12 * w + 2)] = 2;          // a series of its own
+        records[static_cast<size_t>(12 * w + 3)] = 3;          // of three rows
+        records[static_cast<size_t>(12 * w + 4)] = 3 * w + 1;  // from row 1 and row 4
+    }
+    records[12] = 6;  // the held well's kind before the step
+    MEMWTI(MEMNR("georbg"), records, status);
+    const float none = -1e38f;
+    MEMWTR(define(ARR::georst, kReal, 4, 6), std::vector<float>{0.0f, 86400.0f, 172800.0f, 0.0f, 86400.0f, 172800.0f},
+           status);
+    MEMWTR(define(ARR::georfw, kReal, 4, 6), std::vector<float>{0.0f, 0.0f, none, -2e-4f, -2e-4f, none}, status);
+    MEMWTI(define(ARR::geohq, kInteger, 4, 6), std::vector<int32_t>{5, 5, 5, 6, 6, 6}, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run(1), 0) << output();
+    const double self = response(1)[0];
+    const float rate = static_cast<float>(std::max(-0.1 / self, -0.01));
+    std::vector<float> values(6);
+    std::vector<int32_t> kinds(6);
+    std::vector<float> kept(2 * kWells);
+    MEMRR1(MEMNR(ARR::georfw), values, 1, 6, status);
+    MEMRI1(MEMNR(ARR::geohq), kinds, 1, 6, status);
+    MEMRR1(MEMNR(ARR::optvbru), kept, 1, 2 * kWells, status);
+    ASSERT_EQ(status, 0);
+    // The chosen well: both given rows and both kept intervals.
+    EXPECT_NEAR(values[0], rate, 1e-3 * std::fabs(rate));
+    EXPECT_EQ(values[1], values[0]);
+    EXPECT_EQ(values[2], none);
+    EXPECT_EQ(kept[0], values[0]);
+    EXPECT_EQ(kept[1], values[0]);
+    EXPECT_EQ(kinds[0], 5);
+    // The held well: its present rate and kind 5 in its given rows, its
+    // record's kind 5; the kept rates of the chosen well only.
+    EXPECT_EQ(values[3], -2e-4f);
+    EXPECT_EQ(values[4], -2e-4f);
+    EXPECT_EQ(values[5], none);
+    EXPECT_EQ(kinds[3], 5);
+    EXPECT_EQ(kinds[4], 5);
+    EXPECT_EQ(kinds[5], 6);
+    EXPECT_EQ(record(2)[0], 5);
+    EXPECT_EQ(kept[2], 0.0f);
+    EXPECT_EQ(kept[3], 0.0f);
+    // A series does not change the constant rate of the record.
+    EXPECT_EQ(std::bit_cast<float>(record(1)[5]), 0.0f);
+    EXPECT_NE(output().find(" brunnen zwei        -0.720    -0.720"), std::string::npos) << output();
 }
 
 // Protection targets without the gauge values of the interval, or without
