@@ -199,16 +199,7 @@ bool optionalArrays(CellTable& t, int32_t& status) {
 void coverageMap(CellTable& t) {
     if (t.covered) return;
     t.covered = true;
-    const int64_t cells = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l;
-    std::fill_n(t.a.cover.begin(), cells, 0);
-    for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
-        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
-        if (r.lucode == 0) continue;
-        for (int32_t gk = std::max(r.k1, 1); gk <= std::min(r.k2, MODEL_SPOOL.l); ++gk)
-            for (int32_t gj = std::max(r.j1, 1); gj <= std::min(r.j2, MODEL_SPOOL.n); ++gj)
-                for (int32_t gi = std::max(r.i1, 1); gi <= std::min(r.i2, MODEL_SPOOL.m); ++gi)
-                    t.a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)] = M;
-    }
+    PARTABLE::magnifierCover(t.a.cover);
 }
 
 // 10. The parameters of volume v written into the row of position
@@ -355,6 +346,19 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     GEOWORK(caption, 100.0f);
     OUTPUTWORK::pathMessage("OUTPUT", 50, t.path, status);
     if (status != 0) return fail();
+}
+
+void PARTABLE::magnifierCover(std::span<int32_t> cover) {
+    const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
+    std::fill_n(cover.begin(), int64_t{m} * n * l, 0);
+    for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
+        if (r.lucode == 0) continue;
+        for (int32_t k = std::max(r.k1, 1); k <= std::min(r.k2, l); ++k)
+            for (int32_t j = std::max(r.j1, 1); j <= std::min(r.j2, n); ++j)
+                for (int32_t i = std::max(r.i1, 1); i <= std::min(r.i2, m); ++i)
+                    cover[static_cast<size_t>(SUBBLDWORK::gridPosition(i, j, k) - 1)] = M;
+    }
 }
 
 bool PARTABLE::dataFolder(std::string& folder, int32_t& status) {

@@ -165,15 +165,7 @@ bool markerGrid(OldTable& t, int32_t& status) {
     const OldTableScratch& s = t.s;
     const size_t global = static_cast<size_t>(int64_t{t.m} * t.n * t.l);
     if (MEMNR("&lupe") == 0) {
-        std::fill_n(s.marker.begin(), global, 0);
-        for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
-            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
-            if (r.lucode == 0) continue;
-            for (int32_t k = std::max(r.k1, 1); k <= std::min(r.k2, t.l); ++k)
-                for (int32_t j = std::max(r.j1, 1); j <= std::min(r.j2, t.n); ++j)
-                    for (int32_t i = std::max(r.i1, 1); i <= std::min(r.i2, t.m); ++i)
-                        s.marker[static_cast<size_t>(SUBBLDWORK::gridPosition(i, j, k) - 1)] = M;
-        }
+        PARTABLE::magnifierCover(s.marker);
         SUBBLDWORK::defineIntegers("&lupe", s.marker.first(global), static_cast<int32_t>(global), 0, status);
         if (status != 0) return false;
     }
