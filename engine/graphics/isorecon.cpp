@@ -265,53 +265,70 @@ namespace {
 using PITOUTLINE::apart;
 using PITOUTLINE::Point;
 
-}  // namespace
+// The failure of a step: the routine on the traceback.
+void reconFailed(int32_t& status) {
+    if (status <= 0) status = 4;
+    CATERR("isorecon");
+}
 
-void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t nrim, float level, double tol,
-              bool& done, int32_t& status) {
-    status = 0;
-    auto fail = [&] {
-        if (status <= 0) status = 4;
-        CATERR("isorecon");
-    };
-    const std::string lake = FIXEDTEXT::trimRight(name);
-    // 1. Folders.
-    std::string out;
-    if (!PITLAKES::outputFolder(out, "isorecon", status)) return;
-    std::string shared;
+// What the steps of a lake's reconstruction share: the lake and its
+// settings, the folders, the bed points with their levels and record
+// numbers, the triangles, the rim points and the lines of the cut. A step
+// that returns false has ended the reconstruction as it must (done set, or
+// the failure reported).
+struct Reconstruction {
+    std::string lake;
+    char c = ' ';
+    int32_t nmax = 0, ntri = 0, nrim = 0;
+    float level = 0.0f;
+    double tol = 0.0;
+    bool& done;
+    std::string out{}, shared{};
     bool sharedAsked = false;
-    auto sharedFolder = [&]() -> bool {
+    bool exists = false;  // the file last asked for is there
+    std::vector<Point> points{};
+    std::vector<float> z{};
+    std::vector<int32_t> records{};
+    std::vector<std::array<int32_t, 3>> triangles{};
+    std::vector<int32_t> rimList{};
+    std::vector<std::vector<Point>> lines{};
+
+    // The shared folder (ISOFALTER), asked for once.
+    bool sharedFolder(int32_t& status) {
         if (!sharedAsked) {
             ISOFALTER(shared, status);
             if (status != 0) {
-                fail();
+                reconFailed(status);
                 return false;
             }
             sharedAsked = true;
         }
         return true;
-    };
-    // 2. The bed points.
-    std::string table = PITLAKES::lakeFile(out, "database", lake, ".dbf");
-    bool exists = false;
-    PITLAKES::inquire(table, exists);
-    if (!exists) {
-        if (!sharedFolder()) return;
-        if (!FIXEDTEXT::isBlank(shared)) {
-            table = PITLAKES::lakeFile(shared, "database", lake, ".dbf");
-            PITLAKES::inquire(table, exists);
+    }
+};
+
+// 2. The bed points: every row of the lake's table that is no template,
+// not deleted and no other kind of point; its level with its exponent.
+bool readBedPoints(Reconstruction& R, int32_t& status) {
+    std::string table = PITLAKES::lakeFile(R.out, "database", R.lake, ".dbf");
+    PITLAKES::inquire(table, R.exists);
+    if (!R.exists) {
+        if (!R.sharedFolder(status)) return false;
+        if (!FIXEDTEXT::isBlank(R.shared)) {
+            table = PITLAKES::lakeFile(R.shared, "database", R.lake, ".dbf");
+            PITLAKES::inquire(table, R.exists);
         }
     }
-    if (!exists) {
+    if (!R.exists) {
         skipped(table);
-        done = true;
-        return;
+        R.done = true;
+        return false;
     }
-    std::vector<Point> points;
-    std::vector<float> z;
-    std::vector<int32_t> records;
     DBASE::DBOPEN(table, status);
-    if (status != 0) return fail();
+    if (status != 0) {
+        reconFailed(status);
+        return false;
+    }
     const int32_t rows = DBASE::TABLE.recordCount;
     const int32_t comWidth = DBASE::DBFIELDL("com");
     const bool hasZexp = DBASE::DBFIELDL("zexp") > 0;
@@ -323,7 +340,10 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
         std::string text;
         bool end = false;
         DBASE::DBREADL(text, end, status);
-        if (status != 0) return fail();
+        if (status != 0) {
+            reconFailed(status);
+            return false;
+        }
         auto closeTable = [&] {
             if (!end) {
                 int32_t closing = 0;
@@ -350,108 +370,119 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
             if (hasZexp) DBASE::DBREA(text, "zexp", zexp, fe);
             if (fx != 0 || fy != 0 || fz != 0 || fe != 0 || zexp > 20.0f) {
                 closeTable();
-                return PITLAKES::readFailure(table, "isorecon", status);
+                PITLAKES::readFailure(table, "isorecon", status);
+                return false;
             }
             if (zexp > 0.0f) pz = pz * std::pow(10.0f, zexp);
-            if (static_cast<int32_t>(points.size()) + 1 > nmax) {
-                differs(lake);
+            if (static_cast<int32_t>(R.points.size()) + 1 > R.nmax) {
+                differs(R.lake);
                 skipped(table);
                 closeTable();
-                done = true;
-                return;
+                R.done = true;
+                return false;
             }
-            points.push_back({px, py});
-            z.push_back(pz);
-            records.push_back(r);
+            R.points.push_back({px, py});
+            R.z.push_back(pz);
+            R.records.push_back(r);
         }
         if (end) break;
     }
-    const auto np = static_cast<int32_t>(points.size());
-    // 3. The triangulation.
-    std::string tri = PITLAKES::lakeFile(out, "result", lake, std::string(".tr") + c);
-    PITLAKES::inquire(tri, exists);
-    if (!exists) {
-        if (!sharedFolder()) return;
-        if (!FIXEDTEXT::isBlank(shared)) tri = PITLAKES::lakeFile(shared, "result", lake, std::string(".tr") + c);
+    return true;
+}
+
+// 3. The triangulation: its head (the count alone, or the counts of
+// triangles, points and three zeros) and a line per triangle.
+bool readTriangles(Reconstruction& R, int32_t& status) {
+    const auto np = static_cast<int32_t>(R.points.size());
+    const std::string suffix = std::string(".tr") + R.c;
+    std::string tri = PITLAKES::lakeFile(R.out, "result", R.lake, suffix);
+    PITLAKES::inquire(tri, R.exists);
+    if (!R.exists) {
+        if (!R.sharedFolder(status)) return false;
+        if (!FIXEDTEXT::isBlank(R.shared)) tri = PITLAKES::lakeFile(R.shared, "result", R.lake, suffix);
     }
     std::ifstream in(tri);
     if (!in) {
         skipped(tri);
-        done = true;
-        return;
+        R.done = true;
+        return false;
     }
-    std::vector<std::array<int32_t, 3>> triangles(static_cast<size_t>(std::max(ntri, 0)));
-    {
-        std::string head;
-        if (!std::getline(in, head)) return PITLAKES::readFailure(tri, "isorecon", status);
-        if (!head.empty() && head.back() == '\r') head.pop_back();
-        head = FIXEDTEXT::fit(head, 50);
-        int32_t flag = 0;
-        if (FIXEDTEXT::isBlank(head.substr(10, 10))) {
-            std::string rest = head;
-            int32_t count = 0;
-            GEOINT(rest, count, flag);
-            if (flag != 0) return PITLAKES::readFailure(tri, "isorecon", status);
-            if (count != ntri) differs(lake);
-        } else {
-            std::string rest = head;
-            std::array<int32_t, 5> v{};
-            for (int32_t& k : v) {
-                GEOINT(rest, k, flag);
-                if (flag != 0) return PITLAKES::readFailure(tri, "isorecon", status);
-            }
-            if (v[0] != ntri || v[1] != np || v[2] != 0 || v[3] != 0 || v[4] != 0) differs(lake);
+    auto unreadable = [&] {
+        PITLAKES::readFailure(tri, "isorecon", status);
+        return false;
+    };
+    R.triangles.assign(static_cast<size_t>(std::max(R.ntri, 0)), std::array<int32_t, 3>{});
+    std::string head;
+    if (!std::getline(in, head)) return unreadable();
+    if (!head.empty() && head.back() == '\r') head.pop_back();
+    head = FIXEDTEXT::fit(head, 50);
+    int32_t flag = 0;
+    if (FIXEDTEXT::isBlank(head.substr(10, 10))) {
+        std::string rest = head;
+        int32_t count = 0;
+        GEOINT(rest, count, flag);
+        if (flag != 0) return unreadable();
+        if (count != R.ntri) differs(R.lake);
+    } else {
+        std::string rest = head;
+        std::array<int32_t, 5> v{};
+        for (int32_t& k : v) {
+            GEOINT(rest, k, flag);
+            if (flag != 0) return unreadable();
         }
-        for (auto& t : triangles) {
-            std::string line;
-            if (!std::getline(in, line)) return PITLAKES::readFailure(tri, "isorecon", status);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!LAKEFILES::readTriangle(line, t)) return PITLAKES::readFailure(tri, "isorecon", status);
+        if (v[0] != R.ntri || v[1] != np || v[2] != 0 || v[3] != 0 || v[4] != 0) differs(R.lake);
+    }
+    for (auto& t : R.triangles) {
+        std::string line;
+        if (!std::getline(in, line)) return unreadable();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!LAKEFILES::readTriangle(line, t)) return unreadable();
+    }
+    return true;
+}
+
+// 5. Rim lines: the bed points nearest to their vertices.
+bool rimPoints(Reconstruction& R, int32_t& status) {
+    std::string rim = PITLAKES::lakeFile(R.out, "isoline", R.lake, ".bln");
+    auto unreadable = [&] {
+        PITLAKES::readFailure(rim, "isorecon", status);
+        return false;
+    };
+    if (!PITLAKES::inquire(rim, R.exists)) return unreadable();
+    if (!R.exists) {
+        if (!R.sharedFolder(status)) return false;
+        if (!FIXEDTEXT::isBlank(R.shared)) {
+            rim = PITLAKES::lakeFile(R.shared, "isoline", R.lake, ".bln");
+            if (!PITLAKES::inquire(rim, R.exists)) return unreadable();
         }
     }
-    // 4. Corner numbers become positions of stored points (record numbers
-    // are unique and ascending; a number not found keeps its value).
-    PITOUTLINE::renumber(triangles, records);
-    // 5. Rim lines: the bed points nearest to their vertices.
-    std::string rim = PITLAKES::lakeFile(out, "isoline", lake, ".bln");
-    if (!PITLAKES::inquire(rim, exists)) return PITLAKES::readFailure(rim, "isorecon", status);
-    if (!exists) {
-        if (!sharedFolder()) return;
-        if (!FIXEDTEXT::isBlank(shared)) {
-            rim = PITLAKES::lakeFile(shared, "isoline", lake, ".bln");
-            if (!PITLAKES::inquire(rim, exists)) return PITLAKES::readFailure(rim, "isorecon", status);
-        }
+    R.rimList.assign(static_cast<size_t>(std::max(R.nrim, 1)), 0);
+    if (!R.exists) return true;
+    const auto np = R.points.size();
+    std::vector<double> bx(np), by(np);
+    for (size_t k = 0; k < np; ++k) {
+        bx[k] = R.points[k].x;
+        by[k] = R.points[k].y;
     }
-    std::vector<int32_t> rimList(static_cast<size_t>(std::max(nrim, 1)), 0);
-    if (exists) {
-        std::vector<double> bx(static_cast<size_t>(np)), by(static_cast<size_t>(np));
-        for (int32_t k = 0; k < np; ++k) {
-            bx[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].x;
-            by[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].y;
-        }
-        std::vector<double> lx(32767), ly(32767);
-        ISORACO(rim, bx, by, rimList, lx, ly, status);
-        if (status != 0) return fail();
+    std::vector<double> lx(32767), ly(32767);
+    ISORACO(rim, bx, by, R.rimList, lx, ly, status);
+    if (status != 0) {
+        reconFailed(status);
+        return false;
     }
-    // 6. Lifting.
-    PITOUTLINE::lift(z, rimList, static_cast<size_t>(std::max(nrim, 0)), level);
-    // 7. Cutting.
-    // 8. Linking (fewer than 5 segments give no line).
-    std::vector<std::vector<Point>> lines =
-        PITOUTLINE::levelLines(points, z, triangles, level, static_cast<size_t>(std::max(ntri, 0)),
-                               PITOUTLINE::kEngineRules, PITOUTLINE::Chaining{tol, tol, PITOUTLINE::kMaxLines});
-    if (lines.empty()) {
-        done = true;
-        return;
-    }
-    // 9. Thinning of long lines.
-    for (auto& line : lines) {
+    return true;
+}
+
+// 9. Thinning of the lines longer than 4500 points.
+bool thinLongLines(Reconstruction& R, int32_t& status) {
+    for (auto& line : R.lines) {
         if (line.size() <= 4500) continue;
         const auto n = static_cast<int32_t>(line.size());
         AREABOPN("isospool", status);
         if (status != 0) {
             CATERR("isospool");
-            return fail();
+            reconFailed(status);
+            return false;
         }
         auto xw = SUBBLDWORK::chunk<double>(n + 20);
         auto yw = SUBBLDWORK::chunk<double>(n + 20);
@@ -460,7 +491,8 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
             AREABCLS("isospool", closing);
             if (status <= 0) status = 4;
             CATERR("isospool");
-            return fail();
+            reconFailed(status);
+            return false;
         }
         std::vector<double> lx(line.size()), ly(line.size());
         for (size_t k = 0; k < line.size(); ++k) {
@@ -472,14 +504,20 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
         AREABCLS("isospool", status);
         if (status != 0) {
             CATERR("isospool");
-            return fail();
+            reconFailed(status);
+            return false;
         }
         line.resize(static_cast<size_t>(nw));
         for (size_t k = 0; k < line.size(); ++k) line[k] = {lx[k], ly[k]};
     }
-    // 10. Output, the longest line first.
-    done = true;
-    const std::string outline = PITLAKES::lakeFile(out, "isoline", lake, ".blh");
+    return true;
+}
+
+// 10. Output, the longest line first: the outline with the lake's name
+// and level, its islands and its further parts.
+void writeOutline(Reconstruction& R, int32_t& status) {
+    R.done = true;
+    const std::string outline = PITLAKES::lakeFile(R.out, "isoline", R.lake, ".blh");
     {
         // The isoline folder of the output folder may not be there yet.
         std::error_code ec;
@@ -487,27 +525,54 @@ void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t
     }
     bool closed = true;
     const auto pieces = PITOUTLINE::arrange(
-        lines, tol,
+        R.lines, R.tol,
         [](double px, double py, std::span<const double> ox, std::span<const double> oy) {
             return INPOLYD(px, py, ox, oy, static_cast<int32_t>(ox.size()));
         },
         closed);
-    if (!closed) done = false;
+    if (!closed) R.done = false;
     const bool written = !pieces.empty();
     for (const PITOUTLINE::Piece& piece : pieces) {
-        const std::vector<Point>& line = lines[piece.line];
+        const std::vector<Point>& line = R.lines[piece.line];
         std::vector<double> x, y;
         PITOUTLINE::coordinates(line, x, y);
         const auto n = static_cast<int32_t>(line.size());
         switch (piece.role) {
-        case PITOUTLINE::Role::Outline: ISOBLNWT(outline, n, -30, level, 6, 0, 1, lake, x, y, status); break;
+        case PITOUTLINE::Role::Outline: ISOBLNWT(outline, n, -30, R.level, 6, 0, 1, R.lake, x, y, status); break;
         case PITOUTLINE::Role::Island: ISOBLNWT(outline, n, 1, -1e38f, 0, 0, 1, " ", x, y, status); break;
         case PITOUTLINE::Role::Part: ISOBLNWT(outline, n, -30, -1e38f, 6, 0, 1, " ", x, y, status); break;
         }
-        if (status != 0) return fail();
+        if (status != 0) return reconFailed(status);
     }
     if (written) {
         ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        if (status != 0) return fail();
+        if (status != 0) return reconFailed(status);
     }
+}
+
+}  // namespace
+
+void ISORECON(std::string_view name, char c, int32_t nmax, int32_t ntri, int32_t nrim, float level, double tol,
+              bool& done, int32_t& status) {
+    status = 0;
+    Reconstruction R{FIXEDTEXT::trimRight(name), c, nmax, ntri, nrim, level, tol, done};
+    // 1. Folders.
+    if (!PITLAKES::outputFolder(R.out, "isorecon", status)) return;
+    if (!readBedPoints(R, status) || !readTriangles(R, status)) return;
+    // 4. Corner numbers become positions of stored points (record numbers
+    // are unique and ascending; a number not found keeps its value).
+    PITOUTLINE::renumber(R.triangles, R.records);
+    if (!rimPoints(R, status)) return;
+    // 6. Lifting.
+    PITOUTLINE::lift(R.z, R.rimList, static_cast<size_t>(std::max(nrim, 0)), level);
+    // 7. Cutting.
+    // 8. Linking (fewer than 5 segments give no line).
+    R.lines = PITOUTLINE::levelLines(R.points, R.z, R.triangles, level, static_cast<size_t>(std::max(ntri, 0)),
+                                     PITOUTLINE::kEngineRules, PITOUTLINE::Chaining{tol, tol, PITOUTLINE::kMaxLines});
+    if (R.lines.empty()) {
+        done = true;
+        return;
+    }
+    if (!thinLongLines(R, status)) return;
+    writeOutline(R, status);
 }

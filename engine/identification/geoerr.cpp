@@ -138,6 +138,321 @@ struct Span {
     bool whole;
 };
 
+// What the sections of one span's listing share: the output times, the
+// wells, the span itself and the listing and table records being formed.
+struct SpanListing {
+    std::span<const float> times;
+    int32_t n = 0, NG = 0, width = 0;
+    bool en = false;
+    std::string sumText;
+    const Span& span;
+    OBSCOMPARE::Listing out{};
+    std::vector<STATISTICS::DeviationClass> classes{};
+    std::vector<std::string> records{};  // the table's records, one per well with pairs
+
+    const MESSSTELLEN::T_PEGSTAMM& well(int32_t w) const {
+        return MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
+    }
+    // Walks the pairs of well w in the span: visit(h, y).
+    template <class Visit>
+    void pairsOf(int32_t w, Visit&& visit) const {
+        MESSSTELLEN::ValidReadings& readings = MESSSTELLEN::PEGGUELT;
+        if (!readings.allocated || w > readings.points) return;
+        for (int32_t k = 1; k <= readings.depth; ++k) {
+            const float t = readings.at(k, 1, w), h = readings.at(k, 2, w);
+            if (!(t > OBSCOMPARE::kMissing && h > OBSCOMPARE::kMissing)) continue;
+            float y = 0.0f;
+            if (OBSCOMPARE::pairReading(w, t, times, n, span.t0, span.t1, y) != 0) visit(h, y);
+        }
+    }
+};
+
+// 1. The listing as it stands, to be extended.
+void readListing(const std::string& path, OBSCOMPARE::Listing& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream all;
+        all << in.rdbuf();
+        out.text = all.str();
+    }
+}
+
+// The table record of a well: its place, symbol and colour by the class of
+// its deviation s, the texts of its label and the values of its pairs.
+std::string wellRecord(const SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const std::string& cell, int32_t k,
+                       double meanH, double meanY, double s, double part) {
+    const int32_t c = oldClassOf(l.classes, s);
+    const STATISTICS::DeviationClass& cls = l.classes[static_cast<size_t>(c - 1)];
+    std::string number = EDIT::F(s, 6, 2);
+    if (number[2] == ' ') number[2] = '0';
+    const std::string label = cellLabel(cell, l.width);
+    std::string record = EDIT::F(p.x, 11, 3) + EDIT::F(p.y, 11, 3) + EDIT::F(-1.0, 7, 3) + EDIT::I(38, 3) +
+                         FIXEDTEXT::fit(p.name, 16) + EDIT::I(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2) +
+                         EDIT::I(cls.colour, 2) + std::string(5, ' ') + "s_abw: " + number + " m" +
+                         "h_ber: " + EDIT::F(meanY, 6, 2) + " m" + "h_gem: " + EDIT::F(meanH, 6, 2) + " m" +
+                         "n    : " + EDIT::I(k, 4) + " Mw." + label + EDIT::F(s, 8, 3) + EDIT::I(k, 4) +
+                         EDIT::F(part, 8, 3) + EDIT::F(meanY, 8, 3) + EDIT::F(meanH, 8, 3);
+    record += l.width == 2 ? label.substr(1, 2) : label.substr(2, 1);
+    record += label.substr(4, 3) + label.substr(8, 3) + label.substr(12, 2);
+    return record;
+}
+
+// 4. - 10. The overall values, the head section and the table's records.
+bool headSection(SpanListing& l, int32_t& status) {
+    OBSCOMPARE::Listing& out = l.out;
+    int32_t N = 0;
+    double sumH = 0.0, sumY = 0.0, SS = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        if (l.well(w).kind < 0) continue;
+        l.pairsOf(w, [&](float h, float y) {
+            ++N;
+            sumH += h;
+            sumY += y;
+            SS += static_cast<double>(y - h) * (y - h);
+        });
+    }
+    if (N == 0) return true;
+    const double sdAll = deviation(SS, N);
+    out.line(l.en ? kHeadE1 : kHeadG1);
+    out.line(l.en ? kHeadE2 : kHeadG2);
+    out.raw(" ");
+    double shareSum = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        const MESSSTELLEN::T_PEGSTAMM& p = l.well(w);
+        std::string cell, texts;
+        if (!OBSCOMPARE::wellCell(p, cell, texts, status)) return false;
+        if (p.kind < 0) continue;
+        int32_t k = 0;
+        double h = 0.0, y = 0.0, squares = 0.0;
+        l.pairsOf(w, [&](float hh, float yy) {
+            ++k;
+            h += hh;
+            y += yy;
+            squares += static_cast<double>(yy - hh) * (yy - hh);
+        });
+        if (k == 0) continue;
+        const double meanH = h / k, meanY = y / k, s = deviation(squares, k);
+        const double part = share(squares, N, sdAll);
+        shareSum += part;
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " + cell +
+                 EDIT::I(k, 5) + " " + EDIT::F(meanH, 10, 3) + EDIT::F(meanY, 10, 3) + EDIT::F(s, 10, 3) +
+                 EDIT::F(part, 11, 3));
+        l.records.push_back(wellRecord(l, p, cell, k, meanH, meanY, s, part));
+    }
+    out.raw(" ");
+    out.line(" " + l.sumText + std::string(39, ' ') + EDIT::I(N, 7) + " " + EDIT::F(sumH / N, 10, 3) +
+             EDIT::F(sumY / N, 10, 3) + EDIT::F(sdAll, 10, 3) + EDIT::F(shareSum, 11, 3));
+    out.raw(" ");
+    return true;
+}
+
+// How a step of the table ended: done, failed (the listing's routine goes
+// on the traceback) or failed in the dBase module, which reported it.
+enum class TableOutcome { done, failed, reported };
+
+// The table: LUPE a two-digit number in the two-character mode, else one
+// character (widened to two for two-character codes).
+TableOutcome writeTable(const SpanListing& l, const std::string& tablePath, int32_t& status) {
+    const bool numeric = RUN.magnifierMode == MagnifierMode::Wide;
+    std::vector<DBASE::ImageField> fields = {
+        {"X", 'N', 11, 3},      {"Y", 'N', 11, 3},      {"Z", 'N', 7, 3},       {"ZEXP", 'N', 3, 0},
+        {"PNAME", 'C', 16, 0},  {"SYM", 'N', 2, 0},     {"COL", 'N', 2, 0},     {"DEL", 'C', 1, 0},
+        {"RAND", 'N', 4, 0},    {"ASCI1", 'C', 15, 0},  {"ASCI2", 'C', 15, 0},  {"ASCI3", 'C', 15, 0},
+        {"ASCI4", 'C', 15, 0},  {"ASCI5", 'C', 15, 0},  {"ST_ABW", 'N', 8, 3},  {"ANZAHL", 'N', 4, 0},
+        {"ANTEIL", 'N', 8, 3},  {"H_BER", 'N', 8, 3},   {"H_MES", 'N', 8, 3},
+        {"LUPE", numeric ? 'N' : 'C', numeric ? 2 : 1, 0},                       {"IS", 'N', 3, 0},
+        {"JZ", 'N', 3, 0},      {"MG", 'N', 2, 0}};
+    const std::vector<unsigned char> image = DBASE::tableImage(fields);
+    const int32_t widening = !numeric && l.width == 2 ? 1 : 0;
+    const std::vector<std::string>& records = l.records;
+    if (records.empty()) {
+        // A table without records is its header alone.
+        if (!SAFEFILE::writeFile(tablePath, std::string(image.begin(), image.end()))) {
+            CatValues v;
+            v.a(tablePath, 64);
+            CATMESS("OUTPUT", 30, v, status);
+            if (status == 0) status = 1;
+            return TableOutcome::failed;
+        }
+    } else {
+        DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), tablePath, widening, status);
+        if (status != 0) return TableOutcome::reported;
+        for (size_t r = 0; r < records.size() && status == 0; ++r) {
+            const int32_t mode = records.size() == 1 ? 0 : r == 0 ? 1 : r + 1 == records.size() ? 3 : 2;
+            DBASE::DBWRITS(mode, records[r], status);
+        }
+        if (status != 0) return TableOutcome::reported;
+    }
+    CatValues v;
+    v.a(tablePath, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    return status > 0 ? TableOutcome::failed : TableOutcome::done;
+}
+
+// Discharge gauges (well kind 2), paired at the output times 2..n.
+bool flowSection(SpanListing& l, int32_t& status) {
+    const double u = OBSCOMPARE::flowFactor();
+    if (!OBSCOMPARE::dischargesLoaded() || l.NG < 1) return true;
+    OBSCOMPARE::Listing& out = l.out;
+    auto flowsOf = [&](int32_t w, auto&& visit) {
+        for (int32_t i = 2; i <= l.n; ++i) {
+            const float at = l.times[static_cast<size_t>(i - 1)];
+            const float Q = OBSCOMPARE::dischargeValue(w, 1, i), q = OBSCOMPARE::dischargeValue(w, 2, i);
+            if (!(Q > OBSCOMPARE::kMissing && q > -1e35f) || Q == 0.0f || q == 0.0f) continue;
+            if (at < l.span.t0 || at > l.span.t1) continue;
+            visit(q * u, Q * u);
+        }
+    };
+    int32_t Nq = 0;
+    double sq = 0.0, sQ = 0.0, SSq = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        if (l.well(w).kind != 2) continue;
+        flowsOf(w, [&](double q, double Q) {
+            ++Nq;
+            sq += q;
+            sQ += Q;
+            SSq += (Q - q) * (Q - q);
+        });
+    }
+    if (Nq == 0) return true;
+    const double sdAll = deviation(SSq, Nq);
+    const std::string r(kFlowUnit4[static_cast<size_t>(OBSCOMPARE::flowUnit() - 1)]);
+    out.line(l.en ? std::string(kFlowE1a) + r + std::string(kFlowE1b)
+                  : std::string(kFlowG1a) + r + std::string(kFlowG1b));
+    out.line(l.en ? kFlowE2 : kFlowG2);
+    out.raw(" ");
+    double shareSum = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        const MESSSTELLEN::T_PEGSTAMM& p = l.well(w);
+        std::string label;
+        if (!OBSCOMPARE::boundaryLabel(p, label, status)) return false;
+        if (p.kind != 2) continue;
+        int32_t k = 0;
+        double a = 0.0, b = 0.0, squares = 0.0;
+        flowsOf(w, [&](double q, double Q) {
+            ++k;
+            a += q;
+            b += Q;
+            squares += (Q - q) * (Q - q);
+        });
+        if (k == 0) continue;
+        const double part = share(squares, Nq, sdAll);
+        shareSum += part;
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + "  " +
+                 FIXEDTEXT::fit(label, 16) + EDIT::I(k, 5) + " " + EDIT::F(a / k, 10, 3) + EDIT::F(b / k, 10, 3) +
+                 EDIT::F(deviation(squares, k), 10, 3) + EDIT::F(part, 11, 3));
+    }
+    out.raw(" ");
+    out.line(" " + l.sumText + std::string(40, ' ') + EDIT::I(Nq, 7) + " " + EDIT::F(sq / Nq, 10, 3) +
+             EDIT::F(sQ / Nq, 10, 3) + EDIT::F(sdAll, 10, 3) + EDIT::F(shareSum, 11, 3));
+    out.raw(" ");
+    return true;
+}
+
+// The partial densities of component c at the output times 2..n, scaled
+// by f.
+bool densitySection(SpanListing& l, int32_t c, double f, int32_t& status) {
+    OBSCOMPARE::Listing& out = l.out;
+    auto densitiesOf = [&](int32_t w, auto&& visit) {
+        for (int32_t i = 2; i <= l.n; ++i) {
+            const float at = l.times[static_cast<size_t>(i - 1)];
+            const float a = OBSCOMPARE::densityValue(w, 2, c, i);
+            if (!(a > 1e-9f) || at < l.span.t0 || at > l.span.t1) continue;
+            visit(static_cast<double>(a), static_cast<double>(OBSCOMPARE::densityValue(w, 1, c, i)));
+        }
+    };
+    int32_t Nc = 0;
+    double sa = 0.0, sb = 0.0, SSc = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        if (l.well(w).kind < -1) continue;
+        densitiesOf(w, [&](double a, double b) {
+            ++Nc;
+            sa += a;
+            sb += b;
+            SSc += (b - a) * (b - a);
+        });
+    }
+    if (Nc == 0) return true;
+    // A single pair has no spread: its divisor is 1.
+    const double sdAll = std::sqrt(SSc / std::max(Nc - 1, 1)) * f;
+    const std::string label = OBSCOMPARE::componentLabel(c);
+    const std::string r6 = OBSCOMPARE::densityUnitText();
+    out.raw(l.en ? " Partial density " + label + " in " + r6 : " Partialdichte " + label + " in " + r6);
+    out.raw(" ");
+    out.line(l.en ? kDensityE3 : kDensityG3);
+    out.line(std::string(59, ' ') + std::string(l.en ? kDensityE4 : kDensityG4));
+    out.raw(" ");
+    double shareSum = 0.0;
+    for (int32_t w = 1; w <= l.NG; ++w) {
+        const MESSSTELLEN::T_PEGSTAMM& p = l.well(w);
+        // A well in a volume is named by the volume; a well on a boundary
+        // node by the node's cell.
+        std::string cell(16, ' '), texts;
+        if (p.volumes[0] > 0 ? !shortVolumeName(p.volumes[0], cell, status)
+                             : !OBSCOMPARE::wellCell(p, cell, texts, status))
+            return false;
+        if (p.kind < -1) continue;
+        int32_t k = 0;
+        double a = 0.0, b = 0.0, squares = 0.0;
+        densitiesOf(w, [&](double aa, double bb) {
+            ++k;
+            a += aa * f;
+            b += bb * f;
+            squares += ((bb - aa) * f) * ((bb - aa) * f);
+        });
+        if (k == 0) continue;
+        const double part = sdAll > 0.0 ? squares / std::max(Nc - 1, 1) * 100.0 / (sdAll * sdAll) : 0.0;
+        shareSum += part;
+        if (Nc == 1) {
+            out.raw(FIXEDTEXT::trimRight(" " + FIXEDTEXT::fit(p.name, 16)) +
+                    (l.en ? "       Less than 2 measurements within this period! "
+                          : "       Nur 1 Messwert im Zeitraum vorhanden!"));
+        } else {
+            out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " + cell +
+                     EDIT::I(k, 6) + EDIT::E(a / k, 13, 5) + EDIT::E(b / k, 13, 5) +
+                     EDIT::E(std::sqrt(squares / std::max(k - 1, 1)), 13, 5) + EDIT::F(part, 9, 3));
+        }
+    }
+    out.raw(" ");
+    std::string total = " " + l.sumText + std::string(41, ' ') + EDIT::I(Nc, 6) + EDIT::E(sa / Nc * f, 13, 5) +
+                        EDIT::E(sb / Nc * f, 13, 5) + EDIT::E(sdAll, 13, 5) + EDIT::F(shareSum, 9, 3);
+    for (size_t i = 16; i < total.size(); ++i)
+        if (total[i] == '.') total[i] = ',';
+    out.line(total);
+    out.raw(" ");
+    return true;
+}
+
+// 11. The listing in place.
+bool replaceListing(const std::string& listingPath, const OBSCOMPARE::Listing& out, int32_t& status) {
+    if (!OBSCOMPARE::writeListing(listingPath, out)) {
+        CatValues v;
+        v.a(listingPath, 64);
+        CATMESS("OUTPUT", 30, v, status);
+        if (status == 0) status = 1;
+        return false;
+    }
+    CatValues v;
+    v.a(listingPath, 64);
+    CATMESS("OUTPUT", 50, v, status);
+    return status <= 0;
+}
+
+// The spans of the listings: the whole run (unless only the periods are
+// asked for) and every statistics period that overlaps the written times.
+std::vector<Span> listingSpans(std::span<const float> times, int32_t n, bool periodsOnly) {
+    const int32_t written = std::clamp(GANGDATA::STATE.timesWritten, 1, std::max(n, 1));
+    std::vector<Span> spans;
+    if (!periodsOnly && n >= 1) spans.push_back({times[0], times[static_cast<size_t>(n - 1)], "", "", true});
+    if (STATISTICS_SPANS.allocated && n >= 1)
+        for (const StatisticsSpan& s : STATISTICS_SPANS.entries) {
+            if (s.start <= OBSCOMPARE::kMissing) continue;
+            if (!(s.start < times[static_cast<size_t>(written - 1)]) || !(s.end > times[0])) continue;
+            spans.push_back({s.start, s.end, s.startText, s.endText, false});
+        }
+    return spans;
+}
+
 }  // namespace
 
 void GEOERR(std::span<const float> times, int32_t n, bool periodsOnly, int32_t& status) {
@@ -157,17 +472,7 @@ void GEOERR(std::span<const float> times, int32_t n, bool periodsOnly, int32_t& 
                                                           ? static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size())
                                                           : 0);
     const int32_t width = OBSCOMPARE::codeWidth();
-    const int32_t written = std::clamp(GANGDATA::STATE.timesWritten, 1, std::max(n, 1));
-
-    std::vector<Span> spans;
-    if (!periodsOnly && n >= 1) spans.push_back({times[0], times[static_cast<size_t>(n - 1)], "", "", true});
-    if (STATISTICS_SPANS.allocated && n >= 1)
-        for (const StatisticsSpan& s : STATISTICS_SPANS.entries) {
-            if (s.start <= OBSCOMPARE::kMissing) continue;
-            if (!(s.start < times[static_cast<size_t>(written - 1)]) || !(s.end > times[0])) continue;
-            spans.push_back({s.start, s.end, s.startText, s.endText, false});
-        }
-    MESSSTELLEN::ValidReadings& readings = MESSSTELLEN::PEGGUELT;
+    const std::vector<Span> spans = listingSpans(times, n, periodsOnly);
     const std::string sumText = FIXEDTEXT::fit(en ? "sum:" : "Summe:", 16);
 
     for (const Span& span : spans) {
@@ -175,272 +480,23 @@ void GEOERR(std::span<const float> times, int32_t n, bool periodsOnly, int32_t& 
                                                       STATISTICS::periodKey(span.to, span.t1), span.whole);
         const std::string listingPath = folder + name + ".txt";
         const std::string tablePath = folder + name + ".dbf";
-        // 1. The listing, extended.
-        OBSCOMPARE::Listing out;
-        {
-            std::ifstream in(listingPath, std::ios::binary);
-            if (in) {
-                std::ostringstream all;
-                all << in.rdbuf();
-                out.text = all.str();
-            }
-        }
+        SpanListing l{times, n, NG, width, en, sumText, span};
+        readListing(listingPath, l.out);
         // 3. The classes.
-        std::vector<STATISTICS::DeviationClass> classes;
-        if (!readClasses(folder + name + ".cfg", classes, status)) return fail();
-
-        // Walks the pairs of well w in the span: visit(h, y).
-        auto pairsOf = [&](int32_t w, auto&& visit) {
-            if (!readings.allocated || w > readings.points) return;
-            for (int32_t k = 1; k <= readings.depth; ++k) {
-                const float t = readings.at(k, 1, w), h = readings.at(k, 2, w);
-                if (!(t > OBSCOMPARE::kMissing && h > OBSCOMPARE::kMissing)) continue;
-                float y = 0.0f;
-                if (OBSCOMPARE::pairReading(w, t, times, n, span.t0, span.t1, y) != 0) visit(h, y);
-            }
-        };
-        // 4. The overall values.
-        int32_t N = 0;
-        double sumH = 0.0, sumY = 0.0, SS = 0.0;
-        for (int32_t w = 1; w <= NG; ++w) {
-            if (MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind < 0) continue;
-            pairsOf(w, [&](float h, float y) {
-                ++N;
-                sumH += h;
-                sumY += y;
-                SS += static_cast<double>(y - h) * (y - h);
-            });
-        }
-        // 5. - 10. The head section and the table.
-        std::vector<std::string> records;
-        if (N > 0) {
-            const double sdAll = deviation(SS, N);
-            out.line(en ? kHeadE1 : kHeadG1);
-            out.line(en ? kHeadE2 : kHeadG2);
-            out.raw(" ");
-            double shareSum = 0.0;
-            for (int32_t w = 1; w <= NG; ++w) {
-                const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
-                std::string cell, texts;
-                if (!OBSCOMPARE::wellCell(p, cell, texts, status)) return fail();
-                if (p.kind < 0) continue;
-                int32_t k = 0;
-                double h = 0.0, y = 0.0, squares = 0.0;
-                pairsOf(w, [&](float hh, float yy) {
-                    ++k;
-                    h += hh;
-                    y += yy;
-                    squares += static_cast<double>(yy - hh) * (yy - hh);
-                });
-                if (k == 0) continue;
-                const double meanH = h / k, meanY = y / k, s = deviation(squares, k);
-                const double part = share(squares, N, sdAll);
-                shareSum += part;
-                out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " + cell +
-                         EDIT::I(k, 5) + " " + EDIT::F(meanH, 10, 3) + EDIT::F(meanY, 10, 3) + EDIT::F(s, 10, 3) +
-                         EDIT::F(part, 11, 3));
-                const int32_t c = oldClassOf(classes, s);
-                const STATISTICS::DeviationClass& cls = classes[static_cast<size_t>(c - 1)];
-                std::string number = EDIT::F(s, 6, 2);
-                if (number[2] == ' ') number[2] = '0';
-                const std::string label = cellLabel(cell, width);
-                std::string record = EDIT::F(p.x, 11, 3) + EDIT::F(p.y, 11, 3) + EDIT::F(-1.0, 7, 3) + EDIT::I(38, 3) +
-                                     FIXEDTEXT::fit(p.name, 16) +
-                                     EDIT::I(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2) +
-                                     EDIT::I(cls.colour, 2) + std::string(5, ' ') + "s_abw: " + number + " m" +
-                                     "h_ber: " + EDIT::F(meanY, 6, 2) + " m" + "h_gem: " + EDIT::F(meanH, 6, 2) +
-                                     " m" + "n    : " + EDIT::I(k, 4) + " Mw." + label + EDIT::F(s, 8, 3) +
-                                     EDIT::I(k, 4) + EDIT::F(part, 8, 3) + EDIT::F(meanY, 8, 3) +
-                                     EDIT::F(meanH, 8, 3);
-                record += width == 2 ? label.substr(1, 2) : label.substr(2, 1);
-                record += label.substr(4, 3) + label.substr(8, 3) + label.substr(12, 2);
-                records.push_back(record);
-            }
-            out.raw(" ");
-            out.line(" " + sumText + std::string(39, ' ') + EDIT::I(N, 7) + " " + EDIT::F(sumH / N, 10, 3) +
-                     EDIT::F(sumY / N, 10, 3) + EDIT::F(sdAll, 10, 3) + EDIT::F(shareSum, 11, 3));
-            out.raw(" ");
-        }
-        // The table: LUPE a two-digit number in the two-character mode,
-        // else one character (widened to two for two-character codes).
-        {
-            const bool numeric = RUN.magnifierMode == MagnifierMode::Wide;
-            std::vector<DBASE::ImageField> fields = {
-                {"X", 'N', 11, 3},      {"Y", 'N', 11, 3},      {"Z", 'N', 7, 3},       {"ZEXP", 'N', 3, 0},
-                {"PNAME", 'C', 16, 0},  {"SYM", 'N', 2, 0},     {"COL", 'N', 2, 0},     {"DEL", 'C', 1, 0},
-                {"RAND", 'N', 4, 0},    {"ASCI1", 'C', 15, 0},  {"ASCI2", 'C', 15, 0},  {"ASCI3", 'C', 15, 0},
-                {"ASCI4", 'C', 15, 0},  {"ASCI5", 'C', 15, 0},  {"ST_ABW", 'N', 8, 3},  {"ANZAHL", 'N', 4, 0},
-                {"ANTEIL", 'N', 8, 3},  {"H_BER", 'N', 8, 3},   {"H_MES", 'N', 8, 3},
-                {"LUPE", numeric ? 'N' : 'C', numeric ? 2 : 1, 0},                       {"IS", 'N', 3, 0},
-                {"JZ", 'N', 3, 0},      {"MG", 'N', 2, 0}};
-            const std::vector<unsigned char> image = DBASE::tableImage(fields);
-            const int32_t widening = !numeric && width == 2 ? 1 : 0;
-            if (records.empty()) {
-                // A table without records is its header alone.
-                if (!SAFEFILE::writeFile(tablePath, std::string(image.begin(), image.end()))) {
-                    CatValues v;
-                    v.a(tablePath, 64);
-                    CATMESS("OUTPUT", 30, v, status);
-                    if (status == 0) status = 1;
-                    return fail();
-                }
-            } else {
-                DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), tablePath, widening, status);
-                if (status != 0) return;
-                for (size_t r = 0; r < records.size() && status == 0; ++r) {
-                    const int32_t mode = records.size() == 1 ? 0 : r == 0 ? 1 : r + 1 == records.size() ? 3 : 2;
-                    DBASE::DBWRITS(mode, records[r], status);
-                }
-                if (status != 0) return;
-            }
-            CatValues v;
-            v.a(tablePath, 64);
-            CATMESS("OUTPUT", 50, v, status);
-            if (status > 0) return fail();
-        }
-        // Discharge gauges (well kind 2), paired at the output times 2..n.
-        const double u = OBSCOMPARE::flowFactor();
-        if (OBSCOMPARE::dischargesLoaded() && NG >= 1) {
-            auto flowsOf = [&](int32_t w, auto&& visit) {
-                for (int32_t i = 2; i <= n; ++i) {
-                    const float at = times[static_cast<size_t>(i - 1)];
-                    const float Q = OBSCOMPARE::dischargeValue(w, 1, i), q = OBSCOMPARE::dischargeValue(w, 2, i);
-                    if (!(Q > OBSCOMPARE::kMissing && q > -1e35f) || Q == 0.0f || q == 0.0f) continue;
-                    if (at < span.t0 || at > span.t1) continue;
-                    visit(q * u, Q * u);
-                }
-            };
-            int32_t Nq = 0;
-            double sq = 0.0, sQ = 0.0, SSq = 0.0;
-            for (int32_t w = 1; w <= NG; ++w) {
-                if (MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind != 2) continue;
-                flowsOf(w, [&](double q, double Q) {
-                    ++Nq;
-                    sq += q;
-                    sQ += Q;
-                    SSq += (Q - q) * (Q - q);
-                });
-            }
-            if (Nq > 0) {
-                const double sdAll = deviation(SSq, Nq);
-                const std::string r(kFlowUnit4[static_cast<size_t>(OBSCOMPARE::flowUnit() - 1)]);
-                out.line(en ? std::string(kFlowE1a) + r + std::string(kFlowE1b)
-                            : std::string(kFlowG1a) + r + std::string(kFlowG1b));
-                out.line(en ? kFlowE2 : kFlowG2);
-                out.raw(" ");
-                double shareSum = 0.0;
-                for (int32_t w = 1; w <= NG; ++w) {
-                    const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
-                    std::string label;
-                    if (!OBSCOMPARE::boundaryLabel(p, label, status)) return fail();
-                    if (p.kind != 2) continue;
-                    int32_t k = 0;
-                    double a = 0.0, b = 0.0, squares = 0.0;
-                    flowsOf(w, [&](double q, double Q) {
-                        ++k;
-                        a += q;
-                        b += Q;
-                        squares += (Q - q) * (Q - q);
-                    });
-                    if (k == 0) continue;
-                    const double part = share(squares, Nq, sdAll);
-                    shareSum += part;
-                    out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + "  " +
-                             FIXEDTEXT::fit(label, 16) + EDIT::I(k, 5) + " " + EDIT::F(a / k, 10, 3) +
-                             EDIT::F(b / k, 10, 3) + EDIT::F(deviation(squares, k), 10, 3) + EDIT::F(part, 11, 3));
-                }
-                out.raw(" ");
-                out.line(" " + sumText + std::string(40, ' ') + EDIT::I(Nq, 7) + " " + EDIT::F(sq / Nq, 10, 3) +
-                         EDIT::F(sQ / Nq, 10, 3) + EDIT::F(sdAll, 10, 3) + EDIT::F(shareSum, 11, 3));
-                out.raw(" ");
-            }
-        }
-        // Partial densities of every component at the output times 2..n.
+        if (!readClasses(folder + name + ".cfg", l.classes, status)) return fail();
+        if (!headSection(l, status)) return fail();
+        const TableOutcome table = writeTable(l, tablePath, status);
+        if (table == TableOutcome::reported) return;
+        if (table == TableOutcome::failed) return fail();
+        if (!flowSection(l, status)) return fail();
+        // Partial densities of every component.
         const int32_t NC = std::max(RUN.control.transport.nrho + RUN.control.transport.nrhm, 0);
         if (OBSCOMPARE::densitiesLoaded()) {
             const double f = OBSCOMPARE::densityScale();
-            for (int32_t c = 1; c <= NC; ++c) {
-                auto densitiesOf = [&](int32_t w, auto&& visit) {
-                    for (int32_t i = 2; i <= n; ++i) {
-                        const float at = times[static_cast<size_t>(i - 1)];
-                        const float a = OBSCOMPARE::densityValue(w, 2, c, i);
-                        if (!(a > 1e-9f) || at < span.t0 || at > span.t1) continue;
-                        visit(static_cast<double>(a), static_cast<double>(OBSCOMPARE::densityValue(w, 1, c, i)));
-                    }
-                };
-                int32_t Nc = 0;
-                double sa = 0.0, sb = 0.0, SSc = 0.0;
-                for (int32_t w = 1; w <= NG; ++w) {
-                    if (MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind < -1) continue;
-                    densitiesOf(w, [&](double a, double b) {
-                        ++Nc;
-                        sa += a;
-                        sb += b;
-                        SSc += (b - a) * (b - a);
-                    });
-                }
-                if (Nc == 0) continue;
-                // A single pair has no spread: its divisor is 1.
-                const double sdAll = std::sqrt(SSc / std::max(Nc - 1, 1)) * f;
-                const std::string label = OBSCOMPARE::componentLabel(c);
-                const std::string r6 = OBSCOMPARE::densityUnitText();
-                out.raw(en ? " Partial density " + label + " in " + r6 : " Partialdichte " + label + " in " + r6);
-                out.raw(" ");
-                out.line(en ? kDensityE3 : kDensityG3);
-                out.line(std::string(59, ' ') + std::string(en ? kDensityE4 : kDensityG4));
-                out.raw(" ");
-                double shareSum = 0.0;
-                for (int32_t w = 1; w <= NG; ++w) {
-                    const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
-                    // A well in a volume is named by the volume; a well on a
-                    // boundary node by the node's cell.
-                    std::string cell(16, ' '), texts;
-                    if (p.volumes[0] > 0 ? !shortVolumeName(p.volumes[0], cell, status)
-                                         : !OBSCOMPARE::wellCell(p, cell, texts, status))
-                        return fail();
-                    if (p.kind < -1) continue;
-                    int32_t k = 0;
-                    double a = 0.0, b = 0.0, squares = 0.0;
-                    densitiesOf(w, [&](double aa, double bb) {
-                        ++k;
-                        a += aa * f;
-                        b += bb * f;
-                        squares += ((bb - aa) * f) * ((bb - aa) * f);
-                    });
-                    if (k == 0) continue;
-                    const double part =
-                        sdAll > 0.0 ? squares / std::max(Nc - 1, 1) * 100.0 / (sdAll * sdAll) : 0.0;
-                    shareSum += part;
-                    if (Nc == 1) {
-                        out.raw(FIXEDTEXT::trimRight(" " + FIXEDTEXT::fit(p.name, 16)) +
-                                (en ? "       Less than 2 measurements within this period! "
-                                    : "       Nur 1 Messwert im Zeitraum vorhanden!"));
-                    } else {
-                        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " +
-                                 cell + EDIT::I(k, 6) + EDIT::E(a / k, 13, 5) + EDIT::E(b / k, 13, 5) +
-                                 EDIT::E(std::sqrt(squares / std::max(k - 1, 1)), 13, 5) + EDIT::F(part, 9, 3));
-                    }
-                }
-                out.raw(" ");
-                std::string total = " " + sumText + std::string(41, ' ') + EDIT::I(Nc, 6) + EDIT::E(sa / Nc * f, 13, 5) +
-                                    EDIT::E(sb / Nc * f, 13, 5) + EDIT::E(sdAll, 13, 5) + EDIT::F(shareSum, 9, 3);
-                for (size_t i = 16; i < total.size(); ++i)
-                    if (total[i] == '.') total[i] = ',';
-                out.line(total);
-                out.raw(" ");
-            }
+            for (int32_t c = 1; c <= NC; ++c)
+                if (!densitySection(l, c, f, status)) return fail();
         }
-        // 11. The listing in place.
-        if (!OBSCOMPARE::writeListing(listingPath, out)) {
-            CatValues v;
-            v.a(listingPath, 64);
-            CATMESS("OUTPUT", 30, v, status);
-            if (status == 0) status = 1;
-            return fail();
-        }
-        CatValues v;
-        v.a(listingPath, 64);
-        CATMESS("OUTPUT", 50, v, status);
-        if (status > 0) return fail();
+        if (!replaceListing(listingPath, l.out, status)) return fail();
     }
 }
+

@@ -92,318 +92,378 @@ void report(int32_t number, const std::vector<std::string>& entries, int32_t& st
     }
 }
 
+// What the steps of one Gauss-Newton step share: the counts, the
+// deviations of every run, the factors, the normal equations (A x = b, x
+// the step once solved) and what the step knows of each parameter.
+struct GaussNewton {
+    PIDENTDATA::Counts c;
+    int32_t np = 0, ng = 0, nt = 0, B = 0;
+    bool heads = false;
+    float epsg = 0.0f, epsp = 0.0f;
+    std::span<const int32_t> partners{};
+    std::span<const float> piddh{};
+    std::vector<float> fakto{};
+    std::span<double> A{}, x{};
+    std::vector<Parameter> P{};
+    double ssB = 0.0;  // SS(B): summed squares of the base run
+    float sigma = 0.0f;
+    int32_t imax = 0;  // the free parameter of the largest |sensitivity| (0: none)
+    float smax = 0.0f;
+    float thr = 0.0f;  // the |sensitivity| below which a parameter stays out of the system
+    std::vector<double> rhs{};  // b of every parameter, kept for the predicted change
+    std::vector<std::string> entries{};  // the report's line per changed factor
+
+    Parameter& at(int32_t p) { return P[static_cast<size_t>(p - 1)]; }
+    const Parameter& at(int32_t p) const { return P[static_cast<size_t>(p - 1)]; }
+    float d(int32_t s, int32_t j, int32_t t) const { return piddh[PIDENTDATA::deviationAt(c, j, t, s)]; }
+    // Calls f(j, m, t) for every gradient pair and time at which run s
+    // measured both points.
+    template <class F>
+    void forPairs(int32_t s, F f) const {
+        if (!heads) return;
+        for (int32_t j = 1; j <= ng; ++j) {
+            const int32_t m = partners[static_cast<size_t>(j - 1)];
+            if (m < 1 || m > ng) continue;
+            for (int32_t t = 1; t <= nt; ++t)
+                if (d(s, j, t) != 0.0f && d(s, m, t) != 0.0f) f(j, m, t);
+        }
+    }
+    float u(int32_t p, int32_t j, int32_t t) const { return (d(B, j, t) - d(p, j, t)) / at(p).increment; }
+    float pairU(int32_t p, int32_t j, int32_t m, int32_t t) const {
+        const float eB = d(B, j, t) - d(B, m, t), eP = d(p, j, t) - d(p, m, t);
+        return (eB - eP) / at(p).increment;
+    }
+    double& a(int32_t p, int32_t q) {
+        return A[static_cast<size_t>(q - 1) * static_cast<size_t>(np) + static_cast<size_t>(p - 1)];
+    }
+    float& factor(const Parameter& q, int32_t which) {
+        return fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, which)];
+    }
+};
+
+// 1. The increments of the sensitivity runs.
+void takeIncrements(GaussNewton& g, std::span<const float> steps) {
+    g.P.assign(static_cast<size_t>(g.np), Parameter{});
+    for (int32_t p = 1; p <= g.np; ++p) {
+        Parameter& q = g.at(p);
+        PIDENTDATA::kindAndZone(p, q.kind, q.zone);
+        q.increment = steps[static_cast<size_t>(p - 1) * static_cast<size_t>(g.np) + static_cast<size_t>(p - 1)];
+        if (static_cast<size_t>(p) <= ZONES.values.size()) ZONES.values[static_cast<size_t>(p - 1)] = q.increment;
+    }
+}
+
+// 2. The summed squares of run s.
+double summedSquares(const GaussNewton& g, int32_t s) {
+    double sum = 0.0;
+    for (int32_t t = 1; t <= g.nt; ++t)
+        for (int32_t j = 1; j <= g.ng; ++j) {
+            const float v = g.d(s, j, t);
+            if (v > kMissing) sum += static_cast<double>(v * v);
+        }
+    g.forPairs(s, [&](int32_t j, int32_t m, int32_t t) {
+        const float e = g.d(s, j, t) - g.d(s, m, t);
+        sum += static_cast<double>(e * e);
+    });
+    return sum;
+}
+
+// 3. Does the objective still react? Every sensitivity run counts.
+bool checkReaction(GaussNewton& g, int32_t& status) {
+    auto& run = IDENTIFICATION_RUN;
+    g.sigma = static_cast<float>(std::sqrt(g.ssB / PIDENTDATA::divisorOf(run.measuredValues)));
+    double reaction = 0.0;
+    for (const Parameter& q : g.P) reaction = std::max(reaction, std::fabs(q.ss - g.ssB));
+    const float deltaSS = static_cast<float>(reaction);
+    const float threshold = g.epsg / 10.0f;
+    if (deltaSS > threshold) {
+        run.stop = 0;
+    } else {
+        CatValues v;
+        v.r(deltaSS);
+        CATMESS("PIDENT", PIDENTDATA::unitVariant(70, 71), v, status);
+        if (status != 0) return false;
+        run.stop = -1;
+    }
+    return true;
+}
+
+// 4. The normal equations, the upper triangle summed and mirrored.
+void normalEquations(GaussNewton& g) {
+    const int32_t np = g.np, ng = g.ng, nt = g.nt, B = g.B;
+    for (int32_t p = 1; p <= np; ++p) {
+        const bool made = g.at(p).increment != 0.0f;
+        for (int32_t q = p; q <= np; ++q) {
+            double sum = 0.0;
+            if (!made) {
+                sum = p == q ? 1.0 : 0.0;
+            } else if (g.at(q).increment != 0.0f) {
+                for (int32_t t = 1; t <= nt; ++t)
+                    for (int32_t j = 1; j <= ng; ++j) sum += static_cast<double>(g.u(p, j, t) * g.u(q, j, t));
+                g.forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
+                    sum += static_cast<double>(g.pairU(p, j, m, t) * g.pairU(q, j, m, t));
+                });
+            }
+            g.a(p, q) = sum;
+            g.a(q, p) = sum;
+        }
+        double rhs = 0.0;
+        if (made) {
+            for (int32_t t = 1; t <= nt; ++t)
+                for (int32_t j = 1; j <= ng; ++j) rhs += static_cast<double>(g.d(B, j, t) * g.u(p, j, t));
+            g.forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
+                const float eB = g.d(B, j, t) - g.d(B, m, t);
+                rhs += static_cast<double>(eB * g.pairU(p, j, m, t));
+            });
+        }
+        g.x[static_cast<size_t>(p - 1)] = rhs;
+    }
+}
+
+// 5. Sensitivities and the parameters free to move: a parameter without a
+// right-hand side is fixed, and so is one that sits at the bound towards
+// which the summed squares fall.
+void freeParameters(GaussNewton& g) {
+    for (int32_t p = 1; p <= g.np; ++p) {
+        Parameter& q = g.at(p);
+        const double b = g.x[static_cast<size_t>(p - 1)];
+        const float f = g.factor(q, 1), lo = g.factor(q, 2), hi = g.factor(q, 3);
+        if (b == 0.0 || g.ssB <= 0.0) {
+            q.sensitivity = 0.0f;
+            q.free = false;
+            continue;
+        }
+        q.sensitivity = static_cast<float>(static_cast<double>(g.sigma) * b / g.ssB);
+        const float slope = static_cast<float>(-(q.ss - g.ssB) / q.increment);
+        q.free = (slope > 0.0f && hi > f) || (slope <= 0.0f && f > lo);
+    }
+    g.imax = 0;
+    g.smax = 0.0f;
+    for (int32_t p = 1; p <= g.np; ++p) {
+        const Parameter& q = g.at(p);
+        if (q.free && std::fabs(q.sensitivity) > g.smax) {
+            g.smax = std::fabs(q.sensitivity);
+            g.imax = p;
+        }
+    }
+}
+
+// 6. The results listing of the iteration, with the user's unattended
+// mode.
+bool listResults(GaussNewton& g, bool userUnattended, int32_t& status) {
+    std::vector<float> sensitivities(static_cast<size_t>(g.np));
+    for (int32_t p = 1; p <= g.np; ++p) sensitivities[static_cast<size_t>(p - 1)] = g.at(p).sensitivity;
+    RUN.unattended = userUnattended;
+    PIDRESU(sensitivities, g.fakto, status);
+    RUN.unattended = true;
+    return status == 0;
+}
+
+// 9. - 10. The history before the step; the parameters left out of the
+// Gauss-Newton system. The right-hand side of all of them is kept for the
+// predicted change.
+void leaveOutInsensitive(GaussNewton& g, int32_t h) {
+    g.rhs.assign(g.x.begin(), g.x.end());
+    g.thr = 0.25f * g.smax;
+    recordHistory(h, g.P, g.fakto, g.c.nz);
+    for (int32_t p = 1; p <= g.np; ++p) {
+        const Parameter& q = g.at(p);
+        if (q.free && std::fabs(q.sensitivity) >= g.thr) continue;
+        for (int32_t k = 1; k <= g.np; ++k) {
+            g.a(p, k) = 0.0;
+            g.a(k, p) = 0.0;
+        }
+        g.a(p, p) = 1.0;
+        g.x[static_cast<size_t>(p - 1)] = 0.0;
+    }
+}
+
+// 12. The step, limited to the bounds and to half of each factor, applied
+// to the factors.
+void applyStep(GaussNewton& g) {
+    g.entries.clear();
+    for (int32_t p = 1; p <= g.np; ++p) {
+        double& step = g.x[static_cast<size_t>(p - 1)];
+        if (step == 0.0) continue;
+        const Parameter& q = g.at(p);
+        float& factor = g.factor(q, 1);
+        const float lo = g.factor(q, 2), hi = g.factor(q, 3);
+        const float f = factor;
+        if (step > 0.0)
+            step = std::min(step, static_cast<double>(std::min(hi - f, 0.5f * f)));
+        else
+            step = std::max(step, static_cast<double>(std::max(lo - f, -0.5f * f)));
+        factor = static_cast<float>(static_cast<double>(f) + step);
+        g.entries.push_back(PIDENTDATA::trimmedLabel(q.kind, q.zone) + EDIT::F(f, 10, 3) + " -->" +
+                            EDIT::F(factor, 10, 3));
+    }
+}
+
+// The change of the summed squares that a step predicts: the first order
+// of the same linearisation that gives the Gauss-Newton step, sum of
+// -2 b(p) x(p) (the derivative of the summed squares by the factor of p is
+// -2 b(p)). The secants of the sensitivity runs, (SS(p) - SS(B)) / incr(p),
+// are no measure of it near the optimum: within half an initial step of it
+// their sign is that of the curvature, and a step that lowers the summed
+// squares would be taken for one that raises them. The tests can switch to
+// the secants (IDENTIFICATION_RUN.secantPrediction) to show it on the
+// two-zone identification of tests/regression/identification_test.cpp.
+float predictedChange(const GaussNewton& g) {
+    const bool secants = IDENTIFICATION_RUN.secantPrediction;
+    float change = 0.0f;
+    for (int32_t p = 1; p <= g.np; ++p) {
+        const Parameter& q = g.at(p);
+        const double step = g.x[static_cast<size_t>(p - 1)];
+        if (q.increment == 0.0f || step == 0.0) continue;
+        change += secants ? static_cast<float>((q.ss - g.ssB) / q.increment) * static_cast<float>(step)
+                          : static_cast<float>(-2.0 * g.rhs[static_cast<size_t>(p - 1)] * step);
+    }
+    return change;
+}
+
+// 13. The gradient step: along the falling summed squares of the sensitive
+// parameters, of the length that minimises them along that direction, at
+// least 10 epsp. It replaces the Gauss-Newton step in x.
+void gradientStep(GaussNewton& g) {
+    const int32_t np = g.np, ng = g.ng, nt = g.nt, B = g.B;
+    std::vector<double> dir(static_cast<size_t>(np), 0.0);
+    double norm = 0.0;
+    for (int32_t p = 1; p <= np; ++p) {
+        const Parameter& q = g.at(p);
+        if (q.increment != 0.0f && std::fabs(q.sensitivity) > g.thr)
+            dir[static_cast<size_t>(p - 1)] = -(q.ss - g.ssB) / q.increment;
+        norm += dir[static_cast<size_t>(p - 1)] * dir[static_cast<size_t>(p - 1)];
+    }
+    norm = std::sqrt(norm);
+    double K = 0.0, L = 0.0;
+    for (int32_t p = 1; p <= np; ++p) {
+        double& gp = dir[static_cast<size_t>(p - 1)];
+        gp = norm > 0.0 ? gp / norm : 0.0;
+        if (g.at(p).increment == 0.0f || gp == 0.0) continue;
+        for (int32_t t = 1; t <= nt; ++t)
+            for (int32_t j = 1; j <= ng; ++j) {
+                const double up = g.u(p, j, t);
+                K += gp * static_cast<double>(g.d(B, j, t)) * up;
+                L += (up * gp) * (up * gp);
+            }
+        g.forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
+            const double up = g.pairU(p, j, m, t);
+            K += gp * static_cast<double>(g.d(B, j, t) - g.d(B, m, t)) * up;
+            L += (up * gp) * (up * gp);
+        });
+    }
+    const double alpha = std::max(static_cast<double>(10.0f * g.epsp), L > 0.0 ? K / L : 0.0);
+    for (int32_t p = 1; p <= np; ++p) g.x[static_cast<size_t>(p - 1)] = alpha * dir[static_cast<size_t>(p - 1)];
+}
+
+// 12. - 13. The limited Gauss-Newton step when it predicts a fall of the
+// summed squares, else the gradient step from the factors as they were.
+bool takeStep(GaussNewton& g, int32_t& status) {
+    auto& run = IDENTIFICATION_RUN;
+    applyStep(g);
+    const float change = predictedChange(g);
+    if (change < 0.0f) {
+        run.predictedChange = change;
+        report(30, g.entries, status);
+        return status == 0;
+    }
+    gradientStep(g);
+    run.predictedChange = predictedChange(g);
+    MEMRDR(MEMNR(ARR::geofakto), g.fakto, status);
+    if (status != 0) return false;
+    applyStep(g);
+    report(31, g.entries, status);
+    return status == 0;
+}
+
+// 14. - 16. Every applied change within epsp ends the iteration; the new
+// factors, the step and the history after it.
+bool finishStep(GaussNewton& g, int32_t h, int32_t& status) {
+    auto& run = IDENTIFICATION_RUN;
+    run.stop = std::all_of(g.x.begin(), g.x.end(), [&](double s) { return std::fabs(s) <= g.epsp; }) ? -1 : 0;
+    if (run.stop == -1) {
+        CatValues v;
+        v.r(g.epsp);
+        CATMESS("PIDENT", 50, v, status);
+        if (status != 0) return false;
+    }
+    MEMWTR(MEMNR(ARR::geofakto), g.fakto, status);
+    if (status != 0) return false;
+    int32_t rgn = MEMNR(ARR::pidrgn);
+    if (rgn == 0) MEMDEF(ARR::pidrgn, MEMORYMOD::kDouble, 8, g.np, 0, 0, 0, rgn, status);
+    if (status == 0) MEMWTD(rgn, std::span<const double>(g.x.data(), g.x.size()), status);
+    if (status != 0) return false;
+    recordHistory(h + 1, g.P, g.fakto, g.c.nz);
+    return true;
+}
+
+// The step's arrays: the gradient partners, the deviations, the sensitivity
+// increments and the zone factors, and the normal equations from the work
+// area.
+bool takeArrays(GaussNewton& g, MEMORYMOD::Binding& bind, std::span<const float>& steps, int32_t& status) {
+    g.partners = bind.view<const int32_t>(ARR::pivkop);
+    g.piddh = bind.view<const float>(ARR::piddh);
+    steps = bind.view<const float>(ARR::piddf);
+    if (!bind.ok()) return false;
+    const size_t deviations = static_cast<size_t>(g.ng) * static_cast<size_t>(g.nt) * static_cast<size_t>(g.B);
+    if (g.np < 1 || g.partners.size() < static_cast<size_t>(g.ng) || g.piddh.size() < deviations ||
+        steps.size() < static_cast<size_t>(g.np) * static_cast<size_t>(g.np)) {
+        PIDENTDATA::wrongShape(status);
+        return false;
+    }
+    if (!allocate(g.fakto, static_cast<size_t>(std::max<int64_t>(elementCount(ARR::geofakto), 1)), 0.0f,
+                  "the zone factors", status))
+        return false;
+    MEMRDR(MEMNR(ARR::geofakto), g.fakto, status);
+    if (status != 0) return false;
+    if (g.fakto.size() < static_cast<size_t>(std::max(g.c.nz, 1)) * 27) {
+        PIDENTDATA::wrongShape(status);
+        return false;
+    }
+    g.A = chunk<double>(int64_t{g.np} * g.np);
+    g.x = chunk<double>(g.np);
+    return PIDENTDATA::enoughSpace(status);
+}
+
 }  // namespace
 
 void PIDGNW(bool userUnattended, int32_t& status) {
     status = 0;
-    auto fail = [&]() { CATERR("pidgnw"); };
-    const PIDENTDATA::Counts c = PIDENTDATA::counts();
-    const int32_t np = c.np, ng = c.ng, nt = c.nt, B = np + 1;
-    const bool heads = RUN.control.calculationKind == 2;
-    const float epsg = RUN.control.epsg, epsp = RUN.control.epsp;
+    GaussNewton g;
+    g.c = PIDENTDATA::counts();
+    g.np = g.c.np, g.ng = g.c.ng, g.nt = g.c.nt, g.B = g.np + 1;
+    g.heads = RUN.control.calculationKind == 2;
+    g.epsg = RUN.control.epsg, g.epsp = RUN.control.epsp;
     const int32_t h = IDENTIFICATION.iterations;
     auto& run = IDENTIFICATION_RUN;
 
     const bool ok = inBlock("pidgnw", status, [&]() {
         MEMORYMOD::Binding bind(status);
-        auto partners = bind.view<const int32_t>(ARR::pivkop);
-        auto piddh = bind.view<const float>(ARR::piddh);
-        auto steps = bind.view<const float>(ARR::piddf);
-        if (!bind.ok()) return false;
-        const size_t deviations = static_cast<size_t>(ng) * static_cast<size_t>(nt) * static_cast<size_t>(B);
-        if (np < 1 || partners.size() < static_cast<size_t>(ng) || piddh.size() < deviations ||
-            steps.size() < static_cast<size_t>(np) * static_cast<size_t>(np)) {
-            PIDENTDATA::wrongShape(status);
-            return false;
-        }
-        std::vector<float> fakto;
-        if (!allocate(fakto, static_cast<size_t>(std::max<int64_t>(elementCount(ARR::geofakto), 1)), 0.0f,
-                      "the zone factors", status))
-            return false;
-        MEMRDR(MEMNR(ARR::geofakto), fakto, status);
-        if (status != 0) return false;
-        if (fakto.size() < static_cast<size_t>(std::max(c.nz, 1)) * 27) {
-            PIDENTDATA::wrongShape(status);
-            return false;
-        }
-        // The normal matrix and the right-hand side from the work area.
-        auto A = chunk<double>(int64_t{np} * np);
-        auto x = chunk<double>(np);
-        if (!PIDENTDATA::enoughSpace(status)) return false;
-
-        // 1. The increments of the sensitivity runs.
-        std::vector<Parameter> P(static_cast<size_t>(np));
-        for (int32_t p = 1; p <= np; ++p) {
-            Parameter& q = P[static_cast<size_t>(p - 1)];
-            PIDENTDATA::kindAndZone(p, q.kind, q.zone);
-            q.increment = steps[static_cast<size_t>(p - 1) * static_cast<size_t>(np) + static_cast<size_t>(p - 1)];
-            if (static_cast<size_t>(p) <= ZONES.values.size()) ZONES.values[static_cast<size_t>(p - 1)] = q.increment;
-        }
-        auto d = [&](int32_t s, int32_t j, int32_t t) { return piddh[PIDENTDATA::deviationAt(c, j, t, s)]; };
-        // Calls f(j, m, t) for every gradient pair and time at which run s
-        // measured both points.
-        auto forPairs = [&](int32_t s, auto f) {
-            if (!heads) return;
-            for (int32_t j = 1; j <= ng; ++j) {
-                const int32_t m = partners[static_cast<size_t>(j - 1)];
-                if (m < 1 || m > ng) continue;
-                for (int32_t t = 1; t <= nt; ++t)
-                    if (d(s, j, t) != 0.0f && d(s, m, t) != 0.0f) f(j, m, t);
-            }
-        };
-
-        // 2. The summed squares of every run.
-        auto summedSquares = [&](int32_t s) {
-            double sum = 0.0;
-            for (int32_t t = 1; t <= nt; ++t)
-                for (int32_t j = 1; j <= ng; ++j) {
-                    const float v = d(s, j, t);
-                    if (v > kMissing) sum += static_cast<double>(v * v);
-                }
-            forPairs(s, [&](int32_t j, int32_t m, int32_t t) {
-                const float e = d(s, j, t) - d(s, m, t);
-                sum += static_cast<double>(e * e);
-            });
-            return sum;
-        };
-        const double ssB = summedSquares(B);
-        for (int32_t p = 1; p <= np; ++p) P[static_cast<size_t>(p - 1)].ss = summedSquares(p);
-
-        // 3. Does the objective still react? Every sensitivity run counts.
-        const float sigma = static_cast<float>(std::sqrt(ssB / PIDENTDATA::divisorOf(run.measuredValues)));
-        double reaction = 0.0;
-        for (const Parameter& q : P) reaction = std::max(reaction, std::fabs(q.ss - ssB));
-        const float deltaSS = static_cast<float>(reaction);
-        const float threshold = epsg / 10.0f;
-        if (deltaSS > threshold) {
-            run.stop = 0;
-        } else {
-            CatValues v;
-            v.r(deltaSS);
-            CATMESS("PIDENT", PIDENTDATA::unitVariant(70, 71), v, status);
-            if (status != 0) return false;
-            run.stop = -1;
-        }
-
-        // 4. The normal equations, the upper triangle summed and mirrored.
-        auto u = [&](int32_t p, int32_t j, int32_t t) {
-            return (d(B, j, t) - d(p, j, t)) / P[static_cast<size_t>(p - 1)].increment;
-        };
-        auto pairU = [&](int32_t p, int32_t j, int32_t m, int32_t t) {
-            const float eB = d(B, j, t) - d(B, m, t), eP = d(p, j, t) - d(p, m, t);
-            return (eB - eP) / P[static_cast<size_t>(p - 1)].increment;
-        };
-        auto a = [&](int32_t p, int32_t q) -> double& {
-            return A[static_cast<size_t>(q - 1) * static_cast<size_t>(np) + static_cast<size_t>(p - 1)];
-        };
-        for (int32_t p = 1; p <= np; ++p) {
-            const bool made = P[static_cast<size_t>(p - 1)].increment != 0.0f;
-            for (int32_t q = p; q <= np; ++q) {
-                double sum = 0.0;
-                if (!made) {
-                    sum = p == q ? 1.0 : 0.0;
-                } else if (P[static_cast<size_t>(q - 1)].increment != 0.0f) {
-                    for (int32_t t = 1; t <= nt; ++t)
-                        for (int32_t j = 1; j <= ng; ++j) sum += static_cast<double>(u(p, j, t) * u(q, j, t));
-                    forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
-                        sum += static_cast<double>(pairU(p, j, m, t) * pairU(q, j, m, t));
-                    });
-                }
-                a(p, q) = sum;
-                a(q, p) = sum;
-            }
-            double rhs = 0.0;
-            if (made) {
-                for (int32_t t = 1; t <= nt; ++t)
-                    for (int32_t j = 1; j <= ng; ++j) rhs += static_cast<double>(d(B, j, t) * u(p, j, t));
-                forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
-                    const float eB = d(B, j, t) - d(B, m, t);
-                    rhs += static_cast<double>(eB * pairU(p, j, m, t));
-                });
-            }
-            x[static_cast<size_t>(p - 1)] = rhs;
-        }
-
-        // 5. Sensitivities and the parameters free to move: a parameter
-        // without a right-hand side is fixed, and so is one that sits at the
-        // bound towards which the summed squares fall.
-        for (int32_t p = 1; p <= np; ++p) {
-            Parameter& q = P[static_cast<size_t>(p - 1)];
-            const double b = x[static_cast<size_t>(p - 1)];
-            const float f = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 1)];
-            const float lo = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 2)];
-            const float hi = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 3)];
-            if (b == 0.0 || ssB <= 0.0) {
-                q.sensitivity = 0.0f;
-                q.free = false;
-                continue;
-            }
-            q.sensitivity = static_cast<float>(static_cast<double>(sigma) * b / ssB);
-            const float g = static_cast<float>(-(q.ss - ssB) / q.increment);
-            q.free = (g > 0.0f && hi > f) || (g <= 0.0f && f > lo);
-        }
-        int32_t imax = 0;
-        float smax = 0.0f;
-        for (int32_t p = 1; p <= np; ++p) {
-            const Parameter& q = P[static_cast<size_t>(p - 1)];
-            if (q.free && std::fabs(q.sensitivity) > smax) {
-                smax = std::fabs(q.sensitivity);
-                imax = p;
-            }
-        }
-
-        // 6. The results listing of the iteration, with the user's
-        // unattended mode.
-        {
-            std::vector<float> sensitivities(static_cast<size_t>(np));
-            for (int32_t p = 1; p <= np; ++p)
-                sensitivities[static_cast<size_t>(p - 1)] = P[static_cast<size_t>(p - 1)].sensitivity;
-            RUN.unattended = userUnattended;
-            PIDRESU(sensitivities, fakto, status);
-            RUN.unattended = true;
-            if (status != 0) return false;
-        }
-
+        std::span<const float> steps;
+        if (!takeArrays(g, bind, steps, status)) return false;
+        takeIncrements(g, steps);
+        g.ssB = summedSquares(g, g.B);
+        for (int32_t p = 1; p <= g.np; ++p) g.at(p).ss = summedSquares(g, p);
+        if (!checkReaction(g, status)) return false;
+        normalEquations(g);
+        freeParameters(g);
+        if (!listResults(g, userUnattended, status)) return false;
         // 7. - 8. No reaction, or nothing that could move.
         if (run.stop == -1) return true;
-        if (imax == 0) {
+        if (g.imax == 0) {
             CATMESS("PIDENT", 80, CatValues{}, status);
             if (status != 0) return false;
             run.stop = -1;
             return true;
         }
-
-        // 9. - 10. The history before the step; the parameters left out of
-        // the Gauss-Newton system. The right-hand side of all of them is
-        // kept for the predicted change.
-        const std::vector<double> rhs(x.begin(), x.end());
-        const float thr = 0.25f * smax;
-        recordHistory(h, P, fakto, c.nz);
-        for (int32_t p = 1; p <= np; ++p) {
-            const Parameter& q = P[static_cast<size_t>(p - 1)];
-            if (q.free && std::fabs(q.sensitivity) >= thr) continue;
-            for (int32_t k = 1; k <= np; ++k) {
-                a(p, k) = 0.0;
-                a(k, p) = 0.0;
-            }
-            a(p, p) = 1.0;
-            x[static_cast<size_t>(p - 1)] = 0.0;
-        }
-
+        leaveOutInsensitive(g, h);
         // 11. The solution.
-        CROUT(A, x, np, status);
+        CROUT(g.A, g.x, g.np, status);
         if (status != 0) return false;
-
-        // 12. The limited step and the change it predicts.
-        std::vector<std::string> entries;
-        auto apply = [&]() {
-            entries.clear();
-            for (int32_t p = 1; p <= np; ++p) {
-                double& step = x[static_cast<size_t>(p - 1)];
-                if (step == 0.0) continue;
-                const Parameter& q = P[static_cast<size_t>(p - 1)];
-                float& factor = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 1)];
-                const float lo = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 2)];
-                const float hi = fakto[PIDENTDATA::factorAt(c.nz, q.zone, q.kind, 3)];
-                const float f = factor;
-                if (step > 0.0)
-                    step = std::min(step, static_cast<double>(std::min(hi - f, 0.5f * f)));
-                else
-                    step = std::max(step, static_cast<double>(std::max(lo - f, -0.5f * f)));
-                factor = static_cast<float>(static_cast<double>(f) + step);
-                entries.push_back(PIDENTDATA::trimmedLabel(q.kind, q.zone) + EDIT::F(f, 10, 3) + " -->" +
-                                  EDIT::F(factor, 10, 3));
-            }
-        };
-        // The change of the summed squares that a step predicts: the first
-        // order of the same linearisation that gives the Gauss-Newton step,
-        // sum of -2 b(p) x(p) (the derivative of the summed squares by the
-        // factor of p is -2 b(p)). The secants of the sensitivity runs,
-        // (SS(p) - SS(B)) / incr(p), are no measure of it near the optimum:
-        // within half an initial step of it their sign is that of the
-        // curvature, and a step that lowers the summed squares would be
-        // taken for one that raises them. The tests can switch to the
-        // secants (IDENTIFICATION_RUN.secantPrediction) to show it on the
-        // two-zone identification of tests/regression/identification_test.cpp.
-        const bool secants = IDENTIFICATION_RUN.secantPrediction;
-        auto predicted = [&]() {
-            float change = 0.0f;
-            for (int32_t p = 1; p <= np; ++p) {
-                const Parameter& q = P[static_cast<size_t>(p - 1)];
-                const double step = x[static_cast<size_t>(p - 1)];
-                if (q.increment == 0.0f || step == 0.0) continue;
-                change += secants ? static_cast<float>((q.ss - ssB) / q.increment) * static_cast<float>(step)
-                                  : static_cast<float>(-2.0 * rhs[static_cast<size_t>(p - 1)] * step);
-            }
-            return change;
-        };
-        apply();
-        const float change = predicted();
-        if (change < 0.0f) {
-            run.predictedChange = change;
-            report(30, entries, status);
-            if (status != 0) return false;
-        } else {
-            // 13. The gradient step: along the falling summed squares of the
-            // sensitive parameters, of the length that minimises them along
-            // that direction, at least 10 epsp.
-            std::vector<double> g(static_cast<size_t>(np), 0.0);
-            double norm = 0.0;
-            for (int32_t p = 1; p <= np; ++p) {
-                const Parameter& q = P[static_cast<size_t>(p - 1)];
-                if (q.increment != 0.0f && std::fabs(q.sensitivity) > thr)
-                    g[static_cast<size_t>(p - 1)] = -(q.ss - ssB) / q.increment;
-                norm += g[static_cast<size_t>(p - 1)] * g[static_cast<size_t>(p - 1)];
-            }
-            norm = std::sqrt(norm);
-            double K = 0.0, L = 0.0;
-            for (int32_t p = 1; p <= np; ++p) {
-                double& gp = g[static_cast<size_t>(p - 1)];
-                gp = norm > 0.0 ? gp / norm : 0.0;
-                if (P[static_cast<size_t>(p - 1)].increment == 0.0f || gp == 0.0) continue;
-                for (int32_t t = 1; t <= nt; ++t)
-                    for (int32_t j = 1; j <= ng; ++j) {
-                        const double up = u(p, j, t);
-                        K += gp * static_cast<double>(d(B, j, t)) * up;
-                        L += (up * gp) * (up * gp);
-                    }
-                forPairs(p, [&](int32_t j, int32_t m, int32_t t) {
-                    const double up = pairU(p, j, m, t);
-                    K += gp * static_cast<double>(d(B, j, t) - d(B, m, t)) * up;
-                    L += (up * gp) * (up * gp);
-                });
-            }
-            const double alpha = std::max(static_cast<double>(10.0f * epsp), L > 0.0 ? K / L : 0.0);
-            for (int32_t p = 1; p <= np; ++p) x[static_cast<size_t>(p - 1)] = alpha * g[static_cast<size_t>(p - 1)];
-            run.predictedChange = predicted();
-            MEMRDR(MEMNR(ARR::geofakto), fakto, status);
-            if (status != 0) return false;
-            apply();
-            report(31, entries, status);
-            if (status != 0) return false;
-        }
-
-        // 14. Every applied change within epsp ends the iteration.
-        run.stop = std::all_of(x.begin(), x.end(), [&](double s) { return std::fabs(s) <= epsp; }) ? -1 : 0;
-        if (run.stop == -1) {
-            CatValues v;
-            v.r(epsp);
-            CATMESS("PIDENT", 50, v, status);
-            if (status != 0) return false;
-        }
-
-        // 15. - 16. The new factors, the step and the history after it.
-        MEMWTR(MEMNR(ARR::geofakto), fakto, status);
-        if (status != 0) return false;
-        int32_t rgn = MEMNR(ARR::pidrgn);
-        if (rgn == 0) MEMDEF(ARR::pidrgn, MEMORYMOD::kDouble, 8, np, 0, 0, 0, rgn, status);
-        if (status == 0) MEMWTD(rgn, std::span<const double>(x.data(), x.size()), status);
-        if (status != 0) return false;
-        recordHistory(h + 1, P, fakto, c.nz);
-        return true;
+        return takeStep(g, status) && finishStep(g, h, status);
     });
     if (!ok) {
         if (status == 0) status = 4;
-        fail();
+        CATERR("pidgnw");
     }
 }
+

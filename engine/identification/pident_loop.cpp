@@ -325,6 +325,203 @@ void transportStep(int32_t& status) {
     GEOCSB(ZURIZIVE, "zurizive", status);
 }
 
+// How a run of the model ended: done, to be repeated (an interpolated base
+// run), or the identification converged.
+enum class Outcome { Done, Repeat, Converged };
+
+// What the runs of the identification loop share: the counts, the time
+// list, the initial state, the user's unattended setting and the
+// interpolation lock.
+struct IdentificationLoop {
+    CallbackFn callback;
+    PIDENTDATA::Counts c;
+    int32_t kind = 0;  // the calculation kind
+    std::vector<float> contim{};
+    int32_t subLayers = 1;
+    InitialState initial{};
+    bool userUnattended = false;
+    // The interpolation lock: a continued identification never shortens
+    // the step of its first iteration.
+    bool locked = false;
+};
+
+// The objective of run r (0 the base run) of iteration h; false after a
+// failure, and the outcome for the base run: taken back along the step
+// when worse than the iteration before, else accepted, saved and tested
+// for convergence.
+bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome, int32_t& status) {
+    auto& run = IDENTIFICATION_RUN;
+    auto& history = IDENTIFICATION.history;
+    const bool base = r == 0;
+    float J = 0.0f;
+    if (!inBlock("pidguete", status, [&]() {
+            PIDGUETE(run.runIndex, J, status);
+            return status == 0;
+        }))
+        return false;
+    const int32_t N = run.measuredValues;
+    CatValues v;
+    v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
+    CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
+    if (status != 0) return false;
+    if (!base) return true;
+    RUN.unattended = L.userUnattended;
+    history[static_cast<size_t>(h)][0] = J;
+    if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !L.locked) {
+        // Worse than the iteration before: the step taken back.
+        PIDINTER(status);
+        if (status != 0) return false;
+        RUN.unattended = true;
+        L.locked = true;
+        outcome = Outcome::Repeat;
+        return true;
+    }
+    // Accepted: the best factors so far, saved.
+    if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(L.c.nz, 1)} * 9, status)) return false;
+    PIDSAVE(status);
+    if (status != 0) return false;
+    L.locked = false;
+    if (h >= 2) {
+        const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];
+        if (std::max(H1 - J, H0 - H1) < RUN.control.epsg) {
+            CatValues e;
+            e.r(RUN.control.epsg);
+            CATMESS("PIDENT", PIDENTDATA::unitVariant(60, 61), e, status);
+            if (status != 0) return false;
+            run.stop = -1;
+            outcome = Outcome::Converged;
+        }
+    }
+    return true;
+}
+
+// The output of a row; at the last row of an accepted base run the output
+// saves what the save mask asks (unless steady), with the user's
+// unattended setting, and the run is kept for the listing.
+bool runOutput(IdentificationLoop& L, bool base, bool last, bool saves, int32_t& status) {
+    const bool final = base && last;
+    OUTPUT_RUN.savesHeld = !(final && saves);
+    OUTPUT(status);
+    OUTPUT_RUN.savesHeld = true;
+    if (status != 0) return false;
+    if (final) L.userUnattended = RUN.unattended;
+    RUN.unattended = true;
+    if (!copyHeads(status)) return false;
+    return !final || keepBaseRun(L.c, status);
+}
+
+// One run of the model: r = 0 the base run, else the sensitivity run of
+// parameter r. Returns false after a failure; the outcome tells whether the
+// run's objective ended it (an interpolated base run, or convergence).
+bool oneRun(IdentificationLoop& L, int32_t r, Outcome& outcome, int32_t& status) {
+    outcome = Outcome::Done;
+    const bool base = r == 0;
+    const int32_t h = IDENTIFICATION.iterations;
+    if (!inBlock("pidpfall", status, [&]() {
+            PIDPFALL(status);
+            return status == 0;
+        }) ||
+        !inBlock("pidset", status, [&]() {
+            PIDSET(L.subLayers, status);
+            return status == 0;
+        }))
+        return false;
+    if (!startRun(L.initial, L.c, status)) return false;
+
+    if (L.c.nr == 2 && L.kind == 2) {
+        // Steady: the flow step over the whole span, in the base run a
+        // second time from the heads of the first.
+        setInterval(L.contim, 1);
+        for (int32_t pass = 1; pass <= (base ? 2 : 1); ++pass) {
+            setInterval(L.contim, 1);
+            RAVIER(L.callback, status);
+            if (status == 0) BRVIER(status);
+            if (status == 0) SOVIER(L.callback, status);
+            if (status != 0 || !copyHeads(status)) return false;
+        }
+        PIDENT(status);
+        if (status != 0) return false;
+        INITIAL_OUTPUT = false;
+        if (!runObjective(L, r, h, outcome, status)) return false;
+        if (outcome != Outcome::Done) return true;
+        return runOutput(L, base, true, false, status);
+    }
+    for (int32_t g = 1; g <= L.c.nr - 1; ++g) {
+        setInterval(L.contim, g);
+        GEOFIL(L.callback, status);
+        if (status != 0) return false;
+        if (L.kind == 4 && RUN.control.randomWalkCount == 0) {
+            transportStep(status);
+            if (status != 0) return false;
+        }
+        PIDENT(status);
+        if (status != 0) return false;
+        INITIAL_OUTPUT = false;
+        const bool last = g == L.c.nr - 1;
+        if (last) {
+            if (!runObjective(L, r, h, outcome, status)) return false;
+            if (outcome != Outcome::Done) return true;
+        }
+        if (!runOutput(L, base, last, true, status)) return false;
+    }
+    return true;
+}
+
+// 2. The iterations: initial steps, the base run (again after an
+// interpolation), the sensitivity runs and the Gauss-Newton step, until
+// the history is full, the runs converge or a stopped step is not to go
+// on. False after a failure.
+bool iterate(IdentificationLoop& L, int32_t& status) {
+    auto& run = IDENTIFICATION_RUN;
+    const PIDENTDATA::Counts& c = L.c;
+    while (true) {
+        // The iteration history has room for the step of one more
+        // iteration.
+        if (IDENTIFICATION.iterations >= run.iterationLimit) {
+            CatValues v;
+            v.i(IDENTIFICATION.iterations);
+            CATMESS("PIDENT", 90, v, status);
+            return status == 0;
+        }
+        if (!inBlock("pidinit", status, [&]() {
+                PIDINIT(status);
+                return status == 0;
+            }))
+            return false;
+        // The base run, again after an interpolation.
+        Outcome outcome = Outcome::Repeat;
+        while (outcome == Outcome::Repeat) {
+            std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
+            run.runIndex = c.np + 1;
+            if (!oneRun(L, 0, outcome, status)) return false;
+        }
+        if (outcome == Outcome::Converged) return true;
+        // The sensitivity runs, each with its column of "piddf".
+        for (int32_t r = 1; r <= c.np; ++r) {
+            std::vector<float> column(static_cast<size_t>(c.np));
+            MEMRR2(MEMNR(ARR::piddf), column, 1, c.np, r, r, status);
+            if (status != 0) return false;
+            if (column[static_cast<size_t>(r - 1)] == 0.0f) continue;
+            std::copy(column.begin(), column.end(), ZONES.values.begin());
+            run.runIndex = r;
+            if (!oneRun(L, r, outcome, status)) return false;
+        }
+        // The Gauss-Newton step.
+        PIDGNW(L.userUnattended, status);
+        if (status != 0) return false;
+        ++IDENTIFICATION.iterations;
+        if (run.stop == -1) {
+            // The user may go on although a test stopped the iteration; an
+            // unattended run does not.
+            if (!AFFIRM(english() ? "epsg/epsp reached, do you want to continue iteration"
+                                  : "Iteration fortsetzen, obwohl epsg/epsp erreicht",
+                        false))
+                return true;
+            run.stop = 0;
+        }
+    }
+}
+
 }  // namespace
 
 void PIDGNEW(CallbackFn callback, int32_t& status) {
@@ -333,10 +530,9 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
         if (status == 0) status = 4;
         CATERR("pidgnew");
     };
-    const PIDENTDATA::Counts c = PIDENTDATA::counts();
+    IdentificationLoop L{callback, PIDENTDATA::counts(), RUN.control.calculationKind};
+    const PIDENTDATA::Counts& c = L.c;
     auto& run = IDENTIFICATION_RUN;
-    auto& history = IDENTIFICATION.history;
-    const int32_t kind = RUN.control.calculationKind;
 
     // Without zone factors or observation points there is nothing to
     // identify.
@@ -348,188 +544,19 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
         PIDENTDATA::wrongShape(status);
         return fail();
     }
-    std::vector<float> contim;
-    if (!allocate(contim, static_cast<size_t>(std::max(c.nr, 1)), 0.0f, "the time list", status)) return fail();
-    MEMRDR(MEMNR(ARR::contim), contim, status);
+    if (!allocate(L.contim, static_cast<size_t>(std::max(c.nr, 1)), 0.0f, "the time list", status)) return fail();
+    MEMRDR(MEMNR(ARR::contim), L.contim, status);
     if (status != 0 || c.nr < 2) return fail();
-    const int32_t subLayers = exists(ARR::pavkfs) ? 3 : 1;
+    L.subLayers = exists(ARR::pavkfs) ? 3 : 1;
 
     // 1. The initial state, the user's unattended setting and where the
     // iteration starts.
-    InitialState initial;
-    if (!keepInitialState(initial, c, status)) return fail();
-    bool userUnattended = RUN.unattended;
+    if (!keepInitialState(L.initial, c, status)) return fail();
+    L.userUnattended = RUN.unattended;
     const int32_t h0 = IDENTIFICATION.iterations;
     run.stop = 0;
-    // The interpolation lock: a continued identification never shortens
-    // the step of its first iteration.
-    bool locked = h0 != 0;
-
-    // One run of the model: r = 0 the base run, else the sensitivity run of
-    // parameter r. Returns false after a failure; ended is set when the
-    // run's objective ended it (an interpolated base run, or convergence).
-    enum class Outcome { Done, Repeat, Converged };
-    auto oneRun = [&](int32_t r, Outcome& outcome) {
-        outcome = Outcome::Done;
-        const bool base = r == 0;
-        const int32_t h = IDENTIFICATION.iterations;
-        if (!inBlock("pidpfall", status, [&]() {
-                PIDPFALL(status);
-                return status == 0;
-            }) ||
-            !inBlock("pidset", status, [&]() {
-                PIDSET(subLayers, status);
-                return status == 0;
-            }))
-            return false;
-        if (!startRun(initial, c, status)) return false;
-
-        // The objective of the run; false after a failure, and the outcome
-        // for the base run.
-        auto objective = [&]() {
-            float J = 0.0f;
-            if (!inBlock("pidguete", status, [&]() {
-                    PIDGUETE(run.runIndex, J, status);
-                    return status == 0;
-                }))
-                return false;
-            const int32_t N = run.measuredValues;
-            CatValues v;
-            v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
-            CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
-            if (status != 0) return false;
-            if (!base) return true;
-            RUN.unattended = userUnattended;
-            history[static_cast<size_t>(h)][0] = J;
-            if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !locked) {
-                // Worse than the iteration before: the step taken back.
-                PIDINTER(status);
-                if (status != 0) return false;
-                RUN.unattended = true;
-                locked = true;
-                outcome = Outcome::Repeat;
-                return true;
-            }
-            // Accepted: the best factors so far, saved.
-            if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return false;
-            PIDSAVE(status);
-            if (status != 0) return false;
-            locked = false;
-            if (h >= 2) {
-                const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];
-                if (std::max(H1 - J, H0 - H1) < RUN.control.epsg) {
-                    CatValues e;
-                    e.r(RUN.control.epsg);
-                    CATMESS("PIDENT", PIDENTDATA::unitVariant(60, 61), e, status);
-                    if (status != 0) return false;
-                    run.stop = -1;
-                    outcome = Outcome::Converged;
-                }
-            }
-            return true;
-        };
-        // The output of a row; at the last row of an accepted base run the
-        // output saves what the save mask asks (unless steady), with the
-        // user's unattended setting, and the run is kept for the listing.
-        auto output = [&](bool last, bool saves) {
-            const bool final = base && last;
-            OUTPUT_RUN.savesHeld = !(final && saves);
-            OUTPUT(status);
-            OUTPUT_RUN.savesHeld = true;
-            if (status != 0) return false;
-            if (final) userUnattended = RUN.unattended;
-            RUN.unattended = true;
-            if (!copyHeads(status)) return false;
-            return !final || keepBaseRun(c, status);
-        };
-
-        if (c.nr == 2 && kind == 2) {
-            // Steady: the flow step over the whole span, in the base run a
-            // second time from the heads of the first.
-            setInterval(contim, 1);
-            for (int32_t pass = 1; pass <= (base ? 2 : 1); ++pass) {
-                setInterval(contim, 1);
-                RAVIER(callback, status);
-                if (status == 0) BRVIER(status);
-                if (status == 0) SOVIER(callback, status);
-                if (status != 0 || !copyHeads(status)) return false;
-            }
-            PIDENT(status);
-            if (status != 0) return false;
-            INITIAL_OUTPUT = false;
-            if (!objective()) return false;
-            if (outcome != Outcome::Done) return true;
-            return output(true, false);
-        }
-        for (int32_t g = 1; g <= c.nr - 1; ++g) {
-            setInterval(contim, g);
-            GEOFIL(callback, status);
-            if (status != 0) return false;
-            if (kind == 4 && RUN.control.randomWalkCount == 0) {
-                transportStep(status);
-                if (status != 0) return false;
-            }
-            PIDENT(status);
-            if (status != 0) return false;
-            INITIAL_OUTPUT = false;
-            const bool last = g == c.nr - 1;
-            if (last) {
-                if (!objective()) return false;
-                if (outcome != Outcome::Done) return true;
-            }
-            if (!output(last, true)) return false;
-        }
-        return true;
-    };
-
-    // 2. The iterations.
-    while (true) {
-        // The iteration history has room for the step of one more
-        // iteration.
-        if (IDENTIFICATION.iterations >= run.iterationLimit) {
-            CatValues v;
-            v.i(IDENTIFICATION.iterations);
-            CATMESS("PIDENT", 90, v, status);
-            if (status != 0) return fail();
-            break;
-        }
-        if (!inBlock("pidinit", status, [&]() {
-                PIDINIT(status);
-                return status == 0;
-            }))
-            return fail();
-        // The base run, again after an interpolation.
-        Outcome outcome = Outcome::Repeat;
-        while (outcome == Outcome::Repeat) {
-            std::fill(ZONES.values.begin(), ZONES.values.end(), 0.0f);
-            run.runIndex = c.np + 1;
-            if (!oneRun(0, outcome)) return fail();
-        }
-        if (outcome == Outcome::Converged) break;
-        // The sensitivity runs, each with its column of "piddf".
-        for (int32_t r = 1; r <= c.np; ++r) {
-            std::vector<float> column(static_cast<size_t>(c.np));
-            MEMRR2(MEMNR(ARR::piddf), column, 1, c.np, r, r, status);
-            if (status != 0) return fail();
-            if (column[static_cast<size_t>(r - 1)] == 0.0f) continue;
-            std::copy(column.begin(), column.end(), ZONES.values.begin());
-            run.runIndex = r;
-            if (!oneRun(r, outcome)) return fail();
-        }
-        // The Gauss-Newton step.
-        PIDGNW(userUnattended, status);
-        if (status != 0) return fail();
-        ++IDENTIFICATION.iterations;
-        if (run.stop == -1) {
-            // The user may go on although a test stopped the iteration; an
-            // unattended run does not.
-            if (!AFFIRM(english() ? "epsg/epsp reached, do you want to continue iteration"
-                                  : "Iteration fortsetzen, obwohl epsg/epsp erreicht",
-                        false))
-                break;
-            run.stop = 0;
-        }
-    }
+    L.locked = h0 != 0;
+    if (!iterate(L, status)) return fail();
 
     // 3. The factors of the last accepted base run, saved and listed.
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
@@ -538,5 +565,5 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
     if (status != 0) return fail();
     run.iterationsDone = IDENTIFICATION.iterations - h0;
     OUTPUT_RUN.savesHeld = false;
-    RUN.unattended = userUnattended;
+    RUN.unattended = L.userUnattended;
 }

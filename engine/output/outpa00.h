@@ -93,11 +93,6 @@ std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);
 // The soil code of a soil class (1 to 99), four characters, blank when the
 // class has none.
 std::string soilCode(int32_t soilClass);
-// The node lines (cell edges) of one direction of a grid level: for the
-// global grid (level 0) from the origin over the cells' widths; for a
-// magnifier from the left edge of its first global cell, factor lines per
-// global cell it covers, then the far edge of its last one. lines receives
-// cells + 1 values.
 // The packed cell indices of the cells the parameter tables mark for
 // subdivision (their LNVF field), sorted.
 std::vector<int32_t> markedCells();
@@ -106,6 +101,14 @@ std::string twoDigits(int32_t k);
 // The data folder of the model's tables ("geodbs"), without a trailing
 // separator.
 bool dataFolder(std::string& folder, int32_t& status);
+// The magnifier that covers each cell of the global grid (0: none), at the
+// cell's grid position - 1; cover holds at least m n l values.
+void magnifierCover(std::span<int32_t> cover);
+// The node lines (cell edges) of one direction of a grid level: for the
+// global grid (level 0) from the origin over the cells' widths; for a
+// magnifier from the left edge of its first global cell, factor lines per
+// global cell it covers, then the far edge of its last one. lines receives
+// cells + 1 values.
 void nodeLines(double origin, std::span<const float> widths, int32_t first, int32_t factor, int32_t cells,
                int32_t level, std::span<double> lines);
 }  // namespace PARTABLE

@@ -101,120 +101,192 @@ bool closeTable(DBFHandle dbf, const std::string& staged, const std::string& pat
     return false;
 }
 
-}  // namespace
+// What the steps of a level's cell table share: the arrays, the level and
+// its extents, the table's path and staged name, which optional arrays the
+// level has and the coverage map once it is made.
+struct CellTable {
+    const CellTableArrays& a;
+    int32_t level = 0, nx = 0, ny = 0, nz = 0;
+    std::string path{}, file{};
+    int32_t count = 0;  // the volumes
+    const MagnifierRecord* lupe = nullptr;
+    int64_t positions = 0;
+    bool gwn = false, bin = false, gwl = false;
+    bool covered = false;  // the coverage map is made
+    std::vector<int32_t> marked{};
 
-void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, int32_t nx, int32_t ny, int32_t nz,
-             int32_t& status) {
-    status = 0;
-    const std::string path = FIXEDTEXT::trimRight(table);
-    auto fail = [] { CATERR("outpa00"); };
-    auto message = [&](int32_t number) {
+    size_t at(int32_t i, int32_t j, int32_t k) const {
+        return static_cast<size_t>((i - 1) + int64_t{j - 1} * (nx + 1) + int64_t{k - 1} * (nx + 1) * (ny + 1));
+    }
+    // A message on the path; the table's failure.
+    bool message(int32_t number, int32_t& status) const {
         OUTPUTWORK::pathMessage("OUTPUT", number, path, status);
         if (status == 0) status = 4;
-        fail();
-    };
-    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
-    const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+        return false;
+    }
+};
 
-    // 1. and 2. The table with its fields, made beside its place.
-    OUTPUTFILES::StagingFolder staging;
-    DBFHandle dbf = createTable(staging, path, file, status);
-    if (dbf == nullptr) return fail();
-
-    // 3. and 4. Widths and node lines.
-    const int32_t count = DIVIERDATA.nvol;
+// 1. - 6. The table with its fields, made beside its place; the widths and
+// node lines; the volume at each position of the level; the position rows.
+bool positionRows(CellTable& t, OUTPUTFILES::StagingFolder& staging, int32_t& status) {
+    const CellTableArrays& a = t.a;
+    DBFHandle dbf = createTable(staging, t.path, t.file, status);
+    if (dbf == nullptr) return false;
     MEMRDR(MEMORYMOD::required(ARR::geodx, status), a.dx, status);
     if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), a.dy, status);
     if (status != 0) {
         DBFClose(dbf);
-        return fail();
+        return false;
     }
-    const MagnifierRecord& lupe = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
-    PARTABLE::nodeLines(MODEL_SPOOL.x0, a.dx, lupe.i1, lupe.iteil, nx, level, a.x);
-    PARTABLE::nodeLines(MODEL_SPOOL.y0, a.dy, lupe.j1, lupe.jteil, ny, level, a.y);
-
+    t.lupe = &MAGNIFIERS.record[static_cast<size_t>(std::clamp(t.level, 0, kMagnifierRecords))];
+    PARTABLE::nodeLines(MODEL_SPOOL.x0, a.dx, t.lupe->i1, t.lupe->iteil, t.nx, t.level, a.x);
+    PARTABLE::nodeLines(MODEL_SPOOL.y0, a.dy, t.lupe->j1, t.lupe->jteil, t.ny, t.level, a.y);
     // 5. The volume at each position of the level.
-    const int64_t positions = int64_t{nx + 1} * (ny + 1) * nz;
-    auto at = [&](int32_t i, int32_t j, int32_t k) {
-        return static_cast<size_t>((i - 1) + int64_t{j - 1} * (nx + 1) + int64_t{k - 1} * (nx + 1) * (ny + 1));
-    };
-    std::fill_n(a.index.begin(), positions, 0);
-    for (int32_t v = 1; v <= count; ++v) {
+    t.positions = int64_t{t.nx + 1} * (t.ny + 1) * t.nz;
+    std::fill_n(a.index.begin(), t.positions, 0);
+    for (int32_t v = 1; v <= t.count; ++v) {
         int32_t key = a.divizu[static_cast<size_t>(v - 1)], b = 0, c = 0, r = 0, s = 0;
         INDEXPK(2, key, b, c, r, s);
-        if (b == level && c >= 1 && c <= nx && r >= 1 && r <= ny && s >= 1 && s <= nz) a.index[at(c, r, s)] = v;
+        if (b == t.level && c >= 1 && c <= t.nx && r >= 1 && r <= t.ny && s >= 1 && s <= t.nz) a.index[t.at(c, r, s)] = v;
     }
-
     // 6. First pass: the position rows.
     int32_t row = 0;
     bool written = true;
-    for (int32_t j = 1; j <= ny + 1; ++j)
-        for (int32_t i = 1; i <= nx + 1; ++i)
-            for (int32_t k = 1; k <= nz; ++k, ++row) {
+    for (int32_t j = 1; j <= t.ny + 1; ++j)
+        for (int32_t i = 1; i <= t.nx + 1; ++i)
+            for (int32_t k = 1; k <= t.nz; ++k, ++row) {
                 written = written && DBFWriteDoubleAttribute(dbf, row, 0, a.x[static_cast<size_t>(i - 1)]) &&
                           DBFWriteDoubleAttribute(dbf, row, 1, a.y[static_cast<size_t>(j - 1)]) &&
-                          DBFWriteIntegerAttribute(dbf, row, 2, level) && DBFWriteIntegerAttribute(dbf, row, 3, i) &&
+                          DBFWriteIntegerAttribute(dbf, row, 2, t.level) && DBFWriteIntegerAttribute(dbf, row, 3, i) &&
                           DBFWriteIntegerAttribute(dbf, row, 4, j) && DBFWriteIntegerAttribute(dbf, row, 5, k) &&
-                          DBFWriteIntegerAttribute(dbf, row, 6, a.index[at(i, j, k)]);
+                          DBFWriteIntegerAttribute(dbf, row, 6, a.index[t.at(i, j, k)]);
             }
-    if (!closeTable(dbf, staging.path(file), path, written, status)) return fail();
-    if (!written) return message(30);
+    if (!closeTable(dbf, staging.path(t.file), t.path, written, status)) return false;
+    if (!written) return t.message(30, status);
+    return true;
+}
 
-    // 7. Optional arrays of the level.
-    const std::string recharge = ARR::magnifierName(ARR::geogwn, level);
-    const bool gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
-    if (gwn) {
+// 7. Optional arrays of the level: recharge, balance-area names and
+// aquifer codes.
+bool optionalArrays(CellTable& t, int32_t& status) {
+    const CellTableArrays& a = t.a;
+    const std::string recharge = ARR::magnifierName(ARR::geogwn, t.level);
+    t.gwn = !a.gwn.empty() && MEMNR(recharge) != 0;
+    if (t.gwn) {
         MEMRDR(MEMORYMOD::required(recharge, status), a.gwn, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
-    const bool bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
-    if (bin) {
+    t.bin = !a.pavbin.empty() && MEMNR(ARR::geobln) != 0;
+    if (t.bin) {
         std::fill(a.names.begin(), a.names.end(), 0x20202020);
         const int32_t index = MEMNR(ARR::geobln);
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
                                                                  static_cast<int64_t>(a.names.size())));
         if (n > 0) MEMRI1(index, a.names.first(static_cast<size_t>(n)), 1, n, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
-    const std::string aquifer = ARR::magnifierName(ARR::geogwl, level);
-    const bool gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
-    if (gwl) {
+    const std::string aquifer = ARR::magnifierName(ARR::geogwl, t.level);
+    t.gwl = !a.gwl.empty() && MEMNR(aquifer) != 0;
+    if (t.gwl) {
         MEMRDI(MEMORYMOD::required(aquifer, status), a.gwl, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
+    return true;
+}
 
-    // 8. to 10. Second pass: the parameters written into each row.
-    const std::string caption = "Write " + FIXEDTEXT::fit(file, 32);
-    GEOWORK(caption, 0.0f);
-    const std::string staged = staging.path(file);
+// The magnifier covering each global cell, made at the first volume of a
+// call.
+void coverageMap(CellTable& t) {
+    if (t.covered) return;
+    t.covered = true;
+    PARTABLE::magnifierCover(t.a.cover);
+}
+
+// 10. The parameters of volume v written into the row of position
+// (i, j, k).
+void volumeParameters(CellTable& t, std::string& text, int32_t i, int32_t j, int32_t k, int32_t v) {
+    const CellTableArrays& a = t.a;
+    const size_t w = static_cast<size_t>(v - 1);
+    const float z = a.divz[w], dz = a.divdz[w];
+    put(text, 43, fixed(z, 7, 2) + fixed(dz, 6, 2) + fixed(z + dz, 7, 2) + fixed(a.pavgela[w], 7, 2));
+    putPair(text, 70, a.pavkf[w], 8, 1, 3);
+    // Fault factors of the neighbour groups 1 to 3.
+    const int32_t* d = &a.divindst[w * 8];
+    int32_t list = d[0], value = a.pavindst[w];
+    for (int32_t g = 0; g < 3; ++g) {
+        for (int32_t q = 0; q < d[1 + g]; ++q, ++list, ++value) {
+            if (a.divindex[static_cast<size_t>(list - 1)] < 1) continue;
+            if (value < 1 || static_cast<size_t>(value) > a.pavsto.size()) continue;
+            float factor = a.pavsto[static_cast<size_t>(value - 1)];
+            if (g == 2 && factor == 0.0f) factor = 1.0f;
+            if (factor != 1.0f) putPair(text, 76 + 6 * g, factor, 8, 1, 3);
+        }
+    }
+    if (a.leakage[w] != 0.0f) putPair(text, 94, a.leakage[w], 8, 1, 3);
+    if (a.parane[w] > 0.0f) put(text, 100, fixed(a.parane[w], 5, 3));
+    if (a.parans[w] > 0.0f) put(text, 105, fixed(a.parans[w], 5, 3));
+    putPair(text, 110, a.pavs0[w], 10, 3, 5);
+    const size_t cell = static_cast<size_t>((i - 1) + int64_t{j - 1} * t.nx + int64_t{k - 1} * t.nx * t.ny);
+    if (t.gwn && a.gwn[cell] != 0.0f) put(text, 118, fixed(std::clamp(1.0e9 * a.gwn[cell], -99.9, 999.9), 5, 1));
+    put(text, 123, fixed(a.pavha[w], 7, 2));
+    if (!a.pavrh1.empty()) putPair(text, 130, a.pavrh1[w], 10, 3, 5);
+    if (t.bin) {
+        for (int32_t b = 0; b < 3; ++b) {
+            const int32_t number = a.pavbin[w * 3 + static_cast<size_t>(b)];
+            std::string name(4, ' ');
+            if (number >= 1 && static_cast<size_t>(number) <= a.names.size())
+                MOVITC(a.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
+            put(text, 138 + 4 * b, name.substr(0, 4));
+        }
+    }
+    if (!a.paviso.empty() && a.paviso[w] != 0) put(text, 150, integer(a.paviso[w], 2));
+    if (!a.isoth.empty() && a.isoth[w] != 0) put(text, 152, integer(a.isoth[w], 2));
+    put(text, 154, integer(OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz), 2));
+    // A volume whose cell the tables mark for subdivision.
+    if (std::binary_search(t.marked.begin(), t.marked.end(), a.divizu[w])) put(text, 156, "x");
+    coverageMap(t);
+    int32_t gi = i, gj = j, gk = k;
+    if (t.level > 0) {
+        gi = t.lupe->i1 + (i - 1) / std::max(t.lupe->iteil, 1);
+        gj = t.lupe->j1 + (j - 1) / std::max(t.lupe->jteil, 1);
+        gk = t.lupe->k1 + (k - 1) / std::max(t.lupe->kteil, 1);
+    }
+    if (gi >= 1 && gi <= MODEL_SPOOL.m && gj >= 1 && gj <= MODEL_SPOOL.n && gk >= 1 && gk <= MODEL_SPOOL.l)
+        put(text, 157, integer(a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)], 2));
+    if (t.gwl) {
+        std::string code(4, ' ');
+        MOVITC(a.gwl.subspan(cell, 1), code, 4);
+        put(text, 159, code.substr(0, 4));
+    }
+    if (!a.pavboden.empty() && a.pavboden[w] != 0) put(text, 163, PARTABLE::soilCode(a.pavboden[w]));
+}
+
+// A table left open by a failure is given up, so that the dBase layer is
+// free for the next table.
+bool abandonTable() {
+    int32_t closing = 0;
+    if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
+    return false;
+}
+
+// 8. - 10. Second pass: the parameters written into each row of the staged
+// table, whose rows must be the positions in their order.
+bool parameterRows(CellTable& t, const std::string& staged, const std::string& caption, int32_t& status) {
     DBASE::DBOPEN(staged, status);
-    if (status != 0) return fail();
-    auto abandon = [] {
-        // A table left open by a failure is given up, so that the dBase
-        // layer is free for the next table.
-        int32_t closing = 0;
-        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
-    };
-    const std::vector<int32_t> marked = PARTABLE::markedCells();
+    if (status != 0) return false;
+    t.marked = PARTABLE::markedCells();
     std::string text;
-    bool end = false, changed = false, covered = false;
+    bool end = false, changed = false;
     int64_t done = 0;
-    const int64_t cells = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n * MODEL_SPOOL.l;
-    for (int32_t j = 1; j <= ny + 1 && !end; ++j) {
-        for (int32_t i = 1; i <= nx + 1 && !end; ++i) {
-            for (int32_t k = 1; k <= nz && !end; ++k, ++done) {
-                GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(positions));
+    for (int32_t j = 1; j <= t.ny + 1 && !end; ++j) {
+        for (int32_t i = 1; i <= t.nx + 1 && !end; ++i) {
+            for (int32_t k = 1; k <= t.nz && !end; ++k, ++done) {
+                GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(t.positions));
                 DBASE::DBUPDATL(text, changed, end, status);
-                if (status != 0) {
-                    abandon();
-                    return fail();
-                }
+                if (status != 0) return abandonTable();
                 if (!end && done == 0 && text.find("muster") != std::string::npos)
                     DBASE::DBUPDATL(text, false, end, status);
-                if (status != 0) {
-                    abandon();
-                    return fail();
-                }
+                if (status != 0) return abandonTable();
                 if (end) break;
                 changed = false;
                 int32_t is = 0, jz = 0, mg = 0, f1 = 0, f2 = 0, f3 = 0;
@@ -222,105 +294,71 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
                 DBASE::DBINT(text, "jz", jz, f2);
                 DBASE::DBINT(text, "mg", mg, f3);
                 if (f1 != 0 || f2 != 0 || f3 != 0) {
-                    abandon();
-                    return message(20);
+                    abandonTable();
+                    return t.message(20, status);
                 }
                 if (is != i || jz != j || mg != k) {
                     CONSOLE::writeLine(FIXEDTEXT::trimRight(text));
                     CatValues v;
-                    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+                    v.a(t.path.substr(0, std::min<size_t>(t.path.size(), 64)), 64);
                     CATMESS("TLVTOOLS", 170, v, status);
                     if (status == 0) status = 4;
-                    abandon();
-                    return fail();
+                    return abandonTable();
                 }
                 int32_t v = 0;
-                if (i <= nx && j <= ny) {
+                if (i <= t.nx && j <= t.ny) {
                     int32_t flag = 0;
                     DBASE::DBINT(text, "idx", v, flag);
-                    if (flag != 0 || v < 0 || v > count) v = 0;
-                    if (v > 0 && a.divdz[static_cast<size_t>(v - 1)] <= 0.01f) v = 0;
+                    if (flag != 0 || v < 0 || v > t.count) v = 0;
+                    if (v > 0 && t.a.divdz[static_cast<size_t>(v - 1)] <= 0.01f) v = 0;
                 }
-                put(text, 33, PARTABLE::cellKey(level, i, j, k));
+                put(text, 33, PARTABLE::cellKey(t.level, i, j, k));
                 changed = true;
-                if (v == 0) continue;
-                const size_t w = static_cast<size_t>(v - 1);
-                const float z = a.divz[w], dz = a.divdz[w];
-                put(text, 43, fixed(z, 7, 2) + fixed(dz, 6, 2) + fixed(z + dz, 7, 2) + fixed(a.pavgela[w], 7, 2));
-                putPair(text, 70, a.pavkf[w], 8, 1, 3);
-                // Fault factors of the neighbour groups 1 to 3.
-                const int32_t* d = &a.divindst[w * 8];
-                int32_t list = d[0], value = a.pavindst[w];
-                for (int32_t g = 0; g < 3; ++g) {
-                    for (int32_t q = 0; q < d[1 + g]; ++q, ++list, ++value) {
-                        if (a.divindex[static_cast<size_t>(list - 1)] < 1) continue;
-                        if (value < 1 || static_cast<size_t>(value) > a.pavsto.size()) continue;
-                        float factor = a.pavsto[static_cast<size_t>(value - 1)];
-                        if (g == 2 && factor == 0.0f) factor = 1.0f;
-                        if (factor != 1.0f) putPair(text, 76 + 6 * g, factor, 8, 1, 3);
-                    }
-                }
-                if (a.leakage[w] != 0.0f) putPair(text, 94, a.leakage[w], 8, 1, 3);
-                if (a.parane[w] > 0.0f) put(text, 100, fixed(a.parane[w], 5, 3));
-                if (a.parans[w] > 0.0f) put(text, 105, fixed(a.parans[w], 5, 3));
-                putPair(text, 110, a.pavs0[w], 10, 3, 5);
-                const size_t cell = static_cast<size_t>((i - 1) + int64_t{j - 1} * nx + int64_t{k - 1} * nx * ny);
-                if (gwn && a.gwn[cell] != 0.0f)
-                    put(text, 118, fixed(std::clamp(1.0e9 * a.gwn[cell], -99.9, 999.9), 5, 1));
-                put(text, 123, fixed(a.pavha[w], 7, 2));
-                if (!a.pavrh1.empty()) putPair(text, 130, a.pavrh1[w], 10, 3, 5);
-                if (bin) {
-                    for (int32_t b = 0; b < 3; ++b) {
-                        const int32_t number = a.pavbin[w * 3 + static_cast<size_t>(b)];
-                        std::string name(4, ' ');
-                        if (number >= 1 && static_cast<size_t>(number) <= a.names.size())
-                            MOVITC(a.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
-                        put(text, 138 + 4 * b, name.substr(0, 4));
-                    }
-                }
-                if (!a.paviso.empty() && a.paviso[w] != 0) put(text, 150, integer(a.paviso[w], 2));
-                if (!a.isoth.empty() && a.isoth[w] != 0) put(text, 152, integer(a.isoth[w], 2));
-                put(text, 154, integer(OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz), 2));
-                // A volume whose cell the tables mark for subdivision.
-                if (std::binary_search(marked.begin(), marked.end(), a.divizu[w])) put(text, 156, "x");
-                // The coverage map, once per call, at the first volume.
-                if (!covered) {
-                    covered = true;
-                    std::fill_n(a.cover.begin(), cells, 0);
-                    for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
-                        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
-                        if (r.lucode == 0) continue;
-                        for (int32_t gk = std::max(r.k1, 1); gk <= std::min(r.k2, MODEL_SPOOL.l); ++gk)
-                            for (int32_t gj = std::max(r.j1, 1); gj <= std::min(r.j2, MODEL_SPOOL.n); ++gj)
-                                for (int32_t gi = std::max(r.i1, 1); gi <= std::min(r.i2, MODEL_SPOOL.m); ++gi)
-                                    a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)] = M;
-                    }
-                }
-                int32_t gi = i, gj = j, gk = k;
-                if (level > 0) {
-                    gi = lupe.i1 + (i - 1) / std::max(lupe.iteil, 1);
-                    gj = lupe.j1 + (j - 1) / std::max(lupe.jteil, 1);
-                    gk = lupe.k1 + (k - 1) / std::max(lupe.kteil, 1);
-                }
-                if (gi >= 1 && gi <= MODEL_SPOOL.m && gj >= 1 && gj <= MODEL_SPOOL.n && gk >= 1 && gk <= MODEL_SPOOL.l)
-                    put(text, 157, integer(a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)], 2));
-                if (gwl) {
-                    std::string code(4, ' ');
-                    MOVITC(a.gwl.subspan(cell, 1), code, 4);
-                    put(text, 159, code.substr(0, 4));
-                }
-                if (!a.pavboden.empty() && a.pavboden[w] != 0) put(text, 163, PARTABLE::soilCode(a.pavboden[w]));
+                if (v != 0) volumeParameters(t, text, i, j, k, v);
             }
         }
     }
     // The last step writes the last row back and finishes the table.
     if (!end) DBASE::DBUPDATL(text, changed, end, status);
-    abandon();
-    if (status != 0) return fail();
-    if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) return message(30);
+    abandonTable();
+    return status == 0;
+}
+
+}  // namespace
+
+void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, int32_t nx, int32_t ny, int32_t nz,
+             int32_t& status) {
+    status = 0;
+    auto fail = [] { CATERR("outpa00"); };
+    CellTable t{a, level, nx, ny, nz, FIXEDTEXT::trimRight(table)};
+    const size_t cut = t.path.find_last_of(INSTALL.pathSeparator);
+    t.file = cut == std::string::npos ? t.path : t.path.substr(cut + 1);
+    t.count = DIVIERDATA.nvol;
+    OUTPUTFILES::StagingFolder staging;
+    if (!positionRows(t, staging, status) || !optionalArrays(t, status)) return fail();
+    const std::string caption = "Write " + FIXEDTEXT::fit(t.file, 32);
+    GEOWORK(caption, 0.0f);
+    if (!parameterRows(t, staging.path(t.file), caption, status)) return fail();
+    if (!OUTPUTFILES::publishKeepingPrevious(staging, t.file, t.path)) {
+        t.message(30, status);
+        return fail();
+    }
     GEOWORK(caption, 100.0f);
-    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
+    OUTPUTWORK::pathMessage("OUTPUT", 50, t.path, status);
     if (status != 0) return fail();
+}
+
+void PARTABLE::magnifierCover(std::span<int32_t> cover) {
+    const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
+    std::fill_n(cover.begin(), int64_t{m} * n * l, 0);
+    for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
+        if (r.lucode == 0) continue;
+        for (int32_t k = std::max(r.k1, 1); k <= std::min(r.k2, l); ++k)
+            for (int32_t j = std::max(r.j1, 1); j <= std::min(r.j2, n); ++j)
+                for (int32_t i = std::max(r.i1, 1); i <= std::min(r.i2, m); ++i)
+                    cover[static_cast<size_t>(SUBBLDWORK::gridPosition(i, j, k) - 1)] = M;
+    }
 }
 
 bool PARTABLE::dataFolder(std::string& folder, int32_t& status) {
@@ -439,3 +477,4 @@ void OUTDBPN(int32_t& status) {
     if (!OUTPUTWORK::deleteIfThere(ARR::parzne, status) || !OUTPUTWORK::deleteIfThere(ARR::parzns, status)) return fail();
     status = 0;
 }
+

@@ -140,6 +140,247 @@ bool cells(const std::string& name, std::span<T> buffer, size_t count, bool requ
     return status == 0;
 }
 
+// What the steps of an old-layout table share: the level and its extents,
+// the scratch arrays of its cells, the magnifier marker grid and which of
+// the optional cell arrays are there.
+struct OldTable {
+    const OldTableScratch& s;
+    int32_t level = 0, columns = 0, rows = 0, layers = 0;
+    bool globalLayout = false, twoDigits = false;
+    int32_t m = 0, n = 0, l = 0;  // the global grid
+    size_t count = 0;             // the level's cells
+    const MagnifierRecord* lu = nullptr;
+    std::vector<int32_t> lupe{};   // the magnifier of every global cell
+    std::vector<int32_t> marks{};  // 100 for a cell marked for subdivision
+    bool bin = false, iso = false, carried = false;
+
+    size_t cell(int32_t i, int32_t j, int32_t k) const {
+        return static_cast<size_t>((i - 1) + int64_t{j - 1} * columns + int64_t{k - 1} * columns * rows);
+    }
+    std::string arrayName(std::string_view global) const { return ARR::magnifierName(global, level); }
+};
+
+// 2. The magnifier marker grid, made once.
+bool markerGrid(OldTable& t, int32_t& status) {
+    const OldTableScratch& s = t.s;
+    const size_t global = static_cast<size_t>(int64_t{t.m} * t.n * t.l);
+    if (MEMNR("&lupe") == 0) {
+        PARTABLE::magnifierCover(s.marker);
+        SUBBLDWORK::defineIntegers("&lupe", s.marker.first(global), static_cast<int32_t>(global), 0, status);
+        if (status != 0) return false;
+    }
+    t.lupe.assign(global, 0);
+    MEMRDI(MEMORYMOD::required("&lupe", status), t.lupe, status);
+    return status == 0;
+}
+
+// 3. Corners.
+bool corners(OldTable& t, int32_t& status) {
+    const OldTableScratch& s = t.s;
+    MEMRDR(MEMORYMOD::required(ARR::geodx, status), s.dx, status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), s.dy, status);
+    if (status != 0) return false;
+    t.lu = &MAGNIFIERS.record[static_cast<size_t>(std::clamp(t.level, 0, kMagnifierRecords))];
+    PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, t.lu->i1, t.lu->iteil, t.columns, t.level, s.x);
+    PARTABLE::nodeLines(MODEL_SPOOL.y0, s.dy, t.lu->j1, t.lu->jteil, t.rows, t.level, s.y);
+    return true;
+}
+
+// 4. The level's cell arrays, the recharge held to the table's field, and
+// the balance-area names when the cells have balance areas.
+bool levelCells(OldTable& t, int32_t& status) {
+    const OldTableScratch& s = t.s;
+    const size_t count = t.count;
+    auto p = [&](std::string_view global) { return t.arrayName(global); };
+    bool found = false;
+    if (!cells(p(ARR::geoz), s.z, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom), s.m, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geom2), s.m2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geom3), s.m3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf), s.kf, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geokf2), s.kf2, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geokf3), s.kf3, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geoh), s.h, count, true, 0.0f, found, status) ||
+        !cells(p(ARR::geogwn), s.gwn, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geogela), s.gela, count, false, 0.0f, found, status) ||
+        !cells(p(ARR::geobin), s.bin, count * 3, false, 0, t.bin, status) ||
+        !cells(p(ARR::geoiso), s.iso, count, false, 0, t.iso, status) ||
+        !cells(p(ARR::geoplupe), s.carried, count * 8, false, 0, t.carried, status))
+        return false;
+    for (size_t c = 0; c < count; ++c) {
+        if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
+        if (s.gwn[c] * 1.0e9f < -9.9f) s.gwn[c] = -9.9e-9f;
+    }
+    if (t.bin && MEMNR(ARR::geobln) != 0) {
+        std::fill(s.names.begin(), s.names.end(), 0x20202020);
+        const int32_t index = MEMORYMOD::required(ARR::geobln, status);
+        if (index == 0) return false;
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
+                                                                 static_cast<int64_t>(s.names.size())));
+        if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
+        if (status != 0) return false;
+    } else {
+        t.bin = false;
+    }
+    return true;
+}
+
+// 5. The cells of this level that the tables mark for subdivision take the
+// mark 100 in the marker copy (shown as "x").
+void subdivisionMarks(OldTable& t) {
+    t.marks.assign(t.count, 0);
+    for (int32_t key : PARTABLE::markedCells()) {
+        int32_t b = 0, c = 0, r = 0, k = 0;
+        INDEXPK(2, key, b, c, r, k);
+        if (b == t.level && c >= 1 && c <= t.columns && r >= 1 && r <= t.rows && k >= 1 && k <= t.layers)
+            t.marks[t.cell(c, r, k)] = 100;
+    }
+}
+
+// Contact codes of the level's cells.
+bool contactCodes(OldTable& t, MEMORYMOD::Binding& bind, std::span<const int32_t> divizu, int32_t& status) {
+    auto divz = bind.view<const float>(ARR::divz);
+    auto divdz = status == 0 ? bind.view<const float>(ARR::divdz) : std::span<const float>();
+    auto divindst = status == 0 ? bind.view<const int32_t>(ARR::divindst) : std::span<const int32_t>();
+    auto divindex = status == 0 ? bind.view<const int32_t>(ARR::divindex) : std::span<const int32_t>();
+    if (status != 0) return false;
+    std::fill_n(t.s.contact.begin(), t.count, 0);
+    for (size_t v = 0; v < divizu.size(); ++v) {
+        int32_t key = divizu[v], b = 0, c = 0, r = 0, k = 0;
+        INDEXPK(2, key, b, c, r, k);
+        if (b != t.level || c < 1 || c > t.columns || r < 1 || r > t.rows || k < 1 || k > t.layers) continue;
+        t.s.contact[t.cell(c, r, k)] =
+            OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, divz, divdz);
+    }
+    return true;
+}
+
+// The refinement marker of cell (i, j, k): "x" for a cell marked for
+// subdivision, else the magnifier of the global cell holding it.
+std::string refinementMarker(const OldTable& t, size_t c, int32_t i, int32_t j, int32_t k) {
+    int32_t gi = i, gj = j, gk = k;
+    if (t.level > 0) {
+        gi = (i - 1) / std::max(t.lu->iteil, 1) + t.lu->i1;
+        gj = (j - 1) / std::max(t.lu->jteil, 1) + t.lu->j1;
+        gk = (k - 1) / std::max(t.lu->kteil, 1) + t.lu->k1;
+    }
+    int32_t b = 0;
+    if (gi >= 1 && gi <= t.m && gj >= 1 && gj <= t.n && gk >= 1 && gk <= t.l)
+        b = t.lupe[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)];
+    if (t.marks[c] == 100) return "x";
+    if (t.twoDigits) return b == t.level ? "a" : "i";
+    return std::string(1, kDigits[std::clamp(b == 0 ? t.level : b, 0, 31)]);
+}
+
+// The parameters of a cell at least 0.011 m thick.
+void cellParameters(const OldTable& t, Record& rec, size_t c, int32_t i, int32_t j, int32_t k) {
+    const OldTableScratch& s = t.s;
+    rec.set("ZU", fixed(s.z[c], rec.width("ZU"), t.globalLayout ? 2 : 1));
+    const float thickness[3] = {s.m[c], s.m2[c], s.m3[c]};
+    const float kf[3] = {s.kf[c], s.kf2[c], s.kf3[c]};
+    for (int32_t sub = 0; sub < 3; ++sub) {
+        if (thickness[sub] < 0.01f) continue;
+        const std::string d(1, static_cast<char>('1' + sub));
+        rec.set("M" + d, fixed(thickness[sub], rec.width("M" + d), sub == 0 && t.globalLayout ? 2 : 1));
+        std::string mantissa, exponent;
+        PARTABLE::exponentPair(kf[sub], 8, 1, mantissa, exponent);
+        rec.set("KF" + d, mantissa);
+        rec.set("KE" + d, exponent);
+    }
+    rec.set("GWR", fixed(s.gwn[c] * 1.0e9, 4, 1));
+    rec.set("HAN", fixed(s.h[c] < -1.0e37f ? 0.0f : s.h[c], rec.width("HAN"), 2));
+    if (t.bin) {
+        auto names = [&](int32_t b) {
+            const int32_t number = s.bin[c * 3 + static_cast<size_t>(b)];
+            std::string name(4, ' ');
+            if (number >= 1 && static_cast<size_t>(number) <= s.names.size())
+                MOVITC(s.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
+            return name.substr(0, 4);
+        };
+        rec.set("BIL1", names(0));
+        rec.set("BIL2", names(1));
+        rec.set("BIL3", names(2));
+    }
+    rec.set("ISOT", integer(t.iso ? s.iso[c] : 0, 2));
+    rec.set("KOP", integer(s.contact[c], 2));
+    rec.set("R", refinementMarker(t, c, i, j, k));
+    if (t.carried) {
+        const int32_t* w = &s.carried[c * 8];
+        std::string text(8, ' ');
+        MOVITC(std::span<const int32_t>(w, 2), text, 8);
+        rec.set("GWL", text.substr(0, 4));
+        rec.set("BODEN", text.substr(4, 4));
+        rec.set("ISOTH", integer(w[2], 2));
+        float values[3];
+        std::memcpy(values, w + 4, sizeof values);
+        rec.set("NE", fixed(values[0], 5, 3));
+        rec.set("NS", fixed(values[1], 5, 3));
+        rec.set("S0", fixed(values[2], 5, 3));
+        rec.set("SEXP", integer(w[7], 2));
+    } else {
+        for (const char* f : {"ISOTH", "SEXP"}) rec.set(f, integer(0, 2));
+        for (const char* f : {"NE", "NS", "S0"}) rec.set(f, fixed(0.0, 5, 3));
+    }
+    rec.set("GEL", fixed(s.gela[c], 6, 2));
+}
+
+// 6. - 7. The table, made beside its place: one record per cell, one
+// record behind, rows outermost and layers innermost; then put in place.
+bool writeTable(const OldTable& t, const std::string& path, int32_t& status) {
+    const OldTableScratch& s = t.s;
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+    OUTPUTFILES::StagingFolder staging;
+    if (!staging.create(path)) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    const auto fields = oldFields(t.globalLayout);
+    const auto image = DBASE::tableImage(fields);
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staging.path(file), t.twoDigits ? 1 : 0, status);
+    if (status != 0) return false;
+    auto abandon = [] {
+        int32_t closing = 0;
+        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
+        return false;
+    };
+    Record rec(fields, t.twoDigits);
+    std::string held;
+    int64_t taken = 0;
+    for (int32_t j = 1; j <= t.rows; ++j) {
+        for (int32_t i = 1; i <= t.columns; ++i) {
+            for (int32_t k = 1; k <= t.layers; ++k) {
+                const size_t c = t.cell(i, j, k);
+                rec.clear();
+                rec.set("X", fixed(s.x[static_cast<size_t>(i - 1)], 11, 3));
+                rec.set("Y", fixed(s.y[static_cast<size_t>(j - 1)], 11, 3));
+                rec.set("LUPE", t.twoDigits ? integer(t.level, 2)
+                                            : std::string(1, kDigits[std::clamp(t.level, 0, 31)]));
+                rec.set("IS", integer(i, 3));
+                rec.set("JZ", integer(j, 3));
+                rec.set("MG", integer(k, 2));
+                if (s.m[c] >= 0.011f) cellParameters(t, rec, c, i, j, k);
+                if (taken > 0) {
+                    DBASE::DBWRITS(taken == 1 ? 1 : 2, held, status);
+                    if (status != 0) return abandon();
+                }
+                held = rec.text();
+                ++taken;
+            }
+        }
+    }
+    DBASE::DBWRITS(3, held, status);
+    if (status != 0) return abandon();
+    if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {
+        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
+    return status == 0;
+}
+
 }  // namespace
 
 void resetOutpar() {
@@ -151,8 +392,9 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);
     auto fail = [] { CATERR("outpar"); };
-    const int32_t m = MODEL_SPOOL.m, n = MODEL_SPOOL.n, l = MODEL_SPOOL.l;
-    const bool twoDigits = MODEL_SPOOL.codeForm == 2;
+    OldTable t{s, level, columns, rows, layers, globalLayout, MODEL_SPOOL.codeForm == 2,
+               MODEL_SPOOL.m, MODEL_SPOOL.n, MODEL_SPOOL.l};
+    t.count = static_cast<size_t>(int64_t{columns} * rows * layers);
     MEMORYMOD::Binding bind(status);
     auto divizu = bind.view<const int32_t>(ARR::divizu);
     if (!SUBBLDWORK::holdsVolumeCounts(bind)) return fail();
@@ -162,217 +404,13 @@ void OUTPAR(std::string_view table, const OldTableScratch& s, int32_t level, int
         if (!prepare(divizu, s, status)) return fail();
         g_prepared = true;
     }
-    // 2. The magnifier marker grid.
-    const size_t global = static_cast<size_t>(int64_t{m} * n * l);
-    if (MEMNR("&lupe") == 0) {
-        std::fill_n(s.marker.begin(), global, 0);
-        for (int32_t M = 1; M <= SUBBLDWORK::magnifierCount(); ++M) {
-            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(M)];
-            if (r.lucode == 0) continue;
-            for (int32_t k = std::max(r.k1, 1); k <= std::min(r.k2, l); ++k)
-                for (int32_t j = std::max(r.j1, 1); j <= std::min(r.j2, n); ++j)
-                    for (int32_t i = std::max(r.i1, 1); i <= std::min(r.i2, m); ++i)
-                        s.marker[static_cast<size_t>(SUBBLDWORK::gridPosition(i, j, k) - 1)] = M;
-        }
-        SUBBLDWORK::defineIntegers("&lupe", s.marker.first(global), static_cast<int32_t>(global), 0, status);
-        if (status != 0) return fail();
-    }
-    std::vector<int32_t> lupe(global);
-    MEMRDI(MEMORYMOD::required("&lupe", status), lupe, status);
-    if (status != 0) return fail();
-
-    // 3. Corners.
-    MEMRDR(MEMORYMOD::required(ARR::geodx, status), s.dx, status);
-    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::geody, status), s.dy, status);
-    if (status != 0) return fail();
-    const MagnifierRecord& lu = MAGNIFIERS.record[static_cast<size_t>(std::clamp(level, 0, kMagnifierRecords))];
-    PARTABLE::nodeLines(MODEL_SPOOL.x0, s.dx, lu.i1, lu.iteil, columns, level, s.x);
-    PARTABLE::nodeLines(MODEL_SPOOL.y0, s.dy, lu.j1, lu.jteil, rows, level, s.y);
-
-    // 4. The level's cell arrays.
-    auto p = [level](std::string_view global) { return ARR::magnifierName(global, level); };
-    const size_t count = static_cast<size_t>(int64_t{columns} * rows * layers);
-    bool found = false, bin = false, iso = false, carried = false;
-    if (!cells(p(ARR::geoz), s.z, count, true, 0.0f, found, status) ||
-        !cells(p(ARR::geom), s.m, count, true, 0.0f, found, status) ||
-        !cells(p(ARR::geom2), s.m2, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geom3), s.m3, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geokf), s.kf, count, true, 0.0f, found, status) ||
-        !cells(p(ARR::geokf2), s.kf2, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geokf3), s.kf3, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geoh), s.h, count, true, 0.0f, found, status) ||
-        !cells(p(ARR::geogwn), s.gwn, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geogela), s.gela, count, false, 0.0f, found, status) ||
-        !cells(p(ARR::geobin), s.bin, count * 3, false, 0, bin, status) ||
-        !cells(p(ARR::geoiso), s.iso, count, false, 0, iso, status) ||
-        !cells(p(ARR::geoplupe), s.carried, count * 8, false, 0, carried, status))
-        return fail();
-    for (size_t c = 0; c < count; ++c) {
-        if (s.gwn[c] * 1.0e9f > 99.9f) s.gwn[c] = 9.99e-8f;
-        if (s.gwn[c] * 1.0e9f < -9.9f) s.gwn[c] = -9.9e-9f;
-    }
-    if (bin && MEMNR(ARR::geobln) != 0) {
-        std::fill(s.names.begin(), s.names.end(), 0x20202020);
-        const int32_t index = MEMORYMOD::required(ARR::geobln, status);
-        if (index == 0) return fail();
-        const int32_t k = static_cast<int32_t>(std::min<int64_t>(MEMORYMOD::entry(index).elementCount(),
-                                                                 static_cast<int64_t>(s.names.size())));
-        if (k > 0) MEMRI1(index, s.names.first(static_cast<size_t>(k)), 1, k, status);
-        if (status != 0) return fail();
-    } else {
-        bin = false;
-    }
-
-    // 5. The cells of this level that the tables mark for subdivision take
-    // the mark 100 in the marker copy (shown as "x").
-    std::vector<int32_t> marks(static_cast<size_t>(int64_t{columns} * rows * layers), 0);
-    for (int32_t key : PARTABLE::markedCells()) {
-        int32_t b = 0, c = 0, r = 0, k = 0;
-        INDEXPK(2, key, b, c, r, k);
-        if (b == level && c >= 1 && c <= columns && r >= 1 && r <= rows && k >= 1 && k <= layers)
-            marks[static_cast<size_t>((c - 1) + int64_t{r - 1} * columns + int64_t{k - 1} * columns * rows)] = 100;
-    }
-
-    // Contact codes of the level's cells.
-    auto divz = bind.view<const float>(ARR::divz);
-    auto divdz = status == 0 ? bind.view<const float>(ARR::divdz) : std::span<const float>();
-    auto divindst = status == 0 ? bind.view<const int32_t>(ARR::divindst) : std::span<const int32_t>();
-    auto divindex = status == 0 ? bind.view<const int32_t>(ARR::divindex) : std::span<const int32_t>();
-    if (status != 0) return fail();
-    std::fill_n(s.contact.begin(), count, 0);
-    for (size_t v = 0; v < divizu.size(); ++v) {
-        int32_t key = divizu[v], b = 0, c = 0, r = 0, k = 0;
-        INDEXPK(2, key, b, c, r, k);
-        if (b != level || c < 1 || c > columns || r < 1 || r > rows || k < 1 || k > layers) continue;
-        s.contact[static_cast<size_t>((c - 1) + int64_t{r - 1} * columns + int64_t{k - 1} * columns * rows)] =
-            OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, divz, divdz);
-    }
-
-    // 6. The table, made beside its place.
-    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
-    const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
-    OUTPUTFILES::StagingFolder staging;
-    if (!staging.create(path)) {
-        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
-    const auto fields = oldFields(globalLayout);
-    const auto image = DBASE::tableImage(fields);
-    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staging.path(file), twoDigits ? 1 : 0, status);
-    if (status != 0) return fail();
-    auto abandon = [] {
-        int32_t closing = 0;
-        if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
-    };
-
-    // 7. One record per cell, one record behind.
-    Record rec(fields, twoDigits);
-    std::string held;
-    int64_t taken = 0;
-    auto names = [&](size_t c, int32_t b) {
-        const int32_t number = s.bin[c * 3 + static_cast<size_t>(b)];
-        std::string name(4, ' ');
-        if (number >= 1 && static_cast<size_t>(number) <= s.names.size())
-            MOVITC(s.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
-        return name.substr(0, 4);
-    };
-    for (int32_t j = 1; j <= rows; ++j) {
-        for (int32_t i = 1; i <= columns; ++i) {
-            for (int32_t k = 1; k <= layers; ++k) {
-                const size_t c = static_cast<size_t>((i - 1) + int64_t{j - 1} * columns + int64_t{k - 1} * columns * rows);
-                rec.clear();
-                rec.set("X", fixed(s.x[static_cast<size_t>(i - 1)], 11, 3));
-                rec.set("Y", fixed(s.y[static_cast<size_t>(j - 1)], 11, 3));
-                rec.set("LUPE", twoDigits ? integer(level, 2) : std::string(1, kDigits[std::clamp(level, 0, 31)]));
-                rec.set("IS", integer(i, 3));
-                rec.set("JZ", integer(j, 3));
-                rec.set("MG", integer(k, 2));
-                if (s.m[c] >= 0.011f) {
-                    rec.set("ZU", fixed(s.z[c], rec.width("ZU"), globalLayout ? 2 : 1));
-                    const float thickness[3] = {s.m[c], s.m2[c], s.m3[c]};
-                    const float kf[3] = {s.kf[c], s.kf2[c], s.kf3[c]};
-                    for (int32_t sub = 0; sub < 3; ++sub) {
-                        if (thickness[sub] < 0.01f) continue;
-                        const std::string d(1, static_cast<char>('1' + sub));
-                        rec.set("M" + d, fixed(thickness[sub], rec.width("M" + d), sub == 0 && globalLayout ? 2 : 1));
-                        std::string mantissa, exponent;
-                        PARTABLE::exponentPair(kf[sub], 8, 1, mantissa, exponent);
-                        rec.set("KF" + d, mantissa);
-                        rec.set("KE" + d, exponent);
-                    }
-                    rec.set("GWR", fixed(s.gwn[c] * 1.0e9, 4, 1));
-                    rec.set("HAN", fixed(s.h[c] < -1.0e37f ? 0.0f : s.h[c], rec.width("HAN"), 2));
-                    if (bin) {
-                        rec.set("BIL1", names(c, 0));
-                        rec.set("BIL2", names(c, 1));
-                        rec.set("BIL3", names(c, 2));
-                    }
-                    rec.set("ISOT", integer(iso ? s.iso[c] : 0, 2));
-                    rec.set("KOP", integer(s.contact[c], 2));
-                    // The refinement marker of the global cell holding the cell.
-                    int32_t gi = i, gj = j, gk = k;
-                    if (level > 0) {
-                        gi = (i - 1) / std::max(lu.iteil, 1) + lu.i1;
-                        gj = (j - 1) / std::max(lu.jteil, 1) + lu.j1;
-                        gk = (k - 1) / std::max(lu.kteil, 1) + lu.k1;
-                    }
-                    int32_t b = 0;
-                    if (gi >= 1 && gi <= m && gj >= 1 && gj <= n && gk >= 1 && gk <= l)
-                        b = lupe[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)];
-                    if (marks[c] == 100) {
-                        rec.set("R", "x");
-                    } else if (twoDigits) {
-                        rec.set("R", b == level ? "a" : "i");
-                    } else {
-                        rec.set("R", std::string(1, kDigits[std::clamp(b == 0 ? level : b, 0, 31)]));
-                    }
-                    if (carried) {
-                        const int32_t* w = &s.carried[c * 8];
-                        std::string text(8, ' ');
-                        MOVITC(std::span<const int32_t>(w, 2), text, 8);
-                        rec.set("GWL", text.substr(0, 4));
-                        rec.set("BODEN", text.substr(4, 4));
-                        rec.set("ISOTH", integer(w[2], 2));
-                        float values[3];
-                        std::memcpy(values, w + 4, sizeof values);
-                        rec.set("NE", fixed(values[0], 5, 3));
-                        rec.set("NS", fixed(values[1], 5, 3));
-                        rec.set("S0", fixed(values[2], 5, 3));
-                        rec.set("SEXP", integer(w[7], 2));
-                    } else {
-                        for (const char* f : {"ISOTH", "SEXP"}) rec.set(f, integer(0, 2));
-                        for (const char* f : {"NE", "NS", "S0"}) rec.set(f, fixed(0.0, 5, 3));
-                    }
-                    rec.set("GEL", fixed(s.gela[c], 6, 2));
-                }
-                if (taken > 0) {
-                    DBASE::DBWRITS(taken == 1 ? 1 : 2, held, status);
-                    if (status != 0) {
-                        abandon();
-                        return fail();
-                    }
-                }
-                held = rec.text();
-                ++taken;
-            }
-        }
-    }
-    DBASE::DBWRITS(3, held, status);
-    if (status != 0) {
-        abandon();
-        return fail();
-    }
-    if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {
-        OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
-        if (status == 0) status = 4;
-        return fail();
-    }
-    OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
-    if (status != 0) return fail();
-    const int32_t plupe = MEMNR(p(ARR::geoplupe));
+    if (!markerGrid(t, status) || !corners(t, status) || !levelCells(t, status)) return fail();
+    subdivisionMarks(t);
+    if (!contactCodes(t, bind, divizu, status) || !writeTable(t, path, status)) return fail();
+    const int32_t plupe = MEMNR(t.arrayName(ARR::geoplupe));
     if (plupe != 0) MEMDEL(plupe, status);
     if (status != 0) return fail();
 }
 
 VELDRA_SUBSYSTEM(parameter_tables, resetOutpar)
+

@@ -87,6 +87,419 @@ std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calend
     return d;
 }
 
+// What the steps of an element table share: the grid's cells and extents,
+// the order of the records and their chunks, and the names of the balance
+// areas as the table shows them.
+struct ElementTable {
+    const OUTRMAS::ElementCells& c;
+    int32_t time, k, nI, nJ, nK, n;
+    bool withIgwf, section;
+    std::span<const double> storage;
+    float rateFactor;
+    size_t cells = 0, columns = 0;
+    // The records go column by column of the grid (row j, column i), each
+    // column's layers from the top; columnStart[s] is the first record of
+    // grid column s, first[c] and firstColumn[c] the first record and grid
+    // column of chunk c.
+    std::vector<int64_t> columnStart{}, first{};
+    std::vector<size_t> firstColumn{};
+    std::vector<std::string> areaTexts{};
+
+    bool written(size_t p) const { return c.m1[p] >= 0.011f; }
+    size_t at(int32_t i, int32_t j, int32_t l) const {
+        return static_cast<size_t>(i - 1) +
+               static_cast<size_t>(nI) * (static_cast<size_t>(j - 1) + static_cast<size_t>(nJ) * static_cast<size_t>(l - 1));
+    }
+    int32_t columnI(size_t s) const { return static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1; }
+    int32_t rowJ(size_t s) const { return static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1; }
+    std::array<std::span<const float>, 10> flows() const {
+        return {c.qgn, c.qra, c.qbr, c.qwa, c.qxm, c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
+    }
+};
+
+// The records counted column by column of the grid and cut into chunks of
+// about kChunkRecords records that are formed side by side. The cells are
+// counted layer by layer, along the arrays.
+void planRecords(ElementTable& t) {
+    constexpr int64_t kChunkRecords = 2048;
+    t.cells = static_cast<size_t>(t.nI) * static_cast<size_t>(t.nJ) * static_cast<size_t>(t.nK);
+    t.columns = static_cast<size_t>(t.nI) * static_cast<size_t>(t.nJ);
+    t.columnStart.assign(t.columns + 1, 0);
+    for (int32_t l = 1; l <= t.nK; ++l) {
+        const size_t layer = t.columns * static_cast<size_t>(l - 1);
+        for (size_t s = 0; s < t.columns; ++s) t.columnStart[s + 1] += t.written(layer + s) ? 1 : 0;
+    }
+    for (size_t s = 0; s < t.columns; ++s) t.columnStart[s + 1] += t.columnStart[s];
+    t.first = {0};
+    t.firstColumn = {0};
+    for (size_t s = 0; s < t.columns; ++s) {
+        if (t.columnStart[s + 1] - t.first.back() >= kChunkRecords || s + 1 == t.columns) {
+            t.first.push_back(t.columnStart[s + 1]);
+            t.firstColumn.push_back(s + 1);
+        }
+    }
+    // The names of the balance areas as the table shows them, each made
+    // once.
+    t.areaTexts.assign(t.c.areaNames.size(), std::string(4, ' '));
+    for (size_t a = 0; a < t.areaTexts.size(); ++a) MOVITC(t.c.areaNames.subspan(a, 1), t.areaTexts[a], 4);
+}
+
+// Calls visit(i, j, l, p, r) for every record of chunk c, layer by layer:
+// the cells of a layer lie side by side in the arrays, where a grid
+// column's layers lie a whole layer apart.
+template <class Visit>
+void eachRecordByLayer(const ElementTable& t, size_t c, Visit&& visit) {
+    const size_t s0 = t.firstColumn[c], s1 = t.firstColumn[c + 1];
+    thread_local std::vector<int64_t> next;
+    next.assign(t.columnStart.begin() + static_cast<std::ptrdiff_t>(s0),
+                t.columnStart.begin() + static_cast<std::ptrdiff_t>(s1));
+    for (int32_t l = 1; l <= t.nK; ++l) {
+        const size_t layer = t.columns * static_cast<size_t>(l - 1);
+        for (size_t s = s0; s < s1; ++s) {
+            const size_t p = layer + s;
+            if (!t.written(p)) continue;
+            visit(t.columnI(s), t.rowJ(s), l, p, next[s - s0]++);
+        }
+    }
+}
+
+// Calls visit(i, j, l, p, r) for every record of chunk c in order.
+template <class Visit>
+void eachRecord(const ElementTable& t, size_t c, Visit&& visit) {
+    int64_t r = t.first[c];
+    for (size_t s = t.firstColumn[c]; s < t.firstColumn[c + 1]; ++s) {
+        const int32_t j = t.rowJ(s), i = t.columnI(s);
+        for (int32_t l = 1; l <= t.nK; ++l) {
+            const size_t p = t.at(i, j, l);
+            if (t.written(p)) visit(i, j, l, p, r++);
+        }
+    }
+}
+
+// A chunk's record as the arrays order it (layer by layer).
+struct Visit {
+    size_t p;
+    int32_t i, j, l;
+};
+// A run of the chunk's cells that lie side by side in the arrays (the
+// cells of one layer): cells p to p + n - 1 are visits t to t + n - 1.
+struct Run {
+    size_t p, t, n;
+};
+
+// The values of one chunk's cells in the order of its visits, and the
+// places of its records; the vectors are the formatting thread's own.
+struct ChunkValues {
+    std::vector<Visit> visits;
+    std::vector<Columns::Place> places;
+    std::vector<Run> runs;
+    std::vector<float> gathered[26];
+    std::vector<double> stored;
+    std::vector<int32_t> isotherms, igwfs, balances;
+    std::vector<int8_t> kops;
+    std::vector<char> lnvfs, gwls, comments;
+    // The places of the records in the order of the table, with the grid
+    // column and row of each.
+    std::vector<Columns::Place> inOrder;
+    std::vector<int32_t> orderI, orderJ;
+    std::span<const float> zb, m1, ground, kf, leak, ne, ns, s0, stx, sty, stz, h, vx, vy, vz;
+    std::array<std::span<const float>, 10> flow;
+
+    size_t cell(size_t t) const { return visits[t].p; }
+};
+
+// The chunk's records in the order of the arrays (layer by layer), and the
+// values of its cells taken from the arrays, run by run: a layer's cells of
+// the chunk take a line or two of each array, the next layer's a page or
+// more further on, where no hardware prefetch follows, so the start of the
+// runs some layers ahead is asked for while a run is copied.
+void gatherChunk(const ElementTable& t, size_t chunk, RowSink& sink, ChunkValues& g) {
+    g.visits.clear();
+    g.places.clear();
+    g.runs.clear();
+    eachRecordByLayer(t, chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
+        if (!g.runs.empty() && g.runs.back().p + g.runs.back().n == p) {
+            ++g.runs.back().n;
+        } else {
+            g.runs.push_back(Run{p, g.visits.size(), 1});
+        }
+        g.visits.push_back(Visit{p, i, j, l});
+        g.places.push_back(sink.place(r));
+    });
+    constexpr size_t kAhead = 4;
+    // A cell takes per values of the array (per at p), a visit as many of
+    // into.
+    auto gather = [&](auto array, auto& into, size_t per = 1) {
+        into.resize(per * g.visits.size());
+        for (size_t r = 0; r < g.runs.size(); ++r) {
+            if (r + kAhead < g.runs.size()) __builtin_prefetch(array.data() + per * g.runs[r + kAhead].p);
+            const Run& run = g.runs[r];
+            std::copy_n(array.data() + per * run.p, per * run.n, into.data() + per * run.t);
+        }
+    };
+    size_t slot = 0;
+    auto local = [&](std::span<const float> array) -> std::span<const float> {
+        std::vector<float>& into = g.gathered[slot++];
+        gather(array, into);
+        return into;
+    };
+    const OUTRMAS::ElementCells& c = t.c;
+    g.zb = local(c.zb), g.m1 = local(c.m1), g.ground = local(c.g), g.kf = local(c.kf), g.leak = local(c.leak);
+    g.ne = local(c.ne), g.ns = local(c.ns), g.s0 = local(c.s0), g.stx = local(c.stx), g.sty = local(c.sty);
+    g.stz = local(c.stz), g.h = local(c.h), g.vx = local(c.vx), g.vy = local(c.vy), g.vz = local(c.vz);
+    const auto flows = t.flows();
+    for (size_t q = 0; q < flows.size(); ++q) g.flow[q] = local(flows[q]);
+    if (t.storage.size() >= t.cells) {
+        gather(t.storage, g.stored);
+    } else {
+        g.stored.resize(g.visits.size());
+        for (size_t v = 0; v < g.visits.size(); ++v)
+            g.stored[v] = g.cell(v) < t.storage.size() ? t.storage[g.cell(v)] : 0.0;
+    }
+    // The codes and texts of the cells likewise.
+    gather(c.isotherm, g.isotherms);
+    if (t.withIgwf) gather(c.igwf, g.igwfs);
+    gather(c.balance, g.balances, 3);
+    gather(c.kop, g.kops);
+    gather(c.lnvf, g.lnvfs);
+    gather(c.gwl, g.gwls, 4);
+    gather(c.comments, g.comments, 20);
+    // The columns of the grid column's place go record by record, in the
+    // order of the table, where a grid column's records follow one another.
+    g.inOrder.clear();
+    g.orderI.clear();
+    g.orderJ.clear();
+    for (size_t s = t.firstColumn[chunk]; s < t.firstColumn[chunk + 1]; ++s) {
+        for (int64_t r = t.columnStart[s]; r < t.columnStart[s + 1]; ++r) {
+            g.inOrder.push_back(sink.place(r));
+            g.orderI.push_back(t.columnI(s));
+            g.orderJ.push_back(t.rowJ(s));
+        }
+    }
+}
+
+// The column writers over a chunk's records in the order of its visits.
+struct ChunkColumns {
+    Columns& w;
+    std::span<const Columns::Place> at;
+
+    template <class Value>
+    void real(size_t column, Value&& value) { w.realColumn(column, at, value); }
+    template <class Value>
+    void integers(size_t column, Value&& value) { w.integerColumn(column, at, value); }
+    void floats(size_t column, std::span<const float> array) {
+        w.realColumn(column, at, [&](size_t t, double& v) {
+            v = array[t];
+            return true;
+        });
+    }
+    void nonZero(size_t column, std::span<const float> array) {
+        w.realColumn(column, at, [&](size_t t, double& v) {
+            const float value = array[t];
+            v = value;
+            return value != 0.0f;
+        });
+    }
+    void scientific(size_t column, std::span<const float> array, bool skipZero) {
+        w.scientificColumn(column, at, [&](size_t t, double& v) {
+            const float value = array[t];
+            v = value;
+            return !skipZero || value != 0.0f;
+        });
+    }
+};
+
+// The columns of a record's time and place: ZEIT (or DATUM) to MG.
+void placeColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) {
+    Columns& w = o.w;
+    const std::span<const Columns::Place> inOrder(g.inOrder);
+    // The date column takes the date yyyymmdd as a number, as shapelib
+    // writes a date field; the time column the label.
+    o.integers(kZeit, [&](size_t, int32_t& v) {
+        v = t.time;
+        return true;
+    });
+    w.realColumn(kXm, inOrder, [&](size_t r, double& v) {
+        v = t.c.x[static_cast<size_t>(g.orderI[r] - 1)];
+        return true;
+    });
+    if (t.section) {
+        o.real(kYm, [&](size_t r, double& v) {
+            v = g.zb[r] + 0.5 * g.m1[r];
+            return true;
+        });
+    } else {
+        w.realColumn(kYm, inOrder, [&](size_t r, double& v) {
+            v = t.c.y[static_cast<size_t>(g.orderJ[r] - 1)];
+            return true;
+        });
+    }
+    if (MODEL_SPOOL.pa00) {
+        o.integers(kLupe, [&](size_t, int32_t& v) {
+            v = t.k;
+            return true;
+        });
+    } else if (t.k >= 1 && t.k < static_cast<int32_t>(kMagnifierLetters.size())) {
+        w.textColumn(kLupe, o.at, [&](size_t, std::string_view& v) {
+            v = kMagnifierLetters.substr(static_cast<size_t>(t.k), 1);
+            return true;
+        });
+    }
+    w.integerColumn(kIs, inOrder, [&](size_t r, int32_t& v) {
+        v = g.orderI[r];
+        return true;
+    });
+    w.integerColumn(kJz, inOrder, [&](size_t r, int32_t& v) {
+        v = g.orderJ[r];
+        return true;
+    });
+    o.integers(kMg, [&](size_t r, int32_t& v) {
+        v = g.visits[r].l;
+        return true;
+    });
+}
+
+// The columns of the cell's build and codes: ZU to KOP.
+void cellColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) {
+    Columns& w = o.w;
+    o.floats(kZu, g.zb);
+    o.floats(kM1, g.m1);
+    o.real(kZo, [&](size_t r, double& v) {
+        v = g.zb[r] + g.m1[r];
+        return true;
+    });
+    o.floats(kGel, g.ground);
+    o.scientific(kKf1, g.kf, false);
+    o.scientific(kLeak, g.leak, true);
+    o.floats(kNe, g.ne);
+    o.floats(kNs, g.ns);
+    o.floats(kS0, g.s0);
+    if (t.withIgwf)
+        o.integers(kIgwf, [&](size_t r, int32_t& v) {
+            v = g.igwfs[r];
+            return v != 0;
+        });
+    o.integers(kIsoth, [&](size_t r, int32_t& v) {
+        v = g.isotherms[r];
+        return v != 0;
+    });
+    for (size_t b = 0; b < 3; ++b) {
+        w.textColumn(kBil1 + b, o.at, [&](size_t r, std::string_view& v) {
+            const int32_t a = g.balances[3 * r + b];
+            if (a >= 1 && static_cast<size_t>(a) <= t.areaTexts.size()) {
+                v = t.areaTexts[static_cast<size_t>(a - 1)];
+                return true;
+            }
+            // No balance area: the field stays blank, as formed.
+            return false;
+        });
+    }
+    w.textColumn(kLnvf, o.at, [&](size_t r, std::string_view& v) {
+        v = std::string_view(&g.lnvfs[r], 1);
+        return v[0] != ' ';
+    });
+    w.textColumn(kGwl, o.at, [&](size_t r, std::string_view& v) {
+        v = std::string_view(g.gwls.data() + 4 * r, 4);
+        return v != "    ";
+    });
+    o.integers(kKop, [&](size_t r, int32_t& v) {
+        v = g.kops[r];
+        return true;
+    });
+}
+
+// The columns of the results: STX to COM.
+void resultColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) {
+    o.scientific(kStx, g.stx, false);
+    o.scientific(kSty, g.sty, false);
+    o.scientific(kStz, g.stz, false);
+    o.floats(kH, g.h);
+    o.real(kGwn, [&](size_t r, double& v) {
+        const float qgn = g.flow[0][r];
+        const double area = static_cast<double>(t.c.dx[static_cast<size_t>(g.visits[r].i - 1)]) *
+                            t.c.dy[static_cast<size_t>(g.visits[r].j - 1)];
+        if (qgn == 0.0f || area <= 0.0 || t.rateFactor <= 0.0f) return false;
+        v = 1.0e9 * (qgn / t.rateFactor) / area;
+        return true;
+    });
+    for (size_t q = 0; q < g.flow.size(); ++q) o.nonZero(kQgn + q, g.flow[q]);
+    o.real(kQbil, [&](size_t r, double& v) {
+        double balance = 0.0;
+        for (size_t q = 0; q < g.flow.size(); ++q) {
+            const float value = g.flow[q][r];
+            balance += q < 4 ? value : -static_cast<double>(value);
+        }
+        v = balance;
+        return true;
+    });
+    o.real(kVorrat, [&](size_t r, double& v) {
+        v = g.stored[r];
+        return true;
+    });
+    for (const auto& [column, velocity] : {std::pair{kVx, g.vx}, std::pair{kVy, g.vy}, std::pair{kVz, g.vz}}) {
+        o.real(column, [&, &velocity = velocity](size_t r, double& v) {
+            v = velocity[r] * 86400.0;
+            return true;
+        });
+    }
+    o.real(kGwfa, [&](size_t r, double& v) {
+        v = static_cast<double>(g.ground[r]) - g.h[r];
+        return true;
+    });
+    for (int32_t s = 1; s <= t.n; ++s) {
+        o.real(kRh + static_cast<size_t>(s - 1), [&](size_t r, double& v) {
+            v = t.c.components[g.cell(r) + t.cells * static_cast<size_t>(s - 1)];
+            return true;
+        });
+    }
+    o.real(kRh + static_cast<size_t>(t.n), [&](size_t r, double& v) {
+        v = cellIndex(Cell{t.k, g.visits[r].i, g.visits[r].j, g.visits[r].l});
+        return true;
+    });
+    o.w.textColumn(kRh + static_cast<size_t>(t.n) + 1, o.at, [&](size_t r, std::string_view& v) {
+        v = std::string_view(g.comments.data() + 20 * r, 20);
+        return !blankComment(v.data());
+    });
+}
+
+// A chunk is formed column by column: the records of the chunk in the
+// order of the arrays (layer by layer), then each column over them.
+void formatChunk(const ElementTable& t, size_t chunk, RowSink& sink) {
+    thread_local ChunkValues g;
+    gatherChunk(t, chunk, sink, g);
+    ChunkColumns o{sink.columns(), std::span<const Columns::Place>(g.places)};
+    placeColumns(t, g, o);
+    cellColumns(t, g, o);
+    resultColumns(t, g, o);
+}
+
+// The chunk's shapes, formed and placed beside its records.
+void chunkShapes(const ElementTable& t, size_t chunk, ResultFile& file) {
+    const OUTRMAS::ElementCells& c = t.c;
+    thread_local std::vector<ResultFile::Box> boxes;
+    boxes.clear();
+    eachRecord(t, chunk, [&](int32_t i, int32_t j, int32_t, size_t p, int64_t) {
+        // The cell's polygon: in plan, or standing in the x-elevation plane
+        // of a vertical-section model.
+        const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
+        ResultFile::Box box;
+        box.x0 = c.x[static_cast<size_t>(i - 1)] - hx;
+        box.x1 = c.x[static_cast<size_t>(i - 1)] + hx;
+        if (t.section) {
+            box.y0 = c.zb[p];
+            box.y1 = static_cast<double>(c.zb[p]) + c.m1[p];
+            box.z = 1.0;
+        } else {
+            const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
+            box.y0 = c.y[static_cast<size_t>(j - 1)] - hy;
+            box.y1 = c.y[static_cast<size_t>(j - 1)] + hy;
+            box.z = c.zb[p];
+        }
+        boxes.push_back(box);
+    });
+    file.placeBoxes(t.first[chunk], boxes);
+}
+
 }  // namespace
 
 namespace OUTRMAS {
@@ -100,40 +513,8 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     const bool pa00 = MODEL_SPOOL.pa00;
     const bool section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
     const std::vector<Definition> definitions = elementDefinitions(n, withIgwf, calendar, pa00);
-
-    const size_t cells = static_cast<size_t>(nI) * static_cast<size_t>(nJ) * static_cast<size_t>(nK);
-    auto at = [&](int32_t i, int32_t j, int32_t l) {
-        return static_cast<size_t>(i - 1) + static_cast<size_t>(nI) * (static_cast<size_t>(j - 1) +
-                                                                      static_cast<size_t>(nJ) * static_cast<size_t>(l - 1));
-    };
-    auto written = [&](size_t p) { return c.m1[p] >= 0.011f; };
-    // The records go column by column of the grid (row j, column i), each
-    // column's layers from the top; columnStart[s] is the first record of
-    // grid column s. The columns are cut into chunks of about kChunkRecords
-    // records that are formed side by side. The cells are counted layer by
-    // layer, along the arrays.
-    constexpr int64_t kChunkRecords = 2048;
-    const size_t columns = static_cast<size_t>(nI) * static_cast<size_t>(nJ);
-    std::vector<int64_t> columnStart(columns + 1, 0);
-    for (int32_t l = 1; l <= nK; ++l) {
-        const size_t layer = columns * static_cast<size_t>(l - 1);
-        for (size_t s = 0; s < columns; ++s) columnStart[s + 1] += written(layer + s) ? 1 : 0;
-    }
-    for (size_t s = 0; s < columns; ++s) columnStart[s + 1] += columnStart[s];
-    const int64_t records = columnStart[columns];
-    std::vector<int64_t> first{0};
-    std::vector<size_t> firstColumn{0};
-    for (size_t s = 0; s < columns; ++s) {
-        if (columnStart[s + 1] - first.back() >= kChunkRecords || s + 1 == columns) {
-            first.push_back(columnStart[s + 1]);
-            firstColumn.push_back(s + 1);
-        }
-    }
-
-    // The names of the balance areas as the table shows them, each made
-    // once.
-    std::vector<std::string> areaTexts(c.areaNames.size(), std::string(4, ' '));
-    for (size_t a = 0; a < areaTexts.size(); ++a) MOVITC(c.areaNames.subspan(a, 1), areaTexts[a], 4);
+    ElementTable t{c, time, k, nI, nJ, nK, n, withIgwf, section, storage, rateFactor};
+    planRecords(t);
 
     // The table keeps its name; its shapes take the name without ".dbf"
     // (or, for another extension, the whole name) as their stem.
@@ -141,326 +522,13 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     if (stem.size() > 4 && FIXEDTEXT::lowerCopy(stem.substr(stem.size() - 4)) == ".dbf") stem.resize(stem.size() - 4);
     ResultFile file(path, stem, SHPT_POLYGONZ);
     file.boxShapes();
-    if (!file.create(definitions, records, path, status)) return CATERR("outrpara");
+    if (!file.create(definitions, t.columnStart[t.columns], path, status)) return CATERR("outrpara");
 
-    // Calls visit(i, j, l, p, r) for every record of chunk c, layer by
-    // layer: the cells of a layer lie side by side in the arrays, where a
-    // grid column's layers lie a whole layer apart.
-    auto eachRecordByLayer = [&](size_t c, auto&& visit) {
-        const size_t s0 = firstColumn[c], s1 = firstColumn[c + 1];
-        thread_local std::vector<int64_t> next;
-        next.assign(columnStart.begin() + static_cast<std::ptrdiff_t>(s0),
-                    columnStart.begin() + static_cast<std::ptrdiff_t>(s1));
-        for (int32_t l = 1; l <= nK; ++l) {
-            const size_t layer = columns * static_cast<size_t>(l - 1);
-            for (size_t s = s0; s < s1; ++s) {
-                const size_t p = layer + s;
-                if (!written(p)) continue;
-                const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
-                const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
-                visit(i, j, l, p, next[s - s0]++);
-            }
-        }
-    };
-    // Calls visit(i, j, l, p, r) for every record of chunk c in order.
-    auto eachRecord = [&](size_t c, auto&& visit) {
-        int64_t r = first[c];
-        for (size_t s = firstColumn[c]; s < firstColumn[c + 1]; ++s) {
-            const int32_t j = static_cast<int32_t>(s / static_cast<size_t>(nI)) + 1;
-            const int32_t i = static_cast<int32_t>(s % static_cast<size_t>(nI)) + 1;
-            for (int32_t l = 1; l <= nK; ++l) {
-                const size_t p = at(i, j, l);
-                if (written(p)) visit(i, j, l, p, r++);
-            }
-        }
-    };
-    const std::array<std::span<const float>, 10> flows = {c.qgn, c.qra, c.qbr, c.qwa, c.qxm,
-                                                          c.qxp, c.qym, c.qyp, c.qzu, c.qzo};
-    // A chunk is formed column by column: the records of the chunk in the
-    // order of the arrays (layer by layer), then each column over them.
-    struct Visit {
-        size_t p;
-        int32_t i, j, l;
-    };
-    // A run of the chunk's cells that lie side by side in the arrays (the
-    // cells of one layer): cells p to p + n - 1 are visits t to t + n - 1.
-    struct Run {
-        size_t p, t, n;
-    };
-    auto format = [&](size_t chunk, RowSink& sink) {
-        thread_local std::vector<Visit> visits;
-        thread_local std::vector<Columns::Place> places;
-        thread_local std::vector<Run> runs;
-        visits.clear();
-        places.clear();
-        runs.clear();
-        eachRecordByLayer(chunk, [&](int32_t i, int32_t j, int32_t l, size_t p, int64_t r) {
-            if (!runs.empty() && runs.back().p + runs.back().n == p) {
-                ++runs.back().n;
-            } else {
-                runs.push_back(Run{p, visits.size(), 1});
-            }
-            visits.push_back(Visit{p, i, j, l});
-            places.push_back(sink.place(r));
-        });
-        const std::span<const Columns::Place> at(places);
-        Columns& w = sink.columns();
-        const auto cell = [&](size_t t) { return visits[t].p; };
-        // The values of the chunk's cells in the order of the visits, taken
-        // from the arrays first, run by run: a layer's cells of the chunk
-        // take a line or two of each array, the next layer's a page or more
-        // further on, where no hardware prefetch follows, so the start of
-        // the runs some layers ahead is asked for while a run is copied.
-        constexpr size_t kAhead = 4;
-        // A cell takes per values of the array (per at p), a visit as many
-        // of into.
-        auto gather = [&](auto array, auto& into, size_t per = 1) {
-            into.resize(per * visits.size());
-            for (size_t r = 0; r < runs.size(); ++r) {
-                if (r + kAhead < runs.size()) __builtin_prefetch(array.data() + per * runs[r + kAhead].p);
-                const Run& run = runs[r];
-                std::copy_n(array.data() + per * run.p, per * run.n, into.data() + per * run.t);
-            }
-        };
-        thread_local std::vector<float> gathered[26];
-        thread_local std::vector<double> stored;
-        size_t slot = 0;
-        auto local = [&](std::span<const float> array) -> std::span<const float> {
-            std::vector<float>& into = gathered[slot++];
-            gather(array, into);
-            return into;
-        };
-        const std::span<const float> zb = local(c.zb), m1 = local(c.m1), ground = local(c.g), kf = local(c.kf),
-                                     leak = local(c.leak), ne = local(c.ne), ns = local(c.ns), s0 = local(c.s0),
-                                     stx = local(c.stx), sty = local(c.sty), stz = local(c.stz), h = local(c.h),
-                                     vx = local(c.vx), vy = local(c.vy), vz = local(c.vz);
-        std::array<std::span<const float>, 10> flow;
-        for (size_t q = 0; q < flows.size(); ++q) flow[q] = local(flows[q]);
-        if (storage.size() >= cells) {
-            gather(storage, stored);
-        } else {
-            stored.resize(visits.size());
-            for (size_t t = 0; t < visits.size(); ++t) stored[t] = cell(t) < storage.size() ? storage[cell(t)] : 0.0;
-        }
-        // The codes and texts of the cells likewise.
-        thread_local std::vector<int32_t> isotherms, igwfs, balances;
-        thread_local std::vector<int8_t> kops;
-        thread_local std::vector<char> lnvfs, gwls, comments;
-        gather(c.isotherm, isotherms);
-        if (withIgwf) gather(c.igwf, igwfs);
-        gather(c.balance, balances, 3);
-        gather(c.kop, kops);
-        gather(c.lnvf, lnvfs);
-        gather(c.gwl, gwls, 4);
-        gather(c.comments, comments, 20);
-        auto real = [&](size_t column, auto&& value) { w.realColumn(column, at, value); };
-        auto floats = [&](size_t column, std::span<const float> array) {
-            w.realColumn(column, at, [&](size_t t, double& v) {
-                v = array[t];
-                return true;
-            });
-        };
-        auto nonZero = [&](size_t column, std::span<const float> array) {
-            w.realColumn(column, at, [&](size_t t, double& v) {
-                const float value = array[t];
-                v = value;
-                return value != 0.0f;
-            });
-        };
-        auto integers = [&](size_t column, auto&& value) { w.integerColumn(column, at, value); };
-        auto scientific = [&](size_t column, std::span<const float> array, bool skipZero) {
-            w.scientificColumn(column, at, [&](size_t t, double& v) {
-                const float value = array[t];
-                v = value;
-                return !skipZero || value != 0.0f;
-            });
-        };
-        // The date column takes the date yyyymmdd as a number, as
-        // shapelib writes a date field; the time column the label.
-        integers(kZeit, [&](size_t, int32_t& v) {
-            v = time;
-            return true;
-        });
-        // The columns of the grid column's place go record by record, in
-        // the order of the table, where a grid column's records follow one
-        // another: its value is formed once and copied into the others.
-        thread_local std::vector<Columns::Place> inOrder;
-        thread_local std::vector<int32_t> orderI, orderJ;
-        inOrder.clear();
-        orderI.clear();
-        orderJ.clear();
-        for (size_t g = firstColumn[chunk]; g < firstColumn[chunk + 1]; ++g) {
-            const int32_t j = static_cast<int32_t>(g / static_cast<size_t>(nI)) + 1;
-            const int32_t i = static_cast<int32_t>(g % static_cast<size_t>(nI)) + 1;
-            for (int64_t r = columnStart[g]; r < columnStart[g + 1]; ++r) {
-                inOrder.push_back(sink.place(r));
-                orderI.push_back(i);
-                orderJ.push_back(j);
-            }
-        }
-        w.realColumn(kXm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
-            v = c.x[static_cast<size_t>(orderI[t] - 1)];
-            return true;
-        });
-        if (section) {
-            real(kYm, [&](size_t t, double& v) {
-                v = zb[t] + 0.5 * m1[t];
-                return true;
-            });
-        } else {
-            w.realColumn(kYm, std::span<const Columns::Place>(inOrder), [&](size_t t, double& v) {
-                v = c.y[static_cast<size_t>(orderJ[t] - 1)];
-                return true;
-            });
-        }
-        if (MODEL_SPOOL.pa00) {
-            integers(kLupe, [&](size_t, int32_t& v) {
-                v = k;
-                return true;
-            });
-        } else if (k >= 1 && k < static_cast<int32_t>(kMagnifierLetters.size())) {
-            w.textColumn(kLupe, at, [&](size_t, std::string_view& v) {
-                v = kMagnifierLetters.substr(static_cast<size_t>(k), 1);
-                return true;
-            });
-        }
-        w.integerColumn(kIs, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
-            v = orderI[t];
-            return true;
-        });
-        w.integerColumn(kJz, std::span<const Columns::Place>(inOrder), [&](size_t t, int32_t& v) {
-            v = orderJ[t];
-            return true;
-        });
-        integers(kMg, [&](size_t t, int32_t& v) {
-            v = visits[t].l;
-            return true;
-        });
-        floats(kZu, zb);
-        floats(kM1, m1);
-        real(kZo, [&](size_t t, double& v) {
-            v = zb[t] + m1[t];
-            return true;
-        });
-        floats(kGel, ground);
-        scientific(kKf1, kf, false);
-        scientific(kLeak, leak, true);
-        floats(kNe, ne);
-        floats(kNs, ns);
-        floats(kS0, s0);
-        if (withIgwf)
-            integers(kIgwf, [&](size_t t, int32_t& v) {
-                v = igwfs[t];
-                return v != 0;
-            });
-        integers(kIsoth, [&](size_t t, int32_t& v) {
-            v = isotherms[t];
-            return v != 0;
-        });
-        for (size_t b = 0; b < 3; ++b) {
-            w.textColumn(kBil1 + b, at, [&](size_t t, std::string_view& v) {
-                const int32_t a = balances[3 * t + b];
-                if (a >= 1 && static_cast<size_t>(a) <= areaTexts.size()) {
-                    v = areaTexts[static_cast<size_t>(a - 1)];
-                    return true;
-                }
-                // No balance area: the field stays blank, as formed.
-                return false;
-            });
-        }
-        w.textColumn(kLnvf, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(&lnvfs[t], 1);
-            return v[0] != ' ';
-        });
-        w.textColumn(kGwl, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(gwls.data() + 4 * t, 4);
-            return v != "    ";
-        });
-        integers(kKop, [&](size_t t, int32_t& v) {
-            v = kops[t];
-            return true;
-        });
-        scientific(kStx, stx, false);
-        scientific(kSty, sty, false);
-        scientific(kStz, stz, false);
-        floats(kH, h);
-        real(kGwn, [&](size_t t, double& v) {
-            const float qgn = flow[0][t];
-            const double area = static_cast<double>(c.dx[static_cast<size_t>(visits[t].i - 1)]) *
-                                c.dy[static_cast<size_t>(visits[t].j - 1)];
-            if (qgn == 0.0f || area <= 0.0 || rateFactor <= 0.0f) return false;
-            v = 1.0e9 * (qgn / rateFactor) / area;
-            return true;
-        });
-        for (size_t q = 0; q < flows.size(); ++q) nonZero(kQgn + q, flow[q]);
-        real(kQbil, [&](size_t t, double& v) {
-            double balance = 0.0;
-            for (size_t q = 0; q < flows.size(); ++q) {
-                const float value = flow[q][t];
-                balance += q < 4 ? value : -static_cast<double>(value);
-            }
-            v = balance;
-            return true;
-        });
-        real(kVorrat, [&](size_t t, double& v) {
-            v = stored[t];
-            return true;
-        });
-        for (const auto& [column, velocity] : {std::pair{kVx, vx}, std::pair{kVy, vy}, std::pair{kVz, vz}}) {
-            real(column, [&, &velocity = velocity](size_t t, double& v) {
-                v = velocity[t] * 86400.0;
-                return true;
-            });
-        }
-        real(kGwfa, [&](size_t t, double& v) {
-            v = static_cast<double>(ground[t]) - h[t];
-            return true;
-        });
-        for (int32_t s = 1; s <= n; ++s) {
-            real(kRh + static_cast<size_t>(s - 1), [&](size_t t, double& v) {
-                v = c.components[cell(t) + cells * static_cast<size_t>(s - 1)];
-                return true;
-            });
-        }
-        real(kRh + static_cast<size_t>(n), [&](size_t t, double& v) {
-            v = cellIndex(Cell{k, visits[t].i, visits[t].j, visits[t].l});
-            return true;
-        });
-        w.textColumn(kRh + static_cast<size_t>(n) + 1, at, [&](size_t t, std::string_view& v) {
-            v = std::string_view(comments.data() + 20 * t, 20);
-            return !blankComment(v.data());
-        });
-    };
-    // The chunk's shapes, formed and placed beside its records.
-    auto shapes = [&](size_t chunk) {
-        thread_local std::vector<ResultFile::Box> boxes;
-        boxes.clear();
-        eachRecord(chunk, [&](int32_t i, int32_t j, int32_t, size_t p, int64_t) {
-            // The cell's polygon: in plan, or standing in the
-            // x-elevation plane of a vertical-section model.
-            const double hx = 0.5 * c.dx[static_cast<size_t>(i - 1)];
-            ResultFile::Box box;
-            box.x0 = c.x[static_cast<size_t>(i - 1)] - hx;
-            box.x1 = c.x[static_cast<size_t>(i - 1)] + hx;
-            if (section) {
-                box.y0 = c.zb[p];
-                box.y1 = static_cast<double>(c.zb[p]) + c.m1[p];
-                box.z = 1.0;
-            } else {
-                const double hy = 0.5 * c.dy[static_cast<size_t>(j - 1)];
-                box.y0 = c.y[static_cast<size_t>(j - 1)] - hy;
-                box.y1 = c.y[static_cast<size_t>(j - 1)] + hy;
-                box.z = c.zb[p];
-            }
-            boxes.push_back(box);
-        });
-        file.placeBoxes(first[chunk], boxes);
-    };
     auto formatWithShapes = [&](size_t chunk, RowSink& sink) {
-        format(chunk, sink);
-        shapes(chunk);
+        formatChunk(t, chunk, sink);
+        chunkShapes(t, chunk, file);
     };
-    writeInChunks(file, first, formatWithShapes, {});
+    writeInChunks(file, t.first, formatWithShapes, {});
     file.finish(stem + ".shp", status);
     if (status >= 1) CATERR("outrpara");
 }

@@ -261,6 +261,346 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
     }
 }
 
+namespace {
+
+// What the steps of the movement share: the grid, the inputs, the
+// particles and their counts per volume, the working arrays and the
+// settings of the interval.
+struct Walk {
+    const VolumeGrid& grid;
+    const MoveInputs& in;
+    ParticleList particles;
+    const MoveWork& work;
+    size_t n = 0;
+    float dt = 0.0f;
+    double courant = 0.0, fT = 0.0, sqrtFV = 0.0;
+    int64_t moves = 0;  // the moves made, over all particles
+};
+
+// A moving particle: its volume (0-based), place and path length.
+struct Walker {
+    size_t i = 0;
+    double x = 0.0, y = 0.0, z = 0.0, path = 0.0;
+};
+
+// One move within a volume: the volume's neighbour record and size, the
+// particle's local coordinates (fractions of the widths), its velocities,
+// its dispersive jump and the time of the move.
+struct Move {
+    const int32_t* rec = nullptr;
+    double dx = 0.0, dy = 0.0, dz = 0.0, zb = 0.0;
+    double xi = 0.0, eta = 0.0, zp = 0.0, w = 0.0, zeta = 0.0;
+    double ux = 0.0, uy = 0.0, uz = 0.0;
+    double t = 0.0;
+    double Jx = 0.0, Jy = 0.0, Jz = 0.0;
+    double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
+};
+
+// 1. - 4. The particle's local coordinates, the bottom slopes towards the
+// neighbour it moves to, its velocities (fractions of the widths per
+// second) and the time the Courant bound allows of T.
+Move velocities(const Walk& walk, const Walker& p, double T) {
+    const VolumeGrid& grid = walk.grid;
+    const auto& g = grid.geometry;
+    const auto& vx = walk.in.faces.x;
+    const auto& vy = walk.in.faces.y;
+    const auto& vz = walk.in.faces.z;
+    const size_t i = p.i;
+    Move m;
+    m.rec = &grid.divindst[8 * i];
+    m.dx = g.dx[i], m.dy = g.dy[i], m.dz = grid.m[i], m.zb = grid.zb[i];
+    m.xi = 0.5 + (p.x - g.xc[i]) * inverse(m.dx), m.eta = 0.5 + (p.y - g.yc[i]) * inverse(m.dy);
+    m.zp = (p.z - m.zb) * inverse(m.dz);
+    m.w = (static_cast<double>(walk.in.head[i]) - m.zb) * inverse(m.dz);
+    m.zeta = m.w < 1.0 && m.w < m.zp ? 0.99 * m.w : m.zp;
+    // 2. Bottom slopes towards the neighbour the particle moves to.
+    auto slope = [&](double s, int32_t plus, int32_t minus, std::span<const float> width) {
+        const int32_t d = s > 0.5 ? plus : (s < 0.5 ? minus : -1);
+        if (d < 0 || m.rec[1 + d] < 1) return 0.0;
+        const auto e = neighbours(grid, i, d);
+        if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) return 0.0;
+        const size_t j = static_cast<size_t>(e[0] - 1);
+        const double sum = static_cast<double>(width[i]) + width[j];
+        if (!(sum > 0.0)) return 0.0;
+        const double dzb = static_cast<double>(grid.zb[j]) - grid.zb[i];
+        return 2.0 * (d == plus ? dzb : -dzb) / sum;
+    };
+    const double sx = slope(m.xi, kXp, kXm, g.dx), sy = slope(m.eta, kYp, kYm, g.dy);
+    // 3. Velocities (fractions of the widths per second).
+    m.ux = vx[2 * i] + m.xi * (vx[2 * i + 1] - vx[2 * i]);
+    m.uy = vy[2 * i] + m.eta * (vy[2 * i + 1] - vy[2 * i]);
+    // The rise along a sloping bottom: the horizontal movement in metres
+    // times the slope, as a fraction of the thickness.
+    m.uz = vz[2 * i] + m.zp * (vz[2 * i + 1] - vz[2 * i]) + (m.ux * m.dx * sx + m.uy * m.dy * sy) * inverse(m.dz);
+    const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
+    m.ux /= R;
+    m.uy /= R;
+    m.uz /= R;
+    // 4. Courant bound.
+    m.t = std::min(T, walk.courant / (std::max({std::fabs(m.ux), std::fabs(m.uy), std::fabs(m.uz)}) + 1e-20));
+    return m;
+}
+
+// 5. Dispersive jump per square root of time, its time held to the
+// volume's smallest jumps.
+void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
+    double aL = walk.in.dispersivity[p.i];
+    if (!(aL > 0.0)) return;
+    if (aL < 0.1) aL *= p.path;
+    const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
+    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+    const double N1 = RANNOR(), N2 = RANNOR();
+    const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * walk.fT);
+    if (vh > 1e-20) {
+        m.Jx = a * ax / v + b * (-ay / vh - ax * az / (vh * v));
+        m.Jy = a * ay / v + b * (ax / vh - ay * az / (vh * v));
+        m.Jz = (a * az / v + b * vh / v) * walk.sqrtFV;
+    } else {
+        m.Jx = b;
+        m.Jy = b;
+        m.Jz = a * walk.sqrtFV;
+    }
+    const float* smax = &walk.in.smin[3 * p.i];
+    double& t = m.t;
+    if (t * m.Jx * m.Jx > static_cast<double>(smax[0]) * smax[0]) t = (smax[0] / m.Jx) * (smax[0] / m.Jx);
+    if (t * m.Jy * m.Jy > static_cast<double>(smax[1]) * smax[1]) t = (smax[1] / m.Jy) * (smax[1] / m.Jy);
+    if (t * m.Jz * m.Jz > static_cast<double>(smax[2]) * smax[2]) t = (smax[2] / m.Jz) * (smax[2] / m.Jz);
+}
+
+// 6. Face bounds of the advective move.
+void faceBounds(Move& m) {
+    const int32_t* rec = m.rec;
+    double& t = m.t;
+    auto bound = [&](double s, double& u, int32_t plus, int32_t minus) {
+        if (s + u * t < 0.0) {
+            if (s <= 0.0 && rec[1 + minus] < 1) u = 0.0;
+            else if (u != 0.0) t = std::min(t, (-0.001 - s) / u);
+        } else if (s + u * t > 1.0) {
+            if (s >= 1.0 && rec[1 + plus] < 1) u = 0.0;
+            else if (u != 0.0) t = std::min(t, (1.001 - s) / u);
+        }
+    };
+    bound(m.xi, m.ux, kXp, kXm);
+    bound(m.eta, m.uy, kYp, kYm);
+    if (m.uz == 0.0) return;
+    if (m.zeta + m.uz * t < 0.0) {
+        if (m.zeta <= 0.0 && rec[1 + kZm] < 1) m.uz = 0.0;
+        else t = std::min(t, (-0.001 - m.zeta) / m.uz);
+    } else {
+        if (m.w < 1.0 && m.zeta + m.uz * t > m.w) {
+            m.uz = 0.0;
+            m.zeta = m.w;
+        }
+        if (m.zeta + m.uz * t > 1.0) {
+            if (m.zeta <= 1.0 && rec[1 + kZp] < 1) m.uz = 0.0;
+            else t = std::min(t, (1.001 - m.zeta) / m.uz);
+        }
+    }
+}
+
+// 7. - 8. The move of at least a minute (at most what is left of T): the
+// particle's new place and path; the time it took.
+double advance(const Walk& walk, Walker& p, Move& m, double T) {
+    const auto& g = walk.grid.geometry;
+    const size_t i = p.i;
+    const double tau = std::min(T, std::max(m.t, 60.0));
+    const double root = std::sqrt(tau);
+    m.xn = m.xi + m.ux * tau + m.Jx * root * inverse(m.dx);
+    m.en = m.eta + m.uy * tau + m.Jy * root * inverse(m.dy);
+    m.zn = m.zeta + m.uz * tau + m.Jz * root * inverse(m.dz);
+    p.x = m.dx * (m.xn - 0.5) + g.xc[i];
+    p.y = m.dy * (m.en - 0.5) + g.yc[i];
+    p.z = m.dz * m.zn + m.zb;
+    p.path += std::sqrt((m.ux * m.dx) * (m.ux * m.dx) + (m.uy * m.dy) * (m.uy * m.dy) + (m.uz * m.dz) * (m.uz * m.dz)) *
+              tau;
+    return tau;
+}
+
+// 9. Face crossings, each in the volume the tests before reached: the
+// particle enters the neighbour beyond the face, or stays on the face
+// where there is none (or none that joins).
+void crossFaces(const Walk& walk, Walker& p, Move& m) {
+    const VolumeGrid& grid = walk.grid;
+    const auto& g = grid.geometry;
+    const size_t n = walk.n;
+    auto local = [&]() {
+        m.xn = 0.5 + (p.x - g.xc[p.i]) * inverse(g.dx[p.i]);
+        m.en = 0.5 + (p.y - g.yc[p.i]) * inverse(g.dy[p.i]);
+        m.zn = (p.z - grid.zb[p.i]) * inverse(grid.m[p.i]);
+    };
+    auto enter = [&](int32_t j) {
+        p.i = static_cast<size_t>(j - 1);
+        local();
+    };
+    auto candidate = [&](int32_t d, bool search) -> int32_t {
+        const auto e = neighbours(grid, p.i, d);
+        if (e.empty()) return 0;
+        const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(p.x, p.y, p.z, e, grid);
+        return j >= 1 && static_cast<size_t>(j) <= n ? j : 0;
+    };
+    if (m.xn < 0.0) {
+        const int32_t j = candidate(kXm, false);
+        if (j < 1) p.x = g.xc[p.i] - 0.5 * g.dx[p.i];
+        else enter(j);
+    }
+    if (m.xn > 1.0) {
+        const int32_t j = candidate(kXp, false);
+        if (j < 1) p.x = g.xc[p.i] + 0.5 * g.dx[p.i];
+        else enter(j);
+    }
+    if (m.en < 0.0) {
+        const int32_t j = candidate(kYm, false);
+        if (j < 1) p.y = g.yc[p.i] - 0.5 * g.dy[p.i];
+        else enter(j);
+    }
+    if (m.en > 1.0) {
+        const int32_t j = candidate(kYp, true);
+        if (j < 1) p.y = g.yc[p.i] + 0.5 * g.dy[p.i];
+        else enter(j);
+    }
+    if (m.zn < 0.0) {
+        const int32_t j = candidate(kZm, false);
+        const double bottom = grid.zb[p.i];
+        if (j < 1 || static_cast<double>(grid.zb[static_cast<size_t>(j - 1)]) + grid.m[static_cast<size_t>(j - 1)] <
+                         bottom - 0.1)
+            p.z = bottom;
+        else
+            enter(j);
+    }
+    if (m.zn > 1.0) {
+        const int32_t j = candidate(kZp, false);
+        const double top = static_cast<double>(grid.zb[p.i]) + grid.m[p.i];
+        if (j < 1 || grid.zb[static_cast<size_t>(j - 1)] > top + 0.1) p.z = top;
+        else enter(j);
+    }
+}
+
+// Moves particle k over the time dt, move by move, and books it into the
+// volume it ends in.
+void moveParticle(Walk& walk, size_t k) {
+    const ParticleList& particles = walk.particles;
+    const int32_t start = particles.volume(k);
+    if (start < 1 || static_cast<size_t>(start) > walk.n) return;
+    Walker p{static_cast<size_t>(start - 1), particles.x(k), particles.y(k), particles.z(k), particles.path(k)};
+    double T = walk.dt;
+    while (T > 0.0) {
+        ++walk.moves;
+        Move m = velocities(walk, p, T);
+        dispersiveJump(walk, p, m);
+        faceBounds(m);
+        const double tau = advance(walk, p, m, T);
+        crossFaces(walk, p, m);
+        // 10.
+        T = std::max(0.0, T - tau);
+    }
+    const int32_t end = static_cast<int32_t>(p.i + 1);
+    if (end != start) {
+        --walk.work.counts[static_cast<size_t>(start - 1)];
+        ++walk.work.counts[p.i];
+        particles.setVolume(k, end);
+    }
+    particles.setX(k, p.x);
+    particles.setY(k, p.y);
+    particles.setZ(k, p.z);
+    particles.setPath(k, static_cast<float>(p.path));
+}
+
+// A mass that enters (positive) goes to the sources, one that leaves to
+// the sinks.
+void book(TRANSPORT::Accumulators& balance, double m) {
+    if (m > 0.0) balance.sources[0] += m;
+    else balance.sinks[0] += m;
+}
+
+// 5. Fixed-concentration volumes get back to their mass; the records of
+// those volumes take the deficit.
+void restorePrescribed(const Walk& walk, double mass, std::span<MigrationRecord> records,
+                       TRANSPORT::Accumulators& balance) {
+    const MoveInputs& in = walk.in;
+    const std::span<int32_t> counts = walk.work.counts;
+    for (size_t i = 0; i < walk.n; ++i) {
+        if (in.prescribed[i] == 0.0f) continue;
+        const double deficit = in.prescribed[i] - counts[i] * mass;
+        walk.work.pending[i] += deficit;
+        book(balance, deficit);
+    }
+    for (MigrationRecord& r : records) {
+        if (r.volume < 1 || static_cast<size_t>(r.volume) > walk.n) continue;
+        const size_t i = static_cast<size_t>(r.volume - 1);
+        if (in.prescribed[i] != 0.0f) r.second[0] += in.prescribed[i] - counts[i] * mass;
+    }
+}
+
+// 6. - 8. Decay, the concentrations and the mass the outflow takes.
+void decayAndOutflow(const Walk& walk, double mass, TRANSPORT::Accumulators& balance) {
+    const MoveInputs& in = walk.in;
+    const MoveWork& work = walk.work;
+    const float dt = walk.dt;
+    if (!in.decay.empty()) {
+        for (size_t i = 0; i < walk.n; ++i) {
+            const double decayed = mass * -std::expm1(-static_cast<double>(in.decay[i]) * dt) * work.counts[i];
+            work.pending[i] -= decayed;
+            balance.decay[0] += decayed;
+        }
+    }
+    for (size_t i = 0; i < walk.n; ++i) {
+        const double V = in.water[i];
+        const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
+        const double c = V > 1e-7 ? work.counts[i] * mass / (R * V) : 0.0;
+        work.concentration[i] = c;
+        const double out = static_cast<double>(dt) * in.outflow[i] * c;
+        if (out < 0.0) {
+            work.pending[i] += out;
+            work.outflowMass[i] += out;
+        }
+    }
+}
+
+// 9. Particles of dry volumes drop to the first wet volume below them.
+void dropFromDry(const Walk& walk, int32_t count) {
+    const VolumeGrid& grid = walk.grid;
+    const MoveInputs& in = walk.in;
+    const std::span<int32_t> counts = walk.work.counts;
+    const size_t n = walk.n;
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        const int32_t v = walk.particles.volume(k);
+        if (v < 1 || static_cast<size_t>(v) > n) continue;
+        size_t cur = static_cast<size_t>(v - 1);
+        if (grid.zb[cur] < in.head[cur]) continue;
+        for (size_t guard = 0; guard < n; ++guard) {
+            const auto below = neighbours(grid, cur, kZm);
+            if (below.empty()) break;
+            int32_t lastDry = 0;
+            bool stop = false;
+            for (int32_t e : below) {
+                if (e < 1 || static_cast<size_t>(e) > n) {
+                    stop = true;
+                    break;
+                }
+                const size_t j = static_cast<size_t>(e - 1);
+                const double top = static_cast<double>(grid.zb[j]) + grid.m[j];
+                if (top < static_cast<double>(grid.zb[cur]) - 0.1) {
+                    stop = true;
+                    break;
+                }
+                if (in.head[j] > grid.zb[j]) {
+                    --counts[static_cast<size_t>(v - 1)];
+                    ++counts[j];
+                    walk.particles.setVolume(k, e);
+                    walk.particles.setZ(k, std::min(static_cast<double>(in.head[j]), top));
+                    stop = true;
+                    break;
+                }
+                lastDry = e;
+            }
+            if (stop || lastDry == 0) break;
+            cur = static_cast<size_t>(lastDry - 1);
+        }
+    }
+}
+
+}  // namespace
+
 void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
               double& mass, const MoveWork& work, std::span<MigrationRecord> records,
               const MoveSettings& settings, TRANSPORT::Accumulators& balance, int32_t& status) {
@@ -270,192 +610,19 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         CATERR("rwalking");
     };
     const size_t n = grid.volumes();
-    const auto& g = grid.geometry;
-    const auto& vx = in.faces.x;
-    const auto& vy = in.faces.y;
-    const auto& vz = in.faces.z;
-    const bool decayOn = !in.decay.empty();
     const int32_t substeps = std::max(settings.substeps, 1);
     const float dt = settings.length;
-    const double courant = std::min(static_cast<double>(settings.courant), 0.05);
-    const double fT = settings.transverse, sqrtFV = std::sqrt(std::max(0.0, static_cast<double>(settings.vertical)));
+    Walk walk{grid, in, particles, work};
+    walk.n = n;
+    walk.dt = dt;
+    walk.courant = std::min(static_cast<double>(settings.courant), 0.05);
+    walk.fT = settings.transverse;
+    walk.sqrtFV = std::sqrt(std::max(0.0, static_cast<double>(settings.vertical)));
     // 1. - 2.
     balance.decay[0] = 0.0;
     std::span<int32_t> counts = work.counts;
     std::fill(work.pending.begin(), work.pending.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
     std::fill(work.outflowMass.begin(), work.outflowMass.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
-    auto book = [&](double m) {
-        if (m > 0.0) balance.sources[0] += m;
-        else balance.sinks[0] += m;
-    };
-    int64_t moves = 0;
-
-    // Moves particle k over the time dt.
-    auto move = [&](size_t k) {
-        const int32_t start = particles.volume(k);
-        if (start < 1 || static_cast<size_t>(start) > n) return;
-        size_t i = static_cast<size_t>(start - 1);
-        double x = particles.x(k), y = particles.y(k), z = particles.z(k);
-        double path = particles.path(k);
-        double T = dt;
-        while (T > 0.0) {
-            ++moves;
-            const int32_t* rec = &grid.divindst[8 * i];
-            const double dx = g.dx[i], dy = g.dy[i], dz = grid.m[i], zb = grid.zb[i];
-            const double xi = 0.5 + (x - g.xc[i]) * inverse(dx), eta = 0.5 + (y - g.yc[i]) * inverse(dy);
-            const double zp = (z - zb) * inverse(dz);
-            const double w = (static_cast<double>(in.head[i]) - zb) * inverse(dz);
-            double zeta = w < 1.0 && w < zp ? 0.99 * w : zp;
-            // 2. Bottom slopes towards the neighbour the particle moves to.
-            auto slope = [&](double s, int32_t plus, int32_t minus, std::span<const float> width) {
-                const int32_t d = s > 0.5 ? plus : (s < 0.5 ? minus : -1);
-                if (d < 0 || rec[1 + d] < 1) return 0.0;
-                const auto e = neighbours(grid, i, d);
-                if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > n) return 0.0;
-                const size_t j = static_cast<size_t>(e[0] - 1);
-                const double sum = static_cast<double>(width[i]) + width[j];
-                if (!(sum > 0.0)) return 0.0;
-                const double dzb = static_cast<double>(grid.zb[j]) - grid.zb[i];
-                return 2.0 * (d == plus ? dzb : -dzb) / sum;
-            };
-            const double sx = slope(xi, kXp, kXm, g.dx), sy = slope(eta, kYp, kYm, g.dy);
-            // 3. Velocities (fractions of the widths per second).
-            double ux = vx[2 * i] + xi * (vx[2 * i + 1] - vx[2 * i]);
-            double uy = vy[2 * i] + eta * (vy[2 * i + 1] - vy[2 * i]);
-            // The rise along a sloping bottom: the horizontal movement in
-            // metres times the slope, as a fraction of the thickness.
-            double uz = vz[2 * i] + zp * (vz[2 * i + 1] - vz[2 * i]) + (ux * dx * sx + uy * dy * sy) * inverse(dz);
-            const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
-            ux /= R;
-            uy /= R;
-            uz /= R;
-            // 4. Courant bound.
-            double t = std::min(T, courant / (std::max({std::fabs(ux), std::fabs(uy), std::fabs(uz)}) + 1e-20));
-            // 5. Dispersive jump per square root of time.
-            double Jx = 0.0, Jy = 0.0, Jz = 0.0;
-            double aL = in.dispersivity[i];
-            if (aL > 0.0) {
-                if (aL < 0.1) aL *= path;
-                const double ax = ux * dx, ay = uy * dy, az = uz * dz;
-                const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
-                const double N1 = RANNOR(), N2 = RANNOR();
-                const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * fT);
-                if (vh > 1e-20) {
-                    Jx = a * ax / v + b * (-ay / vh - ax * az / (vh * v));
-                    Jy = a * ay / v + b * (ax / vh - ay * az / (vh * v));
-                    Jz = (a * az / v + b * vh / v) * sqrtFV;
-                } else {
-                    Jx = b;
-                    Jy = b;
-                    Jz = a * sqrtFV;
-                }
-                const float* smax = &in.smin[3 * i];
-                if (t * Jx * Jx > static_cast<double>(smax[0]) * smax[0]) t = (smax[0] / Jx) * (smax[0] / Jx);
-                if (t * Jy * Jy > static_cast<double>(smax[1]) * smax[1]) t = (smax[1] / Jy) * (smax[1] / Jy);
-                if (t * Jz * Jz > static_cast<double>(smax[2]) * smax[2]) t = (smax[2] / Jz) * (smax[2] / Jz);
-            }
-            // 6. Face bounds of the advective move.
-            auto bound = [&](double s, double& u, int32_t plus, int32_t minus) {
-                if (s + u * t < 0.0) {
-                    if (s <= 0.0 && rec[1 + minus] < 1) u = 0.0;
-                    else if (u != 0.0) t = std::min(t, (-0.001 - s) / u);
-                } else if (s + u * t > 1.0) {
-                    if (s >= 1.0 && rec[1 + plus] < 1) u = 0.0;
-                    else if (u != 0.0) t = std::min(t, (1.001 - s) / u);
-                }
-            };
-            bound(xi, ux, kXp, kXm);
-            bound(eta, uy, kYp, kYm);
-            if (uz != 0.0) {
-                if (zeta + uz * t < 0.0) {
-                    if (zeta <= 0.0 && rec[1 + kZm] < 1) uz = 0.0;
-                    else t = std::min(t, (-0.001 - zeta) / uz);
-                } else {
-                    if (w < 1.0 && zeta + uz * t > w) {
-                        uz = 0.0;
-                        zeta = w;
-                    }
-                    if (zeta + uz * t > 1.0) {
-                        if (zeta <= 1.0 && rec[1 + kZp] < 1) uz = 0.0;
-                        else t = std::min(t, (1.001 - zeta) / uz);
-                    }
-                }
-            }
-            // 7. - 8. The move.
-            const double tau = std::min(T, std::max(t, 60.0));
-            const double root = std::sqrt(tau);
-            double xn = xi + ux * tau + Jx * root * inverse(dx);
-            double en = eta + uy * tau + Jy * root * inverse(dy);
-            double zn = zeta + uz * tau + Jz * root * inverse(dz);
-            x = dx * (xn - 0.5) + g.xc[i];
-            y = dy * (en - 0.5) + g.yc[i];
-            z = dz * zn + zb;
-            path += std::sqrt((ux * dx) * (ux * dx) + (uy * dy) * (uy * dy) + (uz * dz) * (uz * dz)) * tau;
-            // 9. Face crossings, each in the volume the tests before reached.
-            auto local = [&]() {
-                xn = 0.5 + (x - g.xc[i]) * inverse(g.dx[i]);
-                en = 0.5 + (y - g.yc[i]) * inverse(g.dy[i]);
-                zn = (z - grid.zb[i]) * inverse(grid.m[i]);
-            };
-            auto enter = [&](int32_t j) {
-                i = static_cast<size_t>(j - 1);
-                local();
-            };
-            auto candidate = [&](int32_t d, bool search) -> int32_t {
-                const auto e = neighbours(grid, i, d);
-                if (e.empty()) return 0;
-                const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(x, y, z, e, grid);
-                return j >= 1 && static_cast<size_t>(j) <= n ? j : 0;
-            };
-            if (xn < 0.0) {
-                const int32_t j = candidate(kXm, false);
-                if (j < 1) x = g.xc[i] - 0.5 * g.dx[i];
-                else enter(j);
-            }
-            if (xn > 1.0) {
-                const int32_t j = candidate(kXp, false);
-                if (j < 1) x = g.xc[i] + 0.5 * g.dx[i];
-                else enter(j);
-            }
-            if (en < 0.0) {
-                const int32_t j = candidate(kYm, false);
-                if (j < 1) y = g.yc[i] - 0.5 * g.dy[i];
-                else enter(j);
-            }
-            if (en > 1.0) {
-                const int32_t j = candidate(kYp, true);
-                if (j < 1) y = g.yc[i] + 0.5 * g.dy[i];
-                else enter(j);
-            }
-            if (zn < 0.0) {
-                const int32_t j = candidate(kZm, false);
-                const double bottom = grid.zb[i];
-                if (j < 1 || static_cast<double>(grid.zb[static_cast<size_t>(j - 1)]) + grid.m[static_cast<size_t>(j - 1)] <
-                                 bottom - 0.1)
-                    z = bottom;
-                else
-                    enter(j);
-            }
-            if (zn > 1.0) {
-                const int32_t j = candidate(kZp, false);
-                const double top = static_cast<double>(grid.zb[i]) + grid.m[i];
-                if (j < 1 || grid.zb[static_cast<size_t>(j - 1)] > top + 0.1) z = top;
-                else enter(j);
-            }
-            // 10.
-            T = std::max(0.0, T - tau);
-        }
-        const int32_t end = static_cast<int32_t>(i + 1);
-        if (end != start) {
-            --counts[static_cast<size_t>(start - 1)];
-            ++counts[i];
-            particles.setVolume(k, end);
-        }
-        particles.setX(k, x);
-        particles.setY(k, y);
-        particles.setZ(k, z);
-        particles.setPath(k, static_cast<float>(path));
-    };
 
     // 3. - 4. The sub-steps.
     GEOWORK("Random walk", 0.0f);
@@ -466,81 +633,14 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         if (status != 0) return fail();
         for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
             particles.setAge(k, particles.age(k) + dt);
-            if (dt > 0.0f) move(k);
+            if (dt > 0.0f) moveParticle(walk, k);
         }
-        // 5. Fixed-concentration volumes get back to their mass.
-        if (!in.prescribed.empty()) {
-            for (size_t i = 0; i < n; ++i) {
-                if (in.prescribed[i] == 0.0f) continue;
-                const double deficit = in.prescribed[i] - counts[i] * mass;
-                work.pending[i] += deficit;
-                book(deficit);
-            }
-            for (MigrationRecord& r : records) {
-                if (r.volume < 1 || static_cast<size_t>(r.volume) > n) continue;
-                const size_t i = static_cast<size_t>(r.volume - 1);
-                if (in.prescribed[i] != 0.0f) r.second[0] += in.prescribed[i] - counts[i] * mass;
-            }
-        }
-        // 6. Decay.
-        if (decayOn) {
-            for (size_t i = 0; i < n; ++i) {
-                const double decayed = mass * -std::expm1(-static_cast<double>(in.decay[i]) * dt) * counts[i];
-                work.pending[i] -= decayed;
-                balance.decay[0] += decayed;
-            }
-        }
-        // 7. - 8. Concentrations, and the mass the outflow takes.
-        for (size_t i = 0; i < n; ++i) {
-            const double V = in.water[i];
-            const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
-            const double c = V > 1e-7 ? counts[i] * mass / (R * V) : 0.0;
-            work.concentration[i] = c;
-            const double out = static_cast<double>(dt) * in.outflow[i] * c;
-            if (out < 0.0) {
-                work.pending[i] += out;
-                work.outflowMass[i] += out;
-            }
-        }
-        // 9. After the last sub-step: particles of dry volumes drop to the
-        // first wet volume below them, and the pending mass becomes
-        // particles once more.
+        if (!in.prescribed.empty()) restorePrescribed(walk, mass, records, balance);
+        decayAndOutflow(walk, mass, balance);
+        // 9. After the last sub-step: particles of dry volumes drop, and
+        // the pending mass becomes particles once more.
         if (s == substeps) {
-            for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
-                const int32_t v = particles.volume(k);
-                if (v < 1 || static_cast<size_t>(v) > n) continue;
-                size_t cur = static_cast<size_t>(v - 1);
-                if (grid.zb[cur] < in.head[cur]) continue;
-                for (size_t guard = 0; guard < n; ++guard) {
-                    const auto below = neighbours(grid, cur, kZm);
-                    if (below.empty()) break;
-                    int32_t lastDry = 0;
-                    bool stop = false;
-                    for (int32_t e : below) {
-                        if (e < 1 || static_cast<size_t>(e) > n) {
-                            stop = true;
-                            break;
-                        }
-                        const size_t j = static_cast<size_t>(e - 1);
-                        const double top = static_cast<double>(grid.zb[j]) + grid.m[j];
-                        if (top < static_cast<double>(grid.zb[cur]) - 0.1) {
-                            stop = true;
-                            break;
-                        }
-                        if (in.head[j] > grid.zb[j]) {
-                            --counts[static_cast<size_t>(v - 1)];
-                            ++counts[j];
-                            particles.setVolume(k, e);
-                            particles.setZ(k, std::min(static_cast<double>(in.head[j]), top));
-                            stop = true;
-                            break;
-                        }
-                        lastDry = e;
-                    }
-                    if (stop || lastDry == 0) break;
-                    cur = static_cast<size_t>(lastDry - 1);
-                }
-            }
+            dropFromDry(walk, count);
             status = 0;
             RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
                    status);
@@ -551,7 +651,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     // that what it booked equals the change of the particles' mass.
     double left = 0.0;
     for (size_t i = 0; i < n; ++i) left += work.pending[i];
-    book(-left);
+    book(balance, -left);
     // 5.
     GEOWORK("Random walk", 100.0f);
     double outflow = 0.0;
@@ -560,7 +660,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         outflow += work.outflowMass[i];
     }
     RANDOM_WALK.outflow = outflow;
-    RANDOM_WALK.moves += moves;
+    RANDOM_WALK.moves += walk.moves;
 }
 
 }  // namespace PARTICLES
