@@ -10,6 +10,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/tables/control_fields.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/tables/tablefolders.h"
 #include "foundation/store/edit.h"
@@ -45,19 +46,8 @@ std::string keyword7(std::string_view keyword) {
 
 namespace {
 
-// The fields of the control table.
-constexpr INPUTFIELDS::List kControlFields{std::to_array<FieldRequest>({{"keyword", kFieldText, true},
-                                                                       {"jnr", kFieldText, true},
-                                                                       {"datum", kFieldDate, true},
-                                                                       {"unit", kFieldText, true},
-                                                                       {"integer", kFieldInteger, true},
-                                                                       {"real", kFieldReal, true},
-                                                                       {"exp", kFieldReal, false},
-                                                                       {"com", kFieldText, true}})};
-constexpr int32_t kKeyword = kControlFields.slot("keyword"), kJnr = kControlFields.slot("jnr"),
-                  kDate = kControlFields.slot("datum"), kUnit = kControlFields.slot("unit"),
-                  kInteger = kControlFields.slot("integer"), kReal = kControlFields.slot("real"),
-                  kExponent = kControlFields.slot("exp");
+using TABLEFIELDS::kControlFields;
+using namespace TABLEFIELDS::CONTROLFIELD;
 using INPUTFIELDS::field;
 
 // Standard tables: a row "#" + code switched "r" names the table
@@ -508,7 +498,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         // The switch as written within its field, lower case; the keyword's
         // first 15 characters.
         std::string jnr =
-            std::string(FIXEDTEXT::trimmedBothView(std::string_view(field(kJnr).textValue).substr(0, jnrWidth)));
+            std::string(FIXEDTEXT::trimmedBothView(std::string_view(field(kSwitch).textValue).substr(0, jnrWidth)));
         UNCAPSLK(jnr);
         std::string keyword = field(kKeyword).textValue.substr(0, 15);
         UNCAPSLK(keyword);
@@ -531,7 +521,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.row = i;
         row.keyword = keyword;
         row.unit.assign(field(kUnit).textValue, 0, 10);
-        row.value = rowValue(field(kReal).realValue, field(kExponent).realValue);
+        row.value = rowValue(field(kRealField).realValue, field(kExponent).realValue);
         row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
@@ -542,8 +532,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             continue;
         }
         if (active) {
-            row.date.assign(field(kDate).textValue, 0, 10);
-            row.intValue = field(kInteger).intValue;
+            row.date.assign(field(kDateField).textValue, 0, 10);
+            row.intValue = field(kIntegerField).intValue;
             const std::string primary = primaryKeyword(key7);
             const auto [first, added] = firstActive.try_emplace(primary, row);
             if (!added && !sameValues(first->second, row)) {

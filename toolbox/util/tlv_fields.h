@@ -20,14 +20,15 @@
 
 namespace TLV {
 
-// Fills request entries 1, 2, ... with the fields in their order (names
-// padded to the entry's 32 characters) and gives their number, the count
-// DBREADER takes.
+// Fills request entries 1, 2, ... with the fields in their order (each
+// entry anew, names padded to its 32 characters) and gives their number,
+// the count DBREADER takes.
 inline int32_t requestFields(std::span<const TABLEFIELDS::Field> fields) {
     int32_t k = 0;
     for (const TABLEFIELDS::Field& f : fields) {
         if (k >= kMaxRequests) break;
         Request& r = REQUEST[static_cast<size_t>(++k)];
+        r = Request{};
         r.name = FIXEDTEXT::fit(f.name, 32);
         r.type = f.type;
         r.required = f.required;
