@@ -56,4 +56,39 @@ inline void request(InputTable& table, const Fields& list) {
     request(table, fields);
 }
 
+// The list of a table whose first column is the run's time (timeColumn():
+// "datum", a date, in a run in calendar dates, else "zeit", a time): the
+// list of either kind, the fields after the time the same slots in both.
+template <size_t N>
+struct TimedList {
+    List<N + 1> dated, timed;
+
+    // The slot of the time column.
+    consteval int32_t timeSlot() const { return dated.slot("datum"); }
+    // The slot of a field after the time column.
+    consteval int32_t slot(std::string_view name) const { return dated.slot(name); }
+    // The list of the run's kind.
+    const List<N + 1>& current() const { return timeColumn().type == kFieldDate ? dated : timed; }
+};
+template <size_t N>
+consteval TimedList<N> timedList(const std::array<FieldRequest, N>& rest) {
+    return {{TABLEFIELDS::join(std::to_array<FieldRequest>({{"datum", kFieldDate, true}}), rest)},
+            {TABLEFIELDS::join(std::to_array<FieldRequest>({{"zeit", kFieldReal, true}}), rest)}};
+}
+template <size_t N>
+void request(InputTable& table, const TimedList<N>& list) {
+    request(table, list.current());
+}
+
+// The tables of time spans: by dates in a run in calendar dates, else by
+// times of the run's unit.
+inline constexpr List kDateSpanFields{std::to_array<FieldRequest>(
+    {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}})};
+inline constexpr List kTimeSpanFields{std::to_array<FieldRequest>(
+    {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}})};
+inline constexpr int32_t kSpanStartDate = kDateSpanFields.slot("startdatum"),
+                         kSpanEndDate = kDateSpanFields.slot("enddatum"),
+                         kSpanStartTime = kTimeSpanFields.slot("startzeit"),
+                         kSpanEndTime = kTimeSpanFields.slot("endzeit");
+
 }  // namespace INPUTFIELDS

@@ -118,14 +118,12 @@ constexpr INPUTFIELDS::List kAreaFields{std::to_array<FieldRequest>({{"lupe", kF
                                                                     {"com", kFieldText, false}})};
 constexpr int32_t kAreaLupe = kAreaFields.slot("lupe"), kAreaIs = kAreaFields.slot("is"),
                   kAreaJz = kAreaFields.slot("jz"), kAreaId = kAreaFields.slot("efl_id");
-// The head-extreme spans: by dates in a run in calendar dates, else by
-// times.
-constexpr INPUTFIELDS::List kDateSpanFields{std::to_array<FieldRequest>(
-    {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}})};
-constexpr INPUTFIELDS::List kTimeSpanFields{std::to_array<FieldRequest>(
-    {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}})};
-constexpr int32_t kSpanStartDate = kDateSpanFields.slot("startdatum"), kSpanEndDate = kDateSpanFields.slot("enddatum"),
-                  kSpanStartTime = kTimeSpanFields.slot("startzeit"), kSpanEndTime = kTimeSpanFields.slot("endzeit");
+using INPUTFIELDS::kDateSpanFields;
+using INPUTFIELDS::kSpanEndDate;
+using INPUTFIELDS::kSpanEndTime;
+using INPUTFIELDS::kSpanStartDate;
+using INPUTFIELDS::kSpanStartTime;
+using INPUTFIELDS::kTimeSpanFields;
 
 // The concentration factor of the run's unit (kg/m3, g/l, mg/l, µg/l,
 // mmol/l, mol/l).
