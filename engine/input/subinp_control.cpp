@@ -10,7 +10,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/control_fields.h"
+#include "foundation/tables/project_fields.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/tables/tablefolders.h"
 #include "foundation/store/edit.h"

@@ -4,10 +4,11 @@
 // values or named arrays the same way, and uses these routines for it:
 //
 //   InputTable t = tableOfEntry("readxyz", entry);     // or tableAt(...)
-//   REQUESTFIELDS(t, {{"name", kFieldText, true}, ..., {"com", kFieldText, false}});
+//   INPUTFIELDS::request(t, kFields);  // the table's field list (subinp_fields.h)
 //   READTABLE(t, [&](int32_t record, int32_t& status) {
-//       ... use DBASE::REQUEST[k] of the fields; a bad value is reported with
-//       INPWAR(number, values, status) and the row skipped or corrected ...
+//       ... use INPUTFIELDS::field(kName) of the fields, by the slots of the
+//       list; a bad value is reported with INPWAR(number, values, status)
+//       and the row skipped or corrected ...
 //   }, status);
 //   if (status > 0) return;           // READTABLE has added "readxyz"
 //

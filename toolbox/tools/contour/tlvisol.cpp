@@ -18,6 +18,7 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "foundation/tables/geoutil.h"
+#include "foundation/tables/project_fields.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoblnpu.h"
@@ -55,22 +56,7 @@ using TABLEFIELDS::kText;
 // The fields of the map table: the map's time (a date in a run in calendar
 // dates, else a time), its settings, its reference time (the same kinds),
 // hextname and com.
-constexpr auto kMapSettings = std::to_array<Field>({{"mgwl", kInteger, true},
-                                                    {"isothema", kInteger, true},
-                                                    {"xmin", kReal, false},
-                                                    {"xmax", kReal, false},
-                                                    {"ymin", kReal, false},
-                                                    {"ymax", kReal, false},
-                                                    {"hmin", kReal, false},
-                                                    {"hmax", kReal, false},
-                                                    {"dh", kReal, false},
-                                                    {"grd", kInteger, false},
-                                                    {"lin", kInteger, true},
-                                                    {"tlv", kInteger, true},
-                                                    {"shp", kInteger, false},
-                                                    {"caption", kInteger, false},
-                                                    {"result", kInteger, false},
-                                                    {"fname", kText, false}});
+using TABLEFIELDS::kMapSettings;
 constexpr auto kMapTail = std::to_array<Field>({{"hextname", kText, false}, {"com", kText, false}});
 constexpr TABLEFIELDS::List kCalendarFields{TABLEFIELDS::join(
     TABLEFIELDS::join(TABLEFIELDS::join(std::to_array<Field>({{"datum", kDate, true}}), kMapSettings),
