@@ -193,15 +193,7 @@ bool LysimeterRead::finish(ClassSeries& c) {
         if (!warning(908, CatValues().i(c.number))) return false;
         warned = true;
     }
-    for (size_t i = 1; i < c.times.size(); ++i) {
-        if (c.times[i] > c.times[i - 1]) continue;
-        char label[16];
-        std::snprintf(label, sizeof label, "%10d", c.number);
-        int32_t shown = 0;
-        CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(c.times[i]), 10), shown);
-        warned = true;
-        break;
-    }
+    if (rechargeTimesOutOfOrder(c.number, c.times)) warned = true;
     return c.stored;
 }
 

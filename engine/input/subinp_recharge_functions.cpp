@@ -176,15 +176,7 @@ bool FunctionRead::store(Block& b, int32_t& s) {
     }
     b.times.resize(b.rows);
     b.rates.resize(b.rows);
-    for (size_t i = 1; i < b.rows; ++i) {
-        if (b.times[i] > b.times[i - 1]) continue;
-        char label[24];
-        std::snprintf(label, sizeof label, "%10d", b.number);
-        int32_t shown = 0;
-        CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(b.times[i]), 10), shown);
-        warned = true;
-        break;
-    }
+    if (rechargeTimesOutOfOrder(b.number, b.times)) warned = true;
     r.defined = true;
     r.points = K;
     r.depths = b.depths;
