@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/register/model_time.h"
@@ -28,4 +29,16 @@ std::string rechargeTimeText(double time) {
     char text[32];
     std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
     return FIXEDTEXT::fit(text, 10);
+}
+
+bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times) {
+    for (size_t i = 1; i < times.size(); ++i) {
+        if (times[i] > times[i - 1]) continue;
+        char label[24];
+        std::snprintf(label, sizeof label, "%10d", number);
+        int32_t shown = 0;
+        CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(times[i]), 10), shown);
+        return true;
+    }
+    return false;
 }

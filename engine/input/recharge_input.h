@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ extern RechargeTimeList RECHARGE_TIMES;
 // The a10 text of a table time for message 651 (a time given twice): a
 // date in calendar runs, else the time in the run's unit.
 std::string rechargeTimeText(double time);
+// The first of the times of a recharge function (or class) `number` that
+// does not follow the one before it, shown as INPUT 651 with the number and
+// that time; false when the times ascend.
+bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

@@ -20,6 +20,7 @@
 #include "foundation/register/no_value.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
@@ -65,19 +66,32 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     allocateWellGeometry(bc.nw);
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"name", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, false},
-                          {"x", kFieldReal, true},
-                          {"y", kFieldReal, true},
-                          {"name_ext", kFieldText, true}});
+    // The fields: the well's name and cell, its place, its external name,
+    // the ten further points of its path, com.
+    INPUTFIELDS::Fields fields(table.name);
+    fields.add(std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                            {"lupe", kFieldText, true},
+                                            {"is", kFieldInteger, true},
+                                            {"jz", kFieldInteger, true},
+                                            {"mg", kFieldInteger, false},
+                                            {"x", kFieldReal, true},
+                                            {"y", kFieldReal, true},
+                                            {"name_ext", kFieldText, true}}));
+    std::array<std::array<int32_t, 2>, 11> point{};  // x, y of the place and the ten points
+    point[0] = {fields.slot("x", status), fields.slot("y", status)};
     for (int32_t k = 1; k <= 10; ++k) {
-        REQUESTFIELD(table, 7 + 2 * k, {numbered("x", k), kFieldReal, false});
-        REQUESTFIELD(table, 8 + 2 * k, {numbered("y", k), kFieldReal, false});
+        point[static_cast<size_t>(k)] = {fields.add(numbered("x", k), kFieldReal, false),
+                                         fields.add(numbered("y", k), kFieldReal, false)};
     }
-    REQUESTFIELD(table, 29, {"com", kFieldText, false});
+    fields.add("com", kFieldText, false);
+    const int32_t nameSlot = fields.slot("name", status), lupeSlot = fields.slot("lupe", status),
+                  isSlot = fields.slot("is", status), jzSlot = fields.slot("jz", status),
+                  externalSlot = fields.slot("name_ext", status);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    INPUTFIELDS::request(table, fields);
     BOUNDARY::NameIndex names;
     names.load(status);
     if (status > 0) {
@@ -87,7 +101,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     TABLEOPEN(table, status);
     if (status > 0) return;
     // A table without name_ext has the older pname in its place.
-    if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, 8, {"pname", kFieldText, true});
+    if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, externalSlot, {"pname", kFieldText, true});
     const int32_t georbg = MEMNR(ARR::georbg);
     bool warned = false;
     int32_t warnStatus = 0;
@@ -96,15 +110,16 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         if (status > 0) return;
         if (kind == RowKind::Rejected) warned = true;
         if (kind != RowKind::Use) continue;
-        const auto& q = DBASE::REQUEST;
+        using INPUTFIELDS::field;
         int32_t k = 0;
-        if (!rowMagnifier(2, k)) {
+        if (!rowMagnifier(lupeSlot, k)) {
             INPWAR(678, CatValues(), warnStatus);
             warned = true;
             continue;
         }
         const char code = BOUNDARY::codeOf(k);
-        std::string name = rowWellName(BOUNDARY::stem(q[1].textValue), code, q[3].intValue, q[4].intValue);
+        std::string name = rowWellName(BOUNDARY::stem(field(nameSlot).textValue), code, field(isSlot).intValue,
+                                       field(jzSlot).intValue);
         const int32_t w = wellNumber(names, name);
         if (w == 0 && !MODEL_SECTION.subModel) {
             CatValues values;
@@ -115,7 +130,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         }
         // The record of the row, every field from the row or its default.
         WellGeometry g;
-        g.name = FIXEDTEXT::fit(q[8].textValue, 16);
+        g.name = FIXEDTEXT::fit(field(externalSlot).textValue, 16);
         if (FIXEDTEXT::isBlank(g.name)) {
             CatValues values;
             values.a("NAME_EXT", 12);
@@ -132,11 +147,11 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
             return;
         }
         g.path = record[1] == 3 ? 1 : 0;
-        g.x[0] = static_cast<float>(q[6].realValue);
-        g.y[0] = static_cast<float>(q[7].realValue);
+        g.x[0] = static_cast<float>(field(point[0][0]).realValue);
+        g.y[0] = static_cast<float>(field(point[0][1]).realValue);
         for (int32_t p = 1; p <= 10; ++p) {
-            const float x = static_cast<float>(q[static_cast<size_t>(7 + 2 * p)].realValue);
-            const float y = static_cast<float>(q[static_cast<size_t>(8 + 2 * p)].realValue);
+            const float x = static_cast<float>(field(point[static_cast<size_t>(p)][0]).realValue);
+            const float y = static_cast<float>(field(point[static_cast<size_t>(p)][1]).realValue);
             if (x > 0.0f && y > 0.0f) {
                 g.x[static_cast<size_t>(p)] = x;
                 g.y[static_cast<size_t>(p)] = y;
@@ -263,10 +278,13 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
         return;
     }
     InputTable table = tableOfEntry(kRoutine, entry);
-    REQUESTFIELDS(table, {{"name_ext", kFieldText, true},
-                          {"qbrun", kFieldReal, true},
-                          {"qbrumin", kFieldReal, true},
-                          {"com", kFieldText, false}});
+    constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"name_ext", kFieldText, true},
+                                                                     {"qbrun", kFieldReal, true},
+                                                                     {"qbrumin", kFieldReal, true},
+                                                                     {"com", kFieldText, false}})};
+    static constexpr int32_t kName = kFields.slot("name_ext"), kHighest = kFields.slot("qbrun"),
+                             kLowest = kFields.slot("qbrumin");
+    INPUTFIELDS::request(table, kFields);
     WELL_TARGETS.clear();
     const double f = BOUNDARY::rateFactor();
     bool warned = false;
@@ -274,9 +292,9 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
     READTABLE(
         table,
         [&](int32_t, int32_t&) {
-            const auto& q = DBASE::REQUEST;
+            using INPUTFIELDS::field;
             WellTarget target;
-            target.name = FIXEDTEXT::fit(q[1].textValue, 16);
+            target.name = FIXEDTEXT::fit(field(kName).textValue, 16);
             for (const WellGeometry& g : WELL_GEOMETRY.records) {
                 if (g.x[0] <= kNoValueLimit || g.name != target.name) continue;
                 if (g.well != 0) {
@@ -299,8 +317,8 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
                 warned = true;
                 return;
             }
-            target.qmax = static_cast<float>(q[2].realValue / f);
-            target.qmin = static_cast<float>(q[3].realValue / f);
+            target.qmax = static_cast<float>(field(kHighest).realValue / f);
+            target.qmin = static_cast<float>(field(kLowest).realValue / f);
             WELL_TARGETS.push_back(target);
         },
         status);

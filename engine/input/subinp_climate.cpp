@@ -45,6 +45,7 @@
 #include "foundation/register/model_time.h"
 #include "recharge_input.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
 
@@ -180,6 +181,234 @@ struct StationCut {
     std::vector<float> values;  // kind.columns per time
 };
 
+// What the steps of the shared reader share: the kind of table, its field
+// slots, the records of the station being read and the cut series of the
+// stations read.
+struct StationRead {
+    StationRead(const SeriesKind& k, bool mark, int32_t& s) : kind(k), errorMark(mark), status(s) {}
+    const SeriesKind& kind;
+    bool errorMark;
+    int32_t& status;
+    Period p = period();
+    size_t width = 0;
+    bool calendar = false;
+    // The fields: iklim, the time column, the values (pm_korr and etp, or
+    // evaw1 to evaw6), com.
+    INPUTFIELDS::Fields fields{""};
+    int32_t stationSlot = 0, timeSlot = 0;
+    std::array<int32_t, kMaxColumns> valueSlots{};
+    bool withStation = false;
+    int32_t highest = 1, last = 0;
+    bool anyAccepted = false;
+    std::array<float, kMaxColumns> firstValues{};  // of the table's first accepted record
+    std::vector<Record> records;                    // of the station being read
+    std::vector<StationCut> cuts;
+
+    bool requestFields(InputTable& table);
+    void closeStation();
+    void record();
+    bool buildSeries(StationSeries& series, const std::string& name);
+};
+
+// The value fields of the two tables.
+constexpr std::array<std::string_view, 2> kClimateValues{"pm_korr", "etp"};
+constexpr std::array<std::string_view, kMaxColumns> kEvaporationValues{"evaw1", "evaw2", "evaw3",
+                                                                       "evaw4", "evaw5", "evaw6"};
+
+// The fields of the kind, requested; false after a fault of the list.
+bool StationRead::requestFields(InputTable& table) {
+    fields = INPUTFIELDS::Fields(table.name);
+    const FieldRequest time = timeColumn();
+    fields.add("iklim", kFieldInteger, false);
+    fields.add(time.name, time.type, time.required);
+    for (int32_t c = 0; c < kind.columns; ++c) {
+        if (kind.evaporation) fields.add(kEvaporationValues[static_cast<size_t>(c)], kFieldReal, c == 0);
+        else fields.add(kClimateValues[static_cast<size_t>(c)], kFieldReal, true);
+    }
+    fields.add("com", kFieldText, false);
+    stationSlot = fields.slot("iklim", status);
+    timeSlot = fields.slot(time.name, status);
+    for (int32_t c = 0; c < kind.columns; ++c)
+        valueSlots[static_cast<size_t>(c)] =
+            fields.slot(kind.evaporation ? kEvaporationValues[static_cast<size_t>(c)]
+                                         : kClimateValues[static_cast<size_t>(c)],
+                        status);
+    if (status > 0) return false;
+    INPUTFIELDS::request(table, fields);
+    return true;
+}
+
+// The station whose records ended: its series cut to the period.
+void StationRead::closeStation() {
+    if (records.empty()) return;
+    long depthLine = -1;
+    Series s = stationSeries(records, 0, records.size(), kind, p, depthLine);
+    StationCut& cut = cuts.emplace_back();
+    cut.station = records.front().station;
+    cut.hasDepthLine = depthLine >= 0;
+    if (cut.hasDepthLine) cut.depth = records[static_cast<size_t>(depthLine)].values;
+    cut.times.resize(s.times.size());
+    cut.values.resize(s.times.size() * width);
+    for (size_t i = 0; i < s.times.size(); ++i) {
+        cut.times[i] = static_cast<float>(s.times[i]);
+        std::copy_n(s.values[i].begin(), width, cut.values.begin() + static_cast<long>(i * width));
+    }
+    records.clear();
+}
+
+// The row rule.
+void StationRead::record() {
+    using INPUTFIELDS::field;
+    Record rec;
+    if (withStation) {
+        rec.station = field(stationSlot).intValue;
+        if (rec.station <= 0) {
+            CONSOLE::writeLine("iklim muss > 0 sein!");
+            errorMark = true;
+            return;
+        }
+        if (anyAccepted && rec.station < last) {
+            int32_t shown = 0;
+            CATMESS("INPUT", 652, CatValues{}, shown);
+            errorMark = true;
+            return;
+        }
+    }
+    highest = std::max(highest, rec.station);
+    const DBASE::Request& time = field(timeSlot);
+    if (calendar) {
+        const std::string date = FIXEDTEXT::fit(time.textValue, 10);
+        rec.timed = date.compare(0, 2, "  ") != 0;
+        if (rec.timed) {
+            std::string text = date;
+            GEODATD(text, rec.time, 1);
+        }
+    } else {
+        rec.time = time.realValue * timeUnitFactor(MODEL_TIME.timeUnit);
+        // The climate table takes a time of 0 as none, the evaporation
+        // table an empty field.
+        rec.timed = kind.evaporation ? !time.missing : rec.time != 0.0;
+    }
+    if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
+    // The amounts of a record (mm over its interval) lie in what a climate
+    // gives: precipitation and potential evapotranspiration not below 0, no
+    // amount beyond 10 m (INPUT 3040). The depth line of the evaporation
+    // table holds depths, not amounts.
+    for (int32_t c = 0; c < kind.columns && (rec.timed || !kind.evaporation); ++c) {
+        const DBASE::Request& value = field(valueSlots[static_cast<size_t>(c)]);
+        if (kind.evaporation && value.missing) continue;
+        const ValueRange range = kind.evaporation ? ValueRange{-1.0e4, 1.0e4} : ValueRange{0.0, 1.0e4};
+        int32_t shown = 0;
+        if (!VALUEINRANGE(kind.evaporation ? kEvaporationValues[static_cast<size_t>(c)]
+                                           : kClimateValues[static_cast<size_t>(c)],
+                          value.realValue, range, shown)) {
+            errorMark = true;
+            return;
+        }
+    }
+    for (int32_t c = 0; c < kind.columns; ++c)
+        rec.values[static_cast<size_t>(c)] = static_cast<float>(field(valueSlots[static_cast<size_t>(c)]).realValue);
+    if (!anyAccepted) firstValues = rec.values;
+    if (!records.empty() && records.front().station != rec.station) closeStation();
+    last = rec.station;
+    anyAccepted = true;
+    records.push_back(rec);
+}
+
+// The station series and their checks; false after a failure (status
+// positive, the routine on the traceback).
+bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
+    const size_t stations = static_cast<size_t>(highest);
+    series.hasData.assign(stations, 0);
+    series.times.assign(stations, {});
+    series.values.assign(stations, {});
+    series.columns.assign(stations, kind.columns);
+    series.depths.assign(stations, {});
+    for (StationCut& cut : cuts) {
+        const size_t k = static_cast<size_t>(cut.station - 1);
+        const size_t n = cut.times.size();
+        int32_t columns = kind.columns;
+        if (kind.evaporation) {
+            // The depths of the classes from the station's depth line.
+            std::array<float, kMaxColumns> depth{};
+            if (cut.hasDepthLine) {
+                depth = cut.depth;
+            } else {
+                int32_t shown = 0;
+                CATMESS("INPUT", 916, CatValues{}, shown);
+                errorMark = true;
+                depth = firstValues;
+            }
+            if (n == 0) {
+                int32_t shown = 0;
+                CATMESS("INPUT", 900, CatValues{}, shown);
+                errorMark = true;
+            }
+            columns = 1;
+            for (size_t c = 1; c < kMaxColumns; ++c)
+                if (depth[c] > 0.0f) ++columns;
+            for (int32_t c = 1; c < columns; ++c) {
+                if (!(depth[static_cast<size_t>(c - 1)] < depth[static_cast<size_t>(c)])) {
+                    INPWAR(889, CatValues{}, status);
+                    if (status > 0) {
+                        CATERR(kind.routine);
+                        return false;
+                    }
+                    errorMark = true;
+                    break;
+                }
+            }
+            series.depths[k].assign(depth.begin(), depth.begin() + columns);
+        }
+        if (n == 1) {
+            int32_t shown = 0;
+            CATMESS("INPUT", 630, CatValues().a("In " + name, 16), shown);
+            errorMark = true;
+        }
+        series.hasData[k] = 1;
+        series.columns[k] = columns;
+        series.times[k] = std::move(cut.times);
+        if (static_cast<size_t>(columns) == width) {
+            series.values[k] = std::move(cut.values);
+        } else {
+            // The classes in use of each time.
+            std::vector<float>& v = series.values[k];
+            v.resize(n * static_cast<size_t>(columns));
+            for (size_t i = 0; i < n; ++i)
+                std::copy_n(cut.values.begin() + static_cast<long>(i * width), columns,
+                            v.begin() + static_cast<long>(i * static_cast<size_t>(columns)));
+            cut.values = {};
+        }
+        // Order of the times; the climate's shortest interval bounds the
+        // largest initial time step.
+        const std::vector<float>& t = series.times[k];
+        for (size_t i = 1; i < n; ++i) {
+            if (t[i - 1] >= t[i]) {
+                notIncreasing("", t[i]);
+                errorMark = true;
+            } else if (!kind.evaporation) {
+                const float dt = t[i] - t[i - 1];
+                if (dt < MODEL_TIME.dtInitialMax)
+                    MODEL_TIME.dtInitialMax = MODEL_TIME.timeUnit == 6 ? std::max(dt, 86400.0f) : dt;
+            }
+        }
+    }
+    return true;
+}
+
+// Amounts of an interval (mm) to rates (m/s).
+void toRates(StationSeries& series) {
+    for (size_t k = 0; k < series.times.size(); ++k) {
+        const std::vector<float>& t = series.times[k];
+        std::vector<float>& v = series.values[k];
+        const size_t c = static_cast<size_t>(series.columns[k]), n = t.size();
+        for (size_t i = 0; i + 1 < n; ++i)
+            for (size_t j = 0; j < c; ++j) v[i * c + j] = 0.001f * v[i * c + j] / (t[i + 1] - t[i]);
+        if (n > 1)
+            for (size_t j = 0; j < c; ++j) v[(n - 1) * c + j] = v[(n - 2) * c + j];
+    }
+}
+
 // The shared reader: the records of each station as the table gives them,
 // cut to the period when the station's records end, then the series per
 // station. Fills `into`; status 0, -1 after reported table errors, above 0
@@ -189,222 +418,40 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
                   int32_t& status) {
     status = 0;
     built = false;
-    const bool calendar = MODEL_TIME.timeUnit == 6;
+    StationRead read(kind, errorMark, status);
+    read.calendar = MODEL_TIME.timeUnit == 6;
+    read.width = static_cast<size_t>(kind.columns);
     InputTable table = tableOfEntry(kind.routine, entry);
     // Records are read one after the other, once: the table streams.
     table.stream = true;
-    enum Slot : int32_t { kStation = 1, kTime, kValues };
-    if (kind.evaporation) {
-        REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
-                              timeColumn(),
-                              {"evaw1", kFieldReal, true},
-                              {"evaw2", kFieldReal, false},
-                              {"evaw3", kFieldReal, false},
-                              {"evaw4", kFieldReal, false},
-                              {"evaw5", kFieldReal, false},
-                              {"evaw6", kFieldReal, false},
-                              {"com", kFieldText, false}});
-    } else {
-        REQUESTFIELDS(table, {{"iklim", kFieldInteger, false},
-                              timeColumn(),
-                              {"pm_korr", kFieldReal, true},
-                              {"etp", kFieldReal, true},
-                              {"com", kFieldText, false}});
-    }
-    const Period p = period();
-    const size_t width = static_cast<size_t>(kind.columns);
-    bool withStation = false;
-    int32_t highest = 1, last = 0;
-    bool anyAccepted = false;
-    std::array<float, kMaxColumns> firstValues{};  // of the table's first accepted record
-    std::vector<Record> records;                    // of the station being read
-    std::vector<StationCut> cuts;
-    // The station whose records ended: its series cut to the period.
-    auto closeStation = [&]() {
-        if (records.empty()) return;
-        long depthLine = -1;
-        Series s = stationSeries(records, 0, records.size(), kind, p, depthLine);
-        StationCut& cut = cuts.emplace_back();
-        cut.station = records.front().station;
-        cut.hasDepthLine = depthLine >= 0;
-        if (cut.hasDepthLine) cut.depth = records[static_cast<size_t>(depthLine)].values;
-        cut.times.resize(s.times.size());
-        cut.values.resize(s.times.size() * width);
-        for (size_t i = 0; i < s.times.size(); ++i) {
-            cut.times[i] = static_cast<float>(s.times[i]);
-            std::copy_n(s.values[i].begin(), width, cut.values.begin() + static_cast<long>(i * width));
-        }
-        records.clear();
-    };
+    if (!read.requestFields(table)) return CATERR(kind.routine);
     const std::string name = FIXEDTEXT::trimRight(table.name);
     try {
         READTABLE(
-            table, [&](int32_t&) { withStation = DBASE::DBFIELDL("iklim") > 0; },
-            [&](int32_t, int32_t&) {
-                const auto& r = DBASE::REQUEST;
-                Record rec;
-                if (withStation) {
-                    rec.station = r[kStation].intValue;
-                    if (rec.station <= 0) {
-                        CONSOLE::writeLine("iklim muss > 0 sein!");
-                        errorMark = true;
-                        return;
-                    }
-                    if (anyAccepted && rec.station < last) {
-                        int32_t shown = 0;
-                        CATMESS("INPUT", 652, CatValues{}, shown);
-                        errorMark = true;
-                        return;
-                    }
-                }
-                highest = std::max(highest, rec.station);
-                if (calendar) {
-                    const std::string date = FIXEDTEXT::fit(r[kTime].textValue, 10);
-                    rec.timed = date.compare(0, 2, "  ") != 0;
-                    if (rec.timed) {
-                        std::string text = date;
-                        GEODATD(text, rec.time, 1);
-                    }
-                } else {
-                    rec.time = r[kTime].realValue * timeUnitFactor(MODEL_TIME.timeUnit);
-                    // The climate table takes a time of 0 as none, the
-                    // evaporation table an empty field.
-                    rec.timed = kind.evaporation ? !r[kTime].missing : rec.time != 0.0;
-                }
-                if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
-                // The amounts of a record (mm over its interval) lie in what
-                // a climate gives: precipitation and potential
-                // evapotranspiration not below 0, no amount beyond 10 m
-                // (INPUT 3040). The depth line of the evaporation table
-                // holds depths, not amounts.
-                static constexpr const char* kClimateFields[] = {"pm_korr", "etp"};
-                static constexpr const char* kEvaporationFields[] = {"evaw1", "evaw2", "evaw3",
-                                                                     "evaw4", "evaw5", "evaw6"};
-                for (int32_t c = 0; c < kind.columns && (rec.timed || !kind.evaporation); ++c) {
-                    if (kind.evaporation && r[kValues + c].missing) continue;
-                    const ValueRange range = kind.evaporation ? ValueRange{-1.0e4, 1.0e4} : ValueRange{0.0, 1.0e4};
-                    int32_t shown = 0;
-                    if (!VALUEINRANGE(kind.evaporation ? kEvaporationFields[c] : kClimateFields[c],
-                                      r[kValues + c].realValue, range, shown)) {
-                        errorMark = true;
-                        return;
-                    }
-                }
-                for (int32_t c = 0; c < kind.columns; ++c)
-                    rec.values[static_cast<size_t>(c)] = static_cast<float>(r[kValues + c].realValue);
-                if (!anyAccepted) firstValues = rec.values;
-                if (!records.empty() && records.front().station != rec.station) closeStation();
-                last = rec.station;
-                anyAccepted = true;
-                records.push_back(rec);
-            },
-            status);
-        if (status <= 0) closeStation();
+            table, [&](int32_t&) { read.withStation = DBASE::DBFIELDL("iklim") > 0; },
+            [&](int32_t, int32_t&) { read.record(); }, status);
+        if (status <= 0) read.closeStation();
     } catch (const std::bad_alloc& e) {
         TABLEABANDON();
         return outOfMemory(kind.routine, e, status);
     }
     if (status > 0) return;
-    if (table.rejected > 0) errorMark = true;
-    if (errorMark) {
+    if (table.rejected > 0) read.errorMark = true;
+    if (read.errorMark) {
         status = -1;
         return;
     }
-    // The station series and their checks.
-    const size_t stations = static_cast<size_t>(highest);
     StationSeries series;
     try {
-        series.hasData.assign(stations, 0);
-        series.times.assign(stations, {});
-        series.values.assign(stations, {});
-        series.columns.assign(stations, kind.columns);
-        series.depths.assign(stations, {});
-        for (StationCut& cut : cuts) {
-            const size_t k = static_cast<size_t>(cut.station - 1);
-            const size_t n = cut.times.size();
-            int32_t columns = kind.columns;
-            if (kind.evaporation) {
-                // The depths of the classes from the station's depth line.
-                std::array<float, kMaxColumns> depth{};
-                if (cut.hasDepthLine) {
-                    depth = cut.depth;
-                } else {
-                    int32_t shown = 0;
-                    CATMESS("INPUT", 916, CatValues{}, shown);
-                    errorMark = true;
-                    depth = firstValues;
-                }
-                if (n == 0) {
-                    int32_t shown = 0;
-                    CATMESS("INPUT", 900, CatValues{}, shown);
-                    errorMark = true;
-                }
-                columns = 1;
-                for (size_t c = 1; c < kMaxColumns; ++c)
-                    if (depth[c] > 0.0f) ++columns;
-                for (int32_t c = 1; c < columns; ++c) {
-                    if (!(depth[static_cast<size_t>(c - 1)] < depth[static_cast<size_t>(c)])) {
-                        INPWAR(889, CatValues{}, status);
-                        if (status > 0) {
-                            CATERR(kind.routine);
-                            return;
-                        }
-                        errorMark = true;
-                        break;
-                    }
-                }
-                series.depths[k].assign(depth.begin(), depth.begin() + columns);
-            }
-            if (n == 1) {
-                int32_t shown = 0;
-                CATMESS("INPUT", 630, CatValues().a("In " + name, 16), shown);
-                errorMark = true;
-            }
-            series.hasData[k] = 1;
-            series.columns[k] = columns;
-            series.times[k] = std::move(cut.times);
-            if (static_cast<size_t>(columns) == width) {
-                series.values[k] = std::move(cut.values);
-            } else {
-                // The classes in use of each time.
-                std::vector<float>& v = series.values[k];
-                v.resize(n * static_cast<size_t>(columns));
-                for (size_t i = 0; i < n; ++i)
-                    std::copy_n(cut.values.begin() + static_cast<long>(i * width), columns,
-                                v.begin() + static_cast<long>(i * static_cast<size_t>(columns)));
-                cut.values = {};
-            }
-            // Order of the times; the climate's shortest interval bounds the
-            // largest initial time step.
-            const std::vector<float>& t = series.times[k];
-            for (size_t i = 1; i < n; ++i) {
-                if (t[i - 1] >= t[i]) {
-                    notIncreasing("", t[i]);
-                    errorMark = true;
-                } else if (!kind.evaporation) {
-                    const float dt = t[i] - t[i - 1];
-                    if (dt < MODEL_TIME.dtInitialMax)
-                        MODEL_TIME.dtInitialMax = MODEL_TIME.timeUnit == 6 ? std::max(dt, 86400.0f) : dt;
-                }
-            }
-        }
+        if (!read.buildSeries(series, name)) return;
     } catch (const std::bad_alloc& e) {
         return outOfMemory(kind.routine, e, status);
     }
-    // Amounts of an interval (mm) to rates (m/s).
-    for (size_t k = 0; k < stations; ++k) {
-        const std::vector<float>& t = series.times[k];
-        std::vector<float>& v = series.values[k];
-        const size_t c = static_cast<size_t>(series.columns[k]), n = t.size();
-        for (size_t i = 0; i + 1 < n; ++i)
-            for (size_t j = 0; j < c; ++j) v[i * c + j] = 0.001f * v[i * c + j] / (t[i + 1] - t[i]);
-        if (n > 1)
-            for (size_t j = 0; j < c; ++j) v[(n - 1) * c + j] = v[(n - 2) * c + j];
-    }
+    toRates(series);
     series.read = true;
     into = std::move(series);
     built = true;
-    status = errorMark ? -1 : 0;
+    status = read.errorMark ? -1 : 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/tables/project_fields.h"
 #include "foundation/tables/dbopen.h"
 #include "foundation/tables/tablefolders.h"
 #include "foundation/store/edit.h"
@@ -23,6 +24,7 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/base/state_text.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 
@@ -43,6 +45,10 @@ std::string keyword7(std::string_view keyword) {
 }
 
 namespace {
+
+using TABLEFIELDS::kControlFields;
+using namespace TABLEFIELDS::CONTROLFIELD;
+using INPUTFIELDS::field;
 
 // Standard tables: a row "#" + code switched "r" names the table
 // prefix + code part + ".dbf".
@@ -457,14 +463,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     const std::string name = FIXEDTEXT::trimRight(modelName) + ".dbf";
     InputTable t =
         tableAt("splrd", g_dataFolder + INSTALL.pathSeparator + name, FIXEDTEXT::fit(name, 12), false);
-    REQUESTFIELDS(t, {{"keyword", kFieldText, true},
-                      {"jnr", kFieldText, true},
-                      {"datum", kFieldDate, true},
-                      {"unit", kFieldText, true},
-                      {"integer", kFieldInteger, true},
-                      {"real", kFieldReal, true},
-                      {"exp", kFieldReal, false},
-                      {"com", kFieldText, true}});
+    INPUTFIELDS::request(t, kControlFields);
     TABLEOPEN(t, status);
     if (status > 0) return;
     auto fail = [&]() {
@@ -496,13 +495,12 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             if (status > 0) return;
             continue;
         }
-        const auto& r = DBASE::REQUEST;
         // The switch as written within its field, lower case; the keyword's
         // first 15 characters.
         std::string jnr =
-            std::string(FIXEDTEXT::trimmedBothView(std::string_view(r[2].textValue).substr(0, jnrWidth)));
+            std::string(FIXEDTEXT::trimmedBothView(std::string_view(field(kSwitch).textValue).substr(0, jnrWidth)));
         UNCAPSLK(jnr);
-        std::string keyword = r[1].textValue.substr(0, 15);
+        std::string keyword = field(kKeyword).textValue.substr(0, 15);
         UNCAPSLK(keyword);
         const std::string_view key7 = std::string_view(keyword).substr(0, 7);
         const bool active = jnr.empty() || jnr == "j" || jnr == "y";
@@ -522,8 +520,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
 
         row.row = i;
         row.keyword = keyword;
-        row.unit.assign(r[4].textValue, 0, 10);
-        row.value = rowValue(r[6].realValue, r[7].realValue);
+        row.unit.assign(field(kUnit).textValue, 0, 10);
+        row.value = rowValue(field(kRealField).realValue, field(kExponent).realValue);
         row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
@@ -534,8 +532,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             continue;
         }
         if (active) {
-            row.date.assign(r[3].textValue, 0, 10);
-            row.intValue = r[5].intValue;
+            row.date.assign(field(kDateField).textValue, 0, 10);
+            row.intValue = field(kIntegerField).intValue;
             const std::string primary = primaryKeyword(key7);
             const auto [first, added] = firstActive.try_emplace(primary, row);
             if (!added && !sameValues(first->second, row)) {
@@ -544,7 +542,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
                 continue;
             }
             if (key7 == "#run   ") RUN.unattended = true;
-            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(r[4].textValue);
+            if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(field(kUnit).textValue);
             if (!addEntry(row, status)) return fail();
         } else {
             resolveTables(row, status);

@@ -1,8 +1,5 @@
-// The fields of an input table written once, as the array register writes
-// the named arrays: one list yields both the request (the fields in request
-// slots 1, 2, ... in the order of the list) and the slot of every field by
-// its name, so that a field put into the list moves the slots of the fields
-// after it with it and a reader never reads a field by a number of its own.
+// The engine's requests of a table's field list (foundation/tables/fieldlist.h):
+// the list written once yields the request and each field's slot by name.
 //
 //   constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
 //       {{"name", kFieldText, true}, {"is", kFieldInteger, true}, {"com", kFieldText, false}})};
@@ -10,6 +7,8 @@
 //   INPUTFIELDS::request(table, kFields);        // in place of REQUESTFIELDS
 //   ... INPUTFIELDS::field(kIs).intValue ...     // the value of the record read last
 //
+// A list built while running (INPUTFIELDS::Fields) is requested the same
+// way; its slots come from add() or by name from slot(), checked there.
 // fields() gives the list to the readers that take a field list themselves
 // (BOUNDARY::READBOUNDARYROWS).
 #pragma once
@@ -18,30 +17,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/fieldlist.h"
 #include "engine/input/subinp_reader.h"
 
 namespace INPUTFIELDS {
 
-template <size_t N>
-struct List {
-    std::array<FieldRequest, N> requests;
-
-    // The request slot (1-based) of the field of that name; evaluated while
-    // compiling, where a name the list does not hold is an error.
-    consteval int32_t slot(std::string_view name) const {
-        for (size_t i = 0; i < N; ++i)
-            if (requests[i].name == name) return static_cast<int32_t>(i) + 1;
-        throw "the table's field list has no field of this name";
-    }
-    std::span<const FieldRequest> fields() const { return requests; }
-};
-// The list's size from its requests (also for compilers without deduction
-// for aggregates).
-template <size_t N>
-List(std::array<FieldRequest, N>) -> List<N>;
+using TABLEFIELDS::Fields;
+using TABLEFIELDS::List;
 
 // The request entry of a slot: its value of the record read last.
 inline const DBASE::Request& field(int32_t slot) {
@@ -65,5 +51,44 @@ template <size_t N>
 void request(InputTable& table, const List<N>& list) {
     request(table, list.fields());
 }
+inline void request(InputTable& table, const Fields& list) {
+    const std::vector<FieldRequest> fields = list.fields();
+    request(table, fields);
+}
+
+// The list of a table whose first column is the run's time (timeColumn():
+// "datum", a date, in a run in calendar dates, else "zeit", a time): the
+// list of either kind, the fields after the time the same slots in both.
+template <size_t N>
+struct TimedList {
+    List<N + 1> dated, timed;
+
+    // The slot of the time column.
+    consteval int32_t timeSlot() const { return dated.slot("datum"); }
+    // The slot of a field after the time column.
+    consteval int32_t slot(std::string_view name) const { return dated.slot(name); }
+    // The list of the run's kind.
+    const List<N + 1>& current() const { return timeColumn().type == kFieldDate ? dated : timed; }
+};
+template <size_t N>
+consteval TimedList<N> timedList(const std::array<FieldRequest, N>& rest) {
+    return {{TABLEFIELDS::join(std::to_array<FieldRequest>({{"datum", kFieldDate, true}}), rest)},
+            {TABLEFIELDS::join(std::to_array<FieldRequest>({{"zeit", kFieldReal, true}}), rest)}};
+}
+template <size_t N>
+void request(InputTable& table, const TimedList<N>& list) {
+    request(table, list.current());
+}
+
+// The tables of time spans: by dates in a run in calendar dates, else by
+// times of the run's unit.
+inline constexpr List kDateSpanFields{std::to_array<FieldRequest>(
+    {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}})};
+inline constexpr List kTimeSpanFields{std::to_array<FieldRequest>(
+    {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}})};
+inline constexpr int32_t kSpanStartDate = kDateSpanFields.slot("startdatum"),
+                         kSpanEndDate = kDateSpanFields.slot("enddatum"),
+                         kSpanStartTime = kTimeSpanFields.slot("startzeit"),
+                         kSpanEndTime = kTimeSpanFields.slot("endzeit");
 
 }  // namespace INPUTFIELDS

@@ -201,37 +201,51 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"gruppe", kFieldText, true},
-                          {"flname", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, true},
-                          {calendar ? "datuma" : "zeita", calendar ? kFieldDate : kFieldReal, false},
-                          {calendar ? "datume" : "zeite", calendar ? kFieldDate : kFieldReal, false},
-                          {"com", kFieldText, false}});
+    // The fields: the group, the river node's name and cell, the span of
+    // the membership (dates in a run in calendar dates, else times), com.
+    constexpr auto kLinkCell = std::to_array<FieldRequest>({{"gruppe", kFieldText, true},
+                                                            {"flname", kFieldText, true},
+                                                            {"lupe", kFieldText, true},
+                                                            {"is", kFieldInteger, true},
+                                                            {"jz", kFieldInteger, true},
+                                                            {"mg", kFieldInteger, true}});
+    constexpr auto kCom = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+    static constexpr INPUTFIELDS::List kDatedLinks{TABLEFIELDS::join(
+        TABLEFIELDS::join(kLinkCell, std::to_array<FieldRequest>(
+                                         {{"datuma", kFieldDate, false}, {"datume", kFieldDate, false}})),
+        kCom)};
+    static constexpr INPUTFIELDS::List kTimedLinks{TABLEFIELDS::join(
+        TABLEFIELDS::join(kLinkCell, std::to_array<FieldRequest>(
+                                         {{"zeita", kFieldReal, false}, {"zeite", kFieldReal, false}})),
+        kCom)};
+    static constexpr int32_t kGroup = kDatedLinks.slot("gruppe"), kNode = kDatedLinks.slot("flname"),
+                             kLupe = kDatedLinks.slot("lupe"), kIs = kDatedLinks.slot("is"),
+                             kJz = kDatedLinks.slot("jz"), kMg = kDatedLinks.slot("mg"),
+                             kBegin = kDatedLinks.slot("datuma"), kEnd = kDatedLinks.slot("datume");
+    static_assert(kTimedLinks.slot("zeita") == kBegin && kTimedLinks.slot("zeite") == kEnd);
+    INPUTFIELDS::request(table, calendar ? kDatedLinks : kTimedLinks);
     std::vector<GroupRiverLink> links;
     bool warned = false;
     int32_t warnStatus = 0;
     READTABLE(
         table,
         [&](int32_t, int32_t& rs) {
-            const auto& q = DBASE::REQUEST;
+            using INPUTFIELDS::field;
             int32_t k = 0;
-            if (!rowMagnifier(3, k)) {
+            if (!rowMagnifier(kLupe, k)) {
                 INPWAR(678, CatValues(), warnStatus);
                 warned = true;
                 return;
             }
             const char code = BOUNDARY::codeOf(k);
-            std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(q[2].textValue) + code, 12);
-            BOUNDARY::putInteger(key, 4, q[4].intValue, 3);
-            BOUNDARY::putInteger(key, 7, q[5].intValue, 3);
-            BOUNDARY::putInteger(key, 10, q[6].intValue, 2);
+            std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(kNode).textValue) + code, 12);
+            BOUNDARY::putInteger(key, 4, field(kIs).intValue, 3);
+            BOUNDARY::putInteger(key, 7, field(kJz).intValue, 3);
+            BOUNDARY::putInteger(key, 10, field(kMg).intValue, 2);
             GroupRiverLink link;
-            link.tbeg = BOUNDARY::modelTime(q[7].realValue, q[7].textValue);
-            link.tend = BOUNDARY::modelTime(q[8].realValue, q[8].textValue);
-            const std::string group = FIXEDTEXT::trimRight(q[1].textValue);
+            link.tbeg = BOUNDARY::modelTime(field(kBegin).realValue, field(kBegin).textValue);
+            link.tend = BOUNDARY::modelTime(field(kEnd).realValue, field(kEnd).textValue);
+            const std::string group = FIXEDTEXT::trimRight(field(kGroup).textValue);
             bool missing = true;
             int32_t number = 0;
             HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(groupIndex, group, number, &missing);

@@ -20,10 +20,31 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
+
+// The fields of a table of index ranges: the box (slots 1 to 6, as rowBox
+// reads them), the value with its power of ten, com; a table without "w"
+// names the value "wert" and its power "exp".
+constexpr auto kBoxFields = std::to_array<FieldRequest>({{"i1", kFieldInteger, true},
+                                                         {"i2", kFieldInteger, false},
+                                                         {"j1", kFieldInteger, true},
+                                                         {"j2", kFieldInteger, false},
+                                                         {"k1", kFieldInteger, true},
+                                                         {"k2", kFieldInteger, false}});
+constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kShortFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kBoxFields, std::to_array<FieldRequest>({{"w", kFieldReal, true}, {"wexp", kFieldInteger, false}})),
+    kComField)};
+constexpr INPUTFIELDS::List kLongFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kBoxFields, std::to_array<FieldRequest>({{"wert", kFieldReal, true}, {"exp", kFieldInteger, false}})),
+    kComField)};
+constexpr int32_t kValue = kShortFields.slot("w"), kPower = kShortFields.slot("wexp");
+static_assert(kLongFields.slot("wert") == kValue && kLongFields.slot("exp") == kPower);
+static_assert(kShortFields.slot("i1") == 1 && kShortFields.slot("k2") == 6);
 
 // The range of the values of an array where its quantity has one: the
 // retardation factor (1 + bulk density x distribution coefficient /
@@ -90,21 +111,10 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
         InputTable t =
             tableAt(routine, path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
         t.stream = true;
-        REQUESTFIELDS(t, {{"i1", kFieldInteger, true},
-                          {"i2", kFieldInteger, false},
-                          {"j1", kFieldInteger, true},
-                          {"j2", kFieldInteger, false},
-                          {"k1", kFieldInteger, true},
-                          {"k2", kFieldInteger, false},
-                          {"w", kFieldReal, true},
-                          {"wexp", kFieldInteger, false},
-                          {"com", kFieldText, false}});
+        INPUTFIELDS::request(t, kShortFields);
         TABLEOPEN(t, status);
         if (status > 0) return;
-        if (DBASE::DBFIELDL("w") == 0) {
-            REQUESTFIELD(t, 7, {"wert", kFieldReal, true});
-            REQUESTFIELD(t, 8, {"exp", kFieldInteger, false});
-        }
+        if (DBASE::DBFIELDL("w") == 0) INPUTFIELDS::request(t, kLongFields);
         if (k == 0) {
             std::fill(work.begin(), work.end(), factor * fill);
         } else {
@@ -134,7 +144,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             const bool valid = rowBox(g, b);
             float value = 0.0f;
             const bool representable =
-                scaledDouble(DBASE::REQUEST[7].realValue, DBASE::REQUEST[8].intValue, value);
+                scaledDouble(INPUTFIELDS::field(kValue).realValue, INPUTFIELDS::field(kPower).intValue, value);
             if (!valid || !representable) {
                 // A box outside the grid, or a value beyond the single
                 // precision range.

@@ -20,6 +20,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
@@ -42,30 +43,59 @@ std::string densityName(int32_t k, int32_t c) {
     return gridArrayName(ARR::componentName(ARR::FAMILY::georh, c), k);
 }
 
-// Slots: lupe, is, jz, mg, p, pe, then per component its mantissa and its
-// power of ten ("mig" + number, "mig" + number + "e"), then com.
-void request(InputTable& t, int32_t n) {
-    REQUESTFIELDS(t, {{"lupe", kFieldText, true},
-                      {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},
-                      {"mg", kFieldInteger, true},
-                      {"p", kFieldReal, false},
-                      {"pe", kFieldInteger, false}});
+// The fields of the table: lupe, is, jz, mg, p, pe, then per component its
+// mantissa and its power of ten ("mig" + number, "mig" + number + "e"), then
+// com.
+constexpr INPUTFIELDS::List kCellFields{std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                                    {"is", kFieldInteger, true},
+                                                                    {"jz", kFieldInteger, true},
+                                                                    {"mg", kFieldInteger, true},
+                                                                    {"p", kFieldReal, false},
+                                                                    {"pe", kFieldInteger, false}})};
+constexpr int32_t kLupe = kCellFields.slot("lupe"), kIs = kCellFields.slot("is"), kJz = kCellFields.slot("jz"),
+                  kMg = kCellFields.slot("mg"), kPressure = kCellFields.slot("p"),
+                  kPressurePower = kCellFields.slot("pe");
+
+// The whole list of a run of n components and the slots of each
+// component's mantissa and power of ten (index c - 1).
+struct InitialFields {
+    INPUTFIELDS::Fields list{""};
+    std::vector<int32_t> mantissa, power;
+};
+std::string mantissaName(int32_t c) {
+    return "mig" + std::to_string(c);
+}
+
+// Builds the list and requests it; false after a fault of the list
+// (status positive, the routine on the traceback).
+bool request(InputTable& t, int32_t n, InitialFields& f, int32_t& status) {
+    f.list = INPUTFIELDS::Fields(t.name);
+    f.list.add(kCellFields.fields());
     for (int32_t c = 1; c <= n; ++c) {
-        const std::string mantissa = "mig" + std::to_string(c);
-        REQUESTFIELD(t, 5 + 2 * c, {mantissa, kFieldReal, c == 1});
-        REQUESTFIELD(t, 6 + 2 * c, {mantissa + "e", kFieldInteger, false});
+        f.list.add(mantissaName(c), kFieldReal, c == 1);
+        f.list.add(mantissaName(c) + "e", kFieldInteger, false);
     }
-    REQUESTFIELD(t, 7 + 2 * n, {"com", kFieldText, false});
+    f.list.add("com", kFieldText, false);
+    for (int32_t c = 1; c <= n; ++c) {
+        f.mantissa.push_back(f.list.slot(mantissaName(c), status));
+        f.power.push_back(f.list.slot(mantissaName(c) + "e", status));
+    }
+    if (status > 0) {
+        CATERR(t.routine);
+        return false;
+    }
+    INPUTFIELDS::request(t, f.list);
+    return true;
 }
 
 // The partial density of component c of the row: the mantissa times its
 // power of ten, converted to the density unit; with PHREEQC the last
 // component is the pH, which becomes the concentration 10^-pH.
-float density(int32_t c, int32_t n, bool& bad) {
+float density(const InitialFields& f, int32_t c, int32_t n, bool& bad) {
     float value = 0.0f;
-    if (!scaledSingle(DBASE::REQUEST[static_cast<size_t>(5 + 2 * c)].realValue,
-                      DBASE::REQUEST[static_cast<size_t>(6 + 2 * c)].intValue, value)) {
+    const size_t at = static_cast<size_t>(c - 1);
+    if (!scaledSingle(INPUTFIELDS::field(f.mantissa[at]).realValue, INPUTFIELDS::field(f.power[at]).intValue,
+                      value)) {
         bad = true;
         return 0.0f;
     }
@@ -73,7 +103,7 @@ float density(int32_t c, int32_t n, bool& bad) {
     // A concentration that no water carries (INPUT 3040): the row is not
     // used and the run ends after the input phase.
     int32_t shown = 0;
-    if (!VALUEINRANGE("mig" + std::to_string(c), value, kConcentrationRange, shown)) {
+    if (!VALUEINRANGE(mantissaName(c), value, kConcentrationRange, shown)) {
         bad = true;
         return 0.0f;
     }
@@ -84,12 +114,13 @@ float density(int32_t c, int32_t n, bool& bad) {
 // The densities of the row's n components and the position of its cell in
 // grid g; false for a cell outside the grid or a value that cannot be formed
 // (bad on entry: the row's pressure could not be).
-bool rowValues(int32_t n, const GridShape& g, bool bad, std::vector<float>& values, size_t& cell) {
+bool rowValues(const InitialFields& f, int32_t n, const GridShape& g, bool bad, std::vector<float>& values,
+               size_t& cell) {
     values.resize(static_cast<size_t>(n));
-    for (int32_t c = 1; c <= n; ++c) values[static_cast<size_t>(c - 1)] = density(c, n, bad);
-    const int32_t is = DBASE::REQUEST[2].intValue;
-    const int32_t jz = DBASE::REQUEST[3].intValue;
-    const int32_t mg = DBASE::REQUEST[4].intValue;
+    for (int32_t c = 1; c <= n; ++c) values[static_cast<size_t>(c - 1)] = density(f, c, n, bad);
+    const int32_t is = INPUTFIELDS::field(kIs).intValue;
+    const int32_t jz = INPUTFIELDS::field(kJz).intValue;
+    const int32_t mg = INPUTFIELDS::field(kMg).intValue;
     if (bad || !g.contains(is, jz, mg)) return false;
     cell = g.at(is, jz, mg);
     return true;
@@ -125,8 +156,9 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
     bool mark = false;
     nextMagnifier = 0;
     InputTable t;
+    InitialFields fields;
     if (entryTable(routine, entry, false, t)) {
-        request(t, n);
+        if (!request(t, n, fields, status)) return;
         TABLEOPEN(t, status);
         if (status > 0) return;
         row = 0;
@@ -139,7 +171,7 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
             if (kind == RowKind::Rejected) mark = true;
             if (kind != RowKind::Use) continue;
             int32_t k = 0;
-            if (!rowMagnifier(1, k)) {
+            if (!rowMagnifier(kLupe, k)) {
                 warn(570, mark, status);
                 if (status > 0) return;
                 continue;
@@ -150,12 +182,12 @@ void READANFA(Folder, Folder, int32_t& entry, int32_t, int32_t& nextMagnifier, i
                 open = false;
                 break;
             }
-            const double p = DBASE::REQUEST[5].realValue;
+            const double p = INPUTFIELDS::field(kPressure).realValue;
             float value = kMissing;
-            const bool bad = p != 0.0 && !scaledDouble(p, DBASE::REQUEST[6].intValue, value);
+            const bool bad = p != 0.0 && !scaledDouble(p, INPUTFIELDS::field(kPressurePower).intValue, value);
             if (p != 0.0) pressure = true;
             size_t cell = 0;
-            if (!rowValues(n, g, bad, values, cell)) {
+            if (!rowValues(fields, n, g, bad, values, cell)) {
                 warn(553, mark, status);
                 if (status > 0) return;
                 continue;
@@ -213,7 +245,8 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
     }
     InputTable t;
     entryTable(routine, entry, true, t);
-    request(t, n);
+    InitialFields fields;
+    if (!request(t, n, fields, status)) return;
     if (nextMagnifier == 0) {
         TABLEOPEN(t, status);
         if (status > 0) return;
@@ -231,7 +264,7 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
         if (kind == RowKind::Rejected) mark = true;
         if (kind != RowKind::Use) continue;
         int32_t k = 0;
-        if (!rowMagnifier(1, k) || k < magnifier) {
+        if (!rowMagnifier(kLupe, k) || k < magnifier) {
             // A global row, or one of an earlier magnifier, out of order.
             warn(553, mark, status);
             if (status > 0) return;
@@ -242,7 +275,7 @@ void READANFL(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t nx, int
             break;
         }
         size_t cell = 0;
-        if (!rowValues(n, g, false, values, cell)) {
+        if (!rowValues(fields, n, g, false, values, cell)) {
             warn(553, mark, status);
             if (status > 0) return;
             continue;

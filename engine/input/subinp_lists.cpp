@@ -12,10 +12,39 @@
 #include "foundation/register/model_time.h"
 #include "statistics_spans.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
 
 namespace {
+
+// The list of reals: five reals with their powers of ten in a row.
+constexpr INPUTFIELDS::List kRealFields{std::to_array<FieldRequest>({{"real1", kFieldReal, true},
+                                                                    {"exp1", kFieldInteger, false},
+                                                                    {"real2", kFieldReal, true},
+                                                                    {"exp2", kFieldInteger, false},
+                                                                    {"real3", kFieldReal, true},
+                                                                    {"exp3", kFieldInteger, false},
+                                                                    {"real4", kFieldReal, true},
+                                                                    {"exp4", kFieldInteger, false},
+                                                                    {"real5", kFieldReal, true},
+                                                                    {"exp5", kFieldInteger, false},
+                                                                    {"com", kFieldText, false}})};
+constexpr std::array<std::array<int32_t, 2>, 5> kRealSlots{{{kRealFields.slot("real1"), kRealFields.slot("exp1")},
+                                                            {kRealFields.slot("real2"), kRealFields.slot("exp2")},
+                                                            {kRealFields.slot("real3"), kRealFields.slot("exp3")},
+                                                            {kRealFields.slot("real4"), kRealFields.slot("exp4")},
+                                                            {kRealFields.slot("real5"), kRealFields.slot("exp5")}}};
+// The list of dates: five dates in a row.
+constexpr INPUTFIELDS::List kDateFields{std::to_array<FieldRequest>({{"datum1", kFieldDate, true},
+                                                                    {"datum2", kFieldDate, true},
+                                                                    {"datum3", kFieldDate, true},
+                                                                    {"datum4", kFieldDate, true},
+                                                                    {"datum5", kFieldDate, true},
+                                                                    {"com", kFieldText, false}})};
+constexpr std::array<int32_t, 5> kDateSlots{kDateFields.slot("datum1"), kDateFields.slot("datum2"),
+                                            kDateFields.slot("datum3"), kDateFields.slot("datum4"),
+                                            kDateFields.slot("datum5")};
 
 constexpr float kDropped = -1.0e38f;
 
@@ -53,27 +82,16 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
         return;
     }
     InputTable t = tableOfEntry("readreaf", entry);
-    REQUESTFIELDS(t, {{"real1", kFieldReal, true},
-                      {"exp1", kFieldInteger, false},
-                      {"real2", kFieldReal, true},
-                      {"exp2", kFieldInteger, false},
-                      {"real3", kFieldReal, true},
-                      {"exp3", kFieldInteger, false},
-                      {"real4", kFieldReal, true},
-                      {"exp4", kFieldInteger, false},
-                      {"real5", kFieldReal, true},
-                      {"exp5", kFieldInteger, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kRealFields);
     int32_t stored = 0;
     READTABLEUNTIL(
         t,
         [&](int32_t, int32_t&) {
-            const auto& r = DBASE::REQUEST;
-            for (size_t k = 0; k < 5; ++k) {
+            for (const auto& [real, power] : kRealSlots) {
                 // A full list ends the reading at once.
                 if (stored == capacity) return false;
                 values[static_cast<size_t>(stored++)] =
-                    scaledValue(r[1 + 2 * k].realValue, r[2 + 2 * k].intValue, factor);
+                    scaledValue(INPUTFIELDS::field(real).realValue, INPUTFIELDS::field(power).intValue, factor);
             }
             return true;
         },
@@ -107,19 +125,14 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
         return;
     }
     InputTable t = tableOfEntry("readdatm", entry);
-    REQUESTFIELDS(t, {{"datum1", kFieldDate, true},
-                      {"datum2", kFieldDate, true},
-                      {"datum3", kFieldDate, true},
-                      {"datum4", kFieldDate, true},
-                      {"datum5", kFieldDate, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kDateFields);
     int32_t dates = 0;
     bool warned = false;
     READTABLEUNTIL(
         t,
         [&](int32_t, int32_t& s) {
-            for (size_t k = 1; k <= 5; ++k) {
-                const DBASE::Request& r = DBASE::REQUEST[k];
+            for (const int32_t slot : kDateSlots) {
+                const DBASE::Request& r = INPUTFIELDS::field(slot);
                 if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
                 if (++dates > capacity) {
                     INPWAR(2010, CatValues(), s);
@@ -151,14 +164,7 @@ void READTSTATS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable t = tableOfEntry("readtstats", entry);
-    if (calendar) {
-        REQUESTFIELDS(
-            t,
-            {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}});
-    } else {
-        REQUESTFIELDS(
-            t, {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}});
-    }
+    INPUTFIELDS::request(t, calendar ? INPUTFIELDS::kDateSpanFields : INPUTFIELDS::kTimeSpanFields);
     TABLEOPEN(t, status);
     if (status > 0) return;
     STATISTICS_SPANS = StatisticsSpans{};
@@ -181,15 +187,14 @@ void READTSTATS(Folder, Folder, int32_t& entry, int32_t& status) {
             span.start = kDropped;
             continue;
         }
-        const auto& r = DBASE::REQUEST;
         if (calendar) {
-            span.startText = r[1].textValue.substr(0, 10);
-            span.endText = r[2].textValue.substr(0, 10);
+            span.startText = INPUTFIELDS::field(INPUTFIELDS::kSpanStartDate).textValue.substr(0, 10);
+            span.endText = INPUTFIELDS::field(INPUTFIELDS::kSpanEndDate).textValue.substr(0, 10);
             modelTimeOfDate(span.startText, span.start);
             modelTimeOfDate(span.endText, span.end);
         } else {
-            span.start = static_cast<float>(r[1].realValue) * factor;
-            span.end = static_cast<float>(r[2].realValue) * factor;
+            span.start = static_cast<float>(INPUTFIELDS::field(INPUTFIELDS::kSpanStartTime).realValue) * factor;
+            span.end = static_cast<float>(INPUTFIELDS::field(INPUTFIELDS::kSpanEndTime).realValue) * factor;
         }
         if (!(span.start < span.end)) {
             CatValues values;

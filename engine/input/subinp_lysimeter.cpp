@@ -32,6 +32,7 @@
 #include "recharge_input.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
 
@@ -97,242 +98,258 @@ double climaticBalance(double a, double b) {
     return n > 0 ? mean / static_cast<double>(n) : 0.0;
 }
 
-}  // namespace
+// What the steps of READLYSI share: the run's counts and settings, the
+// table's field slots, the class records and the class being read.
+struct LysimeterRead {
+    explicit LysimeterRead(int32_t& s) : status(s) {}
+    int32_t& status;
+    int32_t classes = 0, solutes = 0;
+    bool pH = false;
+    double factor = 1.0, S = 0.0, E = 0.0, tol = 0.0;
+    std::vector<T_GWFU> records;
+    InputTable table{};
+    // The fields: igwf, the time column, gwn, per solute its concentration
+    // and its power of ten ("mig" + number, "mig" + number + "e"), com.
+    INPUTFIELDS::Fields fields{""};
+    int32_t numberSlot = 0, timeSlot = 0, amountSlot = 0;
+    std::vector<std::array<int32_t, 2>> soluteSlots;
+    bool warned = false, present = false, beyond = false;
+    ClassSeries current;
+    std::vector<float> concentrations;
 
-void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
-    status = 0;
-    const int32_t classes = rechargeClassCount();
-    auto warning = [&](int32_t number, const CatValues& values) {
+    bool warning(int32_t number, const CatValues& values) {
         INPWAR(number, values, status);
         if (status > 0) {
             CATERR("readlysi");
             return false;
         }
         return true;
-    };
-    // Preconditions.
-    if (classes < 1) {
-        if (warning(880, CatValues{})) status = -1;
-        return;
     }
-    if (CLIMATE_TIME_GRID.times.empty()) {
-        if (warning(888, CatValues{})) status = -1;
-        return;
+    bool requestFields();
+    bool finish(ClassSeries& c);
+    bool store(const ClassSeries& c);
+    void close(ClassSeries& c) {
+        if (finish(c) && status <= 0) store(c);
     }
-    if (RECHARGE_FUNCTIONS.allocated) {
-        if (warning(907, CatValues{})) status = -1;
-        return;
-    }
-    const int32_t solutes = std::clamp(RUN.control.transport.nrho, 0, kMaxSolutes);
-    const bool pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
-    const double factor = unitFactor();
-    std::vector<T_GWFU> records;
-    try {
-        records.resize(static_cast<size_t>(classes));
-    } catch (const std::bad_alloc& e) {
-        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
-        status = 41;
-        CATERR("readlysi");
-        return;
-    }
-    // The field request: 2 x solutes + 4 fields.
-    static const char* const kNames[kMaxSolutes][2] = {
-        {"mig1", "mig1e"},   {"mig2", "mig2e"},   {"mig3", "mig3e"},   {"mig4", "mig4e"},   {"mig5", "mig5e"},
-        {"mig6", "mig6e"},   {"mig7", "mig7e"},   {"mig8", "mig8e"},   {"mig9", "mig9e"},   {"mig10", "mig10e"},
-        {"mig11", "mig11e"}, {"mig12", "mig12e"}, {"mig13", "mig13e"}, {"mig14", "mig14e"}, {"mig15", "mig15e"}};
-    InputTable table = tableOfEntry("readlysi", entry);
-    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true}, timeColumn(), {"gwn", kFieldReal, true}});
-    for (int32_t j = 0; j < solutes; ++j) {
-        REQUESTFIELD(table, 4 + 2 * j, {kNames[j][0], kFieldReal, false});
-        REQUESTFIELD(table, 5 + 2 * j, {kNames[j][1], kFieldInteger, false});
-    }
-    REQUESTFIELD(table, 4 + 2 * solutes, {"com", kFieldText, false});
-    const double S = MODEL_TIME.startTime, E = MODEL_TIME.runLength, tol = MODEL_TIME.tolerance;
-    bool warned = false, present = false, beyond = false;
-    ClassSeries current;
-    std::vector<float> concentrations(static_cast<size_t>(solutes));
+    double rowTime(bool& dated) const;
+    void rowConcentrations();
+    bool nextClass(int32_t number, int32_t& s);
+    void depthRecord(ClassSeries& c, double amount, int32_t& s);
+    void entry(ClassSeries& c, double t, double amount, int32_t& s);
+    void record(int32_t& s);
+    void end();
+};
 
-    // Steps 5.1 to 5.4 of a class; false when nothing is to be stored.
-    auto finish = [&](ClassSeries& c) {
-        if (c.number == 0) return false;
-        if (c.count == 0) {
-            if (!warning(901, CatValues{})) return false;
-            warned = true;
-            return false;
+bool LysimeterRead::requestFields() {
+    fields = INPUTFIELDS::Fields(table.name);
+    const FieldRequest time = timeColumn();
+    fields.add("igwf", kFieldInteger, true);
+    fields.add(time.name, time.type, time.required);
+    fields.add("gwn", kFieldReal, true);
+    for (int32_t j = 1; j <= solutes; ++j) {
+        const std::string mig = "mig" + std::to_string(j);
+        fields.add(mig, kFieldReal, false);
+        fields.add(mig + "e", kFieldInteger, false);
+    }
+    fields.add("com", kFieldText, false);
+    numberSlot = fields.slot("igwf", status);
+    timeSlot = fields.slot(time.name, status);
+    amountSlot = fields.slot("gwn", status);
+    for (int32_t j = 1; j <= solutes; ++j) {
+        const std::string mig = "mig" + std::to_string(j);
+        soluteSlots.push_back({fields.slot(mig, status), fields.slot(mig + "e", status)});
+    }
+    if (status > 0) return false;
+    INPUTFIELDS::request(table, fields);
+    return true;
+}
+
+// Steps 5.1 to 5.4 of a class; false when nothing is to be stored.
+bool LysimeterRead::finish(ClassSeries& c) {
+    if (c.number == 0) return false;
+    if (c.count == 0) {
+        if (!warning(901, CatValues{})) return false;
+        warned = true;
+        return false;
+    }
+    c.times.resize(c.count);
+    c.amounts.resize(c.count);
+    c.concentrations.resize(c.count * static_cast<size_t>(solutes));
+    const std::vector<float> firstColumn(c.concentrations.begin(), c.concentrations.begin() + solutes);
+    if (c.before.present && c.times.front() > S) {
+        // The entry before the period carries the concentrations of the
+        // first entry.
+        c.times.insert(c.times.begin(), c.before.time);
+        c.amounts.insert(c.amounts.begin(), c.before.amount);
+        c.concentrations.insert(c.concentrations.begin(), firstColumn.begin(), firstColumn.end());
+    }
+    if (c.after.present && c.times.back() < E) {
+        const std::vector<float> lastColumn(c.concentrations.end() - solutes, c.concentrations.end());
+        c.times.push_back(c.after.time);
+        c.amounts.push_back(c.after.amount);
+        c.concentrations.insert(c.concentrations.end(), lastColumn.begin(), lastColumn.end());
+    }
+    if (c.times.size() == 1) {
+        if (!warning(908, CatValues().i(c.number))) return false;
+        warned = true;
+    }
+    if (rechargeTimesOutOfOrder(c.number, c.times)) warned = true;
+    return c.stored;
+}
+
+// Steps 5.6 to 5.8: the class's record.
+bool LysimeterRead::store(const ClassSeries& c) {
+    T_GWFU& r = records[static_cast<size_t>(c.number - 1)];
+    if (r.defined) {
+        ERRORLOGMOD::OUTMESS("Attempting to allocate already allocated variable");
+        status = 151;
+        CATERR("readlysi");
+        return false;
+    }
+    const size_t h = c.times.size();
+    r.defined = true;
+    r.points = 2;
+    r.depths = {c.d1, c.d2};
+    r.rows = static_cast<int32_t>(h);
+    r.times.resize(h);
+    r.rates.assign(2 * h, 0.0f);
+    for (size_t k = 0; k < h; ++k) {
+        r.times[k] = static_cast<float>(c.times[k]);
+        if (k + 1 < h) {
+            r.rates[2 * k] = static_cast<float>(climaticBalance(c.times[k], c.times[k + 1]));
+            r.rates[2 * k + 1] = static_cast<float>(0.001 * c.amounts[k] / (c.times[k + 1] - c.times[k]));
+        } else if (h > 1) {
+            r.rates[2 * k] = r.rates[2 * k - 2];
+            r.rates[2 * k + 1] = r.rates[2 * k - 1];
         }
+    }
+    if (solutes > 0) r.concentrations = c.concentrations;
+    return true;
+}
+
+// The time of the record read last in model seconds; undated records
+// carry depth points.
+double LysimeterRead::rowTime(bool& dated) const {
+    const DBASE::Request& time = INPUTFIELDS::field(timeSlot);
+    double t = 0.0;
+    dated = true;
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string date = FIXEDTEXT::fit(time.textValue, 10);
+        dated = date.compare(0, 2, "  ") != 0;
+        if (dated) GEODATD(date, t, 1);
+    } else {
+        t = time.realValue * timeUnitFactor(MODEL_TIME.timeUnit);
+        dated = t != 0.0;
+    }
+    return t;
+}
+
+// The solutes' concentrations of the record read last.
+void LysimeterRead::rowConcentrations() {
+    for (int32_t j = 0; j < solutes; ++j) {
+        const auto& [mantissa, power] = soluteSlots[static_cast<size_t>(j)];
+        double c = INPUTFIELDS::field(mantissa).realValue;
+        if (c > 0.0) present = true;
+        const int32_t e = INPUTFIELDS::field(power).intValue;
+        if (e != 0) c *= std::pow(10.0, e);
+        if (pH && j == solutes - 1) {
+            c = c > 0.0 ? std::pow(10.0, -c) : 1e-7;
+        } else {
+            c *= factor;
+        }
+        concentrations[static_cast<size_t>(j)] = static_cast<float>(c);
+    }
+}
+
+// A record of another class than the one being read: that one closed, the
+// new one begun; false when the record is not to be taken further.
+bool LysimeterRead::nextClass(int32_t number, int32_t& s) {
+    close(current);
+    if (status > 0) return false;
+    current = ClassSeries{};
+    current.number = number;
+    current.stored = number >= 1 && number <= classes;
+    if (number > classes) {
+        // A class beyond the class count: neither it nor the records after
+        // it are stored (the end reports 880).
+        beyond = true;
+        return false;
+    }
+    if (number < 0) {
+        // A negative class is no class.
+        INPWAR(901, CatValues{}, s);
+        if (s > 0) return false;
+        warned = true;
+        current.number = 0;
+    }
+    return true;
+}
+
+// An undated record: a depth point of the class.
+void LysimeterRead::depthRecord(ClassSeries& c, double amount, int32_t& s) {
+    if (amount < 0.0 || amount > 5.0) {
+        INPWAR(901, CatValues{}, s);
+        if (s > 0) return;
+        warned = true;
+    }
+    if (c.count == 0 && !c.depthGiven) {
+        c.d1 = static_cast<float>(amount);
+    } else {
+        if (!(amount > c.d1)) {
+            INPWAR(901, CatValues{}, s);
+            if (s > 0) return;
+            warned = true;
+        }
+        c.d2 = static_cast<float>(amount);
+    }
+    c.depthGiven = true;
+}
+
+// A dated record: before the period, after it, or an entry of the class.
+void LysimeterRead::entry(ClassSeries& c, double t, double amount, int32_t& s) {
+    if (t < S - tol) {
+        c.before = {true, t, amount};
+        return;
+    }
+    if (t > E + tol && c.count >= 2) {
+        if (!c.after.present) c.after = {true, t, amount};
+        return;
+    }
+    if (c.count == kMaxEntries) {
+        INPWAR(640, CatValues{}, s);
+        if (s > 0) return;
+        warned = true;
+        c.count = 0;
+    }
+    const size_t k = c.count++;
+    if (c.times.size() < c.count) {
         c.times.resize(c.count);
         c.amounts.resize(c.count);
         c.concentrations.resize(c.count * static_cast<size_t>(solutes));
-        const std::vector<float> firstColumn(c.concentrations.begin(), c.concentrations.begin() + solutes);
-        if (c.before.present && c.times.front() > S) {
-            // The entry before the period carries the concentrations of the
-            // first entry.
-            c.times.insert(c.times.begin(), c.before.time);
-            c.amounts.insert(c.amounts.begin(), c.before.amount);
-            c.concentrations.insert(c.concentrations.begin(), firstColumn.begin(), firstColumn.end());
-        }
-        if (c.after.present && c.times.back() < E) {
-            const std::vector<float> lastColumn(c.concentrations.end() - solutes, c.concentrations.end());
-            c.times.push_back(c.after.time);
-            c.amounts.push_back(c.after.amount);
-            c.concentrations.insert(c.concentrations.end(), lastColumn.begin(), lastColumn.end());
-        }
-        if (c.times.size() == 1) {
-            if (!warning(908, CatValues().i(c.number))) return false;
-            warned = true;
-        }
-        for (size_t i = 1; i < c.times.size(); ++i) {
-            if (c.times[i] > c.times[i - 1]) continue;
-            char label[16];
-            std::snprintf(label, sizeof label, "%10d", c.number);
-            int32_t shown = 0;
-            CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(c.times[i]), 10), shown);
-            warned = true;
-            break;
-        }
-        return c.stored;
-    };
-    // Steps 5.6 to 5.8: the class's record.
-    auto store = [&](const ClassSeries& c) {
-        T_GWFU& r = records[static_cast<size_t>(c.number - 1)];
-        if (r.defined) {
-            ERRORLOGMOD::OUTMESS("Attempting to allocate already allocated variable");
-            status = 151;
-            CATERR("readlysi");
-            return false;
-        }
-        const size_t h = c.times.size();
-        r.defined = true;
-        r.points = 2;
-        r.depths = {c.d1, c.d2};
-        r.rows = static_cast<int32_t>(h);
-        r.times.resize(h);
-        r.rates.assign(2 * h, 0.0f);
-        for (size_t k = 0; k < h; ++k) {
-            r.times[k] = static_cast<float>(c.times[k]);
-            if (k + 1 < h) {
-                r.rates[2 * k] = static_cast<float>(climaticBalance(c.times[k], c.times[k + 1]));
-                r.rates[2 * k + 1] = static_cast<float>(0.001 * c.amounts[k] / (c.times[k + 1] - c.times[k]));
-            } else if (h > 1) {
-                r.rates[2 * k] = r.rates[2 * k - 2];
-                r.rates[2 * k + 1] = r.rates[2 * k - 1];
-            }
-        }
-        if (solutes > 0) r.concentrations = c.concentrations;
-        return true;
-    };
-    auto close = [&](ClassSeries& c) {
-        if (finish(c) && status <= 0) store(c);
-    };
-
-    try {
-        READTABLE(
-            table,
-            [&](int32_t, int32_t& s) {
-                const auto& req = DBASE::REQUEST;
-                // Time in model seconds; undated records carry depth points.
-                double t = 0.0;
-                bool dated = true;
-                if (MODEL_TIME.timeUnit == 6) {
-                    std::string date = FIXEDTEXT::fit(req[2].textValue, 10);
-                    dated = date.compare(0, 2, "  ") != 0;
-                    if (dated) GEODATD(date, t, 1);
-                } else {
-                    t = req[2].realValue * timeUnitFactor(MODEL_TIME.timeUnit);
-                    dated = t != 0.0;
-                }
-                const double amount = req[3].realValue;
-                for (int32_t j = 0; j < solutes; ++j) {
-                    double c = req[4 + 2 * j].realValue;
-                    if (c > 0.0) present = true;
-                    const int32_t e = req[5 + 2 * j].intValue;
-                    if (e != 0) c *= std::pow(10.0, e);
-                    if (pH && j == solutes - 1) {
-                        c = c > 0.0 ? std::pow(10.0, -c) : 1e-7;
-                    } else {
-                        c *= factor;
-                    }
-                    concentrations[static_cast<size_t>(j)] = static_cast<float>(c);
-                }
-                const int32_t number = req[1].intValue;
-                if (beyond) return;
-                if (number != current.number) {
-                    close(current);
-                    if (status > 0) return;
-                    current = ClassSeries{};
-                    current.number = number;
-                    current.stored = number >= 1 && number <= classes;
-                    if (number > classes) {
-                        // A class beyond the class count: neither it nor the
-                        // records after it are stored (the end reports 880).
-                        beyond = true;
-                        return;
-                    }
-                    if (number < 0) {
-                        // A negative class is no class.
-                        INPWAR(901, CatValues{}, s);
-                        if (s > 0) return;
-                        warned = true;
-                        current.number = 0;
-                    }
-                }
-                if (current.number == 0) return;
-                ClassSeries& c = current;
-                if (!dated) {
-                    if (amount < 0.0 || amount > 5.0) {
-                        INPWAR(901, CatValues{}, s);
-                        if (s > 0) return;
-                        warned = true;
-                    }
-                    if (c.count == 0 && !c.depthGiven) {
-                        c.d1 = static_cast<float>(amount);
-                    } else {
-                        if (!(amount > c.d1)) {
-                            INPWAR(901, CatValues{}, s);
-                            if (s > 0) return;
-                            warned = true;
-                        }
-                        c.d2 = static_cast<float>(amount);
-                    }
-                    c.depthGiven = true;
-                    return;
-                }
-                if (t < S - tol) {
-                    c.before = {true, t, amount};
-                    return;
-                }
-                if (t > E + tol && c.count >= 2) {
-                    if (!c.after.present) c.after = {true, t, amount};
-                    return;
-                }
-                if (c.count == kMaxEntries) {
-                    INPWAR(640, CatValues{}, s);
-                    if (s > 0) return;
-                    warned = true;
-                    c.count = 0;
-                }
-                const size_t k = c.count++;
-                if (c.times.size() < c.count) {
-                    c.times.resize(c.count);
-                    c.amounts.resize(c.count);
-                    c.concentrations.resize(c.count * static_cast<size_t>(solutes));
-                }
-                c.times[k] = t;
-                c.amounts[k] = amount;
-                std::copy(concentrations.begin(), concentrations.end(),
-                          c.concentrations.begin() + static_cast<long>(k * static_cast<size_t>(solutes)));
-            },
-            status);
-    } catch (const std::bad_alloc& e) {
-        TABLEABANDON();
-        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
-        status = 41;
-        CATERR("readlysi");
-        return;
     }
-    if (status > 0) return;
+    c.times[k] = t;
+    c.amounts[k] = amount;
+    std::copy(concentrations.begin(), concentrations.end(),
+              c.concentrations.begin() + static_cast<long>(k * static_cast<size_t>(solutes)));
+}
+
+// The row rule.
+void LysimeterRead::record(int32_t& s) {
+    bool dated = true;
+    const double t = rowTime(dated);
+    const double amount = INPUTFIELDS::field(amountSlot).realValue;
+    rowConcentrations();
+    const int32_t number = INPUTFIELDS::field(numberSlot).intValue;
+    if (beyond) return;
+    if (number != current.number && !nextClass(number, s)) return;
+    if (current.number == 0) return;
+    if (!dated) return depthRecord(current, amount, s);
+    entry(current, t, amount, s);
+}
+
+// The end of the table: the last class, and the series handed over.
+void LysimeterRead::end() {
     if (table.rejected > 0) warned = true;
-    // The end of the table: the last class.
     if (beyond || current.number != classes) {
         if (!warning(880, CatValues{})) return;
         warned = true;
@@ -349,4 +366,53 @@ void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
     f.concentrationsPresent = present && solutes > 0;
     f.solutes = solutes;
     status = warned ? -1 : 0;
+}
+
+}  // namespace
+
+void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    LysimeterRead read(status);
+    read.classes = rechargeClassCount();
+    // Preconditions.
+    if (read.classes < 1) {
+        if (read.warning(880, CatValues{})) status = -1;
+        return;
+    }
+    if (CLIMATE_TIME_GRID.times.empty()) {
+        if (read.warning(888, CatValues{})) status = -1;
+        return;
+    }
+    if (RECHARGE_FUNCTIONS.allocated) {
+        if (read.warning(907, CatValues{})) status = -1;
+        return;
+    }
+    read.solutes = std::clamp(RUN.control.transport.nrho, 0, kMaxSolutes);
+    read.pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    read.factor = unitFactor();
+    try {
+        read.records.resize(static_cast<size_t>(read.classes));
+    } catch (const std::bad_alloc& e) {
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        CATERR("readlysi");
+        return;
+    }
+    read.table = tableOfEntry("readlysi", entry);
+    if (!read.requestFields()) return CATERR("readlysi");
+    read.S = MODEL_TIME.startTime;
+    read.E = MODEL_TIME.runLength;
+    read.tol = MODEL_TIME.tolerance;
+    read.concentrations.assign(static_cast<size_t>(read.solutes), 0.0f);
+    try {
+        READTABLE(read.table, [&](int32_t, int32_t& s) { read.record(s); }, status);
+    } catch (const std::bad_alloc& e) {
+        TABLEABANDON();
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        CATERR("readlysi");
+        return;
+    }
+    if (status > 0) return;
+    read.end();
 }

@@ -22,6 +22,7 @@
 #include "contour_jobs.h"
 #include "foundation/contours/contour_job_check.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/project_fields.h"
 #include "dummy_wells.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoutil.h"
@@ -36,10 +37,65 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/base/storage.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
+
+// The boundary masks: the name of what they select, its cell (0 for any),
+// what the table adds, com.
+constexpr auto kBoundaryCell = std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                                            {"lupe", kFieldText, true},
+                                                            {"is", kFieldInteger, true},
+                                                            {"jz", kFieldInteger, true},
+                                                            {"mg", kFieldInteger, true}});
+constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kAreaMaskFields{TABLEFIELDS::join(kBoundaryCell, kComField)};
+constexpr INPUTFIELDS::List kGraphMaskFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kBoundaryCell,
+                      std::to_array<FieldRequest>({{"dateiname", kFieldText, true}, {"typ", kFieldInteger, true}})),
+    kComField)};
+// The cell's fields have the same slots in both.
+constexpr int32_t kName = kAreaMaskFields.slot("name"), kLupe = kAreaMaskFields.slot("lupe"),
+                  kIs = kAreaMaskFields.slot("is"), kJz = kAreaMaskFields.slot("jz"), kMg = kAreaMaskFields.slot("mg"),
+                  kGraphFile = kGraphMaskFields.slot("dateiname"), kGraphKind = kGraphMaskFields.slot("typ");
+static_assert(kGraphMaskFields.slot("mg") == kMg);
+// The contour jobs: the map's time and settings, com.
+constexpr auto kContourFields = INPUTFIELDS::timedList(TABLEFIELDS::join(TABLEFIELDS::kMapSettings, kComField));
+constexpr int32_t kMapLayer = kContourFields.slot("mgwl"), kMapTheme = kContourFields.slot("isothema"),
+                  kXmin = kContourFields.slot("xmin"), kXmax = kContourFields.slot("xmax"),
+                  kYmin = kContourFields.slot("ymin"), kYmax = kContourFields.slot("ymax"),
+                  kHmin = kContourFields.slot("hmin"), kHmax = kContourFields.slot("hmax"),
+                  kStep = kContourFields.slot("dh"), kGrd = kContourFields.slot("grd"), kLin = kContourFields.slot("lin"),
+                  kTlv = kContourFields.slot("tlv"), kShp = kContourFields.slot("shp"),
+                  kCaption = kContourFields.slot("caption"), kResult = kContourFields.slot("result"),
+                  kMapFile = kContourFields.slot("fname");
+// The observation graphs: the well's, group's or balance's name, the graph
+// file, its kind, the discharge switch, a switch per component, the layer's
+// output switch, com.
+constexpr INPUTFIELDS::List kObservationGraphFields{std::to_array<FieldRequest>(
+    {{"name", kFieldText, true},     {"dateiname", kFieldText, true}, {"typ", kFieldInteger, true},
+     {"hq", kFieldInteger, false},   {"mig1", kFieldInteger, false},  {"mig2", kFieldInteger, false},
+     {"mig3", kFieldInteger, false}, {"mig4", kFieldInteger, false},  {"mig5", kFieldInteger, false},
+     {"mig6", kFieldInteger, false}, {"mig7", kFieldInteger, false},  {"mig8", kFieldInteger, false},
+     {"mig9", kFieldInteger, false}, {"mig10", kFieldInteger, false}, {"mig11", kFieldInteger, false},
+     {"mig12", kFieldInteger, false}, {"mig13", kFieldInteger, false}, {"mig14", kFieldInteger, false},
+     {"mig15", kFieldInteger, false}, {"mgout", kFieldInteger, false}, {"com", kFieldText, false}})};
+constexpr int32_t kGraphName = kObservationGraphFields.slot("name"),
+                  kGraphFileName = kObservationGraphFields.slot("dateiname"),
+                  kGraphType = kObservationGraphFields.slot("typ"), kGraphHq = kObservationGraphFields.slot("hq"),
+                  kGraphLayer = kObservationGraphFields.slot("mgout");
+static_assert(kMaxComponents == 15);
+constexpr std::array<int32_t, kMaxComponents> kGraphComponents{
+    kObservationGraphFields.slot("mig1"),  kObservationGraphFields.slot("mig2"),
+    kObservationGraphFields.slot("mig3"),  kObservationGraphFields.slot("mig4"),
+    kObservationGraphFields.slot("mig5"),  kObservationGraphFields.slot("mig6"),
+    kObservationGraphFields.slot("mig7"),  kObservationGraphFields.slot("mig8"),
+    kObservationGraphFields.slot("mig9"),  kObservationGraphFields.slot("mig10"),
+    kObservationGraphFields.slot("mig11"), kObservationGraphFields.slot("mig12"),
+    kObservationGraphFields.slot("mig13"), kObservationGraphFields.slot("mig14"),
+    kObservationGraphFields.slot("mig15")};
 
 const std::string& text(int32_t slot) {
     return DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
@@ -65,13 +121,13 @@ std::string graphFile(std::string_view name, size_t width) {
     return file;
 }
 
-// Reads the magnifier designation of slot 2; false after INPUT 570 (the row
+// Reads the magnifier designation of the row; false after INPUT 570 (the row
 // is not taken).
 bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
     int32_t magnifier = 0;
     int32_t parsed = 0;
     code = ' ';
-    GEOLUPRD(text(2), magnifier, code, parsed);
+    GEOLUPRD(text(kLupe), magnifier, code, parsed);
     if (parsed == 0) return true;
     INPWAR(570, CatValues(), status);
     t.warned = true;
@@ -84,16 +140,16 @@ bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
 // its grid, 0 standing for any (INPUT 3040). False when the row is not to be
 // taken.
 bool boundaryRowNamesSomething(InputTable& t, bool allMagnifiers, int32_t& status) {
-    if (FIXEDTEXT::isBlank(text(1))) {
+    if (FIXEDTEXT::isBlank(text(kName))) {
         INPWAR(540, CatValues(), status);
         t.warned = true;
         return false;
     }
     int32_t magnifier = 0, parsed = 0;
     char code = ' ';
-    const bool every = allMagnifiers && FIXEDTEXT::isBlank(text(2));
-    if (!FIXEDTEXT::isBlank(text(2))) {
-        GEOLUPRD(text(2), magnifier, code, parsed);
+    const bool every = allMagnifiers && FIXEDTEXT::isBlank(text(kLupe));
+    if (!FIXEDTEXT::isBlank(text(kLupe))) {
+        GEOLUPRD(text(kLupe), magnifier, code, parsed);
         if (parsed != 0) return true;  // the designation's own warning follows
     }
     int32_t m = 0, n = 0, l = 0;
@@ -106,23 +162,12 @@ bool boundaryRowNamesSomething(InputTable& t, bool allMagnifiers, int32_t& statu
         l = std::max(l, lk);
     }
     if (m <= 0 || n <= 0 || l <= 0) return true;  // a grid not known here
-    if (VALUEINRANGE("is", integer(3), {0.0, static_cast<double>(m)}, status) &&
-        VALUEINRANGE("jz", integer(4), {0.0, static_cast<double>(n)}, status) &&
-        VALUEINRANGE("mg", integer(5), {0.0, static_cast<double>(l)}, status))
+    if (VALUEINRANGE("is", integer(kIs), {0.0, static_cast<double>(m)}, status) &&
+        VALUEINRANGE("jz", integer(kJz), {0.0, static_cast<double>(n)}, status) &&
+        VALUEINRANGE("mg", integer(kMg), {0.0, static_cast<double>(l)}, status))
         return true;
     t.warned = true;
     return false;
-}
-
-void boundaryFields(InputTable& t, std::initializer_list<FieldRequest> more) {
-    REQUESTFIELDS(t, {{"name", kFieldText, true},
-                      {"lupe", kFieldText, true},
-                      {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},
-                      {"mg", kFieldInteger, true}});
-    int32_t slot = 5;
-    for (const FieldRequest& f : more) REQUESTFIELD(t, ++slot, f);
-    REQUESTFIELD(t, ++slot, {"com", kFieldText, false});
 }
 
 // Reports an allocation that cannot be made because the mask is allocated
@@ -154,15 +199,15 @@ bool contourFileStays(const std::string& file, int32_t& status) {
 // 10,000 levels between them. A 0 stands for a value not given.
 bool contourRowInRange(int32_t& status) {
     CONTOURJOB::Row row;
-    row.layer = integer(2);
-    row.theme = integer(3);
-    row.xMin = real(4);
-    row.xMax = real(5);
-    row.yMin = real(6);
-    row.yMax = real(7);
-    row.lowest = real(8);
-    row.highest = real(9);
-    row.step = real(10);
+    row.layer = integer(kMapLayer);
+    row.theme = integer(kMapTheme);
+    row.xMin = real(kXmin);
+    row.xMax = real(kXmax);
+    row.yMin = real(kYmin);
+    row.yMax = real(kYmax);
+    row.lowest = real(kHmin);
+    row.highest = real(kHmax);
+    row.step = real(kStep);
     CONTOURJOB::Fault fault;
     if (CONTOURJOB::rowInRange(row, MODEL_SPOOL.l, fault)) return true;
     REFUSEVALUE(fault.field, fault.value, fault.range, status);
@@ -174,7 +219,7 @@ bool contourRowInRange(int32_t& status) {
 void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readamas", entry);
-    boundaryFields(t, {});
+    INPUTFIELDS::request(t, kAreaMaskFields);
     int32_t index = 0;
     READTABLE(
         t,
@@ -188,9 +233,9 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             // A blank designation (character 31) stands for every magnifier.
             char code = '\x1F';
             if (!boundaryRowNamesSomething(t, true, s)) return;
-            if (!FIXEDTEXT::isBlank(text(2)) && !rowMagnifierCode(t, code, s)) return;
+            if (!FIXEDTEXT::isBlank(text(kLupe)) && !rowMagnifierCode(t, code, s)) return;
             const std::string key =
-                FIXEDTEXT::fit(text(1), 3) + code + cellColumns(integer(3), integer(4), integer(5));
+                FIXEDTEXT::fit(text(kName), 3) + code + cellColumns(integer(kIs), integer(kJz), integer(kMg));
             MEMWC1(index, key, i, i, s);
         },
         status);
@@ -201,7 +246,7 @@ void READAMAS(Folder, Folder, int32_t& entry, int32_t& status) {
 void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readgmas", entry);
-    boundaryFields(t, {{"dateiname", kFieldText, true}, {"typ", kFieldInteger, true}});
+    INPUTFIELDS::request(t, kGraphMaskFields);
     std::vector<BoundaryGraphEntry> entries;
     READTABLE(
         t,
@@ -211,17 +256,17 @@ void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             if (!boundaryRowNamesSomething(t, false, s)) return;
             if (!rowMagnifierCode(t, code, s)) return;
             BoundaryGraphEntry e;
-            const std::string name = FIXEDTEXT::fit(text(1), 3);
-            const int32_t is = integer(3);
+            const std::string name = FIXEDTEXT::fit(text(kName), 3);
+            const int32_t is = integer(kIs);
             if (is < 1) {
                 e.key = name + std::string(9, ' ');
             } else {
-                e.key = name + code + cellColumns(is, integer(4), integer(5));
+                e.key = name + code + cellColumns(is, integer(kJz), integer(kMg));
                 if (e.key.compare(7, 3, "  0") == 0) e.key.replace(7, 3, "   ");
                 if (e.key.compare(10, 2, " 0") == 0) e.key.replace(10, 2, "  ");
             }
-            e.file = graphFile(text(6), 16);
-            e.kind = integer(7);
+            e.file = graphFile(text(kGraphFile), 16);
+            e.kind = integer(kGraphKind);
             entries.push_back(std::move(e));
         },
         status);
@@ -237,24 +282,7 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readimas", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {timeColumn(),
-                      {"mgwl", kFieldInteger, true},
-                      {"isothema", kFieldInteger, true},
-                      {"xmin", kFieldReal, false},
-                      {"xmax", kFieldReal, false},
-                      {"ymin", kFieldReal, false},
-                      {"ymax", kFieldReal, false},
-                      {"hmin", kFieldReal, false},
-                      {"hmax", kFieldReal, false},
-                      {"dh", kFieldReal, false},
-                      {"grd", kFieldInteger, false},
-                      {"lin", kFieldInteger, true},
-                      {"tlv", kFieldInteger, true},
-                      {"shp", kFieldInteger, false},
-                      {"caption", kFieldInteger, false},
-                      {"result", kFieldInteger, false},
-                      {"fname", kFieldText, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kContourFields);
     // The first entry of each file name: the job that later rows of that
     // name join.
     HASH_TABLE_INSTRUCTION::HASH_TABLE jobs;
@@ -272,14 +300,14 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             HASH_TABLE_INSTRUCTION::INITALIZE_HASH(jobs, t.records);
         },
         [&](int32_t i, int32_t& s) {
-            std::string file = text(17);
+            std::string file = text(kMapFile);
             UNCAPSLK(file);
             const bool named = !FIXEDTEXT::isBlank(file);
             int32_t k = 0;
             bool missing = true;
             if (named) HASH_TABLE_INSTRUCTION::GET_STR_INT_HASH(jobs, file, k, &missing);
             float time = 0.0f;
-            if (!FIELDTIME(1, time, s)) {
+            if (!FIELDTIME(kContourFields.timeSlot(), time, s)) {
                 t.warned = true;
                 return;
             }
@@ -291,21 +319,21 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
                 ContourJob& job = IMASKE.entries[static_cast<size_t>(i - 1)];
                 job.time = time;
                 job.file = FIXEDTEXT::fit(file, 64);
-                job.xMin = real(4);
-                job.xMax = real(5);
-                job.yMin = real(6);
-                job.yMax = real(7);
-                job.lowest = real(8);
-                job.highest = real(9);
-                job.step = real(10);
-                job.grid = integer(11);
-                job.line = integer(12);
-                job.graphic = integer(13);
-                job.shape = integer(14);
-                job.caption = integer(15);
-                job.result = integer(16);
-                job.layers.push_back(integer(2));
-                job.themes.push_back(integer(3));
+                job.xMin = real(kXmin);
+                job.xMax = real(kXmax);
+                job.yMin = real(kYmin);
+                job.yMax = real(kYmax);
+                job.lowest = real(kHmin);
+                job.highest = real(kHmax);
+                job.step = real(kStep);
+                job.grid = integer(kGrd);
+                job.line = integer(kLin);
+                job.graphic = integer(kTlv);
+                job.shape = integer(kShp);
+                job.caption = integer(kCaption);
+                job.result = integer(kResult);
+                job.layers.push_back(integer(kMapLayer));
+                job.themes.push_back(integer(kMapTheme));
                 if (named) HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(jobs, file, i);
                 return;
             }
@@ -318,21 +346,21 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             const auto lower = [](float& value, float row) {
                 if (row != 0.0f && row < value) value = row;
             };
-            lower(job.xMin, real(4));
-            lower(job.yMin, real(6));
-            lower(job.lowest, real(8));
-            lower(job.step, real(10));
-            job.xMax = std::max(job.xMax, real(5));
-            job.yMax = std::max(job.yMax, real(7));
-            job.highest = std::max(job.highest, real(9));
-            job.grid = std::max(job.grid, integer(11));
-            job.line = std::max(job.line, integer(12));
-            job.graphic = std::max(job.graphic, integer(13));
-            job.shape = std::max(job.shape, integer(14));
-            job.caption = std::max(job.caption, integer(15));
-            job.result = std::max(job.result, integer(16));
-            job.layers.push_back(integer(2));
-            job.themes.push_back(integer(3));
+            lower(job.xMin, real(kXmin));
+            lower(job.yMin, real(kYmin));
+            lower(job.lowest, real(kHmin));
+            lower(job.step, real(kStep));
+            job.xMax = std::max(job.xMax, real(kXmax));
+            job.yMax = std::max(job.yMax, real(kYmax));
+            job.highest = std::max(job.highest, real(kHmax));
+            job.grid = std::max(job.grid, integer(kGrd));
+            job.line = std::max(job.line, integer(kLin));
+            job.graphic = std::max(job.graphic, integer(kTlv));
+            job.shape = std::max(job.shape, integer(kShp));
+            job.caption = std::max(job.caption, integer(kCaption));
+            job.result = std::max(job.result, integer(kResult));
+            job.layers.push_back(integer(kMapLayer));
+            job.themes.push_back(integer(kMapTheme));
         },
         status);
     if (status > 0) return;
@@ -380,17 +408,7 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readmmas", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {{"name", kFieldText, true},
-                      {"dateiname", kFieldText, true},
-                      {"typ", kFieldInteger, true},
-                      {"hq", kFieldInteger, false}});
-    static const char* const kComponents[kMaxComponents] = {"mig1",  "mig2",  "mig3",  "mig4",  "mig5",
-                                                            "mig6",  "mig7",  "mig8",  "mig9",  "mig10",
-                                                            "mig11", "mig12", "mig13", "mig14", "mig15"};
-    for (int32_t k = 1; k <= kMaxComponents; ++k)
-        REQUESTFIELD(t, 4 + k, {kComponents[k - 1], kFieldInteger, false});
-    REQUESTFIELD(t, 20, {"mgout", kFieldInteger, false});
-    REQUESTFIELD(t, 21, {"com", kFieldText, false});
+    INPUTFIELDS::request(t, kObservationGraphFields);
     const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     std::vector<ObservationGraphEntry> entries;
     READTABLE(
@@ -398,19 +416,19 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
         [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
         [&](int32_t, int32_t& s) {
             // A row without a name names no well, group or balance.
-            if (FIXEDTEXT::isBlank(text(1))) {
+            if (FIXEDTEXT::isBlank(text(kGraphName))) {
                 INPWAR(540, CatValues(), s);
                 t.warned = true;
                 return;
             }
             ObservationGraphEntry e;
-            e.name = FIXEDTEXT::fit(text(1), 16);
-            e.file = graphFile(FIXEDTEXT::isBlank(text(2)) ? e.name : text(2), 100);
-            e.kind = integer(3);
-            e.hq = integer(4);
+            e.name = FIXEDTEXT::fit(text(kGraphName), 16);
+            e.file = graphFile(FIXEDTEXT::isBlank(text(kGraphFileName)) ? e.name : text(kGraphFileName), 100);
+            e.kind = integer(kGraphType);
+            e.hq = integer(kGraphHq);
             for (int32_t k = 1; k <= components; ++k)
-                e.components[static_cast<size_t>(k - 1)] = integer(4 + k);
-            e.mgout = e.kind == 0 ? integer(20) : 0;
+                e.components[static_cast<size_t>(k - 1)] = integer(kGraphComponents[static_cast<size_t>(k - 1)]);
+            e.mgout = e.kind == 0 ? integer(kGraphLayer) : 0;
             entries.push_back(std::move(e));
         },
         status);

@@ -4,10 +4,11 @@
 // values or named arrays the same way, and uses these routines for it:
 //
 //   InputTable t = tableOfEntry("readxyz", entry);     // or tableAt(...)
-//   REQUESTFIELDS(t, {{"name", kFieldText, true}, ..., {"com", kFieldText, false}});
+//   INPUTFIELDS::request(t, kFields);  // the table's field list (subinp_fields.h)
 //   READTABLE(t, [&](int32_t record, int32_t& status) {
-//       ... use DBASE::REQUEST[k] of the fields; a bad value is reported with
-//       INPWAR(number, values, status) and the row skipped or corrected ...
+//       ... use INPUTFIELDS::field(kName) of the fields, by the slots of the
+//       list; a bad value is reported with INPWAR(number, values, status)
+//       and the row skipped or corrected ...
 //   }, status);
 //   if (status > 0) return;           // READTABLE has added "readxyz"
 //
@@ -50,21 +51,18 @@
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/tables/dbopen.h"
+#include "foundation/tables/fieldlist.h"
 #include "foundation/base/value_ranges.h"
 
 // Value types of the request table of the dBase layer.
-constexpr int32_t kFieldInteger = 1;  // 32-bit integer
-constexpr int32_t kFieldReal = 2;     // real, held as a double
-constexpr int32_t kFieldText = 3;     // text of up to 100 characters
-constexpr int32_t kFieldDate = 4;     // date, delivered as the text dd.mm.yyyy
+constexpr int32_t kFieldInteger = TABLEFIELDS::kInteger;  // 32-bit integer
+constexpr int32_t kFieldReal = TABLEFIELDS::kReal;        // real, held as a double
+constexpr int32_t kFieldText = TABLEFIELDS::kText;        // text of up to 100 characters
+constexpr int32_t kFieldDate = TABLEFIELDS::kDate;        // date, delivered as the text dd.mm.yyyy
 
 // One wanted field: lower-case name, value type, and whether the table must
 // have it (a missing required field fails at the first read).
-struct FieldRequest {
-    std::string_view name;
-    int32_t type = kFieldText;
-    bool required = false;
-};
+using FieldRequest = TABLEFIELDS::Field;
 
 // One input table and its read state.
 struct InputTable {

@@ -29,6 +29,7 @@
 #include "recharge_input.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
 
@@ -37,10 +38,11 @@ namespace {
 constexpr int32_t kMaxRows = 60000;
 constexpr size_t kMaxFactors = 5000;
 
-// The time of the record read last in model seconds (slot 2); false when
-// the record has none: a time of exactly 0 in a time unit, or a blank date.
-bool recordTime(double& t) {
-    const auto& field = DBASE::REQUEST[2];
+// The time of the record read last in model seconds (the time column at
+// slot `slot`); false when the record has none: a time of exactly 0 in a
+// time unit, or a blank date.
+bool recordTime(int32_t slot, double& t) {
+    const auto& field = INPUTFIELDS::field(slot);
     if (MODEL_TIME.timeUnit == 6) {
         std::string date = FIXEDTEXT::fit(field.textValue, 10);
         if (date.compare(0, 2, "  ") == 0) return false;
@@ -62,213 +64,222 @@ struct Block {
     size_t rows = 0;  // rows in use (the count restarts after 60000)
 };
 
-}  // namespace
+constexpr std::string_view kNumbered[10] = {"gwn1", "gwn2", "gwn3", "gwn4", "gwn5",
+                                            "gwn6", "gwn7", "gwn8", "gwn9", "gwn10"};
 
-void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
-    status = 0;
+// What the steps of READGWFU share: the table's layout and field slots, the
+// function records and the block being read.
+struct FunctionRead {
+    explicit FunctionRead(int32_t& s) : status(s) {}
+    int32_t& status;
     bool warned = false;
-    auto warning = [&](int32_t number, const CatValues& values, int32_t& s) {
+    bool twoValues = false;  // the layout with "gwfn" and "gwff"
+    int32_t K = 3;           // rates per row
+    InputTable table{};
+    // The fields: igwf, the time column, the rates ("gwfn" and "gwff", or
+    // "gwn1" to "gwnK"), com; built for the table's layout.
+    INPUTFIELDS::Fields fields{""};
+    int32_t numberSlot = 0, timeSlot = 0;
+    std::vector<int32_t> rateSlots;
+    int32_t F = 0;  // the highest function number
+    std::vector<T_GWFU> records;
+    double S = 0.0, E = 0.0, tol = 0.0;
+    bool stop = false;  // a function given in two blocks ends the reading
+    Block block;
+
+    bool warning(int32_t number, const CatValues& values, int32_t& s) {
         INPWAR(number, values, s);
         warned = true;
         return s <= 0;
-    };
-    const int32_t assigned = rechargeClassCount();
-    if (assigned <= 0) {
-        if (warning(880, CatValues{}, status)) status = -1;
-        else CATERR("readgwfu");
-        return;
     }
-    if (RECHARGE_FUNCTIONS.allocated) {
-        // The series of a lysimeter table (or of a table read before) stay.
-        if (warning(907, CatValues{}, status)) status = -1;
-        else CATERR("readgwfu");
-        return;
-    }
-    // The layout: with "gwfn" and "gwff" two rates, else the numbered
-    // columns.
+    bool layout(int32_t entry);
+    bool requestFields();
+    std::vector<float> values() const;
+    void defaults(Block& b) const;
+    bool store(Block& b, int32_t& s);
+    bool depthRecord(std::vector<float>& v, bool& timed, double& t, bool& done, int32_t& s);
+    bool record(int32_t& s);
+    bool finish();
+};
+
+// The layout: with "gwfn" and "gwff" two rates, else the numbered columns
+// as many as follow one another from "gwn4" on.
+bool FunctionRead::layout(int32_t entry) {
     const std::string path = entryTablePath(entry);
     DBASE::DBOPENR(path, status);
-    if (status > 0) return CATERR("readgwfu");
-    const bool twoValues = DBASE::DBFIELDL("gwfn") > 0 && DBASE::DBFIELDL("gwff") > 0;
-    static const char* const kNumbered[10] = {"gwn1", "gwn2", "gwn3", "gwn4", "gwn5",
-                                              "gwn6", "gwn7", "gwn8", "gwn9", "gwn10"};
-    int32_t K = 3;
+    if (status > 0) return false;
+    twoValues = DBASE::DBFIELDL("gwfn") > 0 && DBASE::DBFIELDL("gwff") > 0;
     if (!twoValues)
         while (K < 10 && DBASE::DBFIELDL(kNumbered[K]) > 0) ++K;
     DBASE::DBCLOS(status);
-    if (status > 0) return CATERR("readgwfu");
+    return status <= 0;
+}
 
-    InputTable table = tableOfEntry("readgwfu", entry);
-    table.stream = true;
-    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true}, timeColumn()});
+// The fields of the layout, requested; false after a fault of the list.
+bool FunctionRead::requestFields() {
+    fields = INPUTFIELDS::Fields(table.name);
+    const FieldRequest time = timeColumn();
+    fields.add("igwf", kFieldInteger, true);
+    fields.add(time.name, time.type, time.required);
     if (twoValues) {
-        REQUESTFIELD(table, 3, {"gwfn", kFieldReal, true});
-        REQUESTFIELD(table, 4, {"gwff", kFieldReal, true});
-        REQUESTFIELD(table, 5, {"com", kFieldText, false});
+        fields.add("gwfn", kFieldReal, true);
+        fields.add("gwff", kFieldReal, true);
     } else {
-        for (int32_t k = 0; k < K; ++k) REQUESTFIELD(table, 3 + k, {kNumbered[k], kFieldReal, k < 3});
-        REQUESTFIELD(table, 3 + K, {"com", kFieldText, false});
+        for (int32_t k = 0; k < K; ++k) fields.add(kNumbered[k], kFieldReal, k < 3);
     }
-    // The values of the record read last: K of them.
-    auto values = [&]() {
-        std::vector<float> v(static_cast<size_t>(K));
-        if (twoValues) {
-            v[0] = static_cast<float>(DBASE::REQUEST[3].realValue);
-            for (int32_t k = 1; k < K; ++k) v[static_cast<size_t>(k)] = static_cast<float>(DBASE::REQUEST[4].realValue);
-        } else {
-            for (int32_t k = 0; k < K; ++k)
-                v[static_cast<size_t>(k)] = static_cast<float>(DBASE::REQUEST[static_cast<size_t>(3 + k)].realValue);
-        }
-        return v;
-    };
-    // The first pass: the highest function number.
-    int32_t F = 0;
-    table.quiet = true;
-    READTABLE(table, [&](int32_t, int32_t&) { F = std::max(F, DBASE::REQUEST[1].intValue); }, status);
-    if (status > 0) return;
-    table.quiet = false;
-    std::vector<T_GWFU> records;
-    try {
-        records.resize(static_cast<size_t>(std::max(F, 0)));
-    } catch (const std::bad_alloc& e) {
-        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
-        status = 41;
-        return CATERR("readgwfu");
+    fields.add("com", kFieldText, false);
+    numberSlot = fields.slot("igwf", status);
+    timeSlot = fields.slot(time.name, status);
+    if (twoValues) {
+        rateSlots = {fields.slot("gwfn", status), fields.slot("gwff", status)};
+    } else {
+        for (int32_t k = 0; k < K; ++k) rateSlots.push_back(fields.slot(kNumbered[k], status));
     }
-    const double S = MODEL_TIME.startTime, E = MODEL_TIME.runLength, tol = MODEL_TIME.tolerance;
-    auto defaults = [&](Block& b) {
-        b.depths.assign(static_cast<size_t>(K), 0.0f);
-        if (twoValues) {
-            b.depths[0] = 0.5f;
-            b.depths[1] = 2.5f;
-            for (int32_t k = 2; k < K; ++k) b.depths[static_cast<size_t>(k)] = b.depths[static_cast<size_t>(k - 1)] + 0.1f;
-        } else {
-            b.depths[0] = 0.25f;
-            b.depths[1] = 0.5f;
-            for (int32_t k = 2; k < K; ++k) b.depths[static_cast<size_t>(k)] = b.depths[static_cast<size_t>(k - 1)] + 0.5f;
+    if (status > 0) return false;
+    INPUTFIELDS::request(table, fields);
+    return true;
+}
+
+// The K rates of the record read last; in the layout of two rates the
+// classes after the first take the second.
+std::vector<float> FunctionRead::values() const {
+    std::vector<float> v(static_cast<size_t>(K));
+    for (int32_t k = 0; k < K; ++k) {
+        const int32_t slot = rateSlots[std::min(static_cast<size_t>(k), rateSlots.size() - 1)];
+        v[static_cast<size_t>(k)] = static_cast<float>(INPUTFIELDS::field(slot).realValue);
+    }
+    return v;
+}
+
+void FunctionRead::defaults(Block& b) const {
+    b.depths.assign(static_cast<size_t>(K), 0.0f);
+    if (twoValues) {
+        b.depths[0] = 0.5f;
+        b.depths[1] = 2.5f;
+        for (int32_t k = 2; k < K; ++k) b.depths[static_cast<size_t>(k)] = b.depths[static_cast<size_t>(k - 1)] + 0.1f;
+    } else {
+        b.depths[0] = 0.25f;
+        b.depths[1] = 0.5f;
+        for (int32_t k = 2; k < K; ++k) b.depths[static_cast<size_t>(k)] = b.depths[static_cast<size_t>(k - 1)] + 0.5f;
+    }
+}
+
+// Stores a finished block into the record of its function.
+bool FunctionRead::store(Block& b, int32_t& s) {
+    if (b.number < 1 || b.number > F) return true;
+    T_GWFU& r = records[static_cast<size_t>(b.number - 1)];
+    if (r.defined) {
+        warning(881, CatValues{}, s);
+        if (s <= 0) s = 4;
+        stop = true;
+        return false;
+    }
+    b.times.resize(b.rows);
+    b.rates.resize(b.rows);
+    if (rechargeTimesOutOfOrder(b.number, b.times)) warned = true;
+    r.defined = true;
+    r.points = K;
+    r.depths = b.depths;
+    r.rows = static_cast<int32_t>(b.rows);
+    r.times.resize(b.rows);
+    r.rates.resize(b.rows * static_cast<size_t>(K));
+    for (size_t i = 0; i < b.rows; ++i) {
+        r.times[i] = static_cast<float>(b.times[i]);
+        for (int32_t k = 0; k < K; ++k)
+            r.rates[i * static_cast<size_t>(K) + static_cast<size_t>(k)] =
+                static_cast<float>(1e-9 * b.rates[i][static_cast<size_t>(k)]);
+    }
+    return true;
+}
+
+// An undated record: the depths of the block's classes, only as the first
+// record of a block. done: the record is dealt with (the result is the row
+// rule's); else it is taken as a data record at time 0.
+bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bool& done, int32_t& s) {
+    done = true;
+    if (block.rows > 0 || block.depths.empty() || block.number < 1) return true;
+    bool good = true;
+    if (twoValues) {
+        good = 0.0f <= v[0] && v[0] <= v[1] && v[1] <= 10.0f;
+        if (good) {
+            block.depths[0] = v[0];
+            block.depths[1] = v[1];
+            for (int32_t k = 2; k < K; ++k)
+                block.depths[static_cast<size_t>(k)] = block.depths[static_cast<size_t>(k - 1)] + 0.1f;
+            block.depths.shrink_to_fit();
+            return true;
         }
-    };
-    bool stop = false;  // a function given in two blocks ends the reading
-    // Stores a finished block into the record of its function.
-    auto store = [&](Block& b, int32_t& s) {
-        if (b.number < 1 || b.number > F) return true;
-        T_GWFU& r = records[static_cast<size_t>(b.number - 1)];
-        if (r.defined) {
-            warning(881, CatValues{}, s);
-            if (s <= 0) s = 4;
-            stop = true;
-            return false;
-        }
-        b.times.resize(b.rows);
-        b.rates.resize(b.rows);
-        for (size_t i = 1; i < b.rows; ++i) {
-            if (b.times[i] > b.times[i - 1]) continue;
-            char label[24];
-            std::snprintf(label, sizeof label, "%10d", b.number);
-            int32_t shown = 0;
-            CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(b.times[i]), 10), shown);
-            warned = true;
-            break;
-        }
-        r.defined = true;
-        r.points = K;
-        r.depths = b.depths;
-        r.rows = static_cast<int32_t>(b.rows);
-        r.times.resize(b.rows);
-        r.rates.resize(b.rows * static_cast<size_t>(K));
-        for (size_t i = 0; i < b.rows; ++i) {
-            r.times[i] = static_cast<float>(b.times[i]);
-            for (int32_t k = 0; k < K; ++k)
-                r.rates[i * static_cast<size_t>(K) + static_cast<size_t>(k)] =
-                    static_cast<float>(1e-9 * b.rates[i][static_cast<size_t>(k)]);
-        }
+        if (MODEL_TIME.timeUnit == 6) return warning(885, CatValues{}, s);
+        // Taken as a data record at time 0.
+        timed = true;
+        t = 0.0;
+        done = false;
         return true;
-    };
-    Block block;
-    try {
-        READTABLEUNTIL(
-            table,
-            [&](int32_t, int32_t& s) {
-                const int32_t number = DBASE::REQUEST[1].intValue;
-                if (!block.any || number != block.number) {
-                    if (block.any && !store(block, s)) return false;
-                    block = Block{};
-                    block.number = number;
-                    block.any = true;
-                    defaults(block);
-                    if (number < 1) {
-                        // No function: its records are passed over.
-                        if (!warning(885, CatValues{}, s)) return false;
-                    }
-                }
-                std::vector<float> v = values();
-                double t = 0.0;
-                bool timed = recordTime(t);
-                if (!timed) {
-                    // Depth record: only as the first record of a block.
-                    if (block.rows > 0 || block.depths.empty() || block.number < 1) return true;
-                    bool good = true;
-                    if (twoValues) {
-                        good = 0.0f <= v[0] && v[0] <= v[1] && v[1] <= 10.0f;
-                        if (good) {
-                            block.depths[0] = v[0];
-                            block.depths[1] = v[1];
-                            for (int32_t k = 2; k < K; ++k)
-                                block.depths[static_cast<size_t>(k)] = block.depths[static_cast<size_t>(k - 1)] + 0.1f;
-                            block.depths.shrink_to_fit();
-                            return true;
-                        }
-                        if (MODEL_TIME.timeUnit == 6) return warning(885, CatValues{}, s);
-                        // Taken as a data record at time 0.
-                        timed = true;
-                        t = 0.0;
-                    } else {
-                        for (int32_t k = 1; k < K; ++k)
-                            if (v[static_cast<size_t>(k)] == 0.0f) v[static_cast<size_t>(k)] = v[static_cast<size_t>(k - 1)] + 0.1f;
-                        for (int32_t k = 0; k + 1 < K; ++k)
-                            if (v[static_cast<size_t>(k)] > v[static_cast<size_t>(k + 1)]) good = false;
-                        if (!good && !warning(885, CatValues{}, s)) return false;
-                        block.depths = v;
-                        return true;
-                    }
-                }
-                if (block.number < 1) return true;
-                // A data record.
-                if (t + tol < S) t = S;
-                if (t - tol > E) t = E;
-                if (block.rows > 0 && std::fabs(t - block.times[block.rows - 1]) <= tol) {
-                    if (std::fabs(t - E) <= tol) return true;
-                    block.times[block.rows - 1] = t;
-                    block.rates[block.rows - 1] = v;
-                    return true;
-                }
-                if (block.rows == static_cast<size_t>(kMaxRows)) {
-                    if (!warning(640, CatValues{}, s)) return false;
-                    block.rows = 0;
-                }
-                if (block.times.size() <= block.rows) {
-                    block.times.resize(block.rows + 1);
-                    block.rates.resize(block.rows + 1);
-                }
-                block.times[block.rows] = t;
-                block.rates[block.rows] = v;
-                ++block.rows;
-                return true;
-            },
-            status);
-    } catch (const std::bad_alloc& e) {
-        TABLEABANDON();
-        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
-        status = 41;
-        return CATERR("readgwfu");
     }
-    if (stop || status > 0) return;  // the table routines have named the reader
+    for (int32_t k = 1; k < K; ++k)
+        if (v[static_cast<size_t>(k)] == 0.0f) v[static_cast<size_t>(k)] = v[static_cast<size_t>(k - 1)] + 0.1f;
+    for (int32_t k = 0; k + 1 < K; ++k)
+        if (v[static_cast<size_t>(k)] > v[static_cast<size_t>(k + 1)]) good = false;
+    if (!good && !warning(885, CatValues{}, s)) return false;
+    block.depths = v;
+    return true;
+}
+
+// The row rule of the second pass; false ends the read.
+bool FunctionRead::record(int32_t& s) {
+    const int32_t number = INPUTFIELDS::field(numberSlot).intValue;
+    if (!block.any || number != block.number) {
+        if (block.any && !store(block, s)) return false;
+        block = Block{};
+        block.number = number;
+        block.any = true;
+        defaults(block);
+        if (number < 1) {
+            // No function: its records are passed over.
+            if (!warning(885, CatValues{}, s)) return false;
+        }
+    }
+    std::vector<float> v = values();
+    double t = 0.0;
+    bool timed = recordTime(timeSlot, t);
+    if (!timed) {
+        bool done = false;
+        const bool go = depthRecord(v, timed, t, done, s);
+        if (done) return go;
+    }
+    if (block.number < 1) return true;
+    // A data record.
+    if (t + tol < S) t = S;
+    if (t - tol > E) t = E;
+    if (block.rows > 0 && std::fabs(t - block.times[block.rows - 1]) <= tol) {
+        if (std::fabs(t - E) <= tol) return true;
+        block.times[block.rows - 1] = t;
+        block.rates[block.rows - 1] = v;
+        return true;
+    }
+    if (block.rows == static_cast<size_t>(kMaxRows)) {
+        if (!warning(640, CatValues{}, s)) return false;
+        block.rows = 0;
+    }
+    if (block.times.size() <= block.rows) {
+        block.times.resize(block.rows + 1);
+        block.rates.resize(block.rows + 1);
+    }
+    block.times[block.rows] = t;
+    block.rates[block.rows] = v;
+    ++block.rows;
+    return true;
+}
+
+// The last block stored and the functions handed over; false after a
+// failure (status positive).
+bool FunctionRead::finish() {
     if (block.any) {
         const size_t rows = block.rows;
         const int32_t number = block.number;
-        if (!store(block, status)) return CATERR("readgwfu");
-        if (number != F && !warning(881, CatValues{}, status)) return CATERR("readgwfu");
-        if (rows == 0 && !warning(885, CatValues{}, status)) return CATERR("readgwfu");
+        if (!store(block, status)) return false;
+        if (number != F && !warning(881, CatValues{}, status)) return false;
+        if (rows == 0 && !warning(885, CatValues{}, status)) return false;
     }
     RechargeFunctions& f = RECHARGE_FUNCTIONS;
     f.allocated = true;
@@ -278,6 +289,58 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
     // Climate read before: the water balance of the function rows now.
     if (f.climateRead) RECHARGECLIMATEBALANCE();
     status = warned || table.rejected > 0 ? -1 : 0;
+    return true;
+}
+
+}  // namespace
+
+void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
+    status = 0;
+    FunctionRead read(status);
+    const int32_t assigned = rechargeClassCount();
+    if (assigned <= 0) {
+        if (read.warning(880, CatValues{}, status)) status = -1;
+        else CATERR("readgwfu");
+        return;
+    }
+    if (RECHARGE_FUNCTIONS.allocated) {
+        // The series of a lysimeter table (or of a table read before) stay.
+        if (read.warning(907, CatValues{}, status)) status = -1;
+        else CATERR("readgwfu");
+        return;
+    }
+    if (!read.layout(entry)) return CATERR("readgwfu");
+    read.table = tableOfEntry("readgwfu", entry);
+    read.table.stream = true;
+    if (!read.requestFields()) return CATERR("readgwfu");
+    // The first pass: the highest function number.
+    read.table.quiet = true;
+    READTABLE(
+        read.table,
+        [&](int32_t, int32_t&) { read.F = std::max(read.F, INPUTFIELDS::field(read.numberSlot).intValue); },
+        status);
+    if (status > 0) return;
+    read.table.quiet = false;
+    try {
+        read.records.resize(static_cast<size_t>(std::max(read.F, 0)));
+    } catch (const std::bad_alloc& e) {
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        return CATERR("readgwfu");
+    }
+    read.S = MODEL_TIME.startTime;
+    read.E = MODEL_TIME.runLength;
+    read.tol = MODEL_TIME.tolerance;
+    try {
+        READTABLEUNTIL(read.table, [&](int32_t, int32_t& s) { return read.record(s); }, status);
+    } catch (const std::bad_alloc& e) {
+        TABLEABANDON();
+        ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());
+        status = 41;
+        return CATERR("readgwfu");
+    }
+    if (read.stop || status > 0) return;  // the table routines have named the reader
+    if (!read.finish()) return CATERR("readgwfu");
 }
 
 void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
@@ -291,7 +354,15 @@ void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     InputTable table = tableOfEntry("readgwfz", entry);
     table.stream = true;
-    REQUESTFIELDS(table, {timeColumn(), {"faktor", kFieldReal, true}, {"com", kFieldText, false}});
+    // The fields: the time column, faktor, com.
+    INPUTFIELDS::Fields fields(table.name);
+    const FieldRequest time = timeColumn();
+    fields.add(time.name, time.type, time.required);
+    fields.add("faktor", kFieldReal, true);
+    fields.add("com", kFieldText, false);
+    const int32_t timeSlot = fields.slot(time.name, status), factorSlot = fields.slot("faktor", status);
+    if (status > 0) return CATERR("readgwfz");
+    INPUTFIELDS::request(table, fields);
     const double S = MODEL_TIME.startTime, tol = MODEL_TIME.tolerance;
     bool warned = false;
     std::vector<float> times, factors;
@@ -299,13 +370,13 @@ void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
         table,
         [&](int32_t, int32_t& s) {
             float t = 0.0f;
-            if (!FIELDTIME(1, t, s)) {
+            if (!FIELDTIME(timeSlot, t, s)) {
                 // A blank or impossible date: the list is given up.
                 warned = true;
                 if (s > 0) return;
                 t = 0.0f;
             }
-            const float factor = static_cast<float>(DBASE::REQUEST[2].realValue);
+            const float factor = static_cast<float>(INPUTFIELDS::field(factorSlot).realValue);
             if (factor < 0.0f || factor > 1000.0f) {
                 INPWAR(905, CatValues{}, s);
                 if (s > 0) return;

@@ -28,6 +28,7 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/register/stepresults.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
@@ -41,18 +42,39 @@ void outOfMemory(const char* routine, const std::bad_alloc& e, int32_t& status) 
     CATERR(routine);
 }
 
+// The fields of a recharge depth table row: seven breakpoints f and their
+// rates g.
+constexpr auto kDepthFields = std::to_array<FieldRequest>(
+    {{"f1", kFieldReal, true}, {"g1", kFieldReal, true}, {"f2", kFieldReal, true}, {"g2", kFieldReal, true},
+     {"f3", kFieldReal, true}, {"g3", kFieldReal, true}, {"f4", kFieldReal, true}, {"g4", kFieldReal, true},
+     {"f5", kFieldReal, true}, {"g5", kFieldReal, true}, {"f6", kFieldReal, true}, {"g6", kFieldReal, true},
+     {"f7", kFieldReal, true}, {"g7", kFieldReal, true}});
+// The slots of the breakpoints and rates in a table's list.
+using DepthSlots = std::array<std::array<int32_t, 2>, 7>;
+template <size_t N>
+consteval DepthSlots depthSlots(INPUTFIELDS::List<N> l) {
+    return {{{l.slot("f1"), l.slot("g1")},
+             {l.slot("f2"), l.slot("g2")},
+             {l.slot("f3"), l.slot("g3")},
+             {l.slot("f4"), l.slot("g4")},
+             {l.slot("f5"), l.slot("g5")},
+             {l.slot("f6"), l.slot("g6")},
+             {l.slot("f7"), l.slot("g7")}}};
+}
+using INPUTFIELDS::field;
+
 // Seven breakpoints f and their rates g of one recharge depth table row
-// (f1, g1, f2, g2, ... in the request slots from `first` on): the rates
+// (in the slots `slots` of the request): the rates
 // from 1e-9 m/s to m/s, trailing zero breakpoints filled (each one 0.1 m
 // below the next, with the rate before it), and every pair of breakpoints
 // that does not ascend reported with INPUT 554. Returns false when a
 // warning ended the input phase (status positive).
-bool depthTable(int32_t first, std::array<float, 14>& table, bool& warned, int32_t& status) {
+bool depthTable(const DepthSlots& slots, std::array<float, 14>& table, bool& warned, int32_t& status) {
     std::array<float, 7> f{}, g{};
     std::array<float, 7> read{};
     for (size_t k = 0; k < 7; ++k) {
-        f[k] = static_cast<float>(DBASE::REQUEST[static_cast<size_t>(first) + 2 * k].realValue);
-        g[k] = static_cast<float>(DBASE::REQUEST[static_cast<size_t>(first) + 2 * k + 1].realValue * 1e-9);
+        f[k] = static_cast<float>(field(slots[k][0]).realValue);
+        g[k] = static_cast<float>(field(slots[k][1]).realValue * 1e-9);
         read[k] = f[k];
     }
     for (size_t k = 1; k <= 5; ++k) {
@@ -78,15 +100,30 @@ bool depthTable(int32_t first, std::array<float, 14>& table, bool& warned, int32
     return true;
 }
 
-// The request of a depth table row: f1, g1, ... f7, g7 from slot `first`.
-void requestDepthTable(InputTable& t, int32_t first) {
-    static const char* const kNames[7][2] = {{"f1", "g1"}, {"f2", "g2"}, {"f3", "g3"}, {"f4", "g4"},
-                                             {"f5", "g5"}, {"f6", "g6"}, {"f7", "g7"}};
-    for (int32_t k = 0; k < 7; ++k) {
-        REQUESTFIELD(t, first + 2 * k, {kNames[k][0], kFieldReal, true});
-        REQUESTFIELD(t, first + 2 * k + 1, {kNames[k][1], kFieldReal, true});
-    }
-}
+// The class table: igwf, the depth table, rdf, com.
+constexpr INPUTFIELDS::List kClassFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}}), kDepthFields),
+    std::to_array<FieldRequest>({{"rdf", kFieldReal, true}, {"com", kFieldText, false}}))};
+constexpr int32_t kClassNumber = kClassFields.slot("igwf"), kClassReduction = kClassFields.slot("rdf");
+constexpr DepthSlots kClassDepths = depthSlots(kClassFields);
+// The class count's table: igwf, com.
+constexpr INPUTFIELDS::List kCountFields{
+    std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}, {"com", kFieldText, false}})};
+constexpr int32_t kCountNumber = kCountFields.slot("igwf");
+// The elementary areas: lupe, is, jz, efl_id, com.
+constexpr INPUTFIELDS::List kAreaFields{std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                                    {"is", kFieldInteger, true},
+                                                                    {"jz", kFieldInteger, true},
+                                                                    {"efl_id", kFieldInteger, true},
+                                                                    {"com", kFieldText, false}})};
+constexpr int32_t kAreaLupe = kAreaFields.slot("lupe"), kAreaIs = kAreaFields.slot("is"),
+                  kAreaJz = kAreaFields.slot("jz"), kAreaId = kAreaFields.slot("efl_id");
+using INPUTFIELDS::kDateSpanFields;
+using INPUTFIELDS::kSpanEndDate;
+using INPUTFIELDS::kSpanEndTime;
+using INPUTFIELDS::kSpanStartDate;
+using INPUTFIELDS::kSpanStartTime;
+using INPUTFIELDS::kTimeSpanFields;
 
 // The concentration factor of the run's unit (kg/m3, g/l, mg/l, µg/l,
 // mmol/l, mol/l).
@@ -108,13 +145,8 @@ float unitFactor() {
 
 void READEFL(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
-    enum Slot : int32_t { kLupe = 1, kIs, kJz, kId };
     InputTable table = tableOfEntry("readefl", entry);
-    REQUESTFIELDS(table, {{"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"efl_id", kFieldInteger, true},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kAreaFields);
     // A list read before goes; the new one exists only after a read without
     // failure.
     ELEMENTARY_AREAS = ElementaryAreas{};
@@ -126,21 +158,21 @@ void READEFL(Folder, Folder, int32_t& entry, int32_t& status) {
         READTABLE(
             table, [&](int32_t&) { entries.reserve(static_cast<size_t>(std::max(table.records, 0))); },
             [&](int32_t record, int32_t& s) {
-                const auto& r = DBASE::REQUEST;
                 ++dataRecords;
                 int32_t k = 0;
                 char code = ' ';
                 int32_t bad = 0;
-                const std::string lupe = FIXEDTEXT::trimLeft(r[kLupe].textValue);
+                const std::string lupe = FIXEDTEXT::trimLeft(field(kAreaLupe).textValue);
                 GEOLUPRD(lupe, k, code, bad);
                 if (bad != 0) {
                     // Entered with the global grid all the same.
                     CONSOLE::writeLine("Datensatz: " + std::to_string(record) + " Lupe inkorrekt:" +
-                                       FIXEDTEXT::trimRight(r[kLupe].textValue));
+                                       FIXEDTEXT::trimRight(field(kAreaLupe).textValue));
                     warned = true;
                     k = 0;
                 }
-                const std::array<int32_t, 4> e{k, r[kIs].intValue, r[kJz].intValue, r[kId].intValue};
+                const std::array<int32_t, 4> e{k, field(kAreaIs).intValue, field(kAreaJz).intValue,
+                                               field(kAreaId).intValue};
                 // A cell outside its grid (or of a local refinement that is
                 // not defined) matches no finite volume: refused.
                 const GridShape g = gridShape(k);
@@ -185,9 +217,9 @@ void READGWFK(Folder, Folder, int32_t& entry, int32_t& count, int32_t& status) {
     count = 0;
     InputTable table = tableOfEntry("readgwfk", entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kCountFields);
     READTABLE(
-        table, [&](int32_t, int32_t&) { count = std::max(count, DBASE::REQUEST[1].intValue); }, status);
+        table, [&](int32_t, int32_t&) { count = std::max(count, field(kCountNumber).intValue); }, status);
     if (status > 0) return;
     bool warned = table.rejected > 0;
     if (count < 1 || count > 999999) {
@@ -217,24 +249,21 @@ void READGWFI(Folder, Folder, int32_t& entry, std::span<std::byte> a1, std::span
     std::fill(reductions.begin(), reductions.end(), 0.0f);
     InputTable table = tableOfEntry("readgwfi", entry);
     table.stream = true;
-    REQUESTFIELD(table, 1, {"igwf", kFieldInteger, true});
-    requestDepthTable(table, 2);
-    REQUESTFIELD(table, 16, {"rdf", kFieldReal, true});
-    REQUESTFIELD(table, 17, {"com", kFieldText, false});
+    INPUTFIELDS::request(table, kClassFields);
     bool warned = false;
     READTABLE(
         table,
         [&](int32_t, int32_t& s) {
             std::array<float, 14> row{};
-            if (!depthTable(2, row, warned, s)) return;
-            const int32_t c = DBASE::REQUEST[1].intValue;
+            if (!depthTable(kClassDepths, row, warned, s)) return;
+            const int32_t c = field(kClassNumber).intValue;
             if (c < 1 || c > count) {
                 INPWAR(554, CatValues{}, s);
                 warned = true;
                 return;
             }
             std::copy(row.begin(), row.end(), tables.begin() + 14 * static_cast<std::ptrdiff_t>(c - 1));
-            reductions[static_cast<size_t>(c - 1)] = static_cast<float>(DBASE::REQUEST[16].realValue);
+            reductions[static_cast<size_t>(c - 1)] = static_cast<float>(field(kClassReduction).realValue);
         },
         status);
     if (status > 0) return;
@@ -250,28 +279,33 @@ void READGWFI(Folder, Folder, int32_t& entry, std::span<std::byte> a1, std::span
 void READGWFE(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr int32_t kMaxMigrants = 15;
-    static const char* const kNames[kMaxMigrants][2] = {
-        {"mig1", "mig1e"},   {"mig2", "mig2e"},   {"mig3", "mig3e"},   {"mig4", "mig4e"},   {"mig5", "mig5e"},
-        {"mig6", "mig6e"},   {"mig7", "mig7e"},   {"mig8", "mig8e"},   {"mig9", "mig9e"},   {"mig10", "mig10e"},
-        {"mig11", "mig11e"}, {"mig12", "mig12e"}, {"mig13", "mig13e"}, {"mig14", "mig14e"}, {"mig15", "mig15e"}};
     TransportSettings& transport = RUN.control.transport;
     const int32_t n = std::clamp(transport.nrho, 0, kMaxMigrants);
     const bool pH = transport.phreeqc || transport.phreeqcTable;
     const float factor = unitFactor();
     InputTable table = tableOfEntry("readgwfe", entry);
     table.stream = true;
+    // The fields: per component its mantissa and its power of ten ("mig" +
+    // number, "mig" + number + "e"), then com.
+    INPUTFIELDS::Fields fields(table.name);
+    auto mantissa = [](int32_t k) { return "mig" + std::to_string(k + 1); };
     for (int32_t k = 0; k < n; ++k) {
-        REQUESTFIELD(table, 1 + 2 * k, {kNames[k][0], kFieldReal, k == 0});
-        REQUESTFIELD(table, 2 + 2 * k, {kNames[k][1], kFieldInteger, false});
+        fields.add(mantissa(k), kFieldReal, k == 0);
+        fields.add(mantissa(k) + "e", kFieldInteger, false);
     }
-    REQUESTFIELD(table, 1 + 2 * n, {"com", kFieldText, false});
+    fields.add("com", kFieldText, false);
+    std::array<std::array<int32_t, 2>, kMaxMigrants> slots{};
+    for (int32_t k = 0; k < n; ++k)
+        slots[static_cast<size_t>(k)] = {fields.slot(mantissa(k), status), fields.slot(mantissa(k) + "e", status)};
+    if (status > 0) return CATERR("readgwfe");
+    INPUTFIELDS::request(table, fields);
     std::array<float, kMaxMigrants> values{};
     READTABLE(
         table,
         [&](int32_t, int32_t&) {
             for (int32_t k = 0; k < n; ++k) {
-                float c = static_cast<float>(DBASE::REQUEST[static_cast<size_t>(1 + 2 * k)].realValue);
-                const int32_t e = DBASE::REQUEST[static_cast<size_t>(2 + 2 * k)].intValue;
+                float c = static_cast<float>(field(slots[static_cast<size_t>(k)][0]).realValue);
+                const int32_t e = field(slots[static_cast<size_t>(k)][1]).intValue;
                 if (e != 0) c *= std::pow(10.0f, static_cast<float>(e));
                 if (pH && k == n - 1) {
                     c = c > 0.0f ? std::pow(10.0f, -c) : 1.0e-7f;
@@ -296,11 +330,7 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
     const bool calendar = MODEL_TIME.timeUnit == 6;
     const double factor = calendar ? 1.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     InputTable table = tableOfEntry("readtextr", entry);
-    if (calendar) {
-        REQUESTFIELDS(table, {{"startdatum", kFieldDate, true}, {"enddatum", kFieldDate, true}, {"com", kFieldText, false}});
-    } else {
-        REQUESTFIELDS(table, {{"startzeit", kFieldReal, true}, {"endzeit", kFieldReal, true}, {"com", kFieldText, false}});
-    }
+    INPUTFIELDS::request(table, calendar ? kDateSpanFields : kTimeSpanFields);
     const double begin = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const std::string file = FIXEDTEXT::fit(table.name, 12);
     std::vector<HeadExtremeWindow> spans;
@@ -323,26 +353,26 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
         READTABLE(
             table,
             [&](int32_t, int32_t& s) {
-                const auto& r = DBASE::REQUEST;
                 HeadExtremeWindow w;
                 double a = 0.0, b = 0.0;
                 if (calendar) {
-                    std::string first = FIXEDTEXT::fit(r[1].textValue, 10), last = FIXEDTEXT::fit(r[2].textValue, 10);
+                    std::string first = FIXEDTEXT::fit(field(kSpanStartDate).textValue, 10),
+                                last = FIXEDTEXT::fit(field(kSpanEndDate).textValue, 10);
                     GEODATD(first, a, 1);
                     GEODATD(last, b, 1);
-                    w.startLabel = dateLabel(FIXEDTEXT::fit(r[1].textValue, 10));
-                    w.endLabel = dateLabel(FIXEDTEXT::fit(r[2].textValue, 10));
+                    w.startLabel = dateLabel(FIXEDTEXT::fit(field(kSpanStartDate).textValue, 10));
+                    w.endLabel = dateLabel(FIXEDTEXT::fit(field(kSpanEndDate).textValue, 10));
                     if (a > b) {
                         INPWAR(607, CatValues().a(file, 12), s);
                         if (s > 0) return;
                     }
                 } else {
-                    if (r[2].realValue < r[1].realValue) {
+                    if (field(kSpanEndTime).realValue < field(kSpanStartTime).realValue) {
                         INPWAR(607, CatValues().a(file, 12), s);
                         if (s > 0) return;
                     }
-                    a = r[1].realValue * factor;
-                    b = r[2].realValue * factor;
+                    a = field(kSpanStartTime).realValue * factor;
+                    b = field(kSpanEndTime).realValue * factor;
                     if (!secondsLabel(a, w.startLabel) || !secondsLabel(b, w.endLabel)) {
                         ERRORLOGMOD::OUTMESS("The time of a span does not fit into its label of 10 characters.");
                         s = 4;
@@ -385,17 +415,22 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
 
 namespace {
 
-enum GwfSlot : int32_t { kGwfLupe = 1, kGwfIs, kGwfJz, kGwfMg, kGwfGel, kGwfF1, kGwfRdf = 20, kGwfCom };
+// The cell table: lupe, is, jz, mg, gel, the depth table, rdf, com.
+constexpr INPUTFIELDS::List kCellFields{
+    TABLEFIELDS::join(TABLEFIELDS::join(std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                                     {"is", kFieldInteger, true},
+                                                                     {"jz", kFieldInteger, true},
+                                                                     {"mg", kFieldInteger, true},
+                                                                     {"gel", kFieldReal, true}}),
+                                        kDepthFields),
+                      std::to_array<FieldRequest>({{"rdf", kFieldReal, true}, {"com", kFieldText, false}}))};
+constexpr int32_t kGwfLupe = kCellFields.slot("lupe"), kGwfIs = kCellFields.slot("is"),
+                  kGwfJz = kCellFields.slot("jz"), kGwfMg = kCellFields.slot("mg"),
+                  kGwfGel = kCellFields.slot("gel"), kGwfRdf = kCellFields.slot("rdf");
+constexpr DepthSlots kGwfDepths = depthSlots(kCellFields);
 
 void requestCellTable(InputTable& t) {
-    REQUESTFIELD(t, kGwfLupe, {"lupe", kFieldText, true});
-    REQUESTFIELD(t, kGwfIs, {"is", kFieldInteger, true});
-    REQUESTFIELD(t, kGwfJz, {"jz", kFieldInteger, true});
-    REQUESTFIELD(t, kGwfMg, {"mg", kFieldInteger, true});
-    REQUESTFIELD(t, kGwfGel, {"gel", kFieldReal, true});
-    requestDepthTable(t, kGwfF1);
-    REQUESTFIELD(t, kGwfRdf, {"rdf", kFieldReal, true});
-    REQUESTFIELD(t, kGwfCom, {"com", kFieldText, false});
+    INPUTFIELDS::request(t, kCellFields);
 }
 
 // The values of one grid.
@@ -407,18 +442,17 @@ struct CellTables {
 // stored at its cell when the cell lies in grid g (else INPUT 554).
 bool storeCellRecord(const GridShape& g, CellTables& v, bool& warned, int32_t& status) {
     std::array<float, 14> row{};
-    if (!depthTable(kGwfF1, row, warned, status)) return false;
-    const auto& r = DBASE::REQUEST;
-    const int32_t i = r[kGwfIs].intValue, j = r[kGwfJz].intValue, k = r[kGwfMg].intValue;
+    if (!depthTable(kGwfDepths, row, warned, status)) return false;
+    const int32_t i = field(kGwfIs).intValue, j = field(kGwfJz).intValue, k = field(kGwfMg).intValue;
     if (!g.contains(i, j, k)) {
         INPWAR(554, CatValues{}, status);
         warned = true;
         return status <= 0;
     }
     const size_t c = g.at(i, j, k);
-    v.ground[c] = static_cast<float>(r[kGwfGel].realValue);
+    v.ground[c] = static_cast<float>(field(kGwfGel).realValue);
     std::copy(row.begin(), row.end(), v.tables.begin() + 14 * static_cast<std::ptrdiff_t>(c));
-    v.reduction[c] = static_cast<float>(r[kGwfRdf].realValue);
+    v.reduction[c] = static_cast<float>(field(kGwfRdf).realValue);
     return true;
 }
 
@@ -484,7 +518,7 @@ void READGWL(InputTable& t, int32_t& counter, int32_t k, int32_t ml, int32_t nl,
         if (kind != RowKind::Use) continue;
         int32_t row = 0;
         char code = ' ';
-        const RowGrid where = rowGrid(DBASE::REQUEST[kGwfLupe].textValue, row, code);
+        const RowGrid where = rowGrid(field(kGwfLupe).textValue, row, code);
         if (where == RowGrid::LeftOut) continue;
         if (where == RowGrid::Unreadable || where == RowGrid::BeyondCount || where == RowGrid::Undefined) {
             if (!unknownMagnifier(warned, status)) return CATERR("readgwl");

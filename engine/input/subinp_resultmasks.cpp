@@ -9,12 +9,34 @@
 #include "output_masks.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 
 namespace {
 
+using INPUTFIELDS::field;
+
+// The fields of the print, result and save masks after their time column.
+constexpr auto kPrintFields =
+    INPUTFIELDS::timedList(std::to_array<FieldRequest>({{"dr", kFieldInteger, true}, {"com", kFieldText, false}}));
+constexpr auto kResultFields = INPUTFIELDS::timedList(std::to_array<FieldRequest>({{"result", kFieldInteger, true},
+                                                                                  {"rand", kFieldInteger, true},
+                                                                                  {"lakecon", kFieldInteger, false},
+                                                                                  {"para", kFieldText, false},
+                                                                                  {"kfw", kFieldInteger, false},
+                                                                                  {"com", kFieldText, false}}));
+constexpr auto kSaveFields = INPUTFIELDS::timedList(std::to_array<FieldRequest>({{"qs", kFieldInteger, true},
+                                                                                {"qg", kFieldInteger, true},
+                                                                                {"qr", kFieldInteger, true},
+                                                                                {"qf", kFieldInteger, true},
+                                                                                {"qw", kFieldInteger, true},
+                                                                                {"com", kFieldText, false}}));
+// The time column is the first of each.
+constexpr int32_t kTime = kPrintFields.timeSlot();
+static_assert(kResultFields.timeSlot() == kTime && kSaveFields.timeSlot() == kTime);
+
 int32_t flag(int32_t slot) {
-    return DBASE::REQUEST[static_cast<size_t>(slot)].intValue != 0 ? 1 : 0;
+    return field(slot).intValue != 0 ? 1 : 0;
 }
 
 // Reads a mask table into the entries of the rows used: the mask time of a
@@ -28,7 +50,7 @@ std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int3
         t,
         [&](int32_t i, int32_t& s) {
             float time = 0.0f;
-            if (!FIELDTIME(1, time, s)) {
+            if (!FIELDTIME(kTime, time, s)) {
                 t.warned = true;
                 return;
             }
@@ -43,18 +65,17 @@ std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int3
 ResultMaskEntry printRow(float time) {
     ResultMaskEntry e;
     e.time = time;
-    e.result = DBASE::REQUEST[2].intValue != 0 ? 1 : 0;
+    e.result = flag(kPrintFields.slot("dr"));
     return e;
 }
 
 ResultMaskEntry resultRow(float time) {
-    const auto& r = DBASE::REQUEST;
     ResultMaskEntry e;
     e.time = time;
-    e.result = r[2].intValue;
-    e.rand = r[3].intValue;
-    e.lakecon = r[4].intValue != 0;
-    e.kfw = r[6].intValue != 0;
+    e.result = field(kResultFields.slot("result")).intValue;
+    e.rand = field(kResultFields.slot("rand")).intValue;
+    e.lakecon = field(kResultFields.slot("lakecon")).intValue != 0;
+    e.kfw = field(kResultFields.slot("kfw")).intValue != 0;
     return e;
 }
 
@@ -68,11 +89,11 @@ SaveMaskEntry saveRow(float time) {
     if (RUN.control.flowRegime == 1 && RUN.control.calculationKind == 1 && RUN.control.pathMode == 0 &&
         e.time != start)
         e.time = static_cast<float>(e.time < start ? start : end);
-    e.qs = flag(2);
-    e.qg = flag(3);
-    e.qr = flag(4);
-    e.qf = flag(5);
-    e.qw = flag(6);
+    e.qs = flag(kSaveFields.slot("qs"));
+    e.qg = flag(kSaveFields.slot("qg"));
+    e.qr = flag(kSaveFields.slot("qr"));
+    e.qf = flag(kSaveFields.slot("qf"));
+    e.qw = flag(kSaveFields.slot("qw"));
     return e;
 }
 
@@ -86,7 +107,7 @@ void replaceResultMask(std::vector<ResultMaskEntry> entries) {
 void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readpmas", entry);
-    REQUESTFIELDS(t, {timeColumn(), {"dr", kFieldInteger, true}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kPrintFields);
     std::vector<ResultMaskEntry> entries = readMask(t, printRow, status);
     if (status > 0) return;
     replaceResultMask(std::move(entries));
@@ -95,13 +116,7 @@ void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
 void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readrmas", entry);
-    REQUESTFIELDS(t, {timeColumn(),
-                      {"result", kFieldInteger, true},
-                      {"rand", kFieldInteger, true},
-                      {"lakecon", kFieldInteger, false},
-                      {"para", kFieldText, false},
-                      {"kfw", kFieldInteger, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kResultFields);
     std::vector<ResultMaskEntry> entries = readMask(t, resultRow, status);
     if (status > 0) return;
     replaceResultMask(std::move(entries));
@@ -111,13 +126,7 @@ void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readsmas", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {timeColumn(),
-                      {"qs", kFieldInteger, true},
-                      {"qg", kFieldInteger, true},
-                      {"qr", kFieldInteger, true},
-                      {"qf", kFieldInteger, true},
-                      {"qw", kFieldInteger, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kSaveFields);
     std::vector<SaveMaskEntry> entries = readMask(t, saveRow, status);
     if (status > 0) return;
     SAVE_MASK.allocated = true;

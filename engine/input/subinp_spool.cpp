@@ -10,9 +10,19 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
+
+// The fields of the dimension table and of the origin table.
+constexpr INPUTFIELDS::List kDimensionFields{std::to_array<FieldRequest>(
+    {{"m", kFieldInteger, true}, {"n", kFieldInteger, true}, {"l", kFieldInteger, true}, {"com", kFieldText, false}})};
+constexpr int32_t kColumns = kDimensionFields.slot("m"), kRows = kDimensionFields.slot("n"),
+                  kLayers = kDimensionFields.slot("l");
+constexpr INPUTFIELDS::List kOriginFields{
+    std::to_array<FieldRequest>({{"x0", kFieldReal, true}, {"y0", kFieldReal, true}, {"com", kFieldText, false}})};
+constexpr int32_t kX0 = kOriginFields.slot("x0"), kY0 = kOriginFields.slot("y0");
 
 // The folder without a trailing separator.
 std::string withoutSeparator(std::string folder) {
@@ -164,16 +174,13 @@ void READDIM(std::string_view path, bool shared, int32_t& status) {
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
     InputTable t =
         tableAt("readdim", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
-    REQUESTFIELDS(t, {{"m", kFieldInteger, true},
-                      {"n", kFieldInteger, true},
-                      {"l", kFieldInteger, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kDimensionFields);
     READTABLE(
         t,
         [](int32_t, int32_t&) {
-            MODEL_SPOOL.m = DBASE::REQUEST[1].intValue;
-            MODEL_SPOOL.n = DBASE::REQUEST[2].intValue;
-            MODEL_SPOOL.l = DBASE::REQUEST[3].intValue;
+            MODEL_SPOOL.m = INPUTFIELDS::field(kColumns).intValue;
+            MODEL_SPOOL.n = INPUTFIELDS::field(kRows).intValue;
+            MODEL_SPOOL.l = INPUTFIELDS::field(kLayers).intValue;
         },
         status);
 }
@@ -182,12 +189,12 @@ void READURSP(std::string_view path, bool shared, int32_t& status) {
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
     InputTable t =
         tableAt("readursp", path, cut == std::string_view::npos ? path : path.substr(cut + 1), shared);
-    REQUESTFIELDS(t, {{"x0", kFieldReal, true}, {"y0", kFieldReal, true}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kOriginFields);
     READTABLE(
         t,
         [](int32_t, int32_t&) {
-            MODEL_SPOOL.x0 = DBASE::REQUEST[1].realValue;
-            MODEL_SPOOL.y0 = DBASE::REQUEST[2].realValue;
+            MODEL_SPOOL.x0 = INPUTFIELDS::field(kX0).realValue;
+            MODEL_SPOOL.y0 = INPUTFIELDS::field(kY0).realValue;
         },
         status);
 }

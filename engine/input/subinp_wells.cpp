@@ -37,6 +37,7 @@
 #include "foundation/base/storage.h"
 #include "input_walk.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 
@@ -317,8 +318,10 @@ void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
 void READGRAD(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readgrad", entry);
-    REQUESTFIELDS(
-        t, {{"von_mess1", kFieldText, true}, {"nach_mess2", kFieldText, true}, {"com", kFieldText, false}});
+    constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
+        {{"von_mess1", kFieldText, true}, {"nach_mess2", kFieldText, true}, {"com", kFieldText, false}})};
+    static constexpr int32_t kFrom = kFields.slot("von_mess1"), kTo = kFields.slot("nach_mess2");
+    INPUTFIELDS::request(t, kFields);
     int32_t index = 0;
     READTABLE(
         t,
@@ -329,7 +332,7 @@ void READGRAD(Folder, Folder, int32_t& entry, int32_t& status) {
             if (s <= 0) MEMWTC(index, std::string(static_cast<size_t>(32) * t.records, ' '), s);
         },
         [&](int32_t i, int32_t& s) {
-            MEMWC2(index, FIXEDTEXT::fit(text(1), 16) + FIXEDTEXT::fit(text(2), 16), 1, 2, i, i, s);
+            MEMWC2(index, FIXEDTEXT::fit(text(kFrom), 16) + FIXEDTEXT::fit(text(kTo), 16), 1, 2, i, i, s);
         },
         status);
     if (status > 0) return;

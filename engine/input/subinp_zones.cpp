@@ -22,6 +22,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 #include "zones.h"
@@ -347,18 +348,21 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
 
     InputTable t = tableOfEntry("readidf", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {{"name", kFieldText, true},
-                      {"f", kFieldReal, true},
-                      {"fmin", kFieldReal, true},
-                      {"fmax", kFieldReal, true},
-                      {"com", kFieldText, false}});
+    constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                                                     {"f", kFieldReal, true},
+                                                                     {"fmin", kFieldReal, true},
+                                                                     {"fmax", kFieldReal, true},
+                                                                     {"com", kFieldText, false}})};
+    static constexpr int32_t kName = kFields.slot("name"), kFactor = kFields.slot("f"),
+                             kLowest = kFields.slot("fmin"), kHighest = kFields.slot("fmax");
+    INPUTFIELDS::request(t, kFields);
     READTABLE(
         t,
         [&](int32_t, int32_t& s) {
-            const auto& r = DBASE::REQUEST;
-            const float f = static_cast<float>(r[2].realValue);
-            const float fmin = static_cast<float>(r[3].realValue);
-            const float fmax = static_cast<float>(r[4].realValue);
+            using INPUTFIELDS::field;
+            const float f = static_cast<float>(field(kFactor).realValue);
+            const float fmin = static_cast<float>(field(kLowest).realValue);
+            const float fmax = static_cast<float>(field(kHighest).realValue);
             // The factors multiply a parameter: bounds above 0, the upper
             // not below the lower (INPUT 3040).
             if (!VALUEINRANGE("fmin", fmin, {1.0e-30, 1.0e30}, s) || !VALUEINRANGE("fmax", fmax, {fmin, 1.0e30}, s)) {
@@ -370,7 +374,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 warning = true;
                 return;
             }
-            const std::string name = FIXEDTEXT::fit(r[1].textValue, kZoneNameLength);
+            const std::string name = FIXEDTEXT::fit(field(kName).textValue, kZoneNameLength);
             for (int32_t z = 1; z <= zones; ++z) {
                 if (ZONES.name(z, kind) != name) continue;
                 factor[static_cast<size_t>(z - 1)] = f;

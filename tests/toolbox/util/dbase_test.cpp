@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/test_folder.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_fields.h"
 #include "tests/support/toolbox_tables_fixture.h"
 
 namespace {
@@ -284,6 +286,46 @@ TEST_F(DbaseTest, RecordReaderServesEveryEntryOfAFieldsName) {
     // Without entries the reader only looks at the deletion flag.
     TLV::DBREADER(2, 0, status);
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(screen().boxes.empty());
+    TLV::DBCLOS(status);
+}
+
+TEST_F(DbaseTest, AFieldListFillsTheEntriesAndReadsEachFieldByName) {
+    Table t{kReaderFields,
+            {record(kReaderFields, {"7", "1.5E3", "west", "20240131", "", " 3"}),
+             record(kReaderFields, {"", "15", "east", "", "", "12"})}};
+    const std::string file = writeTable("r.dbf", t);
+    // An entry left from an earlier table after the list's entries.
+    request(4, "absent", 2, true);
+    TLV::REQUEST[2].intValue = 99;
+    // Built while running: the list's order is not the table's.
+    TABLEFIELDS::Fields fields("r.dbf");
+    fields.add("kz", TABLEFIELDS::kInteger, true);
+    fields.add("com", TABLEFIELDS::kText, false);
+    fields.add("kf", TABLEFIELDS::kReal, true);
+    int32_t status = 0;
+    const int32_t kz = fields.slot("kz", status), com = fields.slot("com", status), kf = fields.slot("kf", status);
+    ASSERT_EQ(status, 0);
+    const int32_t n = TLV::requestFields(fields);
+    EXPECT_EQ(n, 3);
+    // Each entry anew, its name as long as the entry's.
+    EXPECT_EQ(TLV::REQUEST[static_cast<size_t>(com)].name, FIXEDTEXT::fit("com", 32));
+    EXPECT_EQ(TLV::REQUEST[static_cast<size_t>(kz)].intValue, 0);
+    TLV::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    // (record, kz, com, kf)
+    const std::vector<std::tuple<int32_t, int32_t, std::string, double>> cases = {{1, 3, "west", 1500.0},
+                                                                                 {2, 12, "east", 15.0}};
+    for (const auto& [record, kzValue, comValue, kfValue] : cases) {
+        SCOPED_TRACE(record);
+        TLV::DBREADER(record, n, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(TLV::field(kz).intValue, kzValue);
+        EXPECT_EQ(FIXEDTEXT::trimRight(TLV::field(com).textValue), comValue);
+        EXPECT_DOUBLE_EQ(TLV::field(kf).realValue, kfValue);
+    }
+    // The entry after the list's is not read: its required field, which the
+    // table lacks, is no failure.
     EXPECT_TRUE(screen().boxes.empty());
     TLV::DBCLOS(status);
 }

@@ -18,6 +18,7 @@
 #include "geoisol.h"
 #include "geoisol_services.h"
 #include "foundation/tables/geoutil.h"
+#include "foundation/tables/project_fields.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoblnpu.h"
@@ -28,6 +29,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
@@ -45,7 +47,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kFields = 20;
+using TABLEFIELDS::Field;
+using TABLEFIELDS::kDate;
+using TABLEFIELDS::kInteger;
+using TABLEFIELDS::kReal;
+using TABLEFIELDS::kText;
+
+// The fields of the map table: the map's time (a date in a run in calendar
+// dates, else a time), its settings, its reference time (the same kinds),
+// hextname and com.
+using TABLEFIELDS::kMapSettings;
+constexpr auto kMapTail = std::to_array<Field>({{"hextname", kText, false}, {"com", kText, false}});
+constexpr TABLEFIELDS::List kCalendarFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(TABLEFIELDS::join(std::to_array<Field>({{"datum", kDate, true}}), kMapSettings),
+                      std::to_array<Field>({{"refdat", kDate, false}})),
+    kMapTail)};
+constexpr TABLEFIELDS::List kTimeFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(TABLEFIELDS::join(std::to_array<Field>({{"zeit", kReal, true}}), kMapSettings),
+                      std::to_array<Field>({{"refzeit", kReal, false}})),
+    kMapTail)};
+constexpr int32_t kWhen = kCalendarFields.slot("datum"), kLayer = kCalendarFields.slot("mgwl"),
+                  kTheme = kCalendarFields.slot("isothema"), kXmin = kCalendarFields.slot("xmin"),
+                  kXmax = kCalendarFields.slot("xmax"), kYmin = kCalendarFields.slot("ymin"),
+                  kYmax = kCalendarFields.slot("ymax"), kHmin = kCalendarFields.slot("hmin"),
+                  kHmax = kCalendarFields.slot("hmax"), kStep = kCalendarFields.slot("dh"),
+                  kGrd = kCalendarFields.slot("grd"), kLin = kCalendarFields.slot("lin"),
+                  kTlv = kCalendarFields.slot("tlv"), kShp = kCalendarFields.slot("shp"),
+                  kCaption = kCalendarFields.slot("caption"), kResult = kCalendarFields.slot("result"),
+                  kMapName = kCalendarFields.slot("fname"), kReference = kCalendarFields.slot("refdat"),
+                  kHextName = kCalendarFields.slot("hextname"), kComment = kCalendarFields.slot("com");
+// Both lists are made of the same parts: every field but the two times has
+// the same slot in both, and the times have theirs.
+static_assert(kTimeFields.slot("zeit") == kWhen && kTimeFields.slot("refzeit") == kReference &&
+              kTimeFields.slot("com") == kComment);
+constexpr int32_t kFields = static_cast<int32_t>(kCalendarFields.requests.size());
 
 bool blank(std::string_view t) {
     return FIXEDTEXT::isBlank(t);
@@ -152,45 +187,11 @@ bool dateExists(int32_t row, const char* fieldName, std::string_view date, int32
 }
 
 void requests(bool calendar) {
-    struct Field {
-        const char* name;
-        int32_t type;
-        bool required;
-    };
-    const Field fields[kFields] = {
-        {calendar ? "datum" : "zeit", calendar ? 4 : 2, true},
-        {"mgwl", 1, true},
-        {"isothema", 1, true},
-        {"xmin", 2, false},
-        {"xmax", 2, false},
-        {"ymin", 2, false},
-        {"ymax", 2, false},
-        {"hmin", 2, false},
-        {"hmax", 2, false},
-        {"dh", 2, false},
-        {"grd", 1, false},
-        {"lin", 1, true},
-        {"tlv", 1, true},
-        {"shp", 1, false},
-        {"caption", 1, false},
-        {"result", 1, false},
-        {"fname", 3, false},
-        {calendar ? "refdat" : "refzeit", calendar ? 4 : 2, false},
-        {"hextname", 3, false},
-        {"com", 3, false},
-    };
-    for (int32_t k = 0; k < kFields; ++k) {
-        TLV::Request& r = TLV::REQUEST[static_cast<size_t>(k + 1)];
-        r = TLV::Request{};
-        r.name = FIXEDTEXT::fit(fields[k].name, 32);
-        r.type = fields[k].type;
-        r.required = fields[k].required;
-    }
+    if (calendar) TLV::requestFields(kCalendarFields);
+    else TLV::requestFields(kTimeFields);
 }
 
-const TLV::Request& field(int32_t k) {
-    return TLV::REQUEST[static_cast<size_t>(k)];
-}
+using TLV::field;
 
 // The series state of one map for the pipeline and the map file writer.
 void makeCurrent(const MapEntry& e, bool difference) {
@@ -326,8 +327,8 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             if (status <= 0) status = 1;
             return fail();
         }
-        const std::string comment = FIXEDTEXT::lowerCopy(trimmed(field(20).textValue));
-        const int32_t layer = field(2).intValue, theme = field(3).intValue;
+        const std::string comment = FIXEDTEXT::lowerCopy(trimmed(field(kComment).textValue));
+        const int32_t layer = field(kLayer).intValue, theme = field(kTheme).intValue;
         if (comment == "muster") {
             skippedRow(row, "a template row (com \"muster\")", "eine Musterzeile (com \"muster\")");
             continue;
@@ -336,33 +337,33 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             skippedRow(row, "neither mgwl nor isothema", "weder mgwl noch isothema");
             continue;
         }
-        const std::string mapName = trimmed(field(17).textValue);
+        const std::string mapName = trimmed(field(kMapName).textValue);
         if (leavesFolder(mapName)) {
-            badRow(row, field(17).textValue, status);
+            badRow(row, field(kMapName).textValue, status);
             return fail();
         }
-        const std::string hext = trimmed(field(19).textValue);
+        const std::string hext = trimmed(field(kHextName).textValue);
         float time = 0.0f;
         if (calendar) {
-            if (blank(field(1).textValue) && hext.empty()) {
+            if (blank(field(kWhen).textValue) && hext.empty()) {
                 skippedRow(row, "no date (datum) and no result file (hextname)",
                            "kein Datum (datum) und keine Ergebnisdatei (hextname)");
                 continue;
             }
-            if (!dateExists(row, "datum", field(1).textValue, status) ||
-                !dateExists(row, "refdat", field(18).textValue, status))
+            if (!dateExists(row, "datum", field(kWhen).textValue, status) ||
+                !dateExists(row, "refdat", field(kReference).textValue, status))
                 return fail();
-            time = dateTime(field(1).textValue);
+            time = dateTime(field(kWhen).textValue);
         } else {
-            if (field(1).realValue == 0.0 && hext.empty()) {
+            if (field(kWhen).realValue == 0.0 && hext.empty()) {
                 skippedRow(row, "no time (zeit) and no result file (hextname)",
                            "keine Zeit (zeit) und keine Ergebnisdatei (hextname)");
                 continue;
             }
-            time = static_cast<float>(field(1).realValue);
+            time = static_cast<float>(field(kWhen).realValue);
         }
         if (!hext.empty() && leavesFolder(hext)) {
-            badRow(row, field(19).textValue, status);
+            badRow(row, field(kHextName).textValue, status);
             return fail();
         }
         MapEntry* match = nullptr;
@@ -378,34 +379,34 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             CONTOURJOB::Row job;
             job.layer = layer;
             job.theme = theme;
-            job.xMin = field(4).realValue;
-            job.xMax = field(5).realValue;
-            job.yMin = field(6).realValue;
-            job.yMax = field(7).realValue;
-            job.lowest = field(8).realValue;
-            job.highest = field(9).realValue;
-            job.step = field(10).realValue;
+            job.xMin = field(kXmin).realValue;
+            job.xMax = field(kXmax).realValue;
+            job.yMin = field(kYmin).realValue;
+            job.yMax = field(kYmax).realValue;
+            job.lowest = field(kHmin).realValue;
+            job.highest = field(kHmax).realValue;
+            job.step = field(kStep).realValue;
             CONTOURJOB::Fault fault;
             if (!CONTOURJOB::rowInRange(job, 0, fault)) {
                 rowOutOfRange(row, fault, status);
                 return fail();
             }
         }
-        const float lowest = static_cast<float>(field(8).realValue), highest = static_cast<float>(field(9).realValue);
-        const float interval = static_cast<float>(field(10).realValue);
-        const double west = field(4).realValue, east = field(5).realValue, south = field(6).realValue,
-                     north = field(7).realValue;
-        const int32_t switches[6] = {field(11).intValue, field(12).intValue, field(13).intValue,
-                                     field(14).intValue, field(15).intValue, field(16).intValue};
+        const float lowest = static_cast<float>(field(kHmin).realValue), highest = static_cast<float>(field(kHmax).realValue);
+        const float interval = static_cast<float>(field(kStep).realValue);
+        const double west = field(kXmin).realValue, east = field(kXmax).realValue, south = field(kYmin).realValue,
+                     north = field(kYmax).realValue;
+        const int32_t switches[6] = {field(kGrd).intValue, field(kLin).intValue, field(kTlv).intValue,
+                                     field(kShp).intValue, field(kCaption).intValue, field(kResult).intValue};
         if (match == nullptr) {
             MapEntry e;
             e.firstRow = row;
             e.lakeMessages = false;
             e.time = time;
             if (calendar)
-                e.name = FIXEDTEXT::fit(blank(field(1).textValue) ? hext : dateName(field(1).textValue), 24);
+                e.name = FIXEDTEXT::fit(blank(field(kWhen).textValue) ? hext : dateName(field(kWhen).textValue), 24);
             else
-                e.name = FIXEDTEXT::fit(timeName(field(1).realValue), 24);
+                e.name = FIXEDTEXT::fit(timeName(field(kWhen).realValue), 24);
             e.layers = {layer};
             e.themes = {theme};
             e.rows = {row};
@@ -415,13 +416,13 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             e.shapefiles = switches[3], e.labels = switches[4], e.database = switches[5];
             e.mapName = FIXEDTEXT::fit(mapName, 64);
             if (calendar) {
-                if (!blank(field(18).textValue)) {
-                    e.referenceName = FIXEDTEXT::fit(dateName(field(18).textValue), 12);
-                    e.referenceTime = dateTime(field(18).textValue);
+                if (!blank(field(kReference).textValue)) {
+                    e.referenceName = FIXEDTEXT::fit(dateName(field(kReference).textValue), 12);
+                    e.referenceTime = dateTime(field(kReference).textValue);
                 }
-            } else if (field(18).realValue > 0.0) {
-                e.referenceName = FIXEDTEXT::fit(timeName(field(18).realValue), 12);
-                e.referenceTime = static_cast<float>(field(18).realValue);
+            } else if (field(kReference).realValue > 0.0) {
+                e.referenceName = FIXEDTEXT::fit(timeName(field(kReference).realValue), 12);
+                e.referenceTime = static_cast<float>(field(kReference).realValue);
             }
             TLVISOLDATA.entries.push_back(e);
             continue;

@@ -14,6 +14,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_fields.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/utilit90.h"
@@ -22,12 +23,31 @@ namespace MINING {
 
 namespace {
 
-void request(int32_t k, const char* name, int32_t type, bool required) {
-    TLV::Request& r = TLV::REQUEST[static_cast<size_t>(k)];
-    r.name = FIXEDTEXT::fit(name, 32);
-    r.type = type;
-    r.required = required;
-}
+using TABLEFIELDS::Field;
+using TABLEFIELDS::kInteger;
+using TABLEFIELDS::kReal;
+using TABLEFIELDS::kText;
+using TLV::field;
+
+// The thickness table of a grid's layers: mg, m1, m2, m3, com.
+constexpr TABLEFIELDS::List kThicknessFields{std::to_array<Field>(
+    {{"mg", kInteger, true}, {"m1", kReal, true}, {"m2", kReal, false}, {"m3", kReal, false}, {"com", kText, false}})};
+// The parameter table of a grid: the cell's place, bottom, thicknesses,
+// conductivity, its layer's name and com.
+constexpr TABLEFIELDS::List kParameterFields{std::to_array<Field>({{"x", kReal, true},
+                                                                  {"y", kReal, true},
+                                                                  {"lupe", kText, true},
+                                                                  {"is", kInteger, true},
+                                                                  {"jz", kInteger, true},
+                                                                  {"mg", kInteger, true},
+                                                                  {"zu", kReal, true},
+                                                                  {"m1", kReal, true},
+                                                                  {"m2", kReal, false},
+                                                                  {"m3", kReal, false},
+                                                                  {"kf1", kReal, true},
+                                                                  {"ke1", kInteger, false},
+                                                                  {"gwl", kText, false},
+                                                                  {"com", kText, false}})};
 
 std::string captionOf(std::string_view path) {
     const std::string p = FIXEDTEXT::trimRight(path);
@@ -44,7 +64,7 @@ bool openTable(std::string_view first, std::string_view second, int32_t& status)
 }
 
 bool templateRow() {
-    std::string com = FIXEDTEXT::trimRight(TLV::REQUEST[14].textValue);
+    std::string com = FIXEDTEXT::trimRight(field(kParameterFields.slot("com")).textValue);
     UNCAPSLK(com);
     return com == "muster";
 }
@@ -83,30 +103,27 @@ void READPARB(int32_t g, std::string_view first, std::string_view second, int32_
         if (status > 0) CATERR("readparb");
         return;
     }
-    request(1, "mg", 1, true);
-    request(2, "m1", 2, true);
-    request(3, "m2", 2, false);
-    request(4, "m3", 2, false);
-    request(5, "com", 3, false);
+    const int32_t fields = TLV::requestFields(kThicknessFields);
     const std::string caption = captionOf(DBASE::TABLE.fileName);
     TLV::GEOWORK(caption, 0.0f);
     std::array<int32_t, kLayers + 1> count{};
     std::array<double, kLayers + 1> sum{};
     const int32_t n = DBASE::TABLE.recordCount;
     for (int32_t i = 1; i <= n; ++i) {
-        TLV::DBREADER(i, 5, status);
+        TLV::DBREADER(i, fields, status);
         if (status != 0) {
             DBASE::DBDISCARD();
             if (status <= 0) status = 1;
             return CATERR("readparb");
         }
         TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
-        std::string com = FIXEDTEXT::trimRight(TLV::REQUEST[5].textValue);
+        std::string com = FIXEDTEXT::trimRight(field(kThicknessFields.slot("com")).textValue);
         UNCAPSLK(com);
         if (com == "muster") continue;
-        const int32_t mg = TLV::REQUEST[1].intValue;
-        const float s = static_cast<float>(TLV::REQUEST[2].realValue) + static_cast<float>(TLV::REQUEST[3].realValue) +
-                        static_cast<float>(TLV::REQUEST[4].realValue);
+        const int32_t mg = field(kThicknessFields.slot("mg")).intValue;
+        const float s = static_cast<float>(field(kThicknessFields.slot("m1")).realValue) +
+                        static_cast<float>(field(kThicknessFields.slot("m2")).realValue) +
+                        static_cast<float>(field(kThicknessFields.slot("m3")).realValue);
         if (s > 0.0f && mg >= 1 && mg <= kLayers) {
             ++count[static_cast<size_t>(mg)];
             sum[static_cast<size_t>(mg)] += s;
@@ -188,20 +205,7 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
         if (status > 0) return fail();
         return;
     }
-    request(1, "x", 2, true);
-    request(2, "y", 2, true);
-    request(3, "lupe", 3, true);
-    request(4, "is", 1, true);
-    request(5, "jz", 1, true);
-    request(6, "mg", 1, true);
-    request(7, "zu", 2, true);
-    request(8, "m1", 2, true);
-    request(9, "m2", 2, false);
-    request(10, "m3", 2, false);
-    request(11, "kf1", 2, true);
-    request(12, "ke1", 1, false);
-    request(13, "gwl", 3, false);
-    request(14, "com", 3, false);
+    const int32_t fields = TLV::requestFields(kParameterFields);
     const std::string caption = captionOf(DBASE::TABLE.fileName);
     TLV::GEOWORK(caption, 0.0f);
     const int32_t n = DBASE::TABLE.recordCount;
@@ -220,24 +224,26 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
         fail();
     };
     for (int32_t i = 1; i <= n; ++i) {
-        TLV::DBREADER(i, 14, status);
+        TLV::DBREADER(i, fields, status);
         if (status != 0) return abandon();
         TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
         if (templateRow()) continue;
-        const auto& R = TLV::REQUEST;
-        const int32_t is = R[4].intValue, jz = R[5].intValue, mg = R[6].intValue;
-        const float zu = static_cast<float>(R[7].realValue);
-        const float T = static_cast<float>(R[8].realValue) + static_cast<float>(R[9].realValue) +
-                        static_cast<float>(R[10].realValue);
+        constexpr const auto& P = kParameterFields;
+        const int32_t is = field(P.slot("is")).intValue, jz = field(P.slot("jz")).intValue,
+                      mg = field(P.slot("mg")).intValue;
+        const float zu = static_cast<float>(field(P.slot("zu")).realValue);
+        const float T = static_cast<float>(field(P.slot("m1")).realValue) +
+                        static_cast<float>(field(P.slot("m2")).realValue) +
+                        static_cast<float>(field(P.slot("m3")).realValue);
         const float M = run.thicknessOf(scan.grid, mg);
         if (!(T > 0.0f || M != 0.0f)) continue;
-        const double x = R[1].realValue, y = R[2].realValue;
+        const double x = field(P.slot("x")).realValue, y = field(P.slot("y")).realValue;
         const double cx = x + e / 2, cy = y + f / 2;
         if (TGBFOTHR(scan.grid, cx, cy) || nrows < 2) continue;
         if (is == c + 1 || jz == r + 1) continue;  // the closing column and row of the table
-        const int32_t ke1 = R[12].intValue;
-        const float K = ke1 == 0 ? static_cast<float>(R[11].realValue)
-                                 : static_cast<float>(R[11].realValue * std::pow(10.0, ke1));
+        const int32_t ke1 = field(P.slot("ke1")).intValue;
+        const double kf1 = field(P.slot("kf1")).realValue;
+        const float K = ke1 == 0 ? static_cast<float>(kf1) : static_cast<float>(kf1 * std::pow(10.0, ke1));
         for (const Band& band : bands) {
             // A centre outside the band's box is outside the band (the test
             // of the polygon looks at the box's edges only within 1e-5).
@@ -253,7 +259,7 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
             if (T > 0.0f) {
                 entry.bottom = zu;
                 entry.thickness = T;
-                entry.gwl = FIXEDTEXT::fit(R[13].textValue, 4);
+                entry.gwl = FIXEDTEXT::fit(field(P.slot("gwl")).textValue, 4);
                 run.carriedGwl = entry.gwl;
                 if (is != rememberedIs || jz != rememberedJz) {
                     rememberedIs = is;

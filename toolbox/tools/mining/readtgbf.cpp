@@ -12,10 +12,18 @@
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/utilit90.h"
 
 namespace MINING {
+
+namespace {
+using TABLEFIELDS::kDate;
+using TABLEFIELDS::kInteger;
+using TABLEFIELDS::kReal;
+using TABLEFIELDS::kText;
+}  // namespace
 
 void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, double& ymax, int32_t& status) {
     status = 0;
@@ -30,31 +38,47 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
     TLV::DBOPEN(path, status);
     if (status != 0) return fail();
     run.igwf = TLV::DBFIELDL("igwf") > 0;
-    // The template: name, datum, a_ebene, kf1, ke1, gwr or igwf, isoth,
-    // mgwla, mgwle, x1, y1 .. x15, y15, com.
-    auto request = [](int32_t k, const char* name, int32_t type, bool required) {
-        TLV::Request& r = TLV::REQUEST[static_cast<size_t>(k)];
-        r.name = FIXEDTEXT::fit(name, 32);
-        r.type = type;
-        r.required = required;
-    };
-    request(1, "name", 3, true);
-    request(2, "datum", 4, true);
-    request(3, "a_ebene", 2, true);
-    request(4, "kf1", 2, true);
-    request(5, "ke1", 1, false);
-    if (run.igwf)
-        request(6, "igwf", 1, true);
-    else
-        request(6, "gwr", 2, false);
-    request(7, "isoth", 1, false);
-    request(8, "mgwla", 1, false);
-    request(9, "mgwle", 1, false);
+    // The fields: name, datum, a_ebene, kf1, ke1, gwr or igwf, isoth,
+    // mgwla, mgwle, x1, y1 .. x15, y15, com; the slots by name.
+    TABLEFIELDS::Fields fields(FIXEDTEXT::trimRight(path));
+    fields.add(std::to_array<TABLEFIELDS::Field>({{"name", kText, true},
+                                                  {"datum", kDate, true},
+                                                  {"a_ebene", kReal, true},
+                                                  {"kf1", kReal, true},
+                                                  {"ke1", kInteger, false}}));
+    const std::string_view recharge = run.igwf ? "igwf" : "gwr";
+    if (run.igwf) fields.add(recharge, kInteger, true);
+    else fields.add(recharge, kReal, false);
+    fields.add(std::to_array<TABLEFIELDS::Field>(
+        {{"isoth", kInteger, false}, {"mgwla", kInteger, false}, {"mgwle", kInteger, false}}));
     for (int32_t k = 1; k <= kOutlinePoints; ++k) {
-        request(8 + 2 * k, ("x" + std::to_string(k)).c_str(), 2, k <= 2);
-        request(9 + 2 * k, ("y" + std::to_string(k)).c_str(), 2, k <= 2);
+        fields.add("x" + std::to_string(k), kReal, k <= 2);
+        fields.add("y" + std::to_string(k), kReal, k <= 2);
     }
-    request(40, "com", 3, false);
+    fields.add("com", kText, false);
+    struct Slots {
+        int32_t name, date, level, kf, ke, recharge, isoth, first, last, com;
+        std::array<int32_t, kOutlinePoints> x, y;
+    } at{};
+    at.name = fields.slot("name", status);
+    at.date = fields.slot("datum", status);
+    at.level = fields.slot("a_ebene", status);
+    at.kf = fields.slot("kf1", status);
+    at.ke = fields.slot("ke1", status);
+    at.recharge = fields.slot(recharge, status);
+    at.isoth = fields.slot("isoth", status);
+    at.first = fields.slot("mgwla", status);
+    at.last = fields.slot("mgwle", status);
+    at.com = fields.slot("com", status);
+    for (int32_t k = 1; k <= kOutlinePoints; ++k) {
+        at.x[static_cast<size_t>(k - 1)] = fields.slot("x" + std::to_string(k), status);
+        at.y[static_cast<size_t>(k - 1)] = fields.slot("y" + std::to_string(k), status);
+    }
+    if (status > 0) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    const int32_t requested = TLV::requestFields(fields);
 
     const std::string file = [&] {
         const std::string p = FIXEDTEXT::trimRight(path);
@@ -66,20 +90,19 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
     const int32_t n = DBASE::TABLE.recordCount;
     run.rows.assign(static_cast<size_t>(std::max(n, 0)), ProgressRow{});
     for (int32_t i = 1; i <= n; ++i) {
-        TLV::DBREADER(i, 40, status);
+        TLV::DBREADER(i, requested, status);
         if (status != 0) {
             DBASE::DBDISCARD();
             return fail();
         }
         TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
-        const auto& R = TLV::REQUEST;
-        std::string com = FIXEDTEXT::fit(R[40].textValue, 20);
+        std::string com = FIXEDTEXT::fit(TLV::field(at.com).textValue, 20);
         UNCAPSLK(com);
         if (FIXEDTEXT::trimRight(com) == "muster") continue;
         ProgressRow& row = run.rows[static_cast<size_t>(i - 1)];
-        row.name = FIXEDTEXT::fit(R[1].textValue, 12);
+        row.name = FIXEDTEXT::fit(TLV::field(at.name).textValue, 12);
         row.com = com;
-        std::string date = FIXEDTEXT::fit(R[2].textValue, 10);
+        std::string date = FIXEDTEXT::fit(TLV::field(at.date).textValue, 10);
         double seconds = 0.0;
         TLV::GEODAD(date, seconds, 1);
         if (seconds == 0.0) {
@@ -87,17 +110,17 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
             GRID::pathMessage("TLVTOOLS", 70, path, status);
             return fail();
         }
-        row.date = FIXEDTEXT::fit(R[2].textValue, 10);
-        row.level = static_cast<float>(R[3].realValue);
-        const int32_t ke1 = R[5].intValue;
-        row.kf = ke1 == 0 ? static_cast<float>(R[4].realValue)
-                          : static_cast<float>(R[4].realValue * std::pow(10.0, ke1));
+        row.date = FIXEDTEXT::fit(TLV::field(at.date).textValue, 10);
+        row.level = static_cast<float>(TLV::field(at.level).realValue);
+        const int32_t ke1 = TLV::field(at.ke).intValue;
+        row.kf = ke1 == 0 ? static_cast<float>(TLV::field(at.kf).realValue)
+                          : static_cast<float>(TLV::field(at.kf).realValue * std::pow(10.0, ke1));
         if (run.igwf)
-            row.igwf = R[6].intValue;
+            row.igwf = TLV::field(at.recharge).intValue;
         else
-            row.gwr = 1.0e-9f * static_cast<float>(R[6].realValue);
-        row.isoth = R[7].intValue < 100 ? R[7].intValue : 0;
-        const int32_t a = R[8].intValue, e = R[9].intValue;
+            row.gwr = 1.0e-9f * static_cast<float>(TLV::field(at.recharge).realValue);
+        row.isoth = TLV::field(at.isoth).intValue < 100 ? TLV::field(at.isoth).intValue : 0;
+        const int32_t a = TLV::field(at.first).intValue, e = TLV::field(at.last).intValue;
         if (0 < a && a < e) {
             row.firstLayer = a;
             row.lastLayer = e;
@@ -107,17 +130,17 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
         // coordinates a map can hold (a row with another is refused, naming
         // the record).
         constexpr ValueRange kConductivityRange{0.0, 1.0};  // m/s
-        if (!INRANGE(R[3].realValue, kHeadRange) || !INRANGE(row.kf, kConductivityRange)) {
+        if (!INRANGE(TLV::field(at.level).realValue, kHeadRange) || !INRANGE(row.kf, kConductivityRange)) {
             DBASE::DBDISCARD();
-            if (!INRANGE(R[3].realValue, kHeadRange))
-                TLV::valueRefused(i, "a_ebene", R[3].realValue, kHeadRange, path, status);
+            if (!INRANGE(TLV::field(at.level).realValue, kHeadRange))
+                TLV::valueRefused(i, "a_ebene", TLV::field(at.level).realValue, kHeadRange, path, status);
             else
                 TLV::valueRefused(i, "kf1", row.kf, kConductivityRange, path, status);
             return fail();
         }
         for (int32_t k = 0; k < kOutlinePoints; ++k) {
-            const double x = R[static_cast<size_t>(10 + 2 * k)].realValue;
-            const double y = R[static_cast<size_t>(11 + 2 * k)].realValue;
+            const double x = TLV::field(at.x[static_cast<size_t>(k)]).realValue;
+            const double y = TLV::field(at.y[static_cast<size_t>(k)]).realValue;
             if (x == 0.0 && y == 0.0) continue;
             if (!TLV::coordinateUsable(x) || !TLV::coordinateUsable(y)) {
                 DBASE::DBDISCARD();

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
+#include "foundation/tables/project_fields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/utilit90.h"
 
@@ -22,6 +24,9 @@ void resetControlTable() {
 }
 
 namespace {
+
+using TABLEFIELDS::kControlFields;
+using namespace TABLEFIELDS::CONTROLFIELD;
 
 // The control table of the current project.
 bool tablePath(std::string& path, int32_t& status) {
@@ -97,20 +102,7 @@ void CONTRLFILE_RD(int32_t& status) {
         status = -1;
         return;
     }
-    struct Field {
-        const char* name;
-        int32_t type;
-        bool required;
-    };
-    const Field fields[8] = {{"keyword", 3, true}, {"jnr", 3, true},     {"datum", 4, true}, {"unit", 3, true},
-                             {"integer", 1, true}, {"real", 2, true},    {"exp", 2, false},  {"com", 3, true}};
-    for (size_t k = 0; k < 8; ++k) {
-        auto& r = TLV::REQUEST[k + 1];
-        r = TLV::Request{};
-        r.name = fields[k].name;
-        r.type = fields[k].type;
-        r.required = fields[k].required;
-    }
+    const int32_t n = TLV::requestFields(kControlFields);
     TLV::DBOPEN(path, status);
     if (status != 0) {
         CATERR("contrlfile_rd");
@@ -118,7 +110,7 @@ void CONTRLFILE_RD(int32_t& status) {
     }
     const int32_t records = DBASE::TABLE.recordCount;
     for (int32_t k = 1; k <= records; ++k) {
-        TLV::DBREADER(k, 8, status);
+        TLV::DBREADER(k, n, status);
         if (status != 0) {
             DBASE::DBDISCARD();
             CONTROL.entries.clear();
@@ -127,13 +119,13 @@ void CONTRLFILE_RD(int32_t& status) {
         }
         Entry e;
         e.row = k;
-        e.keyword = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[1].textValue, 15));
-        e.rowSwitch = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[2].textValue, 1))[0];
-        e.date = FIXEDTEXT::fit(TLV::REQUEST[3].textValue, 10);
-        e.unit = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::REQUEST[4].textValue, 10));
-        e.integer = TLV::REQUEST[5].intValue;
-        const double exponent = TLV::REQUEST[7].realValue;
-        e.value = exponent != 0.0 ? TLV::REQUEST[6].realValue * std::pow(10.0, exponent) : TLV::REQUEST[6].realValue;
+        e.keyword = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::field(kKeyword).textValue, 15));
+        e.rowSwitch = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::field(kSwitch).textValue, 1))[0];
+        e.date = FIXEDTEXT::fit(TLV::field(kDateField).textValue, 10);
+        e.unit = FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(TLV::field(kUnit).textValue, 10));
+        e.integer = TLV::field(kIntegerField).intValue;
+        const double exponent = TLV::field(kExponent).realValue;
+        e.value = exponent != 0.0 ? TLV::field(kRealField).realValue * std::pow(10.0, exponent) : TLV::field(kRealField).realValue;
         CONTROL.entries.push_back(e);
     }
     TLV::DBCLOS(status);
