@@ -24,6 +24,7 @@
 #include "foundation/tables/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/graphic_block.h"
+#include "foundation/formats/graphic_labels.h"
 #include "isolines.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -234,34 +235,8 @@ void ISOBLPWT(std::string_view file, std::span<const double> x, std::span<const 
         if (status <= 0) status = 4;
         CATERR("isoblpwt");
     };
-    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
-    // The label and legend lines, read from their arrays.
-    auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
-        for (int32_t line = 1; line <= count; ++line) {
-            std::string text(72, ' ');
-            MEMRC1(index, text, line, line, status);
-            if (status > 0) return false;
-            out.push_back(text);
-        }
-        return true;
-    };
-    std::vector<std::string> labelLines, legendLines;
-    int32_t labels = 0, legends = 0;
-    if (lab != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(lab, length, d1, d2, d3, d4, status);
-        if (status > 0 || !lines(lab, std::min(GRAFBLOCK::kLabelLines, d1), labelLines)) return fail();
-        labels = GRAFBLOCK::kLabelLines;
-    }
-    if (leg != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(leg, length, d1, d2, d3, d4, status);
-        if (status > 0) return fail();
-        legends = std::max(d1, 0);
-        if (!lines(leg, legends, legendLines)) return fail();
-    }
-    const std::string bytes =
-        GRAFBLOCK::graphicFileImage(x, y, std::max<int64_t>(fill, 0), labelLines, labels, legendLines, legends);
+    std::string bytes;
+    if (!GRAFBLOCK::graphicFileOfArrays(x, y, fill, bytes, status)) return fail();
     if (!SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes)) return fail();
 }
 
