@@ -70,14 +70,14 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
     if (!ec && CONTOUR_SERVICES.readElement == nullptr) return CONTOUR::missingStep("isoblnrd");
     const char* caption = INSTALL.language == 1 ? "Perturbations" : "Stoerungen";
     LineElementHeader element;
-    const CONTOUR_NODES::PerturbationFileHooks hooks{
+    const CONTOUR_NODES::PerturbationFileClient client{
         .readElement =
             [&](std::string& name, std::span<double> x, std::span<double> y, int32_t& s) {
                 CONTOUR_SERVICES.readElement(name, element, x, y, s);
                 return element.np;
             },
         .progress = [&](float percent) { GEOWORK(caption, percent); }};
-    if (!CONTOUR_NODES::cutByPerturbationFile(file, hooks, faultX, faultY, gx, gy, px, py, 1, status)) return fail();
+    if (!CONTOUR_NODES::cutByPerturbationFile(file, client, faultX, faultY, gx, gy, px, py, 1, status)) return fail();
 }
 
 void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<const double> gx,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/contours/contour_nodes.h"
 #include "foundation/contours/contour_trace.h"
 #include "foundation/tables/geoisolin.h"
 #include "isolines.h"
@@ -97,23 +98,8 @@ void markFreeNodes(const LevelRun& r) {
 // Whether a cell of the pass is covered by a cell of its neighbourhood
 // list that is contoured as well (then it is left to that one).
 bool coveredCell(const ContourJobData& job, size_t e, size_t cells) {
-    if (8 * e + 7 >= job.divindst.size()) return false;
-    const int32_t* d = &job.divindst[8 * e];
-    int64_t first = 0, count = 0;
-    if (job.selection.reverseOrder) {
-        first = static_cast<int64_t>(d[0]) + d[1] + d[2];
-        count = d[3];
-    } else {
-        first = static_cast<int64_t>(d[0]) + d[1] + d[2] + d[3] + d[4] + d[5];
-        count = d[6];
-    }
-    for (int64_t p = first; p < first + count; ++p) {
-        if (p < 1 || static_cast<size_t>(p) > job.divindex.size()) continue;
-        const int32_t other = job.divindex[static_cast<size_t>(p - 1)];
-        if (other > 0 && static_cast<size_t>(other) <= cells && job.cells[static_cast<size_t>(other - 1)].layer < 0)
-            return true;
-    }
-    return false;
+    return CONTOUR_NODES::stackNeighbourShown(job.divindst, 8, job.divindex, e, job.selection.reverseOrder,
+                                              [&](size_t other) { return other < cells && job.cells[other].layer < 0; });
 }
 
 // A cell of the pass with its box on the grid and the range of the node

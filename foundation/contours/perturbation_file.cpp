@@ -17,7 +17,7 @@ bool blank(const std::string& name) {
 
 }  // namespace
 
-bool cutByPerturbationFile(const std::string& file, const PerturbationFileHooks& hooks, std::span<uint8_t> px,
+bool cutByPerturbationFile(const std::string& file, const PerturbationFileClient& client, std::span<uint8_t> px,
                            std::span<uint8_t> py, std::span<const double> gx, std::span<const double> gy,
                            std::span<double> x, std::span<double> y, uint8_t flag, int32_t& status) {
     status = 0;
@@ -34,24 +34,24 @@ bool cutByPerturbationFile(const std::string& file, const PerturbationFileHooks&
     int64_t elements = 0;
     std::string name = file;
     for (;;) {
-        hooks.readElement(name, x, y, status);
+        client.readElement(name, x, y, status);
         if (status > 0) return false;
         if (blank(name)) break;
         ++elements;
     }
-    hooks.progress(0.0f);
+    client.progress(0.0f);
     // Cutting pass; the progress after each element.
     name = file;
     const size_t room = std::min(x.size(), y.size());
     for (int64_t e = 1;; ++e) {
-        const int32_t np = hooks.readElement(name, x, y, status);
+        const int32_t np = client.readElement(name, x, y, status);
         if (status > 0) return false;
         if (blank(name)) break;
         const size_t n = static_cast<size_t>(std::clamp<int64_t>(np, 0, static_cast<int64_t>(room)));
         cutCrossedLinks(px, py, gx, gy, x.first(n), y.first(n), flag);
-        hooks.progress(0.1f + static_cast<float>(100 * e / std::max<int64_t>(elements, 1)));
+        client.progress(0.1f + static_cast<float>(100 * e / std::max<int64_t>(elements, 1)));
     }
-    hooks.progress(100.0f);
+    client.progress(100.0f);
     status = 0;
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace CONTOUR_NODES {
 
-struct PerturbationFileHooks {
+struct PerturbationFileClient {
     // Reads the next element of the file name (a blank name after the
     // last one, as the line file readers do) with its points into x and y;
     // returns its point count. status > 0 stops the cut.
@@ -26,7 +26,7 @@ struct PerturbationFileHooks {
 // one element. A file that is not there cuts nothing. A file whose presence
 // cannot be told shows GEOISOL 20 with its name. False on a failure (the
 // status as the message or the reader set it).
-bool cutByPerturbationFile(const std::string& file, const PerturbationFileHooks& hooks, std::span<uint8_t> px,
+bool cutByPerturbationFile(const std::string& file, const PerturbationFileClient& client, std::span<uint8_t> px,
                            std::span<uint8_t> py, std::span<const double> gx, std::span<const double> gy,
                            std::span<double> x, std::span<double> y, uint8_t flag, int32_t& status);
 

@@ -78,7 +78,7 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     float value = 0.0f;
     std::string text;
     const char* caption = INSTALL.language == 1 ? "Perturbations " : "Stoerungen    ";
-    const CONTOUR_NODES::PerturbationFileHooks hooks{
+    const CONTOUR_NODES::PerturbationFileClient client{
         .readElement =
             [&](std::string& name, std::span<double> x, std::span<double> y, int32_t& s) {
                 int32_t np = 0;
@@ -86,7 +86,7 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
                 return np;
             },
         .progress = [&](float percent) { TLV::GEOWORK(caption, percent); }};
-    if (!CONTOUR_NODES::cutByPerturbationFile(file, hooks, px.first(nodes), py.first(nodes), GX, GY,
+    if (!CONTOUR_NODES::cutByPerturbationFile(file, client, px.first(nodes), py.first(nodes), GX, GY,
                                               pointX.first(room), pointY.first(room), kCutFlag, status))
         return fail();
 }
