@@ -35,6 +35,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/contours/contour_options_file.h"
+
 struct ContourOptions {
     bool drawLines = true;
     bool drawAreas = false;
@@ -71,8 +73,7 @@ struct ContourOptions {
 };
 
 // Line widths in millimetres, by lineWidthIndex.
-inline constexpr std::array<std::string_view, 8> kLineWidths = {"0.13", "0.18", "0.25", "0.35",
-                                                                 "0.50", "1.00", "1.50", "2.00"};
+inline constexpr const auto& kLineWidths = CONTOUR_OPTIONS_FILE::kLineWidths;
 
 // Reads the options file of the folder that path names (everything up to
 // and including its last path separator, followed by "isoline.cfg"), or

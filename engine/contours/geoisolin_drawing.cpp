@@ -188,6 +188,115 @@ void GETWERT(float& lowest, float& highest, float& step, int32_t defaultColour, 
     }
 }
 
+namespace {
+
+// 8. The frame, from the window of the topic ("limits"), and the label of a
+// map whose gap filling did not converge.
+bool frameAndLabel(const std::string& combined, bool english, int32_t& status) {
+    std::array<double, 4> window{};
+    MEMRDD(MEMNR(ARR::limits), window, status);
+    if (status > 0) return false;
+    // The window was stored from reals: narrowing gives them back exactly.
+    const std::array<float, 4> limits = {static_cast<float>(window[0]), static_cast<float>(window[1]),
+                                         static_cast<float>(window[2]), static_cast<float>(window[3])};
+    {
+        std::array<double, 5> x{}, y{};
+        CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
+        ISOBLNWT(combined, 5, 1, CONTOUR::kMissing, 0, 0, 0, "i", x, y, status);
+        if (status > 0) return false;
+    }
+    // A map whose gap filling did not converge says so at its top.
+    if (!CONTOUR_NODES::lastFillConverged()) {
+        const CONTOUR_NODES::NotConvergedLabel l =
+            CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
+        ISOBLNWT(combined, 2, 1, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
+// Iso-areas: the scale file's zones filled on the raster of the grid.
+bool isoAreas(const ContourJobData& job, const std::string& scaleFile, const std::string& combined, bool english,
+              int32_t& status) {
+    const std::span<const double> gx = job.gridX.first(static_cast<size_t>(job.nx));
+    const std::span<const double> gy = job.gridY.first(static_cast<size_t>(job.ny));
+    std::array<float, 400> zones{};
+    int32_t count = 400;
+    ISORD(scaleFile, zones, count, status);
+    if (status > 0) return false;
+    int32_t nx2 = 0, ny2 = 0;
+    ISOGMX(gx.front(), gx.back(), gy.front(), gy.back(), nx2, ny2, 0, status);
+    ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(english, true), {}, {}, status);
+    if (status > 0) return false;
+    ISOFAR(combined, gx, gy, job.nodeValues, nx2, ny2,
+           std::span<const float>(zones.data(), 4 * static_cast<size_t>(count / 4)), status);
+    return status <= 0;
+}
+
+// 9-11. Iso-areas below the contour lines, and the lines level by level.
+bool contourLines(ContourJobData& job, const LevelTables& tables, TracingWork& work, const std::string& scaleFile,
+                  const std::string& combined, bool english, int32_t& status) {
+    ContourOptions& o = *job.options;
+    if (o.drawAreas && !isoAreas(job, scaleFile, combined, english, status)) return false;
+    const char* caption = english ? "Isoline construction" : "Isolinienkonstruktion";
+    ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kEngineRules, english), {}, {},
+             status);
+    if (status > 0) return false;
+    GEOWORK(caption, 0.0f);
+    bool firstLevel = true;
+    CONTOUR_STATE.tracingNewJob = false;
+    const size_t count = tables.levels.size();
+    for (size_t k = 0; k < count; ++k) {
+        float level = tables.levels[k];
+        const int32_t colour = CONTOURLEVELS::levelColour(tables.colourZones, level);
+        o.lineColour = colour;
+        int32_t code = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kEngineRules, tables.lineTypes, level);
+        ISOLINXY(job, 0, work, level, colour, code, firstLevel, status);
+        if (status > 0) return false;
+        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
+    }
+    GEOWORK(caption, 100.0f);
+    return true;
+}
+
+// 13. Flow arrows; 14. wells, boundary conditions, observation wells and
+// rivers; 15. faults; 16. the layers gathered into the graphic block
+// (needed for the graphic file only).
+bool overlays(ContourJobData& job, bool heads, bool faultSwitch, const std::string& combined, int32_t& status) {
+    const ContourOptions& o = *job.options;
+    if (heads && o.arrowColour > 0 && o.velocityKind > 0) {
+        const bool marked =
+            std::any_of(job.cells.begin(), job.cells.end(), [](const CellRecord& c) { return c.layer < 0; });
+        auto vx = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
+        auto vy = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
+        if (!AREA::enoughSpace("GEOISOL", 10, status)) return false;
+        ISOARROW(combined, job, vx, vy, o.arrowColour, o.velocityKind, o.arrowLength, o.arrowSpacing, marked, status);
+        if (status > 0) return false;
+    }
+    AREABOPN("isopewi", status);
+    if (status > 0) return false;
+    // Overlays whose routines the program does not hold yet are left out.
+    if (CONTOUR_SERVICES.wells != nullptr) CONTOUR_SERVICES.wells(job, status);
+    if (status <= 0 && heads && CONTOUR_SERVICES.rivers != nullptr) CONTOUR_SERVICES.rivers(job, status);
+    if (status > 0) return false;
+    AREABCLS("isopewi", status);
+    if (status <= 0) ISOSTOXYD(combined, faultSwitch, o.faultColour, status);
+    if (status > 0) return false;
+    job.blockFill = 0;
+    if (job.topic->graphic != 1) return true;
+    auto x = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    auto y = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) return false;
+    if (CONTOUR_SERVICES.spool != nullptr) {
+        CONTOUR_SERVICES.spool(job, combined, x, y, status);
+    } else {
+        CONTOUR::missingStep("isoblnsp");
+    }
+    return status <= 0;
+}
+
+}  // namespace
+
 void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status) {
     status = 0;
     ContourOptions& o = *job.options;
@@ -196,7 +305,6 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
         CATERR("isoline");
     };
     const size_t nx = static_cast<size_t>(job.nx), ny = static_cast<size_t>(job.ny);
-    const std::span<const double> gx = job.gridX.first(nx), gy = job.gridY.first(ny);
     // 1. The value range (nodes of a pit above its water take no part).
     for (size_t k = 0; k < nx * ny; ++k)
         if (job.nodeCodes[k] == CONTOUR::kPitAboveWater) job.nodeValues[k] = CONTOUR::kOutside;
@@ -234,9 +342,10 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
     // 7. The work block.
     AREABOPN("isolin", status);
     if (status > 0) return fail();
-    auto close = [&] {
+    auto closeFail = [&] {
         int32_t closing = 0;
         AREABCLS("isolin", closing);
+        fail();
     };
     TracingWork work;
     work.segmentX = SUBBLDWORK::chunk<int32_t>(2 * static_cast<int64_t>(kSegments));
@@ -245,149 +354,20 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
     work.pointY = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
     work.freeNodes = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nx * ny));
     work.visited = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nx * ny));
-    if (!AREA::enoughSpace("GEOISOL", 10, status)) {
-        close();
-        return fail();
-    }
-    // 8. The frame, from the window of the topic ("limits").
-    std::string tmp = job.tempFolder;
-    const std::string combined = tmp + INSTALL.pathSeparator + "jso.lin";
-    std::array<double, 4> window{};
-    MEMRDD(MEMNR(ARR::limits), window, status);
-    if (status > 0) {
-        close();
-        return fail();
-    }
-    // The window was stored from reals: narrowing gives them back exactly.
-    const std::array<float, 4> limits = {static_cast<float>(window[0]), static_cast<float>(window[1]),
-                                         static_cast<float>(window[2]), static_cast<float>(window[3])};
-    {
-        std::array<double, 5> x{}, y{};
-        CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
-        ISOBLNWT(combined, 5, 1, CONTOUR::kMissing, 0, 0, 0, "i", x, y, status);
-        if (status > 0) {
-            close();
-            return fail();
-        }
-    }
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) return closeFail();
+    // 8. The frame.
+    const std::string combined = job.tempFolder + INSTALL.pathSeparator + "jso.lin";
     const bool english = INSTALL.language == 1;
-    // A map whose gap filling did not converge says so at its top.
-    if (!CONTOUR_NODES::lastFillConverged()) {
-        const CONTOUR_NODES::NotConvergedLabel l =
-            CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
-        ISOBLNWT(combined, 2, 1, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
-        if (status > 0) {
-            close();
-            return fail();
-        }
-    }
-    auto areas = [&]() {
-        std::array<float, 400> zones{};
-        int32_t count = 400;
-        ISORD(scaleFile, zones, count, status);
-        if (status > 0) return false;
-        int32_t nx2 = 0, ny2 = 0;
-        ISOGMX(gx.front(), gx.back(), gy.front(), gy.back(), nx2, ny2, 0, status);
-        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(english, true), {}, {}, status);
-        if (status > 0) return false;
-        ISOFAR(combined, gx, gy, job.nodeValues, nx2, ny2,
-               std::span<const float>(zones.data(), 4 * static_cast<size_t>(count / 4)), status);
-        return status <= 0;
-    };
+    if (!frameAndLabel(combined, english, status)) return closeFail();
     // 9-11. Iso-areas and contour lines.
-    if (o.drawLines) {
-        if (o.drawAreas && !areas()) {
-            close();
-            return fail();
-        }
-        const char* caption = english ? "Isoline construction" : "Isolinienkonstruktion";
-        ISOBLNWT(combined, 0, 0, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kEngineRules, english), {}, {}, status);
-        if (status > 0) {
-            close();
-            return fail();
-        }
-        GEOWORK(caption, 0.0f);
-        bool firstLevel = true;
-        CONTOUR_STATE.tracingNewJob = false;
-        const size_t count = tables.levels.size();
-        for (size_t k = 0; k < count; ++k) {
-            float level = tables.levels[k];
-            const int32_t colour = CONTOURLEVELS::levelColour(tables.colourZones, level);
-            o.lineColour = colour;
-            int32_t code = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kEngineRules, tables.lineTypes, level);
-            ISOLINXY(job, 0, work, level, colour, code, firstLevel, status);
-            if (status > 0) {
-                close();
-                return fail();
-            }
-            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
-        }
-        GEOWORK(caption, 100.0f);
-    } else if (!areas()) {
-        close();
-        return fail();
-    }
+    if (o.drawLines ? !contourLines(job, tables, work, scaleFile, combined, english, status)
+                    : !isoAreas(job, scaleFile, combined, english, status))
+        return closeFail();
     // 12. The combined layer file is complete.
     ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
-    if (status > 0) {
-        close();
-        return fail();
-    }
-    // 13. Flow arrows.
-    if (heads && o.arrowColour > 0 && o.velocityKind > 0) {
-        const bool marked = std::any_of(job.cells.begin(), job.cells.end(), [](const CellRecord& c) { return c.layer < 0; });
-        auto vx = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
-        auto vy = SUBBLDWORK::chunk<float>(static_cast<int64_t>(job.cells.size()));
-        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
-            close();
-            return fail();
-        }
-        ISOARROW(combined, job, vx, vy, o.arrowColour, o.velocityKind, o.arrowLength, o.arrowSpacing, marked, status);
-        if (status > 0) {
-            close();
-            return fail();
-        }
-    }
-    // 14. Wells, boundary conditions, observation wells and rivers.
-    AREABOPN("isopewi", status);
-    if (status > 0) {
-        close();
-        return fail();
-    }
-    // Overlays whose routines the program does not hold yet are left out.
-    if (CONTOUR_SERVICES.wells != nullptr) CONTOUR_SERVICES.wells(job, status);
-    if (status <= 0 && heads && CONTOUR_SERVICES.rivers != nullptr) CONTOUR_SERVICES.rivers(job, status);
-    if (status > 0) {
-        close();
-        return fail();
-    }
-    AREABCLS("isopewi", status);
-    // 15. Faults.
-    if (status <= 0) ISOSTOXYD(combined, faultSwitch, o.faultColour, status);
-    if (status > 0) {
-        close();
-        return fail();
-    }
-    // 16. The layers gathered into the graphic block (needed for the
-    // graphic file only).
-    job.blockFill = 0;
-    if (job.topic->graphic == 1) {
-        auto x = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
-        auto y = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
-        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
-            close();
-            return fail();
-        }
-        if (CONTOUR_SERVICES.spool != nullptr) {
-            CONTOUR_SERVICES.spool(job, combined, x, y, status);
-        } else {
-            CONTOUR::missingStep("isoblnsp");
-        }
-        if (status > 0) {
-            close();
-            return fail();
-        }
-    }
+    if (status > 0) return closeFail();
+    // 13-16. Flow arrows, wells and rivers, faults, the graphic block.
+    if (!overlays(job, heads, faultSwitch, combined, status)) return closeFail();
     AREABCLS("isolin", status);
     if (status > 0) return fail();
     status = 0;

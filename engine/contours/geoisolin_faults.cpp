@@ -9,6 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_nodes.h"
+#include "foundation/contours/perturbation_file.h"
 #include "contour_services.h"
 #include "contour_state.h"
 #include "contour_steps.h"
@@ -61,41 +62,22 @@ void ISOSTOER(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<co
     if (status != 0) return fail();
     const std::string file =
         CONTOUR_NODES::perturbationFileName(INSTALL.projectCode, layer, folder, INSTALL.pathSeparator);
+    // Without a reader only a missing file passes (a file whose presence
+    // cannot be told is reported by the cut before it reads).
     std::error_code ec;
     const bool there = std::filesystem::exists(file, ec);
-    if (ec) {
-        CatValues v;
-        v.a(file, 64);
-        CATMESS("GEOISOL", 20, v, status);
-        return fail();
-    }
-    if (!there) return;
-    if (CONTOUR_SERVICES.readElement == nullptr) return CONTOUR::missingStep("isoblnrd");
-    // Counting pass.
-    LineElementHeader element;
-    int32_t elements = 0;
-    std::string name = file;
-    do {
-        CONTOUR_SERVICES.readElement(name, element, px, py, status);
-        if (status > 0) return fail();
-        if (!FIXEDTEXT::trimRight(name).empty()) ++elements;
-    } while (!FIXEDTEXT::trimRight(name).empty());
+    if (!ec && !there) return;
+    if (!ec && CONTOUR_SERVICES.readElement == nullptr) return CONTOUR::missingStep("isoblnrd");
     const char* caption = INSTALL.language == 1 ? "Perturbations" : "Stoerungen";
-    GEOWORK(caption, 0.0f);
-    // Barrier pass.
-    name = file;
-    int32_t e = 0;
-    do {
-        CONTOUR_SERVICES.readElement(name, element, px, py, status);
-        if (status > 0) return fail();
-        if (FIXEDTEXT::trimRight(name).empty()) break;
-        const size_t np = static_cast<size_t>(std::clamp<int64_t>(element.np, 0, static_cast<int64_t>(px.size())));
-        if (np >= 1) CONTOUR_NODES::cutCrossedLinks(faultX, faultY, gx, gy, px.first(np), py.first(np), 1);
-        ++e;
-        GEOWORK(caption, 0.1f + static_cast<float>(100 * e / std::max(elements, 1)));
-    } while (true);
-    GEOWORK(caption, 100.0f);
-    status = 0;
+    LineElementHeader element;
+    const CONTOUR_NODES::PerturbationFileClient client{
+        .readElement =
+            [&](std::string& name, std::span<double> x, std::span<double> y, int32_t& s) {
+                CONTOUR_SERVICES.readElement(name, element, x, y, s);
+                return element.np;
+            },
+        .progress = [&](float percent) { GEOWORK(caption, percent); }};
+    if (!CONTOUR_NODES::cutByPerturbationFile(file, client, faultX, faultY, gx, gy, px, py, 1, status)) return fail();
 }
 
 void ISOSTOXY(std::span<uint8_t> faultX, std::span<uint8_t> faultY, std::span<const double> gx,

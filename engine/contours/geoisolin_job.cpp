@@ -24,6 +24,7 @@
 #include "foundation/tables/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/graphic_block.h"
+#include "foundation/formats/graphic_labels.h"
 #include "isolines.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -234,83 +235,84 @@ void ISOBLPWT(std::string_view file, std::span<const double> x, std::span<const 
         if (status <= 0) status = 4;
         CATERR("isoblpwt");
     };
-    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
-    // The label and legend lines, read from their arrays.
-    auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
-        for (int32_t line = 1; line <= count; ++line) {
-            std::string text(72, ' ');
-            MEMRC1(index, text, line, line, status);
-            if (status > 0) return false;
-            out.push_back(text);
-        }
-        return true;
-    };
-    std::vector<std::string> labelLines, legendLines;
-    int32_t labels = 0, legends = 0;
-    if (lab != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(lab, length, d1, d2, d3, d4, status);
-        if (status > 0 || !lines(lab, std::min(GRAFBLOCK::kLabelLines, d1), labelLines)) return fail();
-        labels = GRAFBLOCK::kLabelLines;
-    }
-    if (leg != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(leg, length, d1, d2, d3, d4, status);
-        if (status > 0) return fail();
-        legends = std::max(d1, 0);
-        if (!lines(leg, legends, legendLines)) return fail();
-    }
-    const std::string bytes =
-        GRAFBLOCK::graphicFileImage(x, y, std::max<int64_t>(fill, 0), labelLines, labels, legendLines, legends);
+    std::string bytes;
+    if (!GRAFBLOCK::graphicFileOfArrays(x, y, fill, bytes, status)) return fail();
     if (!SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes)) return fail();
 }
 
-void ISOIPR(ContourJobData& job, int32_t& status) {
-    status = 0;
-    ContourJob& topic = *job.topic;
-    auto fail = [&] {
-        if (status <= 0) status = 4;
-        CATERR("isoipr");
-    };
-    const char separator = INSTALL.pathSeparator;
-    const size_t n = job.cells.size();
+namespace {
 
+// What the steps of a contour job share: the job, its options, the
+// folders and the grid of the nodes.
+struct JobRun {
+    ContourJobData& job;
+    int32_t& status;
+    ContourOptions options{};
+    const char separator = INSTALL.pathSeparator;
+    size_t n = 0, nodes = 0;
+    bool lakes = false, faultSwitch = false;
+    std::string isoline{}, tmp{};
+    std::span<const double> gx{}, gy{};
+    std::span<float> nodeValues{};
+};
+
+// A step of the line graphics: shown when missing only where the map would
+// be wrong without it; an overlay is left out quietly.
+template <typename Hook, typename... Arguments>
+void runStep(JobRun& r, Hook hook, std::string_view name, bool needed, Arguments&&... arguments) {
+    if (hook == nullptr) {
+        if (needed) CONTOUR::missingStep(name);
+        return;
+    }
+    hook(r.job, arguments..., r.status);
+}
+
+enum class Next { Go, Stop, Fail };
+
+// 1-11. The options, the heads, the cell values and the selection; options
+// that cannot be read stop the job quietly.
+Next optionsAndCells(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    ContourOptions& options = r.options;
     // 1. Arrow defaults offered to the options reader, by the scale class.
-    ContourOptions options;
     job.options = &options;
-    const float c = scaleClass(topic);
+    const float c = scaleClass(*job.topic);
     options.arrowLength = 0.015f * c;
     options.arrowSpacing = 2.0f * 0.015f * c;
     // 2. The options file.
-    std::string isoline;
-    if (!SUBBLDWORK::listingFolder("isoline", isoline, status)) return fail();
+    if (!SUBBLDWORK::listingFolder("isoline", r.isoline, status)) return Next::Fail;
     // 3. The heads; cells without thickness get no value.
     MEMRDR(MEMNR(ARR::sovh), job.cellValues, status);
-    if (status > 0) return fail();
-    for (size_t e = 0; e < n; ++e)
+    if (status > 0) return Next::Fail;
+    for (size_t e = 0; e < r.n; ++e)
         if (job.topology[14 * e + 9] < 0.011f) job.cellValues[e] = CONTOUR::kMissing;
     // 4. The options, read at the first job of the run.
     options.dimensionText = FIXEDTEXT::fit("m NHN", 10);
-    GETISOPA(isoline + "isoline.cfg", options, status);
+    GETISOPA(r.isoline + "isoline.cfg", options, status);
     if (status < 0) {
         status = 0;
-        return;
+        return Next::Stop;
     }
     // 5-8. The cell values and records.
     cellValues(job, options, status);
-    if (status > 0) return fail();
-
+    if (status > 0) return Next::Fail;
     // 9-11. The selection.
     selectContourCells(job);
+    return Next::Go;
+}
 
-    // 12. The temporary layer files of the previous job go.
+// 12. The temporary layer files of the previous job go.
+bool temporaryLayers(JobRun& r) {
+    int32_t& status = r.status;
     std::string tmp;
     int32_t sp = 0, blk = 0;
     FILENAME("geotmp", tmp, sp, blk, status);
-    if (status != 0) return fail();
+    if (status != 0) return false;
     tmp = FIXEDTEXT::trimRight(tmp);
-    if (!tmp.empty() && tmp.back() == separator) tmp.pop_back();
-    job.tempFolder = tmp;
+    if (!tmp.empty() && tmp.back() == r.separator) tmp.pop_back();
+    r.job.tempFolder = tmp;
+    r.tmp = tmp;
     {
         // A missing temporary folder is made (the layer files are written
         // there first).
@@ -318,78 +320,72 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
         if (!tmp.empty()) std::filesystem::create_directories(tmp, ec);
     }
     for (const char* layer : kTemporaryLayers) {
-        const std::string path = tmp + separator + layer;
+        const std::string path = tmp + r.separator + layer;
         FILEDELETE(path, status);
         if (status != 0) {
             pathMessage(20, first64(path), status);
-            return fail();
+            return false;
         }
     }
-    // A step of the line graphics: shown when missing only where the map
-    // would be wrong without it; an overlay is left out quietly.
-    auto runStep = [&](auto hook, std::string_view name, bool needed, auto&&... arguments) {
-        if (hook == nullptr) {
-            if (needed) CONTOUR::missingStep(name);
-            return;
-        }
-        hook(job, arguments..., status);
-    };
-    const bool lakes = BOUNDARY_COUNTS.nl > 0;
-    // 13. Residual lakes.
-    if (lakes) {
+    return true;
+}
+
+// 13. Residual lakes; 14. the grid lines.
+bool lakesAndGridLines(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    if (r.lakes) {
         AREABOPN("isorebrd", status);
-        if (status > 0) return fail();
-        runStep(CONTOUR_SERVICES.lakes, "isorebrd", true);
+        if (status > 0) return false;
+        runStep(r, CONTOUR_SERVICES.lakes, "isorebrd", true);
         int32_t closing = 0;
         AREABCLS("isorebrd", closing);
-        if (status > 0) return fail();
+        if (status > 0) return false;
     }
-    // 14. The grid lines.
     AREABOPN("isoxyn", status);
-    if (status > 0) return fail();
-    {
-        auto work = SUBBLDWORK::chunk<double>(CONTOUR::kGridLineCapacity);
-        if (!AREA::enoughSpace("GEOISOL", 10, status)) return fail();
-        ISOXYN(job.geometry, job.xmin, job.xmax, job.ymin, job.ymax, job.gridX, job.gridY, work, job.nx, job.ny,
-               status);
-        int32_t closing = 0;
-        AREABCLS("isoxyn", closing);
-        if (status > 0) return fail();
-    }
-    // 15. The node arrays.
-    AREABOPN("isowrt", status);
-    if (status > 0) return fail();
-    auto closeNodes = [&] {
-        int32_t closing = 0;
-        AREABCLS("isowrt", closing);
-    };
-    const size_t nodes = static_cast<size_t>(job.nx) * static_cast<size_t>(job.ny);
-    job.nodeValues = SUBBLDWORK::chunk<float>(static_cast<int64_t>(std::max(n, nodes)));
-    job.nodeCodes = SUBBLDWORK::chunk<int32_t>(static_cast<int64_t>(nodes));
-    job.faultX = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nodes));
-    job.faultY = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(nodes));
+    if (status > 0) return false;
+    auto work = SUBBLDWORK::chunk<double>(CONTOUR::kGridLineCapacity);
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) return false;
+    ISOXYN(job.geometry, job.xmin, job.xmax, job.ymin, job.ymax, job.gridX, job.gridY, work, job.nx, job.ny, status);
+    int32_t closing = 0;
+    AREABCLS("isoxyn", closing);
+    return status <= 0;
+}
+
+// 15. The node arrays (in the work block "isowrt", which the caller opened).
+bool nodeArrays(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    r.nodes = static_cast<size_t>(job.nx) * static_cast<size_t>(job.ny);
+    job.nodeValues = SUBBLDWORK::chunk<float>(static_cast<int64_t>(std::max(r.n, r.nodes)));
+    job.nodeCodes = SUBBLDWORK::chunk<int32_t>(static_cast<int64_t>(r.nodes));
+    job.faultX = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(r.nodes));
+    job.faultY = SUBBLDWORK::chunk<uint8_t>(static_cast<int64_t>(r.nodes));
     job.lineX = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
     job.lineY = SUBBLDWORK::chunk<double>(CONTOUR::kLinePoints);
-    if (!AREA::enoughSpace("GEOISOL", 10, status)) {
-        closeNodes();
-        return fail();
-    }
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) return false;
     {
         MEMORYMOD::Binding bind(status);
         job.divindst = bind.view<const int32_t>(ARR::divindst);
         job.divindex = bind.view<const int32_t>(ARR::divindex);
-        if (!bind.ok()) {
-            closeNodes();
-            return fail();
-        }
+        if (!bind.ok()) return false;
     }
-    const std::span<const double> gx = job.gridX.first(static_cast<size_t>(job.nx));
-    const std::span<const double> gy = job.gridY.first(static_cast<size_t>(job.ny));
-    const std::span<float> nodeValues = job.nodeValues.first(nodes);
-    // 16. Coverage.
+    r.gx = job.gridX.first(static_cast<size_t>(job.nx));
+    r.gy = job.gridY.first(static_cast<size_t>(job.ny));
+    r.nodeValues = job.nodeValues.first(r.nodes);
+    return true;
+}
+
+// 16. Coverage; 17. residual pits and lakes; 18. the fault file of the
+// layer (named after the first entry of the selection list); 19. the
+// faults of the model.
+bool coverageAndFaults(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    const ContourOptions& options = r.options;
     // The cells' boxes on the grid, for the steps that look them up.
     try {
-        job.boxes = CONTOURGRID::cellBoxes(job.geometry, gx, gy);
+        job.boxes = CONTOURGRID::cellBoxes(job.geometry, r.gx, r.gy);
         job.boxesGridX = job.gridX.data();
         job.boxesGridY = job.gridY.data();
         job.boxesNx = job.nx;
@@ -397,157 +393,184 @@ void ISOIPR(ContourJobData& job, int32_t& status) {
     } catch (const std::bad_alloc&) {
         job.boxes = {};
     }
-    ISORAY(job.cellValues, job.cells, job.geometry, 0, gx, gy, nodeValues, job.nodeCodes, job.selection,
+    ISORAY(job.cellValues, job.cells, job.geometry, 0, r.gx, r.gy, r.nodeValues, job.nodeCodes, job.selection,
            job.cellBoxes(), status);
-    // 17. Residual pits and lakes.
-    if (lakes) runStep(CONTOUR_SERVICES.pits, "isoreb", true, tmp + separator + "jso.res");
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
-    // 18. The fault file of the layer (named after the first entry of the
-    // selection list).
-    ISOSTOER(job.faultX, job.faultY, gx, gy, topic.themes.empty() ? 0 : topic.themes.front(), job.lineX, job.lineY,
-             status);
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
-    // 19. The faults of the model.
-    const bool faultSwitch = options.faultColour >= 1;
+    if (r.lakes) runStep(r, CONTOUR_SERVICES.pits, "isoreb", true, r.tmp + r.separator + "jso.res");
+    if (status > 0) return false;
+    const ContourJob& topic = *job.topic;
+    ISOSTOER(job.faultX, job.faultY, r.gx, r.gy, topic.themes.empty() ? 0 : topic.themes.front(), job.lineX,
+             job.lineY, status);
+    if (status > 0) return false;
+    r.faultSwitch = options.faultColour >= 1;
     AREABOPN("isostoxy", status);
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
+    if (status > 0) return false;
     {
         MEMORYMOD::Binding bind(status);
         const auto pavsto = bind.optional<const float>(ARR::pavsto);
         const auto pavindst = bind.optional<const int32_t>(ARR::pavindst);
         if (bind.ok() && !pavsto.empty() && !pavindst.empty())
-            ISOSTOXY(job.faultX, job.faultY, gx, gy, job.selection, job.cells, job.geometry,
-                     options.faultThreshold, faultSwitch, options.breakAtFaults,
-                     {job.divindst, pavsto, pavindst}, status);
+            ISOSTOXY(job.faultX, job.faultY, r.gx, r.gy, job.selection, job.cells, job.geometry,
+                     options.faultThreshold, r.faultSwitch, options.breakAtFaults, {job.divindst, pavsto, pavindst},
+                     status);
         int32_t closing = 0;
         AREABCLS("isostoxy", closing);
     }
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
-    // 20. The node values; a map whose nodes cannot be filled is skipped.
+    return status <= 0;
+}
+
+// 20. The node values; a map whose nodes cannot be filled is skipped with
+// a warning.
+Next nodeValues(JobRun& r) {
+    int32_t& status = r.status;
     AREABOPN("isodatr", status);
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
-    {
-        auto scattered = SUBBLDWORK::chunk<float>(4 * static_cast<int64_t>(n));
-        if (!AREA::enoughSpace("GEOISOL", 10, status)) {
-            int32_t closing = 0;
-            AREABCLS("isodatr", closing);
-            closeNodes();
-            return fail();
-        }
-        ISOWRT(job, scattered, options.extrapolateBoundary, status);
+    if (status > 0) return Next::Fail;
+    auto scattered = SUBBLDWORK::chunk<float>(4 * static_cast<int64_t>(r.n));
+    if (!AREA::enoughSpace("GEOISOL", 10, status)) {
         int32_t closing = 0;
         AREABCLS("isodatr", closing);
-        if (status > 0) {
-            int32_t warning = 0;
-            pathMessage(40, first64(job.outputName), warning);
-            closeNodes();
-            status = 0;
-            return;
-        }
+        return Next::Fail;
     }
-    // 21. The aquifer extent.
-    AREABOPN("isobln", status);
+    ISOWRT(r.job, scattered, r.options.extrapolateBoundary, status);
+    int32_t closing = 0;
+    AREABCLS("isodatr", closing);
     if (status > 0) {
-        closeNodes();
-        return fail();
+        int32_t warning = 0;
+        pathMessage(40, first64(r.job.outputName), warning);
+        status = 0;
+        return Next::Stop;
     }
-    runStep(CONTOUR_SERVICES.aquiferExtent, "isobln", false, tmp + separator + "jso.bln");
+    return Next::Go;
+}
+
+// 21. The aquifer extent; 22. particles: path lines, or the particles of a
+// random-walk run.
+bool extentAndParticles(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    const ContourOptions& options = r.options;
+    AREABOPN("isobln", status);
+    if (status > 0) return false;
+    runStep(r, CONTOUR_SERVICES.aquiferExtent, "isobln", false, r.tmp + r.separator + "jso.bln");
     {
         int32_t closing = 0;
         AREABCLS("isobln", closing);
     }
-    if (status > 0) {
-        closeNodes();
-        return fail();
-    }
-    // 22. Particles: path lines, or the particles of a random-walk run.
-    if (MEMNR(ARR::walpoint) != 0) {
-        if (PARTICLE_COUNTS.randomWalkParticles == 0 && options.pathColour != 0) {
-            AREABOPN("isowalk", status);
-            if (status <= 0) runStep(CONTOUR_SERVICES.pathLines, "isowalk", false);
-            int32_t closing = 0;
-            AREABCLS("isowalk", closing);
-        } else if (PARTICLE_COUNTS.randomWalkParticles > 0 && options.walkColour != 0) {
-            AREABOPN("isorwalk", status);
-            if (status <= 0) {
-                MEMORYMOD::Binding bind(status);
-                const auto points = bind.view<const double>(ARR::walpoint);
-                const MEMORYMOD::Extents extents = bind.extents(ARR::walpoint);
-                auto values = SUBBLDWORK::chunk<float>(static_cast<int64_t>(points.size()));
-                if (bind.ok() && AREA::enoughSpace("GEOISOL", 10, status)) {
-                    std::transform(points.begin(), points.end(), values.begin(),
-                                   [](double v) { return static_cast<float>(v); });
-                    ISORWALK(job.selection, values, extents[0], tmp + separator + "jso.wlk", job.lineX, job.lineY, 5000,
-                             options.walkColour, status);
-                }
-                if (status > 0) CATERR("isorwalk");
+    if (status > 0) return false;
+    if (MEMNR(ARR::walpoint) == 0) return true;
+    if (PARTICLE_COUNTS.randomWalkParticles == 0 && options.pathColour != 0) {
+        AREABOPN("isowalk", status);
+        if (status <= 0) runStep(r, CONTOUR_SERVICES.pathLines, "isowalk", false);
+        int32_t closing = 0;
+        AREABCLS("isowalk", closing);
+    } else if (PARTICLE_COUNTS.randomWalkParticles > 0 && options.walkColour != 0) {
+        AREABOPN("isorwalk", status);
+        if (status <= 0) {
+            MEMORYMOD::Binding bind(status);
+            const auto points = bind.view<const double>(ARR::walpoint);
+            const MEMORYMOD::Extents extents = bind.extents(ARR::walpoint);
+            auto values = SUBBLDWORK::chunk<float>(static_cast<int64_t>(points.size()));
+            if (bind.ok() && AREA::enoughSpace("GEOISOL", 10, status)) {
+                std::transform(points.begin(), points.end(), values.begin(),
+                               [](double v) { return static_cast<float>(v); });
+                ISORWALK(job.selection, values, extents[0], r.tmp + r.separator + "jso.wlk", job.lineX, job.lineY,
+                         5000, options.walkColour, status);
             }
-            int32_t closing = 0;
-            AREABCLS("isorwalk", closing);
+            if (status > 0) CATERR("isorwalk");
         }
-        if (status > 0) {
-            closeNodes();
-            return fail();
-        }
+        int32_t closing = 0;
+        AREABCLS("isorwalk", closing);
     }
-    // 23. The drawing.
-    ISOLINE(job, true, faultSwitch, status);
-    if (status > 0) {
-        closeNodes();
-        return fail();
+    return status <= 0;
+}
+
+// 23. The drawing; a skipped map stops the job quietly.
+Next drawing(JobRun& r) {
+    ISOLINE(r.job, true, r.faultSwitch, r.status);
+    if (r.status > 0) return Next::Fail;
+    if (r.job.skipped) {
+        r.status = 0;
+        return Next::Stop;
     }
-    if (job.skipped) {
-        closeNodes();
-        status = 0;
-        return;
-    }
-    // 24-25. The raster export.
-    const std::string combined = tmp + separator + "jso.lin";
+    return Next::Go;
+}
+
+// 24-25. The raster export; 26. the layer files beside the map's name;
+// 27. the graphic file (when the layers were gathered into the block).
+bool mapFiles(JobRun& r) {
+    ContourJobData& job = r.job;
+    int32_t& status = r.status;
+    const ContourJob& topic = *job.topic;
+    const std::string combined = r.tmp + r.separator + "jso.lin";
     if (topic.grid == 1) {
-        gridExport(job, isoline, CONTOUR::replaceEnd(job.outputName, "grd"), status);
-        if (status > 0) {
-            closeNodes();
-            return fail();
-        }
+        gridExport(job, r.isoline, CONTOUR::replaceEnd(job.outputName, "grd"), status);
+        if (status > 0) return false;
     }
-    // 26. The layer files beside the map's name.
     if (topic.line == 1) {
         for (const char* extension : kKeptLayers) {
             FILRENAM(CONTOUR::replaceEnd(combined, extension), CONTOUR::replaceEnd(job.outputName, extension), status);
-            if (status > 0) {
-                closeNodes();
-                return fail();
-            }
+            if (status > 0) return false;
         }
         int32_t note = 0;
         pathMessage(50, last64(CONTOUR::replaceEnd(job.outputName, "lin")), note);
     }
-    // 27. The graphic file (when the layers were gathered into the block).
     if (topic.graphic == 1 && CONTOUR_SERVICES.spool != nullptr) {
         const std::string tlv = CONTOUR::replaceEnd(job.outputName, "tlv");
-        const size_t filled = static_cast<size_t>(std::clamp<int64_t>(job.blockFill + 4, 0, static_cast<int64_t>(job.blockX.size())));
+        const size_t filled =
+            static_cast<size_t>(std::clamp<int64_t>(job.blockFill + 4, 0, static_cast<int64_t>(job.blockX.size())));
         ISOBLPWT(tlv, job.blockX.first(filled), job.blockY.first(filled), job.blockFill + 9, status);
-        if (status > 0) {
-            closeNodes();
-            return fail();
-        }
+        if (status > 0) return false;
         int32_t note = 0;
         pathMessage(50, last64(tlv), note);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ISOIPR(ContourJobData& job, int32_t& status) {
+    status = 0;
+    JobRun r{.job = job, .status = status};
+    r.n = job.cells.size();
+    r.lakes = BOUNDARY_COUNTS.nl > 0;
+    auto fail = [&] {
+        if (status <= 0) status = 4;
+        CATERR("isoipr");
+    };
+    auto closeNodes = [&] {
+        int32_t closing = 0;
+        AREABCLS("isowrt", closing);
+    };
+    // 1-11. The options and the cells.
+    const Next first = optionsAndCells(r);
+    if (first == Next::Fail) return fail();
+    if (first == Next::Stop) return;
+    // 12-14. The temporary layers, residual lakes and the grid lines.
+    if (!temporaryLayers(r) || !lakesAndGridLines(r)) return fail();
+    // 15. The node arrays.
+    AREABOPN("isowrt", status);
+    if (status > 0) return fail();
+    // 16-19. Coverage, pits and lakes, and faults.
+    if (!nodeArrays(r) || !coverageAndFaults(r)) {
+        closeNodes();
+        return fail();
+    }
+    // 20. The node values.
+    if (const Next values = nodeValues(r); values != Next::Go) {
+        closeNodes();
+        if (values == Next::Fail) return fail();
+        return;
+    }
+    // 21-23. The aquifer extent, particles and the drawing.
+    const Next drawn = extentAndParticles(r) ? drawing(r) : Next::Fail;
+    if (drawn != Next::Go) {
+        closeNodes();
+        if (drawn == Next::Fail) return fail();
+        return;
+    }
+    // 24-27. The raster export, the layer files and the graphic file.
+    if (!mapFiles(r)) {
+        closeNodes();
+        return fail();
     }
     // 28.
     AREABCLS("isowrt", status);

@@ -8,6 +8,7 @@
 
 #include "contour_options.h"
 #include "contour_state.h"
+#include "foundation/contours/contour_options_file.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/routine.h"
@@ -20,54 +21,9 @@ namespace fs = std::filesystem;
 
 enum class Language { German, English };
 
-// The describing texts of the value lines, German and English (Windows-1252
-// bytes). Lines 3, 10 and 18 are composed apart; line 22 has two English
-// texts.
-struct LineText {
-    const char* german;
-    const char* english;
-};
-constexpr std::array<LineText, 31> kTexts = {{
-    {"", ""},
-    {"Ausgabe Isolinien", "Output contour lines"},
-    {"Ausgabe Isofl\xE4"
-     "chen",
-     "Output Isoareas"},
-    {"Ausgabedimension", "Outputdimension"},
-    {"Farbe Isolinien", "Color contour lines"},
-    {"Linienst\xE4rke in mm", "Linewidth in mm"},
-    {"Hintergrundfarbe", "Backgroundcolor"},
-    {"Farbe Flie\xDFpfeile", "Color flow arrows"},
-    {"L\xE4nge Flie\xDFpfeile in m", "Length of flow arrows in m"},
-    {"Abstand Flie\xDFpfeile in m", "Distance of flow arrows in m"},
-    {"", ""},
-    {"Farbe Bahnlinien", "Color pathlines"},
-    {"Beschriftung Bahnlinien mit Laufzeit", "Inscription pathlines with time"},
-    {"Beschriftung Bahnlinien mit Datum", "Inscription pathlines with date"},
-    {"Farbe Wanderpunkte", "Color particle tracking"},
-    {"Messstellenzeitintervall in a", "Observation well intervall in a"},
-    {"Messstellentoleranz in m", "Observation well tolerance in m"},
-    {"Messwerte anzeigen", "show measured values"},
-    {"", ""},
-    {"Ber\xFC"
-     "cksichtigung von Filterbrunnen",
-     "Consideration of filter wells"},
-    {"Randwerte linear extrapolieren", "Extrapolation of boundary values"},
-    {"Datenbasis anzeigen", "show database"},
-    {"ausgew\xE4hlte Flie\xDFgew\xE4sser anzeigen", "show selected rivers"},
-    {"alle Flie\xDFgew\xE4sser anzeigen", "show all rivers"},
-    {"Topographie anzeigen", "show topography"},
-    {"Label und Legende anzeigen", "show label and legend"},
-    {"Ausgabe mit Massstab", "print-out with scale"},
-    {"Farbe St\xF6rungen", "Color perturbations"},
-    {"Schwellwert St\xF6rungen", "Threshold perturbations"},
-    {"Isolinien unterbrechen", "Interrupt contour lines"},
-    {"Messtellen ohne Messwert anzeigen", "show obs. without values"},
-}};
-
-const char* text(int32_t line, Language language) {
-    return language == Language::German ? kTexts[static_cast<size_t>(line)].german
-                                        : kTexts[static_cast<size_t>(line)].english;
+std::string text(int32_t line, Language language) {
+    return std::string(
+        CONTOUR_OPTIONS_FILE::lineText(line, language == Language::English, CONTOUR_OPTIONS_FILE::Writer::Engine));
 }
 
 std::string value8(std::string_view value) {
@@ -93,7 +49,7 @@ std::vector<std::string> valueLines(ContourOptions& o, Language l) {
     lines.push_back(flagLine(o.drawAreas, 2, l));
     if (FIXEDTEXT::trimRight(o.dimensionText) == "m HN") {
         if (o.datumShift == 0.0f) o.datumShift = 0.15f;
-        std::string line = value8("m HN") + (de ? "Ausgabedimension (m NHN - " : "Outputdimension (m NHN - ");
+        std::string line = value8("m HN") + std::string(CONTOUR_OPTIONS_FILE::datumShiftText(!de));
         line.resize(33, ' ');
         lines.push_back(line + realText(o.datumShift) + " m)");
     } else {
@@ -106,14 +62,7 @@ std::vector<std::string> valueLines(ContourOptions& o, Language l) {
     lines.push_back(value8(std::to_string(o.arrowColour)) + text(7, l));
     lines.push_back(value8(realText(o.arrowLength)) + text(8, l));
     lines.push_back(value8(realText(o.arrowSpacing)) + text(9, l));
-    static constexpr std::array<const char*, 4> kVelocityDe = {
-        "nein    Migrationsgeschwindigkeit (m/d)", "ja      Filtergeschwindigkeit (m/d)",
-        "ja      Abstandsgeschwindigkeit (m/d)", "ja      Migrationsgeschwindigkeit (m/d)"};
-    static constexpr std::array<const char*, 4> kVelocityEn = {
-        "no      Migration velocity (m/d)", "yes     Darcy velocity (m/d)", "yes     Distance velocity (m/d)",
-        "yes     Migration velocity (m/d)"};
-    const size_t kind = static_cast<size_t>(std::clamp(o.velocityKind, 0, 3));
-    lines.push_back(de ? kVelocityDe[kind] : kVelocityEn[kind]);
+    lines.emplace_back(CONTOUR_OPTIONS_FILE::velocityLine(std::clamp(o.velocityKind, 0, 3), !de));
     lines.push_back(value8(std::to_string(o.pathColour)) + text(11, l));
     lines.push_back(flagLine(o.pathLabelTime, 12, l));
     lines.push_back(flagLine(o.pathLabelDate, 13, l));
@@ -121,18 +70,12 @@ std::vector<std::string> valueLines(ContourOptions& o, Language l) {
     lines.push_back(value8(realText(o.wellInterval)) + text(15, l));
     lines.push_back(value8(realText(o.wellTolerance)) + text(16, l));
     lines.push_back(flagLine(o.showMeasured, 17, l));
-    if (!o.showDryAreas) {
-        lines.push_back(de ? "nein    GW-freie Gebiete ausweisen" : "no      show GW-free areas");
-    } else if (o.dryAreaKind == 1) {
-        lines.push_back(de ? "ja      GW-freie Gebiete ausweisen (GWL)" : "yes     show GW-free areas (GWL)");
-    } else {
-        lines.push_back(de ? "ja      GW-freie Gebiete ausweisen (MGWL)" : "yes     show GW-free areas (MGWL)");
-    }
+    lines.emplace_back(CONTOUR_OPTIONS_FILE::dryAreaLine(o.showDryAreas, o.dryAreaKind, !de));
     lines.push_back(flagLine(o.useFilterWells, 19, l));
     lines.push_back(flagLine(o.extrapolateBoundary, 20, l));
     lines.push_back(flagLine(o.showDatabase, 21, l));
     std::string selected = flagLine(o.showSelectedRivers, 22, l);
-    if (!de && o.showSelectedRivers) selected = value8("yes") + "show selectes rivers";
+    if (!de && o.showSelectedRivers) selected = CONTOUR_OPTIONS_FILE::kSelectedRiversYes;
     lines.push_back(selected);
     lines.push_back(flagLine(o.showAllRivers, 23, l));
     lines.push_back(flagLine(o.showTopography, 24, l));
@@ -201,11 +144,7 @@ void applyLine(int32_t k, const std::string& line, Language language, ContourOpt
                 break;
             }
             o.velocityKind = 3;
-            const std::array<const char*, 3> words =
-                language == Language::German
-                    ? std::array<const char*, 3>{"Filtergeschwindigkeit", "Abstandsgeschwindigkeit",
-                                                 "Migrationsgeschwindigkeit"}
-                    : std::array<const char*, 3>{"Darcy", "Distance", "Migration"};
+            const auto words = CONTOUR_OPTIONS_FILE::velocityWords(language == Language::English);
             for (size_t w = 0; w < words.size(); ++w)
                 if (line.find(words[w]) != std::string::npos) o.velocityKind = static_cast<int32_t>(w) + 1;
             break;
@@ -280,10 +219,9 @@ void readOrWrite(std::string_view path, ContourOptions& options, Language langua
         }
         return;
     }
-    std::string bytes = "*\n";
-    bytes += language == Language::German ? "* Standards f\xFCr die Isolinienausgabe\n"
-                                           : "* Standards for contour line output\n";
-    bytes += "*\n";
+    std::string bytes;
+    for (const std::string_view line : CONTOUR_OPTIONS_FILE::heading(language == Language::English))
+        bytes += std::string(line) + "\n";
     for (const std::string& line : valueLines(options, language)) bytes += FIXEDTEXT::trimRight(line) + "\n";
     if (!SAFEFILE::writeFile(file, bytes)) status = -1;
 }

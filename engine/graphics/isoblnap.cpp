@@ -14,6 +14,7 @@
 #include "foundation/tables/geoisolin.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/tables/line_annex.h"
+#include "foundation/tables/line_window_copy.h"
 #include "foundation/formats/linefile_appender.h"
 #include "foundation/formats/linefile_layout.h"
 #include "linegraphics.h"
@@ -143,6 +144,7 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
     std::vector<double> px(2 * maxn + 4), py(2 * maxn + 4);
     bool pendingFrame = out.find(".liv") != std::string::npos;
     const bool window = !(xmin == xmax && ymin == ymax);
+    const ClipWindow clip{.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax};
     std::string lastObject(32, ' ');
     bool written = false;
     std::string name = in + std::string(256 > in.size() ? 256 - in.size() : 0, ' ');
@@ -164,11 +166,7 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
         if (pendingFrame && e.np == 5 && e.pen == 1 && e.colour <= 1 && e.type == 0 && e.kind == 0 &&
             e.value < -5e37f) {
             pendingFrame = false;
-            if (!(xmin == 0.0 && xmax == 0.0 && ymin == 0.0 && ymax == 0.0)) {
-                const double fx[5] = {xmin, xmax, xmax, xmin, xmin}, fy[5] = {ymin, ymin, ymax, ymax, ymin};
-                std::copy(fx, fx + 5, x.begin());
-                std::copy(fy, fy + 5, y.begin());
-            }
+            LINEWINDOW::placeFrame(clip, x, y);
             write(5, e.value, x.first(5), y.first(5));
             continue;
         }
@@ -177,30 +175,11 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
             ISOBLNWT(out, 0, 0, 0.0f, 0, 0, -1, lastObject, {}, {}, status);
             written = true;
         }
-        if (!window) {
-            write(np, e.value, x.first(static_cast<size_t>(np)), y.first(static_cast<size_t>(np)));
-            continue;
-        }
-        if (np == 1) {
-            if (x[0] >= xmin && x[0] <= xmax && y[0] >= ymin && y[0] <= ymax) write(1, e.value, x.first(1), y.first(1));
-            continue;
-        }
-        // Kinds other than lines, areas, points and texts are copied whole.
-        if (e.kind < 0 || e.kind > 3) {
-            write(np, e.value, x.first(static_cast<size_t>(np)), y.first(static_cast<size_t>(np)));
-            continue;
-        }
-        float value = e.value;
-        ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x, y, np, px, py,
-                static_cast<int32_t>(px.size()), e.type, e.kind, value, lastObject);
-        size_t at = 0;
-        while (at < px.size() && px[at] > 0.0) {
-            const auto m = static_cast<int32_t>(px[at]);
-            if (m > 0)
-                write(m, value, std::span<const double>(px).subspan(at + 1, static_cast<size_t>(m)),
-                      std::span<const double>(py).subspan(at + 1, static_cast<size_t>(m)));
-            at += static_cast<size_t>(m) + 1;
-        }
+        LINEWINDOW::copyElement(clip, window, x, y, np, e.type, e.kind, e.value, lastObject, px, py,
+                                [&](int32_t m, float value, std::span<const double> wx, std::span<const double> wy) {
+                                    write(m, value, wx, wy);
+                                    return true;
+                                });
     }
     if (written) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
 }

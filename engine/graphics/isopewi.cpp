@@ -65,13 +65,355 @@ void measured(const std::string& text, char& marker, float& value, bool& ok) {
     ok = flag == 0;
 }
 
+// What the steps of the overlay share: the job's options and cells, the
+// run's heads, flows and index arrays, and the layer file.
+struct OverlayRun {
+    ContourJobData& job;
+    int32_t& status;
+    MEMORYMOD::Binding& bind;
+    OverlayLayer& layer;
+    const ContourOptions& o;
+    int32_t nb = 0, nw = 0, nl = 0;
+    std::span<const float> sovh{}, sovhr{}, sovvr{};
+    std::span<const int32_t> divizu{}, bgvnrb{}, bgvinl{}, ravinr{};
+    double flowFactor = 1.0;
+    float offset = 0.0f;
+    bool en = false;
+
+    int32_t layerWord(int32_t v) const {
+        return v >= 1 && static_cast<size_t>(v) <= job.cells.size() ? job.cells[static_cast<size_t>(v - 1)].layer : 1;
+    }
+    float hr(int32_t k) const {
+        return k >= 1 && static_cast<size_t>(k) <= sovhr.size() ? sovhr[static_cast<size_t>(k - 1)] : -1e38f;
+    }
+    float vr(int32_t k) const {
+        return k >= 1 && static_cast<size_t>(k) <= sovvr.size() ? sovvr[static_cast<size_t>(k - 1)] : -1e38f;
+    }
+};
+
+struct Well {
+    int32_t layer = 0, points = 0;
+    float head = 0.0f, rate = 0.0f;
+};
+
+// 1. Wells, first pass: the layer, head and rate of each well in action,
+// and the points of its path.
+std::vector<Well> wellsFirstPass(const OverlayRun& r, bool wellRecords) {
+    std::vector<Well> wells(static_cast<size_t>(std::max(r.nw, 0)));
+    int32_t s = 1;
+    for (int32_t w = 1; w <= r.nw && wellRecords; ++w) {
+        Well& well = wells[static_cast<size_t>(w - 1)];
+        const WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
+        const int32_t count = static_cast<size_t>(w) <= r.bgvnrb.size() ? r.bgvnrb[static_cast<size_t>(w - 1)] : 0;
+        const int32_t code = static_cast<size_t>(w) <= FLOW_STATE.nodeStates.size() ? FLOW_STATE.nodeStates[static_cast<size_t>(w - 1)] : 0;
+        if (code > 1) {
+            const int32_t bound = g.path == 1 ? kWellPoints : 1;
+            well.points = g.path == 1 ? 10 : 1;
+            for (int32_t i = 0; i < bound; ++i) {
+                if (g.x[static_cast<size_t>(i)] < kNoValueMark) {
+                    well.points = i - 1;
+                    break;
+                }
+                if (i != 0) continue;
+                for (int32_t e = s; e < s + count; ++e) {
+                    if (e < 1 || static_cast<size_t>(e) > r.bgvinl.size()) break;
+                    const int32_t v = r.bgvinl[static_cast<size_t>(e - 1)];
+                    if (r.layerWord(v) >= 0) continue;
+                    const int32_t key = v >= 1 && static_cast<size_t>(v) <= r.divizu.size() ? r.divizu[static_cast<size_t>(v - 1)] : 0;
+                    well.layer = std::max(mainLayer(key), 1);
+                    well.head = hundredths(r.hr(r.nb + w));
+                    well.rate = static_cast<float>(r.vr(r.nb + w) * r.flowFactor);
+                    break;
+                }
+            }
+        }
+        s += std::max(count, 0);
+    }
+    return wells;
+}
+
+// 3. Wells: the path line and the symbol with the rate.
+bool wellsLayer(OverlayRun& r, const std::vector<Well>& wells, bool wellRecords) {
+    int32_t& status = r.status;
+    for (int32_t w = 1; w <= r.nw && wellRecords; ++w) {
+        const Well& well = wells[static_cast<size_t>(w - 1)];
+        if (well.layer <= 0) continue;
+        const WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
+        r.layer.title(r.en ? "Filter wells" : "Brunnen", status);
+        if (status > 0) return false;
+        if (well.points > 1) {
+            std::vector<double> x, y;
+            for (int32_t i = 1; i <= well.points; ++i) {
+                x.push_back(g.x[static_cast<size_t>(i)]);
+                y.push_back(g.y[static_cast<size_t>(i)]);
+            }
+            if (!r.layer.element(well.points, 4, -1e38f, 4, 1, 0, " ", x.data(), y.data(), status)) return false;
+        }
+        float rate = well.rate;
+        if (std::fabs(rate) < 1.0e-4f) rate = 0.0f;
+        const int32_t type = rate < 0.0f ? 7 : (rate == 0.0f ? 11 : 8);
+        if (!r.layer.symbol({labelText(rate)}, well.head, 4, type, FIXEDTEXT::trimRight(g.name), g.x[0], g.y[0], status))
+            return false;
+    }
+    return true;
+}
+
+// 4. Boundary conditions with their head and flow.
+bool boundaryConditions(OverlayRun& r) {
+    int32_t& status = r.status;
+    const bool boundaryRecords = BOUNDARY_COORDINATES.allocated && r.nb > 0;
+    for (int32_t b = 1; b <= r.nb && boundaryRecords; ++b) {
+        if (static_cast<size_t>(b) > BOUNDARY_COORDINATES.records.size()) break;
+        const BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[static_cast<size_t>(b - 1)];
+        if (FIXEDTEXT::isBlank(c.name)) continue;
+        const int32_t v = static_cast<size_t>(b) <= r.ravinr.size() ? r.ravinr[static_cast<size_t>(b - 1)] : 0;
+        if (v < 1 || r.layerWord(v) >= 0) continue;
+        float h = r.hr(b), q = r.vr(b);
+        if (h < kNoValueMark || q < kNoValueMark) h = q = 0.0f;
+        if (h == 0.0f && q == 0.0f) continue;
+        if (!r.layer.title(r.en ? "boundary conditions" : "Randbedingungen", status)) return false;
+        h = hundredths(h);
+        q = static_cast<float>(q * r.flowFactor);
+        if (std::fabs(q) < 1.0e-4f) q = 0.0f;
+        const int32_t type = q > 0.0f ? 23 : (q == 0.0f ? 10 : 22);
+        if (!r.layer.symbol({labelText(q)}, h, 4, type, FIXEDTEXT::trimRight(c.name), c.x, c.y, status)) return false;
+    }
+    return true;
+}
+
+// 5. Data points.
+bool dataPoints(OverlayRun& r) {
+    int32_t& status = r.status;
+    if (!(r.o.showDatabase && MEMNR(ARR::isodat) != 0)) return true;
+    const auto isodat = r.bind.view<const double>(ARR::isodat);
+    if (!r.bind.ok()) return false;
+    for (size_t k = 0; k + 4 <= isodat.size(); k += 4) {
+        // The contour map stored reals of its cells as doubles.
+        auto v = static_cast<float>(isodat[k + 2]);
+        const double x = isodat[k], y = isodat[k + 1], w = isodat[k + 3];
+        if (std::fabs(v) >= 1.0e35f) continue;
+        if (std::fabs(v) > 0.1f && std::fabs(v) < 999.0f) v = hundredths(v);
+        const std::string text = labelText(v);
+        if (FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) == "0") continue;
+        if (!r.layer.title("database", status)) return false;
+        const double px[2] = {x - w / 2.0, x + w / 2.0}, py[2] = {y, y};
+        if (!r.layer.element(2, -1, 1.0e38f, 1, 0, 3, text, px, py, status)) return false;
+    }
+    return true;
+}
+
+// The observation wells of steps 6 to 11: their texts (4 slots of 10
+// characters each), the time window around the output time and what a
+// well's value is computed from.
+struct Gauges {
+    OverlayRun& r;
+    const std::vector<T_PEGSTAMM>& points = PEGSTAMM.record;
+    std::string texts{};
+    float now = 0.0f, half = 0.0f;
+    int32_t np = 0;
+
+    std::string pasci(int32_t slot, int32_t k) const {
+        return texts.substr(40 * static_cast<size_t>(k - 1) + 10 * static_cast<size_t>(slot - 1), 10);
+    }
+    bool inWindow(const std::string& d) const {
+        if (FIXEDTEXT::isBlank(d)) return false;
+        std::string t = d;
+        float time = 0.0f;
+        GEODAT(t, time, 1);
+        return time >= now - half && time <= now + half;
+    }
+    // Whether the well lies in a contoured cell (of its volume, its
+    // boundary node or one of its well's cells).
+    bool passes(const T_PEGSTAMM& p, bool beyondPasses) const {
+        const int32_t v = p.volumes[0];
+        if (v >= 1) return r.layerWord(v) <= 0;
+        if (-v <= r.nb) {
+            const int32_t e = static_cast<size_t>(-v) <= r.ravinr.size() ? r.ravinr[static_cast<size_t>(-v - 1)] : 0;
+            return r.layerWord(e) <= 0;
+        }
+        const int32_t j = -v - r.nb;
+        if (j > r.nw + r.nl) return beyondPasses;
+        int32_t first = 1;
+        for (int32_t i = 1; i < j && static_cast<size_t>(i) <= r.bgvnrb.size(); ++i) first += r.bgvnrb[static_cast<size_t>(i - 1)];
+        const int32_t count = static_cast<size_t>(j) <= r.bgvnrb.size() ? r.bgvnrb[static_cast<size_t>(j - 1)] : 0;
+        for (int32_t e = first; e < first + count && static_cast<size_t>(e) <= r.bgvinl.size(); ++e)
+            if (r.layerWord(r.bgvinl[static_cast<size_t>(e - 1)]) < 0) return true;
+        return false;
+    }
+    float head(int32_t v) const {
+        return v >= 1 && static_cast<size_t>(v) <= r.sovh.size() ? r.sovh[static_cast<size_t>(v - 1)] : -1e38f;
+    }
+    float computed(const T_PEGSTAMM& p, bool inclusive) const {
+        const std::span<const CellRecord> cells = r.job.cells;
+        double sum = 0.0;
+        for (int32_t i = 0; i < std::clamp(p.count, 0, 3); ++i) {
+            const int32_t v = p.volumes[static_cast<size_t>(i)];
+            float h = head(v);
+            if (std::fabs(h) >= 5.0e37f) return -1e38f;
+            if (r.o.showDryAreas && v >= 1 && static_cast<size_t>(v) <= cells.size())
+                h = std::max(h, cells[static_cast<size_t>(v - 1)].bottom() - r.offset);
+            sum += static_cast<double>(p.weights[static_cast<size_t>(i)]) * h;
+        }
+        auto value = static_cast<float>(sum);
+        const float a = std::fabs(value);
+        if (a > 0.1f && (inclusive ? a <= 999.0f : a < 999.0f)) value = hundredths(value);
+        return value;
+    }
+    bool title(int32_t t) {
+        static constexpr const char* kTitles[5][2] = {{"Messstellen", "Observation wells"},
+                                                      {"Schutzziele", "Protection goals"},
+                                                      {"RB-Messstellen (H)", "BC-Observation wells (H)"},
+                                                      {"RB-Messstellen (Q)", "BC-Observation wells (Q)"},
+                                                      {"Messstellen ohne Messwert", "Observation wells w/o value"}};
+        return r.layer.title(kTitles[t - 1][r.en ? 1 : 0], r.status);
+    }
+};
+
+// 7. Protection goals, those above their goal first.
+bool protectionGoals(Gauges& g) {
+    const OverlayRun& r = g.r;
+    const std::span<const CellRecord> cells = r.job.cells;
+    struct Goal {
+        const T_PEGSTAMM* p;
+        float value, goal;
+    };
+    std::vector<Goal> goals;
+    for (int32_t k = 1; k <= g.np; ++k) {
+        const T_PEGSTAMM& p = g.points[static_cast<size_t>(k - 1)];
+        if (p.kind >= -1 || r.layerWord(p.volumes[0]) > 0 || !g.inWindow(g.pasci(1, k))) continue;
+        const int32_t v = p.volumes[0];
+        if (r.o.showDryAreas && v >= 1 && static_cast<size_t>(v) <= cells.size() &&
+            !(cells[static_cast<size_t>(v - 1)].bottom() - r.offset < g.head(v)))
+            continue;
+        const float value = g.computed(p, false);
+        if (value < kNoValueMark) continue;
+        char marker = ' ';
+        float goal = 0.0f;
+        bool ok = false;
+        measured(g.pasci(2, k), marker, goal, ok);
+        if (goals.size() < 10000) goals.push_back({&p, hundredths(value), hundredths(goal - r.offset)});
+    }
+    for (int32_t pass = 1; pass <= 2; ++pass)
+        for (const Goal& goal : goals) {
+            if ((goal.value > goal.goal) != (pass == 1)) continue;
+            if (!g.title(2) || !g.r.layer.symbol({labelText(goal.goal)}, goal.value, pass == 1 ? 2 : 1, 10,
+                                                 goal.p->name, goal.p->x, goal.p->y, g.r.status))
+                return false;
+        }
+    return true;
+}
+
+// 8. Observation wells with their measured value, coloured by the
+// difference to the computed one.
+bool measuredWells(Gauges& g) {
+    const OverlayRun& r = g.r;
+    const ContourOptions& o = r.o;
+    OBSERVATION_WELLS_DRAWN = 0;
+    for (int32_t k = 1; k <= g.np; ++k) {
+        const T_PEGSTAMM& p = g.points[static_cast<size_t>(k - 1)];
+        if ((p.kind != -1 && p.kind != 0) || !g.passes(p, false) || !g.inWindow(g.pasci(1, k))) continue;
+        ++OBSERVATION_WELLS_DRAWN;
+        const float value = g.computed(p, false);
+        const std::string d = g.pasci(1, k);
+        char marker = ' ';
+        float m = 0.0f;
+        bool ok = false;
+        measured(g.pasci(2, k), marker, m, ok);
+        m -= r.offset;
+        std::vector<std::string> lines;
+        int32_t colour = 1;
+        if (value < kNoValueMark) {
+            lines = {"<zu", d, labelText(m)};
+        } else {
+            std::string text = FIXEDTEXT::trimRight(labelText(m));
+            if (marker != ' ') text += marker;
+            lines = {d, text};
+            if (marker != ' ')
+                colour = 9;
+            else if (o.wellTolerance != 0.0f && value < m - o.wellTolerance)
+                colour = 2;
+            else if (o.wellTolerance != 0.0f && value > m + o.wellTolerance)
+                colour = 4;
+        }
+        if (!g.title(1) || !g.r.layer.symbol(lines, value, colour, 10, p.name, p.x, p.y, g.r.status)) return false;
+    }
+    return true;
+}
+
+// 10. Boundary observation wells (H).
+bool boundaryHeads(Gauges& g) {
+    const OverlayRun& r = g.r;
+    for (int32_t k = 1; k <= g.np; ++k) {
+        const T_PEGSTAMM& p = g.points[static_cast<size_t>(k - 1)];
+        if (p.kind <= 0 || !g.passes(p, true) || !g.inWindow(g.pasci(1, k))) continue;
+        float value = r.hr(-p.volumes[0]);
+        if (value > kNoValueMark) value -= r.offset;
+        if (std::fabs(value) > 0.1f && std::fabs(value) < 999.0f) value = hundredths(value);
+        char marker = ' ';
+        float m = 0.0f;
+        bool ok = false;
+        measured(g.pasci(2, k), marker, m, ok);
+        std::string text = FIXEDTEXT::trimRight(labelText(m - r.offset));
+        if (marker != ' ') text += marker;
+        if (!g.title(3) || !g.r.layer.symbol({g.pasci(1, k), text}, value, 7, 18, p.name, p.x, p.y, g.r.status))
+            return false;
+    }
+    return true;
+}
+
+// 11. Boundary observation wells (Q), from the saved gauge rows.
+bool boundaryFlows(Gauges& g) {
+    OverlayRun& r = g.r;
+    std::vector<std::pair<float, float>> saved;
+    if (MEMNR(ARR::isosave) != 0) {
+        const auto rows = r.bind.view<const float>(ARR::isosave);
+        if (!r.bind.ok()) return false;
+        for (size_t i = 0; i + 4 <= rows.size();) {
+            std::array<int32_t, 1> word{};
+            std::memcpy(&word[0], &rows[i + 3], 4);
+            std::string tag;
+            MOVITC(word, tag, 4);
+            if (tag == "rand") {
+                i += 12;
+            } else if (rows[i + 1] < kNoValueMark) {
+                i += 4;
+            } else if (rows[i + 1] == 0.0f) {
+                saved.emplace_back(rows[i + 2], rows[i + 3]);
+                i += 4;
+            } else {
+                i += 8;
+            }
+        }
+    }
+    for (int32_t k = 1; k <= g.np; ++k) {
+        const T_PEGSTAMM& p = g.points[static_cast<size_t>(k - 1)];
+        if (p.kind != 2 || !g.passes(p, true) || !g.inWindow(g.pasci(3, k))) continue;
+        const int32_t b = -p.volumes[0];
+        float value = -1e38f;
+        for (size_t i = 0; i + 1 < saved.size(); ++i) {
+            if (std::lround(saved[i].first) == b && std::lround(saved[i + 1].first) == b) {
+                value = saved[i + 1].second;
+                if (std::fabs(value) < 1.0e-6f) value = 0.0f;
+                break;
+            }
+        }
+        std::string q = g.pasci(4, k);
+        q[9] = ' ';
+        float m = 0.0f;
+        int32_t flag = 0;
+        GEOREA(q, m, flag);
+        if (!g.title(4) || !r.layer.symbol({g.pasci(3, k), labelText(m)}, value, 89, 11, p.name, p.x, p.y, r.status))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ISOPEWI(ContourJobData& job, int32_t& status) {
     status = 0;
     const ContourOptions& o = *job.options;
     const BoundaryCounts& c = BOUNDARY_COUNTS;
-    const int32_t nb = c.ns, nw = c.nw;
     auto fail = [&] {
         if (status <= 0) status = 4;
         CATERR("isopewi");
@@ -85,309 +427,64 @@ void ISOPEWI(ContourJobData& job, int32_t& status) {
     const auto bgvinl = bind.optional<const int32_t>(ARR::bgvinl);
     const auto ravinr = bind.optional<const int32_t>(ARR::ravinr);
     if (!bind.ok()) return fail();
-    const std::span<const CellRecord> cells = job.cells;
-    auto layerWord = [&](int32_t v) { return v >= 1 && static_cast<size_t>(v) <= cells.size() ? cells[static_cast<size_t>(v - 1)].layer : 1; };
-    auto hr = [&](int32_t k) { return k >= 1 && static_cast<size_t>(k) <= sovhr.size() ? sovhr[static_cast<size_t>(k - 1)] : -1e38f; };
-    auto vr = [&](int32_t k) { return k >= 1 && static_cast<size_t>(k) <= sovvr.size() ? sovvr[static_cast<size_t>(k - 1)] : -1e38f; };
-    const double flowFactor = listingFlowUnit().factor;
-    const float offset = o.datumShift;
-    const bool en = english();
-
-    // 1. Wells, first pass.
-    struct Well {
-        int32_t layer = 0, points = 0;
-        float head = 0.0f, rate = 0.0f;
-    };
-    std::vector<Well> wells(static_cast<size_t>(std::max(nw, 0)));
-    const bool wellRecords = WELL_GEOMETRY.allocated && WELL_GEOMETRY.records.size() >= wells.size();
-    int32_t s = 1;
-    for (int32_t w = 1; w <= nw && wellRecords; ++w) {
-        Well& well = wells[static_cast<size_t>(w - 1)];
-        const WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
-        const int32_t count = static_cast<size_t>(w) <= bgvnrb.size() ? bgvnrb[static_cast<size_t>(w - 1)] : 0;
-        const int32_t code = static_cast<size_t>(w) <= FLOW_STATE.nodeStates.size() ? FLOW_STATE.nodeStates[static_cast<size_t>(w - 1)] : 0;
-        if (code > 1) {
-            const int32_t bound = g.path == 1 ? kWellPoints : 1;
-            well.points = g.path == 1 ? 10 : 1;
-            for (int32_t i = 0; i < bound; ++i) {
-                if (g.x[static_cast<size_t>(i)] < kNoValueMark) {
-                    well.points = i - 1;
-                    break;
-                }
-                if (i != 0) continue;
-                for (int32_t e = s; e < s + count; ++e) {
-                    if (e < 1 || static_cast<size_t>(e) > bgvinl.size()) break;
-                    const int32_t v = bgvinl[static_cast<size_t>(e - 1)];
-                    if (layerWord(v) >= 0) continue;
-                    const int32_t key = v >= 1 && static_cast<size_t>(v) <= divizu.size() ? divizu[static_cast<size_t>(v - 1)] : 0;
-                    well.layer = std::max(mainLayer(key), 1);
-                    well.head = hundredths(hr(nb + w));
-                    well.rate = static_cast<float>(vr(nb + w) * flowFactor);
-                    break;
-                }
-            }
-        }
-        s += std::max(count, 0);
-    }
     // 2. The layer file.
     OverlayLayer layer(job.tempFolder + INSTALL.pathSeparator + "jso.peg", false);
-    auto failed = [&] { return status > 0; };
-    // 3. Wells.
-    for (int32_t w = 1; w <= nw && wellRecords; ++w) {
-        const Well& well = wells[static_cast<size_t>(w - 1)];
-        if (well.layer <= 0) continue;
-        const WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
-        layer.title(en ? "Filter wells" : "Brunnen", status);
-        if (failed()) return fail();
-        if (well.points > 1) {
-            std::vector<double> x, y;
-            for (int32_t i = 1; i <= well.points; ++i) {
-                x.push_back(g.x[static_cast<size_t>(i)]);
-                y.push_back(g.y[static_cast<size_t>(i)]);
-            }
-            if (!layer.element(well.points, 4, -1e38f, 4, 1, 0, " ", x.data(), y.data(), status)) return fail();
-        }
-        float rate = well.rate;
-        if (std::fabs(rate) < 1.0e-4f) rate = 0.0f;
-        const int32_t type = rate < 0.0f ? 7 : (rate == 0.0f ? 11 : 8);
-        if (!layer.symbol({labelText(rate)}, well.head, 4, type, FIXEDTEXT::trimRight(g.name), g.x[0], g.y[0], status))
-            return fail();
-    }
-    // 4. Boundary conditions.
-    const bool boundaryRecords = BOUNDARY_COORDINATES.allocated && nb > 0;
-    for (int32_t b = 1; b <= nb && boundaryRecords; ++b) {
-        if (static_cast<size_t>(b) > BOUNDARY_COORDINATES.records.size()) break;
-        const BoundaryCoordinate& r = BOUNDARY_COORDINATES.records[static_cast<size_t>(b - 1)];
-        if (FIXEDTEXT::isBlank(r.name)) continue;
-        const int32_t v = static_cast<size_t>(b) <= ravinr.size() ? ravinr[static_cast<size_t>(b - 1)] : 0;
-        if (v < 1 || layerWord(v) >= 0) continue;
-        float h = hr(b), q = vr(b);
-        if (h < kNoValueMark || q < kNoValueMark) h = q = 0.0f;
-        if (h == 0.0f && q == 0.0f) continue;
-        if (!layer.title(en ? "boundary conditions" : "Randbedingungen", status)) return fail();
-        h = hundredths(h);
-        q = static_cast<float>(q * flowFactor);
-        if (std::fabs(q) < 1.0e-4f) q = 0.0f;
-        const int32_t type = q > 0.0f ? 23 : (q == 0.0f ? 10 : 22);
-        if (!layer.symbol({labelText(q)}, h, 4, type, FIXEDTEXT::trimRight(r.name), r.x, r.y, status)) return fail();
-    }
-    // 5. Data points.
-    if (o.showDatabase && MEMNR(ARR::isodat) != 0) {
-        const auto isodat = bind.view<const double>(ARR::isodat);
-        if (!bind.ok()) return fail();
-        for (size_t k = 0; k + 4 <= isodat.size(); k += 4) {
-            // The contour map stored reals of its cells as doubles.
-            auto v = static_cast<float>(isodat[k + 2]);
-            const double x = isodat[k], y = isodat[k + 1], w = isodat[k + 3];
-            if (std::fabs(v) >= 1.0e35f) continue;
-            if (std::fabs(v) > 0.1f && std::fabs(v) < 999.0f) v = hundredths(v);
-            const std::string text = labelText(v);
-            if (FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text)) == "0") continue;
-            if (!layer.title("database", status)) return fail();
-            const double px[2] = {x - w / 2.0, x + w / 2.0}, py[2] = {y, y};
-            if (!layer.element(2, -1, 1.0e38f, 1, 0, 3, text, px, py, status)) return fail();
-        }
-    }
+    OverlayRun r{.job = job, .status = status, .bind = bind, .layer = layer, .o = o};
+    r.nb = c.ns;
+    r.nw = c.nw;
+    r.nl = c.nl;
+    r.sovh = sovh;
+    r.sovhr = sovhr;
+    r.sovvr = sovvr;
+    r.divizu = divizu;
+    r.bgvnrb = bgvnrb;
+    r.bgvinl = bgvinl;
+    r.ravinr = ravinr;
+    r.flowFactor = listingFlowUnit().factor;
+    r.offset = o.datumShift;
+    r.en = english();
+    // 1. Wells, first pass; 3. wells; 4. boundary conditions; 5. data points.
+    const bool wellRecords =
+        WELL_GEOMETRY.allocated && WELL_GEOMETRY.records.size() >= static_cast<size_t>(std::max(r.nw, 0));
+    const std::vector<Well> wells = wellsFirstPass(r, wellRecords);
+    if (!wellsLayer(r, wells, wellRecords) || !boundaryConditions(r) || !dataPoints(r)) return fail();
     // 6. Observation wells.
     const int32_t pasciIndex = MEMNR(ARR::pasci);
-    const std::vector<T_PEGSTAMM>& points = PEGSTAMM.record;
+    Gauges g{.r = r};
     std::string date(10, ' ');
-    float now = outputModelTime();
-    if (PEGSTAMM.allocated && !points.empty() && o.showMeasured && pasciIndex != 0) GEODAT(date, now, 2);
+    g.now = outputModelTime();
+    if (PEGSTAMM.allocated && !g.points.empty() && o.showMeasured && pasciIndex != 0) GEODAT(date, g.now, 2);
     if (!FIXEDTEXT::isBlank(date)) {
-        const auto np = static_cast<int32_t>(points.size());
-        std::string texts(40 * points.size(), ' ');
-        MEMRC2(pasciIndex, texts, 1, 4, 1, np, status);
+        g.np = static_cast<int32_t>(g.points.size());
+        g.texts.assign(40 * g.points.size(), ' ');
+        MEMRC2(pasciIndex, g.texts, 1, 4, 1, g.np, status);
         if (status > 0) return fail();
-        auto pasci = [&](int32_t slot, int32_t k) {
-            return texts.substr(40 * static_cast<size_t>(k - 1) + 10 * static_cast<size_t>(slot - 1), 10);
-        };
-        const float half = 31536000.0f * o.wellInterval;
-        auto inWindow = [&](const std::string& d) {
-            if (FIXEDTEXT::isBlank(d)) return false;
-            std::string t = d;
-            float time = 0.0f;
-            GEODAT(t, time, 1);
-            return time >= now - half && time <= now + half;
-        };
+        g.half = 31536000.0f * o.wellInterval;
         std::vector<int32_t> without;
         int32_t counted = 0;
-        for (int32_t k = 1; k <= np; ++k) {
-            if (inWindow(pasci(1, k)))
+        for (int32_t k = 1; k <= g.np; ++k) {
+            if (g.inWindow(g.pasci(1, k)))
                 ++counted;
             else if (o.showWellsWithoutValue)
                 without.push_back(k);
         }
         if (counted > 0 || !without.empty()) {
-            auto element = [&](int32_t v) -> int32_t { return layerWord(v); };
-            auto passes = [&](const T_PEGSTAMM& p, bool beyondPasses) {
-                const int32_t v = p.volumes[0];
-                if (v >= 1) return element(v) <= 0;
-                if (-v <= nb) {
-                    const int32_t e = static_cast<size_t>(-v) <= ravinr.size() ? ravinr[static_cast<size_t>(-v - 1)] : 0;
-                    return element(e) <= 0;
-                }
-                const int32_t j = -v - nb;
-                if (j > nw + c.nl) return beyondPasses;
-                int32_t first = 1;
-                for (int32_t i = 1; i < j && static_cast<size_t>(i) <= bgvnrb.size(); ++i) first += bgvnrb[static_cast<size_t>(i - 1)];
-                const int32_t count = static_cast<size_t>(j) <= bgvnrb.size() ? bgvnrb[static_cast<size_t>(j - 1)] : 0;
-                for (int32_t e = first; e < first + count && static_cast<size_t>(e) <= bgvinl.size(); ++e)
-                    if (element(bgvinl[static_cast<size_t>(e - 1)]) < 0) return true;
-                return false;
-            };
-            auto head = [&](int32_t v) {
-                return v >= 1 && static_cast<size_t>(v) <= sovh.size() ? sovh[static_cast<size_t>(v - 1)] : -1e38f;
-            };
-            auto computed = [&](const T_PEGSTAMM& p, bool inclusive) {
-                double sum = 0.0;
-                for (int32_t i = 0; i < std::clamp(p.count, 0, 3); ++i) {
-                    const int32_t v = p.volumes[static_cast<size_t>(i)];
-                    float h = head(v);
-                    if (std::fabs(h) >= 5.0e37f) return -1e38f;
-                    if (o.showDryAreas && v >= 1 && static_cast<size_t>(v) <= cells.size())
-                        h = std::max(h, cells[static_cast<size_t>(v - 1)].bottom() - offset);
-                    sum += static_cast<double>(p.weights[static_cast<size_t>(i)]) * h;
-                }
-                auto value = static_cast<float>(sum);
-                const float a = std::fabs(value);
-                if (a > 0.1f && (inclusive ? a <= 999.0f : a < 999.0f)) value = hundredths(value);
-                return value;
-            };
-            const char* titles[5][2] = {{"Messstellen", "Observation wells"},
-                                        {"Schutzziele", "Protection goals"},
-                                        {"RB-Messstellen (H)", "BC-Observation wells (H)"},
-                                        {"RB-Messstellen (Q)", "BC-Observation wells (Q)"},
-                                        {"Messstellen ohne Messwert", "Observation wells w/o value"}};
-            auto title = [&](int32_t t) { return layer.title(titles[t - 1][en ? 1 : 0], status); };
-            // 7. Protection goals.
-            struct Goal {
-                const T_PEGSTAMM* p;
-                float value, goal;
-            };
-            std::vector<Goal> goals;
-            for (int32_t k = 1; k <= np; ++k) {
-                const T_PEGSTAMM& p = points[static_cast<size_t>(k - 1)];
-                if (p.kind >= -1 || element(p.volumes[0]) > 0 || !inWindow(pasci(1, k))) continue;
-                const int32_t v = p.volumes[0];
-                if (o.showDryAreas && v >= 1 && static_cast<size_t>(v) <= cells.size() &&
-                    !(cells[static_cast<size_t>(v - 1)].bottom() - offset < head(v)))
-                    continue;
-                const float value = computed(p, false);
-                if (value < kNoValueMark) continue;
-                char marker = ' ';
-                float g = 0.0f;
-                bool ok = false;
-                measured(pasci(2, k), marker, g, ok);
-                if (goals.size() < 10000) goals.push_back({&p, hundredths(value), hundredths(g - offset)});
-            }
-            for (int32_t pass = 1; pass <= 2; ++pass)
-                for (const Goal& g : goals) {
-                    if ((g.value > g.goal) != (pass == 1)) continue;
-                    if (!title(2) || !layer.symbol({labelText(g.goal)}, g.value, pass == 1 ? 2 : 1, 10,
-                                                   g.p->name, g.p->x, g.p->y, status))
-                        return fail();
-                }
-            // 8. Observation wells.
-            OBSERVATION_WELLS_DRAWN = 0;
-            for (int32_t k = 1; k <= np; ++k) {
-                const T_PEGSTAMM& p = points[static_cast<size_t>(k - 1)];
-                if ((p.kind != -1 && p.kind != 0) || !passes(p, false) || !inWindow(pasci(1, k))) continue;
-                ++OBSERVATION_WELLS_DRAWN;
-                const float value = computed(p, false);
-                const std::string d = pasci(1, k);
-                char marker = ' ';
-                float m = 0.0f;
-                bool ok = false;
-                measured(pasci(2, k), marker, m, ok);
-                m -= offset;
-                std::vector<std::string> lines;
-                int32_t colour = 1;
-                if (value < kNoValueMark) {
-                    lines = {"<zu", d, labelText(m)};
-                } else {
-                    std::string text = FIXEDTEXT::trimRight(labelText(m));
-                    if (marker != ' ') text += marker;
-                    lines = {d, text};
-                    if (marker != ' ')
-                        colour = 9;
-                    else if (o.wellTolerance != 0.0f && value < m - o.wellTolerance)
-                        colour = 2;
-                    else if (o.wellTolerance != 0.0f && value > m + o.wellTolerance)
-                        colour = 4;
-                }
-                if (!title(1) || !layer.symbol(lines, value, colour, 10, p.name, p.x, p.y, status)) return fail();
-            }
+            // 7. Protection goals; 8. observation wells.
+            if (!protectionGoals(g) || !measuredWells(g)) return fail();
             // 9. Observation wells without value.
             for (int32_t k : without) {
-                const T_PEGSTAMM& p = points[static_cast<size_t>(k - 1)];
-                if ((p.kind != -1 && p.kind != 0) || element(p.volumes[0]) > 0) continue;
+                const T_PEGSTAMM& p = g.points[static_cast<size_t>(k - 1)];
+                if ((p.kind != -1 && p.kind != 0) || r.layerWord(p.volumes[0]) > 0) continue;
                 ++OBSERVATION_WELLS_DRAWN;
-                const float value = computed(p, true);
-                const std::string line = value < kNoValueMark ? "<zu" : (en ? "computed" : "berechnet");
-                if (!title(5) || !layer.symbol({line}, value, 15, 10, p.name, p.x, p.y, status)) {
+                const float value = g.computed(p, true);
+                const std::string line = value < kNoValueMark ? "<zu" : (r.en ? "computed" : "berechnet");
+                if (!g.title(5) || !layer.symbol({line}, value, 15, 10, p.name, p.x, p.y, status)) {
                     if (status <= 0) status = 4;
                     return CATERR("isopew");
                 }
             }
-            // 10. Boundary observation wells (H).
-            for (int32_t k = 1; k <= np; ++k) {
-                const T_PEGSTAMM& p = points[static_cast<size_t>(k - 1)];
-                if (p.kind <= 0 || !passes(p, true) || !inWindow(pasci(1, k))) continue;
-                float value = hr(-p.volumes[0]);
-                if (value > kNoValueMark) value -= offset;
-                if (std::fabs(value) > 0.1f && std::fabs(value) < 999.0f) value = hundredths(value);
-                char marker = ' ';
-                float m = 0.0f;
-                bool ok = false;
-                measured(pasci(2, k), marker, m, ok);
-                std::string text = FIXEDTEXT::trimRight(labelText(m - offset));
-                if (marker != ' ') text += marker;
-                if (!title(3) || !layer.symbol({pasci(1, k), text}, value, 7, 18, p.name, p.x, p.y, status))
-                    return fail();
-            }
-            // 11. Boundary observation wells (Q), from the saved gauge rows.
-            std::vector<std::pair<float, float>> saved;
-            if (MEMNR(ARR::isosave) != 0) {
-                const auto rows = bind.view<const float>(ARR::isosave);
-                if (!bind.ok()) return fail();
-                for (size_t r = 0; r + 4 <= rows.size();) {
-                    std::array<int32_t, 1> word{};
-                    std::memcpy(&word[0], &rows[r + 3], 4);
-                    std::string tag;
-                    MOVITC(word, tag, 4);
-                    if (tag == "rand") {
-                        r += 12;
-                    } else if (rows[r + 1] < kNoValueMark) {
-                        r += 4;
-                    } else if (rows[r + 1] == 0.0f) {
-                        saved.emplace_back(rows[r + 2], rows[r + 3]);
-                        r += 4;
-                    } else {
-                        r += 8;
-                    }
-                }
-            }
-            for (int32_t k = 1; k <= np; ++k) {
-                const T_PEGSTAMM& p = points[static_cast<size_t>(k - 1)];
-                if (p.kind != 2 || !passes(p, true) || !inWindow(pasci(3, k))) continue;
-                const int32_t b = -p.volumes[0];
-                float value = -1e38f;
-                for (size_t i = 0; i + 1 < saved.size(); ++i) {
-                    if (std::lround(saved[i].first) == b && std::lround(saved[i + 1].first) == b) {
-                        value = saved[i + 1].second;
-                        if (std::fabs(value) < 1.0e-6f) value = 0.0f;
-                        break;
-                    }
-                }
-                std::string q = pasci(4, k);
-                q[9] = ' ';
-                float m = 0.0f;
-                int32_t flag = 0;
-                GEOREA(q, m, flag);
-                if (!title(4) || !layer.symbol({pasci(3, k), labelText(m)}, value, 89, 11, p.name, p.x, p.y, status))
-                    return fail();
-            }
+            // 10-11. Boundary observation wells (H) and (Q).
+            if (!boundaryHeads(g) || !boundaryFlows(g)) return fail();
         }
     }
     // 12.

@@ -276,6 +276,142 @@ void ISOREBRD(const ContourJobData& job, int32_t layer, const LakeLevels& levels
     }
 }
 
+namespace {
+
+// What the grid step of the pit lakes shares: the grid and its node arrays,
+// the point buffers and the lakes' layer file.
+struct PitGridRun {
+    std::span<const double> gx{}, gy{};
+    size_t nx = 0, ny = 0;
+    std::span<float> values{};
+    std::span<int32_t> codes{};
+    std::span<double> x{}, y{};
+    std::string layerFile{}, title{};
+    bool layerExisted = false, integrate = false, headerWritten = false;
+    int32_t& status;
+
+    void header() {
+        if (headerWritten) return;
+        ISOBLNWT(layerFile, 0, 0, 0.0f, 0, 0, -1, title, {}, {}, status);
+        headerWritten = true;
+    }
+};
+
+// Every element of a line graphics file: its header and its point count
+// (at most the buffers' sizes) to each; false after a read failure.
+template <typename Each>
+bool eachElement(std::string file, std::span<double> x, std::span<double> y, int32_t& status, Each&& each) {
+    for (;;) {
+        LineElementHeader h;
+        ISOBLNRD(file, h, x, y, status);
+        if (status != 0) return false;
+        if (FIXEDTEXT::isBlank(file)) return true;
+        each(h, std::min<int32_t>(h.np, static_cast<int32_t>(std::min(x.size(), y.size()))));
+    }
+}
+
+// The node range around an extent, one node wider on each side.
+void nodeRange(std::span<const double> g, double lo, double hi, size_t& a, size_t& b) {
+    a = static_cast<size_t>(std::lower_bound(g.begin(), g.end(), lo) - g.begin());
+    b = static_cast<size_t>(std::upper_bound(g.begin(), g.end(), hi) - g.begin());
+    a = a > 0 ? a - 1 : 0;
+    b = std::min(b + 1, g.size());
+}
+
+// The type of lake k in the layers of the map (kIgnored: none).
+int32_t pitType(const LayerSelection& sel, const PitLakeState& P, int32_t layer, int32_t k) {
+    int32_t type = PITLAKES::kIgnored;
+    const int32_t M = sel.aquiferMode ? P.presentCount : 0;
+    if (sel.aquiferMode) {
+        const auto end = sel.presentAquifers.begin() +
+                         static_cast<std::ptrdiff_t>(std::min<size_t>(static_cast<size_t>(M), sel.presentAquifers.size()));
+        for (const int32_t a : sel.selectedAquifers) {
+            const auto at = std::find(sel.presentAquifers.begin(), end, a);
+            if (at != end) type = std::min(type, P.type(k, static_cast<int32_t>(at - sel.presentAquifers.begin()) + 1));
+        }
+    } else if (layer != 0) {
+        type = P.type(k, layer);
+    } else {
+        for (int32_t L = 1; L <= PITLAKES::kColumns; ++L)
+            if (sel.selected(0, L)) type = std::min(type, P.type(k, L));
+    }
+    return type;
+}
+
+// d. The rim lines of lake k: its label point, the nodes inside its areas
+// (lake code, or above its water) and the areas above its water into a new
+// layer file.
+bool rimLines(PitGridRun& r, const std::string& rim, const PitLake& pit, const std::string& name, int32_t k,
+              int32_t type, float& labelLevel, double& labelX, double& labelY) {
+    int32_t& status = r.status;
+    const size_t nx = r.nx, ny = r.ny;
+    const std::span<const double> gx = r.gx, gy = r.gy;
+    const int32_t lakeCode = 99 + k;
+    return eachElement(rim, r.x, r.y, status, [&](const LineElementHeader& h, int32_t np) {
+        if (np < 1) return;
+        if (h.kind == 2) {
+            labelX = r.x[0];
+            labelY = r.y[0];
+            labelLevel = pit.level;
+            return;
+        }
+        const std::span<const double> px = r.x.first(static_cast<size_t>(np)), py = r.y.first(static_cast<size_t>(np));
+        const auto [minX, maxX] = std::minmax_element(px.begin(), px.end());
+        const auto [minY, maxY] = std::minmax_element(py.begin(), py.end());
+        if (nx == 0 || ny == 0) return;
+        const double xa = std::min(*minX, gx[nx - 1]), xb = std::max(*maxX, gx[0]);
+        const double ya = std::min(*minY, gy[ny - 1]), yb = std::max(*maxY, gy[0]);
+        if (!(xa < xb && ya < yb)) return;
+        const bool above = h.value > pit.level;
+        if (type == 1 && r.integrate) {
+            size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+            nodeRange(gx, *minX, *maxX, i0, i1);
+            nodeRange(gy, *minY, *maxY, j0, j1);
+            for (size_t j = j0; j < j1; ++j)
+                for (size_t i = i0; i < i1; ++i) {
+                    const double nxp = gx[i], nyp = gy[j];
+                    auto inside = [&](double qx, double qy) { return INPOLYD(qx, qy, px, py, np); };
+                    bool touched = inside(nxp, nyp);
+                    if (!touched && i > 0) touched = inside(nxp + 0.75 * (gx[i - 1] - nxp), nyp);
+                    if (!touched && i + 1 < nx) touched = inside(nxp + 0.75 * (gx[i + 1] - nxp), nyp);
+                    if (!touched && j > 0) touched = inside(nxp, nyp + 0.75 * (gy[j - 1] - nyp));
+                    if (!touched && j + 1 < ny) touched = inside(nxp, nyp + 0.75 * (gy[j + 1] - nyp));
+                    if (!touched) continue;
+                    r.values[j * nx + i] = -1.0e38f;
+                    r.codes[j * nx + i] = above ? CONTOUR::kPitAboveWater : lakeCode;
+                }
+        }
+        if (!r.layerExisted && above && type == 1) {
+            r.header();
+            ISOBLNWT(r.layerFile, np, h.pen, -1.0e38f, 1, 1, 0, name, px, py, status);
+        }
+    });
+}
+
+// e. The lake outline of lake k: the nodes inside it take the lake's level
+// and code.
+bool outlineNodes(PitGridRun& r, const std::string& outline, const PitLake& pit, int32_t k, int32_t type) {
+    int32_t& status = r.status;
+    const int32_t lakeCode = 99 + k;
+    return eachElement(outline, r.x, r.y, status, [&](const LineElementHeader&, int32_t np) {
+        if (np < 3 || (type != 1 && type != 2)) return;
+        const std::span<const double> px = r.x.first(static_cast<size_t>(np)), py = r.y.first(static_cast<size_t>(np));
+        const auto [minX, maxX] = std::minmax_element(px.begin(), px.end());
+        const auto [minY, maxY] = std::minmax_element(py.begin(), py.end());
+        size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+        nodeRange(r.gx, *minX, *maxX, i0, i1);
+        nodeRange(r.gy, *minY, *maxY, j0, j1);
+        for (size_t j = j0; j < j1; ++j)
+            for (size_t i = i0; i < i1; ++i)
+                if (INPOLYD(r.gx[i], r.gy[j], px, py, np)) {
+                    r.values[j * r.nx + i] = pit.level;
+                    r.codes[j * r.nx + i] = lakeCode;
+                }
+    });
+}
+
+}  // namespace
+
 void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integrate, std::span<double> x,
             std::span<double> y, int32_t& status) {
     status = 0;
@@ -291,9 +427,11 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
     std::vector<double> labelX(static_cast<size_t>(lakes), 0.0), labelY(static_cast<size_t>(lakes), 0.0);
     std::vector<std::string> outlinePath(static_cast<size_t>(lakes));
     for (int32_t k = 0; k < lakes; ++k) names[static_cast<size_t>(k)] = FIXEDTEXT::fit(P.pits[static_cast<size_t>(k)].name.substr(0, 3), 3) + " ";
-    const std::string layerFile = FIXEDTEXT::trimRight(res);
-    bool layerExisted = false;
-    if (!PITLAKES::inquire(layerFile, layerExisted)) return PITLAKES::readFailure(layerFile, "isoreb", status);
+    PitGridRun r{.status = status};
+    r.layerFile = FIXEDTEXT::trimRight(res);
+    r.integrate = integrate;
+    const std::string& layerFile = r.layerFile;
+    if (!PITLAKES::inquire(layerFile, r.layerExisted)) return PITLAKES::readFailure(layerFile, "isoreb", status);
     std::string out;
     if (!PITLAKES::outputFolder(out, "isoreb", status)) return;
     // 2. Current outlines.
@@ -309,44 +447,21 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
     const std::string caption = FIXEDTEXT::fit(en ? "Processing pit lakes" : "Restlochbearbeitung", 32);
     CONSOLE::writeLine("");
     GEOWORK(caption, 0.0f);
-    const LayerSelection& sel = job.selection;
-    const auto nx = static_cast<size_t>(job.nx), ny = static_cast<size_t>(job.ny);
-    const std::span<const double> gx = job.gridX.first(nx), gy = job.gridY.first(ny);
-    std::span<float> values = job.nodeValues;
-    std::span<int32_t> codes = job.nodeCodes;
-    bool headerWritten = false;
-    const std::string title = en ? "Remaining pits" : "Restloecher";
-    auto header = [&] {
-        if (headerWritten) return;
-        ISOBLNWT(layerFile, 0, 0, 0.0f, 0, 0, -1, title, {}, {}, status);
-        headerWritten = true;
-    };
-    // The node range around an extent, one node wider on each side.
-    auto range = [](std::span<const double> g, double lo, double hi, size_t& a, size_t& b) {
-        a = static_cast<size_t>(std::lower_bound(g.begin(), g.end(), lo) - g.begin());
-        b = static_cast<size_t>(std::upper_bound(g.begin(), g.end(), hi) - g.begin());
-        a = a > 0 ? a - 1 : 0;
-        b = std::min(b + 1, g.size());
-    };
-    const int32_t M = sel.aquiferMode ? P.presentCount : 0;
+    r.nx = static_cast<size_t>(job.nx);
+    r.ny = static_cast<size_t>(job.ny);
+    r.gx = job.gridX.first(r.nx);
+    r.gy = job.gridY.first(r.ny);
+    r.values = job.nodeValues;
+    r.codes = job.nodeCodes;
+    r.x = x;
+    r.y = y;
+    r.title = en ? "Remaining pits" : "Restloecher";
     // 4. The grid step, lake by lake.
     for (int32_t k = 1; k <= lakes; ++k) {
         const PitLake& pit = P.pits[static_cast<size_t>(k - 1)];
         const std::string& name = names[static_cast<size_t>(k - 1)];
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(lakes));
-        int32_t type = PITLAKES::kIgnored;
-        if (sel.aquiferMode) {
-            for (const int32_t a : sel.selectedAquifers) {
-                const auto at = std::find(sel.presentAquifers.begin(), sel.presentAquifers.begin() + std::min<size_t>(static_cast<size_t>(M), sel.presentAquifers.size()), a);
-                if (at != sel.presentAquifers.begin() + std::min<size_t>(static_cast<size_t>(M), sel.presentAquifers.size()))
-                    type = std::min(type, P.type(k, static_cast<int32_t>(at - sel.presentAquifers.begin()) + 1));
-            }
-        } else if (layer != 0) {
-            type = P.type(k, layer);
-        } else {
-            for (int32_t L = 1; L <= PITLAKES::kColumns; ++L)
-                if (sel.selected(0, L)) type = std::min(type, P.type(k, L));
-        }
+        int32_t type = pitType(job.selection, P, layer, k);
         if (type == PITLAKES::kIgnored || type > 3) continue;
         if (type == 0) type = 2;
         // c. The files.
@@ -367,85 +482,18 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
                 if (!PITLAKES::inquire(rim, haveRim)) haveRim = false;
             }
         }
-        const int32_t lakeCode = 99 + k;
-        // d. The rim lines.
-        if (haveRim) {
-            std::string file = rim;
-            for (;;) {
-                LineElementHeader h;
-                ISOBLNRD(file, h, x, y, status);
-                if (status != 0) return fail();
-                if (FIXEDTEXT::isBlank(file)) break;
-                const int32_t np = std::min<int32_t>(h.np, static_cast<int32_t>(std::min(x.size(), y.size())));
-                if (np < 1) continue;
-                if (h.kind == 2) {
-                    labelX[static_cast<size_t>(k - 1)] = x[0];
-                    labelY[static_cast<size_t>(k - 1)] = y[0];
-                    labelLevel[static_cast<size_t>(k - 1)] = pit.level;
-                    continue;
-                }
-                const std::span<const double> px = x.first(static_cast<size_t>(np)), py = y.first(static_cast<size_t>(np));
-                const auto [minX, maxX] = std::minmax_element(px.begin(), px.end());
-                const auto [minY, maxY] = std::minmax_element(py.begin(), py.end());
-                if (nx == 0 || ny == 0) continue;
-                const double xa = std::min(*minX, gx[nx - 1]), xb = std::max(*maxX, gx[0]);
-                const double ya = std::min(*minY, gy[ny - 1]), yb = std::max(*maxY, gy[0]);
-                if (!(xa < xb && ya < yb)) continue;
-                const bool above = h.value > pit.level;
-                if (type == 1 && integrate) {
-                    size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-                    range(gx, *minX, *maxX, i0, i1);
-                    range(gy, *minY, *maxY, j0, j1);
-                    for (size_t j = j0; j < j1; ++j)
-                        for (size_t i = i0; i < i1; ++i) {
-                            const double nxp = gx[i], nyp = gy[j];
-                            auto inside = [&](double qx, double qy) { return INPOLYD(qx, qy, px, py, np); };
-                            bool touched = inside(nxp, nyp);
-                            if (!touched && i > 0) touched = inside(nxp + 0.75 * (gx[i - 1] - nxp), nyp);
-                            if (!touched && i + 1 < nx) touched = inside(nxp + 0.75 * (gx[i + 1] - nxp), nyp);
-                            if (!touched && j > 0) touched = inside(nxp, nyp + 0.75 * (gy[j - 1] - nyp));
-                            if (!touched && j + 1 < ny) touched = inside(nxp, nyp + 0.75 * (gy[j + 1] - nyp));
-                            if (!touched) continue;
-                            values[j * nx + i] = -1.0e38f;
-                            codes[j * nx + i] = above ? CONTOUR::kPitAboveWater : lakeCode;
-                        }
-                }
-                if (!layerExisted && above && type == 1) {
-                    header();
-                    ISOBLNWT(layerFile, np, h.pen, -1.0e38f, 1, 1, 0, name, px, py, status);
-                }
-            }
-        }
-        // e. The lake outline.
+        // d. The rim lines; e. the lake outline.
+        const size_t at = static_cast<size_t>(k - 1);
+        if (haveRim && !rimLines(r, rim, pit, name, k, type, labelLevel[at], labelX[at], labelY[at])) return fail();
         if (useOutline) {
-            outlinePath[static_cast<size_t>(k - 1)] = outline;
-            std::string file = outline;
-            for (;;) {
-                LineElementHeader h;
-                ISOBLNRD(file, h, x, y, status);
-                if (status != 0) return fail();
-                if (FIXEDTEXT::isBlank(file)) break;
-                const int32_t np = std::min<int32_t>(h.np, static_cast<int32_t>(std::min(x.size(), y.size())));
-                if (np < 3 || (type != 1 && type != 2)) continue;
-                const std::span<const double> px = x.first(static_cast<size_t>(np)), py = y.first(static_cast<size_t>(np));
-                const auto [minX, maxX] = std::minmax_element(px.begin(), px.end());
-                const auto [minY, maxY] = std::minmax_element(py.begin(), py.end());
-                size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-                range(gx, *minX, *maxX, i0, i1);
-                range(gy, *minY, *maxY, j0, j1);
-                for (size_t j = j0; j < j1; ++j)
-                    for (size_t i = i0; i < i1; ++i)
-                        if (INPOLYD(gx[i], gy[j], px, py, np)) {
-                            values[j * nx + i] = pit.level;
-                            codes[j * nx + i] = lakeCode;
-                        }
-            }
+            outlinePath[at] = outline;
+            if (!outlineNodes(r, outline, pit, k, type)) return fail();
         }
     }
     // 5.
     if (lakes > 5) GEOWORK(caption, 100.0f);
     // 6. Outlines and labels into a new layer file.
-    if (!layerExisted) {
+    if (!r.layerExisted) {
         const float shift = job.options != nullptr ? job.options->datumShift : 0.0f;
         for (int32_t k = 1; k <= lakes; ++k) {
             const std::string& outline = outlinePath[static_cast<size_t>(k - 1)];
@@ -456,21 +504,16 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
             std::string number;
             ISOENCOD(P.pits[static_cast<size_t>(k - 1)].level - shift, number);
             const std::string text = std::string(1, '\x1b') + FIXEDTEXT::fit(number, 9);
-            std::string file = outline;
-            for (;;) {
-                LineElementHeader h;
-                ISOBLNRD(file, h, x, y, status);
-                if (status != 0) return fail();
-                if (FIXEDTEXT::isBlank(file)) break;
-                const int32_t np = std::min<int32_t>(h.np, static_cast<int32_t>(std::min(x.size(), y.size())));
-                if (np < 1) continue;
-                header();
+            const bool read = eachElement(outline, x, y, status, [&](const LineElementHeader& h, int32_t np) {
+                if (np < 1) return;
+                r.header();
                 ISOBLNWT(layerFile, np, h.pen, -1.0e38f, h.colour, h.type, h.kind, text, x.first(static_cast<size_t>(np)),
                          y.first(static_cast<size_t>(np)), status);
-            }
+            });
+            if (!read) return fail();
             float& label = labelLevel[static_cast<size_t>(k - 1)];
             if (label != 0.0f) {
-                header();
+                r.header();
                 const double lx = labelX[static_cast<size_t>(k - 1)], ly = labelY[static_cast<size_t>(k - 1)];
                 ISOBLNWT(layerFile, 1, 1, label - shift, 1, -1, 2, FIXEDTEXT::trimRight(names[static_cast<size_t>(k - 1)]),
                          std::span<const double>(&lx, 1), std::span<const double>(&ly, 1), status);
@@ -479,6 +522,6 @@ void ISOREB(ContourJobData& job, int32_t layer, std::string_view res, bool integ
         }
     }
     // 7.
-    if (headerWritten) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    if (r.headerWritten) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
     status = 0;
 }

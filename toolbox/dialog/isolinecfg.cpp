@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "optdlg_common.h"
+#include "foundation/contours/contour_options_file.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/base/tlv_screen.h"
@@ -12,50 +13,7 @@
 namespace OPTDLG {
 namespace {
 
-struct LineTexts {
-    std::string_view de, en;
-};
-
-// The describing texts of the value lines (index = line - 1); lines 3, 10,
-// 18 and 22 are written by their own rules.
-constexpr LineTexts kTexts[30] = {
-    {"Ausgabe Isolinien", "Output contour lines"},
-    {"Ausgabe Isofl\xE4" "chen", "Output Isoareas"},
-    {"Ausgabedimension", "Outputdimension"},
-    {"Farbe Isolinien", "Color contour lines"},
-    {"Linienst\xE4rke in mm", "Linewidth in mm"},
-    {"Hintergrundfarbe", "Backgroundcolor"},
-    {"Farbe Flie\xDFpfeile", "Color flow arrows"},
-    {"L\xE4nge Flie\xDFpfeile in m", "Length of flow arrows in m"},
-    {"Abstand Flie\xDFpfeile in m", "Distance of flow arrows in m"},
-    {"", ""},
-    {"Farbe Bahnlinien", "Color pathlines"},
-    {"Beschriftung Bahnlinien mit Laufzeit", "Inscription pathlines with time"},
-    {"Beschriftung Bahnlinien mit Datum", "Inscription pathlines with date"},
-    {"Farbe Wanderpunkte", "Color particle tracking"},
-    {"Messstellenzeitintervall in a", "Observation well intervall in a"},
-    {"Messstellentoleranz in m", "Observation well tolerance in m"},
-    {"Messwerte anzeigen", "show measured values"},
-    {"", ""},
-    {"Ber\xFC" "cksichtigung von Filterbrunnen", "Consideration of filter wells"},
-    {"Randwerte linear extrapolieren", "Extrapolation of boundary values"},
-    {"Datenbasis anzeigen", "show database"},
-    {"ausgew\xE4hlte Flie\xDFgew\xE4sser anzeigen", "show selected rivers"},
-    {"alle Flie\xDFgew\xE4sser anzeigen", "show all rivers"},
-    {"Topographie anzeigen", "show topography"},
-    {"Label und Legende anzeigen", "show label and legend"},
-    {"Ausgabe mit Massstab", "print-out with scale"},
-    {"Farbe St\xF6rungen", "Color perturbations"},
-    {"Schwellwert St\xF6rungen", "Threshold perturbations"},
-    {"Isolinien unterbrechen", "interrupt contour lines"},
-    {"Messstellen ohne Messwert anzeigen", "show obs. without values"},
-};
-
-constexpr std::string_view kVelocityDe[4] = {
-    "nein    Migrationsgeschwindigkeit (m/d)", "ja      Filtergeschwindigkeit (m/d)",
-    "ja      Abstandsgeschwindigkeit (m/d)", "ja      Migrationsgeschwindigkeit (m/d)"};
-constexpr std::string_view kVelocityEn[4] = {"no      Migration velocity (m/d)", "yes     Darcy velocity (m/d)",
-                                             "yes     Distance velocity (m/d)", "yes     Migration velocity (m/d)"};
+namespace OPTFILE = CONTOUR_OPTIONS_FILE;
 
 std::string yesNo(bool value, bool english) {
     return fitted(english ? (value ? "yes" : "no") : (value ? "ja" : "nein"), 8);
@@ -142,9 +100,7 @@ void applyLine(int32_t n, const std::string& line, bool english, IsolineSettings
                 s.velocityKind = 0;
                 break;
             }
-            const std::string_view words[3] = {english ? "Darcy" : "Filtergeschwindigkeit",
-                                               english ? "Distance" : "Abstandsgeschwindigkeit",
-                                               english ? "Migration" : "Migrationsgeschwindigkeit"};
+            const auto words = OPTFILE::velocityWords(english);
             for (int32_t w = 0; w < 3; ++w)
                 if (line.find(words[w]) != std::string::npos) s.velocityKind = w + 1;
             break;
@@ -204,15 +160,13 @@ void readIsolineCfg(std::string_view path, bool english, IsolineSettings& settin
 
 std::string isolineCfgText(bool english, const IsolineSettings& s) {
     std::vector<std::string> lines;
-    lines.push_back("*");
-    lines.push_back(english ? "* Standards for contour line output" : "* Standards f\xFCr die Isolinienausgabe");
-    lines.push_back("*");
-    auto text = [&](int32_t n) { return std::string(english ? kTexts[n - 1].en : kTexts[n - 1].de); };
+    for (const std::string_view line : OPTFILE::heading(english)) lines.emplace_back(line);
+    auto text = [&](int32_t n) { return std::string(OPTFILE::lineText(n, english, OPTFILE::Writer::ToolBox)); };
     auto flag = [&](int32_t n, bool v) { lines.push_back(yesNo(v, english) + text(n)); };
     flag(1, s.contourLines);
     flag(2, s.isoAreas);
     if (trimmed(s.dimension) == "m HN") {
-        lines.push_back(fitted(s.dimension, 8) + (english ? "Outputdimension (m NHN - " : "Ausgabedimension (m NHN - ") +
+        lines.push_back(fitted(s.dimension, 8) + std::string(OPTFILE::datumShiftText(english)) +
                         TLV::encodeText(s.hnOffset) + " m)");
     } else {
         lines.push_back(fitted(s.dimension, 8) + text(3));
@@ -224,10 +178,7 @@ std::string isolineCfgText(bool english, const IsolineSettings& s) {
     lines.push_back(digit(s.arrowColour) + text(7));
     lines.push_back(number(s.arrowLength) + text(8));
     lines.push_back(number(s.arrowSpacing) + text(9));
-    // A kind outside 0 to 3 is written as none, so that the lines after it
-    // keep their places.
-    const int32_t kind = s.velocityKind >= 0 && s.velocityKind <= 3 ? s.velocityKind : 0;
-    lines.push_back(std::string(english ? kVelocityEn[kind] : kVelocityDe[kind]));
+    lines.emplace_back(OPTFILE::velocityLine(s.velocityKind, english));
     lines.push_back(digit(s.pathColour) + text(11));
     flag(12, s.runTimeLabels);
     flag(13, s.dateLabels);
@@ -235,18 +186,12 @@ std::string isolineCfgText(bool english, const IsolineSettings& s) {
     lines.push_back(number(s.wellInterval) + text(15));
     lines.push_back(number(s.wellTolerance) + text(16));
     flag(17, s.measuredValues);
-    if (!s.dryAreas) {
-        lines.push_back(english ? "no      show GW-free areas" : "nein    GW-freie Gebiete ausweisen");
-    } else if (s.dryAreaKind == 1) {
-        lines.push_back(english ? "yes     show GW-free areas (GWL)" : "ja      GW-freie Gebiete ausweisen (GWL)");
-    } else {
-        lines.push_back(english ? "yes     show GW-free areas (MGWL)" : "ja      GW-freie Gebiete ausweisen (MGWL)");
-    }
+    lines.emplace_back(OPTFILE::dryAreaLine(s.dryAreas, s.dryAreaKind, english));
     flag(19, s.filterWells);
     flag(20, s.extrapolate);
     flag(21, s.database);
     if (english && s.selectedRivers) {
-        lines.push_back(yesNo(true, true) + "show selectes rivers");
+        lines.emplace_back(OPTFILE::kSelectedRiversYes);
     } else {
         flag(22, s.selectedRivers);
     }

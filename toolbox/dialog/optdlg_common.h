@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/contours/contour_options_file.h"
 #include "toolbox/platform/plt_dialog.h"
 
 namespace OPTDLG {
@@ -30,8 +31,7 @@ std::string colourName(int32_t index, bool english);
 // blanks not counting), 0 when none does.
 int32_t colourIndex(std::string_view text, bool english);
 // The line widths in millimetres, index 0 to 7.
-inline constexpr std::array<std::string_view, 8> kLineWidths = {"0.13", "0.18", "0.25", "0.35",
-                                                                "0.50", "1.00", "1.50", "2.00"};
+inline constexpr const auto& kLineWidths = CONTOUR_OPTIONS_FILE::kLineWidths;
 
 // A row of a template pair: a control of the German template and its twin
 // in the English one (the same id, kind and place; text by language).

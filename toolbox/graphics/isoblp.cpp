@@ -9,6 +9,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/graphic_block.h"
+#include "foundation/formats/graphic_labels.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "isoblnwt.h"
@@ -129,33 +130,9 @@ void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const
         if (status <= 0) status = 1;
         CATERR("isoblpwt");
     };
-    const int32_t lab = MEMNR(ARR::isolab), leg = MEMNR(ARR::isoleg);
-    auto lines = [&](int32_t index, int32_t count, std::vector<std::string>& out) {
-        for (int32_t line = 1; line <= count; ++line) {
-            std::string text(72, ' ');
-            MEMRC1(index, text, line, line, status);
-            if (status > 0) return false;
-            out.push_back(text);
-        }
-        return true;
-    };
-    std::vector<std::string> labelLines, legendLines;
-    int32_t labels = 0, legends = 0;
-    if (lab != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(lab, length, d1, d2, d3, d4, status);
-        if (status > 0 || !lines(lab, std::min(GRAFBLOCK::kLabelLines, d1), labelLines)) return fail();
-        labels = GRAFBLOCK::kLabelLines;
-    }
-    if (leg != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(leg, length, d1, d2, d3, d4, status);
-        if (status > 0) return fail();
-        legends = std::max(d1, 0);
-        if (!lines(leg, legends, legendLines)) return fail();
-    }
+    std::string bytes;
+    if (!GRAFBLOCK::graphicFileOfArrays(xs, ys, n, bytes, status)) return fail();
     GEOWORK(FIXEDTEXT::fit("Write " + namePart(file), 32), 0.1f);
-    const std::string bytes = GRAFBLOCK::graphicFileImage(xs, ys, std::max(n, 0), labelLines, labels, legendLines, legends);
     const bool ok = SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes);
     GEOWORK(FIXEDTEXT::fit("Write " + namePart(file), 32), 100.0f);
     if (!ok) {

@@ -12,6 +12,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/tables/geoisolin.h"
 #include "foundation/tables/geoutil.h"
+#include "foundation/tables/line_window_copy.h"
 #include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -195,6 +196,7 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
     std::vector<double> px(2 * cap + 4), py(2 * cap + 4);
     bool liv = out.find(".liv") != std::string::npos;
     const bool window = !(xmin == xmax && ymin == ymax);
+    const ClipWindow clip{.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax};
     std::string layer(32, ' ');
     bool written = false;
     std::string name = in;
@@ -233,11 +235,7 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
             }
         if (liv && ISCOOFRAME(np, pen, value, first, second, kind)) {
             liv = false;
-            if (!(xmin == 0.0 && xmax == 0.0 && ymin == 0.0 && ymax == 0.0)) {
-                const double fx[5] = {xmin, xmax, xmax, xmin, xmin}, fy[5] = {ymin, ymin, ymax, ymax, ymin};
-                std::copy(fx, fx + 5, x.begin());
-                std::copy(fy, fy + 5, y.begin());
-            }
+            LINEWINDOW::placeFrame(clip, x, y);
             if (!write(5, value, x.first(5), y.first(5))) return fail();
             continue;
         }
@@ -249,26 +247,8 @@ void ISOBLNRW(std::string_view source, std::string_view target, double xmin, dou
             LINEFILES.pendingPen = false;
             if (!control(penScaleText(LINEFILES.penScale))) return fail();
         }
-        const auto n = static_cast<size_t>(np);
-        if (!window) {
-            if (!write(np, value, x.first(n), y.first(n))) return fail();
-            continue;
-        }
-        if (np == 1) {
-            if (x[0] >= xmin && x[0] <= xmax && y[0] >= ymin && y[0] <= ymax && !write(1, value, x.first(1), y.first(1)))
-                return fail();
-            continue;
-        }
-        float clipped = value;
-        ISOCLIP({.xmin = xmin, .xmax = xmax, .ymin = ymin, .ymax = ymax}, x, y, np, px, py,
-                static_cast<int32_t>(px.size()), second, kind, clipped, layer);
-        for (size_t at = 0; at < px.size() && px[at] > 0.0;) {
-            const auto m = static_cast<size_t>(px[at]);
-            if (m > 0 && !write(static_cast<int32_t>(m), clipped, std::span<const double>(px).subspan(at + 1, m),
-                                std::span<const double>(py).subspan(at + 1, m)))
-                return fail();
-            at += m + 1;
-        }
+        if (!LINEWINDOW::copyElement(clip, window, x, y, np, second, kind, value, layer, px, py, write))
+            return fail();
     }
     if (written) {
         closeTarget(status);

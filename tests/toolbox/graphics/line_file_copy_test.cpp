@@ -203,6 +203,37 @@ TEST_F(LineFileCopy, AppendRefusesMissingAndForeignFiles) {
     EXPECT_EQ(bytes(path("bin.lin")), before);
 }
 
+TEST_F(LineFileCopy, WindowedCopyKeepsElementsOfOtherKindsWhole) {
+    // A line across the window, then an element of kind 4 and one of kind
+    // -2 with points: the clipping leaves such kinds alone, so the copy
+    // takes them whole, in both forms, and never repeats the line's piece.
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        LINEFILES.binary = binary;
+        const std::string src = path(binary ? "kinds_b.lin" : "kinds_t.lin");
+        const std::string target = path(binary ? "kinds_b.cut" : "kinds_t.cut");
+        write(src, 2, 1, 2, 0, "across", {50, 250}, {150, 150});
+        write(src, 3, 1, 3, 4, "kind four", {50, 150, 250}, {120, 130, 140});
+        write(src, 2, 1, 4, -2, "kind minus two", {0, 10}, {0, 10});
+        close();
+        int32_t status = -1;
+        std::vector<double> x(50), y(50);
+        ISOBLNRW(src, target, 100, 200, 100, 200, x, y, status);
+        ASSERT_EQ(status, 0);
+        const auto e = readAll(target);
+        ASSERT_EQ(e.size(), 3u);
+        EXPECT_EQ(e[0].text, "across");
+        EXPECT_EQ(e[0].x, (std::vector<double>{100, 200}));
+        EXPECT_EQ(e[1].text, "kind four");
+        EXPECT_EQ(e[1].kind, 4);
+        EXPECT_EQ(e[1].x, (std::vector<double>{50, 150, 250}));
+        EXPECT_EQ(e[1].y, (std::vector<double>{120, 130, 140}));
+        EXPECT_EQ(e[2].text, "kind minus two");
+        EXPECT_EQ(e[2].kind, -2);
+        EXPECT_EQ(e[2].x, (std::vector<double>{0, 10}));
+    }
+}
+
 TEST_F(LineFileCopy, CopyClippedToAWindow) {
     LINEFILES.binary = false;
     const std::string src = path("src.lin");

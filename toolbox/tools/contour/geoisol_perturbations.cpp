@@ -11,6 +11,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_nodes.h"
+#include "foundation/contours/perturbation_file.h"
 #include "geoisol_nodes.h"
 #include "toolbox/graphics/modstruct.h"
 #include "foundation/base/routine.h"
@@ -71,48 +72,23 @@ void ISOSTOER(std::span<uint8_t> px, std::span<uint8_t> py, int32_t nx, int32_t 
     if (status > 0) return fail();
     const std::string file =
         CONTOUR_NODES::perturbationFileName(INSTALL.projectCode, selector, folder, INSTALL.pathSeparator);
-    std::error_code ec;
-    const bool there = std::filesystem::exists(file, ec);
-    if (ec) {
-        CatValues v;
-        v.a(file, 64);
-        CATMESS("GEOISOL", 20, v, status);
-        return fail();
-    }
-    if (!there) return;
     // The reader fills at most the capacity and the buffers' sizes.
     const size_t room = std::min({static_cast<size_t>(std::max(capacity, 0)), pointX.size(), pointY.size()});
-    const std::span<double> X = pointX.first(room), Y = pointY.first(room);
-    int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
+    int32_t pen = 0, first = 0, second = 0, kind = 0;
     float value = 0.0f;
     std::string text;
-    // Counting pass.
-    int32_t elements = 0;
-    std::string name = file;
-    while (true) {
-        TLV::ISOBLNRD(name, np, pen, value, first, second, kind, text, X, Y, status);
-        if (status > 0) return fail();
-        if (name.find_first_not_of(' ') == std::string::npos) break;
-        ++elements;
-    }
     const char* caption = INSTALL.language == 1 ? "Perturbations " : "Stoerungen    ";
-    TLV::GEOWORK(caption, 0.0f);
-    // Cutting pass; the progress after each element.
-    name = file;
-    const int64_t lines = static_cast<int64_t>(nx) + ny;
-    for (int32_t e = 0;; ++e) {
-        TLV::ISOBLNRD(name, np, pen, value, first, second, kind, text, X, Y, status);
-        if (status > 0) return fail();
-        if (name.find_first_not_of(' ') == std::string::npos) break;
-        const size_t c = static_cast<size_t>(std::clamp<int64_t>(np, 0, static_cast<int64_t>(room)));
-        if (c >= 2)
-            CONTOUR_NODES::cutCrossedLinks(px.first(nodes), py.first(nodes), GX, GY, X.first(c), Y.first(c),
-                                           kCutFlag);
-        const int64_t done = (static_cast<int64_t>(e) + 1) * lines;
-        TLV::GEOWORK(caption, 0.1f + static_cast<float>(100 * done / (std::max(elements, 1) * lines)));
-    }
-    TLV::GEOWORK(caption, 100.0f);
-    status = 0;
+    const CONTOUR_NODES::PerturbationFileClient client{
+        .readElement =
+            [&](std::string& name, std::span<double> x, std::span<double> y, int32_t& s) {
+                int32_t np = 0;
+                TLV::ISOBLNRD(name, np, pen, value, first, second, kind, text, x, y, s);
+                return np;
+            },
+        .progress = [&](float percent) { TLV::GEOWORK(caption, percent); }};
+    if (!CONTOUR_NODES::cutByPerturbationFile(file, client, px.first(nodes), py.first(nodes), GX, GY,
+                                              pointX.first(room), pointY.first(room), kCutFlag, status))
+        return fail();
 }
 
 void ISOSTOXY(const NodeGrid& grid, const LayerTable& layerTable, std::span<const CellRecord> keys,

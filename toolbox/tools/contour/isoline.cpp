@@ -231,382 +231,422 @@ void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targe
     }
 }
 
+namespace {
+
+// What the steps of a map share: the pass, the options, the grid, the
+// levels, the work area and the layer file.
+struct MapRun {
+    const PassState& in;
+    const OPTDLG::IsolineSettings& o;
+    const IsolineState& state;
+    int32_t& lineColour;
+    bool& areasOn;
+    bool cmd = false;
+    int32_t pass = 0;
+    bool english = false;
+    bool blockOpen = false;
+    size_t nodes = 0, n = 0;
+    std::span<const double> gx{}, gy{};
+    float lowest = 1e38f, highest = -1e38f, lowestDrawn = 1e38f;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    std::string code{}, zoneFile{}, file{};
+    TLV::LevelTables tables{};
+    TracingMap map{};
+    std::span<float> work1{}, work2{};
+};
+
+void failMap(MapRun& r, int32_t& status) {
+    if (status <= 0) status = 1;
+    // A layer file left half written is given up: the one of the
+    // previous map stays, and the writers are free for the next map.
+    if (TLV::lineFileOpen()) TLV::abandonLineFile();
+    TLV::resetLineFileAppend();
+    if (r.blockOpen) {
+        int32_t closing = 0;
+        AREABCLS("isolin", closing);
+    }
+    CATERR("isoline");
+}
+
+// The grid's sizes against the pass's arrays; step 1, blanked nodes and the
+// value range; step 2, the presets of command-line mode.
+bool gridAndRange(MapRun& r, int32_t& status) {
+    const PassState& in = r.in;
+    const int32_t nx = in.nx, ny = in.ny;
+    if (nx < 2 || ny < 2 || in.xlines.size() < static_cast<size_t>(nx) || in.ylines.size() < static_cast<size_t>(ny)) {
+        pathMessage(20, "isoline", status);
+        return false;
+    }
+    r.nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    if (in.nodeValues.size() < r.nodes || in.nodeMarks.size() < r.nodes || in.perturbX.size() < r.nodes ||
+        in.perturbY.size() < r.nodes) {
+        pathMessage(20, "isoline", status);
+        return false;
+    }
+    r.gx = in.xlines.first(static_cast<size_t>(nx));
+    r.gy = in.ylines.first(static_cast<size_t>(ny));
+
+    // 1. Blanked nodes and the value range.
+    for (size_t k = 0; k < r.nodes; ++k)
+        if (in.nodeMarks[k] == -1) in.nodeValues[k] = kBlankNode;
+    CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), r.lowest, r.highest);
+    r.xmin = r.gx.front(), r.xmax = r.gx.back(), r.ymin = r.gy.front(), r.ymax = r.gy.back();
+
+    // 2. The presets of command-line mode.
+    const IsolineState& state = r.state;
+    if (r.cmd) {
+        if (state.presetLowest != 0.0f) r.lowest = state.presetLowest;
+        if (state.presetHighest != 0.0f) r.highest = state.presetHighest;
+        if (state.presetX1 != state.presetX2 && state.presetY1 != state.presetY2) {
+            r.xmin = state.presetX1, r.xmax = state.presetX2, r.ymin = state.presetY1, r.ymax = state.presetY2;
+        }
+    }
+    r.code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    UNCAPSLK(r.code);
+    return true;
+}
+
+// 3. The fill-zone file: the layer's own, else one the user picks (none
+// picked: no filled areas).
+bool fillZoneFile(MapRun& r, int32_t& status) {
+    if (!r.areasOn) return true;
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return false;
+    const std::string folder = out + "isoline" + INSTALL.pathSeparator;
+    r.zoneFile = folder + ISOLINE_DETAIL::fillZoneName(r.code, r.in.layerSelector);
+    std::error_code ec;
+    const bool there = fs::exists(r.zoneFile, ec);
+    if (ec) {
+        pathMessage(20, r.zoneFile, status);
+        return false;
+    }
+    if (there) return true;
+    std::string path = folder, name = " ", full;
+    const std::array<std::string, 1> extensions{"czs"};
+    int32_t result = 0;
+    TLV::FILSELBX(false, path, name, extensions, 1, full, result);
+    if (result == 130) {
+        CATMESS("TALVERON", 130, CatValues(), status);
+        return false;
+    }
+    if (result < 0 || FIXEDTEXT::trimRight(name).empty() || FIXEDTEXT::trimRight(full).empty()) {
+        r.areasOn = false;
+    } else {
+        r.zoneFile = FIXEDTEXT::trimRight(full);
+    }
+    return true;
+}
+
+// 5. The levels, asked for or preset; none given leaves status -1.
+bool levels(MapRun& r, int32_t& status) {
+    if (!r.o.contourLines) return true;
+    const float presetStep = std::max(r.state.presetStep, 0.0f);
+    float step = r.cmd && presetStep > 0.0f ? presetStep : 0.0f;
+    if (!r.cmd) {
+        TLV::GETWERT(FIXEDTEXT::fit(r.in.fieldName, 32), r.lowest, r.highest, step, FIXEDTEXT::fit(r.in.unit, 10),
+                     r.lineColour, r.o.lineWidth, r.tables, status);
+    } else {
+        TLV::GETWERTN(r.lowest, r.highest, step, r.lineColour, r.o.lineWidth, r.tables, status);
+    }
+    return status <= 0;
+}
+
+// 6. The work area of the construction.
+bool workArea(MapRun& r, int32_t& status) {
+    AREABOPN("isolin", status);
+    if (status > 0) return false;
+    r.blockOpen = true;
+    r.n = std::min(r.in.keys.size(), r.in.geometry.size());
+    const int64_t intWords = (4 * std::max<int64_t>(32767, static_cast<int64_t>(r.n)) + 7) / 8;
+    const int64_t nodeWords = (static_cast<int64_t>(r.nodes) + 7) / 8;
+    TracingMap& map = r.map;
+    map.segmentX = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
+    map.segmentY = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
+    r.work1 = chunk<float>(intWords, std::max<size_t>(32767, r.n));
+    r.work2 = chunk<float>(intWords, std::max<size_t>(32767, r.n));
+    map.pointX = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
+    map.pointY = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
+    map.freeNodes = chunk<uint8_t>(nodeWords, r.nodes);
+    map.centreUsed = chunk<uint8_t>(nodeWords, r.nodes);
+    return AREA::enoughSpace("GEOISOL", 10, status);
+}
+
+// 7. The layer file and the frame (not in the comparison pass, which
+// appends to the map's file), with a label when the gap filling did not
+// converge.
+bool layerFileAndFrame(MapRun& r, int32_t& status) {
+    std::string tmp;
+    if (!TLV::folderOf("geotmp", tmp, status)) return false;
+    r.file = tmp + "iso.lin";
+    std::array<double, 4> limits{};
+    MEMRDD(MEMNR(ARR::limits), limits, status);
+    if (status > 0) return false;
+    if (r.pass == 3) return true;
+    std::array<double, 5> x{}, y{};
+    CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
+    int32_t pen = 1;
+    TLV::ISOBLNWT(r.file, 5, pen, kNoValue, 0, 0, 0, "i", x, y, status);
+    if (status > 0) return false;
+    // A map whose gap filling did not converge says so at its top.
+    if (!CONTOUR_NODES::lastFillConverged()) {
+        const CONTOUR_NODES::NotConvergedLabel l =
+            CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], r.english);
+        TLV::ISOBLNWT(r.file, 2, pen, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
+// Filled areas: the fill-zone table, the raster and the layer.
+bool filledAreas(MapRun& r, bool withLines, int32_t& status) {
+    std::array<float, 400> zones{};
+    int32_t count = 400;
+    TLV::ISORD(r.zoneFile, zones, count, status);
+    if (status > 0) return false;
+    const int32_t rows = count / 4;
+    if (count >= 1) r.lowestDrawn = std::min(r.lowestDrawn, zones[0]);
+    int32_t nxr = 0, nyr = 0;
+    double rxmin = r.xmin, rxmax = r.xmax, rymin = r.ymin, rymax = r.ymax;
+    ISOGMX(rxmin, rxmax, rymin, rymax, nxr, nyr, kFillRaster, status);
+    if (status > 0) return false;
+    int32_t pen = 0;
+    TLV::ISOBLNWT(r.file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(r.english, withLines), {}, {}, status);
+    if (status > 0) return false;
+    ISOFAR(r.file, r.gx, r.gy, r.in.nodeValues.first(r.nodes), r.in.nx, r.in.ny, nxr, nyr,
+           std::span<const float>(zones.data(), 4 * static_cast<size_t>(rows)), rows, status);
+    return status <= 0;
+}
+
+// 9. Contour lines, level by level.
+bool contourLines(MapRun& r, int32_t& status) {
+    const PassState& in = r.in;
+    r.lowestDrawn = std::min(r.lowestDrawn, r.tables.levels.front());
+    const std::string caption = r.english ? "Contour line construction" : "Isolinienkonstruktion";
+    int32_t pen = 0;
+    if (r.pass == 3) {
+        TLV::ISOBLNAP(r.file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::compareLinesLayer(r.english), {}, {}, status);
+    } else {
+        TLV::ISOBLNWT(r.file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kToolRules, r.english),
+                      {}, {}, status);
+    }
+    if (status > 0) return false;
+    TLV::GEOWORK(caption, 0.0f);
+    TracingMap& map = r.map;
+    const size_t nodes = r.nodes;
+    map.gx = r.gx;
+    map.gy = r.gy;
+    map.keys = keyWords(in.keys.first(r.n));
+    map.geometry = geometryWords(in.geometry.first(r.n));
+    map.layerTable = in.layers->entries;
+    map.nodes = in.nodeValues.first(nodes);
+    map.cutX = in.perturbX.first(nodes);
+    map.cutY = in.perturbY.first(nodes);
+    map.marks = in.nodeMarks.first(nodes);
+    map.levels = r.tables.levels;
+    map.descending = in.descending;
+    bool firstCall = true;
+    const size_t count = r.tables.levels.size();
+    for (size_t k = 0; k < count; ++k) {
+        float level = r.tables.levels[k];
+        const int32_t colour = CONTOURLEVELS::levelColour(r.tables.zones, level);
+        r.lineColour = colour;
+        const int32_t lineType = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kToolRules, r.tables.lineTypes, level);
+        ISOLINXY(r.file, in.layerSelector, map, level, colour, lineType, firstCall, status);
+        if (status > 0) return false;
+        TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
+    }
+    TLV::GEOWORK(caption, 100.0f);
+    return true;
+}
+
+// 10. The analytical solution of a verification project.
+bool analyticalSolution(MapRun& r, int32_t& status) {
+    const std::string_view fieldName = r.in.fieldName;
+    const size_t n = r.n;
+    if (!(r.o.contourLines && !r.areasOn && r.code.starts_with("verify") && fieldName.starts_with("r") &&
+          (n == 2550 || n == 2500 || n == 37156)))
+        return true;
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return false;
+    float k = 25.0f, s = 0.2f;
+    ISOLINE_DETAIL::readDlong(out + "database" + INSTALL.pathSeparator + "dlong.txt", k, s);
+    std::string date = ISOLINE_DETAIL::verificationDate(fieldName), origin = "01.01.2010";
+    // Both dates in seconds; the difference taken in double precision
+    // (single-precision times since the reference date would lose
+    // minutes of it).
+    double t1 = 0.0, t0 = 0.0;
+    TLV::GEODAD(date, t1, 1);
+    TLV::GEODAD(origin, t0, 1);
+    const float elapsed = t1 != 0.0 && t0 != 0.0 ? static_cast<float>(t1 - t0) : 0.0f;
+    const bool single = n == 2550;
+    const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
+    if (auto demo = overlayServices().isodemo) {
+        IsodemoArguments a;
+        a.layerFile = r.file;
+        a.x0 = 950.0;
+        a.y0 = 2550.0;
+        a.thickness = 10.0f;
+        a.mass = 50000.0f;
+        a.vx = v1;
+        a.vy = v2;
+        a.porosity = 0.1728f;
+        a.alphaL = k;
+        a.ratio = s;
+        a.t = elapsed;
+        a.levels = r.tables.levels;
+        demo(a, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
+// 12. The layer file is complete.
+bool closeLayerFile(const MapRun& r, int32_t& status) {
+    int32_t pen = 0;
+    if (r.pass == 3) {
+        TLV::ISOBLNAP(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    } else {
+        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    }
+    return status <= 0;
+}
+
+// 13. Flow arrows of a head map (one whose cells are no mean of layers).
+bool flowArrows(MapRun& r, int32_t& status) {
+    const PassState& in = r.in;
+    const OPTDLG::IsolineSettings& o = r.o;
+    const OverlayServices& services = overlayServices();
+    if (!(in.headMap && o.arrowColour > 0 && o.velocityKind > 0 && r.pass != 3)) return true;
+    const bool marked = std::any_of(in.keys.begin(), in.keys.begin() + static_cast<std::ptrdiff_t>(r.n),
+                                    [](const CellRecord& c) { return c.layer < 0; });
+    if (marked) {
+        TLV::DAFFIRM(r.english ? "Velocity output is only available for one MGWL"
+                               : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
+                     1);
+        return true;
+    }
+    if (services.isoarrow == nullptr) return true;
+    IsoarrowArguments a;
+    a.layerFile = r.file;
+    a.layerSelection = in.layers;
+    a.xLines = r.gx;
+    a.yLines = r.gy;
+    a.keys = in.keys.first(r.n);
+    a.geometry = in.geometry.first(r.n);
+    a.nodeValues = in.nodeValues.first(r.nodes);
+    a.nodeRefinements = in.nodeMarks.first(r.nodes);
+    a.nx = in.nx;
+    a.ny = in.ny;
+    a.resultName = in.fieldName;
+    a.vxBuffer = r.work1;
+    a.vyBuffer = r.work2;
+    a.arrowColour = o.arrowColour;
+    a.velocityKind = o.velocityKind;
+    a.standardLength = o.arrowLength;
+    a.spacing = o.arrowSpacing;
+    services.isoarrow(a, status);
+    return status <= 0;
+}
+
+// 14. The observation wells must belong to this topology; 15. gauges, and
+// the protection targets they carry; 16. the protection-target table.
+bool gaugesAndTargets(MapRun& r, int32_t& status) {
+    const PassState& in = r.in;
+    const OPTDLG::IsolineSettings& o = r.o;
+    if (gaugesBeyond(r.n)) {
+        TLV::DAFFIRM(r.english ? "File Pegstamm and topology do not match!"
+                               : "Datei Pegstamm und Topologie passen nicht zusammen!",
+                     1);
+        status = 1;
+        return false;
+    }
+    const OverlayServices& services = overlayServices();
+    std::vector<ProtectionTarget> targets;
+    if (auto gauges = in.themesPresent ? services.isopewi : services.isopew) {
+        int32_t sum = in.gaugeSum;
+        IsopewArguments a;
+        a.cellValues = in.values;
+        a.keys = in.keys.first(r.n);
+        a.layerSelection = in.layers;
+        a.headsSwitch = in.headMap;
+        a.component = in.densityComponent;
+        a.resultName = in.fieldName;
+        a.unitFactor = in.valueFactor;
+        a.lowestLevel = r.lowestDrawn;
+        a.groundwaterFree = {in.dryAreaSwitch ? 1 : 0, in.chosenLayer};
+        a.showMeasured = o.measuredValues;
+        a.database = o.database;
+        a.timeWindow = o.wellInterval;
+        a.tolerance = o.wellTolerance;
+        a.includeUnmeasured = o.wellsWithoutValues;
+        gauges(a, sum, targets, status);
+        if (status > 0) return false;
+    }
+    if (!r.cmd && !targets.empty()) {
+        ISOSCHU(in.fieldName, targets, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
+// 17. Rivers; 18. perturbation lines.
+bool riversAndPerturbations(MapRun& r, int32_t& status) {
+    const PassState& in = r.in;
+    const OverlayServices& services = overlayServices();
+    if (in.headMap && services.isopegfl != nullptr) {
+        services.isopegfl(in.fieldName, FIXEDTEXT::fit(in.tag, 2), in.keys.first(r.n), in.geometry.first(r.n),
+                          *in.layers, r.o.selectedRivers, r.o.allRivers, status);
+        if (status > 0) return false;
+    }
+    ISOSTOXYD(r.file, in.perturbationsDrawn, r.o.perturbationColour, status);
+    return status <= 0;
+}
+
+}  // namespace
+
 void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& status) {
     if (in.options == nullptr || in.layers == nullptr) {
         status = 1;
         return;
     }
-    // The pass's values under the names of the construction (the stack
-    // ends, firstLayer and lastLayer, are not read: the tracer reads them
-    // from the element keys).
-    const OPTDLG::IsolineSettings& o = *in.options;
-    const std::string_view fieldUnit = in.unit, fieldName = in.fieldName, riverCode = in.tag;
-    const std::span<const CellRecord> elementKeys = in.keys;
-    const std::span<const CellGeometry> elementGeometry = in.geometry;
-    const std::span<float> nodeValues = in.nodeValues;
-    const int32_t nx = in.nx, ny = in.ny;
-    const std::span<const int32_t> nodeMarks = in.nodeMarks;
-    const std::span<const double> xlines = in.xlines, ylines = in.ylines;
-    const int32_t layerSelector = in.layerSelector;
-    const std::span<const uint8_t> perturbationFlagsX = in.perturbX, perturbationFlagsY = in.perturbY;
-    const std::span<const float> elementValues = in.values;
-    const bool headMap = in.headMap;
-    const int32_t gaugeSum = in.gaugeSum, densityComponent = in.densityComponent;
-    const LayerTable& layerTable = *in.layers;
-    const float valueFactor = in.valueFactor;
-    const std::array<int32_t, 2> dryAreaSwitch = {in.dryAreaSwitch ? 1 : 0, in.chosenLayer};
-    const bool themesPresent = in.themesPresent, descendingFlag = in.descending;
-    const bool perturbationsDrawn = in.perturbationsDrawn;
-    const int32_t arrowColour = o.arrowColour, lineWidthIndex = o.lineWidth, velocityKind = o.velocityKind;
-    const int32_t perturbationColour = o.perturbationColour;
-    const bool measuredValuesOn = o.measuredValues, databaseOn = o.database, selectedRiversOn = o.selectedRivers;
-    const bool allRiversOn = o.allRivers, topographyOn = o.topography, labelsLegendOn = o.labelLegend;
-    const bool linesOn = o.contourLines, gaugesWithoutValueOn = o.wellsWithoutValues;
-    const float gaugeInterval = o.wellInterval, gaugeTolerance = o.wellTolerance;
-    const float arrowLength = o.arrowLength, arrowSpacing = o.arrowSpacing;
     status = 0;
-    bool blockOpen = false;
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        // A layer file left half written is given up: the one of the
-        // previous map stays, and the writers are free for the next map.
-        if (TLV::lineFileOpen()) TLV::abandonLineFile();
-        TLV::resetLineFileAppend();
-        if (blockOpen) {
-            int32_t closing = 0;
-            AREABCLS("isolin", closing);
-        }
-        CATERR("isoline");
-    };
-    const IsolineState& state = ISOLINE_STATE;
-    const bool cmd = commandLineMode();
-    const int32_t pass = state.comparisonPass;
-    if (nx < 2 || ny < 2 || xlines.size() < static_cast<size_t>(nx) || ylines.size() < static_cast<size_t>(ny)) {
-        pathMessage(20, "isoline", status);
-        return fail();
-    }
-    const size_t nodes = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-    if (nodeValues.size() < nodes || nodeMarks.size() < nodes || perturbationFlagsX.size() < nodes ||
-        perturbationFlagsY.size() < nodes) {
-        pathMessage(20, "isoline", status);
-        return fail();
-    }
-    const std::span<const double> gx = xlines.first(static_cast<size_t>(nx)), gy = ylines.first(static_cast<size_t>(ny));
-
-    // 1. Blanked nodes and the value range.
-    for (size_t k = 0; k < nodes; ++k)
-        if (nodeMarks[k] == -1) nodeValues[k] = kBlankNode;
-    float lowest = 1e38f, highest = -1e38f;
-    CONTOURLEVELS::valueRange(nodeValues.first(nodes), lowest, highest);
-    double xmin = gx.front(), xmax = gx.back(), ymin = gy.front(), ymax = gy.back();
-
-    // 2. The presets of command-line mode.
-    float step = 0.0f;
-    if (cmd) {
-        if (state.presetLowest != 0.0f) lowest = state.presetLowest;
-        if (state.presetHighest != 0.0f) highest = state.presetHighest;
-        if (state.presetX1 != state.presetX2 && state.presetY1 != state.presetY2) {
-            xmin = state.presetX1, xmax = state.presetX2, ymin = state.presetY1, ymax = state.presetY2;
-        }
-    }
-    const float presetStep = std::max(state.presetStep, 0.0f);
-    float lowestDrawn = 1e38f;
-    std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
-    UNCAPSLK(code);
-
-    // 3. The fill-zone file.
-    std::string zoneFile;
-    if (areasOn) {
-        std::string out;
-        if (!TLV::folderOf("geoout", out, status)) return fail();
-        const std::string folder = out + "isoline" + INSTALL.pathSeparator;
-        zoneFile = folder + ISOLINE_DETAIL::fillZoneName(code, layerSelector);
-        std::error_code ec;
-        const bool there = fs::exists(zoneFile, ec);
-        if (ec) {
-            pathMessage(20, zoneFile, status);
-            return fail();
-        }
-        if (!there) {
-            std::string path = folder, name = " ", full;
-            const std::array<std::string, 1> extensions{"czs"};
-            int32_t result = 0;
-            TLV::FILSELBX(false, path, name, extensions, 1, full, result);
-            if (result == 130) {
-                CATMESS("TALVERON", 130, CatValues(), status);
-                return fail();
-            }
-            if (result < 0 || FIXEDTEXT::trimRight(name).empty() || FIXEDTEXT::trimRight(full).empty()) {
-                areasOn = false;
-            } else {
-                zoneFile = FIXEDTEXT::trimRight(full);
-            }
-        }
-    }
-
+    MapRun r{.in = in, .o = *in.options, .state = ISOLINE_STATE, .lineColour = lineColour, .areasOn = areasOn};
+    r.cmd = commandLineMode();
+    r.pass = r.state.comparisonPass;
+    r.english = INSTALL.language == 1;
+    auto fail = [&] { failMap(r, status); };
+    // 1-2. The grid, the value range and the presets; 3. the fill zones.
+    if (!gridAndRange(r, status) || !fillZoneFile(r, status)) return fail();
     // 4. What is drawn.
-    if (!linesOn && !areasOn) return;
-
+    if (!r.o.contourLines && !areasOn) return;
     // 5. The levels.
-    TLV::LevelTables tables;
-    if (linesOn) {
-        step = cmd && presetStep > 0.0f ? presetStep : 0.0f;
-        if (!cmd) {
-            TLV::GETWERT(FIXEDTEXT::fit(fieldName, 32), lowest, highest, step, FIXEDTEXT::fit(fieldUnit, 10),
-                         lineColour, lineWidthIndex, tables, status);
-        } else {
-            TLV::GETWERTN(lowest, highest, step, lineColour, lineWidthIndex, tables, status);
-        }
-        if (status > 0) return fail();
-        if (tables.levels.empty()) {
-            status = -1;
-            return;
-        }
+    if (!levels(r, status)) return fail();
+    if (r.o.contourLines && r.tables.levels.empty()) {
+        status = -1;
+        return;
     }
-
-    // 6. The work area of the construction.
-    AREABOPN("isolin", status);
-    if (status > 0) return fail();
-    blockOpen = true;
-    const size_t n = std::min(elementKeys.size(), elementGeometry.size());
-    const int64_t intWords = (4 * std::max<int64_t>(32767, static_cast<int64_t>(n)) + 7) / 8;
-    const int64_t nodeWords = (static_cast<int64_t>(nodes) + 7) / 8;
-    TracingMap map;
-    map.segmentX = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
-    map.segmentY = chunk<int32_t>(kSegmentWords, 2 * static_cast<size_t>(kSegmentWords));
-    const std::span<float> work1 = chunk<float>(intWords, std::max<size_t>(32767, n));
-    const std::span<float> work2 = chunk<float>(intWords, std::max<size_t>(32767, n));
-    map.pointX = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
-    map.pointY = chunk<double>(kPointWords, static_cast<size_t>(kPointWords));
-    map.freeNodes = chunk<uint8_t>(nodeWords, nodes);
-    map.centreUsed = chunk<uint8_t>(nodeWords, nodes);
-    if (!AREA::enoughSpace("GEOISOL", 10, status)) return fail();
-
-    // 7. The layer file and the frame.
-    std::string tmp;
-    if (!TLV::folderOf("geotmp", tmp, status)) return fail();
-    const std::string file = tmp + "iso.lin";
-    std::array<double, 4> limits{};
-    MEMRDD(MEMNR(ARR::limits), limits, status);
-    if (status > 0) return fail();
-    const bool english = INSTALL.language == 1;
-    if (pass != 3) {
-        std::array<double, 5> x{}, y{};
-        CONTOURLEVELS::frameCorners(limits[0], limits[1], limits[2], limits[3], x, y);
-        int32_t pen = 1;
-        TLV::ISOBLNWT(file, 5, pen, kNoValue, 0, 0, 0, "i", x, y, status);
-        if (status > 0) return fail();
-        // A map whose gap filling did not converge says so at its top.
-        if (!CONTOUR_NODES::lastFillConverged()) {
-            const CONTOUR_NODES::NotConvergedLabel l =
-                CONTOUR_NODES::notConvergedLabel(limits[0], limits[1], limits[2], limits[3], english);
-            TLV::ISOBLNWT(file, 2, pen, 1e38f, 2, 0, 3, l.text, l.x, l.y, status);
-            if (status > 0) return fail();
-        }
-    }
-
-    // Filled areas: the fill-zone table, the raster and the layer.
-    auto areas = [&](bool withLines) {
-        std::array<float, 400> zones{};
-        int32_t count = 400;
-        TLV::ISORD(zoneFile, zones, count, status);
-        if (status > 0) return false;
-        const int32_t rows = count / 4;
-        if (count >= 1) lowestDrawn = std::min(lowestDrawn, zones[0]);
-        int32_t nxr = 0, nyr = 0;
-        double rxmin = xmin, rxmax = xmax, rymin = ymin, rymax = ymax;
-        ISOGMX(rxmin, rxmax, rymin, rymax, nxr, nyr, kFillRaster, status);
-        if (status > 0) return false;
-        int32_t pen = 0;
-        TLV::ISOBLNWT(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::areasLayer(english, withLines), {}, {}, status);
-        if (status > 0) return false;
-        ISOFAR(file, gx, gy, nodeValues.first(nodes), nx, ny, nxr, nyr,
-               std::span<const float>(zones.data(), 4 * static_cast<size_t>(rows)), rows, status);
-        return status <= 0;
-    };
-
+    // 6-7. The work area, the layer file and its frame.
+    if (!workArea(r, status) || !layerFileAndFrame(r, status)) return fail();
     // 8. Filled areas below the contour lines.
-    if (linesOn && areasOn && pass != 3 && !areas(true)) return fail();
-
-    // 9. Contour lines, level by level.
-    if (linesOn) {
-        lowestDrawn = std::min(lowestDrawn, tables.levels.front());
-        const std::string caption = english ? "Contour line construction" : "Isolinienkonstruktion";
-        int32_t pen = 0;
-        if (pass == 3) {
-            TLV::ISOBLNAP(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::compareLinesLayer(english), {}, {}, status);
-        } else {
-            TLV::ISOBLNWT(file, 0, pen, 0.0f, 0, 0, -1, CONTOURLEVELS::linesLayer(CONTOURLEVELS::kToolRules, english),
-                          {}, {}, status);
-        }
-        if (status > 0) return fail();
-        TLV::GEOWORK(caption, 0.0f);
-        map.gx = gx;
-        map.gy = gy;
-        map.keys = keyWords(elementKeys.first(n));
-        map.geometry = geometryWords(elementGeometry.first(n));
-        map.layerTable = layerTable.entries;
-        map.nodes = nodeValues.first(nodes);
-        map.cutX = perturbationFlagsX.first(nodes);
-        map.cutY = perturbationFlagsY.first(nodes);
-        map.marks = nodeMarks.first(nodes);
-        map.levels = tables.levels;
-        map.descending = descendingFlag;
-        bool firstCall = true;
-        const size_t count = tables.levels.size();
-        for (size_t k = 0; k < count; ++k) {
-            float level = tables.levels[k];
-            const int32_t colour = CONTOURLEVELS::levelColour(tables.zones, level);
-            lineColour = colour;
-            const int32_t lineType = CONTOURLEVELS::levelLineType(CONTOURLEVELS::kToolRules, tables.lineTypes, level);
-            ISOLINXY(file, layerSelector, map, level, colour, lineType, firstCall, status);
-            if (status > 0) return fail();
-            TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(k + 1) / static_cast<float>(count));
-        }
-        TLV::GEOWORK(caption, 100.0f);
-    }
-
-    // 10. The analytical solution of a verification project.
-    if (linesOn && !areasOn && code.starts_with("verify") && fieldName.starts_with("r") &&
-        (n == 2550 || n == 2500 || n == 37156)) {
-        std::string out;
-        if (!TLV::folderOf("geoout", out, status)) return fail();
-        float k = 25.0f, s = 0.2f;
-        ISOLINE_DETAIL::readDlong(out + "database" + INSTALL.pathSeparator + "dlong.txt", k, s);
-        std::string date = ISOLINE_DETAIL::verificationDate(fieldName), origin = "01.01.2010";
-        // Both dates in seconds; the difference taken in double precision
-        // (single-precision times since the reference date would lose
-        // minutes of it).
-        double t1 = 0.0, t0 = 0.0;
-        TLV::GEODAD(date, t1, 1);
-        TLV::GEODAD(origin, t0, 1);
-        const float elapsed = t1 != 0.0 && t0 != 0.0 ? static_cast<float>(t1 - t0) : 0.0f;
-        const bool single = n == 2550;
-        const float v1 = single ? 1.1574074e-5f : -8.184106e-6f, v2 = single ? 0.0f : -8.184106e-6f;
-        if (auto demo = overlayServices().isodemo) {
-            IsodemoArguments a;
-            a.layerFile = file;
-            a.x0 = 950.0;
-            a.y0 = 2550.0;
-            a.thickness = 10.0f;
-            a.mass = 50000.0f;
-            a.vx = v1;
-            a.vy = v2;
-            a.porosity = 0.1728f;
-            a.alphaL = k;
-            a.ratio = s;
-            a.t = elapsed;
-            a.levels = tables.levels;
-            demo(a, status);
-            if (status > 0) return fail();
-        }
-    }
-
+    if (r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, true, status)) return fail();
+    // 9. Contour lines; 10. the analytical solution of a verification project.
+    if (r.o.contourLines && !contourLines(r, status)) return fail();
+    if (!analyticalSolution(r, status)) return fail();
     // 11. Filled areas alone.
-    if (!linesOn && areasOn && pass != 3 && !areas(false)) return fail();
-
-    // 12. The layer file is complete.
-    {
-        int32_t pen = 0;
-        if (pass == 3) {
-            TLV::ISOBLNAP(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        } else {
-            TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        }
-        if (status > 0) return fail();
-    }
-
-    // 13. Flow arrows.
-    const OverlayServices& services = overlayServices();
-    if (headMap && arrowColour > 0 && velocityKind > 0 && pass != 3) {
-        const bool marked = std::any_of(elementKeys.begin(), elementKeys.begin() + static_cast<std::ptrdiff_t>(n),
-                                        [](const CellRecord& c) { return c.layer < 0; });
-        if (marked) {
-            TLV::DAFFIRM(english ? "Velocity output is only available for one MGWL"
-                                 : "Geschwindigkeitsausgabe nur f\xFCr einen MGWL m\xF6glich",
-                         1);
-        } else if (services.isoarrow != nullptr) {
-            IsoarrowArguments a;
-            a.layerFile = file;
-            a.layerSelection = &layerTable;
-            a.xLines = gx;
-            a.yLines = gy;
-            a.keys = elementKeys.first(n);
-            a.geometry = elementGeometry.first(n);
-            a.nodeValues = nodeValues.first(nodes);
-            a.nodeRefinements = nodeMarks.first(nodes);
-            a.nx = nx;
-            a.ny = ny;
-            a.resultName = fieldName;
-            a.vxBuffer = work1;
-            a.vyBuffer = work2;
-            a.arrowColour = arrowColour;
-            a.velocityKind = velocityKind;
-            a.standardLength = arrowLength;
-            a.spacing = arrowSpacing;
-            services.isoarrow(a, status);
-            if (status > 0) return fail();
-        }
-    }
-
-    // 14. The observation wells must belong to this topology.
-    if (gaugesBeyond(n)) {
-        TLV::DAFFIRM(english ? "File Pegstamm and topology do not match!"
-                             : "Datei Pegstamm und Topologie passen nicht zusammen!",
-                     1);
-        status = 1;
+    if (!r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, false, status)) return fail();
+    // 12-18. The layer file closed, flow arrows, gauges and their targets,
+    // rivers and perturbation lines.
+    if (!closeLayerFile(r, status) || !flowArrows(r, status) || !gaugesAndTargets(r, status) ||
+        !riversAndPerturbations(r, status))
         return fail();
-    }
-
-    // 15. Gauges, and the protection targets they carry.
-    std::vector<ProtectionTarget> targets;
-    if (auto gauges = themesPresent ? services.isopewi : services.isopew) {
-        int32_t sum = gaugeSum;
-        IsopewArguments a;
-        a.cellValues = elementValues;
-        a.keys = elementKeys.first(n);
-        a.layerSelection = &layerTable;
-        a.headsSwitch = headMap;
-        a.component = densityComponent;
-        a.resultName = fieldName;
-        a.unitFactor = valueFactor;
-        a.lowestLevel = lowestDrawn;
-        a.groundwaterFree = dryAreaSwitch;
-        a.showMeasured = measuredValuesOn;
-        a.database = databaseOn;
-        a.timeWindow = gaugeInterval;
-        a.tolerance = gaugeTolerance;
-        a.includeUnmeasured = gaugesWithoutValueOn;
-        gauges(a, sum, targets, status);
-        if (status > 0) return fail();
-    }
-
-    // 16. The protection-target table.
-    if (!cmd && !targets.empty()) {
-        ISOSCHU(fieldName, targets, status);
-        if (status > 0) return fail();
-    }
-
-    // 17. Rivers.
-    if (headMap && services.isopegfl != nullptr) {
-        services.isopegfl(fieldName, FIXEDTEXT::fit(riverCode, 2), elementKeys.first(n), elementGeometry.first(n),
-                          layerTable, selectedRiversOn, allRiversOn, status);
-        if (status > 0) return fail();
-    }
-
-    // 18. Perturbation lines.
-    ISOSTOXYD(file, perturbationsDrawn, perturbationColour, status);
-    if (status > 0) return fail();
-
     // 19. The map handed to the display.
-    if (pass != 2) {
+    if (r.pass != 2) {
         if (!graphicBlockThere(status)) return fail();
-        showTheMap(in, file, !topographyOn, labelsLegendOn, state.seriesRunning, status);
+        showTheMap(in, r.file, !r.o.topography, r.o.labelLegend, r.state.seriesRunning, status);
         if (status > 0) return fail();
     }
-
     // 20.
-    blockOpen = false;
+    r.blockOpen = false;
     AREABCLS("isolin", status);
     if (status > 0) return fail();
     status = 0;

@@ -340,6 +340,96 @@ void ISODIM(std::span<const float> topology, int32_t& refinementMax, int32_t& co
     TLVDATA.layerCount = mainLayersOut;
 }
 
+namespace {
+
+// 5. The source of the grid lines when the lines or the main layers are
+// not known yet: the global parameter table where the engine finds it (the
+// data folder, then the shared database folder), else the main-grid
+// elements; false when neither gives them.
+bool gridLineSource(int32_t& h, int32_t& o, int32_t mainColumnMax, int32_t mainRowMax, int32_t mainLayersOut,
+                    int32_t& status) {
+    // The global parameter table where the engine finds it: the data
+    // folder, then the shared database folder.
+    std::string folder, shared;
+    if (!TLV::tableFolders(folder, shared, status)) return false;
+    std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    code = code.substr(0, std::min<size_t>(4, code.size()));
+    std::string found, last;
+    for (const char* suffix : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
+        std::string table;
+        int error = 0;
+        const char where = DBASE::FINDTABLE(folder, shared, code + suffix, table, error);
+        if (error != 0) {
+            pathMessage(20, table, status);
+            return false;
+        }
+        last = table;
+        if (where != ' ') {
+            found = table;
+            break;
+        }
+    }
+    if (!found.empty()) {
+        if (mainColumns() == 0) {
+            mainRows() = mainLayers() = 0;
+            if (!readParameterTable(found, h, o, status)) return false;
+            EXTENT.linesInCentimetres = false;
+        }
+    } else if (mainColumnMax > 0 || mainColumns() == 0) {
+        mainColumns() = mainColumnMax;
+        mainRows() = mainRowMax;
+        mainLayers() = mainLayersOut;
+        if (mainColumns() == 0 || mainRows() == 0) {
+            // Neither lines nor main-grid elements nor a table: the
+            // dBase layer names the last table tried.
+            TLV::DBOPEN(last, status);
+            if (status <= 0) {
+                TLV::DBCLOS(status);
+                status = 1;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// 9. The named array "limits", defined with the main grid's extent, then
+// taking the limits of the cut-out file, or of the older binary one.
+bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cutout, const std::string& oldCutout,
+                    int32_t& limitsIndex, int32_t& status) {
+    MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
+    if (status > 0) return false;
+    EXTENT.working = extent;
+    MEMWTD(limitsIndex, EXTENT.working, status);
+    if (status > 0) return false;
+    bool there = false;
+    if (!exists(cutout, there, status)) return false;
+    if (there) {
+        std::array<double, 4> read{};
+        if (!readCutout(cutout, read, status)) return false;
+        EXTENT.working = read;
+        MEMWTD(limitsIndex, EXTENT.working, status);
+        if (status > 0) return false;
+    } else {
+        if (!exists(oldCutout, there, status)) return false;
+        if (there) {
+            std::string name(8, ' ');
+            MEMINB(name, oldCutout, status);
+            if (status > 0) return false;
+            const int32_t index = MEMNR(ARR::limits);
+            std::array<float, 4> old{};
+            MEMRDR(index, old, status);
+            if (status > 0) return false;
+            for (size_t k = 0; k < 4; ++k) EXTENT.working[k] = old[k];
+            MEMDEL(index, status);
+            if (status > 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMax, int32_t& rowMax,
             int32_t& layerMax, int32_t& mainLayersOut, double& xmin, double& xmax, double& ymin, double& ymax,
             int32_t& status) {
@@ -394,50 +484,9 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     }
     if (linesWritten) EXTENT.linesInCentimetres = false;
     // 5. The source of the grid lines.
-    if (!(mainColumns() != 0 && mainLayersOut != 0)) {
-        // The global parameter table where the engine finds it: the data
-        // folder, then the shared database folder.
-        std::string folder, shared;
-        if (!TLV::tableFolders(folder, shared, status)) return fail();
-        std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
-        code = code.substr(0, std::min<size_t>(4, code.size()));
-        std::string found, last;
-        for (const char* suffix : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-            std::string table;
-            int error = 0;
-            const char where = DBASE::FINDTABLE(folder, shared, code + suffix, table, error);
-            if (error != 0) {
-                pathMessage(20, table, status);
-                return fail();
-            }
-            last = table;
-            if (where != ' ') {
-                found = table;
-                break;
-            }
-        }
-        if (!found.empty()) {
-            if (mainColumns() == 0) {
-                mainRows() = mainLayers() = 0;
-                if (!readParameterTable(found, h, o, status)) return fail();
-                EXTENT.linesInCentimetres = false;
-            }
-        } else if (mainColumnMax > 0 || mainColumns() == 0) {
-            mainColumns() = mainColumnMax;
-            mainRows() = mainRowMax;
-            mainLayers() = mainLayersOut;
-            if (mainColumns() == 0 || mainRows() == 0) {
-                // Neither lines nor main-grid elements nor a table: the
-                // dBase layer names the last table tried.
-                TLV::DBOPEN(last, status);
-                if (status <= 0) {
-                    TLV::DBCLOS(status);
-                    status = 1;
-                }
-                return fail();
-            }
-        }
-    }
+    if (!(mainColumns() != 0 && mainLayersOut != 0) &&
+        !gridLineSource(h, o, mainColumnMax, mainRowMax, mainLayersOut, status))
+        return fail();
     if (mainColumns() < 0 || mainColumns() >= kMainLines || mainRows() < 0 || mainRows() >= kMainLines) {
         tooManyLines(status);
         return fail();
@@ -487,36 +536,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     const std::string oldCutout = saveFolder + "/clipsave", cutout = saveFolder + "/clipsave.dat";
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
-    if (limitsIndex == 0) {
-        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
-        if (status > 0) return fail();
-        EXTENT.working = extent;
-        MEMWTD(limitsIndex, EXTENT.working, status);
-        if (status > 0) return fail();
-        bool there = false;
-        if (!exists(cutout, there, status)) return fail();
-        if (there) {
-            std::array<double, 4> read{};
-            if (!readCutout(cutout, read, status)) return fail();
-            EXTENT.working = read;
-            MEMWTD(limitsIndex, EXTENT.working, status);
-            if (status > 0) return fail();
-        } else {
-            if (!exists(oldCutout, there, status)) return fail();
-            if (there) {
-                std::string name(8, ' ');
-                MEMINB(name, oldCutout, status);
-                if (status > 0) return fail();
-                const int32_t index = MEMNR(ARR::limits);
-                std::array<float, 4> old{};
-                MEMRDR(index, old, status);
-                if (status > 0) return fail();
-                for (size_t k = 0; k < 4; ++k) EXTENT.working[k] = old[k];
-                MEMDEL(index, status);
-                if (status > 0) return fail();
-            }
-        }
-    }
+    if (limitsIndex == 0 && !newLimitsArray(extent, cutout, oldCutout, limitsIndex, status)) return fail();
     // 10. The limits.
     if (unattended) {
         for (size_t k = 0; k < 4; k += 2) {

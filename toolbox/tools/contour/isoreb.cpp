@@ -176,49 +176,54 @@ bool boundaryGauges(const std::vector<float>& gauges, int32_t& status) {
     return status == 0;
 }
 
-}  // namespace
-
-void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& status) {
-    static const LayerTable none;
-    const std::string_view gaugeArray = arguments.arrayName;
-    const int32_t layer = arguments.mapLayer;
-    const std::span<const double> xlines = arguments.xLines, ylines = arguments.yLines;
-    const int32_t nx = arguments.nx, ny = arguments.ny;
-    const std::span<float> nodeValues = arguments.nodeValues;
-    const std::span<int32_t> nodeMarks = arguments.nodeRefinements;
-    const std::span<double> chunk1 = arguments.xBuffer, chunk2 = arguments.yBuffer;
-    const std::string_view resPath = arguments.lakeLayerFile;
-    const bool headMap = arguments.outputTime;
-    const LayerTable& layers = arguments.layerSelection != nullptr ? *arguments.layerSelection : none;
-    const bool themesPresent = arguments.themeFlag;
-    const std::span<const int32_t> themes = arguments.themeLayers;
-    status = 0;
-    gaugesWritten = false;
-    GEOISOL_LAKES.boundaryPoints = 0;
-    auto fail = [&] {
-        if (status <= 0) status = 1;
-        // A layer file left half-written is given up.
-        if (TLV::lineFileOpen()) TLV::abandonLineFile();
-        CATERR("isoreb");
-    };
-    // 1. The saved array.
-    const int32_t index = MEMNR(gaugeArray);
-    if (index == 0) return;
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status != 0) return fail();
-    std::vector<float> saved(static_cast<size_t>(std::max(d1, 0)) * static_cast<size_t>(std::max(d2, 1)));
-    MEMRDR(index, saved, status);
-    if (status != 0) return fail();
-    const int64_t columns = std::min<int64_t>(d1 == 4 ? std::max(d2, 1) : 0, static_cast<int64_t>(saved.size() / 4));
+// What the steps of the wells and lakes pass share: the arguments, the
+// lake layer and what the lakes' outlines leave for their labels.
+struct LakeRun {
+    const IsorebArguments& a;
+    const LayerTable& layers;
+    int32_t& status;
     const float offset = PIPELINE.referenceHeight;
     const bool en = english();
-    auto belongs = [&](int32_t l) { return l == layer || (l >= 1 && l <= 102 && layers.selected(l, 0)); };
-    // 4. The boundary layer of a head map of an output time.
+    int32_t n = 0;  // the lakes
+    std::string res{}, out{}, alternative{};
+    bool resExisted = false;
+    Layer lakes{};
+    bool lakesTitle = false;
+    std::vector<float> labelLevel{};
+    std::vector<double> labelX{}, labelY{};
+    std::vector<std::string> outlineOf{};
+
+    bool belongs(int32_t l) const { return l == a.mapLayer || (l >= 1 && l <= 102 && layers.selected(l, 0)); }
+    bool lakesLayer() {
+        if (lakesTitle) return true;
+        lakesTitle = true;
+        return lakes.title(en ? "Lakes" : "Seen", status);
+    }
+};
+
+// 1. The saved array: its values and the count of its 4-value columns.
+bool savedArray(const LakeRun& run, int32_t index, std::vector<float>& saved, int64_t& columns) {
+    int32_t& status = run.status;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0) return false;
+    saved.assign(static_cast<size_t>(std::max(d1, 0)) * static_cast<size_t>(std::max(d2, 1)), 0.0f);
+    MEMRDR(index, saved, status);
+    if (status != 0) return false;
+    columns = std::min<int64_t>(d1 == 4 ? std::max(d2, 1) : 0, static_cast<int64_t>(saved.size() / 4));
+    return true;
+}
+
+// 4-8. The boundary layer of a head map of an output time: boundary
+// conditions and filter wells (a well's filters joined by a line), the
+// well table and the boundary gauges.
+bool wellsAndBoundaries(LakeRun& run, const std::vector<float>& saved, int64_t columns, bool& gaugesWritten) {
+    int32_t& status = run.status;
+    const bool en = run.en;
     Layer peg;
-    if (headMap) {
+    if (run.a.outputTime) {
         std::string tmp;
-        if (!TLV::folderOf("geotmp", tmp, status)) return fail();
+        if (!TLV::folderOf("geotmp", tmp, status)) return false;
         peg.path = tmp + "iso.peg";
     }
     const int32_t symbolPen = TLV::DRAW.textBackground ? -2 : 2;
@@ -243,8 +248,9 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
             if (c + 2 <= columns && !peg.path.empty()) {
                 const std::span<const float> v2(saved.data() + c * 4, 4), v3(saved.data() + (c + 1) * 4, 4);
                 const std::string node = packedText(v3).substr(0, 15);
-                if (!FIXEDTEXT::isBlank(node) && belongs(layerOf(v[0]))) {
-                    if (!labelTitle && !peg.title(en ? "Boundary conditions" : "Randbedingungen", status)) return fail();
+                if (!FIXEDTEXT::isBlank(node) && run.belongs(layerOf(v[0]))) {
+                    if (!labelTitle && !peg.title(en ? "Boundary conditions" : "Randbedingungen", status))
+                        return false;
                     labelTitle = true;
                     const float head = static_cast<float>(std::round(100.0 * static_cast<double>(v2[1])) / 100.0);
                     float flow = v2[2];
@@ -255,7 +261,7 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
                     const double x[1] = {v[1]}, y[1] = {v[2]};
                     int32_t pen = symbolPen;
                     if (!peg.element(1, pen, head, 4, flow > 0 ? 23 : flow < 0 ? 22 : 10, 2, node, x, y, status))
-                        return fail();
+                        return false;
                 }
             }
             c += 3;
@@ -272,7 +278,7 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
             continue;
         }
         // A well.
-        if (c + 1 <= columns && !peg.path.empty() && belongs(layerOf(v[0]))) {
+        if (c + 1 <= columns && !peg.path.empty() && run.belongs(layerOf(v[0]))) {
             const std::span<const float> v2(saved.data() + c * 4, 4);
             const std::string name = packedText(v2.subspan(1, 3)).substr(0, 12);
             const bool continuation = name == previous;
@@ -282,11 +288,11 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
                     --count;
                 }
             } else {
-                if (groupStart != 0 && !groupLine()) return fail();
+                if (groupStart != 0 && !groupLine()) return false;
                 previous = name;
                 groupStart = 0;
             }
-            if (!gaugesWritten && !peg.title(en ? "Filter wells" : "Brunnen", status)) return fail();
+            if (!gaugesWritten && !peg.title(en ? "Filter wells" : "Brunnen", status)) return false;
             if (!continuation) {
                 float rate = v2[0];
                 if (std::fabs(rate) < 1e-4f) rate = 0.0f;
@@ -295,77 +301,146 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
                 const double x[1] = {v[1]}, y[1] = {v[2]};
                 int32_t pen = symbolPen;
                 if (!peg.element(1, pen, v[3], 4, rate < 0 ? 7 : rate > 0 ? 8 : 11, 2, name, x, y, status))
-                    return fail();
+                    return false;
             }
             gaugesWritten = true;
             ++count;
             if (count >= 1) {
                 if (static_cast<size_t>(count) > wells.size()) wells.resize(static_cast<size_t>(count));
-                wells[static_cast<size_t>(count - 1)] = {name, v[1], v[2], v[3] - offset, v2[0],
+                wells[static_cast<size_t>(count - 1)] = {name, v[1], v[2], v[3] - run.offset, v2[0],
                                                          static_cast<float>(groupStart)};
             }
         }
         c += 2;
     }
-    if (groupStart != 0 && !groupLine()) return fail();
+    if (groupStart != 0 && !groupLine()) return false;
     if (GEOISOL_LAKES.boundaryPoints > 0) gaugesWritten = true;
-    if (!peg.close(status)) return fail();
+    if (!peg.close(status)) return false;
     wells.resize(static_cast<size_t>(std::max<int64_t>(count, 0)));
     GEOISOL_LAKES.filterWells = static_cast<int32_t>(wells.size());
-    if (!boundaryGauges(gauges, status)) return fail();
+    return boundaryGauges(gauges, status);
+}
 
-    // 9. The blanking decision.
-    const int32_t n = LAKE_TABLE.highest;
-    if (!headMap) {
-        if (WELL_TABLE.firstCall) {
-            WELL_TABLE.firstCall = false;
-            if (n == 0) return;
-            WELL_TABLE.blank = TLV::DAFFIRM(en ? "Do you want to blank open-cut-mine area"
-                                               : "Soll der Restlochbereich \"geblankt\" werden",
-                                            2);
-        }
-        if (!WELL_TABLE.blank) return;
-    }
-    // 10. The lake stage.
-    if (n == 0) return;
-    const std::string res = FIXEDTEXT::trimRight(resPath);
+// 10. The lake stage: the lake layer file (whether it was there), the
+// output folder and the alternative one.
+bool lakeFolders(LakeRun& run) {
+    int32_t& status = run.status;
+    run.res = FIXEDTEXT::trimRight(run.a.lakeLayerFile);
     std::error_code ec;
-    const bool resExisted = std::filesystem::exists(res, ec);
+    run.resExisted = std::filesystem::exists(run.res, ec);
     if (ec) {
         CatValues v;
-        v.a(FIXEDTEXT::fit(res, 64), 64);
+        v.a(FIXEDTEXT::fit(run.res, 64), 64);
         CATMESS("GEOISOL", 20, v, status);
-        return fail();
+        return false;
     }
-    std::string out;
-    if (!TLV::folderOf("geoout", out, status)) return fail();
-    std::string alternative;
-    TLV::ISOFALTER(alternative, status);
-    if (status != 0) return fail();
-    alternative = FIXEDTEXT::trimRight(alternative);
-    // 11. Current outlines.
-    const OutlineRules rules{"isoreb", true, "GEOISOL", 140};
-    for (int32_t l = 1; l <= n; ++l) {
-        const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
-        if (r.active <= 0.0f) continue;
-        if (!keepOutlineCurrent(r.name, r.level, out, alternative, rules, chunk1, chunk2, status)) return;
+    if (!TLV::folderOf("geoout", run.out, status)) return false;
+    TLV::ISOFALTER(run.alternative, status);
+    if (status != 0) return false;
+    run.alternative = FIXEDTEXT::trimRight(run.alternative);
+    return true;
+}
+
+// The lowest lake type of lake l in the layers of the map (4: none).
+int32_t lakeType(const LakeRun& run, int32_t l) {
+    const IsorebArguments& a = run.a;
+    int32_t e = 4;
+    if (a.mapLayer != 0) return LAKE_TYPES.type(l, a.mapLayer);
+    if (a.themeFlag) {
+        if (a.themeLayers.empty()) return 4;
+        for (size_t m = 1; m <= std::min<size_t>(a.themeLayers.size(), kLakeColumns); ++m)
+            e = std::min(e, LAKE_TYPES.type(l, static_cast<int32_t>(m)));
+        return e;
     }
-    // 12. Marking.
-    const Grid grid{xlines, ylines, nx, ny, nodeValues, nodeMarks};
-    Layer lakes{res};
-    bool lakesTitle = false;
-    std::vector<float> labelLevel(static_cast<size_t>(n), 0.0f);
-    std::vector<double> labelX(static_cast<size_t>(n), 0.0), labelY(static_cast<size_t>(n), 0.0);
-    std::vector<std::string> outlineOf(static_cast<size_t>(n));
-    auto lakesLayer = [&]() {
-        if (lakesTitle) return true;
-        lakesTitle = true;
-        return lakes.title(en ? "Lakes" : "Seen", status);
-    };
-    // With more than five lakes the pass shows its progress, lake by lake,
-    // with the display switched off between (the outline reads show none
-    // of their own); the display is on again after the pass, on every
-    // return.
+    if (GEOISOL_LAKES.mainLayers <= 0) return 4;
+    for (int32_t c = 1; c <= std::min(GEOISOL_LAKES.mainLayers, kLakeColumns); ++c)
+        if (run.layers.selected(c, 0)) e = std::min(e, LAKE_TYPES.type(l, c));
+    return e;
+}
+
+// 12. Marking of lake l: its contour file (the label point, the nodes
+// inside its areas, the areas above its level into the lake layer), then
+// its current outline of a head map.
+bool markLake(LakeRun& run, const Grid& grid, int32_t l) {
+    const IsorebArguments& a = run.a;
+    int32_t& status = run.status;
+    const std::span<double> chunk1 = a.xBuffer, chunk2 = a.yBuffer;
+    const std::span<float> nodeValues = a.nodeValues;
+    const std::span<int32_t> nodeMarks = a.nodeRefinements;
+    const bool headMap = a.outputTime;
+    const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
+    const int32_t e = lakeType(run, l);
+    if (e >= 4) return true;
+    const std::string lake = FIXEDTEXT::trimRight(r.name);
+    const float level = r.level;
+    std::error_code ec;
+    std::string outline;
+    if (r.active > 0.0f && headMap) {
+        const std::string o = run.out + "isoline/" + lake + ".blh";
+        if (std::filesystem::exists(o, ec) && !ec) outline = o;
+    }
+    std::string contour = run.out + "isoline/" + lake + ".bln";
+    if (!(std::filesystem::exists(contour, ec) && !ec)) {
+        contour.clear();
+        if (run.alternative.size() >= 2) {
+            const std::string alt = run.alternative + "isoline/" + lake + ".bln";
+            if (std::filesystem::exists(alt, ec) && !ec) contour = alt;
+        }
+    }
+    if (!contour.empty()) {
+        const bool read = readElements(contour, chunk1, chunk2, [&](const Element& el) {
+            if (el.kind == 2) {
+                if (el.np >= 1) {
+                    run.labelX[static_cast<size_t>(l - 1)] = chunk1[0];
+                    run.labelY[static_cast<size_t>(l - 1)] = chunk2[0];
+                    run.labelLevel[static_cast<size_t>(l - 1)] = level;
+                }
+                return true;
+            }
+            if (e != 1) return true;
+            const bool above = el.value > level;
+            const bool valid = grid.inside(chunk1, chunk2, el.np, [&](size_t k) {
+                if (!headMap) return;
+                nodeMarks[k] = above ? -1 : 99 + l;
+                nodeValues[k] = -1e38f;
+            });
+            if (valid && !run.resExisted && above) {
+                if (!run.lakesLayer()) return false;
+                if (!run.lakes.element(el.np, el.pen, -1e38f, 1, 1, 0, lake, chunk1.first(static_cast<size_t>(el.np)),
+                                       chunk2.first(static_cast<size_t>(el.np)), status))
+                    return false;
+            }
+            return true;
+        }, status);
+        if (!read) return false;
+    }
+    if (!outline.empty()) {
+        const bool read = readElements(outline, chunk1, chunk2, [&](const Element& el) {
+            const bool valid = grid.inside(chunk1, chunk2, el.np, [&](size_t k) {
+                if (e > 2) return;
+                nodeMarks[k] = 99 + l;
+                nodeValues[k] = level;
+            });
+            if (valid) run.outlineOf[static_cast<size_t>(l - 1)] = outline;
+            return true;
+        }, status);
+        if (!read) return false;
+    }
+    return true;
+}
+
+// 12. Marking, lake by lake. With more than five lakes the pass shows its
+// progress, lake by lake, with the display switched off between (the
+// outline reads show none of their own); the display is on again after
+// the pass, on every return.
+bool markLakes(LakeRun& run) {
+    const IsorebArguments& a = run.a;
+    const Grid grid{a.xLines, a.yLines, a.nx, a.ny, a.nodeValues, a.nodeRefinements};
+    const int32_t n = run.n;
+    run.labelLevel.assign(static_cast<size_t>(n), 0.0f);
+    run.labelX.assign(static_cast<size_t>(n), 0.0);
+    run.labelY.assign(static_cast<size_t>(n), 0.0);
+    run.outlineOf.assign(static_cast<size_t>(n), std::string());
     const bool progress = n > 5;
     struct ProgressOff {
         bool on;
@@ -381,110 +456,108 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
         if (FIXEDTEXT::isBlank(r.name)) continue;
         if (progress) {
             const std::string caption =
-                FIXEDTEXT::fit(std::string(en ? "Lake" : "See ") + " " + FIXEDTEXT::trimRight(r.name), 20);
+                FIXEDTEXT::fit(std::string(run.en ? "Lake" : "See ") + " " + FIXEDTEXT::trimRight(r.name), 20);
             TLVDATA.progressSwitch = false;
             TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(l) / static_cast<float>(n));
             TLVDATA.progressSwitch = true;
         }
-        int32_t e = 4;
-        if (layer != 0) {
-            e = LAKE_TYPES.type(l, layer);
-        } else if (themesPresent) {
-            if (themes.empty()) continue;
-            for (size_t m = 1; m <= std::min<size_t>(themes.size(), kLakeColumns); ++m)
-                e = std::min(e, LAKE_TYPES.type(l, static_cast<int32_t>(m)));
-        } else {
-            if (GEOISOL_LAKES.mainLayers <= 0) continue;
-            for (int32_t c = 1; c <= std::min(GEOISOL_LAKES.mainLayers, kLakeColumns); ++c)
-                if (layers.selected(c, 0)) e = std::min(e, LAKE_TYPES.type(l, c));
-        }
-        if (e >= 4) continue;
-        const std::string lake = FIXEDTEXT::trimRight(r.name);
-        const float level = r.level;
-        std::string outline;
-        if (r.active > 0.0f && headMap) {
-            const std::string o = out + "isoline/" + lake + ".blh";
-            if (std::filesystem::exists(o, ec) && !ec) outline = o;
-        }
-        std::string contour = out + "isoline/" + lake + ".bln";
-        if (!(std::filesystem::exists(contour, ec) && !ec)) {
-            contour.clear();
-            if (alternative.size() >= 2) {
-                const std::string a = alternative + "isoline/" + lake + ".bln";
-                if (std::filesystem::exists(a, ec) && !ec) contour = a;
-            }
-        }
-        if (!contour.empty()) {
-            const bool read = readElements(contour, chunk1, chunk2, [&](const Element& el) {
-                if (el.kind == 2) {
-                    if (el.np >= 1) {
-                        labelX[static_cast<size_t>(l - 1)] = chunk1[0];
-                        labelY[static_cast<size_t>(l - 1)] = chunk2[0];
-                        labelLevel[static_cast<size_t>(l - 1)] = level;
-                    }
-                    return true;
-                }
-                if (e != 1) return true;
-                const bool above = el.value > level;
-                const bool valid = grid.inside(chunk1, chunk2, el.np, [&](size_t k) {
-                    if (!headMap) return;
-                    nodeMarks[k] = above ? -1 : 99 + l;
-                    nodeValues[k] = -1e38f;
-                });
-                if (valid && !resExisted && above) {
-                    if (!lakesLayer()) return false;
-                    if (!lakes.element(el.np, el.pen, -1e38f, 1, 1, 0, lake, chunk1.first(static_cast<size_t>(el.np)),
-                                       chunk2.first(static_cast<size_t>(el.np)), status))
-                        return false;
-                }
-                return true;
-            }, status);
-            if (!read) return fail();
-        }
-        if (!outline.empty()) {
-            const bool read = readElements(outline, chunk1, chunk2, [&](const Element& el) {
-                const bool valid = grid.inside(chunk1, chunk2, el.np, [&](size_t k) {
-                    if (e > 2) return;
-                    nodeMarks[k] = 99 + l;
-                    nodeValues[k] = level;
-                });
-                if (valid) outlineOf[static_cast<size_t>(l - 1)] = outline;
-                return true;
-            }, status);
-            if (!read) return fail();
-        }
+        if (!markLake(run, grid, l)) return false;
     }
     if (progress) {
         TLVDATA.progressSwitch = false;
-        TLV::GEOWORK(en ? "Lake" : "See ", 100.0f);
+        TLV::GEOWORK(run.en ? "Lake" : "See ", 100.0f);
     }
-    // 13. The lake layer: outlines and labels.
-    if (!resExisted) {
-        for (int32_t l = 1; l <= n; ++l) {
-            const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
-            const std::string& outline = outlineOf[static_cast<size_t>(l - 1)];
-            if (FIXEDTEXT::isBlank(r.name) || outline.empty()) continue;
-            const float label = labelLevel[static_cast<size_t>(l - 1)];
-            const std::string text = "\x1b" + encoded(label - offset, 9);
-            const bool read = readElements(outline, chunk1, chunk2, [&](const Element& el) {
-                if (!lakesLayer()) return false;
-                return lakes.element(el.np, el.pen, -1e38f, el.colour, el.style, el.kind, text,
-                                     chunk1.first(static_cast<size_t>(el.np)), chunk2.first(static_cast<size_t>(el.np)),
-                                     status);
-            }, status);
-            if (!read) return fail();
-            if (label != 0.0f) {
-                if (!lakes.title(en ? "Lakes label" : "Seenbeschriftung", status)) return fail();
-                const double x[1] = {labelX[static_cast<size_t>(l - 1)]}, y[1] = {labelY[static_cast<size_t>(l - 1)]};
-                int32_t pen = 1;
-                if (!lakes.element(1, pen, label - offset, 1, -1, 2, FIXEDTEXT::trimRight(r.name), x, y, status))
-                    return fail();
-                if (l < n && !lakes.title(en ? "Lakes" : "Seen", status)) return fail();
-                labelLevel[static_cast<size_t>(l - 1)] = 0.0f;
-            }
+    return true;
+}
+
+// 13. The lake layer: outlines and labels (when the layer file was not
+// there before).
+bool lakeLayer(LakeRun& run) {
+    int32_t& status = run.status;
+    const std::span<double> chunk1 = run.a.xBuffer, chunk2 = run.a.yBuffer;
+    const bool en = run.en;
+    const int32_t n = run.n;
+    if (run.resExisted) return true;
+    for (int32_t l = 1; l <= n; ++l) {
+        const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
+        const std::string& outline = run.outlineOf[static_cast<size_t>(l - 1)];
+        if (FIXEDTEXT::isBlank(r.name) || outline.empty()) continue;
+        const float label = run.labelLevel[static_cast<size_t>(l - 1)];
+        const std::string text = "\x1b" + encoded(label - run.offset, 9);
+        const bool read = readElements(outline, chunk1, chunk2, [&](const Element& el) {
+            if (!run.lakesLayer()) return false;
+            return run.lakes.element(el.np, el.pen, -1e38f, el.colour, el.style, el.kind, text,
+                                     chunk1.first(static_cast<size_t>(el.np)),
+                                     chunk2.first(static_cast<size_t>(el.np)), status);
+        }, status);
+        if (!read) return false;
+        if (label != 0.0f) {
+            if (!run.lakes.title(en ? "Lakes label" : "Seenbeschriftung", status)) return false;
+            const double x[1] = {run.labelX[static_cast<size_t>(l - 1)]}, y[1] = {run.labelY[static_cast<size_t>(l - 1)]};
+            int32_t pen = 1;
+            if (!run.lakes.element(1, pen, label - run.offset, 1, -1, 2, FIXEDTEXT::trimRight(r.name), x, y, status))
+                return false;
+            if (l < n && !run.lakes.title(en ? "Lakes" : "Seen", status)) return false;
+            run.labelLevel[static_cast<size_t>(l - 1)] = 0.0f;
         }
     }
-    if (!lakes.close(status)) return fail();
+    return true;
+}
+
+}  // namespace
+
+void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& status) {
+    static const LayerTable none;
+    status = 0;
+    gaugesWritten = false;
+    GEOISOL_LAKES.boundaryPoints = 0;
+    LakeRun run{.a = arguments,
+                .layers = arguments.layerSelection != nullptr ? *arguments.layerSelection : none,
+                .status = status};
+    auto fail = [&] {
+        if (status <= 0) status = 1;
+        // A layer file left half-written is given up.
+        if (TLV::lineFileOpen()) TLV::abandonLineFile();
+        CATERR("isoreb");
+    };
+    // 1. The saved array.
+    const int32_t index = MEMNR(arguments.arrayName);
+    if (index == 0) return;
+    std::vector<float> saved;
+    int64_t columns = 0;
+    if (!savedArray(run, index, saved, columns)) return fail();
+    // 4-8. Boundary conditions, wells and boundary gauges.
+    if (!wellsAndBoundaries(run, saved, columns, gaugesWritten)) return fail();
+
+    // 9. The blanking decision.
+    run.n = LAKE_TABLE.highest;
+    const int32_t n = run.n;
+    if (!arguments.outputTime) {
+        if (WELL_TABLE.firstCall) {
+            WELL_TABLE.firstCall = false;
+            if (n == 0) return;
+            WELL_TABLE.blank = TLV::DAFFIRM(run.en ? "Do you want to blank open-cut-mine area"
+                                                   : "Soll der Restlochbereich \"geblankt\" werden",
+                                            2);
+        }
+        if (!WELL_TABLE.blank) return;
+    }
+    // 10. The lake stage.
+    if (n == 0) return;
+    if (!lakeFolders(run)) return fail();
+    // 11. Current outlines.
+    const OutlineRules rules{"isoreb", true, "GEOISOL", 140};
+    for (int32_t l = 1; l <= n; ++l) {
+        const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
+        if (r.active <= 0.0f) continue;
+        if (!keepOutlineCurrent(r.name, r.level, run.out, run.alternative, rules, arguments.xBuffer,
+                                arguments.yBuffer, status))
+            return;
+    }
+    // 12-13. Marking, and the lake layer.
+    run.lakes.path = run.res;
+    if (!markLakes(run) || !lakeLayer(run)) return fail();
+    if (!run.lakes.close(status)) return fail();
 }
 
 }  // namespace GEOISOL
