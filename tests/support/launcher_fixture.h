@@ -41,15 +41,6 @@ class LauncherFixture : public GraphicsFixture {
         SUBSYSTEM::resetRecords();
     }
 
-    // Reserves a work area of the megabytes and opens the memory store on
-    // it, as a pass of the main loop does (closed by the fixture).
-    void openStore(int32_t megabytes = 16) {
-        int32_t words = 0, status = 0;
-        AREAOD(megabytes, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
-    }
 
     // The user's actions on the next dialog.
     void press(int32_t button) {

@@ -25,6 +25,8 @@
 #include "dbase_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "foundation/base/routine.h"
+#include "toolbox/tools/mining/tgbf_data.h"
 #include "toolbox/tools/mining/tgbforts.h"
 #include "test_folder.h"
 
@@ -116,6 +118,15 @@ inline void writeCase(const std::filesystem::path& folder, const std::string& pr
     writeGlobalTable(folder / (prefix + (pa00 ? "pa00.dbf" : "par0.dbf")), pa00);
     writeProgressTable(folder / (prefix + "tgbf.dbf"));
     writeBoundaryTable(folder / (prefix + "rabe.dbf"), pa00);
+}
+
+// A fresh start of the case: no grid described, the mining tool in its
+// start state, English messages, the case's tables in the data folder.
+inline void startCase(const std::filesystem::path& folder, const std::string& prefix, bool pa00) {
+    GRID::resetGridDescription();
+    MINING::reset();
+    INSTALL.language = 1;
+    writeCase(folder, prefix, pa00);
 }
 
 // The excavated cells of the case: (date yyyymmdd, column, row, layer,

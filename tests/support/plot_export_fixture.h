@@ -66,6 +66,15 @@ class PlotExportFixture : public LauncherFixture {
     }
 
     std::string file(const std::string& name) const { return folder_->file(name); }
+    // A catalogue filname in the test folder whose results (geoout) lie in
+    // the folder and whose temporary files (geotmp) in its tmp folder,
+    // read anew.
+    void resultAndTmpCatalogue() {
+        std::filesystem::create_directories(folder() / "tmp");
+        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
+                                       << "\n";
+        resetFilename();
+    }
     std::filesystem::path folder() const { return folder_->path(); }
 
     // The block's frame: a plot frame of five points around x0..x1, y0..y1.

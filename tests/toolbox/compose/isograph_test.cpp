@@ -53,11 +53,8 @@ class Isograph : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         g_seen = Seen{};
         COMPOSE::resetViewerServices();
         auto& s = COMPOSE::viewerServices();

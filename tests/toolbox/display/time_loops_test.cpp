@@ -48,11 +48,8 @@ class TimeLoops : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         PRIMITIVES.clock = clockTicks;
         PRIMITIVES.pause = noPause;
         xs_.assign(2000, 0.0), ys_.assign(2000, 0.0), xs2_.assign(2000, 0.0), ys2_.assign(2000, 0.0);

@@ -37,11 +37,8 @@ class WellEditingRun : public PageFixture {
   protected:
     void SetUp() override {
         PageFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         DISPLAY::install();
         graphicsServices().editModeMenu = scriptedMenu;
         PRIMITIVES.pause = noPause;

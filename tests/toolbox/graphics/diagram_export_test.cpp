@@ -37,11 +37,8 @@ class DiagramExport : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         folder_ = std::make_unique<TestFolder>("diagram");
         g_set = false;
         graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,

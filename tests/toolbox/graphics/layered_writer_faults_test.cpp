@@ -32,11 +32,8 @@ class LayeredWriterFaults : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         folder_ = std::make_unique<TestFolder>("linwrite_faults");
         fs::create_directories(path("tmp"));
         std::ofstream(path("filname")) << "geotmp   " << path("tmp") << "\n";

@@ -42,11 +42,8 @@ class LayeredWriter : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         folder_ = std::make_unique<TestFolder>("linwrite");
         std::filesystem::create_directories(path("tmp"));
         std::ofstream(path("filname")) << "geotmp   " << path("tmp") << "\n";

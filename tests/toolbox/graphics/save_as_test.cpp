@@ -31,11 +31,8 @@ class SaveAs : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         folder_ = std::make_unique<TestFolder>("saveas");
         g_names.clear();
         g_at = 0;
@@ -46,7 +43,7 @@ class SaveAs : public GraphicsFixture {
             full = n == "!" ? std::string() : n;
         };
         // A map: the frame and one line.
-        int32_t p = 0;
+        int32_t p = 0, status = 0;
         ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 100, 100, 0, 0},
                  std::vector<double>{0, 0, 50, 50, 0}, 1000, status);
         ISOBLKWT(xs, ys, p, {2, 1, 3.0f, 2, 0, 0, "line"}, std::vector<double>{10, 20},

@@ -38,10 +38,7 @@ class DgnExport : public PlotExportFixture {
         DGNSETTINGS.folder = folder().string() + "/";
         // The logical folders of the results (the colour table file) and
         // of temporary files (the seed of an export without one).
-        fs::create_directories(folder() / "tmp");
-        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
-                                       << "\n";
-        resetFilename();
+        resultAndTmpCatalogue();
     }
     void map() { headsAndWells(X0, Y0); }
     std::vector<Feature> features(const std::string& path) {

@@ -34,10 +34,7 @@ class ShapeExportFaults : public PlotExportFixture {
   protected:
     void SetUp() override {
         PlotExportFixture::SetUp();
-        fs::create_directories(folder() / "tmp");
-        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
-                                       << "\n";
-        resetFilename();
+        resultAndTmpCatalogue();
         saved_ = SHAPE::shapeExportServices();
         SHAPE::shapeExportServices().projectEpsg = noProjection;
     }

@@ -42,10 +42,7 @@ class ShapeExport : public PlotExportFixture {
   protected:
     void SetUp() override {
         PlotExportFixture::SetUp();
-        fs::create_directories(folder() / "tmp");
-        std::ofstream(file("filname")) << "geoout   " << folder().string() << "\ngeotmp   " << (folder() / "tmp").string()
-                                       << "\n";
-        resetFilename();
+        resultAndTmpCatalogue();
         saved_ = SHAPE::shapeExportServices();
         SHAPE::shapeExportServices().projectEpsg = fakeEpsg;
         g_epsg = 0;

@@ -28,11 +28,8 @@ class TimeGraphWriter : public GraphicsFixture {
   protected:
     void SetUp() override {
         GraphicsFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(16);
+        if (HasFatalFailure()) return;
         folder_ = std::make_unique<TestFolder>("timegraph");
         graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>&,
                                               const std::array<std::string, 3>&) { ADD_FAILURE() << "no dialog"; };

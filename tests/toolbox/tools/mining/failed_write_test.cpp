@@ -26,11 +26,8 @@ class FailedWrite : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        GRID::resetGridDescription();
-        MINING::reset();
-        INSTALL.language = 1;
         data_ = (folder_ / "data").string() + "/";
-        miningcase::writeCase(data_, "proj", false);
+        miningcase::startCase(data_, "proj", false);
     }
     int32_t run() { return miningcase::runCase(data_, "proj"); }
     std::map<std::string, std::string> contents() {

@@ -32,12 +32,9 @@ class ProgressCase : public ToolProjectFixture, public ::testing::WithParamInter
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        GRID::resetGridDescription();
-        MINING::reset();
-        INSTALL.language = 1;
         data_ = projectFolder("geodbs").string();
         if (data_.back() != '/') data_ += '/';
-        miningcase::writeCase(data_, "proj", GetParam());
+        miningcase::startCase(data_, "proj", GetParam());
     }
     // The steps of the tool up to the written tables.
     int32_t run() { return miningcase::runCase(data_, "proj", &box_); }

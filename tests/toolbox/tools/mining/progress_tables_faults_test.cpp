@@ -26,11 +26,8 @@ class ProgressTablesFaults : public ToolProjectFixture {
   protected:
     void SetUp() override {
         ToolProjectFixture::SetUp();
-        GRID::resetGridDescription();
-        MINING::reset();
-        INSTALL.language = 1;
         data_ = (folder_ / "data").string() + "/";
-        miningcase::writeCase(data_, "proj", false);
+        miningcase::startCase(data_, "proj", false);
         ASSERT_EQ(run(), 0);
         // The next run's fronts: the pit dug 2 m deeper.
         miningcase::writeProgressTable(data_ + "projtgbf.dbf", 2.0);
