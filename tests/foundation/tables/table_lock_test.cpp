@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/base/fixedtext.h"
@@ -72,6 +73,20 @@ class TableLock : public dbtest::DbaseTest {
     static int32_t rename(const std::string& file, int32_t place, const std::string& name) {
         return dbtest::editRecord(file, place, FIXEDTEXT::fit(name, 8));
     }
+    // The body of another process that takes the table's lock in the mode
+    // (exit 2 when it cannot), tells 'L' and holds the lock until it is
+    // told to end.
+    std::function<int(const SecondProcess::Channel&)> holdsTheLock(TABLELOCK::Mode mode, const char* who) const {
+        const std::string table = table_;
+        return [table, mode, who](const SecondProcess::Channel& channel) {
+            TABLELOCK::Lock lock;
+            int32_t status = 0;
+            if (!lock.take(table, mode, who, status)) return 2;
+            channel.tell('L');
+            channel.await();
+            return 0;
+        };
+    }
     std::string table_;
 };
 
@@ -109,14 +124,7 @@ TEST_F(TableLock, AnEditWaitsForAnotherProcesssEditAndKeepsIt) {
 // chooses not to wait for, is refused: DBOPEN 100 with the other process
 // and the table; the table stays as the other program has it.
 TEST_F(TableLock, AnEditIsRefusedWithTheTableAndTheOtherProcess) {
-    SecondProcess other([&](const SecondProcess::Channel& channel) {
-        TABLELOCK::Lock lock;
-        int32_t status = 0;
-        if (!lock.take(table_, TABLELOCK::Mode::Edit, "other", status)) return 2;
-        channel.tell('L');
-        channel.await();
-        return 0;
-    });
+    SecondProcess other(holdsTheLock(TABLELOCK::Mode::Edit, "other"));
     ASSERT_EQ(other.await(), 'L');
     const std::string before = fileContent(table_);
     const std::string process = std::to_string(other.pid()) + ") is editing the table;";
@@ -158,14 +166,7 @@ TEST_F(TableLock, AnEditIsRefusedWithTheTableAndTheOtherProcess) {
 // table replaced since it was read is not replaced either.
 TEST_F(TableLock, TheLayerReplacesNoTableThatAnotherProgramEdits) {
     {
-        SecondProcess other([&](const SecondProcess::Channel& channel) {
-            TABLELOCK::Lock lock;
-            int32_t status = 0;
-            if (!lock.take(table_, TABLELOCK::Mode::Edit, "other", status)) return 2;
-            channel.tell('L');
-            channel.await();
-            return 0;
-        });
+        SecondProcess other(holdsTheLock(TABLELOCK::Mode::Edit, "other"));
         ASSERT_EQ(other.await(), 'L');
         const std::string before = fileContent(table_);
         EXPECT_GT(rename(table_, 1, "lost"), 0);
@@ -209,14 +210,7 @@ TEST_F(TableLock, TheLayerReplacesNoTableThatAnotherProgramEdits) {
 // Readers that must not see a table between the steps of an edit share
 // its lock with each other, and an edit waits for them.
 TEST_F(TableLock, ReadersShareTheLockAndKeepEditsOut) {
-    SecondProcess reader([&](const SecondProcess::Channel& channel) {
-        TABLELOCK::Lock lock;
-        int32_t status = 0;
-        if (!lock.take(table_, TABLELOCK::Mode::Read, "reader", status)) return 2;
-        channel.tell('L');
-        channel.await();
-        return 0;
-    });
+    SecondProcess reader(holdsTheLock(TABLELOCK::Mode::Read, "reader"));
     ASSERT_EQ(reader.await(), 'L');
     TABLELOCK::WAIT.limitSeconds = 0.0;
     int32_t status = 0;
