@@ -3,8 +3,10 @@
 // own field table, requests and positions; read back by shapelib as well.
 #include <shapefil.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,19 @@ std::string levelText(const Level& l) {
 
 int32_t mode(size_t k, size_t n) {
     return n == 1 ? 0 : k == 0 ? 1 : k + 1 == n ? 3 : 2;
+}
+
+// Requests 1, 2, ... of a request table: each field's name and type.
+struct Asked {
+    const char* name;
+    int32_t type;
+};
+void ask(std::array<DBASE::Request, DBASE::kMaxRequests + 1>& requests, std::initializer_list<Asked> asked) {
+    int32_t k = 0;
+    for (const Asked& a : asked) {
+        requests[++k].name = a.name;
+        requests[k].type = a.type;
+    }
 }
 
 class DbaseHandles : public dbtest::DbaseTest {
@@ -203,19 +218,9 @@ TEST_F(DbaseHandles, TypedReadsOfTwoTablesKeepTheirOwnRequests) {
     b.open(levels, status);
     ASSERT_EQ(status, 0);
     auto& qa = a.requests();
-    qa[1].name = "rate";
-    qa[1].type = 2;
-    qa[2].name = "name";
-    qa[2].type = 3;
-    qa[3].name = "is";
-    qa[3].type = 1;
+    ask(qa, {{"rate", 2}, {"name", 3}, {"is", 1}});
     auto& qb = b.requests();
-    qb[1].name = "is";
-    qb[1].type = 1;
-    qb[2].name = "level";
-    qb[2].type = 2;
-    qb[3].name = "absent";
-    qb[3].type = 2;
+    ask(qb, {{"is", 1}, {"level", 2}, {"absent", 2}});
     const int32_t nw = static_cast<int32_t>(std::size(kWellRows));
     const int32_t nl = static_cast<int32_t>(std::size(kLevelRows));
     for (int32_t i = 1; i <= std::max(nw, nl); ++i) {
@@ -345,15 +350,9 @@ TEST_F(DbaseHandles, TwoStreamsReadAheadAtOnce) {
     rb.openStream(b, status);
     ASSERT_EQ(status, 0);
     auto& qa = ra.requests();
-    qa[1].name = "kf";
-    qa[1].type = 2;
-    qa[2].name = "is";
-    qa[2].type = 1;
+    ask(qa, {{"kf", 2}, {"is", 1}});
     auto& qb = rb.requests();
-    qb[1].name = "jz";
-    qb[1].type = 1;
-    qb[2].name = "h";
-    qb[2].type = 2;
+    ask(qb, {{"jz", 1}, {"h", 2}});
     int32_t wrong = 0;
     for (int32_t k = 1; k <= kRecords; ++k) {
         ra.readTypedStream(k, 2, status);
