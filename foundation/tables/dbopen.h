@@ -158,11 +158,7 @@ struct RecordPlan {
     uint32_t version = 0;  // of the field positions it was taken from
     std::vector<Field> fields, absent;
     size_t numbers = 0;  // fields of requests of type 1 or 2
-    // From the field positions of the open table and the types of the
-    // requests now; throws std::bad_alloc.
-    void build(int32_t count);
-    // Whether it was taken from the field positions of the open table.
-    bool current() const;
+    // (Built and checked by the layer for the table it belongs to.)
 };
 
 // The records of the table open as a stream (DBOPENR_STREAM), read and

@@ -148,7 +148,7 @@ void followReads(TableState& t, int32_t i, int32_t n) {
     a.length = t.table.recordLength;
     a.header = t.table.headerLength;
     try {
-        a.plan.build(n);
+        buildPlan(a.plan, t, n);
         const size_t records = static_cast<size_t>(kRing) * kChunk;
         a.bytes.resize(records * static_cast<size_t>(a.length));
         a.converted.resize(records * a.plan.numbers);

@@ -178,14 +178,6 @@ namespace DBASE {
 
 using namespace detail;
 
-void RecordPlan::build(int32_t count) {
-    buildPlan(*this, moduleTable(), count);
-}
-
-bool RecordPlan::current() const {
-    return planCurrent(*this, moduleTable());
-}
-
 bool RecordDecoder::prepare(int32_t n) {
     TableState& t = moduleTable();
     plan_ = RecordPlan{};

@@ -259,7 +259,10 @@ void fieldDate(const OpenTable& table, std::string_view text, std::string_view n
 
 // --- the record plan (dbopen_plan.cpp) --------------------------------------
 
+// The plan of requests 1 to count from the field positions of the table
+// and the types of its requests now; throws std::bad_alloc.
 void buildPlan(RecordPlan& plan, const TableState& t, int32_t count);
+// Whether the plan was taken from the field positions the table has now.
 bool planCurrent(const RecordPlan& plan, const TableState& t);
 bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number);
 void takeNumber(Request& r, const Converted& number);

@@ -3,8 +3,10 @@
 // own field table, requests and positions; read back by shapelib as well.
 #include <shapefil.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,19 @@ std::string levelText(const Level& l) {
 
 int32_t mode(size_t k, size_t n) {
     return n == 1 ? 0 : k == 0 ? 1 : k + 1 == n ? 3 : 2;
+}
+
+// Requests 1, 2, ... of a request table: each field's name and type.
+struct Asked {
+    const char* name;
+    int32_t type;
+};
+void ask(std::array<DBASE::Request, DBASE::kMaxRequests + 1>& requests, std::initializer_list<Asked> asked) {
+    int32_t k = 0;
+    for (const Asked& a : asked) {
+        requests[++k].name = a.name;
+        requests[k].type = a.type;
+    }
 }
 
 class DbaseHandles : public dbtest::DbaseTest {
@@ -203,19 +218,9 @@ TEST_F(DbaseHandles, TypedReadsOfTwoTablesKeepTheirOwnRequests) {
     b.open(levels, status);
     ASSERT_EQ(status, 0);
     auto& qa = a.requests();
-    qa[1].name = "rate";
-    qa[1].type = 2;
-    qa[2].name = "name";
-    qa[2].type = 3;
-    qa[3].name = "is";
-    qa[3].type = 1;
+    ask(qa, {{"rate", 2}, {"name", 3}, {"is", 1}});
     auto& qb = b.requests();
-    qb[1].name = "is";
-    qb[1].type = 1;
-    qb[2].name = "level";
-    qb[2].type = 2;
-    qb[3].name = "absent";
-    qb[3].type = 2;
+    ask(qb, {{"is", 1}, {"level", 2}, {"absent", 2}});
     const int32_t nw = static_cast<int32_t>(std::size(kWellRows));
     const int32_t nl = static_cast<int32_t>(std::size(kLevelRows));
     for (int32_t i = 1; i <= std::max(nw, nl); ++i) {
@@ -308,6 +313,64 @@ TEST_F(DbaseHandles, UpdatesAndTablesGivenUpStayApart) {
     EXPECT_EQ(DBFGetRecordCount(dw), static_cast<int>(std::size(kWellRows)));
     DBFClose(dw);
     EXPECT_EQ(files(), (std::vector<std::string>{"levels.dbf", "wells.dbf"}));
+}
+
+// Two large tables read as streams at once, each with records enough for
+// its typed reads to be read ahead on other CPUs: every value is the one
+// its record was written with, the reading ahead of one table never
+// handing out the other's records.
+TEST_F(DbaseHandles, TwoStreamsReadAheadAtOnce) {
+    const std::vector<Field> fa = {{"IS", 'N', 6}, {"KF", 'N', 12, 4}};
+    const std::vector<Field> fb = {{"NAME", 'C', 7}, {"JZ", 'N', 8}, {"H", 'N', 10, 2}};
+    constexpr int32_t kRecords = 5000;
+    const std::string a = path("kf.dbf"), b = path("heads.dbf");
+    {
+        DBASE::Table wa, wb;
+        const auto ia = dbtest::image(fa), ib = dbtest::image(fb);
+        int32_t status = -1;
+        wa.create(ia, static_cast<int32_t>(ia.size()), a, 0, status);
+        ASSERT_EQ(status, 0);
+        wb.create(ib, static_cast<int32_t>(ib.size()), b, 0, status);
+        ASSERT_EQ(status, 0);
+        for (int32_t k = 1; k <= kRecords; ++k) {
+            char ta[32], tb[32];
+            std::snprintf(ta, sizeof ta, "%6d%12.4f", k, 0.25 * k);
+            std::snprintf(tb, sizeof tb, "n%-6d%8d%10.2f", k % 1000, 2 * k, 100.0 - 0.5 * k);
+            const int32_t m = k == 1 ? 1 : k == kRecords ? 3 : 2;
+            wa.write(m, ta, status);
+            ASSERT_EQ(status, 0);
+            wb.write(m, tb, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+    DBASE::Table ra, rb;
+    int32_t status = -1;
+    ra.openStream(a, status);
+    ASSERT_EQ(status, 0);
+    rb.openStream(b, status);
+    ASSERT_EQ(status, 0);
+    auto& qa = ra.requests();
+    ask(qa, {{"kf", 2}, {"is", 1}});
+    auto& qb = rb.requests();
+    ask(qb, {{"jz", 1}, {"h", 2}});
+    int32_t wrong = 0;
+    for (int32_t k = 1; k <= kRecords; ++k) {
+        ra.readTypedStream(k, 2, status);
+        ASSERT_EQ(status, 0) << k;
+        rb.readTypedStream(k, 2, status);
+        ASSERT_EQ(status, 0) << k;
+        if (qa[2].intValue != k || qa[1].realValue != 0.25 * k || qb[1].intValue != 2 * k ||
+            qb[2].realValue != 100.0 - 0.5 * k) {
+            if (wrong++ < 3)
+                ADD_FAILURE() << k << ": " << qa[2].intValue << " " << qa[1].realValue << " "
+                              << qb[1].intValue << " " << qb[2].realValue;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    ra.close(status);
+    EXPECT_EQ(status, 0);
+    rb.close(status);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
