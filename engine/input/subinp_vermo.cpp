@@ -35,6 +35,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
@@ -46,7 +47,25 @@ constexpr int32_t kRowWords = 6;
 constexpr size_t kGroupRows = 250;
 constexpr int32_t kMaxClasses = 999;
 
-enum Slot : int32_t { kClass = 1, kTime, kUpper, kLower, kLandUse, kReduction, kAnnual, kComment };
+// The fields: the recharge class, the row's time (a date in a run in
+// calendar dates, else a time), the soil codes, the land use, the
+// reduction factor, the annual recharge, com.
+constexpr auto kClassField = std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}});
+constexpr auto kRowFields = std::to_array<FieldRequest>({{"bart1", kFieldText, true},
+                                                         {"bart2", kFieldText, true},
+                                                         {"nart", kFieldInteger, true},
+                                                         {"rdf", kFieldReal, true},
+                                                         {"gwquer", kFieldReal, true},
+                                                         {"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kDatedFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kClassField, std::to_array<FieldRequest>({{"datum", kFieldDate, true}})), kRowFields)};
+constexpr INPUTFIELDS::List kTimedFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kClassField, std::to_array<FieldRequest>({{"zeit", kFieldReal, true}})), kRowFields)};
+constexpr int32_t kClass = kDatedFields.slot("igwf"), kTime = kDatedFields.slot("datum"),
+                  kUpper = kDatedFields.slot("bart1"), kLower = kDatedFields.slot("bart2"),
+                  kLandUse = kDatedFields.slot("nart"), kReduction = kDatedFields.slot("rdf"),
+                  kAnnual = kDatedFields.slot("gwquer");
+static_assert(kTimedFields.slot("zeit") == kTime && kTimedFields.slot("gwquer") == kAnnual);
 
 // One row of "gwverm" as words.
 using Row = std::array<int32_t, kRowWords>;
@@ -97,14 +116,8 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     // 3.
     InputTable table = tableOfEntry("readverm", entry);
-    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true},
-                          timeColumn(),
-                          {"bart1", kFieldText, true},
-                          {"bart2", kFieldText, true},
-                          {"nart", kFieldInteger, true},
-                          {"rdf", kFieldReal, true},
-                          {"gwquer", kFieldReal, true},
-                          {"com", kFieldText, false}});
+    if (timeColumn().type == kFieldDate) INPUTFIELDS::request(table, kDatedFields);
+    else INPUTFIELDS::request(table, kTimedFields);
     const float start = static_cast<float>(MODEL_TIME.startTime);
     std::vector<Row> rows;     // the rows of the closed groups, in order
     std::vector<Row> group;    // the rows of the group being collected
