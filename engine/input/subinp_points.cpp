@@ -31,13 +31,9 @@ constexpr auto kPointFields = std::to_array<FieldRequest>(
     {{"x", kFieldReal, true}, {"y", kFieldReal, true}, {"mg", kFieldInteger, true}, {"z", kFieldReal, true}});
 constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
 constexpr INPUTFIELDS::List kPlainFields{TABLEFIELDS::join(kPointFields, kComField)};
-constexpr INPUTFIELDS::List kDatedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kPointFields, std::to_array<FieldRequest>({{"datum", kFieldDate, false}})), kComField)};
-constexpr INPUTFIELDS::List kTimedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kPointFields, std::to_array<FieldRequest>({{"zeit", kFieldReal, false}})), kComField)};
+constexpr auto kPathFields = INPUTFIELDS::timedList(kPointFields, kComField, false);
 constexpr int32_t kX = kPlainFields.slot("x"), kY = kPlainFields.slot("y"), kLayer = kPlainFields.slot("mg"),
-                  kZ = kPlainFields.slot("z"), kTime = kDatedFields.slot("datum");
-static_assert(kTimedFields.slot("zeit") == kTime);
+                  kZ = kPlainFields.slot("z"), kTime = kPathFields.timeSlot();
 
 // A magnifier that refines the layers, where a point given by its layer may
 // land in the wrong one.
@@ -74,8 +70,7 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
     InputTable t = tableOfEntry("readxyz", entry);
     t.stream = true;
     if (!pathLines) INPUTFIELDS::request(t, kPlainFields);
-    else if (calendar) INPUTFIELDS::request(t, kDatedFields);
-    else INPUTFIELDS::request(t, kTimedFields);
+    else INPUTFIELDS::request(t, kPathFields);
     const float start = static_cast<float>(MODEL_TIME.startTime);
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
     int32_t count = 0;

@@ -44,15 +44,12 @@ constexpr auto kCellFields = std::to_array<FieldRequest>({{"lupe", kFieldText, t
                                                           {"igwf", kFieldInteger, true}});
 constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
 constexpr INPUTFIELDS::List kUntimedFields{TABLEFIELDS::join(kCellFields, kComField)};
-constexpr INPUTFIELDS::List kDatedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kCellFields, std::to_array<FieldRequest>({{"datum", kFieldDate, true}})), kComField)};
-constexpr INPUTFIELDS::List kTimedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kCellFields, std::to_array<FieldRequest>({{"zeit", kFieldReal, true}})), kComField)};
+constexpr auto kTimedFields = INPUTFIELDS::timedList(kCellFields, kComField);
 constexpr int32_t kLupe = kUntimedFields.slot("lupe"), kIs = kUntimedFields.slot("is"),
                   kJz = kUntimedFields.slot("jz"), kMg = kUntimedFields.slot("mg"),
                   kGel = kUntimedFields.slot("gel"), kIgwf = kUntimedFields.slot("igwf"),
-                  kTime = kDatedFields.slot("datum");
-static_assert(kTimedFields.slot("zeit") == kTime && kTimedFields.slot("igwf") == kIgwf);
+                  kTime = kTimedFields.timeSlot();
+static_assert(kTimedFields.slot("igwf") == kIgwf);
 
 bool validFunction(int32_t number) {
     return number >= 1 && number <= 999999;
@@ -272,7 +269,6 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     t_ = tableOfEntry(routine_, entry);
     t_.stream = true;
     if (!timed_) INPUTFIELDS::request(t_, kUntimedFields);
-    else if (MODEL_TIME.timeUnit == 6) INPUTFIELDS::request(t_, kDatedFields);
     else INPUTFIELDS::request(t_, kTimedFields);
     TABLEOPEN(t_, status);
     if (status > 0) return;

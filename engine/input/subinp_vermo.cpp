@@ -57,15 +57,10 @@ constexpr auto kRowFields = std::to_array<FieldRequest>({{"bart1", kFieldText, t
                                                          {"rdf", kFieldReal, true},
                                                          {"gwquer", kFieldReal, true},
                                                          {"com", kFieldText, false}});
-constexpr INPUTFIELDS::List kDatedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kClassField, std::to_array<FieldRequest>({{"datum", kFieldDate, true}})), kRowFields)};
-constexpr INPUTFIELDS::List kTimedFields{TABLEFIELDS::join(
-    TABLEFIELDS::join(kClassField, std::to_array<FieldRequest>({{"zeit", kFieldReal, true}})), kRowFields)};
-constexpr int32_t kClass = kDatedFields.slot("igwf"), kTime = kDatedFields.slot("datum"),
-                  kUpper = kDatedFields.slot("bart1"), kLower = kDatedFields.slot("bart2"),
-                  kLandUse = kDatedFields.slot("nart"), kReduction = kDatedFields.slot("rdf"),
-                  kAnnual = kDatedFields.slot("gwquer");
-static_assert(kTimedFields.slot("zeit") == kTime && kTimedFields.slot("gwquer") == kAnnual);
+constexpr auto kFields = INPUTFIELDS::timedList(kClassField, kRowFields);
+constexpr int32_t kClass = kFields.slot("igwf"), kTime = kFields.timeSlot(), kUpper = kFields.slot("bart1"),
+                  kLower = kFields.slot("bart2"), kLandUse = kFields.slot("nart"), kReduction = kFields.slot("rdf"),
+                  kAnnual = kFields.slot("gwquer");
 
 // One row of "gwverm" as words.
 using Row = std::array<int32_t, kRowWords>;
@@ -116,8 +111,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     // 3.
     InputTable table = tableOfEntry("readverm", entry);
-    if (timeColumn().type == kFieldDate) INPUTFIELDS::request(table, kDatedFields);
-    else INPUTFIELDS::request(table, kTimedFields);
+    INPUTFIELDS::request(table, kFields);
     const float start = static_cast<float>(MODEL_TIME.startTime);
     std::vector<Row> rows;     // the rows of the closed groups, in order
     std::vector<Row> group;    // the rows of the group being collected
