@@ -14,13 +14,24 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
 
 // Slots of the fault table.
-enum FaultSlot : int32_t { kLupe = 1, kIs, kJz, kMg, kStox, kStoy, kStoz };
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                                {"is", kFieldInteger, true},
+                                                                {"jz", kFieldInteger, true},
+                                                                {"mg", kFieldInteger, true},
+                                                                {"stox", kFieldReal, true},
+                                                                {"stoy", kFieldReal, true},
+                                                                {"stoz", kFieldReal, true},
+                                                                {"com", kFieldText, false}})};
+constexpr int32_t kLupe = kFields.slot("lupe"), kIs = kFields.slot("is"), kJz = kFields.slot("jz"),
+                  kMg = kFields.slot("mg"), kStox = kFields.slot("stox"), kStoy = kFields.slot("stoy"),
+                  kStoz = kFields.slot("stoz");
 
 // The fault array of grid k: "geosto" or the magnifier's code and "sto".
 std::string faultArray(int32_t k) {
@@ -67,14 +78,7 @@ void READSTO(Folder, Folder, int32_t& entry, std::span<float> buffer, int32_t& s
 
     InputTable t = tableOfEntry("readsto", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {{"lupe", kFieldText, true},
-                      {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},
-                      {"mg", kFieldInteger, true},
-                      {"stox", kFieldReal, true},
-                      {"stoy", kFieldReal, true},
-                      {"stoz", kFieldReal, true},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kFields);
     // Zero factors are reported until the user accepts them.
     float zeroLimit = 0.0f;
     bool asked = false;

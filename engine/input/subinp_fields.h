@@ -56,9 +56,10 @@ inline void request(InputTable& table, const Fields& list) {
     request(table, fields);
 }
 
-// The list of a table whose first column is the run's time (timeColumn():
-// "datum", a date, in a run in calendar dates, else "zeit", a time): the
-// list of either kind, the fields after the time the same slots in both.
+// The list of a table with a column of the run's time (timeColumn():
+// "datum", a date, in a run in calendar dates, else "zeit", a time), first
+// or after a head of fields: the list of either kind, every other field at
+// the same slot in both.
 template <size_t N>
 struct TimedList {
     List<N + 1> dated, timed;
@@ -74,6 +75,16 @@ template <size_t N>
 consteval TimedList<N> timedList(const std::array<FieldRequest, N>& rest) {
     return {{TABLEFIELDS::join(std::to_array<FieldRequest>({{"datum", kFieldDate, true}}), rest)},
             {TABLEFIELDS::join(std::to_array<FieldRequest>({{"zeit", kFieldReal, true}}), rest)}};
+}
+// The same with the time column after the fields of head (required as
+// given).
+template <size_t H, size_t N>
+consteval TimedList<H + N> timedList(const std::array<FieldRequest, H>& head, const std::array<FieldRequest, N>& rest,
+                                     bool required = true) {
+    const std::array<FieldRequest, 1> date{{{"datum", kFieldDate, required}}};
+    const std::array<FieldRequest, 1> time{{{"zeit", kFieldReal, required}}};
+    return {{TABLEFIELDS::join(TABLEFIELDS::join(head, date), rest)},
+            {TABLEFIELDS::join(TABLEFIELDS::join(head, time), rest)}};
 }
 template <size_t N>
 void request(InputTable& table, const TimedList<N>& list) {

@@ -13,6 +13,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/register/model_section.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
@@ -21,7 +22,20 @@ namespace {
 
 constexpr std::string_view kRoutine = "readkeyc";
 
-enum Slot : int32_t { kName = 1, kLupe, kIs, kJz, kMg, kQ, kQexp, kW, kAusufer, kCom };
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                                                {"lupe", kFieldText, true},
+                                                                {"is", kFieldInteger, true},
+                                                                {"jz", kFieldInteger, true},
+                                                                {"mg", kFieldInteger, true},
+                                                                {"q", kFieldReal, true},
+                                                                {"qexp", kFieldInteger, false},
+                                                                {"w", kFieldReal, true},
+                                                                {"ausufer", kFieldReal, false},
+                                                                {"com", kFieldText, false}})};
+constexpr int32_t kName = kFields.slot("name"), kLupe = kFields.slot("lupe"), kIs = kFields.slot("is"),
+                  kJz = kFields.slot("jz"), kMg = kFields.slot("mg"), kQ = kFields.slot("q"),
+                  kQexp = kFields.slot("qexp"), kW = kFields.slot("w"), kAusufer = kFields.slot("ausufer"),
+                  kCom = kFields.slot("com");
 
 struct Point {
     float q = 0.0f, w = 0.0f, a = 0.0f;
@@ -53,16 +67,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
 
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"name", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, true},
-                          {"q", kFieldReal, true},
-                          {"qexp", kFieldInteger, false},
-                          {"w", kFieldReal, true},
-                          {"ausufer", kFieldReal, false},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kFields);
     TABLEOPEN(table, status);
     if (status > 0) return;
     const double rate = BOUNDARY::rateFactor();

@@ -12,27 +12,40 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
 
 constexpr std::string_view kCodeCharacters = "123456789abcdefghijklmnopqrstuv";
 
-// Slots of the request table.
-enum Slot : int32_t {
-    kCode = 1,
-    kName,
-    kIteil,
-    kJteil,
-    kKteil,
-    kI1,
-    kI2,
-    kJ1,
-    kJ2,
-    kK1,
-    kK2,
-    kStx,  // stx, sty, stz, s0, ne, ns, leak in slots 12 to 18
-};
+// The fields of the magnifier table: its code ("kz", or "lupe" in a table
+// without "kz"), name, refinement, box, the property codes, com.
+constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>({{"kz", kFieldInteger, true},
+                                                                {"name", kFieldText, true},
+                                                                {"iteil", kFieldInteger, true},
+                                                                {"jteil", kFieldInteger, true},
+                                                                {"kteil", kFieldInteger, false},
+                                                                {"i1", kFieldInteger, true},
+                                                                {"i2", kFieldInteger, true},
+                                                                {"j1", kFieldInteger, true},
+                                                                {"j2", kFieldInteger, true},
+                                                                {"k1", kFieldInteger, false},
+                                                                {"k2", kFieldInteger, false},
+                                                                {"stx", kFieldText, false},
+                                                                {"sty", kFieldText, false},
+                                                                {"stz", kFieldText, false},
+                                                                {"s0", kFieldText, false},
+                                                                {"ne", kFieldText, false},
+                                                                {"ns", kFieldText, false},
+                                                                {"leak", kFieldText, false},
+                                                                {"com", kFieldText, false}})};
+constexpr int32_t kCode = kFields.slot("kz"), kName = kFields.slot("name"), kIteil = kFields.slot("iteil"),
+                  kJteil = kFields.slot("jteil"), kKteil = kFields.slot("kteil"), kI1 = kFields.slot("i1"),
+                  kI2 = kFields.slot("i2"), kJ1 = kFields.slot("j1"), kJ2 = kFields.slot("j2"),
+                  kK1 = kFields.slot("k1"), kK2 = kFields.slot("k2"), kStx = kFields.slot("stx");
+// The property codes follow stx in the order of kPropertyCodes.
+static_assert(kFields.slot("sty") == kStx + 1 && kFields.slot("leak") == kStx + 6);
 
 constexpr std::string_view kPropertyCodes[] = {"stx", "sty", "stz", "s0", "ne", "ns", "leak"};
 
@@ -114,25 +127,7 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
     const int32_t l = MODEL_SPOOL.l;
     const bool textForm = MODEL_SPOOL.codeForm == 1;
     InputTable t = tableAt("readlupe", path, file, (options & 1) != 0);
-    REQUESTFIELDS(t, {{"kz", kFieldInteger, true},
-                      {"name", kFieldText, true},
-                      {"iteil", kFieldInteger, true},
-                      {"jteil", kFieldInteger, true},
-                      {"kteil", kFieldInteger, false},
-                      {"i1", kFieldInteger, true},
-                      {"i2", kFieldInteger, true},
-                      {"j1", kFieldInteger, true},
-                      {"j2", kFieldInteger, true},
-                      {"k1", kFieldInteger, false},
-                      {"k2", kFieldInteger, false},
-                      {"stx", kFieldText, false},
-                      {"sty", kFieldText, false},
-                      {"stz", kFieldText, false},
-                      {"s0", kFieldText, false},
-                      {"ne", kFieldText, false},
-                      {"ns", kFieldText, false},
-                      {"leak", kFieldText, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kFields);
     TABLEOPEN(t, status);
     if (status > 0) return;
     const std::string_view codeField = DBASE::DBFIELDL("kz") == 0 ? "lupe" : "kz";

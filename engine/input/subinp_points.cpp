@@ -16,6 +16,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 
@@ -24,7 +25,15 @@ namespace {
 constexpr float kNoElevation = -1.0e38f;
 
 // Slots of the point table.
-enum PointSlot : int32_t { kX = 1, kY, kLayer, kZ, kTime };
+// The fields: the point, its layer and height, the time of a path line's
+// point (a date in a run in calendar dates, else a time), com.
+constexpr auto kPointFields = std::to_array<FieldRequest>(
+    {{"x", kFieldReal, true}, {"y", kFieldReal, true}, {"mg", kFieldInteger, true}, {"z", kFieldReal, true}});
+constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kPlainFields{TABLEFIELDS::join(kPointFields, kComField)};
+constexpr auto kPathFields = INPUTFIELDS::timedList(kPointFields, kComField, false);
+constexpr int32_t kX = kPlainFields.slot("x"), kY = kPlainFields.slot("y"), kLayer = kPlainFields.slot("mg"),
+                  kZ = kPlainFields.slot("z"), kTime = kPathFields.timeSlot();
 
 // A magnifier that refines the layers, where a point given by its layer may
 // land in the wrong one.
@@ -60,22 +69,8 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
         std::min<int64_t>(std::max(capacity, 0), static_cast<int64_t>(points.size()) / width));
     InputTable t = tableOfEntry("readxyz", entry);
     t.stream = true;
-    const FieldRequest time =
-        calendar ? FieldRequest{"datum", kFieldDate, false} : FieldRequest{"zeit", kFieldReal, false};
-    if (pathLines) {
-        REQUESTFIELDS(t, {{"x", kFieldReal, true},
-                          {"y", kFieldReal, true},
-                          {"mg", kFieldInteger, true},
-                          {"z", kFieldReal, true},
-                          time,
-                          {"com", kFieldText, false}});
-    } else {
-        REQUESTFIELDS(t, {{"x", kFieldReal, true},
-                          {"y", kFieldReal, true},
-                          {"mg", kFieldInteger, true},
-                          {"z", kFieldReal, true},
-                          {"com", kFieldText, false}});
-    }
+    if (!pathLines) INPUTFIELDS::request(t, kPlainFields);
+    else INPUTFIELDS::request(t, kPathFields);
     const float start = static_cast<float>(MODEL_TIME.startTime);
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
     int32_t count = 0;

@@ -23,6 +23,7 @@
 // the reader says so with INPUT 930 (the sort order of the readings is
 // wrong), once per such block.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/base/storage.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "subinp_transport.h"
 #include "foundation/base/utilit90.h"
@@ -54,11 +56,52 @@ constexpr float kLowestHead = -500.0f;      // plausible heads
 constexpr float kHighestHead = 1000.0f;
 constexpr int32_t kFirstPositions = 500;  // "geopst" at its definition
 
-// Request slots.
-constexpr int32_t kName = 1, kTime = 2, kHead = 3, kHeadValuation = 4, kDischarge = 5,
-                  kDischargeValuation = 6, kWeight = 7;
-int32_t concentrationSlot(int32_t k) {
-    return 8 + 3 * (k - 1);
+// The slots of the fields: the well's name (or its external name), the
+// time column, the head and its valuation, the discharge and its
+// valuation, the weight, per component its concentration, the
+// concentration's power of ten and its valuation.
+struct ReadingSlots {
+    int32_t name = 0, time = 0, head = 0, headValuation = 0, discharge = 0, dischargeValuation = 0, weight = 0;
+    std::vector<std::array<int32_t, 3>> concentration;
+};
+
+// The table's fields, requested, and their slots; false after a fault of
+// the list (status positive).
+bool readingFields(InputTable& t, bool external, int32_t components, ReadingSlots& slots, int32_t& status) {
+    INPUTFIELDS::Fields f(t.name);
+    const std::string_view name = external ? "name_ext" : "name";
+    const FieldRequest time = timeColumn();
+    f.add(name, kFieldText, true);
+    f.add(time.name, time.type, time.required);
+    f.add(std::to_array<FieldRequest>({{"h", kFieldReal, true},
+                                       {"bew", kFieldText, false},
+                                       {"q", kFieldReal, false},
+                                       {"bq", kFieldText, false},
+                                       {"wichtung", kFieldReal, false}}));
+    auto component = [](const char* stem, int32_t k, const char* tail) {
+        return stem + std::to_string(k) + tail;
+    };
+    for (int32_t k = 1; k <= components; ++k) {
+        f.add(component("mig", k, ""), kFieldReal, false);
+        f.add(component("mig", k, "e"), kFieldInteger, false);
+        f.add(component("bm", k, ""), kFieldText, false);
+    }
+    f.add("com", kFieldText, false);
+    slots.name = f.slot(name, status);
+    slots.time = f.slot(time.name, status);
+    slots.head = f.slot("h", status);
+    slots.headValuation = f.slot("bew", status);
+    slots.discharge = f.slot("q", status);
+    slots.dischargeValuation = f.slot("bq", status);
+    slots.weight = f.slot("wichtung", status);
+    slots.concentration.clear();
+    for (int32_t k = 1; k <= components; ++k)
+        slots.concentration.push_back({f.slot(component("mig", k, ""), status),
+                                       f.slot(component("mig", k, "e"), status),
+                                       f.slot(component("bm", k, ""), status)});
+    if (status > 0) return false;
+    INPUTFIELDS::request(t, f);
+    return true;
 }
 
 // One reading as the row gives it.
@@ -84,35 +127,35 @@ double realAt(int32_t slot) {
     return DBASE::REQUEST[static_cast<size_t>(slot)].realValue;
 }
 
-void takeReading(int32_t components, Reading& r) {
-    r.name = FIXEDTEXT::fit(DBASE::REQUEST[kName].textValue, 16);
+void takeReading(const ReadingSlots& slots, int32_t components, Reading& r) {
+    r.name = FIXEDTEXT::fit(INPUTFIELDS::field(slots.name).textValue, 16);
     if (MODEL_TIME.timeUnit == 6) {
-        r.zero = FIXEDTEXT::isBlank(DBASE::REQUEST[kTime].textValue);
+        r.zero = FIXEDTEXT::isBlank(INPUTFIELDS::field(slots.time).textValue);
     } else {
-        r.zero = realAt(kTime) == 0.0;
+        r.zero = realAt(slots.time) == 0.0;
     }
-    r.time = fieldTime(kTime);
-    const double h = realAt(kHead);
+    r.time = fieldTime(slots.time);
+    const double h = realAt(slots.head);
     r.head = h == 0.0 ? kNoValue : static_cast<float>(h);
-    r.headValuation = firstCharacter(kHeadValuation);
-    r.dischargeValuation = firstCharacter(kDischargeValuation);
-    const double q = realAt(kDischarge);
+    r.headValuation = firstCharacter(slots.headValuation);
+    r.dischargeValuation = firstCharacter(slots.dischargeValuation);
+    const double q = realAt(slots.discharge);
     r.hasDischarge = q != 0.0 || r.dischargeValuation == '0';
     // The flow units m3/s, m3/min, m3/h and m3/d are per second, minute,
     // hour and day: the time units of the same codes.
     r.discharge = q != 0.0         ? static_cast<float>(q / timeUnitFactor(MODEL_TIME.flowUnit))
                   : r.hasDischarge ? 0.0f
                                    : kNoValue;
-    const double w = realAt(kWeight);
+    const double w = realAt(slots.weight);
     r.weight = w == 0.0 ? 1.0f : static_cast<float>(w);
     r.concentration.assign(static_cast<size_t>(components), kNoValue);
     r.concentrationValuation.assign(static_cast<size_t>(components), ' ');
     for (int32_t k = 1; k <= components; ++k) {
-        const int32_t slot = concentrationSlot(k);
-        const float c = scaledValue(realAt(slot), DBASE::REQUEST[static_cast<size_t>(slot + 1)].intValue,
-                                    concentrationFactor());
+        const auto& [mantissa, power, valuation] = slots.concentration[static_cast<size_t>(k - 1)];
+        const float c =
+            scaledValue(realAt(mantissa), INPUTFIELDS::field(power).intValue, concentrationFactor());
         if (c != 0.0f) r.concentration[static_cast<size_t>(k - 1)] = c;
-        r.concentrationValuation[static_cast<size_t>(k - 1)] = firstCharacter(slot + 2);
+        r.concentrationValuation[static_cast<size_t>(k - 1)] = firstCharacter(valuation);
     }
 }
 
@@ -184,19 +227,19 @@ class ReadingsReader {
         // A date that is written but impossible is no reading at time 0: the
         // row is not taken. (A blank date stands for a reading without time.)
         float time = 0.0f;
-        if (MODEL_TIME.timeUnit == 6 && !FIXEDTEXT::isBlank(DBASE::REQUEST[kTime].textValue) &&
-            !FIELDTIME(kTime, time, status)) {
+        if (MODEL_TIME.timeUnit == 6 && !FIXEDTEXT::isBlank(INPUTFIELDS::field(slots_.time).textValue) &&
+            !FIELDTIME(slots_.time, time, status)) {
             t_.warned = true;
             return;
         }
-        takeReading(components_, reading_);
+        takeReading(slots_, components_, reading_);
         // A weight below 0 would turn the fit around, one that the
         // identification's files write as 0.000 (below 0.0005) or cannot
         // write in their 7 columns (above 999.999) leaves the fit without
         // its observations, and the no-value mark written as a measured
         // head is no reading (INPUT 3040); a blank weight (0) is 1, a blank
         // head (0) stands for none.
-        const double head = realAt(kHead);
+        const double head = realAt(slots_.head);
         if (!VALUEINRANGE("wichtung", reading_.weight, kReadingWeightRange, status) ||
             (head != 0.0 && reading_.headValuation == ' ' &&
              !VALUEINRANGE("h", head, {-1.0e5, 1.0e5}, status))) {
@@ -224,7 +267,11 @@ class ReadingsReader {
 
     int32_t storedReadings() const { return nextFree_ - 1; }
 
+    // The slots of the table's fields, which its request fills.
+    ReadingSlots& slots() { return slots_; }
+
   private:
+    ReadingSlots slots_;
     const std::string& seriesName() const {
         return MESSSTELLEN::MESSORT.record[static_cast<size_t>(series_.well - 1)].name;
     }
@@ -476,28 +523,9 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     ReadingsReader reader(t, pestMode);
     READTABLE(
         t,
-        [&](int32_t&) {
+        [&](int32_t& s) {
             const bool external = DBASE::DBFIELDL("name_ext") > 0;
-            REQUESTFIELDS(t, {{external ? "name_ext" : "name", kFieldText, true},
-                              timeColumn(),
-                              {"h", kFieldReal, true},
-                              {"bew", kFieldText, false},
-                              {"q", kFieldReal, false},
-                              {"bq", kFieldText, false},
-                              {"wichtung", kFieldReal, false}});
-            static const char* const kFields[15][3] = {
-                {"mig1", "mig1e", "bm1"},    {"mig2", "mig2e", "bm2"},    {"mig3", "mig3e", "bm3"},
-                {"mig4", "mig4e", "bm4"},    {"mig5", "mig5e", "bm5"},    {"mig6", "mig6e", "bm6"},
-                {"mig7", "mig7e", "bm7"},    {"mig8", "mig8e", "bm8"},    {"mig9", "mig9e", "bm9"},
-                {"mig10", "mig10e", "bm10"}, {"mig11", "mig11e", "bm11"}, {"mig12", "mig12e", "bm12"},
-                {"mig13", "mig13e", "bm13"}, {"mig14", "mig14e", "bm14"}, {"mig15", "mig15e", "bm15"}};
-            for (int32_t k = 1; k <= components; ++k) {
-                const int32_t slot = concentrationSlot(k);
-                REQUESTFIELD(t, slot, {kFields[k - 1][0], kFieldReal, false});
-                REQUESTFIELD(t, slot + 1, {kFields[k - 1][1], kFieldInteger, false});
-                REQUESTFIELD(t, slot + 2, {kFields[k - 1][2], kFieldText, false});
-            }
-            REQUESTFIELD(t, 3 * components + 8, {"com", kFieldText, false});
+            if (!readingFields(t, external, components, reader.slots(), s)) return;
             reader.indexWells();
         },
         [&](int32_t, int32_t& s) { reader.row(s); }, status);

@@ -27,12 +27,29 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
 namespace {
 
-enum Slot : int32_t { kLupe = 1, kIs, kJz, kMg, kGel, kIgwf, kTime };
+// The fields: the cell, its ground level and recharge function, the row's
+// time in a time-dependent table (a date in a run in calendar dates, else a
+// time), com.
+constexpr auto kCellFields = std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                          {"is", kFieldInteger, true},
+                                                          {"jz", kFieldInteger, true},
+                                                          {"mg", kFieldInteger, false},
+                                                          {"gel", kFieldReal, true},
+                                                          {"igwf", kFieldInteger, true}});
+constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kUntimedFields{TABLEFIELDS::join(kCellFields, kComField)};
+constexpr auto kTimedFields = INPUTFIELDS::timedList(kCellFields, kComField);
+constexpr int32_t kLupe = kUntimedFields.slot("lupe"), kIs = kUntimedFields.slot("is"),
+                  kJz = kUntimedFields.slot("jz"), kMg = kUntimedFields.slot("mg"),
+                  kGel = kUntimedFields.slot("gel"), kIgwf = kUntimedFields.slot("igwf"),
+                  kTime = kTimedFields.timeSlot();
+static_assert(kTimedFields.slot("igwf") == kIgwf);
 
 bool validFunction(int32_t number) {
     return number >= 1 && number <= 999999;
@@ -251,18 +268,8 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     BUILD_INPUT.highestRechargeFunction = 0;
     t_ = tableOfEntry(routine_, entry);
     t_.stream = true;
-    REQUESTFIELDS(t_, {{"lupe", kFieldText, true},
-                       {"is", kFieldInteger, true},
-                       {"jz", kFieldInteger, true},
-                       {"mg", kFieldInteger, false},
-                       {"gel", kFieldReal, true},
-                       {"igwf", kFieldInteger, true}});
-    if (timed_) {
-        REQUESTFIELD(t_, kTime,
-                     MODEL_TIME.timeUnit == 6 ? FieldRequest{"datum", kFieldDate, true}
-                                              : FieldRequest{"zeit", kFieldReal, true});
-    }
-    REQUESTFIELD(t_, timed_ ? kTime + 1 : kTime, {"com", kFieldText, false});
+    if (!timed_) INPUTFIELDS::request(t_, kUntimedFields);
+    else INPUTFIELDS::request(t_, kTimedFields);
     TABLEOPEN(t_, status);
     if (status > 0) return;
     const auto fail = [&]() {

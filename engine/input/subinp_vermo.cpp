@@ -35,6 +35,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
@@ -46,7 +47,20 @@ constexpr int32_t kRowWords = 6;
 constexpr size_t kGroupRows = 250;
 constexpr int32_t kMaxClasses = 999;
 
-enum Slot : int32_t { kClass = 1, kTime, kUpper, kLower, kLandUse, kReduction, kAnnual, kComment };
+// The fields: the recharge class, the row's time (a date in a run in
+// calendar dates, else a time), the soil codes, the land use, the
+// reduction factor, the annual recharge, com.
+constexpr auto kClassField = std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}});
+constexpr auto kRowFields = std::to_array<FieldRequest>({{"bart1", kFieldText, true},
+                                                         {"bart2", kFieldText, true},
+                                                         {"nart", kFieldInteger, true},
+                                                         {"rdf", kFieldReal, true},
+                                                         {"gwquer", kFieldReal, true},
+                                                         {"com", kFieldText, false}});
+constexpr auto kFields = INPUTFIELDS::timedList(kClassField, kRowFields);
+constexpr int32_t kClass = kFields.slot("igwf"), kTime = kFields.timeSlot(), kUpper = kFields.slot("bart1"),
+                  kLower = kFields.slot("bart2"), kLandUse = kFields.slot("nart"), kReduction = kFields.slot("rdf"),
+                  kAnnual = kFields.slot("gwquer");
 
 // One row of "gwverm" as words.
 using Row = std::array<int32_t, kRowWords>;
@@ -97,14 +111,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     // 3.
     InputTable table = tableOfEntry("readverm", entry);
-    REQUESTFIELDS(table, {{"igwf", kFieldInteger, true},
-                          timeColumn(),
-                          {"bart1", kFieldText, true},
-                          {"bart2", kFieldText, true},
-                          {"nart", kFieldInteger, true},
-                          {"rdf", kFieldReal, true},
-                          {"gwquer", kFieldReal, true},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kFields);
     const float start = static_cast<float>(MODEL_TIME.startTime);
     std::vector<Row> rows;     // the rows of the closed groups, in order
     std::vector<Row> group;    // the rows of the group being collected

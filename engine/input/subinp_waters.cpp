@@ -16,6 +16,7 @@
 #include "foundation/register/no_value.h"
 #include "foundation/base/routine.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_boundary.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
@@ -27,25 +28,39 @@ namespace {
 
 constexpr std::string_view kRoutine = "readgewa";
 
-// Request slots.
-enum Slot : int32_t {
-    kVon = 1,
-    kName,
-    kLupe,
-    kIs,
-    kJz,
-    kMg,
-    kHueber,
-    kQmax,
-    kQmaxe,
-    kFakt,
-    kFakte,
-    kHein,
-    kHaus,
-    kStart,
-    kEnd,
-    kCom
-};
+// The fields of the waters table: the junction, the element's name and
+// cell, its overflow height, its rates and heads, the span of the coupling
+// (dates in a run in calendar dates, else times), com.
+constexpr auto kWaterFields = std::to_array<FieldRequest>({{"von", kFieldText, true},
+                                                           {"name", kFieldText, true},
+                                                           {"lupe", kFieldText, true},
+                                                           {"is", kFieldInteger, true},
+                                                           {"jz", kFieldInteger, true},
+                                                           {"mg", kFieldInteger, true},
+                                                           {"hueber", kFieldReal, true},
+                                                           {"qmax", kFieldReal, false},
+                                                           {"qmaxe", kFieldInteger, false},
+                                                           {"faktdrv", kFieldReal, false},
+                                                           {"faktdrve", kFieldInteger, false},
+                                                           {"heinlauf", kFieldReal, false},
+                                                           {"hauslauf", kFieldReal, false}});
+constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
+constexpr INPUTFIELDS::List kDatedFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kWaterFields,
+                      std::to_array<FieldRequest>({{"datuma", kFieldDate, false}, {"datume", kFieldDate, false}})),
+    kComField)};
+constexpr INPUTFIELDS::List kTimedFields{TABLEFIELDS::join(
+    TABLEFIELDS::join(kWaterFields,
+                      std::to_array<FieldRequest>({{"zeita", kFieldReal, false}, {"zeite", kFieldReal, false}})),
+    kComField)};
+constexpr int32_t kVon = kDatedFields.slot("von"), kName = kDatedFields.slot("name"), kLupe = kDatedFields.slot("lupe"),
+                  kIs = kDatedFields.slot("is"), kJz = kDatedFields.slot("jz"), kMg = kDatedFields.slot("mg"),
+                  kHueber = kDatedFields.slot("hueber"), kQmax = kDatedFields.slot("qmax"),
+                  kQmaxe = kDatedFields.slot("qmaxe"), kFakt = kDatedFields.slot("faktdrv"),
+                  kFakte = kDatedFields.slot("faktdrve"), kHein = kDatedFields.slot("heinlauf"),
+                  kHaus = kDatedFields.slot("hauslauf"), kStart = kDatedFields.slot("datuma"),
+                  kEnd = kDatedFields.slot("datume"), kCom = kDatedFields.slot("com");
+static_assert(kTimedFields.slot("zeita") == kStart && kTimedFields.slot("zeite") == kEnd);
 
 // The text of a fault of the table, in the language of the run.
 std::string fault(std::string_view english, std::string_view german) {
@@ -115,22 +130,8 @@ void READGEWA(Folder, Folder, int32_t& entry, std::span<int32_t> area, int32_t& 
     const bool calendar = MODEL_TIME.timeUnit == 6;
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"von", kFieldText, true},
-                          {"name", kFieldText, true},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, true},
-                          {"jz", kFieldInteger, true},
-                          {"mg", kFieldInteger, true},
-                          {"hueber", kFieldReal, true},
-                          {"qmax", kFieldReal, false},
-                          {"qmaxe", kFieldInteger, false},
-                          {"faktdrv", kFieldReal, false},
-                          {"faktdrve", kFieldInteger, false},
-                          {"heinlauf", kFieldReal, false},
-                          {"hauslauf", kFieldReal, false},
-                          {calendar ? "datuma" : "zeita", calendar ? kFieldDate : kFieldReal, false},
-                          {calendar ? "datume" : "zeite", calendar ? kFieldDate : kFieldReal, false},
-                          {"com", kFieldText, false}});
+    if (calendar) INPUTFIELDS::request(table, kDatedFields);
+    else INPUTFIELDS::request(table, kTimedFields);
     const float runStart = static_cast<float>(MODEL_TIME.startTime);
     const float runEnd = static_cast<float>(MODEL_TIME.runLength);
     const double rate = BOUNDARY::rateFactor();
@@ -154,7 +155,7 @@ void READGEWA(Folder, Folder, int32_t& entry, std::span<int32_t> area, int32_t& 
     };
     // A time field: its value in the model's time unit or its date; given
     // tells whether it is not empty.
-    auto timeOf = [&](Slot s, bool& given) {
+    auto timeOf = [&](int32_t s, bool& given) {
         const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(s)];
         if (calendar) {
             given =

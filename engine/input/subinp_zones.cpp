@@ -38,8 +38,32 @@ constexpr std::array<std::string_view, kZoneKinds> kZoneKindTexts = {" kf ", "le
 constexpr std::array<std::string_view, kZoneKinds> kIdentificationTexts = {
     " Kf-", " Lk-", " Gw-", " Ne-", " S0-", " Ra-", " Di-", " Re-", " Rm-"};
 
-// Request slots of the zone table.
-enum ZoneSlot : int32_t { kLupe = 1, kIs, kJz, kMg, kFirstName, kZoneCom = kFirstName + kZoneKinds };
+// The fields of the zone table: the cell, the zone's name of each kind,
+// com.
+constexpr INPUTFIELDS::List kZoneTableFields{std::to_array<FieldRequest>({{"lupe", kFieldText, true},
+                                                                         {"is", kFieldInteger, true},
+                                                                         {"jz", kFieldInteger, true},
+                                                                         {"mg", kFieldInteger, true},
+                                                                         {kZoneFields[0], kFieldText, false},
+                                                                         {kZoneFields[1], kFieldText, false},
+                                                                         {kZoneFields[2], kFieldText, false},
+                                                                         {kZoneFields[3], kFieldText, false},
+                                                                         {kZoneFields[4], kFieldText, false},
+                                                                         {kZoneFields[5], kFieldText, false},
+                                                                         {kZoneFields[6], kFieldText, false},
+                                                                         {kZoneFields[7], kFieldText, false},
+                                                                         {kZoneFields[8], kFieldText, false},
+                                                                         {"com", kFieldText, false}})};
+static_assert(kZoneKinds == 9);
+constexpr int32_t kLupe = kZoneTableFields.slot("lupe"), kIs = kZoneTableFields.slot("is"),
+                  kJz = kZoneTableFields.slot("jz"), kMg = kZoneTableFields.slot("mg");
+// The slot of the zone's name of each kind.
+consteval std::array<int32_t, kZoneKinds> zoneNameSlots() {
+    std::array<int32_t, kZoneKinds> slots{};
+    for (size_t k = 0; k < kZoneFields.size(); ++k) slots[k] = kZoneTableFields.slot(kZoneFields[k]);
+    return slots;
+}
+constexpr std::array<int32_t, kZoneKinds> kZoneNameSlots = zoneNameSlots();
 
 // The boundary nodes as the boundary-node reader left them: their names in
 // "georbn", their kinds (first word of each column of "georbg") and the
@@ -143,20 +167,7 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
 
     InputTable t = tableOfEntry("readzone", entry);
     t.stream = true;
-    REQUESTFIELDS(t, {{"lupe", kFieldText, true},
-                      {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},
-                      {"mg", kFieldInteger, true},
-                      {kZoneFields[0], kFieldText, false},
-                      {kZoneFields[1], kFieldText, false},
-                      {kZoneFields[2], kFieldText, false},
-                      {kZoneFields[3], kFieldText, false},
-                      {kZoneFields[4], kFieldText, false},
-                      {kZoneFields[5], kFieldText, false},
-                      {kZoneFields[6], kFieldText, false},
-                      {kZoneFields[7], kFieldText, false},
-                      {kZoneFields[8], kFieldText, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kZoneTableFields);
     auto row = [&](int32_t, int32_t& s) {
         const auto& r = DBASE::REQUEST;
         int32_t k = 0;
@@ -184,7 +195,7 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
         e[3] = layer;
         for (int32_t kind = 1; kind <= kZoneKinds; ++kind) {
             const size_t slot = static_cast<size_t>(kind - 1);
-            const std::string name = FIXEDTEXT::fit(r[kFirstName + kind - 1].textValue, kZoneNameLength);
+            const std::string name = FIXEDTEXT::fit(r[kZoneNameSlots[static_cast<size_t>(kind - 1)]].textValue, kZoneNameLength);
             if (FIXEDTEXT::isBlank(name)) continue;
             auto [at, added] = numbers[slot].try_emplace(name, static_cast<int32_t>(names[slot].size()) + 1);
             if (added) {

@@ -234,14 +234,16 @@ TEST_F(ExampleTableEdits, ARunWaitsForTheEditOfTheToolBox) {
     ASSERT_TRUE(lock->take(table_.string(), TABLELOCK::Mode::Edit, "test", status));
     BackgroundProgram run({VELDRA_PROGRAM, "run"}, project_, project_ / "run_console.txt");
     ASSERT_TRUE(run.started());
+    // The message's head and the line the test reads: the one may be
+    // written before the other is.
     ASSERT_TRUE(run.waitFor("Message  105 in VELDRA")) << run.output();
+    ASSERT_TRUE(run.waitFor("the run waits until the edit has ended.")) << run.output();
     const std::string waiting = run.output();
     const size_t told = waiting.find("TALVERON (process");
     ASSERT_NE(told, std::string::npos) << waiting;
     const size_t process = waiting.find(std::to_string(::getpid()) + ") is editing tables of this", told);
     ASSERT_NE(process, std::string::npos) << waiting;
     EXPECT_LT(process - told, 30u) << waiting;
-    EXPECT_NE(waiting.find("the run waits until the edit has ended."), std::string::npos) << waiting;
     EXPECT_EQ(waiting.find("Read "), std::string::npos) << waiting;
     lock.reset();
     ASSERT_TRUE(run.waitFor("Read examlupe.dbf")) << run.output();
