@@ -428,6 +428,48 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
     return true;
 }
 
+enum class Next { Go, Stop, Fail };
+
+// 10. The limits of the map into EXTENT.working and the array "limits":
+// unattended, the remembered limits where they span an extent; else the
+// limits the user plans, written to the cut-out file. Stop when the plan
+// was given up (status 4).
+Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::string& saveFolder,
+               const std::string& cutout, int32_t& status) {
+    int32_t limitsIndex = 0;
+    if (unattended) {
+        for (size_t k = 0; k < 4; k += 2) {
+            if (EXTENT.remembered[k] != EXTENT.remembered[k + 1]) {
+                EXTENT.working[k] = EXTENT.remembered[k];
+                EXTENT.working[k + 1] = EXTENT.remembered[k + 1];
+            }
+        }
+        // The limits given for the unattended map are the map's limits.
+        limitsIndex = MEMNR(ARR::limits);
+        if (limitsIndex != 0) {
+            MEMWTD(limitsIndex, EXTENT.working, status);
+            if (status > 0) return Next::Fail;
+        }
+    } else {
+        EXTENT.remembered = EXTENT.working;
+        planLimits(extent, EXTENT.remembered, status);
+        if (status == 4) return Next::Stop;
+        EXTENT.working = EXTENT.remembered;
+        limitsIndex = MEMNR(ARR::limits);
+        if (limitsIndex != 0) {
+            MEMWTD(limitsIndex, EXTENT.working, status);
+            if (status > 0) return Next::Fail;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(saveFolder, ec);
+        if (!SAFEFILE::writeFile(cutout, cutoutText(EXTENT.working))) {
+            pathMessage(30, cutout, status);
+            return Next::Fail;
+        }
+    }
+    return Next::Go;
+}
+
 }  // namespace
 
 void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMax, int32_t& rowMax,
@@ -537,39 +579,13 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
     if (limitsIndex == 0 && !newLimitsArray(extent, cutout, oldCutout, limitsIndex, status)) return fail();
-    // 10. The limits.
-    if (unattended) {
-        for (size_t k = 0; k < 4; k += 2) {
-            if (EXTENT.remembered[k] != EXTENT.remembered[k + 1]) {
-                EXTENT.working[k] = EXTENT.remembered[k];
-                EXTENT.working[k + 1] = EXTENT.remembered[k + 1];
-            }
-        }
-        // The limits given for the unattended map are the map's limits.
-        limitsIndex = MEMNR(ARR::limits);
-        if (limitsIndex != 0) {
-            MEMWTD(limitsIndex, EXTENT.working, status);
-            if (status > 0) return fail();
-        }
-    } else {
-        EXTENT.remembered = EXTENT.working;
-        planLimits(extent, EXTENT.remembered, status);
-        if (status == 4) {
-            CATERR("isomax");
-            return;
-        }
-        EXTENT.working = EXTENT.remembered;
-        limitsIndex = MEMNR(ARR::limits);
-        if (limitsIndex != 0) {
-            MEMWTD(limitsIndex, EXTENT.working, status);
-            if (status > 0) return fail();
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(saveFolder, ec);
-        if (!SAFEFILE::writeFile(cutout, cutoutText(EXTENT.working))) {
-            pathMessage(30, cutout, status);
-            return fail();
-        }
+    // 10. The limits: the unattended map's own, or those the user plans
+    // (kept in the cut-out file); a plan given up ends the map.
+    const Next limits = mapLimits(extent, unattended, saveFolder, cutout, status);
+    if (limits == Next::Fail) return fail();
+    if (limits == Next::Stop) {
+        CATERR("isomax");
+        return;
     }
     // 11. "limits" present with the limits.
     if (MEMNR(ARR::limits) == 0) {
