@@ -88,10 +88,15 @@ void SEARCHFIL3(std::string_view pattern, std::string_view file, std::string& pa
 // where parts of the path exist, no symbolic link that leads out of it
 // (the folder itself may be reached through links). The separators "/" and
 // "\\" both count. An empty name stays (path = the folder).
-bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path);
+// With links followed, only the name's own text counts (no absolute path,
+// no ".." above the folder): a folder the user linked inside the folder on
+// purpose (a result folder on another disk) is taken as part of it.
+bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path,
+                       bool linksFollowed = false);
 // nameStaysInFolder with its message: false after FILNAM 50 naming the name
 // and the folder, with a positive status.
-bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status);
+bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status,
+                  bool linksFollowed = false);
 // Subfolders of a folder (pattern: the folder, the separator and "*.*"),
 // the parent folder as "<-" (except at the root of the file system), sorted
 // by character codes, each cut or blank-padded to the length of names[0]

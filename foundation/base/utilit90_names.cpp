@@ -227,7 +227,7 @@ void GETDIRNM(std::string_view pattern, std::span<std::string> names, int32_t& c
     }
 }
 
-bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path) {
+bool nameStaysInFolder(std::string_view folder, std::string_view name, std::string& path, bool linksFollowed) {
     namespace fs = std::filesystem;
     std::string base(FIXEDTEXT::trimRight(folder));
     std::string file(FIXEDTEXT::trimRight(name));
@@ -254,6 +254,7 @@ bool nameStaysInFolder(std::string_view folder, std::string_view name, std::stri
     const fs::path joined = fs::path(base.empty() ? std::string(".") : base) / fs::path(file);
     path = (fs::path(base + (separated ? "" : "/")) / fs::path(file)).lexically_normal().string();
     if (base.empty()) path = fs::path(file).lexically_normal().string();
+    if (linksFollowed) return true;
     // Through the file system: the parts that exist, their links followed,
     // lie below the folder as its own links resolve it.
     std::error_code ec;
@@ -265,8 +266,9 @@ bool nameStaysInFolder(std::string_view folder, std::string_view name, std::stri
     return !inside.empty() && *inside.begin() != "..";
 }
 
-bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status) {
-    if (nameStaysInFolder(folder, name, path)) return true;
+bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& path, int32_t& status,
+                  bool linksFollowed) {
+    if (nameStaysInFolder(folder, name, path, linksFollowed)) return true;
     CatValues values;
     values.a(FIXEDTEXT::trimRight(name), 64);
     std::string shown(FIXEDTEXT::trimRight(folder));

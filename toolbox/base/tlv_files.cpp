@@ -160,18 +160,26 @@ bool outputInProject(std::string_view output, int32_t& status) {
     const std::string given = FIXEDTEXT::trimRight(output);
     fs::path folder = fs::path(given).parent_path();
     if (folder.is_absolute()) {
-        // An absolute name is taken by its part below the project; one
+        // An absolute name is taken by its part below the project, read as
+        // written (a folder linked inside the project belongs to it) or, for
+        // a project reached through a link, with the links resolved; one
         // elsewhere is named whole in the message.
-        std::error_code ec;
-        const fs::path root = fs::weakly_canonical(fs::path(project), ec);
-        const fs::path below = ec ? fs::path() : fs::weakly_canonical(folder, ec).lexically_relative(root);
+        const auto inside = [](const fs::path& part) { return !part.empty() && *part.begin() != ".."; };
+        fs::path below = folder.lexically_normal().lexically_relative(fs::path(project).lexically_normal());
+        if (!inside(below)) {
+            std::error_code ec;
+            const fs::path root = fs::weakly_canonical(fs::path(project), ec);
+            below = ec ? fs::path() : fs::weakly_canonical(folder, ec).lexically_relative(root);
+            if (ec) below.clear();
+        }
         std::string path;
-        if (ec || below.empty() || *below.begin() == "..") return PATHINFOLDER(project, given, path, status);
+        if (!inside(below)) return PATHINFOLDER(project, given, path, status, true);
         folder = below;
     }
+    // Links the user made inside the project are followed: users link result
+    // folders on purpose, and the output is written through them.
     std::string path;
-    if (PATHINFOLDER(project, folder.string(), path, status)) return true;
-    return false;
+    return PATHINFOLDER(project, folder.string(), path, status, true);
 }
 
 }  // namespace TLV

@@ -60,8 +60,9 @@ int32_t TLVSYS(std::span<const std::string> arguments, int32_t& status);
 // Whether a tool may write the file a user named (in a file dialog, a
 // typed field or a command line): its folder stays in the project folder
 // (GIBCWD) by the rule both programs share (PATHINFOLDER): no ".." above
-// it, no absolute path elsewhere, no linked folder that leads out of it.
-// An output file that is itself a link is written through it. False after
+// it, no absolute path elsewhere. Links the user made inside the project
+// are followed: a linked result folder, or an output file that is itself a
+// link, is written through the link. False after
 // FILNAM 50 (the name and the project folder), status positive.
 bool outputInProject(std::string_view output, int32_t& status);
 // Forgets the project folder and the ISOFALTER result (tests).

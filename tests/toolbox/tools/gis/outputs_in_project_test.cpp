@@ -1,11 +1,11 @@
 // Files the tools write where a user named them: the output chosen in a
 // save dialog (Gistolin's line file) and the outputs written beside a
 // chosen source (Tlvtodbf's points table, Tlvclip's results). A name
-// outside the project, as an absolute path, through ".." or through a
-// linked folder that leads out of it, is refused with FILNAM 50 before
-// anything is written: status positive, nothing written outside the
-// project, the project's files as they were. An output that is itself a
-// link is written through it.
+// outside the project, as an absolute path or through "..", is refused
+// with FILNAM 50 before anything is written: status positive, nothing
+// written outside the project, the project's files as they were. Links
+// made inside the project are followed: a linked result folder and an
+// output that is itself a link are written through them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,12 +107,8 @@ TEST_F(OutputsInProject, ANameOutsideTheProjectIsRefusedAndNothingIsWritten) {
          [](OutputsInProject& t) { return t.gistolin((t.outside_ / "x").string()); }},
         {"Gistolin, output through ..",
          [](OutputsInProject& t) { return t.gistolin(fs::relative(t.outside_, t.iso_).string() + "/x"); }},
-        {"Gistolin, output in a linked folder that leads out",
-         [](OutputsInProject& t) { return t.gistolin((t.iso_ / "linked" / "x").string()); }},
         {"Tlvtodbf, the table beside a source elsewhere",
          [](OutputsInProject& t) { return t.tlvtodbf(t.outside_ / "plan.lin"); }},
-        {"Tlvtodbf, the table beside a source in a linked folder",
-         [](OutputsInProject& t) { return t.tlvtodbf(t.iso_ / "linked" / "plan.lin"); }},
         {"Tlvclip, the results beside a file elsewhere",
          [](OutputsInProject& t) { return t.tlvclip(t.outside_ / "plan.lin"); }},
     };
@@ -129,9 +125,10 @@ TEST_F(OutputsInProject, ANameOutsideTheProjectIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(outside_ / "plan.dbf"));
 }
 
-// The same tools with names in the project: an absolute path below it and
-// an output file that is a link to a file elsewhere (written through the
-// link, as users link result files on purpose).
+// The same tools with names in the project: an absolute path below it, an
+// output file that is a link to a file elsewhere and an output in a folder
+// linked inside the project (written through the link, as users link
+// result folders on purpose).
 TEST_F(OutputsInProject, ANameInTheProjectIsWritten) {
     EXPECT_EQ(gistolin((iso_ / "chosen").string(), true), 0) << testing::PrintToString(boxTexts());
     const LineFile written = readLineFile((iso_ / "chosen.lin").string());
@@ -144,9 +141,16 @@ TEST_F(OutputsInProject, ANameInTheProjectIsWritten) {
     EXPECT_TRUE(fs::is_symlink(iso_ / "through.lin"));
     EXPECT_EQ(readLineFile((outside_ / "target.lin").string()).elements.size(), 3u);
 
+    EXPECT_EQ(gistolin((iso_ / "linked" / "x").string(), true), 0) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(readLineFile((outside_ / "x.lin").string()).elements.size(), 3u);
+    EXPECT_TRUE(fs::is_symlink(iso_ / "linked"));
+
     ok();  // Tlvtodbf's window: the proposed extent
     EXPECT_EQ(tlvtodbf(iso_ / "plan.lin"), 0) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::exists(iso_ / "plan.dbf"));
+    ok();
+    EXPECT_EQ(tlvtodbf(iso_ / "linked" / "plan.lin"), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(outside_ / "plan.dbf"));
 }
 
 }  // namespace

@@ -234,17 +234,14 @@ TEST_F(HydrographTables, ACancelledChoiceLeavesTheSeriesWithoutATable) {
 }
 
 // A table named outside the project in the save dialog: as an absolute
-// path elsewhere, through ".." or in a linked folder that leads out of the
-// project. Refused with FILNAM 50, status positive, nothing written there
-// or in the project.
+// path elsewhere or through "..". Refused with FILNAM 50, status positive,
+// nothing written there or in the project.
 TEST_F(HydrographTables, ATableNamedOutsideTheProjectIsRefused) {
     const fs::path outside = root_.parent_path() / "elsewhere";
     fs::create_directories(outside);
     fs::create_directories(project_ / "gangline");
-    fs::create_symlink(outside, project_ / "gangline" / "linked");
     const std::string names[] = {(outside / "river.txt").string(),
-                                 fs::relative(outside, project_ / "gangline").string() + "/river.txt",
-                                 (project_ / "gangline" / "linked" / "river.txt").string()};
+                                 fs::relative(outside, project_ / "gangline").string() + "/river.txt"};
     const std::vector<float> times = {86400.0f}, flows = {0.001f};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -254,8 +251,7 @@ TEST_F(HydrographTables, ATableNamedOutsideTheProjectIsRefused) {
         EXPECT_GT(status, 0);
         EXPECT_TRUE(boxShown("A file name leaves its folder")) << testing::PrintToString(boxTexts());
         EXPECT_TRUE(fs::is_empty(outside));
-        for (const auto& f : fs::directory_iterator(project_ / "gangline"))
-            if (f.path().filename() != "linked") ADD_FAILURE() << f.path();
+        for (const auto& f : fs::directory_iterator(project_ / "gangline")) ADD_FAILURE() << f.path();
     }
 }
 

@@ -148,15 +148,14 @@ TEST_F(Tlvgprep, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
     EXPECT_EQ(e->y, (std::vector<double>{2, 4}));
 }
 
-// A text outside the project, by an absolute path or through a linked
-// folder that leads out: its line file would be written beside it.
-// Refused with FILNAM 50, status positive, nothing written there.
+// A text outside the project, by an absolute path or through "..": its
+// line file would be written beside it. Refused with FILNAM 50, status
+// positive, nothing written there.
 TEST_F(Tlvgprep, ATextOutsideTheProjectGetsNoLineFileBesideIt) {
     const fs::path outside = root_.parent_path() / "elsewhere";
     fs::create_directories(outside);
-    fs::create_symlink(outside, folder_ / "linked");
     std::ofstream(outside / "levels.txt", std::ios::binary) << "Datum h\n01.05.2001 112.35\n02.05.2001 112.40\n";
-    for (const fs::path& in : {outside / "levels.txt", folder_ / "linked" / "levels.txt"}) {
+    for (const fs::path& in : {outside / "levels.txt", folder_ / fs::relative(outside / "levels.txt", folder_)}) {
         SCOPED_TRACE(in.string());
         int32_t status = 0;
         HYDROGRAPH::TLVGPREP(in.string(), status);
