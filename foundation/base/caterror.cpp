@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "caterror_internal.h"
 #include "catertxt.h"
 #include "console.h"
 #include "face.h"
@@ -15,13 +16,8 @@
 #include "geoutil_text.h"
 #include "routine.h"
 #include "runsettings.h"
-#include "safefile.h"
 #include "subsystem.h"
 #include "utilit90.h"
-
-#ifndef VELDRA_COMPILER_NAME
-#define VELDRA_COMPILER_NAME "GNU C++ compiler"
-#endif
 
 namespace ERRORLOGMOD {
 namespace {
@@ -40,10 +36,21 @@ const std::string& messageText() {
     return g_state.messageText;
 }
 
-void reset() {
-    SAFEFILE::setSignalNotes({});
-    if (g_state.protocolUnit != 0) UNITS::close(g_state.protocolUnit);
-    g_state = State{};
+bool findMessage(const CatalogLines& lines, int32_t lineCount, int32_t number, int32_t& first, int32_t& last) {
+    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
+    first = -1;
+    for (int32_t k = 0; k < lineCount; ++k) {
+        const std::string& l = lines[k];
+        if (l.size() >= 6 && l[5] != ' ' && l.compare(0, 4, numberText) == 0) {
+            first = k;
+            break;
+        }
+    }
+    if (first < 0) return false;
+    last = first;
+    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
+        ++last;
+    return true;
 }
 
 }  // namespace ERRORLOGMOD
@@ -52,7 +59,8 @@ namespace {
 
 using ERRORLOGMOD::state;
 
-constexpr int32_t kLineWidth = 81;
+using ERRORLOGMOD::findMessage;
+using ERRORLOGMOD::kLineWidth;
 
 using ERRORLOGMOD::kError4;
 using ERRORLOGMOD::kError5;
@@ -84,25 +92,6 @@ void writeTracebackLine(const std::array<std::string, 50>& stack, int32_t first,
     CATLIN(line);
 }
 
-// The first and last line of a message in the lines of its section (a
-// header line with its number, then at most 24 continuation lines); false
-// when the section has no such message.
-bool findMessage(const CatalogLines& lines, int32_t lineCount, int32_t number, int32_t& first, int32_t& last) {
-    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
-    first = -1;
-    for (int32_t k = 0; k < lineCount; ++k) {
-        const std::string& l = lines[k];
-        if (l.size() >= 6 && l[5] != ' ' && l.compare(0, 4, numberText) == 0) {
-            first = k;
-            break;
-        }
-    }
-    if (first < 0) return false;
-    last = first;
-    while (last + 1 < lineCount && last + 1 - first < 25 && lines[last + 1].compare(0, 6, "      ") == 0)
-        ++last;
-    return true;
-}
 
 // Console and protocol output of the catalog's failures.
 void reportFailure(std::string_view text, bool emptyLineOnConsole, bool emptyLineInProtocol, bool coloured,
@@ -165,7 +154,7 @@ void CATERR(std::string_view name) {
 void CATLIN(std::string_view line) {
     const auto& st = state();
     if (st.protocolUnit == 0) return;
-    std::FILE* f = UNITS::handle(st.protocolUnit);
+    std::FILE* f = st.protocolFile;
     if (f == nullptr) return;
     const std::string text = FIXEDTEXT::trimRight(line);
     std::fwrite(text.data(), 1, text.size(), f);
@@ -181,123 +170,8 @@ void OUTMESS(std::string_view line) {
     CONSOLE::writeFree(text);
 }
 
-void CATCLS() {
-    auto& st = state();
-    SAFEFILE::setSignalNotes({});
-    if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
-    st.protocolUnit = 0;
-}
-
 }  // namespace ERRORLOGMOD
 
-namespace {
-
-[[noreturn]] void protocolFailure(std::string_view unitName) {
-    CONSOLE::writeLine("");
-    CONSOLE::writeLine(std::string(" Error 2 in CATERR: i/o-error unit ") + std::string(unitName));
-    CONSOLE::stopProgram(8);
-}
-
-// Centring rule of the banner: the text's first L characters (L at most 60)
-// replace the middle of the frame line, the rest keeps the template.
-void centreInto(std::string& line, std::string_view text) {
-    std::string t = FIXEDTEXT::trimRight(text);
-    if (t.size() > 60) t.resize(60);
-    const size_t l = t.size();
-    const size_t start = 4 + (60 - l) / 2;  // 0-based column of 5 + (60 - L) div 2
-    line.replace(start, l, t);
-}
-
-std::string frameRow(std::string_view inner61) {
-    return FIXEDTEXT::fit("    |" + FIXEDTEXT::fit(inner61, 61) + "|", 72);
-}
-
-void writeBanner() {
-    const bool english = INSTALL.language == 1;
-    const std::string border = FIXEDTEXT::fit("    +" + std::string(61, '-') + "+", 72);
-
-    std::string version =
-        FIXEDTEXT::fit("    |" + std::string(24, ' ') + "TALVERON (TM)" + std::string(24, ' ') + "|", 72);
-    std::string versionText = "Veldra Version " + FIXEDTEXT::fit(INSTALL.versionLabel, 10) +
-                              (english ? ", Release  " : ", Release ") +
-                              FIXEDTEXT::fit(INSTALL.releaseText, 12);
-    centreInto(version, FIXEDTEXT::fit(versionText, 82));
-
-    std::string compiler(82, ' ');
-    GEOCENTR(61, VELDRA_COMPILER_NAME, compiler);
-    std::string compilerVersion(82, ' ');
-    GEOCENTR(61, std::string("Version ") + __VERSION__, compilerVersion);
-
-    int32_t year = 0, month = 0, day = 0;
-    GIBDAT(year, month, day);
-    char date[16];
-    if (english) {
-        std::snprintf(date, sizeof date, "%4d.%2d.%2d", year, month, day);
-    } else {
-        std::snprintf(date, sizeof date, "%2d.%2d.%4d", day, month, year);
-    }
-    std::string dateText =
-        FIXEDTEXT::fit(english ? "Protocol from" : "Protokoll vom", 14) + FIXEDTEXT::fit(date, 10);
-    for (size_t k = 14; k < 24; ++k) {
-        if (dateText[k] == ' ') dateText[k] = '0';
-    }
-    std::string dateLine =
-        FIXEDTEXT::fit("    |" + std::string(22, ' ') + "Protocol from ..." + std::string(22, ' ') + "|", 72);
-    centreInto(dateLine, dateText);
-
-    CATLIN(border);
-    CATLIN(version);
-    CATLIN(frameRow(compiler));
-    CATLIN(frameRow(compilerVersion));
-    CATLIN(dateLine);
-    CATLIN(border);
-    CATLIN("");
-}
-
-}  // namespace
-
-void CATINI(std::string_view programName, bool openProtocol) {
-    auto& st = state();
-    SAFEFILE::setSignalNotes({});
-    if (st.protocolUnit != 0) UNITS::close(st.protocolUnit);
-    for (auto& entry : st.traceback) entry.assign(8, ' ');
-    st.programName = FIXEDTEXT::fit(programName, 8);
-    CAPSLK(st.programName);
-    st.protocolUnit = 0;
-    st.noRepeats = false;
-    if (!openProtocol) return;
-
-    std::string path;
-    int32_t sp = 0, blk = 0, status = 0;
-    FILENAME("catpro", path, sp, blk, status);
-    if (status > 0) protocolFailure("caterr");
-    path = FIXEDTEXT::trimRight(path);
-    std::string lowered = path;
-    UNCAPSLK(lowered);
-    if (lowered.find("dummy") != std::string::npos) return;
-    // No name for the protocol: a file without a name cannot be opened.
-    if (path.empty()) protocolFailure("catpro");
-    // Paths keep their case here: file names are case-sensitive on this platform.
-    st.protocolPath = path;
-
-    const int32_t unit = LUNTMP();
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (ec) protocolFailure("catpro");
-    // The previous protocol becomes the backup, replacing an older one
-    // without a question: runs one after the other (scripts, "#run") keep
-    // the last two protocols and never wait for an answer.
-    const bool append = st.appendProtocol && exists;
-    if (exists && !append) {
-        std::string backup = path;
-        backup.back() = 'm';
-        FILRENAM(path, backup, status);
-        if (status > 0) protocolFailure("catpro");
-    }
-    if (!UNITS::open(unit, path, append ? "a" : "w")) protocolFailure("catpro");
-    st.protocolUnit = unit;
-    writeBanner();
-}
 
 // ---------------------------------------------------------------------------
 // Message catalog
@@ -559,48 +433,6 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     status = isError ? 4 : 0;
 }
 
-namespace ERRORLOGMOD {
-
-void noteSignalEnd(std::string_view section, int32_t number) {
-    auto& st = state();
-    if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr) return;
-    const int protocol = ::fileno(UNITS::handle(st.protocolUnit));
-    std::string key = FIXEDTEXT::fit(section, 8);
-    CAPSLK(key);
-    static CatalogLines lines;
-    int32_t lineCount = 0;
-    CATERTXT(key, lines, lineCount);
-    int32_t first = -1, last = -1;
-    if (!findMessage(lines, lineCount, number, first, last)) return;
-    std::vector<SAFEFILE::SignalNote> notes;
-    for (const int signal : SAFEFILE::endingSignals()) {
-        const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGQUIT";
-        CatValues values;
-        values.a(name, 8);
-        // As CATMESS shows it: an empty line and the header, then the
-        // filled lines (the console's without trailing blanks, in its
-        // encoding).
-        const std::string header = "Message " + ENCODE(number, 1, 4, 0).substr(0, 4) + " in " + key + ":";
-        std::string protocolText = "\n" + header + "\n";
-        std::string consoleText = "\n " + FIXEDTEXT::trimRight(header) + "\n";
-        int32_t consumed = 0;
-        bool filled = true;
-        for (int32_t k = first; k <= last && filled; ++k) {
-            std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
-            FieldFault fieldFault = FieldFault::None;
-            filled = fillLine(line, 6, kLineWidth, values.words(), values.count(), consumed, "iefar", fieldFault) ==
-                     LineFault::None;
-            const std::string output = FIXEDTEXT::trimRight(std::string_view(line).substr(4));
-            protocolText += output + "\n";
-            consoleText += CONSOLE::cp1252ToUtf8(output) + "\n";
-        }
-        if (!filled || consumed != values.count()) return;
-        notes.push_back(SAFEFILE::SignalNote{signal, {{protocol, protocolText}, {STDOUT_FILENO, consoleText}}});
-    }
-    SAFEFILE::setSignalNotes(std::move(notes));
-}
-
-}  // namespace ERRORLOGMOD
 
 // ---------------------------------------------------------------------------
 // Value lists
@@ -622,4 +454,3 @@ CatValues& CatValues::a(std::string_view text, int32_t width) {
     return *this;
 }
 
-VELDRA_SUBSYSTEM_AT(messages, ERRORLOGMOD::reset, kOpenFiles)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,6 +117,7 @@ struct State {
     std::array<std::string, 50> traceback{};  // names handed to CATERR, upper case
     std::string programName;                  // 8 characters, upper case
     int32_t protocolUnit = 0;                 // 0 while no protocol file is open
+    std::FILE* protocolFile = nullptr;        // the stream of the protocol's unit while open
     std::string protocolPath;                 // lower case
     // While set, CATINI keeps the protocol of the run before and appends to
     // it instead of making it the backup: a call that only writes files for

@@ -28,7 +28,6 @@
 #include "mcpu.h"
 #include "routine.h"
 #include "runsettings.h"
-#include "safefile.h"
 
 
 // ---------------------------------------------------------------------------
@@ -164,46 +163,6 @@ void FILEDELETE(std::string_view file, int32_t& status) {
         ERRORLOGMOD::OUTMESS(std::strerror(status));
         CATERR("filedelet");
     }
-}
-
-void FILRENAM(std::string_view oldPath, std::string_view newPath, int32_t& status) {
-    std::array<int32_t, 16> words{};
-    const std::string from = FIXEDTEXT::trimRight(oldPath);
-    const std::string to = FIXEDTEXT::trimRight(newPath);
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(from, ec);
-    if (ec) {
-        packName64(from, words);
-        CATMESS("TALVERON", 20, words, 16, status);
-        CATERR("filrenam");
-        return;
-    }
-    auto failed = [&] {
-        packName64(to, words);
-        CATMESS("TALVERON", 30, words, 16, status);
-        CATERR("filrenam");
-    };
-    if (!exists) {
-        // Without a source the target goes.
-        FILEDELETE(to, status);
-        if (status != 0) failed();
-        return;
-    }
-    // The rename replaces an existing target in one step; the target is
-    // never deleted before the source has taken its place. Between file
-    // systems the source is copied beside the target, renamed over it and
-    // then removed.
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        bool sourceFailed = false;
-        if (errno != EXDEV || !SAFEFILE::copyFile(from, to, -1, true, sourceFailed) ||
-            std::remove(from.c_str()) != 0)
-            return failed();
-    } else if (SAFEFILE::waitsForDisk()) {
-        // The rename on disk, so that a power failure cannot bring the old
-        // file back (a marker of an Unsynced turn does not wait for it).
-        SAFEFILE::syncFolder(SAFEFILE::folderOf(to));
-    }
-    status = 0;
 }
 
 bool FILEXIST(std::string_view file, std::string_view text) {

@@ -53,6 +53,123 @@ std::string encode(float v) {
 
 using Element = TLV::BlockElement;
 
+// 2. The axis texts of the comment lines (x or time, y, z) and, for a time
+// axis, the origin of its dates.
+void axisTexts(bool time, std::array<std::string, 3>& texts, double& origin) {
+    for (int32_t k = 0; k < LINEFILES.comments; ++k) {
+        const std::string line = FIXEDTEXT::fit(LINEFILES.comment[static_cast<size_t>(k)], 72);
+        if (begins(line, "*xdim:")) {
+            texts[0] = axisText(line);
+        } else if (time && begins(line, "*tdim:")) {
+            if (line[6] == 'k' || line[7] == 'k') {
+                texts[0] = FIXEDTEXT::fit("k 01.01.2000", 32);
+                std::string d = "01.01.2000";
+                GEODAD(d, origin, 1);
+            } else {
+                std::string unit = line.substr(6, 4) + " ";
+                if (unit[1] == ' ') unit[2] = unit[3] = ' ';
+                texts[0] = FIXEDTEXT::fit(unit, 32);
+                origin = 0.0;
+            }
+        } else if (begins(line, "*ydim:")) {
+            texts[1] = axisText(line);
+        } else if (begins(line, "*zdim:")) {
+            texts[2] = axisText(line);
+        }
+    }
+}
+
+// 7. The files of an earlier export of the name go first; false (GRAPHIK
+// 20, status) when one cannot be removed.
+bool removeStaleFiles(const std::string& name, int32_t& status) {
+    for (size_t k = 0; k < 12; ++k) {
+        const std::string stem = FIXEDTEXT::trimRight(name);
+        const std::string old = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + std::string(kKinds.substr(3 * k, 3));
+        std::error_code ec;
+        fs::remove(old, ec);
+        if (ec) {
+            CatValues v;
+            v.a(FIXEDTEXT::fit(old, 64), 64);
+            CATMESS("GRAPHIK", 20, v, status);
+            return false;
+        }
+    }
+    return true;
+}
+
+// 17. A label or legend file beside the export: the lines of the named
+// array (count of them, or all when count is negative) with CR LF; false
+// (GRAPHIK 30, status) when it cannot be written.
+bool sideFile(const std::string& name, const char* array, int32_t count, const char* kind, int32_t& status) {
+    const int32_t index = MEMNR(array);
+    if (index == 0) return true;
+    if (count < 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        if (status > 0) return false;
+        count = d1;
+    }
+    std::string bytes;
+    for (int32_t k = 1; k <= count; ++k) {
+        std::string text(72, ' ');
+        MEMRC1(index, text, k, k, status);
+        if (status > 0) return false;
+        bytes += FIXEDTEXT::trimRight(text) + "\r\n";
+    }
+    const std::string stem = FIXEDTEXT::trimRight(name);
+    const std::string file = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + kind;
+    if (SAFEFILE::writeFile(file, bytes)) return true;
+    CatValues v;
+    v.a(FIXEDTEXT::fit(file, 64), 64);
+    CATMESS("GRAPHIK", 30, v, status);
+    return false;
+}
+
+// The step of an axis frame's text (0 when it reads as no number).
+float stepOf(const std::string& t) {
+    std::string s = t;
+    float v = 0.0f;
+    int32_t flag = 0;
+    GEOREA(s, v, flag);
+    return flag == 0 ? v : 0.0f;
+}
+
+// 2.-5. The limits of an axis frame: x from the first frame, the value axis
+// (y, or z in the z layer) from each with its step.
+void takeFrame(bool first, const Element& e, std::span<const double> x, std::span<const double> y,
+               std::array<float, 9>& lim) {
+    float lo = 1e38f, hi = -1e38f;
+    for (int32_t k = 0; k < std::min(e.np, 5); ++k) {
+        if (first) {
+            lim[0] = std::min(lim[0], static_cast<float>(x[static_cast<size_t>(k)]));
+            lim[1] = std::max(lim[1], static_cast<float>(x[static_cast<size_t>(k)]));
+        }
+        lo = std::min(lo, static_cast<float>(y[static_cast<size_t>(k)]));
+        hi = std::max(hi, static_cast<float>(y[static_cast<size_t>(k)]));
+    }
+    const bool z = BLOCK.layer == FIXEDTEXT::fit(kZLayer, 32);
+    float* a = z ? &lim[6] : &lim[3];
+    if (first) {
+        a[0] = lo;
+        a[1] = hi;
+        a[2] = stepOf(e.text);
+    } else {
+        a[0] = std::min(a[0], lo);
+        a[1] = std::max(a[1], hi);
+        if (a[2] == 0.0f) a[2] = stepOf(e.text);
+    }
+}
+
+// A value on a limit as a double against the limit's single-precision
+// value (a few of its units in the last place off) is put on the limit, so
+// that a curve or point on a limit stays.
+double onLimit(double v, double a, double b) {
+    const double low = std::min(a, b), high = std::max(a, b);
+    if (v < low && low - v <= 1.0e-6 * std::max(1.0, std::fabs(low))) return low;
+    if (v > high && v - high <= 1.0e-6 * std::max(1.0, std::fabs(high))) return high;
+    return v;
+}
+
 void export_(bool time, std::string& name, std::span<double> x, std::span<double> y, int32_t maxPoints,
              std::span<double> xs, std::span<double> ys, bool& cancelled, int32_t& status, bool dialog = true) {
     status = 0;
@@ -83,62 +200,13 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     int32_t p = 0;
     Element e;
     ISOBLKRD(xs, ys, p, e, x, y, 5, status);
-    for (int32_t k = 0; k < LINEFILES.comments; ++k) {
-        const std::string line = FIXEDTEXT::fit(LINEFILES.comment[static_cast<size_t>(k)], 72);
-        if (begins(line, "*xdim:")) {
-            texts[0] = axisText(line);
-        } else if (time && begins(line, "*tdim:")) {
-            if (line[6] == 'k' || line[7] == 'k') {
-                texts[0] = FIXEDTEXT::fit("k 01.01.2000", 32);
-                std::string d = "01.01.2000";
-                GEODAD(d, origin, 1);
-            } else {
-                std::string unit = line.substr(6, 4) + " ";
-                if (unit[1] == ' ') unit[2] = unit[3] = ' ';
-                texts[0] = FIXEDTEXT::fit(unit, 32);
-                origin = 0.0;
-            }
-        } else if (begins(line, "*ydim:")) {
-            texts[1] = axisText(line);
-        } else if (begins(line, "*zdim:")) {
-            texts[2] = axisText(line);
-        }
-    }
+    axisTexts(time, texts, origin);
     std::array<float, 9> lim{1e38f, -1e38f, 0.0f, 1e38f, -1e38f, 0.0f, 1e38f, -1e38f, 0.0f};
-    auto stepOf = [](const std::string& t) {
-        std::string s = t;
-        float v = 0.0f;
-        int32_t flag = 0;
-        GEOREA(s, v, flag);
-        return flag == 0 ? v : 0.0f;
-    };
-    auto takeFrame = [&](bool first) {
-        float lo = 1e38f, hi = -1e38f;
-        for (int32_t k = 0; k < std::min(e.np, 5); ++k) {
-            if (first) {
-                lim[0] = std::min(lim[0], static_cast<float>(x[static_cast<size_t>(k)]));
-                lim[1] = std::max(lim[1], static_cast<float>(x[static_cast<size_t>(k)]));
-            }
-            lo = std::min(lo, static_cast<float>(y[static_cast<size_t>(k)]));
-            hi = std::max(hi, static_cast<float>(y[static_cast<size_t>(k)]));
-        }
-        const bool z = BLOCK.layer == FIXEDTEXT::fit(kZLayer, 32);
-        float* a = z ? &lim[6] : &lim[3];
-        if (first) {
-            a[0] = lo;
-            a[1] = hi;
-            a[2] = stepOf(e.text);
-        } else {
-            a[0] = std::min(a[0], lo);
-            a[1] = std::max(a[1], hi);
-            if (a[2] == 0.0f) a[2] = stepOf(e.text);
-        }
-    };
-    takeFrame(true);
+    takeFrame(true, e, x, y, lim);
     const bool twoAxes = !FIXEDTEXT::isBlank(texts[2]);
     if (twoAxes) {
         ISOBLKRD(xs, ys, p, e, x, y, 5, status);
-        takeFrame(false);
+        takeFrame(false, e, x, y, lim);
     }
     // 6. The limits dialog.
     lim[2] = 0.0f;
@@ -158,18 +226,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         }
     }
     // 7. Stale files.
-    for (size_t k = 0; k < 12; ++k) {
-        const std::string stem = FIXEDTEXT::trimRight(name);
-        const std::string old = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + std::string(kKinds.substr(3 * k, 3));
-        std::error_code ec;
-        fs::remove(old, ec);
-        if (ec) {
-            CatValues v;
-            v.a(FIXEDTEXT::fit(old, 64), 64);
-            CATMESS("GRAPHIK", 20, v, status);
-            return fail();
-        }
-    }
+    if (!removeStaleFiles(name, status)) return fail();
     // 8. Header lines and the plot space.
     const double W = MEMNR(ARR::isolab) != 0 && MEMNR(ARR::isoleg) != 0 ? 40000.0 : 45000.0;
     if (lim[3] > -5e37f) {
@@ -267,15 +324,6 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         const bool zAxis = valueAxis == 2;
         const double lo = zAxis ? z0 : y0, hi = zAxis ? z1 : y1;
         const auto n = static_cast<size_t>(e.np);
-        // A value on a limit as a double against the limit's single-
-        // precision value (a few of its units in the last place off) is
-        // put on the limit, so that a curve or point on a limit stays.
-        auto onLimit = [](double v, double a, double b) {
-            const double low = std::min(a, b), high = std::max(a, b);
-            if (v < low && low - v <= 1.0e-6 * std::max(1.0, std::fabs(low))) return low;
-            if (v > high && v - high <= 1.0e-6 * std::max(1.0, std::fabs(high))) return high;
-            return v;
-        };
         for (size_t k = 0; k < n; ++k) {
             bx[k] = toPlot(onLimit(x[k], x0, x1), x0, x1, W);
             by[k] = toPlot(onLimit(y[k], lo, hi), lo, hi, 30000.0);
@@ -312,31 +360,8 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
         if (status > 0) return fail();
     }
     // 17. Label and legend files.
-    auto sideFile = [&](const char* array, int32_t count, const char* kind) {
-        const int32_t index = MEMNR(array);
-        if (index == 0) return true;
-        if (count < 0) {
-            int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-            MEMDIM(index, length, d1, d2, d3, d4, status);
-            if (status > 0) return false;
-            count = d1;
-        }
-        std::string bytes;
-        for (int32_t k = 1; k <= count; ++k) {
-            std::string text(72, ' ');
-            MEMRC1(index, text, k, k, status);
-            if (status > 0) return false;
-            bytes += FIXEDTEXT::trimRight(text) + "\r\n";
-        }
-        const std::string stem = FIXEDTEXT::trimRight(name);
-        const std::string file = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + kind;
-        if (SAFEFILE::writeFile(file, bytes)) return true;
-        CatValues v;
-        v.a(FIXEDTEXT::fit(file, 64), 64);
-        CATMESS("GRAPHIK", 30, v, status);
-        return false;
-    };
-    if (!sideFile(ARR::isolab, 21, "lab") || !sideFile(ARR::isoleg, -1, "leg")) return fail();
+    if (!sideFile(name, ARR::isolab, 21, "lab", status) || !sideFile(name, ARR::isoleg, -1, "leg", status))
+        return fail();
     // 18. The message.
     const std::string stem = FIXEDTEXT::trimRight(name);
     name = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + "lin";

@@ -253,6 +253,91 @@ bool placeSet(SAFEFILE::StagingFolder& staging, const std::string& stagedStem, c
     return set.place(&failedTarget) || refused(failedTarget);
 }
 
+// 10. The deactivated layers: listed in a box that asks whether they go
+// from the graphic (2, the visibility mode that drops them) or stay (1);
+// a refusal leaves no layer to write (LAYERS.count 0).
+int32_t deactivatedLayers(const Job& j, int32_t layerCount) {
+    int32_t visibilityMode = 1;
+    if (layerCount >= 2) {
+        const bool english = INSTALL.language == 1;
+        std::vector<std::string> lines{std::string()};
+        int32_t unlisted = 0;
+        for (int32_t k = 2; k <= std::min(layerCount, LayerTable::kLayers); ++k) {
+            if (LAYERS.visible[static_cast<size_t>(k - 1)]) continue;
+            if (lines.size() < 19)
+                lines.push_back(FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k - 1)], 64));
+            else
+                ++unlisted;
+        }
+        // The layers beyond the list go as well: the list says how many.
+        if (unlisted > 0)
+            lines.push_back(FIXEDTEXT::fit((english ? "... and " : "... und ") + std::to_string(unlisted) +
+                                               (english ? " more invisible layers" : " weitere unsichtbare Layer"),
+                                           64));
+        if (lines.size() > 1 && !BLOCK.diagram) {
+            const bool plain = j.temporary || j.transform;
+            lines[0] = plain ? (english ? "Invisible layers are deleted" : "Layer aus der Grafik entfernen")
+                             : (english ? "Delete deactivated layers from graphics"
+                                        : "Deaktivierte Layer aus der Grafik entfernen");
+            if (GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3)) {
+                const std::string sure =
+                    english ? (plain ? "If you are sure, that you not need this layers, then answer with yes"
+                                     : "If you are sure that you not need these layers anymmore, click yes")
+                            : (j.transform ? "Sind Sie ganz sicher, dass Sie diese Layer nicht mehr ben\xF6tigen?"
+                                           : "Sind Sie sicher, dass Sie diese Layer nicht mehr ben\xF6tigen");
+                if (DAFFIRM(sure, 2))
+                    visibilityMode = 2;
+                else
+                    LAYERS.count = 0;
+            } else if (plain) {
+                LAYERS.count = 0;
+            }
+        }
+    }
+    return visibilityMode;
+}
+
+// 17.-21. The frame file (when no line file holds the frame), the label and
+// legend files and the layer visibility file; false on a failure (status).
+bool sideFiles(Job& j, std::span<double> x, std::span<double> y, int32_t layerCount, int32_t visibilityMode,
+               int32_t& status) {
+    // 17. The frame file.
+    if (!j.linFrame) {
+        const std::string b = FIXEDTEXT::trimRight(j.name);
+        const std::string frame = (b.size() >= 4 ? b.substr(0, b.size() - 4) : b) + ".lin";
+        const std::string keep = j.name;
+        j.name = frame;
+        j.rectangle(x, y);
+        if (!j.put(5, 1, -1.0e38f, 1, 0, 0, j.frameText(), x.first(5), y.first(5)) || !j.closeFile()) return false;
+        j.name = keep;
+    }
+    // 19.-20. Label and legend files.
+    const int32_t lab = MEMNR(ARR::isolab);
+    if (lab != 0) {
+        std::string line(72, ' ');
+        MEMRC1(lab, line, 1, 1, status);
+        if (status > 0) return false;
+        if (j.temporary || line.compare(0, 19, "no label and legend") != 0) {
+            j.name = withKind(j.name, "lab");
+            if (!linesFile(j, lab, 21, j.name)) return false;
+        }
+    }
+    const int32_t leg = MEMNR(ARR::isoleg);
+    if (leg != 0) {
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(leg, length, d1, d2, d3, d4, status);
+        if (status > 0) return false;
+        j.name = withKind(j.name, "leg");
+        if (!linesFile(j, leg, d1, j.name)) return false;
+    }
+    // 21. The layer visibility file.
+    if (!j.temporary && !j.transform && !BLOCK.diagram) {
+        ISOLAYVWT(j.name, layerCount, visibilityMode, status);
+        if (status > 0) return false;
+    }
+    return true;
+}
+
 void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, std::span<double> xs,
          std::span<double> ys, int32_t /*capacity*/, int32_t& status) {
     status = 0;
@@ -338,43 +423,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     std::vector<double> px(kWork), py(kWork);
     bool announce = false;  // "saved" once the set is in place
     // 10. Deactivated layers.
-    int32_t visibilityMode = 1;
-    if (layerCount >= 2) {
-        const bool english = INSTALL.language == 1;
-        std::vector<std::string> lines{std::string()};
-        int32_t unlisted = 0;
-        for (int32_t k = 2; k <= std::min(layerCount, LayerTable::kLayers); ++k) {
-            if (LAYERS.visible[static_cast<size_t>(k - 1)]) continue;
-            if (lines.size() < 19)
-                lines.push_back(FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k - 1)], 64));
-            else
-                ++unlisted;
-        }
-        // The layers beyond the list go as well: the list says how many.
-        if (unlisted > 0)
-            lines.push_back(FIXEDTEXT::fit((english ? "... and " : "... und ") + std::to_string(unlisted) +
-                                               (english ? " more invisible layers" : " weitere unsichtbare Layer"),
-                                           64));
-        if (lines.size() > 1 && !BLOCK.diagram) {
-            const bool plain = j.temporary || j.transform;
-            lines[0] = plain ? (english ? "Invisible layers are deleted" : "Layer aus der Grafik entfernen")
-                             : (english ? "Delete deactivated layers from graphics"
-                                        : "Deaktivierte Layer aus der Grafik entfernen");
-            if (GRWMESSG(lines, static_cast<int32_t>(lines.size()), 3)) {
-                const std::string sure =
-                    english ? (plain ? "If you are sure, that you not need this layers, then answer with yes"
-                                     : "If you are sure that you not need these layers anymmore, click yes")
-                            : (j.transform ? "Sind Sie ganz sicher, dass Sie diese Layer nicht mehr ben\xF6tigen?"
-                                           : "Sind Sie sicher, dass Sie diese Layer nicht mehr ben\xF6tigen");
-                if (DAFFIRM(sure, 2))
-                    visibilityMode = 2;
-                else
-                    LAYERS.count = 0;
-            } else if (plain) {
-                LAYERS.count = 0;
-            }
-        }
-    }
+    const int32_t visibilityMode = deactivatedLayers(j, layerCount);
     // 11. The first element again; its "*cut:" lines.
     p = 0;
     ISOBLKRD(xs, ys, p, blockElement, x, y, static_cast<int32_t>(room), status);
@@ -443,40 +492,8 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
         }
         if (endsWith(FIXEDTEXT::trimRight(j.name), "lin")) j.linFrame = true;
     }
-    // 17. The frame file.
-    if (!j.linFrame) {
-        const std::string b = FIXEDTEXT::trimRight(j.name);
-        const std::string frame = (b.size() >= 4 ? b.substr(0, b.size() - 4) : b) + ".lin";
-        const std::string keep = j.name;
-        j.name = frame;
-        j.rectangle(x, y);
-        if (!j.put(5, 1, -1.0e38f, 1, 0, 0, j.frameText(), x.first(5), y.first(5)) || !j.closeFile()) return failed();
-        j.name = keep;
-    }
-    // 19.-20. Label and legend files.
-    const int32_t lab = MEMNR(ARR::isolab);
-    if (lab != 0) {
-        std::string line(72, ' ');
-        MEMRC1(lab, line, 1, 1, status);
-        if (status > 0) return failed();
-        if (j.temporary || line.compare(0, 19, "no label and legend") != 0) {
-            j.name = withKind(j.name, "lab");
-            if (!linesFile(j, lab, 21, j.name)) return failed();
-        }
-    }
-    const int32_t leg = MEMNR(ARR::isoleg);
-    if (leg != 0) {
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(leg, length, d1, d2, d3, d4, status);
-        if (status > 0) return failed();
-        j.name = withKind(j.name, "leg");
-        if (!linesFile(j, leg, d1, j.name)) return failed();
-    }
-    // 21. The layer visibility file.
-    if (!j.temporary && !j.transform && !BLOCK.diagram) {
-        ISOLAYVWT(j.name, layerCount, visibilityMode, status);
-        if (status > 0) return failed();
-    }
+    // 17.-21. The frame, label, legend and layer visibility files.
+    if (!sideFiles(j, x, y, layerCount, visibilityMode, status)) return failed();
     if (!placeSet(staging, stagedStem, realStem, kinds, status)) return failed();
     j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
     if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
