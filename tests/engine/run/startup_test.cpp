@@ -605,6 +605,10 @@ TEST_F(StartupTest, FailedRunEndsAbnormallyWithItsTraceback) {
 }
 
 TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
+    // The child starts afresh: a child forked from this process would carry
+    // the thread team earlier tests left running, and the sanitizer's notes
+    // on those threads would follow the message the pattern ends with.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     writeProject(dir_);
     fs::remove(dir_ / "talveron.cfg");
     EXPECT_EXIT(
