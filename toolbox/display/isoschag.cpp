@@ -20,6 +20,7 @@
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_gangwindow.h"
+#include "toolbox/base/tlv_steps.h"
 
 namespace DISPLAY {
 
@@ -33,6 +34,7 @@ namespace {
 using COMPOSE::PAGE;
 using TLV::DRAW;
 using TLV::REQUESTS;
+using TLV::Step;
 
 constexpr const char* kScratch = "isodraw";
 constexpr int32_t kChunk = 32767;
@@ -123,249 +125,306 @@ struct Loop {
     void run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status);
 };
 
-void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status) {
-    status = 0;
+// How the loop goes on after a pass: a new pass from the window of the
+// level, the picture again, or the end (with the screen cleared or not).
+enum class Next { Outer, Inner, Leave, LeaveClear };
+
+// What the steps of one run of the loop share.
+struct LoopRun {
+    Loop& loop;
+    float& t0;
+    float& t1;
+    float f0, f1;
+    float& fs;
+    float s0, s1;
+    float& ss;
     bool edited = false;
-    VIEW.drawingStored = false;
-    DRAW.labelBlockSize = (!plot && (MEMNR(ARR::isolab) > 0 || MEMNR(ARR::isoleg) > 0)) ? 100000 : 0;
-    AREABOPN(kScratch, status);
-    if (status > 0) {
-        CATERR(own);
-        return;
+    bool screen = false;
+    int32_t level = 1;
+    Next next = Next::Outer;
+    std::array<float, 6> w{};
+    float stepF = 0.0f, stepS = 0.0f;
+
+    // The window of the current level; widen: the value ranges of a level
+    // below the full view widened as a zoom does, keep: and stored back.
+    void takeLevel(bool widen, bool keep) {
+        level = std::clamp(level, 1, DisplayState::kZoomLevels);
+        VIEW.zoomDepth = level;
+        w = Loop::window(level);
+        if (level == 1) {
+            stepF = loop.fullFirstStep, stepS = loop.fullSecondStep;
+        } else if (widen) {
+            stepF = 0.0f, stepS = 0.0f;
+            loop.widenValues(w, stepF, stepS);
+            if (keep) Loop::store(level, w);
+        } else {
+            stepF = 0.0f, stepS = 0.0f;
+        }
     }
+};
+
+// 1. The scratch arrays of the loop.
+Step openScratch(LoopRun& r, int32_t& status) {
+    Loop& l = r.loop;
+    VIEW.drawingStored = false;
+    DRAW.labelBlockSize = (!l.plot && (MEMNR(ARR::isolab) > 0 || MEMNR(ARR::isoleg) > 0)) ? 100000 : 0;
+    AREABOPN(kScratch, status);
+    if (status > 0) return Step::fail;
     std::array<int64_t, 5> chunks{};
     for (size_t k = 0; k < chunks.size(); ++k) chunks[k] = IAREA(k < 4 ? kChunk : 4096);
-    if (!AREA::enoughSpace("GRAPHIK", 10, status)) {
-        CATERR(own);
-        return;
-    }
+    if (!AREA::enoughSpace("GRAPHIK", 10, status)) return Step::fail;
     for (size_t k = 0; k < chunks.size(); ++k) {
         const size_t words = k < 4 ? static_cast<size_t>(kChunk) : 4096u;
         if (chunks[k] == 0) continue;
         auto bytes = AREA::bytes(chunks[k], words * sizeof(double));
-        scratch[k] = AREA::viewAs<double>(bytes, words);
+        l.scratch[k] = AREA::viewAs<double>(bytes, words);
     }
     // The drawing block starts empty.
-    if (scratch[0].size() >= 4) std::fill_n(scratch[0].begin(), 4, 0.0);
-    pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
+    if (l.scratch[0].size() >= 4) std::fill_n(l.scratch[0].begin(), 4, 0.0);
+    l.pageWidth = DRAW.labelBlockSize != 0 ? 40000.0 : 45000.0;
+    return Step::next;
+}
 
-    if (calendar()) {
-        calendarLimits(t0, t1);
+// 2. The full window opens the zoom history.
+Step fullWindow(LoopRun& r, int32_t&) {
+    Loop& l = r.loop;
+    const bool plot = l.plot;
+    float &t0 = r.t0, &t1 = r.t1;
+    if (l.calendar()) {
+        l.calendarLimits(t0, t1);
     } else if (!plot) {
         float step = 0.0f;
         TLV::GEOSCA(t0, t1, step);
     }
-    TLV::HYDROWINDOW.values = {t0, t1, f0, f1, fs, plot ? 0.0f : s0, plot ? 0.0f : s1, plot ? 0.0f : ss};
+    TLV::HYDROWINDOW.values = {t0, t1, r.f0, r.f1, r.fs, plot ? 0.0f : r.s0, plot ? 0.0f : r.s1, plot ? 0.0f : r.ss};
     REQUESTS.menuEvent = false;
     REQUESTS.fullMap = false;
     REQUESTS.redrawCounter = 0;
     DRAW.markerAsked = false;
-    fullFirstStep = fs;
-    fullSecondStep = ss;
-    int32_t level = 1;
-    store(1, {t0, t1, f0, f1, s0, s1});
+    l.fullFirstStep = r.fs;
+    l.fullSecondStep = r.ss;
+    r.level = 1;
+    Loop::store(1, {t0, t1, r.f0, r.f1, r.s0, r.s1});
     VIEW.zoomDepth = 1;
-    const bool screen = DRAW.device == TLV::kDeviceScreen;
+    r.screen = DRAW.device == TLV::kDeviceScreen;
+    return Step::next;
+}
 
-    enum class Next { Outer, Inner, Leave, LeaveClear };
-    Next next = Next::Outer;
-    std::array<float, 6> w{};
-    float stepF = 0.0f, stepS = 0.0f;
-    const auto takeLevel = [&](bool widen, bool keep) {
-        level = std::clamp(level, 1, DisplayState::kZoomLevels);
-        VIEW.zoomDepth = level;
-        w = window(level);
-        if (level == 1) {
-            stepF = fullFirstStep, stepS = fullSecondStep;
-        } else if (widen) {
-            stepF = 0.0f, stepS = 0.0f;
-            widenValues(w, stepF, stepS);
-            if (keep) store(level, w);
-        } else {
-            stepF = 0.0f, stepS = 0.0f;
-        }
-    };
-    const auto callTool = [&](bool drawing) -> bool {
-        TimeLoopCall call;
-        call.record = redrawRecord();
-        call.title = title;
-        call.blockX = xs, call.blockY = ys, call.capacity = capacity;
-        call.labelX = xs2, call.labelY = ys2, call.labelCapacity = capacity2;
-        call.bufferX = bx, call.bufferY = by, call.bufferSize = bufferSize;
-        call.scratch = scratch;
-        call.page = {0.0, pageWidth, 0.0, 30000.0};
-        const auto standIn = drawing ? timeLoopStandIns().draw : timeLoopStandIns().edit;
-        REQUESTS.promptField = 0;
-        if (standIn != nullptr)
-            standIn(call, status);
-        else if (drawing)
-            timeGraphDraw(call, status);
-        else
-            editTimeGraph(call, status);
-        if (status > 0) {
-            CATERR(own);
-            return false;
-        }
-        // A drawing stored into the graphic changes it as an edit does: the
-        // viewer then offers to save it.
-        edited = edited || TLV::BLOCK.graphicChanged || VIEW.drawingStored;
-        level = VIEW.zoomDepth;
-        if (plot) {
-            level = std::clamp(level, 1, DisplayState::kZoomLevels);
-            w = window(level);
-            stepS = 0.0f;
-            stepF = 0.0f;
-            TLV::GEOSCA(w[2], w[3], stepF);
-        } else {
-            takeLevel(true, true);
-        }
-        return true;
-    };
+// The editor or the drawing routine on the graphic; false after a message.
+bool callTool(LoopRun& r, bool drawing, int32_t& status) {
+    Loop& l = r.loop;
+    TimeLoopCall call;
+    call.record = l.redrawRecord();
+    call.title = l.title;
+    call.blockX = l.xs, call.blockY = l.ys, call.capacity = l.capacity;
+    call.labelX = l.xs2, call.labelY = l.ys2, call.labelCapacity = l.capacity2;
+    call.bufferX = l.bx, call.bufferY = l.by, call.bufferSize = l.bufferSize;
+    call.scratch = l.scratch;
+    call.page = {0.0, l.pageWidth, 0.0, 30000.0};
+    const auto standIn = drawing ? timeLoopStandIns().draw : timeLoopStandIns().edit;
+    REQUESTS.promptField = 0;
+    if (standIn != nullptr)
+        standIn(call, status);
+    else if (drawing)
+        timeGraphDraw(call, status);
+    else
+        editTimeGraph(call, status);
+    if (status > 0) return false;
+    // A drawing stored into the graphic changes it as an edit does: the
+    // viewer then offers to save it.
+    r.edited = r.edited || TLV::BLOCK.graphicChanged || VIEW.drawingStored;
+    r.level = VIEW.zoomDepth;
+    if (l.plot) {
+        r.level = std::clamp(r.level, 1, DisplayState::kZoomLevels);
+        r.w = Loop::window(r.level);
+        r.stepS = 0.0f;
+        r.stepF = 0.0f;
+        TLV::GEOSCA(r.w[2], r.w[3], r.stepF);
+    } else {
+        r.takeLevel(true, true);
+    }
+    return true;
+}
 
+// The rectangle or the menu choice after a picture; false when the user
+// left the graphic (the right button, or the program's end).
+bool waitForChoice(LoopRun& r, bool viaRequest, int32_t& choice, std::array<double, 4>& rect) {
+    double &x1 = rect[0], &x2 = rect[1], &y1 = rect[2], &y2 = rect[3];
+    REQUESTS.promptField = 0;
+    REQUESTS.redrawCounter = 0;
+    choice = 0;
     for (;;) {
-        if (next == Next::Outer) {
-            takeLevel(false, false);
-            PAGE.labelCornerX = PAGE.labelCornerY = COMPOSE::kUnset;
-            PAGE.legendCornerX = PAGE.legendCornerY = COMPOSE::kUnset;
-            next = Next::Inner;
-        }
-        if (next == Next::Leave || next == Next::LeaveClear) break;
-
-        // Draw, then wait.
-        VIEW.pageFullView = level == 1;
-        drawWindow(w, stepF, stepS, status);
-        if (status > 0) {
-            CATERR(own);
-            return;
-        }
-        if (screen) {
-            TLV::GRWSTATUS(2);
-            TLV::GRWSTATUS(3);
-            TLV::GRWSTATUS(5);
-            TLV::GRWSTATUS(7);
-        }
-        bool viaRequest = false;
-        if (REQUESTS.menuEvent) {
-            if (REQUESTS.mouseState == 3) {
-                REQUESTS.menuEvent = false;
-                next = plot ? Next::Leave : Next::LeaveClear;
-                continue;
-            }
-            if (REQUESTS.fullMap) {
-                REQUESTS.menuEvent = false;
-                level = 1;
-                next = Next::Outer;
-                continue;
-            }
+        x1 = x2 = y1 = y2 = 0.0;
+        REQUESTS.mouseState = 1;
+        TLV::GRAREC(x1, x2, y1, y2);
+        if (REQUESTS.mouseState == 3 || REQUESTS.exit) break;
+        if (!viaRequest) {
+            if (r.screen) TLV::GRWSTATUS(4);
             REQUESTS.menuEvent = false;
-            viaRequest = true;
         }
-        REQUESTS.promptField = 0;
-        REQUESTS.redrawCounter = 0;
-        int32_t choice = 0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (;;) {
-            x1 = x2 = y1 = y2 = 0.0;
-            REQUESTS.mouseState = 1;
-            TLV::GRAREC(x1, x2, y1, y2);
-            if (REQUESTS.mouseState == 3 || REQUESTS.exit) break;
-            if (!viaRequest) {
-                if (screen) TLV::GRWSTATUS(4);
-                REQUESTS.menuEvent = false;
-            }
-            choice = REQUESTS.promptField;
-            if (choice == 1) {
+        choice = REQUESTS.promptField;
+        if (choice == 1) {
+            REQUESTS.promptField = 0;
+            viaRequest = true;
+            continue;
+        }
+        break;
+    }
+    if (REQUESTS.mouseState == 3 || REQUESTS.exit) return false;
+    if (REQUESTS.fullMap && REQUESTS.menuEvent) choice = 3;
+    REQUESTS.menuEvent = false;
+    REQUESTS.promptField = 0;
+    return true;
+}
+
+// A rectangle zooms in; a click goes a level back or, in the full view,
+// ends the loop.
+void zoomByRectangle(LoopRun& r, const std::array<double, 4>& rect) {
+    const double x1 = rect[0], x2 = rect[1], y1 = rect[2], y2 = rect[3];
+    Loop& l = r.loop;
+    if (x1 != x2 && y1 != y2) {
+        // Zoom in: the rectangle in world values.
+        const COMPOSE::AxisTransform &tx = PAGE.xAxis, &ty = PAGE.yAxis, &tz = PAGE.zAxis;
+        std::array<float, 6> z{};
+        z[0] = static_cast<float>((std::min(x1, x2) - tx.offset) / tx.factor);
+        z[1] = static_cast<float>((std::max(x1, x2) - tx.offset) / tx.factor);
+        z[2] = static_cast<float>((std::min(y1, y2) - ty.offset) / ty.factor);
+        z[3] = static_cast<float>((std::max(y1, y2) - ty.offset) / ty.factor);
+        if (!l.plot && tz.factor != 0.0) {
+            z[4] = static_cast<float>((std::min(y1, y2) - tz.offset) / tz.factor);
+            z[5] = static_cast<float>((std::max(y1, y2) - tz.offset) / tz.factor);
+        }
+        if (l.calendar()) l.calendarLimits(z[0], z[1]);
+        r.stepF = 0.0f, r.stepS = 0.0f;
+        l.widenValues(z, r.stepF, r.stepS);
+        r.level = std::min(r.level + 1, DisplayState::kZoomLevels);
+        Loop::store(r.level, z);
+        VIEW.zoomDepth = r.level;
+        r.w = z;
+        r.next = Next::Inner;
+    } else if (r.level == 1) {
+        TLV::GRACLR();
+        r.next = Next::Leave;
+    } else if (REQUESTS.mouseState == 2) {
+        r.level = std::max(1, r.level - 1);
+        r.takeLevel(true, !l.plot);
+        r.next = Next::Inner;
+    } else {
+        r.level = 1;
+        r.next = Next::Outer;
+    }
+}
+
+// The menu choice: zoom back, full view, edit or draw, leave.
+Step menuChoice(LoopRun& r, int32_t choice, int32_t& status) {
+    switch (choice) {
+        case 2:
+            // Zoom back; a redraw request of the window's menu (fit to
+            // the window, a new character height) keeps the level.
+            if (REQUESTS.redrawCounter.exchange(0) == 0) r.level = std::max(1, r.level - 1);
+            r.takeLevel(true, !r.loop.plot);
+            r.next = Next::Inner;
+            break;
+        case 3:
+            r.level = 1;
+            r.next = Next::Outer;
+            break;
+        case 4:
+        case 5: {
+            if (!callTool(r, choice == 5, status)) return Step::fail;
+            const int32_t after = REQUESTS.promptField;
+            REQUESTS.promptField = 0;
+            if (choice == 4 && after == 5) {
+                if (!callTool(r, true, status)) return Step::fail;
+                r.next = REQUESTS.promptField == 6 ? Next::LeaveClear : Next::Inner;
                 REQUESTS.promptField = 0;
-                viaRequest = true;
-                continue;
+            } else {
+                r.next = after == 6 ? Next::LeaveClear : Next::Inner;
             }
             break;
         }
-        if (REQUESTS.mouseState == 3 || REQUESTS.exit) {
-            next = plot ? Next::Leave : Next::LeaveClear;
-            continue;
-        }
-        if (REQUESTS.fullMap && REQUESTS.menuEvent) choice = 3;
-        REQUESTS.menuEvent = false;
-        REQUESTS.promptField = 0;
+        case 6:
+            r.next = Next::LeaveClear;
+            break;
+        default:
+            r.next = Next::Inner;
+            break;
+    }
+    return Step::next;
+}
 
-        if (choice == 0) {
-            if (x1 != x2 && y1 != y2) {
-                // Zoom in: the rectangle in world values.
-                const COMPOSE::AxisTransform &tx = PAGE.xAxis, &ty = PAGE.yAxis, &tz = PAGE.zAxis;
-                std::array<float, 6> z{};
-                z[0] = static_cast<float>((std::min(x1, x2) - tx.offset) / tx.factor);
-                z[1] = static_cast<float>((std::max(x1, x2) - tx.offset) / tx.factor);
-                z[2] = static_cast<float>((std::min(y1, y2) - ty.offset) / ty.factor);
-                z[3] = static_cast<float>((std::max(y1, y2) - ty.offset) / ty.factor);
-                if (!plot && tz.factor != 0.0) {
-                    z[4] = static_cast<float>((std::min(y1, y2) - tz.offset) / tz.factor);
-                    z[5] = static_cast<float>((std::max(y1, y2) - tz.offset) / tz.factor);
-                }
-                if (calendar()) calendarLimits(z[0], z[1]);
-                stepF = 0.0f, stepS = 0.0f;
-                widenValues(z, stepF, stepS);
-                level = std::min(level + 1, DisplayState::kZoomLevels);
-                store(level, z);
-                VIEW.zoomDepth = level;
-                w = z;
-                next = Next::Inner;
-            } else if (level == 1) {
-                TLV::GRACLR();
-                next = Next::Leave;
-            } else if (REQUESTS.mouseState == 2) {
-                level = std::max(1, level - 1);
-                takeLevel(true, !plot);
-                next = Next::Inner;
-            } else {
-                level = 1;
-                next = Next::Outer;
-            }
-            continue;
-        }
-        switch (choice) {
-            case 2:
-                // Zoom back; a redraw request of the window's menu (fit to
-                // the window, a new character height) keeps the level.
-                if (REQUESTS.redrawCounter.exchange(0) == 0) level = std::max(1, level - 1);
-                takeLevel(true, !plot);
-                next = Next::Inner;
-                break;
-            case 3:
-                level = 1;
-                next = Next::Outer;
-                break;
-            case 4:
-            case 5: {
-                if (!callTool(choice == 5)) return;
-                const int32_t after = REQUESTS.promptField;
-                REQUESTS.promptField = 0;
-                if (choice == 4 && after == 5) {
-                    if (!callTool(true)) return;
-                    next = REQUESTS.promptField == 6 ? Next::LeaveClear : Next::Inner;
-                    REQUESTS.promptField = 0;
-                } else {
-                    next = after == 6 ? Next::LeaveClear : Next::Inner;
-                }
-                break;
-            }
-            case 6:
-                next = Next::LeaveClear;
-                break;
-            default:
-                next = Next::Inner;
-                break;
-        }
+// One picture and what the user does with it.
+Step pass(LoopRun& r, int32_t& status) {
+    const bool plot = r.loop.plot;
+    // Draw, then wait.
+    VIEW.pageFullView = r.level == 1;
+    r.loop.drawWindow(r.w, r.stepF, r.stepS, status);
+    if (status > 0) return Step::fail;
+    if (r.screen) {
+        TLV::GRWSTATUS(2);
+        TLV::GRWSTATUS(3);
+        TLV::GRWSTATUS(5);
+        TLV::GRWSTATUS(7);
     }
-    if (next == Next::LeaveClear) TLV::GRACLR();
-    if (!(plot && REQUESTS.mouseState == 3)) TLV::GRASTP();
+    bool viaRequest = false;
+    if (REQUESTS.menuEvent) {
+        if (REQUESTS.mouseState == 3) {
+            REQUESTS.menuEvent = false;
+            r.next = plot ? Next::Leave : Next::LeaveClear;
+            return Step::next;
+        }
+        if (REQUESTS.fullMap) {
+            REQUESTS.menuEvent = false;
+            r.level = 1;
+            r.next = Next::Outer;
+            return Step::next;
+        }
+        REQUESTS.menuEvent = false;
+        viaRequest = true;
+    }
+    int32_t choice = 0;
+    std::array<double, 4> rect{};
+    if (!waitForChoice(r, viaRequest, choice, rect)) {
+        r.next = plot ? Next::Leave : Next::LeaveClear;
+        return Step::next;
+    }
+    if (choice == 0) {
+        zoomByRectangle(r, rect);
+        return Step::next;
+    }
+    return menuChoice(r, choice, status);
+}
+
+// 3. The pictures, each from the window of its level, until the user
+// leaves the graphic.
+Step viewLoop(LoopRun& r, int32_t& status) {
+    for (;;) {
+        if (r.next == Next::Outer) {
+            r.takeLevel(false, false);
+            PAGE.labelCornerX = PAGE.labelCornerY = COMPOSE::kUnset;
+            PAGE.legendCornerX = PAGE.legendCornerY = COMPOSE::kUnset;
+            r.next = Next::Inner;
+        }
+        if (r.next == Next::Leave || r.next == Next::LeaveClear) return Step::next;
+        if (pass(r, status) == Step::fail) return Step::fail;
+    }
+}
+
+// 4. The screen left and the scratch arrays closed.
+Step closeScratch(LoopRun& r, int32_t& status) {
+    if (r.next == Next::LeaveClear) TLV::GRACLR();
+    if (!(r.loop.plot && REQUESTS.mouseState == 3)) TLV::GRASTP();
     AREABCLS(kScratch, status);
-    if (status > 0) {
-        CATERR(own);
-        return;
-    }
-    if (edited) TLV::BLOCK.graphicChanged = true;
+    if (status > 0) return Step::fail;
+    if (r.edited) TLV::BLOCK.graphicChanged = true;
     status = 0;
+    return Step::next;
+}
+
+void Loop::run(float& t0, float& t1, float f0, float f1, float& fs, float s0, float s1, float& ss, int32_t& status) {
+    status = 0;
+    LoopRun r{*this, t0, t1, f0, f1, fs, s0, s1, ss};
+    if (TLV::runSteps(r, status, {openScratch, fullWindow, viewLoop, closeScratch}) == Step::fail) CATERR(own);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_steps.h"
 #include "toolbox/util/tlv_encode.h"
 #include "foundation/base/utilit90.h"
 
@@ -45,6 +46,7 @@ SectionRedrawServices& sectionRedrawServices() {
 namespace {
 
 using TLV::DRAW;
+using TLV::Step;
 
 constexpr float kNoValue = 5.0e37f;
 constexpr char kEsc = '\x1B';
@@ -294,302 +296,324 @@ void parameterLabels() {
     }
 }
 
-}  // namespace
+// What the steps of a section redraw share.
+struct ShucRun {
+    const GraphicArrays& g;
+    Window& view;
+    float& exaggeration;
+    std::span<double> x, y;
+    int32_t device = 0;
+    bool screen = false;
+    int32_t maxPoints = 0;
+    float h = 0.0f, w = 0.0f;
+    int32_t colourLimit = 0;
+    int32_t pos = 0;
+    TLV::BlockElement element{};
+    // Labelled single points inside the window; -1 when too many to label.
+    int32_t n = 0;
+    std::string caption{};
+    ValueLabels valueLabels{};
 
-void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t& status) {
-    const std::string_view name = g.name;
-    double &xmin = view[0], &xmax = view[1], &ymin = view[2], &ymax = view[3];
-    std::span<const double> xs = g.isoxgraf, ys = g.isoygraf;
-    const int32_t blockCapacity = g.blockCapacity;
-    std::span<double> labelX = g.labelX, labelY = g.labelY;
-    const int32_t labelCapacity = g.labelCapacity;
-    std::span<double> x = g.xWork, y = g.yWork;
-    const int32_t workCapacity = g.workCapacity;
-    const int32_t device = DRAW.device;
-    const bool screen = device == TLV::kDeviceScreen;
-    const int32_t maxPoints =
-        std::max(0, std::min({workCapacity, static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size())}));
-    // Set-up.
+    // The next element of the block at pos; false after a message.
+    bool read(int32_t& status) {
+        TLV::ISOBLKRD(g.isoxgraf, g.isoygraf, pos, element, x, y, maxPoints, status);
+        return status <= 0;
+    }
+    void progress() const {
+        if (screen) return;
+        const double total = static_cast<double>(VIEW.lastRedrawSlots + SECTIONREDRAW.labelSlots);
+        if (total > 0.0) TLV::GEOWORK(caption, static_cast<float>(std::min(100.0, 100.0 * pos / total)));
+    }
+};
+
+// 1. Set-up.
+Step setUp(ShucRun& r, int32_t& status) {
+    double &xmin = r.view[0], &xmax = r.view[1], &ymin = r.view[2], &ymax = r.view[3];
+    const int32_t device = r.device;
     VIEW.lineLabelReset = true;
     SECTIONREDRAW.dgnValueText = device != TLV::kDeviceDgn ? true : SECTIONREDRAW.dgnValueText;
     if (device == TLV::kDeviceArcView)
         SECTIONREDRAW.dxfValueText = SECTIONREDRAW.arcValueText;
     else if (device != TLV::kDeviceDxf)
         SECTIONREDRAW.dxfValueText = true;
-    if (screen) SECTIONREDRAW.rasterDrawn = false;
+    if (r.screen) SECTIONREDRAW.rasterDrawn = false;
     DRAW.textBackground = true;
-    TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
-    COMPOSE::GRAOPIS(xmin, xmax, ymin, ymax, exaggeration, status);
-    if (status > 0) {
-        CATERR("isoshuc");
-        return;
-    }
-    const float h = DRAW.charHeight, w = DRAW.charWidth;
-    const int32_t colourLimit = DRAW.colourLimit;
+    TLV::setGraphicFileName(FIXEDTEXT::fit(r.g.name, 256));
+    COMPOSE::GRAOPIS(xmin, xmax, ymin, ymax, r.exaggeration, status);
+    if (status > 0) return Step::fail;
+    r.h = DRAW.charHeight;
+    r.w = DRAW.charWidth;
+    r.colourLimit = DRAW.colourLimit;
+    return Step::next;
+}
 
-    int32_t pos = 0;
-    TLV::BlockElement blockElement;
-    auto& [np, pen, value, colour, style, kind, text] = blockElement;
-    const auto read = [&]() {
-        TLV::ISOBLKRD(xs, ys, pos, blockElement, x, y, maxPoints, status);
-        return status <= 0;
-    };
-
-    // Counting walk: labelled single points inside the window.
+// 2. Counting walk: labelled single points inside the window.
+Step countLabelledPoints(ShucRun& r, int32_t& status) {
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
     SECTIONREDRAW.frameMode = 0;
     SECTIONREDRAW.labelledPoints = false;
-    int32_t n = 0;
+    int32_t& n = r.n;
+    n = 0;
     for (;;) {
-        if (!read()) {
-            CATERR("isoshuc");
-            return;
-        }
+        if (!r.read(status)) return Step::fail;
         if (np < 1) break;
         if (np == 1 && kind == 2 && style != -1 && (value > -5.0e37f || !FIXEDTEXT::isBlank(text))) {
             SECTIONREDRAW.labelledPoints = true;
-            if (strictlyInside(x[0], y[0])) ++n;
+            if (strictlyInside(r.x[0], r.y[0])) ++n;
         }
     }
     const double s = 2.0 * std::sqrt(static_cast<double>(n));
-    if (s * w >= DRAW.plan.xmax - DRAW.plan.xmin || s * h >= DRAW.plan.ymax - DRAW.plan.ymin || n > 20000) n = -1;
+    if (s * r.w >= DRAW.plan.xmax - DRAW.plan.xmin || s * r.h >= DRAW.plan.ymax - DRAW.plan.ymin || n > 20000)
+        n = -1;
 
-    std::string caption;
-    if (!screen) {
-        caption = progressCaption(name, device);
-        TLV::GEOWORK(caption, 0.0f);
+    if (!r.screen) {
+        r.caption = progressCaption(r.g.name, r.device);
+        TLV::GEOWORK(r.caption, 0.0f);
     }
-    const auto progress = [&]() {
-        if (screen) return;
-        const double total = static_cast<double>(VIEW.lastRedrawSlots + SECTIONREDRAW.labelSlots);
-        if (total > 0.0) TLV::GEOWORK(caption, static_cast<float>(std::min(100.0, 100.0 * pos / total)));
-    };
+    return Step::next;
+}
 
-    // Main walk; the frame element with which the block begins is not drawn.
-    pos = 0;
-    ValueLabels valueLabels;
-    if (!read()) {
-        CATERR("isoshuc");
+void drawLine(ShucRun& r, std::span<const double> px, std::span<const double> py) {
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
+    if (colour < 0) colour = 1;
+    if (colour == 0 && style == 0) return;
+    if (colour == 0) colour = 1;
+    if (style == 0) style = 1;
+    TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
+    SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
+    SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
+    PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
+    PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
+    std::string label = FIXEDTEXT::trimRight(text);
+    if (FIXEDTEXT::isBlank(text) && defined(value) && valueBecomesText()) label = encoded(value);
+    if (style == 9) {
+        arrowHead(px, py, np, colour);
+        if (label.empty()) TLV::GRAFCT(px, py, np, 1, 0, colour);
+    }
+    if (!label.empty())
+        lineWithText(px, py, np, style, colour, label);
+    else if (style != 9)
+        lineByType(px, py, np, style, colour);
+    TLV::GRALPW(1.0f);
+}
+
+void drawArea(ShucRun& r, std::span<const double> px, std::span<const double> py) {
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
+    const int32_t device = r.device;
+    if (colour == 0) colour = DRAW.background;
+    std::string area = text;
+    if (device != TLV::kDeviceArcView && area.size() >= 11 && (area[9] == ':' || area[10] == ':'))
+        value = -1.0e38f;
+    else if (device != TLV::kDeviceArcView && area.size() == 10 && area[9] == ':')
+        value = -1.0e38f;
+    if (!area.empty() && area[0] == kEsc) {
+        area[0] = ' ';
+        int32_t flag = 0;
+        if (device == TLV::kDeviceDxf || device == TLV::kDeviceArcView) {
+            double v8 = 0.0;
+            TLV::GEOREA8(area, v8, flag);
+            if (device == TLV::kDeviceDxf)
+                SECTIONREDRAW.dxfValue = static_cast<float>(v8);
+            else
+                PLOTDEV::ARCDEV.object.value = v8;
+        } else {
+            float v = 0.0f;
+            TLV::GEOREA(area, v, flag);
+            if (device == TLV::kDeviceDgn)
+                SECTIONREDRAW.dgnValue = v;
+            else
+                value = v;
+        }
+        area = std::string(32, ' ');
+    } else {
+        SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
+        SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
+        PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(area, 32);
+        PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
+    }
+    PLOTDEV::ARCDEV.object.fillPattern = style;
+    std::string areaText = FIXEDTEXT::trimRight(area);
+    if (areaText.empty() && defined(value) && drawingDevice()) areaText = encoded(value);
+    TLV::GRAPFL(px, py, np, colour, pen, style);
+    if (!areaText.empty())
+        COMPOSE::GRAPTXT(px, py, np, areaText, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax);
+}
+
+void drawSymbols(ShucRun& r, std::span<const double> px, std::span<const double> py) {
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
+    std::span<double> x = r.x, y = r.y;
+    if (np >= 2) {
+        if (colour == 0) colour = 1;
+        const float size = symbolSize(style);
+        if (style > 0) {
+            for (int32_t i = 0; i < np; ++i) TLV::GRASYMB(x[i], y[i], style, size, colour);
+        } else if (style == -1) {
+            if (r.screen) SECTIONREDRAW.rasterDrawn = true;
+            if (value > -5.0e37f) {
+                const int32_t k = static_cast<int32_t>(value + 0.5f);
+                const std::span<const double, 2> x2(x.data(), 2), y2(y.data(), 2);
+                TLV::GRAPIXEP(k, x2, y2, colour);
+            } else {
+                TLV::GRAPIXEL(np, px, py, colour);
+            }
+        } else {
+            for (int32_t i = 0; i < np; ++i)
+                TLV::GRAFCT(px.subspan(static_cast<size_t>(i), 1), py.subspan(static_cast<size_t>(i), 1), 1, 0, 7,
+                            colour);
+        }
         return;
     }
+    if (colour <= 0) colour = 1;
+    if (!strictlyInside(x[0], y[0])) return;
+    const bool blankText = FIXEDTEXT::isBlank(text);
+    const std::string trimmed = FIXEDTEXT::trimRight(text);
+    int32_t symbol = style;
+    if (r.n == -1 && symbol != -1) symbol = 10;
+    const float size = symbolSize(symbol);
+    PLOTDEV::ArcObject& o = PLOTDEV::ARCDEV.object;
+    if (symbol != -1) {
+        o.labelName = FIXEDTEXT::fit(blankText ? std::string("*dummy*") : trimmed, 16);
+        o.labelX = x[0];
+        o.labelY = y[0];
+        o.value = defined(value) ? value : -1.0e38;
+    }
+    if (blankText && !defined(value)) {
+        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
+    } else if (symbol == -1) {
+        valueLabel(x[0], y[0], value, trimmed, colour, r.valueLabels);
+    } else {
+        if (r.device == TLV::kDeviceArcView) {
+            if (symbol == 10) TLV::GRASYMB(x[0], y[0], 19, size, colour);
+            if (symbol > 20) TLV::GRASYMB(x[0], y[0], symbol - 10, size, colour);
+        }
+        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
+    }
+}
+
+// 3. Main walk; the frame element with which the block begins is not drawn.
+Step mainWalk(ShucRun& r, int32_t& status) {
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
+    std::span<double> x = r.x, y = r.y;
+    r.pos = 0;
+    if (!r.read(status)) return Step::fail;
     if (np >= 1) {
         for (;;) {
             if (TLV::REQUESTS.menuEvent.load()) {
                 status = 0;
-                return;
+                return Step::stop;
             }
-            if (!read()) {
-                CATERR("isoshuc");
-                return;
-            }
-            progress();
+            if (!r.read(status)) return Step::fail;
+            r.progress();
             if (np >= 1 && TLV::ISCOOFRAME(np, pen, value, colour, style, kind)) {
-                if (!read()) {
-                    CATERR("isoshuc");
-                    return;
-                }
+                if (!r.read(status)) return Step::fail;
             }
             resetExportAttributes();
             if (np < 1) break;
-            if (colour > colourLimit) colour = 1;
+            if (colour > r.colourLimit) colour = 1;
             const std::span<const double> px(x.data(), static_cast<size_t>(np));
             const std::span<const double> py(y.data(), static_cast<size_t>(np));
-            const bool blankText = FIXEDTEXT::isBlank(text);
-            const std::string trimmed = FIXEDTEXT::trimRight(text);
             switch (kind) {
-                case 0: {
-                    if (colour < 0) colour = 1;
-                    if (colour == 0 && style == 0) break;
-                    if (colour == 0) colour = 1;
-                    if (style == 0) style = 1;
-                    TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
-                    SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
-                    SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
-                    PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
-                    PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
-                    std::string label = trimmed;
-                    if (blankText && defined(value) && valueBecomesText()) label = encoded(value);
-                    if (style == 9) {
-                        arrowHead(px, py, np, colour);
-                        if (label.empty()) TLV::GRAFCT(px, py, np, 1, 0, colour);
-                    }
-                    if (!label.empty())
-                        lineWithText(px, py, np, style, colour, label);
-                    else if (style != 9)
-                        lineByType(px, py, np, style, colour);
-                    TLV::GRALPW(1.0f);
-                    break;
-                }
-                case 1: {
-                    if (colour == 0) colour = DRAW.background;
-                    std::string area = text;
-                    if (device != TLV::kDeviceArcView && area.size() >= 11 && (area[9] == ':' || area[10] == ':'))
-                        value = -1.0e38f;
-                    else if (device != TLV::kDeviceArcView && area.size() == 10 && area[9] == ':')
-                        value = -1.0e38f;
-                    if (!area.empty() && area[0] == kEsc) {
-                        area[0] = ' ';
-                        int32_t flag = 0;
-                        if (device == TLV::kDeviceDxf || device == TLV::kDeviceArcView) {
-                            double v8 = 0.0;
-                            TLV::GEOREA8(area, v8, flag);
-                            if (device == TLV::kDeviceDxf)
-                                SECTIONREDRAW.dxfValue = static_cast<float>(v8);
-                            else
-                                PLOTDEV::ARCDEV.object.value = v8;
-                        } else {
-                            float v = 0.0f;
-                            TLV::GEOREA(area, v, flag);
-                            if (device == TLV::kDeviceDgn)
-                                SECTIONREDRAW.dgnValue = v;
-                            else
-                                value = v;
-                        }
-                        area = std::string(32, ' ');
-                    } else {
-                        SECTIONREDRAW.dxfValue = defined(value) ? value : 0.0f;
-                        SECTIONREDRAW.dgnValue = defined(value) ? value : 0.0;
-                        PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(area, 32);
-                        PLOTDEV::ARCDEV.object.value = defined(value) ? value : -1.0e38;
-                    }
-                    PLOTDEV::ARCDEV.object.fillPattern = style;
-                    std::string areaText = FIXEDTEXT::trimRight(area);
-                    if (areaText.empty() && defined(value) && drawingDevice()) areaText = encoded(value);
-                    TLV::GRAPFL(px, py, np, colour, pen, style);
-                    if (!areaText.empty())
-                        COMPOSE::GRAPTXT(px, py, np, areaText, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin,
-                                         DRAW.plan.ymax);
-                    break;
-                }
-                case 2: {
-                    if (np >= 2) {
-                        if (colour == 0) colour = 1;
-                        const float size = symbolSize(style);
-                        if (style > 0) {
-                            for (int32_t i = 0; i < np; ++i) TLV::GRASYMB(x[i], y[i], style, size, colour);
-                        } else if (style == -1) {
-                            if (screen) SECTIONREDRAW.rasterDrawn = true;
-                            if (value > -5.0e37f) {
-                                const int32_t k = static_cast<int32_t>(value + 0.5f);
-                                const std::span<const double, 2> x2(x.data(), 2), y2(y.data(), 2);
-                                TLV::GRAPIXEP(k, x2, y2, colour);
-                            } else {
-                                TLV::GRAPIXEL(np, px, py, colour);
-                            }
-                        } else {
-                            for (int32_t i = 0; i < np; ++i)
-                                TLV::GRAFCT(px.subspan(static_cast<size_t>(i), 1),
-                                            py.subspan(static_cast<size_t>(i), 1), 1, 0, 7, colour);
-                        }
-                        break;
-                    }
-                    if (colour <= 0) colour = 1;
-                    if (!strictlyInside(x[0], y[0])) break;
-                    int32_t symbol = style;
-                    if (n == -1 && symbol != -1) symbol = 10;
-                    const float size = symbolSize(symbol);
-                    PLOTDEV::ArcObject& o = PLOTDEV::ARCDEV.object;
-                    if (symbol != -1) {
-                        o.labelName = FIXEDTEXT::fit(blankText ? std::string("*dummy*") : trimmed, 16);
-                        o.labelX = x[0];
-                        o.labelY = y[0];
-                        o.value = defined(value) ? value : -1.0e38;
-                    }
-                    if (blankText && !defined(value)) {
-                        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
-                    } else if (symbol == -1) {
-                        valueLabel(x[0], y[0], value, trimmed, colour, valueLabels);
-                    } else {
-                        if (device == TLV::kDeviceArcView) {
-                            if (symbol == 10) TLV::GRASYMB(x[0], y[0], 19, size, colour);
-                            if (symbol > 20) TLV::GRASYMB(x[0], y[0], symbol - 10, size, colour);
-                        }
-                        TLV::GRASYMB(x[0], y[0], symbol, size, colour);
-                    }
-                    break;
-                }
+                case 0: drawLine(r, px, py); break;
+                case 1: drawArea(r, px, py); break;
+                case 2: drawSymbols(r, px, py); break;
                 case 3: {
                     if (colour == 0) colour = 1;
                     PLOTDEV::ARCDEV.object.labelX = np >= 2 ? 0.5 * (x[0] + x[1]) : x[0];
                     PLOTDEV::ARCDEV.object.labelY = np >= 2 ? 0.5 * (y[0] + y[1]) : y[0];
                     PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
-                    textElement(px, py, np, pen, value, trimmed, colour, true);
+                    textElement(px, py, np, pen, value, FIXEDTEXT::trimRight(text), colour, true);
                     break;
                 }
                 default: break;
             }
         }
     }
-    VIEW.lastRedrawSlots = pos;
+    VIEW.lastRedrawSlots = r.pos;
+    return Step::next;
+}
 
-    // Label pass.
-    if (n > 0 && sectionRedrawServices().labelPlacement != nullptr) {
-        LabelPlacement call;
-        call.setBlock(xs, ys, blockCapacity);
-        call.setLabels(labelX, labelY, labelCapacity);
-        call.setWindow(DRAW.plan.xmin, DRAW.plan.ymin, DRAW.plan.xmax, DRAW.plan.ymax);
-        call.pitch = 1.2f * h;
-        call.charWidth = w;
-        call.setBuffers(x, y, maxPoints);
-        sectionRedrawServices().labelPlacement(call, status);
-        if (status > 0) {
-            CATERR("isoshuc");
-            return;
+// 4. Label pass.
+Step labelPass(ShucRun& r, int32_t& status) {
+    if (r.n <= 0 || sectionRedrawServices().labelPlacement == nullptr) return Step::next;
+    auto& [np, pen, value, colour, style, kind, text] = r.element;
+    std::span<double> x = r.x, y = r.y;
+    std::span<double> labelX = r.g.labelX, labelY = r.g.labelY;
+    LabelPlacement call;
+    call.setBlock(r.g.isoxgraf, r.g.isoygraf, r.g.blockCapacity);
+    call.setLabels(labelX, labelY, r.g.labelCapacity);
+    call.setWindow(DRAW.plan.xmin, DRAW.plan.ymin, DRAW.plan.xmax, DRAW.plan.ymax);
+    call.pitch = 1.2f * r.h;
+    call.charWidth = r.w;
+    call.setBuffers(x, y, r.maxPoints);
+    sectionRedrawServices().labelPlacement(call, status);
+    if (status > 0) return Step::fail;
+    SECTIONREDRAW.labelSlots = call.slots;
+    int32_t lp = 0;
+    const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
+    for (;;) {
+        TLV::ISOBLKRD(lx, ly, lp, r.element, x, y, r.maxPoints, status);
+        if (status > 0) return Step::fail;
+        if (np < 1) break;
+        if (!r.screen) {
+            const double total = static_cast<double>(VIEW.lastRedrawSlots + call.slots);
+            if (total > 0.0)
+                TLV::GEOWORK(r.caption, static_cast<float>(100.0 * (VIEW.lastRedrawSlots + lp) / total));
         }
-        SECTIONREDRAW.labelSlots = call.slots;
-        int32_t lp = 0;
-        const std::span<const double> lx(labelX.data(), labelX.size()), ly(labelY.data(), labelY.size());
-        for (;;) {
-            TLV::ISOBLKRD(lx, ly, lp, blockElement, x, y, maxPoints, status);
-            if (status > 0) {
-                CATERR("isoshuc");
-                return;
-            }
-            if (np < 1) break;
-            if (!screen) {
-                const double total = static_cast<double>(VIEW.lastRedrawSlots + call.slots);
-                if (total > 0.0)
-                    TLV::GEOWORK(caption, static_cast<float>(100.0 * (VIEW.lastRedrawSlots + lp) / total));
-            }
-            const std::span<const double> px(x.data(), static_cast<size_t>(np));
-            const std::span<const double> py(y.data(), static_cast<size_t>(np));
-            std::string label = FIXEDTEXT::trimRight(text);
-            if (kind == 0) {
-                if (colour <= 0) continue;
-                if (colour > colourLimit) colour = 1;
-                if (style == 0) style = 1;
-                TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
-                if (label.empty() && defined(value)) label = encoded(value);
-                if (label.empty()) {
-                    if (style == 9) {
-                        arrowHead(px, py, np, colour);
-                        TLV::GRAFCT(px, py, np, 1, 0, colour);
-                    } else {
-                        lineByType(px, py, np, style, colour);
-                    }
+        const std::span<const double> px(x.data(), static_cast<size_t>(np));
+        const std::span<const double> py(y.data(), static_cast<size_t>(np));
+        std::string label = FIXEDTEXT::trimRight(text);
+        if (kind == 0) {
+            if (colour <= 0) continue;
+            if (colour > r.colourLimit) colour = 1;
+            if (style == 0) style = 1;
+            TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
+            if (label.empty() && defined(value)) label = encoded(value);
+            if (label.empty()) {
+                if (style == 9) {
+                    arrowHead(px, py, np, colour);
+                    TLV::GRAFCT(px, py, np, 1, 0, colour);
                 } else {
-                    if (style == 9) arrowHead(px, py, np, colour);
-                    lineWithText(px, py, np, style, colour, label);
+                    lineByType(px, py, np, style, colour);
                 }
-                TLV::GRALPW(1.0f);
-            } else if (kind == 1) {
-                if (colour == 0) colour = DRAW.background;
-                TLV::GRAPFL(px, py, np, colour, pen, style);
-                if (label.empty() && defined(value)) label = encoded(value);
-                if (!label.empty())
-                    COMPOSE::GRAPTXT(px, py, np, label, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin,
-                                     DRAW.plan.ymax);
-            } else if (kind == 3) {
-                if (colour == 0 || colour > colourLimit) colour = 1;
-                textElement(px, py, np, pen, value, label, colour, false);
+            } else {
+                if (style == 9) arrowHead(px, py, np, colour);
+                lineWithText(px, py, np, style, colour, label);
             }
+            TLV::GRALPW(1.0f);
+        } else if (kind == 1) {
+            if (colour == 0) colour = DRAW.background;
+            TLV::GRAPFL(px, py, np, colour, pen, style);
+            if (label.empty() && defined(value)) label = encoded(value);
+            if (!label.empty())
+                COMPOSE::GRAPTXT(px, py, np, label, DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax);
+        } else if (kind == 3) {
+            if (colour == 0 || colour > r.colourLimit) colour = 1;
+            textElement(px, py, np, pen, value, label, colour, false);
         }
     }
+    return Step::next;
+}
 
-    if (screen) parameterLabels();
+// 5. Parameter labels, frame and grid, legend.
+Step finish(ShucRun& r, int32_t& status) {
+    if (r.screen) parameterLabels();
     frameAndGrid();
     COMPOSE::GRALABEL();
-    if (!screen) TLV::GEOWORK(caption, 100.0f);
+    if (!r.screen) TLV::GEOWORK(r.caption, 100.0f);
     status = 0;
+    return Step::next;
+}
+
+}  // namespace
+
+void ISOSHUC(const GraphicArrays& g, Window& view, float& exaggeration, int32_t& status) {
+    ShucRun r{g, view, exaggeration, g.xWork, g.yWork};
+    r.device = DRAW.device;
+    r.screen = r.device == TLV::kDeviceScreen;
+    r.maxPoints = std::max(
+        0, std::min({g.workCapacity, static_cast<int32_t>(r.x.size()), static_cast<int32_t>(r.y.size())}));
+    if (TLV::runSteps(r, status, {setUp, countLabelledPoints, mainWalk, labelPass, finish}) == Step::fail)
+        CATERR("isoshuc");
 }
 
 }  // namespace DISPLAY

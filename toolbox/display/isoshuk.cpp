@@ -26,6 +26,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_steps.h"
 #include "foundation/base/utilit90.h"
 
 namespace DISPLAY {
@@ -45,6 +46,7 @@ void resetMapRedraw() {
 namespace {
 
 using TLV::DRAW;
+using TLV::Step;
 
 constexpr float kNoValue = -5.0e37f;
 constexpr int32_t kMostValueLabels = 250;
@@ -645,37 +647,60 @@ std::string progressCaption(std::string_view name, int32_t device) {
     return caption;
 }
 
-void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
-    const std::string_view name = g.name;
-    double &xmin = view[0], &xmax = view[1], &ymin = view[2], &ymax = view[3];
-    std::span<double> xs = g.isoxgraf, ys = g.isoygraf;
-    const int32_t blockCapacity = g.blockCapacity;
-    std::span<double> labelX = g.labelX, labelY = g.labelY;
-    const int32_t labelCapacity = g.labelCapacity;
-    std::span<double> x = g.xWork, y = g.yWork;
-    const int32_t workCapacity = g.workCapacity;
-    std::span<double> rasterX = g.rasterX, rasterY = g.rasterY;
-    const int32_t rasterCapacity = g.rasterCapacity;
-    status = 0;
-    Redraw r;
+namespace {
+
+// What the steps of a map redraw share.
+struct ShukRun {
+    const GraphicArrays& g;
+    Window& view;
+    std::span<double> x, y;
+    int32_t maxPoints = 0;
+    Redraw r{};
+    std::vector<double> ownRasterX{}, ownRasterY{};
+    bool shifted = false;
+    double sx = 0.0, sy = 0.0;
+    Element e{};
+    int32_t position = 0;
+    bool fileDevice = false;
+    std::string caption{};
+    float total = 1.0f;
+};
+
+// The block shifted back to world values and the page offsets cleared.
+void unshift(ShukRun& s) {
+    if (s.shifted && (TLV::BLOCK.originX != 0.0 || TLV::BLOCK.originY != 0.0)) {
+        TLV::BLOCK.originX = -TLV::BLOCK.originX;
+        TLV::BLOCK.originY = -TLV::BLOCK.originY;
+        int32_t st = 0;
+        TLV::ISOBLKSH(s.g.isoxgraf, s.g.isoygraf, st);
+    }
+    TLV::BLOCK.originX = 0.0;
+    TLV::BLOCK.originY = 0.0;
+    COMPOSE::PAGE.plotOffsetX = 0.0;
+    COMPOSE::PAGE.plotOffsetY = 0.0;
+}
+
+// 1. The raster buffer, the value-text switches and the raster flags.
+Step setUp(ShukRun& s, int32_t&) {
+    Redraw& r = s.r;
+    const GraphicArrays& g = s.g;
     r.device = DRAW.device;
-    const size_t rcap = std::min({rasterX.size(), rasterY.size(), static_cast<size_t>(std::max(rasterCapacity, 1))});
-    r.rasterX = rasterX.first(rcap);
-    r.rasterY = rasterY.first(rcap);
+    const size_t rcap =
+        std::min({g.rasterX.size(), g.rasterY.size(), static_cast<size_t>(std::max(g.rasterCapacity, 1))});
+    r.rasterX = g.rasterX.first(rcap);
+    r.rasterY = g.rasterY.first(rcap);
     r.rasterCapacity = static_cast<int32_t>(rcap);
-    std::vector<double> ownRasterX, ownRasterY;
     if (rcap == 0) {
-        ownRasterX.resize(1);
-        ownRasterY.resize(1);
-        r.rasterX = ownRasterX;
-        r.rasterY = ownRasterY;
+        s.ownRasterX.resize(1);
+        s.ownRasterY.resize(1);
+        r.rasterX = s.ownRasterX;
+        r.rasterY = s.ownRasterY;
         r.rasterCapacity = 1;
     }
-    const int32_t maxPoints =
-        static_cast<int32_t>(std::min({x.size(), y.size(), static_cast<size_t>(std::max(workCapacity, 0))}));
+    s.maxPoints = static_cast<int32_t>(
+        std::min({s.x.size(), s.y.size(), static_cast<size_t>(std::max(g.workCapacity, 0))}));
     MAPREDRAW.unreadableNumbers.clear();
 
-    // Value-text switches and raster flags.
     switch (r.device) {
         case TLV::kDeviceDxf: MAPREDRAW.dgnValueText = true; break;
         case TLV::kDeviceDgn: MAPREDRAW.dxfValueText = true; break;
@@ -690,100 +715,105 @@ void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
     }
     if (r.device == TLV::kDeviceScreen) MAPREDRAW.rasterDrawn = {false, false};
     DRAW.textBackground = true;
+    return Step::next;
+}
 
-    // The shift of the plot-file devices.
-    const bool shifted =
-        r.device == TLV::kDeviceHpgl || r.device == TLV::kDeviceEps || r.device == TLV::kDeviceObject;
-    double sx = 0.0, sy = 0.0;
-    auto unshift = [&] {
-        if (shifted && (TLV::BLOCK.originX != 0.0 || TLV::BLOCK.originY != 0.0)) {
-            TLV::BLOCK.originX = -TLV::BLOCK.originX;
-            TLV::BLOCK.originY = -TLV::BLOCK.originY;
-            int32_t st = 0;
-            TLV::ISOBLKSH(xs, ys, st);
-        }
-        TLV::BLOCK.originX = 0.0;
-        TLV::BLOCK.originY = 0.0;
-        COMPOSE::PAGE.plotOffsetX = 0.0;
-        COMPOSE::PAGE.plotOffsetY = 0.0;
-    };
-    auto fail = [&] {
-        unshift();
-        CATERR("isoshuk");
-    };
-    if (shifted) {
+// 2. The shift of the plot-file devices, and the page opened.
+Step shiftAndOpen(ShukRun& s, int32_t& status) {
+    double &xmin = s.view[0], &xmax = s.view[1], &ymin = s.view[2], &ymax = s.view[3];
+    const int32_t device = s.r.device;
+    s.shifted = device == TLV::kDeviceHpgl || device == TLV::kDeviceEps || device == TLV::kDeviceObject;
+    double &sx = s.sx, &sy = s.sy;
+    if (s.shifted) {
         sx = xmin;
         sy = ymin;
         TLV::BLOCK.originX = sx;
         TLV::BLOCK.originY = sy;
         COMPOSE::PAGE.plotOffsetX = sx;
         COMPOSE::PAGE.plotOffsetY = sy;
-        TLV::ISOBLKSH(xs, ys, status);
-        if (status > 0) return fail();
+        TLV::ISOBLKSH(s.g.isoxgraf, s.g.isoygraf, status);
+        if (status > 0) return Step::fail;
     }
-    TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
+    TLV::setGraphicFileName(FIXEDTEXT::fit(s.g.name, 256));
     COMPOSE::GRAOPIS(xmin - sx, xmax - sx, ymin - sy, ymax - sy, 1.0f, status);
-    if (status > 0) return fail();
+    return status > 0 ? Step::fail : Step::next;
+}
 
-    // Counting walk.
+// 3. Counting walk.
+Step countLabelledPoints(ShukRun& s, int32_t& status) {
+    Redraw& r = s.r;
+    Element& e = s.e;
     MAPREDRAW.frameDrawing = 0;
     MAPREDRAW.labelledPoints = false;
-    Element e;
-    int32_t position = 0;
+    s.position = 0;
     for (;;) {
-        readElement(xs, ys, position, e, x, y, maxPoints, r, status);
-        if (status > 0) return fail();
+        readElement(s.g.isoxgraf, s.g.isoygraf, s.position, e, s.x, s.y, s.maxPoints, r, status);
+        if (status > 0) return Step::fail;
         if (e.np < 1) break;
         if (labelledSinglePoint(e)) {
             MAPREDRAW.labelledPoints = true;
-            if (strictlyInside(x[0], y[0])) ++r.labelCount;
+            if (strictlyInside(s.x[0], s.y[0])) ++r.labelCount;
         }
     }
     const TLV::WorldWindow& plan = DRAW.plan;
-    const double s = 2.0 * std::sqrt(static_cast<double>(r.labelCount));
-    if (s * DRAW.charWidth >= plan.xmax - plan.xmin || s * DRAW.charHeight >= plan.ymax - plan.ymin ||
+    const double q = 2.0 * std::sqrt(static_cast<double>(r.labelCount));
+    if (q * DRAW.charWidth >= plan.xmax - plan.xmin || q * DRAW.charHeight >= plan.ymax - plan.ymin ||
         r.labelCount > 20000)
         r.labelCount = -1;
+    return Step::next;
+}
 
-    // The gauge label list file and the label placement.
-    const std::string gauge = gaugeLabelFile(name);
+// 4. The gauge label list file and the label placement.
+Step placeLabels(ShukRun& s, int32_t& status) {
+    const GraphicArrays& g = s.g;
+    const TLV::WorldWindow& plan = DRAW.plan;
+    const std::string gauge = gaugeLabelFile(g.name);
     const bool gaugeGone = removeGaugeLabelFile(gauge);
     MAPREDRAW.labelSlots = 0;
-    if (r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
-        const std::string file = r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
+    if (s.r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
+        const std::string file = s.r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
         LabelPlacement call;
-        call.setBlock(xs, ys, blockCapacity);
-        call.setLabels(labelX, labelY, labelCapacity);
+        call.setBlock(g.isoxgraf, g.isoygraf, g.blockCapacity);
+        call.setLabels(g.labelX, g.labelY, g.labelCapacity);
         call.listName = FIXEDTEXT::fit(file, 256);
         call.setWindow(plan.xmin, plan.ymin, plan.xmax, plan.ymax);
         call.pitch = 1.35f * DRAW.charHeight;
         call.charWidth = DRAW.charWidth;
-        call.setBuffers(x, y, maxPoints);
+        call.setBuffers(s.x, s.y, s.maxPoints);
         mapRedrawServices().labelPlacement(call, status);
-        if (status > 0) return fail();
+        if (status > 0) return Step::fail;
         MAPREDRAW.labelSlots = call.slots;
     }
 
-    const bool fileDevice = r.device != TLV::kDeviceScreen;
-    const std::string caption = progressCaption(name, r.device);
-    if (fileDevice) TLV::GEOWORK(caption, 0.0f);
-    const float total = static_cast<float>(std::max(1, VIEW.lastRedrawSlots + MAPREDRAW.labelSlots));
+    s.fileDevice = s.r.device != TLV::kDeviceScreen;
+    s.caption = progressCaption(g.name, s.r.device);
+    if (s.fileDevice) TLV::GEOWORK(s.caption, 0.0f);
+    s.total = static_cast<float>(std::max(1, VIEW.lastRedrawSlots + MAPREDRAW.labelSlots));
+    return Step::next;
+}
 
-    // Main walk.
+// 5. Main walk; a menu event ends the redraw quietly.
+Step mainWalk(ShukRun& s, int32_t& status) {
+    Redraw& r = s.r;
+    Element& e = s.e;
+    std::span<double> x = s.x, y = s.y;
+    const std::span<double> xs = s.g.isoxgraf, ys = s.g.isoygraf;
+    int32_t& position = s.position;
     position = 0;
     for (;;) {
         if (TLV::REQUESTS.menuEvent.load()) {
-            unshift();
+            unshift(s);
             status = 0;
-            return;
+            return Step::stop;
         }
-        readElement(xs, ys, position, e, x, y, maxPoints, r, status);
-        if (status > 0) return fail();
+        readElement(xs, ys, position, e, x, y, s.maxPoints, r, status);
+        if (status > 0) return Step::fail;
         lookAtComments(e.kind, e.text);
-        if (fileDevice) TLV::GEOWORK(caption, std::min(100.0f, 100.0f * static_cast<float>(position) / total));
+        if (s.fileDevice)
+            TLV::GEOWORK(s.caption, std::min(100.0f, 100.0f * static_cast<float>(position) / s.total));
         if (TLV::ISCOOFRAME(e.np, e.pen, e.value, e.colour, e.type, e.kind)) {
-            readElement(xs, ys, position, e, x, y, maxPoints, r, status);
-            if (status > 0) return fail();
+            readElement(xs, ys, position, e, x, y, s.maxPoints, r, status);
+            if (status > 0) return Step::fail;
             lookAtComments(e.kind, e.text);
         }
         resetExportAttributes();
@@ -810,65 +840,90 @@ void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
         }
     }
     VIEW.lastRedrawSlots = position;
+    return Step::next;
+}
 
-    // Label pass.
-    if (MAPREDRAW.labelSlots > 0) {
-        int32_t lp = 0;
-        for (;;) {
-            readElement(labelX, labelY, lp, e, x, y, maxPoints, r, status);
-            if (status > 0) return fail();
-            if (e.np < 1) break;
-            if (fileDevice)
-                TLV::GEOWORK(caption, std::min(100.0f, 100.0f * static_cast<float>(VIEW.lastRedrawSlots + lp) / total));
-            std::string text = FIXEDTEXT::trimRight(e.text);
-            switch (e.kind) {
-                case 0: {
-                    if (e.colour <= 0) break;
-                    if (e.colour > DRAW.colourLimit) e.colour = 1;
-                    if (e.type == 0) e.type = 1;
-                    TLV::GRALPW(static_cast<float>(std::clamp(e.pen, 1, 7)));
-                    if (text.empty() && defined(e.value)) text = shortText(e.value);
-                    if (text.empty())
-                        plainLine(x, y, e.np, e.type, e.colour);
-                    else
-                        textLine(r, x, y, e.np, e.type, e.colour, text);
-                    TLV::GRALPW(1.0f);
-                    break;
-                }
-                case 1:
-                    TLV::GRAPFL(x, y, e.np, e.colour == 0 ? DRAW.background : e.colour, e.pen, e.type);
-                    if (text.empty() && defined(e.value)) text = shortText(e.value);
-                    if (!text.empty())
-                        COMPOSE::GRAPTXT(x, y, e.np, text, plan.xmin, plan.xmax, plan.ymin, plan.ymax);
-                    break;
-                case 2:
-                    if (r.device == TLV::kDeviceArcView) {
-                        fillArcPoint(text.empty() ? "*dummy*" : std::string_view(text).substr(0, 16), x[0], y[0],
-                                     -1.0e38);
-                        arcRecord().attributes = r.attributes;
-                    }
-                    break;
-                case 3: textElement(r, x, y, e.np, e.pen, e.value, e.colour, text, true); break;
-                default: break;
+// 6. Label pass.
+Step labelPass(ShukRun& s, int32_t& status) {
+    if (MAPREDRAW.labelSlots <= 0) return Step::next;
+    Redraw& r = s.r;
+    Element& e = s.e;
+    std::span<double> x = s.x, y = s.y;
+    const TLV::WorldWindow& plan = DRAW.plan;
+    int32_t lp = 0;
+    for (;;) {
+        readElement(s.g.labelX, s.g.labelY, lp, e, x, y, s.maxPoints, r, status);
+        if (status > 0) return Step::fail;
+        if (e.np < 1) break;
+        if (s.fileDevice)
+            TLV::GEOWORK(s.caption,
+                         std::min(100.0f, 100.0f * static_cast<float>(VIEW.lastRedrawSlots + lp) / s.total));
+        std::string text = FIXEDTEXT::trimRight(e.text);
+        switch (e.kind) {
+            case 0: {
+                if (e.colour <= 0) break;
+                if (e.colour > DRAW.colourLimit) e.colour = 1;
+                if (e.type == 0) e.type = 1;
+                TLV::GRALPW(static_cast<float>(std::clamp(e.pen, 1, 7)));
+                if (text.empty() && defined(e.value)) text = shortText(e.value);
+                if (text.empty())
+                    plainLine(x, y, e.np, e.type, e.colour);
+                else
+                    textLine(r, x, y, e.np, e.type, e.colour, text);
+                TLV::GRALPW(1.0f);
+                break;
             }
+            case 1:
+                TLV::GRAPFL(x, y, e.np, e.colour == 0 ? DRAW.background : e.colour, e.pen, e.type);
+                if (text.empty() && defined(e.value)) text = shortText(e.value);
+                if (!text.empty()) COMPOSE::GRAPTXT(x, y, e.np, text, plan.xmin, plan.xmax, plan.ymin, plan.ymax);
+                break;
+            case 2:
+                if (r.device == TLV::kDeviceArcView) {
+                    fillArcPoint(text.empty() ? "*dummy*" : std::string_view(text).substr(0, 16), x[0], y[0],
+                                 -1.0e38);
+                    arcRecord().attributes = r.attributes;
+                }
+                break;
+            case 3: textElement(r, x, y, e.np, e.pen, e.value, e.colour, text, true); break;
+            default: break;
         }
     }
+    return Step::next;
+}
 
-    // Screen overlay, frame, grid, object-file overlay, title block.
-    if (r.device == TLV::kDeviceScreen && mapRedrawServices().parameterOverlay) mapRedrawServices().parameterOverlay();
-    if (r.device == TLV::kDeviceHpgl) PLOTDEV::GRHMESS();
-    if (r.device != TLV::kDeviceArcView) frameAndGrid();
+// 7. Screen overlay, frame, grid, object-file overlay, title block.
+Step finish(ShukRun& s, int32_t& status) {
+    const int32_t device = s.r.device;
+    const std::string_view name = s.g.name;
+    if (device == TLV::kDeviceScreen && mapRedrawServices().parameterOverlay) mapRedrawServices().parameterOverlay();
+    if (device == TLV::kDeviceHpgl) PLOTDEV::GRHMESS();
+    if (device != TLV::kDeviceArcView) frameAndGrid();
     MAPREDRAW.frameDrawing = 0;
     if (FIXEDTEXT::trimRight(name).find(".tlo") != std::string::npos && mapRedrawServices().objectReplay) {
-        mapRedrawServices().objectReplay(name, x, y, workCapacity, status);
-        if (status > 0) return fail();
+        mapRedrawServices().objectReplay(name, s.x, s.y, s.g.workCapacity, status);
+        if (status > 0) return Step::fail;
     }
     COMPOSE::GRALABEL();
-    MAPREDRAW.valueLabels = r.valueLabels;
+    MAPREDRAW.valueLabels = s.r.valueLabels;
     reportUnreadable();
-    if (fileDevice) TLV::GEOWORK(caption, 100.0f);
-    unshift();
+    if (s.fileDevice) TLV::GEOWORK(s.caption, 100.0f);
+    unshift(s);
     status = 0;
+    return Step::next;
+}
+
+}  // namespace
+
+void ISOSHUK(const GraphicArrays& g, Window& view, int32_t& status) {
+    status = 0;
+    ShukRun s{g, view, g.xWork, g.yWork};
+    const Step ended = TLV::runSteps(
+        s, status, {setUp, shiftAndOpen, countLabelledPoints, placeLabels, mainWalk, labelPass, finish});
+    if (ended == Step::fail) {
+        unshift(s);
+        CATERR("isoshuk");
+    }
 }
 
 }  // namespace DISPLAY
