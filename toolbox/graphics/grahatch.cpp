@@ -1,11 +1,11 @@
-#include "grahatch.h"
-
+// The hatching of GRAPFLU (grahatch.h) over the operations of a device
+// (gradraw.h).
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "foundation/tables/geoutil.h"
-#include "graprim.h"
+#include "gradraw.h"
 #include "grastate.h"
 
 namespace TLV {
@@ -27,8 +27,8 @@ bool insidePlan(double x, double y) {
 
 // Draws one segment, clipped to the plan window when the switch is on and
 // an end lies outside.
-void segment(double ax, double ay, double bx, double by, int32_t colour) {
-    GRACOL(colour);
+void segment(const DrawTarget& target, double ax, double ay, double bx, double by, int32_t colour) {
+    target.colour(colour);
     const double x[2] = {ax, bx}, y[2] = {ay, by};
     if (DRAW.clipping && (!insidePlan(ax, ay) || !insidePlan(bx, by))) {
         CLIPL(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, x, y, 2, g_work.clipX, g_work.clipY,
@@ -38,21 +38,23 @@ void segment(double ax, double ay, double bx, double by, int32_t colour) {
             const auto count = static_cast<int32_t>(g_work.clipX[at]);
             if (count <= 0) break;
             if (count >= 2 && at + 1 + static_cast<size_t>(count) <= g_work.clipX.size())
-                GRAPL(count, std::span<const double>(g_work.clipX).subspan(at + 1, static_cast<size_t>(count)),
-                      std::span<const double>(g_work.clipY).subspan(at + 1, static_cast<size_t>(count)));
+                target.polyline(count,
+                                std::span<const double>(g_work.clipX).subspan(at + 1, static_cast<size_t>(count)),
+                                std::span<const double>(g_work.clipY).subspan(at + 1, static_cast<size_t>(count)));
             at += 1 + static_cast<size_t>(count);
         }
         return;
     }
-    GRAPL(2, x, y);
+    target.polyline(2, std::span<const double>(x), std::span<const double>(y));
 }
 
 }  // namespace
 
-void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour, int32_t pattern) {
+void hatchPolygon(const DrawTarget& target, std::span<double> x, std::span<double> y, int32_t n, int32_t colour,
+                  int32_t pattern) {
     n = std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size())));
-    GRALPW(0.0f);
-    auto done = [] { GRALPW(1.0f); };
+    target.lineWidth(0.0f);
+    auto done = [&target] { target.lineWidth(1.0f); };
     if (n < 1) return done();
     double xlo = 1e38, xhi = -1e38, ylo = 1e38, yhi = -1e38;
     for (int32_t k = 0; k < n; ++k) {
@@ -198,7 +200,7 @@ void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour
                 double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
                 point(c[static_cast<size_t>(i)], ax, ay);
                 point(c[static_cast<size_t>(i + 1)], bx, by);
-                segment(ax, ay, bx, by, colour);
+                segment(target, ax, ay, bx, by, colour);
             }
         }
         const bool passed = pattern == 3   ? (u < 0.0 && t > height)

@@ -21,9 +21,11 @@
 
 namespace TLV {
 
-// Hatches the polygon of n points (closed implicitly) in the colour. The
-// line width class is 0 while it draws and 1 afterwards; the colour stays
-// the hatch colour. Every x of exactly 0 becomes 0.001 in the arrays.
+// Hatches the polygon of n points (closed implicitly) in the colour on the
+// current device. The line width class is 0 while it draws and 1
+// afterwards; the colour stays the hatch colour. Every x of exactly 0
+// becomes 0.001 in the arrays. A device hatching a fill of its own does
+// the same on its own operations (hatchPolygon, gradraw.h).
 void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour, int32_t pattern);
 
 }  // namespace TLV

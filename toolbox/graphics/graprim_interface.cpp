@@ -1,17 +1,19 @@
 // The device-independent drawing operations: each hands its call to the
-// device of the device number, after the steps that all devices share.
+// device of the device number, after the steps that all devices share; the
+// fills, hatches and stroke texts draw on the current device's operations
+// (gradraw.h).
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "gracolour.h"
+#include "gradraw.h"
+#include "grahatch.h"
 #include "graprim.h"
 #include "graprim_local.h"
 #include "gratext.h"
-#include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_text.h"
 
 namespace TLV {
@@ -29,16 +31,6 @@ const PlotDevice* plotDevice() {
     if (!isPlotDevice(DRAW.device)) return nullptr;
     return graphicsServices().devices[static_cast<size_t>(DRAW.device)];
 }
-
-// Scratch of the fills: a copy of the polygon for the clipper and the
-// closed copy, and the clipped pieces (with one slot to close the last).
-struct FillWork {
-    static constexpr int32_t kPieces = 32767;
-    std::vector<double> x, y;
-    std::vector<double> closedX, closedY;
-    std::vector<double> pieceX = std::vector<double>(kPieces + 2), pieceY = std::vector<double>(kPieces + 2);
-};
-FillWork g_fill;
 
 // Hands a polygon (closed or not, as it is) to the device.
 void handFill(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t shade,
@@ -59,14 +51,12 @@ void handFill(std::span<const double> x, std::span<const double> y, int32_t n, i
     if (d->fill != nullptr) d->fill(x, y, n, colour, shade, pattern);
 }
 
-int32_t shadeRule(int32_t shade, int32_t pattern) {
-    if (pattern == 0 && DRAW.device != kDeviceHpgl && (std::abs(shade) < 2 || std::abs(shade) > 98)) return 0;
-    return shade;
-}
-
 int32_t points(std::span<const double> x, std::span<const double> y, int32_t n) {
     return std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size()))));
 }
+
+// The current device's operations, for the drawing that the devices share.
+const DrawTarget kDispatch{GRACOL, GRALPW, GRAPL, handFill, GRATXT, GRATXTDT};
 
 }  // namespace
 
@@ -155,57 +145,12 @@ void GRAPLU(int32_t n, std::span<const double> x, std::span<const double> y) {
 
 void GRAPFL(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t shade,
             int32_t pattern) {
-    n = points(x, y, n);
-    shade = shadeRule(shade, pattern);
-    if (n < 3) return;
-    FillWork& f = g_fill;
-    if (!DRAW.clipping) {
-        if (x[0] == x[static_cast<size_t>(n - 1)] && y[0] == y[static_cast<size_t>(n - 1)])
-            return handFill(x, y, n, colour, shade, pattern);
-        f.closedX.assign(x.begin(), x.begin() + n);
-        f.closedY.assign(y.begin(), y.begin() + n);
-        f.closedX.push_back(x[0]);
-        f.closedY.push_back(y[0]);
-        return handFill(f.closedX, f.closedY, n + 1, colour, shade, pattern);
-    }
-    f.x.assign(x.begin(), x.begin() + n);
-    f.y.assign(y.begin(), y.begin() + n);
-    f.pieceX[0] = f.pieceY[0] = 0.0;
-    int32_t count = FillWork::kPieces;
-    CLIPF(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, f.x, f.y, n,
-          std::span<double>(f.pieceX).first(FillWork::kPieces), std::span<double>(f.pieceY).first(FillWork::kPieces),
-          count);
-    size_t at = 0;
-    while (at + 1 < f.pieceX.size()) {
-        const auto k = static_cast<int32_t>(f.pieceX[at]);
-        if (k <= 0 || k > 2 * n) break;
-        const size_t first = at + 1, end = first + static_cast<size_t>(k);
-        if (end >= f.pieceX.size()) break;
-        if (k >= 3) {
-            const bool open = f.pieceX[first] != f.pieceX[end - 1] || f.pieceY[first] != f.pieceY[end - 1];
-            if (open) {
-                // The slot after the piece closes it for the call.
-                const double savedX = f.pieceX[end], savedY = f.pieceY[end];
-                f.pieceX[end] = f.pieceX[first];
-                f.pieceY[end] = f.pieceY[first];
-                handFill(std::span<const double>(f.pieceX).subspan(first, static_cast<size_t>(k + 1)),
-                         std::span<const double>(f.pieceY).subspan(first, static_cast<size_t>(k + 1)), k + 1, colour,
-                         shade, pattern);
-                f.pieceX[end] = savedX;
-                f.pieceY[end] = savedY;
-            } else {
-                handFill(std::span<const double>(f.pieceX).subspan(first, static_cast<size_t>(k)),
-                         std::span<const double>(f.pieceY).subspan(first, static_cast<size_t>(k)), k, colour, shade,
-                         pattern);
-            }
-        }
-        at = end;
-    }
+    fillInPlan(kDispatch, x, y, n, colour, shade, pattern);
 }
 
 void GRAPFU(std::span<const double> x, std::span<const double> y, int32_t n, int32_t colour, int32_t& shade,
             int32_t pattern) {
-    shade = shadeRule(shade, pattern);
+    shade = fillShade(shade, pattern);
     handFill(x, y, points(x, y, n), colour, shade, pattern);
 }
 
@@ -256,12 +201,13 @@ void GRATXTP(double x, double y, float angle, int32_t anchor, std::string_view t
         GEOANTOAS(text, working);
     }
     if (text.find_first_of("{}[]") != std::string_view::npos)
-        return GRATXTE(x, y, DRAW.charHeight, DRAW.charWidth, angle, anchor, working, colour);
+        return markupText(kDispatch, x, y, DRAW.charHeight, DRAW.charWidth, angle, anchor, working, colour);
     if (DRAW.device == kDeviceScreen) return GRWTXTP(x, y, angle, anchor, working, colour);
     if (DRAW.device == kDeviceObject) return GRTTXTP(x, y, angle, anchor, working, colour);
     const PlotDevice* d = plotDevice();
     if (DRAW.device == kDeviceHpgl && working.find('|') != std::string::npos) {
-        GRATXTB(x, y, DRAW.charHeight, DRAW.charWidth, angle * 3.1416f / 180.0f, anchor, working, colour, 0.0f);
+        strokeText(kDispatch, x, y, DRAW.charHeight, DRAW.charWidth, angle * 3.1416f / 180.0f, anchor, working,
+                   colour, 0.0f);
         return;
     }
     if (d == nullptr || d->text == nullptr) return;
@@ -276,6 +222,29 @@ void GRATXTP(double x, double y, float angle, int32_t anchor, std::string_view t
         return d->text(x, y, angle, anchor, FIXEDTEXT::trimRight(back), colour);
     }
     d->text(x, y, angle, anchor, working, colour);
+}
+
+void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour, int32_t pattern) {
+    hatchPolygon(kDispatch, x, y, n, colour, pattern);
+}
+
+void GRATXTB(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
+             int32_t colour, float penWidth) {
+    strokeText(kDispatch, x, y, height, width, angle, anchor, text, colour, penWidth);
+}
+
+void GRATXTBU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour,
+              float penWidth) {
+    strokeTextFrom(kDispatch, x, y, height, width, angle, text, colour, penWidth);
+}
+
+void GRATXTE(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
+             int32_t colour) {
+    markupText(kDispatch, x, y, height, width, angle, anchor, text, colour);
+}
+
+void GRATXTEU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour) {
+    markupTextFrom(kDispatch, x, y, height, width, angle, text, colour);
 }
 
 void GRAPIXEL(int32_t n, std::span<const double> x, std::span<const double> y, int32_t colour) {

@@ -9,10 +9,9 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "grahatch.h"
+#include "gradraw.h"
 #include "graprim.h"
 #include "graprim_local.h"
-#include "gratext.h"
 #include "isoblnwt.h"
 #include "isosymb.h"
 #include "foundation/base/routine.h"
@@ -117,6 +116,10 @@ int32_t points(std::span<const double> x, std::span<const double> y, int32_t n) 
     return std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size()))));
 }
 
+// The object file's own operations, on which it hatches and draws its
+// texts.
+const DrawTarget kObject{GRTCOL, GRTLPW, GRTPL, GRTPFL, GRTTXT, GRTTXTDT};
+
 }  // namespace
 
 void GRTOPIWS(int32_t, int32_t& status) {
@@ -211,10 +214,10 @@ void GRTPFL(std::span<const double> x, std::span<const double> y, int32_t n, int
     if (n < 1) return;
     std::vector<double> hx(x.begin(), x.begin() + n), hy(y.begin(), y.begin() + n);
     if (pattern >= 1 && pattern <= 4) {
-        GRAPFLU(hx, hy, n, colour, pattern);
+        hatchPolygon(kObject, hx, hy, n, colour, pattern);
     } else if (pattern == 5 || pattern == 6) {
-        GRAPFLU(hx, hy, n, colour, pattern == 5 ? 1 : 3);
-        GRAPFLU(hx, hy, n, colour, pattern == 5 ? 2 : 4);
+        hatchPolygon(kObject, hx, hy, n, colour, pattern == 5 ? 1 : 3);
+        hatchPolygon(kObject, hx, hy, n, colour, pattern == 5 ? 2 : 4);
     }
     if (object().errorSwitch != 0) return;
     DRAW.currentColour = colour;
@@ -356,11 +359,12 @@ void GRTCLR() {}
 void GRTCLS() {}
 
 void GRTTXT(double x, double y, float height, float width, float angle, char c, int32_t colour) {
-    GRATXTBU(x, y, height, width, angle, std::string_view(&c, 1), colour, 1.0f);
+    strokeTextFrom(kObject, x, y, height, width, angle, std::string_view(&c, 1), colour, 1.0f);
 }
 
 void GRTTXTP(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
-    GRATXTB(x, y, DRAW.charHeight, DRAW.charWidth, angle * 3.1416f / 180.0f, anchor, text, colour, 1.0f);
+    strokeText(kObject, x, y, DRAW.charHeight, DRAW.charWidth, angle * 3.1416f / 180.0f, anchor, text, colour,
+               1.0f);
 }
 
 }  // namespace TLV

@@ -1,16 +1,19 @@
 // The helpers of the drawing interface that its devices share
-// (graprim_local.h): the dashes of a dashed polyline, the pixels of a
-// raster run and the selection of the screen's colours. They stand below
-// the devices and the dispatch to them.
+// (graprim_local.h): the clipped fill (gradraw.h), the dashes of a dashed
+// polyline, the pixels of a raster run and the selection of the screen's
+// colours. They stand below the devices and the dispatch to them.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "gradraw.h"
 #include "graprim_local.h"
 #include "graprim.h"
 #include "grastate.h"
+#include "toolbox/util/tlv_geometry.h"
 
 namespace TLV {
 
@@ -34,7 +37,72 @@ constexpr std::array<int32_t, 91> kSlots = [] {
     return s;
 }();
 
+// Scratch of the fills: a copy of the polygon for the clipper and the
+// closed copy, and the clipped pieces (with one slot to close the last).
+struct FillWork {
+    static constexpr int32_t kPieces = 32767;
+    std::vector<double> x, y;
+    std::vector<double> closedX, closedY;
+    std::vector<double> pieceX = std::vector<double>(kPieces + 2), pieceY = std::vector<double>(kPieces + 2);
+};
+FillWork g_fill;
+
 }  // namespace
+
+int32_t fillShade(int32_t shade, int32_t pattern) {
+    if (pattern == 0 && DRAW.device != kDeviceHpgl && (std::abs(shade) < 2 || std::abs(shade) > 98)) return 0;
+    return shade;
+}
+
+void fillInPlan(const DrawTarget& target, std::span<const double> x, std::span<const double> y, int32_t n,
+                int32_t colour, int32_t shade, int32_t pattern) {
+    n = std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::min(x.size(), y.size()))));
+    shade = fillShade(shade, pattern);
+    if (n < 3) return;
+    FillWork& f = g_fill;
+    if (!DRAW.clipping) {
+        if (x[0] == x[static_cast<size_t>(n - 1)] && y[0] == y[static_cast<size_t>(n - 1)])
+            return target.fill(x, y, n, colour, shade, pattern);
+        f.closedX.assign(x.begin(), x.begin() + n);
+        f.closedY.assign(y.begin(), y.begin() + n);
+        f.closedX.push_back(x[0]);
+        f.closedY.push_back(y[0]);
+        return target.fill(f.closedX, f.closedY, n + 1, colour, shade, pattern);
+    }
+    f.x.assign(x.begin(), x.begin() + n);
+    f.y.assign(y.begin(), y.begin() + n);
+    f.pieceX[0] = f.pieceY[0] = 0.0;
+    int32_t count = FillWork::kPieces;
+    CLIPF(DRAW.plan.xmin, DRAW.plan.xmax, DRAW.plan.ymin, DRAW.plan.ymax, f.x, f.y, n,
+          std::span<double>(f.pieceX).first(FillWork::kPieces), std::span<double>(f.pieceY).first(FillWork::kPieces),
+          count);
+    size_t at = 0;
+    while (at + 1 < f.pieceX.size()) {
+        const auto k = static_cast<int32_t>(f.pieceX[at]);
+        if (k <= 0 || k > 2 * n) break;
+        const size_t first = at + 1, end = first + static_cast<size_t>(k);
+        if (end >= f.pieceX.size()) break;
+        if (k >= 3) {
+            const bool open = f.pieceX[first] != f.pieceX[end - 1] || f.pieceY[first] != f.pieceY[end - 1];
+            if (open) {
+                // The slot after the piece closes it for the call.
+                const double savedX = f.pieceX[end], savedY = f.pieceY[end];
+                f.pieceX[end] = f.pieceX[first];
+                f.pieceY[end] = f.pieceY[first];
+                target.fill(std::span<const double>(f.pieceX).subspan(first, static_cast<size_t>(k + 1)),
+                            std::span<const double>(f.pieceY).subspan(first, static_cast<size_t>(k + 1)), k + 1,
+                            colour, shade, pattern);
+                f.pieceX[end] = savedX;
+                f.pieceY[end] = savedY;
+            } else {
+                target.fill(std::span<const double>(f.pieceX).subspan(first, static_cast<size_t>(k)),
+                            std::span<const double>(f.pieceY).subspan(first, static_cast<size_t>(k)), k, colour,
+                            shade, pattern);
+            }
+        }
+        at = end;
+    }
+}
 
 void layDashes(int32_t n, std::span<const double> x, std::span<const double> y,
                void (*solid)(int32_t, std::span<const double>, std::span<const double>),

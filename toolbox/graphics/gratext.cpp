@@ -1,11 +1,11 @@
-#include "gratext.h"
-
+// The texts of GRATXTB, GRATXTBU, GRATXTE and GRATXTEU (gratext.h) in the
+// stroke font, over the operations of a device (gradraw.h).
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "benfon.h"
-#include "graprim.h"
+#include "gradraw.h"
 #include "grastate.h"
 #include "foundation/base/utilit90.h"
 
@@ -68,8 +68,8 @@ void startPoint(double x, double y, int32_t anchor, double length, double height
 }
 
 // The background box from (-0.2 W, -m H) to (L + 0.2 W, (1 + m) H) at S.
-void backgroundBox(double sx, double sy, double length, float height, float width, float margin, double c,
-                   double s) {
+void backgroundBox(const DrawTarget& target, double sx, double sy, double length, float height, float width,
+                   float margin, double c, double s) {
     const double w2 = static_cast<double>(0.2f * width);
     const double bottom = -static_cast<double>(margin * height), top = static_cast<double>((1.0f + margin) * height);
     const double us[5] = {-w2, length + w2, length + w2, -w2, -w2};
@@ -79,12 +79,12 @@ void backgroundBox(double sx, double sy, double length, float height, float widt
         bx[k] = sx + us[k] * c - vs[k] * s;
         by[k] = sy + us[k] * s + vs[k] * c;
     }
-    GRAPFL(bx, by, 5, DRAW.background, 1, 0);
+    fillInPlan(target, bx, by, 5, DRAW.background, 1, 0);
 }
 
 // Draws the characters of the text's drawn part from S with the stroke font.
-void strokes(double sx, double sy, float height, float width, float angle, std::string_view text, size_t first,
-             size_t last) {
+void strokes(const DrawTarget& target, double sx, double sy, float height, float width, float angle,
+             std::string_view text, size_t first, size_t last) {
     double dx = 0.0, dy = 0.0;
     double px[16], py[16];
     const StrokeBuffer& b = strokeBuffer();
@@ -98,8 +98,9 @@ void strokes(double sx, double sy, float height, float width, float angle, std::
                 px[p] = sx + slot.x[static_cast<size_t>(p)];
                 py[p] = sy + slot.y[static_cast<size_t>(p)];
             }
-            GRAPL(slot.count, std::span<const double>(px, static_cast<size_t>(slot.count)),
-                  std::span<const double>(py, static_cast<size_t>(slot.count)));
+            if (slot.count < 2) continue;
+            target.polyline(slot.count, std::span<const double>(px, static_cast<size_t>(slot.count)),
+                            std::span<const double>(py, static_cast<size_t>(slot.count)));
         }
     }
 }
@@ -109,8 +110,8 @@ bool markup(char c) {
 }
 
 // The markup walk of GRATXTE and GRATXTEU from S.
-void markupWalk(double sx, double sy, float height, float width, float angle, double c, double s,
-                std::string_view text, size_t first, size_t last, int32_t colour) {
+void markupWalk(const DrawTarget& target, double sx, double sy, float height, float width, float angle, double c,
+                double s, std::string_view text, size_t first, size_t last, int32_t colour) {
     const bool shifting = DRAW.device != kDeviceHpgl && DRAW.device != kDeviceEps;
     double px = sx, py = sy;
     int32_t mode = 0;  // 0 normal, 1 superscript, -1 subscript
@@ -122,7 +123,7 @@ void markupWalk(double sx, double sy, float height, float width, float angle, do
         if (ch == '[') { mode = -1; continue; }
         if (ch == '}' || ch == ']') { mode = 0; continue; }
         std::string converted;
-        GRATXTDT(std::string_view(&ch, 1), converted);
+        target.convertText(std::string_view(&ch, 1), converted);
         const char cc = converted.empty() ? ch : converted[0];
         double qx = px, qy = py;
         if (shifting) {
@@ -136,10 +137,10 @@ void markupWalk(double sx, double sy, float height, float width, float angle, do
             qy += shift * s;
         }
         if (mode == 0) {
-            GRATXT(qx, qy, height, width, angle, cc, colour);
+            target.character(qx, qy, height, width, angle, cc, colour);
         } else {
             const double sign = mode > 0 ? 1.0 : -1.0;
-            GRATXT(qx - sign * raise * s, qy + sign * raise * c, small, width, angle, cc, colour);
+            target.character(qx - sign * raise * s, qy + sign * raise * c, small, width, angle, cc, colour);
         }
         if (k + 1 < last) {
             px += width * c;
@@ -149,39 +150,39 @@ void markupWalk(double sx, double sy, float height, float width, float angle, do
     // A text that ends with a markup character ends with a blank at the
     // pen, which stands one position after the last character drawn.
     if (last > first && last - 1 < text.size() && markup(text[last - 1]))
-        GRATXT(px, py, height, width, angle, ' ', colour);
+        target.character(px, py, height, width, angle, ' ', colour);
 }
 
 }  // namespace
 
-void GRATXTB(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
-             int32_t colour, float penWidth) {
+void strokeText(const DrawTarget& target, double x, double y, float height, float width, float angle,
+                int32_t anchor, std::string_view text, int32_t colour, float penWidth) {
     double c = 1.0, s = 0.0;
     rotation(angle, c, s);
     const Drawn d = drawnPart(text);
     const double length = static_cast<double>(static_cast<float>(d.visible) * width);
     double sx = 0.0, sy = 0.0;
     startPoint(x, y, anchor, length, height, c, s, sx, sy);
-    if (anchor < 0 && DRAW.textBackground) backgroundBox(sx, sy, length, height, width, 0.2f, c, s);
+    if (anchor < 0 && DRAW.textBackground) backgroundBox(target, sx, sy, length, height, width, 0.2f, c, s);
     const int32_t saved = DRAW.lineWidth;
-    GRALPW(penWidth);
-    GRACOL(colour);
-    strokes(sx, sy, height, width, angle, text, d.first, d.last);
-    GRALPW(static_cast<float>(saved));
+    target.lineWidth(penWidth);
+    target.colour(colour);
+    strokes(target, sx, sy, height, width, angle, text, d.first, d.last);
+    target.lineWidth(static_cast<float>(saved));
 }
 
-void GRATXTBU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour,
-              float penWidth) {
+void strokeTextFrom(const DrawTarget& target, double x, double y, float height, float width, float angle,
+                    std::string_view text, int32_t colour, float penWidth) {
     const Drawn d = drawnPart(text);
     const int32_t saved = DRAW.lineWidth;
-    GRALPW(penWidth);
-    GRACOL(colour);
-    strokes(x, y, height, width, angle, text, d.first, d.last);
-    GRALPW(static_cast<float>(saved));
+    target.lineWidth(penWidth);
+    target.colour(colour);
+    strokes(target, x, y, height, width, angle, text, d.first, d.last);
+    target.lineWidth(static_cast<float>(saved));
 }
 
-void GRATXTE(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
-             int32_t colour) {
+void markupText(const DrawTarget& target, double x, double y, float height, float width, float angle,
+                int32_t anchor, std::string_view text, int32_t colour) {
     const std::string copy(text.substr(0, std::min<size_t>(text.size(), 128)));
     const float radians = angle * 3.14159f / 180.0f;
     double c = 1.0, s = 0.0;
@@ -191,15 +192,16 @@ void GRATXTE(double x, double y, float height, float width, float angle, int32_t
     double sx = 0.0, sy = 0.0;
     startPoint(x, y, anchor, length, height, c, s, sx, sy);
     if (anchor < 0 && DRAW.textBackground)
-        backgroundBox(sx, sy, length, height, width, DRAW.device == kDeviceHpgl ? 0.5f : 0.2f, c, s);
-    markupWalk(sx, sy, height, width, radians, c, s, copy, d.first, d.last, colour);
+        backgroundBox(target, sx, sy, length, height, width, DRAW.device == kDeviceHpgl ? 0.5f : 0.2f, c, s);
+    markupWalk(target, sx, sy, height, width, radians, c, s, copy, d.first, d.last, colour);
 }
 
-void GRATXTEU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour) {
+void markupTextFrom(const DrawTarget& target, double x, double y, float height, float width, float angle,
+                    std::string_view text, int32_t colour) {
     double c = 1.0, s = 0.0;
     rotation(angle, c, s);
     const Drawn d = drawnPart(text);
-    markupWalk(x, y, height, width, angle, c, s, text, d.first, d.last, colour);
+    markupWalk(target, x, y, height, width, angle, c, s, text, d.first, d.last, colour);
 }
 
 }  // namespace TLV

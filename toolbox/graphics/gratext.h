@@ -1,5 +1,6 @@
 // Texts drawn with the stroke font (benfon.h) as polylines on the current
-// device.
+// device; a device drawing a text of its own draws it the same way on its
+// own operations (strokeText and markupText, gradraw.h).
 //
 // A text ends at its last non-blank character; a text that begins with a
 // double quote is drawn without its first and last character. Its box is n

@@ -338,15 +338,20 @@ class RectanglePicker : public ScreenPrimitives {
         x1 = x2 = y1 = y2 = -7.0;
         GRAREC(x1, x2, y1, y2);
     }
+    // Clicks the two corners of a box (the cursor moved to the second) and
+    // picks it.
+    void clickBox(double ax, double ay, double bx, double by, double& x1, double& x2, double& y1, double& y2) {
+        clickAt(ax, ay);
+        const auto [px, py] = pixel(bx, by);
+        window().move(px, py);
+        window().click(px, py);
+        pick(x1, x2, y1, y2);
+    }
 };
 
 TEST_F(RectanglePicker, ClickModeReturnsTheBox) {
-    clickAt(200.5, 300.5);
-    const auto [px, py] = pixel(400.5, 500.5);
-    window().move(px, py);
-    window().click(px, py);
     double x1, x2, y1, y2;
-    pick(x1, x2, y1, y2);
+    clickBox(200.5, 300.5, 400.5, 500.5, x1, x2, y1, y2);
     // The world points of the pixels clicked: their left and upper edges.
     EXPECT_DOUBLE_EQ(x1, 200.0);
     EXPECT_DOUBLE_EQ(x2, 400.0);
@@ -355,8 +360,22 @@ TEST_F(RectanglePicker, ClickModeReturnsTheBox) {
     // Without a work area: no rubber band; the first corner is marked and
     // the final box drawn.
     EXPECT_EQ(at(200.5 + 2.0, 300.5), colour(1));
+    EXPECT_EQ(at(200.5, 298.0), colour(1));  // the marker's lower arm, below the box
     EXPECT_EQ(at(300.0, 500.5), colour(1));
     EXPECT_EQ(at(400.5, 400.0), colour(1));
+}
+
+TEST_F(RectanglePicker, AFirstCornerOutsideIsMarkedOnThePlanBorder) {
+    // Clicked left of the plan window, the corner moves onto its left edge,
+    // where a marker of the clipped drawing would not stand; the corner's
+    // marker stands there all the same, and the clipping switch stays on.
+    double x1, x2, y1, y2;
+    clickBox(50.5, 300.5, 400.5, 500.5, x1, x2, y1, y2);
+    EXPECT_DOUBLE_EQ(x1, 100.0);
+    EXPECT_DOUBLE_EQ(x2, 400.0);
+    EXPECT_EQ(at(100.5, 298.0), colour(1));
+    EXPECT_EQ(at(100.5, 294.0), colour(90));  // beyond the arm
+    EXPECT_TRUE(DRAW.clipping);
 }
 
 TEST_F(RectanglePicker, DragModeWithTheRubberBandOverASavedBackground) {
