@@ -144,6 +144,26 @@ TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
     EXPECT_EQ(traceback(), (std::vector<std::string>{"waterrd", "tlvwator"}));
 }
 
+// A table in the engine's own widths (name of 12, is and jz of 4, mg of
+// 3): each record's full name is made of its fields as the engine names
+// the boundary. The river's head has no cell and is no line of a listing,
+// not even one written with zeros for the cell; a cell's record of kind
+// "a" takes its level.
+TEST_F(Tlvwator, NamesMadeOfTheFieldsAsTheEngineNamesTheBoundaries) {
+    const std::vector<dbtest::Field> engine = {{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4},
+                                               {"JZ", 'N', 4},    {"MG", 'N', 3},   {"HZ", 'C', 1},
+                                               {"RANDWERT", 'N', 12, 3}};
+    listing({kHeader, data("riv   0  0 0", "97.11"), data("riv   3 45 1", "98.47"), data("riv0 14 45 1", "96.2")});
+    tooltables::writeTable(table_, engine,
+                           {{"riv", "", "", "", "", "a", "98.5"},
+                            {"riv", "", "3", "45", "1", "a", "0"},
+                            {"riv", "0", "14", "45", "1", "a", "0"},
+                            {"riv", "", "3", "45", "1", "q", "7"}});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(values(), (std::vector<std::string>{"98.5", "98.470", "96.200", "7"}));
+    EXPECT_TRUE(boxShown("2 records of projrabe.dbf have been changed"));
+}
+
 TEST_F(Tlvwator, TheProgramRunsTheToolFromTheCommandLine) {
     writeContent(folder_ / "filname", fileContent(folder_ / "filname"));
     listing({kHeader, data("riv0 12 34 1", "99.5")});
