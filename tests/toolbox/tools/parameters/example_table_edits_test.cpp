@@ -131,6 +131,40 @@ TEST_F(ExampleTableEdits, TlvwatorTakesTheRunsRiverLevelsIntoTheExamplesTable) {
     }
 }
 
+// Tlvwator on each listing of the example's own run: the listing names the
+// river's sections by their cells, the table's one record of kind "a" is
+// the river's head without a cell (its initial level 98.5 m, as the
+// example's generator writes it), so no record changes and the table is
+// not written: its bytes and its time of change stay.
+TEST_F(ExampleTableEdits, TlvwatorOnTheRunsOwnListingsChangesNoRecord) {
+    ASSERT_TRUE(tooltables::haveGdal());
+    const std::string before = fileContent(table_);
+    const auto changedAt = fs::last_write_time(table_);
+    bool pages = false;  // the listing of the tool's page among them
+    for (const auto& e : fs::directory_iterator(project_ / "result")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("wa", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        pages = pages || name == "wa202007.01";
+        // A listing that names the sections, so that the run has lines to match.
+        EXPECT_NE(fileContent(e.path()).find("fls   3 45 1"), std::string::npos);
+        screen().boxes.clear();
+        EXPECT_EQ(tlvwator(e.path()), 0);
+        ASSERT_FALSE(boxTexts().empty());
+        EXPECT_EQ(boxTexts().back(), "0 records of examrabe.dbf have been changed");
+    }
+    EXPECT_TRUE(pages);
+    EXPECT_EQ(fileContent(table_), before);
+    EXPECT_EQ(fs::last_write_time(table_), changedAt);
+    std::vector<std::string> initial;  // name, cell and level of each record of kind "a"
+    for (const auto& r : tooltables::readWithGdal(table_, project_)) {
+        if (r.at("hz") != "a") continue;
+        initial.push_back(r.at("name") + "|" + r.at("is") + "|" + r.at("jz") + "|" + r.at("mg") + "|" +
+                          std::to_string(std::stod(r.at("randwert"))));
+    }
+    EXPECT_EQ(initial, std::vector<std::string>{"fls||||" + std::to_string(98.5)});
+}
+
 // The second tool box takes its lock and is held inside its edit until the
 // edit here has begun to wait for it; the user here says to wait: both
 // rivers' levels are in the table. Then the user does not wait: the edit
