@@ -88,6 +88,43 @@ inline bool epsBoxes(const std::string& eps, const std::string& scratch, EpsBoxe
     return true;
 }
 
+// A run of text on a page as Ghostscript's text device writes it with
+// -dTextFormat=1: the start (x0, y0) and end (x1, y1) of its baseline in
+// points from the top left of the page (the end before the start for a
+// turned text), its letter size and its characters ("&#x2212;" read as "-").
+struct PageText {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, size = 0.0;
+    std::string text;
+};
+inline std::vector<PageText> pageTexts(const std::string& xml) {
+    std::vector<PageText> texts;
+    std::istringstream lines(xml);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        line.erase(0, start);
+        if (line.rfind("<span bbox=\"", 0) == 0) {
+            PageText t;
+            std::istringstream box(line.substr(12));
+            box >> t.x0 >> t.y0 >> t.x1 >> t.y1;
+            const size_t at = line.find("size=\"");
+            if (at != std::string::npos) t.size = std::atof(line.c_str() + at + 6);
+            texts.push_back(t);
+        } else if (!texts.empty() && line.rfind("<char ", 0) == 0) {
+            const size_t at = line.find(" c=\"");
+            const size_t end = at == std::string::npos ? at : line.find("\"/>", at + 4);
+            if (end == std::string::npos) continue;
+            std::string c = line.substr(at + 4, end - at - 4);
+            const std::pair<const char*, const char*> entities[] = {
+                {"&#x2212;", "-"}, {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}};
+            for (const auto& [entity, letter] : entities)
+                if (c == entity) c = letter;
+            texts.back().text += c;
+        }
+    }
+    return texts;
+}
+
 // A picture of 8-bit red, green and blue, as Ghostscript's ppmraw writes it.
 struct RgbPicture {
     int width = 0, height = 0;

@@ -764,6 +764,169 @@ TEST_F(TlvgangpExample, TheCommandLineWritesEveryTypeItNamesWithTheirTexts) {
     }
 }
 
+// The EPS sheets of the command line carry the scales of their value axes,
+// as the viewer shows them, although the title graphic drawn before the
+// batch has neither grid nor scales. Ghostscript's text device finds the
+// tick labels of each value axis in a row beside the frame: numbers in
+// equal steps, standing along the axis in proportion to their values and
+// taking in every value the axis carries (the run's heads and flows, read
+// here from its files). The page Ghostscript renders shows the ink of each
+// label where the text device places it, and a grid line across the frame
+// at each label inside the ends of the axis.
+TEST_F(TlvgangpExample, TheCommandLineSheetsCarryTheScalesOfTheirValueAxes) {
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS sheets";
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    ASSERT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "eps"}, project_, output), 0)
+        << output;
+    const int32_t well = seriesOf(wells()[0]), fixed = seriesOf(fixedHead());
+    ASSERT_GT(well, 0);
+    ASSERT_GT(fixed, 0);
+    std::vector<double> wellHeads, wellFlows, fixedHeads;
+    for (int32_t t = 1; t <= times_; ++t) {
+        wellHeads.push_back(head(well, t));
+        wellFlows.push_back(86400.0 * flow(well, t));
+        fixedHeads.push_back(head(fixed, t));
+    }
+    std::vector<bool> stepped;
+    struct Sheet {
+        std::string name;
+        std::vector<std::vector<double>> axes;  // the values of each value axis
+    };
+    const std::vector<Sheet> sheets = {
+        {"w1", {wellHeads, wellFlows}}, {"fixed", {fixedHeads}}, {"wells", {summedFlows(stepped)}}};
+    // Ink: a pixel of the page (144 per inch, 2 per point) that is not
+    // white or nearly so.
+    constexpr double kPixels = 2.0;
+    const auto ink = [](const RgbPicture& p, double x0, double x1, double y0, double y1) {
+        for (int r = static_cast<int>(y0 * kPixels); r <= static_cast<int>(y1 * kPixels); ++r)
+            for (int c = static_cast<int>(x0 * kPixels); c <= static_cast<int>(x1 * kPixels); ++c) {
+                int red = 0, green = 0, blue = 0;
+                p.at(c, r, red, green, blue);
+                if (red + green + blue < 600) return true;
+            }
+        return false;
+    };
+    struct Label {
+        double at = 0.0, value = 0.0;
+        PageText text;
+    };
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.name);
+        const fs::path eps = sheets_ / (s.name + ".eps");
+        ASSERT_TRUE(fs::exists(eps)) << output;
+        const std::string xml = (project_ / (s.name + "_scales.xml")).string();
+        const std::string ppm = (project_ / (s.name + "_scales.ppm")).string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite",
+                               "-dTextFormat=1", "-dEPSCrop", "-sOutputFile=" + xml, eps.string()},
+                              xml + ".txt"),
+                  0)
+            << readText(xml + ".txt");
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-r144",
+                               "-dEPSCrop", "-sOutputFile=" + ppm, eps.string()},
+                              ppm + ".txt"),
+                  0)
+            << readText(ppm + ".txt");
+        RgbPicture picture;
+        ASSERT_TRUE(picture.read(ppm));
+        // The sheet is turned on the page: its value axes run along the
+        // page's width, its time axis along the height. The numbers among
+        // the texts make rows across the width: texts along it share their
+        // baseline, texts turned across it the end at the frame.
+        std::vector<std::vector<Label>> rows;
+        std::vector<double> edges, dates;
+        for (const PageText& t : pageTexts(readText(xml))) {
+            const std::string& w = t.text;
+            const bool along = std::fabs(t.y1 - t.y0) < 0.5;
+            if (w.size() == 10 && w[2] == '.' && w[5] == '.') {
+                dates.push_back(0.5 * (t.y0 + t.y1));
+                continue;
+            }
+            char* end = nullptr;
+            const double value = std::strtod(w.c_str(), &end);
+            if (w.empty() || end != w.c_str() + w.size()) continue;
+            const double edge = along ? t.y0 : std::min(t.y0, t.y1);
+            // Where it stands along the width: the middle of its letters,
+            // which stand above the baseline.
+            const double turned = t.y0 > t.y1 ? t.x0 - 0.3 * t.size : t.x0 + 0.3 * t.size;
+            const Label label{along ? 0.5 * (t.x0 + t.x1) : turned, value, t};
+            size_t k = 0;
+            while (k < edges.size() && std::fabs(edges[k] - edge) > 1.0) ++k;
+            if (k == edges.size()) {
+                edges.push_back(edge);
+                rows.emplace_back();
+            }
+            rows[k].push_back(label);
+        }
+        std::sort(dates.begin(), dates.end());
+        for (const std::vector<double>& values : s.axes) {
+            double lo = 1e38, hi = -1e38;
+            for (const double v : values) {
+                if (std::fabs(v) >= 1e37) continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            ASSERT_LE(lo, hi);
+            std::vector<Label> labels;
+            for (const std::vector<Label>& r : rows) {
+                if (r.size() < 4) continue;
+                const auto [a, b] = std::minmax_element(
+                    r.begin(), r.end(), [](const Label& p, const Label& q) { return p.value < q.value; });
+                // (The run keeps its values in single precision.)
+                const double slack = 1e-6 * std::max({1.0, std::fabs(lo), std::fabs(hi)});
+                if (a->value <= lo + slack && hi - slack <= b->value) labels = r;
+            }
+            ASSERT_FALSE(labels.empty()) << "no scale takes in " << lo << " to " << hi << "\n"
+                                         << readText(xml);
+            std::sort(labels.begin(), labels.end(),
+                      [](const Label& p, const Label& q) { return p.at < q.at; });
+            const size_t n = labels.size();
+            const double step = labels[1].value - labels[0].value;
+            ASSERT_NE(step, 0.0);
+            for (size_t k = 1; k + 1 < n; ++k)
+                EXPECT_NEAR(labels[k + 1].value - labels[k].value, step, 1e-6 * std::fabs(step))
+                    << labels[k].text.text;
+            const Label &first = labels[1], &last = labels[n - 2];
+            for (size_t k = 1; k + 1 < n; ++k) {
+                const Label& l = labels[k];
+                EXPECT_NEAR(
+                    l.at,
+                    first.at + (last.at - first.at) * (l.value - first.value) / (last.value - first.value),
+                    1.5)
+                    << l.text.text;
+            }
+            for (const Label& l : labels) {
+                // The letters beside the baseline: above an upright text,
+                // below one turned over, left of one reading upwards.
+                const PageText& t = l.text;
+                const double h = 0.6 * t.size;
+                bool seen = false;
+                if (std::fabs(t.y1 - t.y0) < 0.5) {
+                    const double x0 = std::min(t.x0, t.x1), x1 = std::max(t.x0, t.x1);
+                    seen = t.x1 > t.x0 ? ink(picture, x0, x1, t.y0 - h, t.y0 - 1.0)
+                                       : ink(picture, x0, x1, t.y0 + 1.0, t.y0 + h);
+                } else {
+                    const double y0 = std::min(t.y0, t.y1), y1 = std::max(t.y0, t.y1);
+                    seen = t.y0 > t.y1 ? ink(picture, t.x0 - h, t.x0 - 1.0, y0, y1)
+                                       : ink(picture, t.x0 + 1.0, t.x0 + h, y0, y1);
+                }
+                EXPECT_TRUE(seen) << "no ink of the label " << t.text;
+            }
+            // The grid line of a label inside the ends: ink near its column
+            // in every 10 points between the dates inside the frame.
+            ASSERT_GE(dates.size(), 4u) << "the dates of the time axis\n" << readText(xml);
+            for (size_t k = 1; k + 1 < n; ++k) {
+                const double x = labels[k].at;
+                double inked = dates[1];
+                for (double y = dates[1]; y <= dates[dates.size() - 2] && y - inked <= 10.0; y += 0.5)
+                    if (ink(picture, x - 2.0, x + 2.0, y, y)) inked = y;
+                EXPECT_GE(inked + 10.0, dates[dates.size() - 2])
+                    << "the grid line of " << labels[k].text.text << " ends at " << inked;
+            }
+        }
+    }
+}
+
 // Every list layout run from the command line with stdin closed ends by
 // itself (the program under a time-out): the questions take their
 // defaults, the line layers read back and the EPS pages are one page each
