@@ -9,8 +9,10 @@
 //
 // The runner itself is checked on planted pages: a broken command, a command
 // that no longer writes the file its block names, a file whose content
-// moved away from what the page shows and a form of the shell that it does
-// not take each fail the page.
+// moved away from what the page shows, a count one away from what a tool
+// reports and a form of the shell that it does not take each fail the page;
+// a number with decimals passes one unit of its last digit away, a whole
+// number only as itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,6 +122,12 @@ TEST(DocCommandsRunner, FailsOnAFileOrOutputThatMovedAwayFromThePage) {
     EXPECT_TRUE(mentions(failures, "is no longer what the page shows")) << ::testing::PrintToString(failures);
     failures = plantedFailures("```sh\nveldra -help\n```\n\n```text output\nThere is no such option\n```\n");
     EXPECT_TRUE(mentions(failures, "no longer print what the page shows")) << ::testing::PrintToString(failures);
+    // A count one away from what the tool reports (it changes no record of
+    // the example's table).
+    failures = plantedFailures(
+        "```sh\nmake example\ncd example\ntalveron Tlvwator result/wa202007.01\n```\n\n"
+        "```text output\n1 records of examrabe.dbf have been changed\n```\n");
+    EXPECT_TRUE(mentions(failures, "no longer print what the page shows")) << ::testing::PrintToString(failures);
 }
 
 TEST(DocCommandsRunner, FailsOnBlocksItCannotTellApartAndOnShellForms) {
@@ -135,11 +143,50 @@ TEST(DocCommandsRunner, FailsOnBlocksItCannotTellApartAndOnShellForms) {
 }
 
 TEST(DocCommandsRunner, NumbersMatchToTheLastDigitThePagePrints) {
-    EXPECT_TRUE(DOCCHECK::sameLine("0  3  -6.535E-01   9.800E+01", "0  3  -6.536E-01   9.800E+01"));
-    EXPECT_FALSE(DOCCHECK::sameLine("0  3  -6.535E-01   9.800E+01", "0  3  -6.555E-01   9.800E+01"));
-    EXPECT_TRUE(DOCCHECK::sameLine("brn1 10 12;01.01.2019;99,134;", "brn1 10 12;01.01.2019;99,135;"));
-    EXPECT_FALSE(DOCCHECK::sameLine("brn1 10 12;01.01.2019;99,134;", "brn1 10 12;01.02.2019;99,134;"));
-    EXPECT_FALSE(DOCCHECK::sameLine("a b", "a b c"));
+    struct Case {
+        const char* page;
+        const char* printed;
+        bool same;
+    };
+    const Case cases[] = {
+        // A level or a rate: one unit of the last digit shown is a rounding.
+        {"0  3  -6.535E-01   9.800E+01", "0  3  -6.536E-01   9.800E+01", true},
+        {"0  3  -6.535E-01   9.800E+01", "0  3  -6.534E-01   9.800E+01", true},
+        {"0  3  -6.535E-01   9.800E+01", "0  3  -6.537E-01   9.800E+01", false},
+        {"0  3  -6.535E-01   9.800E+01", "0  3  -6.555E-01   9.800E+01", false},
+        {"The lines have 29 a total length of 1.48970E+05 m",
+         "The lines have 29 a total length of 1.48971E+05 m", true},
+        {"The lines have 29 a total length of 1.48970E+05 m",
+         "The lines have 29 a total length of 1.48972E+05 m", false},
+        {"head 98.50 m", "head 98.51 m", true},
+        {"head 98.50 m", "head 98.49 m", true},
+        {"head 98.50 m", "head 98.52 m", false},
+        {"head 98.50 m", "head 98.48 m", false},
+        {"brn1 10 12;01.01.2019;99,134;", "brn1 10 12;01.01.2019;99,135;", true},
+        {"brn1 10 12;01.01.2019;99,134;", "brn1 10 12;01.01.2019;99,136;", false},
+        // Printed with other digits: the program's output changed its form.
+        {"head 98.50 m", "head 98.5 m", false},
+        {"head 98.50 m", "head 98.500 m", false},
+        {"length 1.48970E+05 m", "length 148970.0 m", false},
+        // A count, a cell, a record's number: only itself.
+        {"0 records of examrabe.dbf have been changed", "       0 records of examrabe.dbf have been changed",
+         true},
+        {"0 records of examrabe.dbf have been changed", "1 records of examrabe.dbf have been changed", false},
+        {"examsurv.dbf: 0 records have been changed", "examsurv.dbf: 1 records have been changed", false},
+        {"The lines have 29 a total length of 1.48970E+05 m",
+         "The lines have 30 a total length of 1.48970E+05 m", false},
+        {"2  observation wells assigned", "3  observation wells assigned", false},
+        {"cell 1000 of 1500", "cell 1001 of 1500", false},
+        {"cell 1000 of 1500", "cell 1000 of 1499", false},
+        // Dates and times are words.
+        {"brn1 10 12;01.01.2019;99,134;", "brn1 10 12;01.02.2019;99,134;", false},
+        {"brn1 10 12;01.01.2019;99,134;", "brn1 10 12;02.01.2019;99,134;", false},
+        {"started 12:00:00", "started 12:00:01", false},
+        {"a b", "a b c", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DOCCHECK::sameLine(c.page, c.printed), c.same)
+            << "\"" << c.page << "\" against \"" << c.printed << "\"";
 }
 
 }  // namespace

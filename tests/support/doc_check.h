@@ -7,8 +7,8 @@
 // in their order, among those the commands before it printed,
 // and each ```text write= block is written where it says before the
 // commands after it run; a picture that a block's picture= option names
-// must be the page's. Numbers match when they differ by no more than a
-// unit of the last digit the page prints, or by a thousandth.
+// must be the page's. A number printed with decimals may differ by one unit
+// of the last digit the page shows; a whole number must be the same.
 #pragma once
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc_commands.h"
@@ -68,6 +69,23 @@ inline bool number(const std::string& token, double& value, double& unit) {
     return true;
 }
 
+// The shape of a number as printed: how many decimals, whether with an
+// exponent.
+inline std::pair<size_t, bool> shape(const std::string& token) {
+    const size_t e = token.find_first_of("eE");
+    const std::string mantissa = token.substr(0, e);
+    const size_t point = mantissa.find_first_of(".,");
+    return {point == std::string::npos ? 0 : mantissa.size() - point - 1, e != std::string::npos};
+}
+
+// Whether a line of the program's matches the page's: word by word the
+// same, but that a number printed with decimals or an exponent may differ by
+// one unit of the last digit the page shows (a rounding of the last place)
+// when the program prints it with as many digits. A whole number, a count or
+// a number of a cell, a field or a record, matches only itself. No relative
+// tolerance: the example's run is one process whose results are the same
+// from run to run, and every number the pages show is the program's to its
+// last digit.
 inline bool sameLine(const std::string& expected, const std::string& actual) {
     const auto a = tokens(expected), b = tokens(actual);
     if (a.size() != b.size()) return false;
@@ -75,7 +93,8 @@ inline bool sameLine(const std::string& expected, const std::string& actual) {
         if (a[k] == b[k]) continue;
         double x = 0, y = 0, unit = 0, ignored = 0;
         if (!number(a[k], x, unit) || !number(b[k], y, ignored)) return false;
-        if (std::fabs(x - y) > std::max(unit * 1.0001, 1e-3 * std::max(std::fabs(x), std::fabs(y)))) return false;
+        if (a[k].find_first_of(".,eE") == std::string::npos || shape(a[k]) != shape(b[k])) return false;
+        if (std::fabs(x - y) > unit * 1.0001) return false;
     }
     return true;
 }
