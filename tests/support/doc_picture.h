@@ -34,6 +34,15 @@ inline const bool kFixedDay = [] {
     return true;
 }();
 
+// The file line of a plot page names the login name of whoever draws it: a
+// test that makes a picture draws it under one fixed name, whatever the
+// runner's login, and so does every program it starts.
+inline constexpr const char* kLoginName = "modeller";
+inline const bool kFixedLogin = [] {
+    setenv("LOGNAME", kLoginName, 1);
+    return true;
+}();
+
 struct Pixels {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows top down, four bytes a pixel

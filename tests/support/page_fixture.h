@@ -1,10 +1,10 @@
 // Common fixture of the tests of plot pages: the tool box's foundation, the
 // drawing state and the page state in their start state, a headless window
-// of 1024 x 768 pixels, the plot devices installed, the plot date fixed
-// and a fresh folder as the current folder. Helpers read an object file
-// back (its placement equal to the page window, so that its points are
-// world coordinates), find the strokes that fall into a box of the page
-// and save the raster for a person to look at.
+// of 1024 x 768 pixels, the plot devices installed, the plot date and the
+// login name fixed and a fresh folder as the current folder. Helpers read
+// an object file back (its placement equal to the page window, so that its
+// points are world coordinates), find the strokes that fall into a box of
+// the page and save the raster for a person to look at.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "toolbox/graphics/gradat.h"
 #include "graphics_fixture.h"
 #include "line_file_reader.h"
+#include "scoped_variable.h"
 #include "toolbox/compose/pagestate.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "test_folder.h"
@@ -81,13 +82,18 @@ class PageFixture : public GraphicsFixture {
         folder_ = std::make_unique<TestFolder>("page");
         int32_t status = 0;
         TLV::GRADATSET("16.12.2026", status);
+        login_ = std::make_unique<ScopedVariable>("LOGNAME", kLoginName);
     }
     void TearDown() override {
         // The devices close their files before the folder goes.
         SUBSYSTEM::resetRecords();
         folder_.reset();
+        login_.reset();
         GraphicsFixture::TearDown();
     }
+
+    // The login name that the pages' file lines name, whoever runs the test.
+    static constexpr const char* kLoginName = "modeller";
 
     std::string file(const std::string& name) const { return folder_->file(name); }
 
@@ -157,4 +163,5 @@ class PageFixture : public GraphicsFixture {
 
   private:
     std::unique_ptr<TestFolder> folder_;
+    std::unique_ptr<ScopedVariable> login_;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
@@ -74,18 +75,31 @@ void drawLogo(double cx, double cy, float t) {
 }
 
 std::string loginName() {
-    std::string name;
-    char buffer[256] = {};
-    if (::getlogin_r(buffer, sizeof buffer) == 0) name = buffer;
+    // A source's name as the page shows it: without surrounding blanks, at
+    // most 32 characters; empty (try the next source) when nothing is left
+    // or a character is not printable ASCII.
+    auto usable = [](std::string_view text) {
+        text = FIXEDTEXT::trimmedBothView(text);
+        for (const char c : text)
+            if (c < ' ' || c > '~') return std::string();
+        return FIXEDTEXT::trimRight(text.substr(0, std::min<size_t>(text.size(), 32)));
+    };
+    // The session's login name, as login, su -, ssh and cron set it.
+    const char* variable = std::getenv("LOGNAME");
+    std::string name = usable(variable != nullptr ? variable : "");
+    if (name.empty()) {
+        char buffer[256] = {};
+        if (::getlogin_r(buffer, sizeof buffer) == 0) name = usable(buffer);
+    }
     if (name.empty()) {
         std::vector<char> work(16384);
         passwd entry{};
         passwd* found = nullptr;
         if (::getpwuid_r(::geteuid(), &entry, work.data(), work.size(), &found) == 0 && found != nullptr &&
             found->pw_name != nullptr)
-            name = found->pw_name;
+            name = usable(found->pw_name);
     }
-    return FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 32)));
+    return name;
 }
 
 std::string pageDate() {

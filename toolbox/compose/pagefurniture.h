@@ -35,8 +35,12 @@ void drawLogo(double cx, double cy, float t);
 // The place line of the logo.
 inline constexpr std::string_view kLogoPlace = "Cottbus";
 
-// The login name of the user as the operating system reports it, at most
-// 32 characters, empty when it cannot be found.
+// The login name of the user as the operating system reports it: the
+// session's LOGNAME, else the name the terminal session was logged in
+// under (getlogin_r), else the name of the effective user's password
+// entry. Each without surrounding blanks and cut to 32 characters; a
+// source that gives no name or one with a character that is not printable
+// ASCII is passed over. Empty when no source gives a name.
 std::string loginName();
 
 // The date of the file line, dd.mm.yyyy: on the screen today's date, taken

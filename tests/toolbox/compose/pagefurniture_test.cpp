@@ -7,6 +7,7 @@
 
 #include "toolbox/graphics/graprim.h"
 #include "tests/support/page_fixture.h"
+#include "tests/support/scoped_variable.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "foundation/base/routine.h"
 
@@ -60,7 +61,7 @@ TEST(Logo, PointsLieOnTheCircleAndItsChord) {
 TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     DRAW.device = kDeviceEps;
     setGraphicFileName("/p/map.tlv");
-    const std::string front = "Datei: " + COMPOSE::loginName() + "/p/map.tlv";
+    const std::string front = "Datei: modeller/p/map.tlv";
     EXPECT_EQ(COMPOSE::fileLineFront(), front);
     // A relative name gets the separator after the user's name.
     setGraphicFileName("p/map.tlv");
@@ -89,7 +90,42 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     const std::string name = "/" + std::string(40, 'a') + "/" + std::string(34, 'b') + ".tlv";
     ASSERT_EQ(name.size(), 80u);
     setGraphicFileName(name);
-    EXPECT_EQ(COMPOSE::fileLineFront(), "Datei: " + COMPOSE::loginName() + "/..." + name.substr(16));
+    EXPECT_EQ(COMPOSE::fileLineFront(), "Datei: modeller/..." + name.substr(16));
+}
+
+// The login name comes from the session's LOGNAME; a variable that is
+// empty, blank or holds a character that is not printable ASCII leaves the
+// name to the login record and the password entry, as if it were not set.
+TEST_F(PageFurniture, LoginNameIsTheSessionsLogname) {
+    ScopedVariable logname("LOGNAME", nullptr);
+    const std::string otherSources = COMPOSE::loginName();
+    for (const char c : otherSources) EXPECT_TRUE(c >= ' ' && c <= '~') << otherSources;
+    struct Case {
+        const char* value;
+        std::string expected;  // empty: the name of the other sources
+    };
+    const Case cases[] = {
+        {"modeller", "modeller"},
+        {"  anna.k  ", "anna.k"},
+        {"first-user_2", "first-user_2"},
+        // Cut to 32 characters, and the cut's trailing blanks go too.
+        {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},
+        {"abcdefghijklmnopqrstuvwxyz01234 6789", "abcdefghijklmnopqrstuvwxyz01234"},
+        {"", ""},
+        {"   ", ""},
+        {"m\xc3\xbcller", ""},
+        {"tab\tname", ""},
+        {"bell\x07", ""},
+        {"del\x7f", ""},
+        {"line\nbreak", ""},
+    };
+    for (const Case& c : cases) {
+        logname.set(c.value);
+        const std::string wanted = c.expected.empty() ? otherSources : c.expected;
+        EXPECT_EQ(COMPOSE::loginName(), wanted) << '"' << c.value << '"';
+        setGraphicFileName("/p/map.tlv");
+        EXPECT_EQ(COMPOSE::fileLineFront(), "Datei: " + wanted + "/p/map.tlv") << '"' << c.value << '"';
+    }
 }
 
 TEST_F(PageFurniture, PlotFilesKeepTheDateOfTheirFirstPage) {

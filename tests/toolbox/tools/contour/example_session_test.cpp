@@ -46,6 +46,8 @@
 #include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_variable.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/platform/plt_raster.h"
@@ -487,6 +489,24 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     const double xr = heads.cells.at({60, 60})[0] + 50.0, yr = heads.cells.at({60, 60})[1] + 50.0;
     EXPECT_EQ(border.x, (std::vector<double>{xl, xr, xr, xl, xl}));
     EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
+}
+
+// The map's file line names the login name of whoever draws it, and the
+// picture of the page is the same for everyone: the session above, run in
+// a program started under another login name (and without making the
+// picture anew), still gives the page's picture pixel for pixel.
+TEST(ExampleSessionLogin, TheContourMapIsThePagesPictureUnderAnotherLogin) {
+    ScopedVariable login("LOGNAME", "stranger");
+    ScopedVariable update("VELDRA_UPDATE_PICTURES", nullptr);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    const std::string console = (out / "another_login.txt").string();
+    const int rc = runProgram({"timeout", "600", fs::read_symlink("/proc/self/exe").string(),
+                               "--gtest_filter=ExampleSession.TheContourMapOfTheLowerAquiferIsDrawnAndSaved"},
+                              console);
+    const std::string output = readText(console);
+    EXPECT_EQ(rc, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 // The first row of the example's map list (examimas.dbf: the heads of the
