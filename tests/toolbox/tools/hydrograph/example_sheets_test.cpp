@@ -1299,6 +1299,133 @@ TEST_F(TlvgangpExample, TheEpsSheetIsLabelledAtTheStepOfItsRowAsTheViewerShowsIt
     EXPECT_EQ(viewer, row) << testing::PrintToString(labels);
 }
 
+namespace {
+
+// The margins of a page's outer box beyond the frame of its drawing, each
+// in units of the bottom margin.
+struct BoxMargins {
+    double left = 0.0, right = 0.0, top = 0.0;
+};
+
+// The boxes around the frame (0 to 45000 by 0 to 30000 drawing units) that
+// an EPS page strokes: a closed path of five corners ("np" x y "mt", four
+// times x y "lt", "st") or a rectangle stroke (x y width height "rs"),
+// read from the page's path commands.
+std::vector<BoxMargins> epsOuterBoxes(const std::string& eps) {
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::pair<double, double>> path;
+    std::istringstream lines(readText(eps));
+    const auto numbers = [](const std::string& text, size_t count, std::vector<double>& out) {
+        std::istringstream in(text);
+        out.assign(count, 0.0);
+        for (double& v : out)
+            if (!(in >> v)) return false;
+        return true;
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<double> v;
+        const auto ends = [&](const std::string& op) {
+            return line.size() > op.size() && line.compare(line.size() - op.size(), op.size(), op) == 0;
+        };
+        if (line.rfind("np ", 0) == 0 && ends(" mt") && numbers(line.substr(3), 2, v)) {
+            path.assign(1, {v[0], v[1]});
+        } else if (ends(" lt") && !path.empty() && numbers(line, 2, v)) {
+            path.emplace_back(v[0], v[1]);
+        } else if (line == "st") {
+            if (path.size() == 5 && path.front() == path.back()) {
+                double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+                for (const auto& [x, y] : path) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+                boxes.push_back({x0, y0, x1, y1});
+            }
+            path.clear();
+        } else if (ends(" rs")) {
+            std::string text = line.substr(0, line.size() - 3);
+            const size_t dup = text.find(" dup ");
+            if (dup != std::string::npos) text = text.substr(0, dup) + " " + text.substr(0, dup) + text.substr(dup + 4);
+            if (numbers(text, 4, v)) boxes.push_back({v[0], v[1], v[0] + v[2], v[1] + v[3]});
+        } else if (!line.empty()) {
+            path.clear();
+        }
+    }
+    std::vector<BoxMargins> outer;
+    for (const Box& b : boxes)
+        if (b.x0 < -1.0 && b.y0 < -1.0 && b.x1 > 45001.0 && b.y1 > 30001.0)
+            outer.push_back({-b.x0 / -b.y0, (b.x1 - 45000.0) / -b.y0, (b.y1 - 30000.0) / -b.y0});
+    return outer;
+}
+
+// The same margins in the viewer's picture: the columns and rows of many
+// black pixels (at least 0.6 of the most; grid lines and curves cross the
+// frame's lines, texts hold far fewer), the outermost of them the box, the
+// next inward the frame.
+bool viewerMargins(const PLATFORM::Raster& r, BoxMargins& m) {
+    const auto black = [&](int32_t x, int32_t y) {
+        const PLATFORM::Pixel p = r.at(x, y);
+        return PLATFORM::red(p) < 80 && PLATFORM::green(p) < 80 && PLATFORM::blue(p) < 80;
+    };
+    // The black pixels of every column (vertical) or row.
+    const auto counts = [&](bool vertical) {
+        const int32_t n = vertical ? r.width() : r.height(), len = vertical ? r.height() : r.width();
+        std::vector<int32_t> count(static_cast<size_t>(n), 0);
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < len; ++k) count[static_cast<size_t>(i)] += (vertical ? black(i, k) : black(k, i)) ? 1 : 0;
+        return count;
+    };
+    // The lines: the middles of the groups of neighbouring long ones.
+    const auto lines = [&](const std::vector<int32_t>& count) {
+        const int32_t most = *std::max_element(count.begin(), count.end());
+        std::vector<double> at;
+        for (size_t i = 0; i < count.size();) {
+            if (count[i] < 0.6 * most || most < 100) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < count.size() && count[j] >= 0.6 * most) ++j;
+            at.push_back(0.5 * static_cast<double>(i + j - 1));
+            i = j;
+        }
+        return at;
+    };
+    const std::vector<double> columns = lines(counts(true)), rows = lines(counts(false));
+    if (columns.size() < 4 || rows.size() < 4) return false;
+    const double bottom = rows[rows.size() - 1] - rows[rows.size() - 2];
+    m.left = (columns[1] - columns[0]) / bottom;
+    m.right = (columns[columns.size() - 1] - columns[columns.size() - 2]) / bottom;
+    m.top = (rows[1] - rows[0]) / bottom;
+    return true;
+}
+
+}  // namespace
+
+// The EPS sheets of one value axis (the fixed head, the wells' sum) and of
+// two (the first well) have one outer box around their frame, where the
+// viewer has it: its margins beyond the frame, each in units of the bottom
+// margin, are those of the viewer's picture of the same sheet.
+TEST_F(TlvgangpExample, TheEpsSheetsHaveOneOuterBoxWhereTheViewerHasIt) {
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".tlv .eps"), 0) << testing::PrintToString(boxTexts());
+    for (const std::string sheet : {"fixed", "wells", "w1"}) {
+        SCOPED_TRACE(sheet);
+        const std::vector<BoxMargins> boxes = epsOuterBoxes((sheets_ / (sheet + ".eps")).string());
+        PLATFORM::Raster shown;
+        std::vector<std::string> labels;
+        showInTheViewer(sheets_ / (sheet + ".tlv"), shown, labels);
+        BoxMargins viewer;
+        ASSERT_TRUE(viewerMargins(shown, viewer)) << "the viewer's box and frame";
+        ASSERT_EQ(boxes.size(), 1u) << "outer boxes of the EPS page";
+        EXPECT_NEAR(boxes[0].left, viewer.left, 0.15);
+        EXPECT_NEAR(boxes[0].right, viewer.right, 0.15);
+        EXPECT_NEAR(boxes[0].top, viewer.top, 0.15);
+    }
+}
+
 // The object files of the sheets: every sheet asks for the axis limits,
 // the object size and the letter size and, all three answered, is written
 // as an object file beside the other outputs; its curves are the sheet's
