@@ -1426,6 +1426,23 @@ TEST_F(TlvgangpExample, TheEpsSheetsHaveOneOuterBoxWhereTheViewerHasIt) {
     }
 }
 
+// From the command line nobody answers the questions of the object files:
+// each one is cancelled, no object file is written and no sheet is named
+// as one without values; the EPS sheets of the same run are all written,
+// and the run ends with status 0.
+TEST_F(TlvgangpExample, ObjectFilesCancelledOnTheCommandLineAreNoSheetsWithoutValues) {
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "tlo", "eps"}, project_, output), 0)
+        << output;
+    EXPECT_EQ(output.find("no values"), std::string::npos) << output;
+    EXPECT_NE(output.find("5 files saved"), std::string::npos) << output;
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".eps"))) << sheet << "\n" << output;
+        EXPECT_FALSE(fs::exists(sheets_ / (sheet + ".tlo"))) << sheet << "\n" << output;
+    }
+}
+
 // The object files of the sheets: every sheet asks for the axis limits,
 // the object size and the letter size and, all three answered, is written
 // as an object file beside the other outputs; its curves are the sheet's
