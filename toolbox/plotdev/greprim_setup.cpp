@@ -378,11 +378,11 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         if (R) put("90 rotate");
         put("lw1");
         // The prolog leaves the pattern colour space without a colour, in
-        // which nothing would show: the page starts in black. The device
-        // strokes no frame of its own: every page draws its outer box
-        // itself, on each device where the window has it.
+        // which nothing would show: the frame is drawn in black.
         put("Color1 sc");
         d.currentColour = 1;
+        put(std::string(trimmed(GREREAL4STR(-u))) + " dup " + std::string(trimmed(GREREAL4STR(E))) + " " +
+            std::string(trimmed(GREREAL4STR(F))) + " rs");
         status = EPSDEV.status;
     }
     if (EPSSET.rasterPresent) {

@@ -70,14 +70,10 @@ TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
     EXPECT_EQ(lines[6], "%%EndComments");
     EXPECT_TRUE(holds(lines, "/RScaleF 2.835 def"));
     EXPECT_TRUE(holds(lines, "65.197 65.197  translate"));
-    // The device strokes no frame of its own (its page draws one): the
-    // page set-up ends with the pen in black.
-    EXPECT_FALSE(holds(lines, "-6 dup 112 62 rs"));
+    EXPECT_TRUE(holds(lines, "-6 dup 112 62 rs"));
     EXPECT_FALSE(holds(lines, "90 rotate"));
     EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "lw1"));
     EXPECT_EQ(indexOf(lines, "lw1") + 1, indexOf(lines, "Color1 sc"));
-    ASSERT_LT(indexOf(lines, "Color1 sc") + 1, lines.size());
-    EXPECT_EQ(lines[indexOf(lines, "Color1 sc") + 1], "showpage");
     EXPECT_FLOAT_EQ(TLV::DRAW.frameMargin, 6.0f);
     // The colours from the palette; an encapsulated page ends once.
     EXPECT_TRUE(holds(lines, "/Color2 { 0.000 1.000 1.000 0.000} def"));
@@ -180,7 +176,7 @@ TEST_F(EpsTest, DrawingOperationsWriteTheirLines) {
     TLV::GRASYMB(20.0, 0.0, 1, 1.0f, 2);   // on the bottom edge: drawn
     TLV::GRASYMB(20.0, 20.0, 19, 1.0f, 2);  // no such symbol
     const auto lines = closeAndRead();
-    const size_t body = indexOf(lines, "Color1 sc") + 1;
+    const size_t body = indexOf(lines, "-6 dup 112 62 rs") + 1;
     const std::vector<std::string> drawn(lines.begin() + static_cast<long>(body), lines.end() - 1);
     const std::vector<std::string> expected{
         "Color5 sc", "lw3", "lw2", "np 12.5 30 mt", "20 30 lt", "st", "lw0", "12.5 30 2.8 Marker2", "lw1", "lw0",
@@ -307,11 +303,11 @@ TEST_F(EpsTest, GhostscriptRendersThePlot) {
     }
     EXPECT_GT(green, 10);
     EXPECT_GT(white, 10);
-    // No frame of the device's own (the page that opens the device draws
-    // its outer box): white at the frame's place, 6 world units left of the
-    // plan, beyond it and between it and the plan.
+    // The frame: a thin line at the frame's left edge, 6 world units left of
+    // the plan, whole inside the bounding box (white beyond it), and nothing
+    // between it and the plan.
     pixel(-6.0, 25.0, r, g, b);
-    EXPECT_TRUE(r > 240 && g > 240 && b > 240) << r << " " << g << " " << b;
+    EXPECT_TRUE(r < 200 && g < 200 && b < 200) << r << " " << g << " " << b;
     p.at(0, 160, r, g, b);
     EXPECT_TRUE(r > 240 && g > 240 && b > 240) << r << " " << g << " " << b;
     pixel(-3.0, 25.0, r, g, b);
