@@ -35,6 +35,14 @@ std::string axisTitle(const std::string& line, size_t width) {
     return FIXEDTEXT::fit(line.substr(from), width);
 }
 
+// The number a frame's text begins with, 0 when it begins with none.
+float leadingNumber(std::string text) {
+    float value = 0.0f;
+    int32_t flag = 0;
+    TLV::GEOREA(text, value, flag);
+    return flag == 0 ? value : 0.0f;
+}
+
 // The EPS device state from the EPS plot settings: paper, rotation, the
 // options "Write page" (the page size request) and "Centre plot".
 void epsState(const PlotSettings& s) {
@@ -100,6 +108,8 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
     const int32_t mode = text[0] == 'o' ? 3 : text[0] == 'i' ? 2 : 1;
     TLV::DRAW.plotPage.coordinateFrameMode = mode;
     TLV::BLOCK.frameMark = mode;
+    head.firstValue = mode == 1 ? leadingNumber(text) : 0.0f;
+    head.secondValue = 0.0f;
     const TLV::LineFileTables& c = TLV::LINEFILES;
     for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
         const std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
@@ -171,12 +181,8 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
                 z1 = std::max(z1, block.y[static_cast<size_t>(k)]);
             }
         }
-        if (!time) {
-            std::string number = ztext.size() > 2 && ztext[0] == '\x1B' ? ztext.substr(2) : ztext;
-            int32_t flag = 0;
-            TLV::GEOREA(number, zstep, flag);
-            if (flag != 0) zstep = 0.0f;
-        }
+        head.secondValue = leadingNumber(ztext.size() > 2 && ztext[0] == '\x1B' ? ztext.substr(2) : ztext);
+        if (!time) zstep = head.secondValue;
     }
     const bool yBlank = FIXEDTEXT::trimRight(head.yTitle).empty();
     const bool zBlank = FIXEDTEXT::trimRight(head.zTitle).empty();

@@ -32,6 +32,11 @@ struct DiagramHead {
     bool timeLine = false;  // a "*tdim:" line was met
     double origin = 0.0;    // time graphs: the calendar origin in seconds, else 0
     DiagramAxes axes;
+    // The numbers the frames carry in their texts, as the viewer reads them
+    // (its value steps): the first element's (0 for a frame marked "o" or
+    // "i", or without a number) and that of the second axis' element (0
+    // without one).
+    float firstValue = 0.0f, secondValue = 0.0f;
 };
 // Reads the head: false with a positive status when the block cannot be
 // read or (time graphs) has no "*tdim:" line, after its message. routine:

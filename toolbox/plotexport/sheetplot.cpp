@@ -70,6 +70,10 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
             head.axes.zmax = static_cast<float>(hi);
         }
     }
+    // The sheet is drawn at the steps its frames carry, as the viewer draws
+    // it: the row's steps, or those its axes were scaled to.
+    head.axes.ystep = head.firstValue;
+    head.axes.zstep = head.secondValue;
     const bool both = !FIXEDTEXT::isBlank(head.yTitle) && !FIXEDTEXT::isBlank(head.zTitle);
     const SheetPageLayout page = sheetPageLayout(both, hpgl);
     // The device's own settings of the interactive export stay as the user

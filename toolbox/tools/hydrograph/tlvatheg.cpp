@@ -469,7 +469,10 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         PLOTEXPORT::GAWORLG(block, status);
         TLV::DRAW.device = TLV::kDeviceScreen;
         if (status != 0) return (void)CATERR("isootheg");
-        if (fs::exists(file, ec) && (!before || fs::last_write_time(file, ec) != stamp)) written = -1;
+        if (fs::exists(file, ec) && (!before || fs::last_write_time(file, ec) != stamp))
+            written = -1;
+        else
+            sheets().declined = true;
         return;
     }
     if (type == ".lin") {

@@ -62,6 +62,9 @@ struct SheetState {
     // by the first flow sheet of a point with measured flows (0: not yet,
     // 1 shown, -1 not shown).
     int32_t flowReadings = 0;
+    // The output of the last sheet was declined (an object file's question
+    // cancelled): the sheet had its values and is no sheet without any.
+    bool declined = false;
 };
 SheetState& sheets();
 
@@ -190,7 +193,8 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
 
 // The output of the finished sheet in the graphic block under name (its
 // extension replaced by ext for ".eps"): written -1 when a file was put in
-// place.
+// place; an object file whose question was cancelled is written nowhere
+// and marks the sheet's output declined (sheets().declined).
 void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t& status);
 
 // The page of an HP-GL/2 or EPS sheet: A4 landscape on a printer, the

@@ -268,11 +268,12 @@ float seriesValue3(const Series<float>& table, int32_t i, int32_t j, int32_t t) 
 void Batch::after(int32_t rows) {
     if (written != 0) {
         ++saved;
-    } else {
+    } else if (!sheets().declined) {
         CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(sheets().displayName) +
                            (english() ? ": no values, no sheet" : ": keine Werte, kein Blatt"));
     }
     written = 0;
+    sheets().declined = false;
     progress += rows;
     const std::string shown = FIXEDTEXT::fit(FIXEDTEXT::trimRight(sheets().displayName) + FIXEDTEXT::trimRight(ext), 32);
     TLV::GEOWORK(shown, records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f);
@@ -490,6 +491,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     status = 0;
     lastWritten = 0;
     SheetState& st = sheets();
+    st.declined = false;
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("tlvganup");

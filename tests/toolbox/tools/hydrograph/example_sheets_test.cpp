@@ -49,6 +49,10 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/hydrograph/tlvgangp.h"
 #include "tests/support/whole_run_project.h"
+#include "toolbox/compose/axisscale.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/platform/plt_raster.h"
+#include "toolbox/platform/plt_window.h"
 
 namespace {
 
@@ -207,6 +211,43 @@ class TlvgangpExample : public ExampleToolFixture {
             EXPECT_NEAR(points[t].first, seconds_[t], 1.0) << what << " time " << t + 1;
             EXPECT_NEAR(points[t].second, values[t], 1e-5 * std::max(1.0, std::fabs(values[t]))) << what << " time " << t + 1;
         }
+    }
+
+    // A sheet's graphic file in the program's viewer on the headless
+    // window, as a user opens it: the viewer's picture and the labels of
+    // the value axis that its drawing left in the tick table; File, Exit
+    // leaves the viewer.
+    void showInTheViewer(const fs::path& sheet, PLATFORM::Raster& shown, std::vector<std::string>& labels) {
+        int32_t status = 0, index = MEMNR(ARR::isoxgraf);
+        if (index == 0) {
+            MEMDEF(ARR::isoxgraf, MEMORYMOD::kDouble, 8, 400000, 0, 0, 0, index, status);
+            ASSERT_EQ(status, 0);
+            MEMDEF(ARR::isoygraf, MEMORYMOD::kDouble, 8, 400000, 0, 0, 0, index, status);
+            ASSERT_EQ(status, 0);
+        }
+        {
+            auto xs = MEMORYMOD::lockView<double>(ARR::isoxgraf, status);
+            auto ys = MEMORYMOD::lockView<double>(ARR::isoygraf, status);
+            ASSERT_EQ(status, 0);
+            std::vector<double> xp(100), yp(100);
+            int32_t count = static_cast<int32_t>(std::min(xs.size(), ys.size()));
+            TLV::ISOBLPRD(sheet.string(), xs, ys, count, xp, yp, 100, status);
+            ASSERT_EQ(status, 0) << sheet;
+        }
+        TLV::setGraphicFileName(FIXEDTEXT::fit(sheet.string(), 256));
+        window().action([&] {
+            shown = PLATFORM::snapshot();
+            const COMPOSE::TickTable& v = COMPOSE::TICKS.y;
+            labels.clear();
+            for (int32_t k = 0; k <= v.count; ++k)
+                labels.push_back(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(v.labels[static_cast<size_t>(k)])));
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        std::vector<double> lx(100000), ly(100000);
+        DISPLAY::ISOPSHOW_CONT(sheet.string(), "dummy", lx, ly, 100000, false, status);
+        EXPECT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_GT(shown.width(), 0);
     }
 
     std::string header_, hra_, qra_;
@@ -1205,6 +1246,74 @@ TEST_F(TlvgangpExample, DatesTextsAndMarkerLinesOfARow) {
     }
     EXPECT_TRUE(line) << "the marker line";
     EXPECT_TRUE(above) << "its text above it";
+}
+
+// An observation well's sheet whose row gives its head axis, 80 to 105 m
+// every 5 m: its EPS page is labelled as the viewer labels the sheet, at
+// the row's step. Ghostscript's text device finds the numbers of the page
+// (the value axis' tick labels; dates and names are none); the viewer's
+// are those that its drawing of the sheet's graphic file leaves.
+TEST_F(TlvgangpExample, TheEpsSheetIsLabelledAtTheStepOfItsRowAsTheViewerShowsIt) {
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS sheets";
+    using sheetlist::Column;
+    constexpr double kLow = 80.0, kHigh = 105.0, kStep = 5.0;
+    const fs::path list = project_ / "wells.dbf";
+    ASSERT_TRUE(sheetlist::writeTable(list, {Column{"NAME", FTString, 16, 0, {"GWM 1"}},
+                                             Column{"NAMEGANG", FTString, 12, 0, {""}},
+                                             Column{"HMIN", FTDouble, 10, 3, {"80"}},
+                                             Column{"HMAX", FTDouble, 10, 3, {"105"}},
+                                             Column{"DH", FTDouble, 10, 3, {"5"}}}));
+    loaderAnswers();
+    results();
+    std::string name = list.string();
+    int32_t status = 0;
+    HYDROGRAPH::TLVGANGP(name, status, ".tlv .eps");
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status));
+    const fs::path sheet = fs::path(save) / "gangline" / "GWM_1";
+    const std::string eps = sheet.string() + ".eps";
+    ASSERT_TRUE(fs::exists(eps)) << testing::PrintToString(boxTexts());
+    const std::string xml = (project_ / "GWM_1_texts.xml").string();
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dTextFormat=1",
+                           "-dEPSCrop", "-sOutputFile=" + xml, eps},
+                          xml + ".txt"),
+              0)
+        << readText(xml + ".txt");
+    std::vector<double> page;
+    for (const PageText& t : pageTexts(readText(xml))) {
+        char* end = nullptr;
+        const double v = std::strtod(t.text.c_str(), &end);
+        if (!t.text.empty() && end == t.text.c_str() + t.text.size()) page.push_back(v);
+    }
+    std::sort(page.begin(), page.end());
+    std::vector<double> row;
+    for (double v = kLow; v <= kHigh; v += kStep) row.push_back(v);
+    EXPECT_EQ(page, row) << readText(xml);
+    PLATFORM::Raster shown;
+    std::vector<std::string> labels;
+    showInTheViewer(sheet.string() + ".tlv", shown, labels);
+    std::vector<double> viewer;
+    for (const std::string& l : labels) viewer.push_back(std::stod(l));
+    std::sort(viewer.begin(), viewer.end());
+    EXPECT_EQ(viewer, row) << testing::PrintToString(labels);
+}
+
+// From the command line nobody answers the questions of the object files:
+// each one is cancelled, no object file is written and no sheet is named
+// as one without values; the EPS sheets of the same run are all written,
+// and the run ends with status 0.
+TEST_F(TlvgangpExample, ObjectFilesCancelledOnTheCommandLineAreNoSheetsWithoutValues) {
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "tlo", "eps"}, project_, output), 0)
+        << output;
+    EXPECT_EQ(output.find("no values"), std::string::npos) << output;
+    EXPECT_NE(output.find("5 files saved"), std::string::npos) << output;
+    for (const std::string sheet : {"wells", "w1", "w2", "w3", "fixed"}) {
+        EXPECT_TRUE(fs::exists(sheets_ / (sheet + ".eps"))) << sheet << "\n" << output;
+        EXPECT_FALSE(fs::exists(sheets_ / (sheet + ".tlo"))) << sheet << "\n" << output;
+    }
 }
 
 // The object files of the sheets: every sheet asks for the axis limits,
