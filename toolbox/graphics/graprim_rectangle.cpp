@@ -3,7 +3,6 @@
 // saved image of its background while the mouse moves. It stands above the
 // drawing built on the primitives, which draws its outline.
 #include <algorithm>
-#include <cmath>
 #include <span>
 
 #include "foundation/store/area.h"
