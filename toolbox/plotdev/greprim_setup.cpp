@@ -318,13 +318,15 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
             const float tx = pg.frameFlag ? x0 + h + F : x0 + F;
             const float ty = pg.frameFlag ? y0 + u + g : y0 + u;
             // The unturned drawing reaches from -h - f to E - f across and
-            // from -g to F up (the box of the unturned plot less its
-            // translation), the axis titles of a diagram up to one margin u
-            // beyond; turned, its margins lie on the other sides, so the box
-            // takes in both and cuts off neither a page frame nor a title.
+            // from -u to F up (the box of the unturned plot less its
+            // translation; the frame starts at -u, the wider margins of the
+            // frame flag lie at its top), the axis titles of a diagram up to
+            // one margin u beyond; turned, its margins lie on the other
+            // sides, so the box takes in both and cuts off neither a page
+            // frame nor a title.
             llx = low((std::min(tx - F + u, tx - F) - u) * k);
             lly = low((std::min(ty - u, ty - h - f) - u) * k);
-            urx = high((std::max(tx + u, tx + g) + u) * k);
+            urx = high((tx + u + u) * k);
             ury = high((std::max(ty + E - u, ty + E - f) + u) * k);
         } else if (R) {
             llx = low((x0 - u) * k);

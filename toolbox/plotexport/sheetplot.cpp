@@ -35,6 +35,24 @@ SheetPageLayout sheetPageLayout(bool bothTitles, bool hpgl) {
 
 namespace {
 
+// Sets the devices' frame flag for the drawing of a sheet of one value
+// axis and clears it when the drawing is over; a sheet of two axes leaves
+// it alone.
+class OneAxisFrame {
+  public:
+    explicit OneAxisFrame(bool oneAxis) : set_(oneAxis) {
+        if (set_) TLV::DRAW.plotPage.frameFlag = true;
+    }
+    ~OneAxisFrame() {
+        if (set_) TLV::DRAW.plotPage.frameFlag = false;
+    }
+    OneAxisFrame(const OneAxisFrame&) = delete;
+    OneAxisFrame& operator=(const OneAxisFrame&) = delete;
+
+  private:
+    bool set_;
+};
+
 void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hpgl, int32_t& written,
                  int32_t& status) {
     const char* routine = hpgl ? "hpgaplog" : "epsaplog";
@@ -98,6 +116,11 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
     {
         const ExportPage scaled(page.scale, page.letterHeight);
         d.beforeDraw(s, true, size);
+        // A sheet of one value axis is drawn with the frame flag set: the
+        // device opens its page with the wider left and upper margins of
+        // the one-axis time graph. The flag is cleared again after the
+        // drawing, whatever became of it.
+        const OneAxisFrame frame(FIXEDTEXT::isBlank(head.zTitle));
         drawDiagram(block, true, head, size.length, size.height, status);
     }
     if (status > 0) {

@@ -316,6 +316,21 @@ TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
     EXPECT_FALSE(fs::exists(sheets_ / "template.lin"));
 }
 
+namespace {
+
+// The ink Ghostscript finds on an EPS page lies inside the box the file
+// declares.
+void expectDrawnInside(const EpsBoxes& boxes) {
+    const auto& [llx, lly, urx, ury] = boxes.declared;
+    const auto& [dlx, dly, dux, duy] = boxes.drawn;
+    EXPECT_GE(dlx, llx) << boxes.found;
+    EXPECT_GE(dly, lly) << boxes.found;
+    EXPECT_LE(dux, urx) << boxes.found;
+    EXPECT_LE(duy, ury) << boxes.found;
+}
+
+}  // namespace
+
 // A second output type writes every sheet again under the same name; the
 // .tlv sheet reads back as a graphic whose first element is its frame, the
 // EPS pages are one page each inside their declared box (Ghostscript), the
@@ -337,12 +352,9 @@ TEST_F(TlvgangpExample, GraphicAndPlotSheetsReadBack) {
         ASSERT_TRUE(epsBoxes(eps, (project_ / (sheet + "_bbox.txt")).string(), boxes)) << boxes.found;
         // One page, drawn inside the box the file declares.
         EXPECT_EQ(boxes.pages, 1) << boxes.found;
+        expectDrawnInside(boxes);
         const auto& [llx, lly, urx, ury] = boxes.declared;
         const auto& [dlx, dly, dux, duy] = boxes.drawn;
-        EXPECT_GE(dlx, llx);
-        EXPECT_GE(dly, lly);
-        EXPECT_LE(dux, urx);
-        EXPECT_LE(duy, ury);
         // A4 landscape holds it: 842 x 595 points.
         EXPECT_LE(urx - llx, 842);
         EXPECT_LE(ury - lly, 842);
@@ -1297,6 +1309,185 @@ TEST_F(TlvgangpExample, TheEpsSheetIsLabelledAtTheStepOfItsRowAsTheViewerShowsIt
     for (const std::string& l : labels) viewer.push_back(std::stod(l));
     std::sort(viewer.begin(), viewer.end());
     EXPECT_EQ(viewer, row) << testing::PrintToString(labels);
+}
+
+namespace {
+
+// What an EPS sheet's page set-up and drawing hold: the origin before
+// "translate", the device's frame ("x dup width height rs") and the
+// closed five-corner paths ("np x y mt", four "x y lt", "st") that lie
+// around the sheet's frame of 45000 x 30000 drawing units.
+struct EpsSheetPage {
+    double tx = 0.0, ty = 0.0;
+    double frameCorner = 0.0, frameWidth = 0.0, frameHeight = 0.0;
+    bool origin = false, frame = false, turned = false;
+    struct Box {
+        double x0, x1, y0, y1;
+    };
+    std::vector<Box> outer;
+};
+
+EpsSheetPage epsSheetPage(const std::string& eps) {
+    EpsSheetPage page;
+    std::istringstream lines(readText(eps));
+    std::vector<std::pair<double, double>> path;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream in(line);
+        std::vector<std::string> w;
+        for (std::string word; in >> word;) w.push_back(word);
+        if (w.size() == 3 && w[2] == "translate" && !page.origin) {
+            page.tx = std::stod(w[0]);
+            page.ty = std::stod(w[1]);
+            page.origin = true;
+        } else if (w.size() == 2 && w[0] == "90" && w[1] == "rotate") {
+            page.turned = true;
+        } else if (w.size() == 5 && w[1] == "dup" && w[4] == "rs" && !page.frame) {
+            page.frameCorner = std::stod(w[0]);
+            page.frameWidth = std::stod(w[2]);
+            page.frameHeight = std::stod(w[3]);
+            page.frame = true;
+        } else if (w.size() == 4 && w[0] == "np" && w[3] == "mt") {
+            path.assign(1, {std::stod(w[1]), std::stod(w[2])});
+        } else if (w.size() == 3 && w[2] == "lt" && !path.empty()) {
+            path.emplace_back(std::stod(w[0]), std::stod(w[1]));
+        } else if (w.size() == 1 && w[0] == "st") {
+            if (path.size() == 5 && path.front() == path.back()) {
+                EpsSheetPage::Box b{1e30, -1e30, 1e30, -1e30};
+                for (const auto& [x, y] : path) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+                if (b.x0 < -1.0 && b.y0 < -1.0 && b.x1 > 45001.0 && b.y1 > 30001.0) page.outer.push_back(b);
+            }
+            path.clear();
+        } else {
+            path.clear();
+        }
+    }
+    return page;
+}
+
+}  // namespace
+
+// The page geometry of the EPS and HP-GL/2 sheets, worked by hand from the
+// sheet's page (A4 turned, the frame 45000 x 30000 units centred on the
+// 210 x 297 mm sheet) and its scale: 197399 with one value axis, 191099
+// with two. The frame unit u is 6 mm, 0.006 M. A sheet of one value axis
+// (the fixed head, the wells' sum) is drawn with the wider frame margins:
+// left 2.5u, right 0.5u, bottom u, top 2u; the width E = 45000 + 3u, the
+// height F = 30000 + 3u, x0 = (210 M / 1000 - F) / 2, y0 = (297 M / 1000 -
+// E) / 2 and the origin (x0 + 0.5u + F, y0 + 3u): at 1:197399 u = 1184.394,
+// E = 48553.18, F = 33553.18, x0 = 3950.30, y0 = 5037.16, the origin at
+// 547.053 123.357 points. The device's frame then meets the page's outer
+// box (-3u .. 45000 + 0.5u by -u .. 30000 + 2u) at the bottom and at the
+// top and stands 2u inside it on the left, 1.5u beyond it on the right. A
+// sheet of two axes (the first well) keeps the plain margins u: E = 45000
+// + 2u, F = 30000 + 2u, the origin (x0 + F, y0 + u), 537.146 87.194 at
+// 1:191099; its frame meets its outer box (-u .. 45000 + u by -u .. 30000
+// + 2u) on three sides, the box stands u above it. Ghostscript finds the
+// ink of each page inside its declared box, from the lowest to the highest
+// of these lines turned onto the page, and the box on the upright A4 page
+// that the file asks for. On HP-GL/2 the user window of a
+// sheet of one axis is -3u .. 45000 + u by -u .. 30000 + 2u on an input
+// window 45000 + 3.5u by 30000 + 3u wide, centred on the 263 x 200 mm
+// printer page; of two axes -u .. 45000 + u by -u .. 30000 + u.
+TEST_F(TlvgangpExample, TheSheetsOfOneValueAxisOpenTheirPagesWithTheWiderMargins) {
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS sheets";
+    const fs::path list = writeList(exampleRows());
+    ASSERT_EQ(run(list, ".eps .gl2"), 0) << testing::PrintToString(boxTexts());
+    struct Case {
+        const char* sheet;
+        bool oneAxis;
+        double scale;
+    };
+    for (const Case& c : {Case{"fixed", true, 197399.0}, Case{"wells", true, 197399.0}, Case{"w1", false, 191099.0}}) {
+        SCOPED_TRACE(c.sheet);
+        const double M = c.scale, u = 0.006 * M, dx = 45000.0, dy = 30000.0;
+        const double left = c.oneAxis ? 2.5 * u : u, right = c.oneAxis ? 0.5 * u : u, top = c.oneAxis ? 2.0 * u : u;
+        const double E = dx + left + right, F = dy + u + top;
+        const double x0 = 0.5 * (210.0 * M / 1000.0 - F), y0 = 0.5 * (297.0 * M / 1000.0 - E);
+        const double tx = c.oneAxis ? x0 + right + F : x0 + F, ty = c.oneAxis ? y0 + u + top : y0 + u;
+        const double k = 1000.0 / M * 72.0 / 25.4;
+        const std::string eps = (sheets_ / (std::string(c.sheet) + ".eps")).string();
+        const EpsSheetPage page = epsSheetPage(eps);
+        ASSERT_TRUE(page.origin && page.frame && page.turned) << readText(eps).substr(0, 4000);
+        EXPECT_NEAR(page.tx, tx * k, 0.002);
+        EXPECT_NEAR(page.ty, ty * k, 0.002);
+        EXPECT_NEAR(page.frameCorner, -u, 0.01);
+        EXPECT_NEAR(page.frameWidth, E, 0.02);
+        EXPECT_NEAR(page.frameHeight, F, 0.02);
+        // The outer box of the page, as its kind draws it.
+        ASSERT_EQ(page.outer.size(), 1u);
+        const EpsSheetPage::Box& box = page.outer[0];
+        EXPECT_NEAR(box.x0, c.oneAxis ? -3.0 * u : -u, 0.1);
+        EXPECT_NEAR(box.x1, c.oneAxis ? dx + 0.5 * u : dx + u, 0.1);
+        EXPECT_NEAR(box.y0, -u, 0.1);
+        EXPECT_NEAR(box.y1, dy + 2.0 * u, 0.1);
+        // Where the device's frame stands to it.
+        const double fx0 = -u, fx1 = E - u, fy0 = -u, fy1 = F - u;
+        EXPECT_NEAR(fy0 - box.y0, 0.0, 0.1);
+        EXPECT_NEAR(box.y1 - fy1, c.oneAxis ? 0.0 : u, 0.1);
+        EXPECT_NEAR(fx0 - box.x0, c.oneAxis ? 2.0 * u : 0.0, 0.1);
+        EXPECT_NEAR(fx1 - box.x1, c.oneAxis ? 1.5 * u : 0.0, 0.1);
+        // Turned by 90 degrees about the origin: (x, y) lies at (tx - y,
+        // ty + x) on the page.
+        const double lowX = std::min(fx0, box.x0), highX = std::max(fx1, box.x1);
+        const double lowY = std::min(fy0, box.y0), highY = std::max(fy1, box.y1);
+        const double page0 = (tx - highY) * k, page1 = (tx - lowY) * k;
+        const double up0 = (ty + lowX) * k, up1 = (ty + highX) * k;
+        EpsBoxes boxes;
+        ASSERT_TRUE(epsBoxes(eps, (project_ / (std::string(c.sheet) + "_geometry.txt")).string(), boxes)) << boxes.found;
+        expectDrawnInside(boxes);
+        const auto& [llx, lly, urx, ury] = boxes.declared;
+        const auto& [dlx, dly, dux, duy] = boxes.drawn;
+        EXPECT_LE(llx, page0);
+        EXPECT_LE(lly, up0);
+        EXPECT_GE(urx, page1);
+        EXPECT_GE(ury, up1);
+        // The ink reaches the outermost lines (their half width and
+        // Ghostscript's whole points: 1 point), texts at most 3 points beyond.
+        EXPECT_LE(dlx, page0 + 1.0) << boxes.found;
+        EXPECT_LE(dly, up0 + 1.0) << boxes.found;
+        EXPECT_GE(dux, page1 - 1.0) << boxes.found;
+        EXPECT_GE(duy, up1 - 1.0) << boxes.found;
+        EXPECT_GE(dlx, page0 - 3.0) << boxes.found;
+        EXPECT_GE(dly, up0 - 3.0) << boxes.found;
+        EXPECT_LE(dux, page1 + 3.0) << boxes.found;
+        EXPECT_LE(duy, up1 + 3.0) << boxes.found;
+        // The box stays on the upright A4 page the file asks for, which
+        // therefore holds the whole drawing.
+        EXPECT_LE(urx, 595);
+        EXPECT_LE(ury, 842);
+        EXPECT_NE(readText(eps).find("  <</PageSize[ 595  842]/ImagingBBox null>> setpagedevice"), std::string::npos);
+        // HP-GL/2: the input and user windows.
+        const std::string gl2 = readText((sheets_ / (std::string(c.sheet) + ".gl2")).string());
+        std::vector<std::string> problems;
+        const std::vector<hpgl::Command> commands = hpgl::parse(gl2, &problems);
+        const auto numbers = [&](const std::string& name) {
+            std::vector<double> v;
+            for (const hpgl::Command& command : commands)
+                if (command.name == name) {
+                    std::istringstream in(command.params);
+                    for (std::string n; std::getline(in, n, ',');) v.push_back(std::stod(n));
+                    break;
+                }
+            return v;
+        };
+        const double U = c.oneAxis ? 1.5 * u : 0.0, S = c.oneAxis ? u : 0.0;
+        const double G = (263.0 * M / 1000.0 - U - 2.0 * u - dx) / 2.0, V = (200.0 * M / 1000.0 - S - 2.0 * u - dy) / 2.0;
+        const std::vector<double> ip = numbers("IP"), sc = numbers("SC");
+        ASSERT_EQ(ip.size(), 4u);
+        ASSERT_EQ(sc.size(), 4u);
+        EXPECT_NEAR(ip[0], 40000.0 * G / M, 0.5);
+        EXPECT_NEAR(ip[1], 40000.0 * V / M, 0.5);
+        EXPECT_NEAR(ip[2], 40000.0 * (G + U + 2.0 * u + dx) / M, 0.5);
+        EXPECT_NEAR(ip[3], 40000.0 * (V + S + 2.0 * u + dy) / M, 0.5);
+        EXPECT_NEAR(sc[0], c.oneAxis ? -3.0 * u : -u, 0.5);
+        EXPECT_NEAR(sc[1], dx + u, 0.5);
+        EXPECT_NEAR(sc[2], -u, 0.5);
+        EXPECT_NEAR(sc[3], c.oneAxis ? dy + 2.0 * u : dy + u, 0.5);
+    }
 }
 
 // From the command line nobody answers the questions of the object files:
