@@ -1,5 +1,6 @@
 // The dBase layer: the records of a stream table read ahead of its typed
-// reader on other CPUs.
+// reader on other CPUs, and decoded by a caller on threads of its own
+// (RecordDecoder).
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,3 +226,47 @@ bool takeAhead(TableState& t, int32_t i, int32_t n) {
 }
 
 }  // namespace DBASE::detail
+
+namespace DBASE {
+
+using namespace detail;
+
+bool RecordDecoder::prepare(int32_t n) {
+    TableState& t = moduleTable();
+    plan_ = RecordPlan{};
+    fd_ = -1;
+    if (t.table.state != kStateOpen || !t.table.stream || t.file.access != Access::Read || t.table.firstRead)
+        return false;
+    n = std::clamp(n, 0, kMaxRequests);
+    stopReadingAhead(t);
+    try {
+        buildPlan(plan_, t, n);
+    } catch (const std::bad_alloc&) {
+        plan_ = RecordPlan{};
+        return false;
+    }
+    length_ = t.table.recordLength;
+    header_ = t.table.headerLength;
+    count_ = t.table.recordCount;
+    fd_ = t.file.fd;
+    return true;
+}
+
+bool RecordDecoder::read(int32_t first, int32_t count, char* bytes) const {
+    if (fd_ < 0 || first < 1 || count < 0 || int64_t{first} + count - 1 > count_) return false;
+    const auto l = static_cast<int64_t>(length_);
+    return readAll(fd_, bytes, static_cast<size_t>(count) * static_cast<size_t>(l),
+                   header_ + (static_cast<int64_t>(first) - 1) * l);
+}
+
+bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
+    if (record[0] != ' ' || plan_.n < 0 || out.size() <= static_cast<size_t>(plan_.n)) return false;
+    return assignRecord(plan_, nullptr, record + 1, out, true);
+}
+
+void RecordDecoder::keepAsCurrent(const char* record) const {
+    keepRecord(moduleTable(), record, static_cast<size_t>(length_));
+    moduleTable().badRecord = 0;
+}
+
+}  // namespace DBASE

@@ -1,9 +1,5 @@
-// The dBase layer: the file of a table (positioned reads through a read
-// window, contiguous writes gathered in a buffer), its header and field
-// table, and the opening and closing of a table.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The dBase layer: the header and field table of a table, and the opening
+// and closing of a table.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,115 +13,6 @@
 #include "geoutil.h"
 
 namespace DBASE::detail {
-
-// Keeps the first error of the file operations of a table.
-void noteError(TableState& t, int error) {
-    if (t.file.error == 0) t.file.error = error != 0 ? error : EIO;
-}
-
-// --- file access -----------------------------------------------------------
-
-bool flushWrites(TableState& t) {
-    const int error =
-        SAFEFILE::writeAt(t.file.fd, t.file.pending.data(), t.file.pending.size(), t.file.pendingStart);
-    t.file.pending.clear();
-    if (error != 0) noteError(t, error);
-    return error == 0;
-}
-
-// The n bytes at offset in the read window, which is moved there when it
-// does not hold them; nullptr when the file holds fewer. The bytes stay
-// valid until the next read or write of the file.
-const unsigned char* windowAt(TableState& t, int64_t offset, size_t n) {
-    if (t.file.fd < 0 || offset < 0) return nullptr;
-    if (offset >= t.file.windowStart &&
-        offset + static_cast<int64_t>(n) <= t.file.windowStart + static_cast<int64_t>(t.file.windowLength)) {
-        return t.file.window.data() + (offset - t.file.windowStart);
-    }
-    if (!flushWrites(t)) return nullptr;
-    if (n > t.file.window.size()) t.file.window.resize(n);
-    size_t got = 0;
-    while (got < t.file.window.size()) {
-        const ssize_t r = ::pread(t.file.fd, t.file.window.data() + got, t.file.window.size() - got,
-                                  static_cast<off_t>(offset + static_cast<int64_t>(got)));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            noteError(t, errno);
-            t.file.windowLength = 0;
-            return nullptr;
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    t.file.windowStart = offset;
-    t.file.windowLength = got;
-    if (got < n) return nullptr;
-    return t.file.window.data();
-}
-
-// Reads n bytes at offset into dst; false when the file holds fewer.
-bool readAt(TableState& t, int64_t offset, void* dst, size_t n) {
-    const unsigned char* bytes = windowAt(t, offset, n);
-    if (bytes == nullptr) return false;
-    std::memcpy(dst, bytes, n);
-    return true;
-}
-
-// Writes n bytes at offset (gathered while the writes follow each other).
-bool writeAt(TableState& t, int64_t offset, const void* src, size_t n) {
-    if (t.file.fd < 0) return false;
-    // Keep the read window coherent with what is written.
-    const int64_t wEnd = t.file.windowStart + static_cast<int64_t>(t.file.windowLength);
-    const int64_t from = std::max(offset, t.file.windowStart);
-    const int64_t to = std::min(offset + static_cast<int64_t>(n), wEnd);
-    if (from < to) {
-        std::memcpy(t.file.window.data() + (from - t.file.windowStart),
-                    static_cast<const unsigned char*>(src) + (from - offset), static_cast<size_t>(to - from));
-    }
-    const bool follows = !t.file.pending.empty() &&
-                         offset == t.file.pendingStart + static_cast<int64_t>(t.file.pending.size());
-    if (!follows || t.file.pending.size() + n > kWriteBufferSize) {
-        if (!flushWrites(t)) return false;
-        t.file.pendingStart = offset;
-    }
-    const auto* bytes = static_cast<const unsigned char*>(src);
-    t.file.pending.insert(t.file.pending.end(), bytes, bytes + n);
-    return true;
-}
-
-void forgetWindow(TableState& t) {
-    t.file.windowStart = 0;
-    t.file.windowLength = 0;
-    t.file.pending.clear();
-}
-
-// Opens a path on a free unit; errno tells why it failed.
-bool openUnit(TableState& t, const std::string& path, const char* mode) {
-    const int32_t unit = LUNTMP();
-    if (!UNITS::open(unit, path, mode)) return false;
-    t.file.unit = unit;
-    t.file.fd = ::fileno(UNITS::handle(unit));
-    forgetWindow(t);
-    return true;
-}
-
-// Closes the unit of the open table (gathered writes go first).
-bool closeUnit(TableState& t) {
-    stopReadingAhead(t);
-    if (t.file.unit == 0) return true;
-    bool ok = flushWrites(t);
-    ok = UNITS::close(t.file.unit) && ok;
-    t.file.unit = 0;
-    t.file.fd = -1;
-    forgetWindow(t);
-    return ok;
-}
-
-int64_t fileSize(TableState& t) {
-    struct stat st {};
-    if (t.file.fd < 0 || ::fstat(t.file.fd, &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_size);
-}
 
 // --- header and field table -------------------------------------------------
 
@@ -337,6 +224,25 @@ void discard(TableState& t) {
     if (t.table.state != kStateOpen) return;
     if (t.file.access == Access::Read && t.file.work.active()) discardWorkFile(t);
     closeTable(t);
+}
+
+// Ends the use of the table and gives its results back to their start.
+void clear(TableState& t) {
+    if (t.file.access == Access::Write || t.file.work.active()) {
+        discardWorkFile(t);
+    } else {
+        closeUnit(t);
+    }
+    t.file = TableFile{};
+    t.table = OpenTable{};
+    for (auto& r : t.requests) r = Request{};
+    t.current.assign(kMaxRecordLength, ' ');
+    t.badRecord = 0;
+    t.fieldIndex.clear();
+    t.fieldOffset.clear();
+    t.mapped.clear();
+    ++t.mappedVersion;
+    resetPassState(t);
 }
 
 }  // namespace DBASE::detail

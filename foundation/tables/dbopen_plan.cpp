@@ -1,6 +1,6 @@
-// The dBase layer: the record plan of the typed reads (which requests a
-// record fills, from where) and the decoding of records through it, one
-// by one, whole, or on any thread (RecordDecoder).
+// The dBase layer: the decoding of a field (blank, text, whole number,
+// real), the record plan of the typed reads (which requests a record fills,
+// from where) and the decoding of records through it.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +18,95 @@
 #include "geoutil.h"
 
 namespace DBASE::detail {
+
+bool isBlank(const char* p, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] != ' ') return false;
+    return true;
+}
+
+// Copies a field's characters: eight at a time, as the fields of a record
+// are short.
+void copyText(char* out, const char* field, size_t n) {
+    size_t c = 0;
+    for (; c + 8 <= n; c += 8) std::memcpy(out + c, field + c, 8);
+    for (; c < n; ++c) out[c] = field[c];
+}
+
+// The text value of a request: its 100 characters blank.
+void blankText(Request& r) {
+    if (r.textValue.size() != 100) {
+        r.textValue.assign(100, ' ');
+    } else {
+        std::memset(r.textValue.data(), ' ', 100);
+    }
+}
+
+// Reads a field of width w as the integer format of that width (1 to 20).
+bool parseInteger(const char* p, int32_t w, int32_t& value) {
+    value = 0;
+    if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 9 digits (no
+    // overflow), blanks.
+    int32_t k = 0;
+    while (k < w && p[k] == ' ') ++k;
+    bool negative = false;
+    if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+    const int32_t first = k;
+    uint64_t digits = 0;  // wraps harmlessly past 9 digits, which leave the path
+    while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+        digits = digits * 10 + static_cast<unsigned>(p[k++] - '0');
+    const int32_t count = k - first;
+    while (k < w && p[k] == ' ') ++k;
+    if (k == w && count > 0 && count <= 9) {
+        const int32_t v = static_cast<int32_t>(digits);
+        value = negative ? -v : v;
+        return true;
+    }
+    return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
+}
+
+// Reads a field of width w as the real format of that width (1 to 20), as
+// the token parsers do.
+bool parseReal(const char* p, int32_t w, double& value) {
+    value = 0.0;
+    if (w < 1 || w > 20) return false;
+    // Fast path for the usual field: blanks, a sign, at most 15 digits with
+    // an optional point, blanks. The digits and the power of ten are exact
+    // doubles, so one division rounds exactly as a full conversion does.
+    // Longer digit strings leave the path before they could overflow.
+    {
+        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int32_t k = 0;
+        while (k < w && p[k] == ' ') ++k;
+        bool negative = false;
+        if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
+        // The digits before the point, then those after it (the mantissa
+        // wraps harmlessly past 15 digits, which leave the path).
+        uint64_t mantissa = 0;
+        const int32_t first = k;
+        while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+            mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+        int32_t digits = k - first;
+        int32_t decimals = -1;
+        if (k < w && p[k] == '.') {
+            const int32_t point = ++k;
+            while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
+                mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
+            decimals = k - point;
+            digits += decimals;
+        }
+        int32_t rest = k;
+        while (rest < w && p[rest] == ' ') ++rest;
+        if (rest == w && digits > 0 && digits <= 15) {
+            const double v = static_cast<double>(mantissa) / kPowers[decimals < 0 ? 0 : decimals];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
+    return readRealField(std::string_view(p, static_cast<size_t>(w)), value);
+}
 
 // A number field of width w (request type 1 an integer, 2 a real) as the
 // typed read takes it: empty, blank or starred is missing; false when it
@@ -125,29 +214,6 @@ bool assignRecord(const RecordPlan& plan, const Converted* number, const char* t
     return true;
 }
 
-// Record i of a table whose first record was read, through requests 1 to
-// n, when it is live and every number field of the requests reads: the
-// requests and the current record as the typed read one by one leaves them, in
-// one pass. False, with the requests in any state, for that read to take
-// the record (with its messages).
-bool takeWhole(TableState& t, int32_t i, int32_t n, bool stream) {
-    if (t.plan.n != n || !planCurrent(t.plan, t)) {
-        try {
-            buildPlan(t.plan, t, n);
-        } catch (const std::bad_alloc&) {
-            t.plan.n = -1;
-            return false;
-        }
-    }
-    char mark = ' ';
-    if (!fetchRecord(t, i, stream, t.current.data(), mark) || mark != ' ') return false;
-    if (assignRecord(t.plan, nullptr, t.current.data(), t.requests, false)) return true;
-    // A request retyped since the plan was taken would fail every record
-    // after it: the next record takes the plan anew.
-    t.plan.n = -1;
-    return false;
-}
-
 void buildPlan(RecordPlan& plan, const TableState& t, int32_t count) {
     plan.n = -1;
     plan.fields.clear();
@@ -173,47 +239,3 @@ bool planCurrent(const RecordPlan& plan, const TableState& t) {
 }
 
 }  // namespace DBASE::detail
-
-namespace DBASE {
-
-using namespace detail;
-
-bool RecordDecoder::prepare(int32_t n) {
-    TableState& t = moduleTable();
-    plan_ = RecordPlan{};
-    fd_ = -1;
-    if (t.table.state != kStateOpen || !t.table.stream || t.file.access != Access::Read || t.table.firstRead)
-        return false;
-    n = std::clamp(n, 0, kMaxRequests);
-    stopReadingAhead(t);
-    try {
-        buildPlan(plan_, t, n);
-    } catch (const std::bad_alloc&) {
-        plan_ = RecordPlan{};
-        return false;
-    }
-    length_ = t.table.recordLength;
-    header_ = t.table.headerLength;
-    count_ = t.table.recordCount;
-    fd_ = t.file.fd;
-    return true;
-}
-
-bool RecordDecoder::read(int32_t first, int32_t count, char* bytes) const {
-    if (fd_ < 0 || first < 1 || count < 0 || int64_t{first} + count - 1 > count_) return false;
-    const auto l = static_cast<int64_t>(length_);
-    return readAll(fd_, bytes, static_cast<size_t>(count) * static_cast<size_t>(l),
-                   header_ + (static_cast<int64_t>(first) - 1) * l);
-}
-
-bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
-    if (record[0] != ' ' || plan_.n < 0 || out.size() <= static_cast<size_t>(plan_.n)) return false;
-    return assignRecord(plan_, nullptr, record + 1, out, true);
-}
-
-void RecordDecoder::keepAsCurrent(const char* record) const {
-    keepRecord(moduleTable(), record, static_cast<size_t>(length_));
-    moduleTable().badRecord = 0;
-}
-
-}  // namespace DBASE

@@ -1,6 +1,7 @@
 // The dBase layer: the records of a table and their fields, read raw (by
 // position, by number or one after the other) or typed through a request
-// table, and the field routines by name.
+// table (one by one or whole through the record plan), and the field
+// routines by name.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -43,93 +44,27 @@ bool fetchRecord(TableState& t, int32_t i, bool stream, char* text, char& mark) 
     return true;
 }
 
-bool isBlank(const char* p, size_t n) {
-    for (size_t k = 0; k < n; ++k)
-        if (p[k] != ' ') return false;
-    return true;
-}
-
-// Copies a field's characters: eight at a time, as the fields of a record
-// are short.
-void copyText(char* out, const char* field, size_t n) {
-    size_t c = 0;
-    for (; c + 8 <= n; c += 8) std::memcpy(out + c, field + c, 8);
-    for (; c < n; ++c) out[c] = field[c];
-}
-
-// The text value of a request: its 100 characters blank.
-void blankText(Request& r) {
-    if (r.textValue.size() != 100) {
-        r.textValue.assign(100, ' ');
-    } else {
-        std::memset(r.textValue.data(), ' ', 100);
-    }
-}
-
-// Reads a field of width w as the integer format of that width (1 to 20).
-bool parseInteger(const char* p, int32_t w, int32_t& value) {
-    value = 0;
-    if (w < 1 || w > 20) return false;
-    // Fast path for the usual field: blanks, a sign, at most 9 digits (no
-    // overflow), blanks.
-    int32_t k = 0;
-    while (k < w && p[k] == ' ') ++k;
-    bool negative = false;
-    if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
-    const int32_t first = k;
-    uint64_t digits = 0;  // wraps harmlessly past 9 digits, which leave the path
-    while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
-        digits = digits * 10 + static_cast<unsigned>(p[k++] - '0');
-    const int32_t count = k - first;
-    while (k < w && p[k] == ' ') ++k;
-    if (k == w && count > 0 && count <= 9) {
-        const int32_t v = static_cast<int32_t>(digits);
-        value = negative ? -v : v;
-        return true;
-    }
-    return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
-}
-
-// Reads a field of width w as the real format of that width (1 to 20), as
-// the token parsers do.
-bool parseReal(const char* p, int32_t w, double& value) {
-    value = 0.0;
-    if (w < 1 || w > 20) return false;
-    // Fast path for the usual field: blanks, a sign, at most 15 digits with
-    // an optional point, blanks. The digits and the power of ten are exact
-    // doubles, so one division rounds exactly as a full conversion does.
-    // Longer digit strings leave the path before they could overflow.
-    {
-        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        int32_t k = 0;
-        while (k < w && p[k] == ' ') ++k;
-        bool negative = false;
-        if (k < w && (p[k] == '+' || p[k] == '-')) negative = p[k++] == '-';
-        // The digits before the point, then those after it (the mantissa
-        // wraps harmlessly past 15 digits, which leave the path).
-        uint64_t mantissa = 0;
-        const int32_t first = k;
-        while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
-            mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
-        int32_t digits = k - first;
-        int32_t decimals = -1;
-        if (k < w && p[k] == '.') {
-            const int32_t point = ++k;
-            while (k < w && static_cast<unsigned char>(p[k] - '0') < 10)
-                mantissa = mantissa * 10 + static_cast<unsigned>(p[k++] - '0');
-            decimals = k - point;
-            digits += decimals;
-        }
-        int32_t rest = k;
-        while (rest < w && p[rest] == ' ') ++rest;
-        if (rest == w && digits > 0 && digits <= 15) {
-            const double v = static_cast<double>(mantissa) / kPowers[decimals < 0 ? 0 : decimals];
-            value = negative ? -v : v;
-            return true;
+// Record i of a table whose first record was read, through requests 1 to
+// n, when it is live and every number field of the requests reads: the
+// requests and the current record as the typed read one by one leaves them, in
+// one pass. False, with the requests in any state, for that read to take
+// the record (with its messages).
+bool takeWhole(TableState& t, int32_t i, int32_t n, bool stream) {
+    if (t.plan.n != n || !planCurrent(t.plan, t)) {
+        try {
+            buildPlan(t.plan, t, n);
+        } catch (const std::bad_alloc&) {
+            t.plan.n = -1;
+            return false;
         }
     }
-    return readRealField(std::string_view(p, static_cast<size_t>(w)), value);
+    char mark = ' ';
+    if (!fetchRecord(t, i, stream, t.current.data(), mark) || mark != ' ') return false;
+    if (assignRecord(t.plan, nullptr, t.current.data(), t.requests, false)) return true;
+    // A request retyped since the plan was taken would fail every record
+    // after it: the next record takes the plan anew.
+    t.plan.n = -1;
+    return false;
 }
 
 // Field lookup by name for the raw field routines: the name cut or filled to

@@ -1,9 +1,12 @@
-// The state of one open dBase table, shared by the parts of the dBase layer
-// (dbopen.cpp: the module and its calls; dbopen_header.cpp: the file, its
-// header and field table, opening and closing; dbopen_records.cpp: records
-// and fields; dbopen_plan.cpp: the record plan and its decoding;
-// dbopen_ahead.cpp: reading ahead; dbopen_write.cpp: writing, updating and
-// copying). Inside the layer only: callers use dbopen.h and dbtable.h.
+// The state of one open dBase table, shared by the parts of the dBase layer,
+// each of which calls only the parts before it: dbopen_messages.cpp (the
+// module's own table, the messages), dbopen_plan.cpp (the decoding of fields
+// and the record plan), dbopen_ahead.cpp (reading ahead), dbopen_file.cpp
+// (the file and its work file), dbopen_header.cpp (the header and field
+// table, opening and closing), dbopen_records.cpp (records and fields),
+// dbopen_write.cpp (writing, updating and copying) and dbopen.cpp (the
+// calls of dbopen.h). Inside the layer only: callers use dbopen.h and
+// dbtable.h.
 //
 // Every routine of the layer works on the TableState it is given: the
 // module's own (the table of the calls of dbopen.h) or that of a Table
@@ -164,11 +167,6 @@ struct TableState {
     ReadAhead ahead;
 };
 
-// The module's own table: the one the calls of dbopen.h work on.
-TableState& moduleTable();
-// The program's way with the layer (empty: the engine's own).
-const Dialect& dialect();
-
 // --- small helpers ----------------------------------------------------------
 
 inline std::string first64(std::string_view name) {
@@ -202,7 +200,14 @@ inline bool validMark(char mark) {
     return mark == ' ' || mark == static_cast<char>(kDeleted);
 }
 
-// --- messages (dbopen.cpp) --------------------------------------------------
+// --- the module's table and the messages (dbopen_messages.cpp) -------------
+
+// The module's own table: the one the calls of dbopen.h work on.
+TableState& moduleTable();
+// The program's way with the layer (empty: the engine's own).
+const Dialect& dialect();
+// Gives the module its start settings: the engine's way, no case told.
+void resetSettings();
 
 void failIn(std::string_view section, int32_t number, std::string_view name, std::string_view trace,
             int32_t& status);
@@ -211,7 +216,34 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status);
 void badMark(TableState& t, int32_t i, std::string_view trace, int32_t& status);
 
-// --- the file, its header and field table (dbopen_header.cpp) ---------------
+// --- fields and the record plan (dbopen_plan.cpp) ---------------------------
+
+bool isBlank(const char* p, size_t n);
+void copyText(char* out, const char* field, size_t n);
+void blankText(Request& r);
+bool parseInteger(const char* p, int32_t w, int32_t& value);
+bool parseReal(const char* p, int32_t w, double& value);
+// The plan of requests 1 to count from the field positions of the table
+// and the types of its requests now; throws std::bad_alloc.
+void buildPlan(RecordPlan& plan, const TableState& t, int32_t count);
+// Whether the plan was taken from the field positions the table has now.
+bool planCurrent(const RecordPlan& plan, const TableState& t);
+bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number);
+void takeNumber(Request& r, const Converted& number);
+void takeText(Request& r, const char* field, int32_t w);
+bool convertFields(const RecordPlan& plan, const char* text, Converted* out);
+bool assignRecord(const RecordPlan& plan, const Converted* number, const char* text, std::span<Request> out,
+                  bool ownTypes);
+
+// --- reading ahead (dbopen_ahead.cpp) ---------------------------------------
+
+void keepRecord(TableState& t, const char* record, size_t l);
+bool readAll(int fd, char* bytes, size_t wanted, int64_t offset);
+void stopReadingAhead(TableState& t);
+void followReads(TableState& t, int32_t i, int32_t n);
+bool takeAhead(TableState& t, int32_t i, int32_t n);
+
+// --- the file and its work file (dbopen_file.cpp) ---------------------------
 
 void noteError(TableState& t, int error);
 bool flushWrites(TableState& t);
@@ -222,6 +254,13 @@ void forgetWindow(TableState& t);
 bool openUnit(TableState& t, const std::string& path, const char* mode);
 bool closeUnit(TableState& t);
 int64_t fileSize(TableState& t);
+bool openWorkFile(TableState& t, const std::string& target, bool writable);
+void discardWorkFile(TableState& t);
+bool commitWorkFile(TableState& t);
+bool copyInto(TableState& t, const std::string& source, int64_t limit, int32_t& which);
+
+// --- the header and field table, opening and closing (dbopen_header.cpp) ----
+
 int32_t loadFields(TableState& t, std::vector<unsigned char>& head, int32_t widening);
 void resetPassState(TableState& t);
 void setPositions(TableState& t, bool reading);
@@ -235,11 +274,7 @@ void clear(TableState& t);
 // --- records and fields (dbopen_records.cpp) --------------------------------
 
 bool fetchRecord(TableState& t, int32_t i, bool stream, char* text, char& mark);
-bool isBlank(const char* p, size_t n);
-void copyText(char* out, const char* field, size_t n);
-void blankText(Request& r);
-bool parseInteger(const char* p, int32_t w, int32_t& value);
-bool parseReal(const char* p, int32_t w, double& value);
+bool takeWhole(TableState& t, int32_t i, int32_t n, bool stream);
 int32_t findField(const OpenTable& table, std::string_view name, int32_t& position, int32_t& width);
 void typedRead(TableState& t, int32_t i, int32_t n, bool stream, int32_t& status);
 void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status);
@@ -257,35 +292,8 @@ void fieldDouble(const OpenTable& table, std::string_view text, std::string_view
 void fieldDate(const OpenTable& table, std::string_view text, std::string_view name, std::string& date,
                double& time, int32_t& flag);
 
-// --- the record plan (dbopen_plan.cpp) --------------------------------------
-
-// The plan of requests 1 to count from the field positions of the table
-// and the types of its requests now; throws std::bad_alloc.
-void buildPlan(RecordPlan& plan, const TableState& t, int32_t count);
-// Whether the plan was taken from the field positions the table has now.
-bool planCurrent(const RecordPlan& plan, const TableState& t);
-bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number);
-void takeNumber(Request& r, const Converted& number);
-void takeText(Request& r, const char* field, int32_t w);
-bool convertFields(const RecordPlan& plan, const char* text, Converted* out);
-bool assignRecord(const RecordPlan& plan, const Converted* number, const char* text, std::span<Request> out,
-                  bool ownTypes);
-bool takeWhole(TableState& t, int32_t i, int32_t n, bool stream);
-
-// --- reading ahead (dbopen_ahead.cpp) ---------------------------------------
-
-void keepRecord(TableState& t, const char* record, size_t l);
-bool readAll(int fd, char* bytes, size_t wanted, int64_t offset);
-void stopReadingAhead(TableState& t);
-void followReads(TableState& t, int32_t i, int32_t n);
-bool takeAhead(TableState& t, int32_t i, int32_t n);
-
 // --- writing, updating and copying (dbopen_write.cpp) -----------------------
 
-bool openWorkFile(TableState& t, const std::string& target, bool writable);
-void discardWorkFile(TableState& t);
-bool commitWorkFile(TableState& t);
-bool copyInto(TableState& t, const std::string& source, int64_t limit, int32_t& which);
 void create(TableState& t, std::span<const unsigned char> image, int32_t n, std::string_view fileName,
             int32_t widening, int32_t& status);
 void writeSequence(TableState& t, int32_t mode, std::string_view text, int32_t& status);

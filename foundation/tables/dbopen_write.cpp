@@ -1,7 +1,6 @@
 // The dBase layer: creating and writing tables, updating them in place,
 // copying and converting them. Every table written goes in place of the
-// old one through the safe replacement, under the table's lock.
-#include <sys/stat.h>
+// old one through its work file (dbopen_file.cpp).
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -26,105 +24,6 @@
 #include "tablelock.h"
 
 namespace DBASE::detail {
-
-// Creates an empty work file beside target (see safefile.h) and makes it
-// the table's file, open for reading and writing. With writable, an existing
-// target that the run may not write is refused, as a write into it would be.
-// A run that ends while a table is being written or updated leaves the
-// table as it was and no work file behind.
-bool openWorkFile(TableState& t, const std::string& target, bool writable) {
-    if (!SAFEFILE::begin(target, writable, t.file.work)) {
-        noteError(t, errno);
-        return false;
-    }
-    t.file.target = t.file.work.target;
-    t.file.unit = t.file.work.unit;
-    t.file.fd = ::fileno(UNITS::handle(t.file.unit));
-    forgetWindow(t);
-    return true;
-}
-
-// Gives up the work file: closed and removed; the target stays as it was.
-void discardWorkFile(TableState& t) {
-    closeUnit(t);
-    t.file.work.unit = 0;
-    SAFEFILE::discard(t.file.work);
-}
-
-namespace {
-
-// Whether the table's file is no longer the one it was read from: another
-// program replaced or changed it since.
-bool changedSinceRead(TableState& t, const std::string& target) {
-    const TABLELOCK::Stamp& was = t.file.read;
-    if (!was.known) return false;
-    const TABLELOCK::Stamp now = TABLELOCK::stampOf(target);
-    return !now.known || now.device != was.device || now.inode != was.inode || now.size != was.size ||
-           now.seconds != was.seconds || now.nanoseconds != was.nanoseconds;
-}
-
-}  // namespace
-
-// Makes the work file the target: all of it on disk, closed, renamed over
-// the target. On failure it is removed and the target stays. One edit of a
-// table at a time: unless this process holds the table's lock for its edit,
-// the lock is taken for the replacement, which is refused when another
-// program holds it or has replaced or changed the table since it was read.
-bool commitWorkFile(TableState& t) {
-    const bool flushed = flushWrites(t);
-    t.file.unit = 0;
-    t.file.fd = -1;
-    forgetWindow(t);
-    if (!flushed) {
-        SAFEFILE::discard(t.file.work);
-        return false;
-    }
-    const std::string target = t.file.work.target;
-    // The replacement's own lock of the table, when the edit holds none,
-    // and the move of the edit's lock to the new file both last until the
-    // new file has the table's name: at once, or when the set of files
-    // replaced together (SAFEFILE::FileSet, SyncGroup) is put in place.
-    const auto lock = std::make_shared<TABLELOCK::Lock>();
-    if (!TABLELOCK::heldHere(target)) {
-        // Taken by the table's name (a link by its own place), which names
-        // the same file as the target.
-        const std::string named = FIXEDTEXT::trimRight(t.table.fileName);
-        int32_t shown = 0;
-        const auto outcome = lock->takeAtOnce(named.empty() ? target : named, t.file.holder, "dbclos", shown);
-        if (outcome != TABLELOCK::Lock::Outcome::Taken) {
-            t.file.refusal = outcome == TABLELOCK::Lock::Outcome::Held ? kHeldElsewhere : kRefusalShown;
-            SAFEFILE::discard(t.file.work);
-            return false;
-        }
-    }
-    if (changedSinceRead(t, target)) {
-        t.file.refusal = kChangedElsewhere;
-        SAFEFILE::discard(t.file.work);
-        return false;
-    }
-    // The lock of the edit goes with the table's name to the new file.
-    const auto handover = std::make_shared<TABLELOCK::Handover>(target, t.file.work.lock);
-    t.file.work.whenPlaced = [lock, handover](bool placed) {
-        if (placed) handover->placed();
-    };
-    if (!SAFEFILE::commit(t.file.work)) {
-        noteError(t, errno);
-        return false;
-    }
-    return true;
-}
-
-// Copies bytes of the file at source into the work file from offset 0: all
-// of them (limit < 0) or exactly limit. which is 20 for a failure on the
-// source, 30 for one on the target.
-bool copyInto(TableState& t, const std::string& source, int64_t limit, int32_t& which) {
-    bool sourceFailed = true;
-    const bool ok = SAFEFILE::copyInto(source, limit, t.file.work, sourceFailed);
-    if (!ok) noteError(t, errno);
-    forgetWindow(t);
-    which = sourceFailed ? 20 : 30;
-    return ok;
-}
 
 // --- writing --------------------------------------------------------------
 
