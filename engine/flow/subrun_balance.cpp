@@ -12,7 +12,6 @@
 
 #include "engine/input/ae_record.h"
 #include "foundation/register/arrays.h"
-#include "bruopt.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
@@ -42,7 +41,6 @@ CouplingExchange COUPLING_EXCHANGE;
 void resetBalances() {
     BALANCES = BalanceState{};
     COUPLING_EXCHANGE = CouplingExchange{};
-    resetWellOptimisation();
 }
 
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {

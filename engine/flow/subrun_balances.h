@@ -122,7 +122,7 @@ struct BalanceState {
     std::vector<double> lakeVolume, lakeAbove, lakeBelow;
 };
 extern BalanceState BALANCES;
-// Returns the balances to their start (tests; part of resetFlowStep).
+// Returns the balances to their start (tests, and a run that starts anew).
 void resetBalances();
 
 // The arrays of the water balance of one flow step, as SOVBIL below reads

@@ -196,14 +196,6 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
 
 }  // namespace
 
-void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
-            bool first, int32_t& status) {
-    status = 0;
-    const double w = dt / T;
-    for (size_t k = 0; k < static_cast<size_t>(count); ++k)
-        accumulator[k] = static_cast<float>(first ? w * source[k] : accumulator[k] + w * source[k]);
-}
-
 std::array<std::string, 2> iterationHeader() {
     std::array<std::string, 2> lines;
     if (english()) {

@@ -9,7 +9,6 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/base/runsettings.h"
 #include "engine/modelbuild/subbld_work.h"
-#include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
 #include "foundation/base/subsystem.h"
@@ -26,7 +25,6 @@ void resetFlowStep() {
     TRANSPORT_MASS = TransportMassTotals{};
     FLOW_STEP = FlowStepState{};
     PARAMETERS_CHANGED = false;
-    resetBalances();
 }
 
 StepCounts stepCounts(int32_t& status) {

@@ -337,6 +337,14 @@ void lakeLeakageFactors(int32_t& status) {
     if (status != 0) CATERR("sovlrg");
 }
 
+void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
+            bool first, int32_t& status) {
+    status = 0;
+    const double w = dt / T;
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k)
+        accumulator[k] = static_cast<float>(first ? w * source[k] : accumulator[k] + w * source[k]);
+}
+
 void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
     status = 0;
     inBlock("sovvrs", status, [&]() {
