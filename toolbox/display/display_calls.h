@@ -2,6 +2,11 @@
 // layer's own redraws, drawing routine and editor on the arrays they hold:
 // each routine here turns a caller's record into the arguments of the
 // routine it calls (named in its comment) and calls it directly.
+// They stand in three objects, each above what it calls: the repaints
+// (display_repaints.cpp) below the digitiser and the editors, the drawing
+// routine's digitisers (display_digitisers.cpp) between the digitiser and
+// the drawing routine, and the loops' Draw and Edit (display_calls.cpp)
+// above the drawing routine and the editor.
 #pragma once
 
 #include <array>
