@@ -13,11 +13,11 @@
 // use has one entry and one element type.
 // Code names an array by its constant, ARR::name, and builds the name of a
 // family member with the helper of its rule (below), never from a string
-// literal; a test of engine/, toolbox/ and common/ fails on a literal array
-// name outside the register and on an array defined or read through another
-// element type than its entry's, and tests of whole runs compare the arrays
-// the store holds with their registered element types. A new subsystem
-// lists its arrays here first.
+// literal; a test of the sources of engine/, toolbox/ and foundation/ above
+// the store fails on a literal array name outside the register and on an
+// array defined or read through another element type than its entry's, and
+// tests of whole runs compare the arrays the store holds with their
+// registered element types. A new subsystem lists its arrays here first.
 //
 // Elements: Integer (4 bytes), Integer2 (2 bytes), Integer1 (1 byte), Real (4 bytes), Double
 // (8 bytes), Logical (4-byte words), Logical1 (one byte each), Character(n)

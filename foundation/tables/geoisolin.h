@@ -1,8 +1,8 @@
 // Line graphics files: the engine's writer of new line graphics files and
 // the clipping of one element to a window.
 //
-// The byte and line layouts of both forms are those of linefile_layout.h
-// (common/), which the tool box shares. The installation's binary-output
+// The byte and line layouts of both forms are those of
+// foundation/formats/linefile_layout.h, which the tool box shares. The installation's binary-output
 // switch (INSTALL.binaryArrayFiles, line 11 of talveron.cfg) decides the
 // form of a new file when it is opened; it must not change while a file is
 // open. Comment lines and point attribute texts come from the line-file

@@ -4,12 +4,12 @@
 // written into its fields lupe, is, jz and mg.
 //
 // A well lies in the element of a grid whose column and row hold its
-// coordinates (double precision) by the grid's cell rule (common/
-// cell_rule.h, the engine's rule for the finite volume of a point); it ends
-// in the finest grid that holds it (a refinement of some layers only takes
-// it where its screen fiuk .. fiok overlaps an element) and within the grid
-// in the element with the largest screen overlap, whose layer it takes
-// (0 when the screen overlaps no element). A well that no grid holds gets
+// coordinates (double precision) by the grid's cell rule
+// (foundation/numerics/cell_rule.h, the engine's rule for the finite volume
+// of a point); it ends in the finest grid that holds it (a refinement of
+// some layers only takes it where its screen fiuk .. fiok overlaps an
+// element) and within the grid in the element with the largest screen
+// overlap, whose layer it takes (0 when the screen overlaps no element). A well that no grid holds gets
 // blank keys and is listed in the closing message; sample records
 // ("muster" in com) are left as they are. The grid is the project's: its
 // tables are found where the engine finds them (findTable: the data
