@@ -108,17 +108,8 @@ class OwnMounts : public testing::Test {
         EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project_);
     }
     void TearDown() override {
-        for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+        mounts_.undo();
         if (!work_.empty()) fs::remove_all(work_);
-    }
-    bool mountOver(const fs::path& target, const char* type, const char* source, unsigned long flags,
-                   const char* options) {
-        if (::mount(source, target.c_str(), type, flags, options) != 0) {
-            ADD_FAILURE() << "mount " << target << ": " << std::strerror(errno);
-            return false;
-        }
-        mounted_.push_back(target);
-        return true;
     }
     int run(std::string& out) const {
         std::string error;
@@ -129,14 +120,14 @@ class OwnMounts : public testing::Test {
     }
 
     fs::path work_, project_;
-    std::vector<fs::path> mounted_;
+    MadeMounts mounts_;
 };
 
 TEST_F(OwnMounts, AFullDiskWhileTheSavedArraysAreWrittenSaysNoSpaceLeftOnDevice) {
     // Room for the first two saved arrays of the start (54 KB each) but not
     // for the grid files that follow them.
     fs::create_directories(project_ / "save");
-    if (!mountOver(project_ / "save", "tmpfs", "tmpfs", 0, "size=300k")) return;
+    if (!mounts_.over(project_ / "save", "tmpfs", "tmpfs", 0, "size=300k")) return;
     std::string out;
     EXPECT_EQ(run(out), 1) << out;
     const size_t said = out.find("Error: The file cannot be written:");
@@ -151,8 +142,8 @@ TEST_F(OwnMounts, AFullDiskWhileTheSavedArraysAreWrittenSaysNoSpaceLeftOnDevice)
 TEST_F(OwnMounts, AReadOnlyProjectFolderIsNamedWithTheReasonAndTouchedNot) {
     damage::writeFile(project_ / "protokol.txt", "the protocol of the run before\n");
     const auto before = damage::snapshot(project_);
-    if (!mountOver(project_, nullptr, project_.c_str(), MS_BIND, nullptr)) return;
-    if (!mountOver(project_, nullptr, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)) return;
+    if (!mounts_.over(project_, nullptr, project_.c_str(), MS_BIND, nullptr)) return;
+    if (!mounts_.over(project_, nullptr, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)) return;
     std::string out;
     // The status the README gives for a run that ended with an error.
     EXPECT_EQ(run(out), 1) << out;

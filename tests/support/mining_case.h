@@ -15,8 +15,8 @@
 // stamps are listed with them.
 #pragma once
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,11 +24,12 @@
 
 #include "dbase_fixture.h"
 #include "foundation/base/fixedtext.h"
-#include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"
+#include "test_folder.h"
+#include "tool_project_fixture.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/mining/tgbf_data.h"
 #include "toolbox/tools/mining/tgbforts.h"
-#include "test_folder.h"
 
 namespace miningcase {
 
@@ -194,5 +195,19 @@ inline int32_t runCase(const std::string& data, const std::string& prefix, std::
     if (status == 0) MINING::TGBFWRITE(data, data, prefix, status);
     return status;
 }
+
+// A project whose data folder (data_, ending in its separator) holds the
+// case's tables of prefix "proj" in the older layout, and a run of the
+// tool on them, as a run after an earlier one in the same session.
+class CaseFixture : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        data_ = (folder_ / "data").string() + "/";
+        startCase(data_, "proj", false);
+    }
+    int32_t run() { return runCase(data_, "proj"); }
+    std::string data_;
+};
 
 }  // namespace miningcase

@@ -46,6 +46,18 @@ inline std::vector<std::vector<std::string>> gridRows(int i, int j, int l, const
     return rows;
 }
 
+// The fields of a parameter table that holds display values beside its
+// kf: the value's texts w and wexp, its colours and its text.
+inline const std::vector<dbtest::Field> kDisplayParameterFields = {
+    {"LUPE", 'C', 1}, {"IS", 'N', 3},   {"JZ", 'N', 3},   {"MG", 'N', 2},   {"KF1", 'N', 6, 2},
+    {"W", 'C', 7},    {"WEXP", 'C', 3}, {"COLB", 'C', 2}, {"COLA", 'C', 2}, {"ASCI", 'C', 32}};
+
+// The rows of such a table of 4 columns (3 cells and the closing line), 3
+// rows and 2 layers, each of the kf given and no display value.
+inline std::vector<std::vector<std::string>> displayParameterRows(const std::string& kf) {
+    return gridRows(4, 3, 2, {kf, "", "", "", "", ""});
+}
+
 inline std::string trimmed(const std::string& text) {
     return FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
 }

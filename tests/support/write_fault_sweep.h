@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,24 @@ inline void killAtEachStep(const std::string& text, const std::vector<Step>& ste
 inline std::string where(size_t at, const Step& step) {
     return "step " + std::to_string(at) + " (" + step.kind + " " + std::filesystem::path(step.path).filename().string() +
            ")";
+}
+
+// What a kill at the step left in the folder, once it is tidied as the next
+// start of either program tidies it: the files that files() picks (all of
+// the folder's without it) are those of one of the sets, whole, and nothing
+// is left beside them.
+inline void expectTidiedToOneOf(const std::filesystem::path& folder, const std::vector<const Contents*>& sets,
+                                size_t at, const Step& step, const std::function<Contents()>& files = {}) {
+    SAFEFILE::tidyFolder(folder.string());
+    const Contents now = files ? files() : contents(folder);
+    bool whole = false;
+    for (const Contents* set : sets) whole = whole || now == *set;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(whole) << where(at, step) << ": " << ::testing::PrintToString(names);
+    EXPECT_EQ(leftBehind(folder), std::vector<std::string>{}) << where(at, step);
 }
 
 }  // namespace WRITESWEEP

@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/waters_list.h"
+#include "engine/input/well_river_couplings.h"
+#include "engine/modelbuild/divier_data.h"
+#include "engine/output/outrmas.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/register/current_interval.h"
-#include "engine/modelbuild/divier_data.h"
-#include "foundation/base/fixedtext.h"
-#include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
-#include "engine/output/outrmas.h"
-#include "foundation/base/routine.h"
+#include "foundation/store/memory.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/store_fixture.h"
-#include "foundation/base/utilit90.h"
-#include "engine/input/waters_list.h"
-#include "engine/input/well_river_couplings.h"
 
 namespace fs = std::filesystem;
 
@@ -140,14 +141,13 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     std::ofstream(path("grid.dbf")) << "old";
     GISMOD::WRITE_P_SHAPE_2D_F(path("grid.shp"), x, y, values, 3, 2, status);
     ASSERT_EQ(status, 0);
-    SHPHandle shp = SHPOpen(path("grid").c_str(), "rb");
-    DBFHandle dbf = DBFOpen(path("grid.dbf").c_str(), "rb");
+    const SHAPELIBFILES::Opened set(path("grid"));
+    SHPHandle shp = set.shp;
+    DBFHandle dbf = set.dbf;
     ASSERT_NE(shp, nullptr);
     ASSERT_NE(dbf, nullptr);
-    int entities = 0, type = 0;
-    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
-    EXPECT_EQ(entities, 6);
-    EXPECT_EQ(type, SHPT_POINT);
+    EXPECT_EQ(set.shapes, 6);
+    EXPECT_EQ(set.type, SHPT_POINT);
     ASSERT_EQ(DBFGetRecordCount(dbf), 6);
     // Rows of y first; values beyond 1e37 clipped to +-9999.
     const std::vector<double> expected = {1.5, 9999.0, -9999.0, 4.25, 5.0, 6.0};
@@ -165,8 +165,6 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "V1"), nullptr, &width, &decimals);
     EXPECT_EQ(width, 15);
     EXPECT_EQ(decimals, 8);
-    SHPClose(shp);
-    DBFClose(dbf);
     EXPECT_FALSE(fs::exists(path("grid.prj")));
     EXPECT_EQ(output().find("successfully written"), std::string::npos);
 

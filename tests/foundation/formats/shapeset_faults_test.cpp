@@ -23,6 +23,7 @@
 #include "foundation/formats/shapeset.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/write_fault_sweep.h"
 #include "tests/support/write_faults.h"
@@ -76,24 +77,21 @@ TEST_F(ShapeSet, WhatItWritesOpensInShapelibAndGdal) {
     std::string reason;
     ASSERT_TRUE(exportPoints(stem(), 40, reason)) << reason;
     EXPECT_EQ(folderEntries(folder_.path()), (std::vector<std::string>{"wells.dbf", "wells.shp", "wells.shx"}));
-    SHPHandle shp = SHPOpen(stem().c_str(), "rb");
-    DBFHandle dbf = DBFOpen(stem().c_str(), "rb");
-    ASSERT_NE(shp, nullptr);
-    ASSERT_NE(dbf, nullptr);
-    int entities = 0, type = 0;
-    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
-    EXPECT_EQ(entities, 40);
-    EXPECT_EQ(type, SHPT_POINT);
-    EXPECT_EQ(DBFGetRecordCount(dbf), 40);
-    SHPObject* last = SHPReadObject(shp, 39);
-    ASSERT_NE(last, nullptr);
-    EXPECT_DOUBLE_EQ(last->padfX[0], 4590390.0);
-    EXPECT_DOUBLE_EQ(last->padfY[0], 5709805.0);
-    SHPDestroyObject(last);
-    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 39, 0), 40);
-    EXPECT_STREQ(DBFReadStringAttribute(dbf, 39, 1), "point 40");
-    SHPClose(shp);
-    DBFClose(dbf);
+    {
+        const SHAPELIBFILES::Opened set(stem());
+        ASSERT_NE(set.shp, nullptr);
+        ASSERT_NE(set.dbf, nullptr);
+        EXPECT_EQ(set.shapes, 40);
+        EXPECT_EQ(set.type, SHPT_POINT);
+        EXPECT_EQ(DBFGetRecordCount(set.dbf), 40);
+        SHPObject* last = SHPReadObject(set.shp, 39);
+        ASSERT_NE(last, nullptr);
+        EXPECT_DOUBLE_EQ(last->padfX[0], 4590390.0);
+        EXPECT_DOUBLE_EQ(last->padfY[0], 5709805.0);
+        SHPDestroyObject(last);
+        EXPECT_EQ(DBFReadIntegerAttribute(set.dbf, 39, 0), 40);
+        EXPECT_STREQ(DBFReadStringAttribute(set.dbf, 39, 1), "point 40");
+    }
     ASSERT_TRUE(OGRINFO::available());
     const std::string listing = OGRINFO::read(stem() + ".shp", folder_.path().parent_path() / "ogrinfo_wells.txt");
     EXPECT_NE(listing.find("Feature Count: 40"), std::string::npos) << listing;
@@ -176,10 +174,7 @@ TEST_F(ShapeSet, AKillAtEveryStepLeavesTheEarlierOrTheNewSet) {
             exportPoints(stem(), 40, reason);
         },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(folder);
-            const Contents now = contents();
-            EXPECT_TRUE(now == earlier || now == fresh)
-                << WRITESWEEP::where(at, step) << ": " << ::testing::PrintToString(folderEntries(folder_.path()));
+            WRITESWEEP::expectTidiedToOneOf(folder, {&earlier, &fresh}, at, step);
         });
 }
 

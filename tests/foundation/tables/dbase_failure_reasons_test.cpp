@@ -35,7 +35,7 @@ constexpr uid_t kNobody = 65534;
 class FailureReasons : public dbtest::DbaseTest {
   protected:
     void TearDown() override {
-        for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+        mounts_.undo();
         DbaseTest::TearDown();
     }
     // A table of the given number of records.
@@ -51,15 +51,6 @@ class FailureReasons : public dbtest::DbaseTest {
     }
     // Changes the first record, as an edit does: its status.
     static int32_t edit(const std::string& file) { return dbtest::editRecord(file, 1, "CHANGED"); }
-    bool mountOver(const fs::path& target, const char* type, const char* source, unsigned long flags,
-                   const char* options) {
-        if (::mount(source, target.c_str(), type, flags, options) != 0) {
-            ADD_FAILURE() << "mount " << target << ": " << std::strerror(errno);
-            return false;
-        }
-        mounted_.push_back(target);
-        return true;
-    }
     // The edit's message and what it leaves: a positive status, the
     // message of the layer with the table and the reason, the table as it
     // was and the folder as it was.
@@ -99,7 +90,7 @@ class FailureReasons : public dbtest::DbaseTest {
     }
 
     std::string table_;
-    std::vector<fs::path> mounted_;
+    MadeMounts mounts_;
 };
 
 TEST_F(FailureReasons, AFullDiskSaysNoSpaceLeftOnDevice) {
@@ -107,7 +98,7 @@ TEST_F(FailureReasons, AFullDiskSaysNoSpaceLeftOnDevice) {
     if (!ownMounts(why)) GTEST_SKIP() << why;
     const fs::path db = folder_.path() / "db";
     fs::create_directories(db);
-    if (!mountOver(db, "tmpfs", "tmpfs", 0, "size=96k")) return;
+    if (!mounts_.over(db, "tmpfs", "tmpfs", 0, "size=96k")) return;
     table_ = (db / "t.dbf").string();
     write(table_, 1200);  // 61 KB: its work copy does not fit beside it
     const std::string before = fileContent(table_);
@@ -123,8 +114,8 @@ TEST_F(FailureReasons, AReadOnlyFileSystemSaysSo) {
     fs::create_directories(db);
     table_ = (db / "t.dbf").string();
     write(table_, 10);
-    if (!mountOver(db, nullptr, db.c_str(), MS_BIND, nullptr)) return;
-    if (!mountOver(db, nullptr, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)) return;
+    if (!mounts_.over(db, nullptr, db.c_str(), MS_BIND, nullptr)) return;
+    if (!mounts_.over(db, nullptr, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)) return;
     const std::string before = fileContent(table_);
     const auto entries = entriesOf(db);
     const int32_t status = edit(table_);

@@ -13,14 +13,13 @@
 
 #include "foundation/store/area.h"
 #include "foundation/store/memory.h"
-#include "tests/support/graphics_fixture.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/plan_graphic_fixture.h"
 #include "tests/support/write_fault_sweep.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
-#include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/graphics/linwrite.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
 
 namespace {
@@ -28,41 +27,19 @@ namespace {
 using namespace TLV;
 namespace fs = std::filesystem;
 
-class LayeredWriterFaults : public GraphicsFixture {
+class LayeredWriterFaults : public PlanGraphicFixture {
   protected:
+    LayeredWriterFaults() : PlanGraphicFixture("linwrite_faults") {}
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        openStore(16);
+        PlanGraphicFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = std::make_unique<TestFolder>("linwrite_faults");
-        fs::create_directories(path("tmp"));
-        std::ofstream(path("filname")) << "geotmp   " << path("tmp") << "\n";
-        setCatalogueFolder(folder_->file(""));
-        ERRORLOGMOD::state().noRepeats = true;
-        LINEFILES.binary = false;
-        BLOCK.topography = false;
         BLOCK.batchOutput = true;  // the whole drawing, no dialogs
         graphic("gauge A");
     }
-    void TearDown() override {
-        folder_.reset();
-        GraphicsFixture::TearDown();
-    }
-    // The graphic: a frame and a contour, a boundary, two gauges (the first
-    // named as given), a legend; spooled into the block.
+    // The graphic with its first gauge named as given, spooled into the block.
     void graphic(const std::string& gauge) {
-        text("plan.lin",
-             "*title: Heads\n    5   1 -1.00000E+38   0   0   0\n 0 0\n 100 0\n 100 50\n 0 50\n 0 0\n"
-             "    2   1  5.00000E+00   3   0   0                    contour\n 10 10\n 90 40\n");
-        text("plan.bln", "    0   0  0.0 0 0 -1                             wells\n"
-                         "    3   1 -1.0E+38   2   0   0                    boundary\n 0 25\n 50 25\n 100 25\n");
-        text("plan.peg", "    1   1 -1.0E+38   4   1   2                    " + gauge +
-                             "\n 20 20\n    1   1 -1.0E+38   4   1   2                    gauge B\n 60 20\n");
-        text("plan.leg", "legend one\nlegend two\n");
-        bool done = true;
-        int32_t status = -1;
-        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, xs, ys, 3000}, status);
-        ASSERT_EQ(status, 0);
+        writePlan(gauge);
+        spool();
     }
     int32_t save() {
         std::string name = path("saved.lin");
@@ -86,11 +63,6 @@ class LayeredWriterFaults : public GraphicsFixture {
     }
     // The steps on the saved set's files and on its staged files.
     std::string text() const { return path("saved.") + "|" + path(".staged."); }
-    std::string path(const std::string& name) const { return folder_->file(name); }
-    void text(const std::string& name, const std::string& content) { std::ofstream(path(name)) << content; }
-    std::vector<double> xs = std::vector<double>(3000, 0.0), ys = std::vector<double>(3000, 0.0);
-    std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
-    std::unique_ptr<TestFolder> folder_;
 };
 
 TEST_F(LayeredWriterFaults, AWriteErrorAtEveryStepLeavesTheEarlierSet) {
@@ -131,10 +103,8 @@ TEST_F(LayeredWriterFaults, AKillAtEveryStepLeavesTheEarlierOrTheNewSet) {
     WRITESWEEP::killAtEachStep(
         text(), steps, [&] { restore(earlier); }, [&] { save(); },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(folder_->path().string());
-            EXPECT_TRUE(set() == earlier || set() == fresh) << WRITESWEEP::where(at, step);
-            EXPECT_EQ(WRITESWEEP::leftBehind(folder_->path()), std::vector<std::string>{})
-                << WRITESWEEP::where(at, step);
+            WRITESWEEP::expectTidiedToOneOf(folder_->path(), {&earlier, &fresh}, at, step,
+                                            [&] { return set(); });
         });
 }
 

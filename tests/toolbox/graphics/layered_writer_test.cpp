@@ -11,18 +11,18 @@
 #include <fstream>
 #include <vector>
 
+#include "foundation/register/arrays.h"
 #include "foundation/store/area.h"
-#include "tests/support/graphics_fixture.h"
+#include "foundation/store/memory.h"
+#include "tests/support/plan_graphic_fixture.h"
+#include "tests/support/test_folder.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
-#include "toolbox/graphics/tlv_isoblnrd.h"
-#include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/linwrite.h"
-#include "foundation/store/memory.h"
-#include "tests/support/test_folder.h"
-#include "foundation/register/arrays.h"
-#include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/graphics/tlv_isoblnsp.h"
 
 namespace {
 
@@ -38,44 +38,21 @@ struct Element {
 
 double g_window[4];
 
-class LayeredWriter : public GraphicsFixture {
+class LayeredWriter : public PlanGraphicFixture {
   protected:
+    LayeredWriter() : PlanGraphicFixture("linwrite") {}
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        openStore(16);
+        PlanGraphicFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = std::make_unique<TestFolder>("linwrite");
-        std::filesystem::create_directories(path("tmp"));
-        std::ofstream(path("filname")) << "geotmp   " << path("tmp") << "\n";
-        setCatalogueFolder(folder_->file(""));
-        ERRORLOGMOD::state().noRepeats = true;
-        LINEFILES.binary = false;
-        BLOCK.topography = false;
-        // The graphic: frame 0..100 x 0..50, a contour, boundary and gauges.
-        text("plan.lin",
-             "*title: Heads\n    5   1 -1.00000E+38   0   0   0\n 0 0\n 100 0\n 100 50\n 0 50\n 0 0\n"
-             "    2   1  5.00000E+00   3   0   0                    contour\n 10 10\n 90 40\n");
-        text("plan.bln", "    0   0  0.0 0 0 -1                             wells\n"
-                         "    3   1 -1.0E+38   2   0   0                    boundary\n 0 25\n 50 25\n 100 25\n");
-        text("plan.peg", "    1   1 -1.0E+38   4   1   2                    gauge A\n 20 20\n"
-                         "    1   1 -1.0E+38   4   1   2                    gauge B\n 60 20\n");
+        // The graphic with its labels.
+        writePlan();
         text("plan.lab", "+a\nn\nn\nn\n+b\nn\nn\nn\nn\nn\nn\nn\nn\n+c\nn\nn\n+d\nn\n+e\nn\n+f\n");
-        text("plan.leg", "legend one\nlegend two\n");
-        respool();
+        spool();
     }
     void TearDown() override {
         graphicsServices().planLimits = nullptr;
-        folder_.reset();
-        GraphicsFixture::TearDown();
+        PlanGraphicFixture::TearDown();
     }
-    void respool() {
-        bool done = true;
-        int32_t status = -1;
-        ISOBLNSP(path("plan.lin"), 0, 0, 0, 0, done, {x, y, 100, xs, ys, 3000}, status);
-        ASSERT_EQ(status, 0);
-    }
-    std::string path(const std::string& name) { return folder_->file(name); }
-    void text(const std::string& name, const std::string& content) { std::ofstream(path(name)) << content; }
     std::vector<Element> file(const std::string& name) {
         std::vector<Element> out;
         std::string n = name;
@@ -101,9 +78,6 @@ class LayeredWriter : public GraphicsFixture {
         for (const auto& e : file(name)) t.push_back(e.text);
         return t;
     }
-    std::vector<double> xs = std::vector<double>(3000, 0.0), ys = std::vector<double>(3000, 0.0);
-    std::vector<double> x = std::vector<double>(100), y = std::vector<double>(100);
-    std::unique_ptr<TestFolder> folder_;
 };
 
 TEST_F(LayeredWriter, SavedGraphicHasEveryLayerInItsFile) {
@@ -259,7 +233,7 @@ TEST_F(LayeredWriter, TransformedSetClippedToTheTransformedFrame) {
     text("plan.peg", "    1   1 -1.0E+38   4   1   2                    on the edge\n 100 20\n"
                      "    1   1 -1.0E+38   4   1   2                    beyond\n 101 20\n"
                      "    1   1 -1.0E+38   4   1   2                    inside\n 50 20\n");
-    respool();
+    spool();
     const std::vector<double> blockX = xs, blockY = ys;
     BLOCK.batchOutput = true;
     graphicsServices().planLimits = [](const double*, double*, int32_t& status) {

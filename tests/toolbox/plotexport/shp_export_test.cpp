@@ -12,18 +12,19 @@
 #include <array>
 #include <cstring>
 
+#include "foundation/base/utilit90.h"
+#include "foundation/store/memory.h"
 #include "tests/support/failed_write.h"
+#include "tests/support/plot_export_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/shapelib_files.h"
+#include "toolbox/base/tlv_settings.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
-#include "foundation/store/memory.h"
-#include "tests/support/plot_export_fixture.h"
-#include "tests/support/plot_readers.h"
 #include "toolbox/plotexport/shpplot.h"
-#include "toolbox/util/tlv_dbase.h"
-#include "toolbox/base/tlv_settings.h"
 #include "toolbox/plotexport/shpsettings.h"
-#include "foundation/base/utilit90.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace {
 
@@ -527,38 +528,20 @@ namespace {
 // A boundary table (the project "test"'s testrast.dbf): three records of
 // cell (1, 1), one of cell (2, 1), written by shapelib.
 void boundaryTable(const std::string& path) {
-    DBFHandle h = DBFCreate(path.c_str());
-    ASSERT_NE(h, nullptr);
-    DBFAddField(h, "NAME", FTString, 3, 0);
-    DBFAddField(h, "LUPE", FTString, 2, 0);
-    DBFAddField(h, "IS", FTInteger, 3, 0);
-    DBFAddField(h, "JZ", FTInteger, 3, 0);
-    DBFAddField(h, "MG", FTInteger, 2, 0);
-    DBFAddField(h, "ART", FTString, 1, 0);
-    DBFAddField(h, "QMIN", FTDouble, 6, 3);
-    DBFAddField(h, "HMAX", FTDouble, 6, 1);
-    DBFAddField(h, "LA", FTDouble, 6, 1);
-    const struct {
-        const char* name;
-        int is;
-        const char* art;
-        double qmin, hmax, la;
-    } rows[] = {{"B1", 1, "h", 0.125, 97.5, 12.4},
-                {"B2", 2, "q", 1.5, 98.0, 7.6},
-                {"B3", 1, "l", 2.25, 99.5, 3.0},
-                {"B4", 1, "f", 0.5, 96.5, 1.0}};
-    for (int r = 0; r < 4; ++r) {
-        DBFWriteStringAttribute(h, r, 0, rows[r].name);
-        DBFWriteStringAttribute(h, r, 1, " 0");
-        DBFWriteIntegerAttribute(h, r, 2, rows[r].is);
-        DBFWriteIntegerAttribute(h, r, 3, 1);
-        DBFWriteIntegerAttribute(h, r, 4, 1);
-        DBFWriteStringAttribute(h, r, 5, rows[r].art);
-        DBFWriteDoubleAttribute(h, r, 6, rows[r].qmin);
-        DBFWriteDoubleAttribute(h, r, 7, rows[r].hmax);
-        DBFWriteDoubleAttribute(h, r, 8, rows[r].la);
-    }
-    DBFClose(h);
+    SHAPELIBFILES::writeTable(path,
+                              {{"NAME", FTString, 3},
+                               {"LUPE", FTString, 2},
+                               {"IS", FTInteger, 3},
+                               {"JZ", FTInteger, 3},
+                               {"MG", FTInteger, 2},
+                               {"ART", FTString, 1},
+                               {"QMIN", FTDouble, 6, 3},
+                               {"HMAX", FTDouble, 6, 1},
+                               {"LA", FTDouble, 6, 1}},
+                              {{"B1", " 0", 1, 1, 1, "h", 0.125, 97.5, 12.4},
+                               {"B2", " 0", 2, 1, 1, "q", 1.5, 98.0, 7.6},
+                               {"B3", " 0", 1, 1, 1, "l", 2.25, 99.5, 3.0},
+                               {"B4", " 0", 1, 1, 1, "f", 0.5, 96.5, 1.0}});
 }
 
 // A boundary map: the layer "bcground" of one area a cell. Each cell's
@@ -584,13 +567,12 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
     ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("bc.shp")), 0) << ::testing::PrintToString(boxTexts());
     const std::string cells = shapefileOf("bcground");
     ASSERT_FALSE(cells.empty());
-    SHPHandle shp = SHPOpen(cells.c_str(), "rb");
-    DBFHandle out = DBFOpen((cells.substr(0, cells.size() - 3) + "dbf").c_str(), "rb");
+    const SHAPELIBFILES::Opened set(cells.substr(0, cells.size() - 4));
+    SHPHandle shp = set.shp;
+    DBFHandle out = set.dbf;
     ASSERT_NE(shp, nullptr);
     ASSERT_NE(out, nullptr);
-    int count = 0;
-    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(set.shapes, 4);
     ASSERT_EQ(DBFGetRecordCount(out), 4);
     EXPECT_EQ(recordLength(cells.substr(0, cells.size() - 3) + "dbf"), 188);
     const int lupe = DBFGetFieldIndex(out, "LUPE");
@@ -623,8 +605,6 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
         EXPECT_EQ(o->dfXMin, X0 + 100.0 * (expected[r].is - 1));
         SHPDestroyObject(o);
     }
-    SHPClose(shp);
-    DBFClose(out);
 
     // A cell without a boundary record.
     build({frame(X0, X0 + 300.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}},

@@ -19,13 +19,14 @@
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
-#include "tests/support/line_file_reader.h"
-#include "toolbox/tools/hydrograph/dedadur.h"
-#include "toolbox/tools/hydrograph/measured.h"
-#include "tests/support/hydrograph_graph_fixture.h"
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
+#include "tests/support/hydrograph_graph_fixture.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/shapelib_files.h"
 #include "toolbox/graphics/isoblk.h"
+#include "toolbox/tools/hydrograph/dedadur.h"
+#include "toolbox/tools/hydrograph/measured.h"
 #include "toolbox/util/tlv_hydrograph.h"
 
 namespace {
@@ -39,22 +40,15 @@ struct Row {
 };
 
 void writeReadings(const fs::path& file, const std::vector<Row>& rows) {
-    DBFHandle t = DBFCreate(file.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 20, 0);
-    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
-    DBFAddField(t, "H", FTDouble, 8, 2);
-    DBFAddField(t, "BEW", FTString, 1, 0);
-    DBFAddField(t, "COM", FTString, 20, 0);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const int k = static_cast<int>(r);
-        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
-        DBFWriteDoubleAttribute(t, k, 1, rows[r].time);
-        DBFWriteDoubleAttribute(t, k, 2, rows[r].head);
-        DBFWriteStringAttribute(t, k, 3, rows[r].mark.c_str());
-        DBFWriteStringAttribute(t, k, 4, rows[r].comment.c_str());
-    }
-    DBFClose(t);
+    std::vector<SHAPELIBFILES::Row> values;
+    for (const Row& r : rows) values.push_back({r.name, r.time, r.head, r.mark, r.comment});
+    SHAPELIBFILES::writeTable(file,
+                              {{"NAME", FTString, 20},
+                               {"ZEIT", FTDouble, 10, 2},
+                               {"H", FTDouble, 8, 2},
+                               {"BEW", FTString, 1},
+                               {"COM", FTString, 20}},
+                              values);
 }
 
 class GaugeReadings : public HydrographGraphFixture {
@@ -166,33 +160,18 @@ TEST_F(GaugeReadings, TheHeadGraphDrawsEveryReading) {
 // markers, a marked one as its mark, in the colours 1 and 2; a head alone
 // is no discharge.
 TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
-    DBFHandle t = DBFCreate(table_.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
-    DBFAddField(t, "H", FTDouble, 8, 2);
-    DBFAddField(t, "Q", FTDouble, 10, 3);
-    DBFAddField(t, "BQ", FTString, 1, 0);
-    const struct {
-        const char* name;
-        double time, head, q;
-        const char* mark;
-    } rows[] = {{"P1", 1, 10, 2.0, ""}, {"P2", 1, 11, 1.0, ""}, {"P1", 2, 10, 0.0, "0"}, {"P1", 3, 12, 0.0, ""},
-                {"P2", 2, 11, 1.5, "x"}, {"P2", 3, 11, 0.5, ""}};
-    int k = 0;
-    for (const auto& r : rows) {
-        DBFWriteStringAttribute(t, k, 0, r.name);
-        DBFWriteDoubleAttribute(t, k, 1, r.time);
-        DBFWriteDoubleAttribute(t, k, 2, r.head);
-        if (r.q != 0.0 || r.mark[0] == '0') {
-            DBFWriteDoubleAttribute(t, k, 3, r.q);
-        } else {
-            DBFWriteNULLAttribute(t, k, 3);
-        }
-        DBFWriteStringAttribute(t, k, 4, r.mark);
-        ++k;
-    }
-    DBFClose(t);
+    SHAPELIBFILES::writeTable(table_,
+                              {{"NAME", FTString, 16},
+                               {"ZEIT", FTDouble, 10, 2},
+                               {"H", FTDouble, 8, 2},
+                               {"Q", FTDouble, 10, 3},
+                               {"BQ", FTString, 1}},
+                              {{"P1", 1, 10, 2.0, ""},
+                               {"P2", 1, 11, 1.0, ""},
+                               {"P1", 2, 10, 0.0, "0"},
+                               {"P1", 3, 12, {}, ""},
+                               {"P2", 2, 11, 1.5, "x"},
+                               {"P2", 3, 11, 0.5, ""}});
     const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
     const std::vector<float> flows = {0.001f, 0.002f, 0.003f, 0.004f, -0.001f, -0.001f, -0.001f, -0.001f};
     const std::vector<float> ranges = {0.001f, 0.004f, -0.001f, -0.001f};
@@ -235,19 +214,12 @@ TEST_F(GaugeReadings, TheDischargeGraphDrawsTheMeasuredDischarges) {
 // components. Each builder asks its own question once, the one of one
 // component first of all.
 TEST_F(GaugeReadings, ADensityAtAWellInEachOfTheSixUnits) {
-    DBFHandle t = DBFCreate(table_.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
-    DBFAddField(t, "MIG1", FTDouble, 8, 3);
-    DBFAddField(t, "MIG1E", FTInteger, 3, 0);
-    for (int k = 0; k < 2; ++k) {
-        DBFWriteStringAttribute(t, k, 0, "P1");
-        DBFWriteDoubleAttribute(t, k, 1, 1.0 + k);
-        DBFWriteDoubleAttribute(t, k, 2, 2.5);
-        DBFWriteIntegerAttribute(t, k, 3, -3);
-    }
-    DBFClose(t);
+    SHAPELIBFILES::writeTable(table_,
+                              {{"NAME", FTString, 16},
+                               {"ZEIT", FTDouble, 10, 2},
+                               {"MIG1", FTDouble, 8, 3},
+                               {"MIG1E", FTInteger, 3}},
+                              {{"P1", 1.0, 2.5, -3}, {"P1", 2.0, 2.5, -3}});
     const std::vector<float> times = {0.0f, 86400.0f, 2 * 86400.0f, 3 * 86400.0f};
     // Value 1 at the four times, value 2 missing.
     std::vector<float> densities(4, 0.0025f);
@@ -322,24 +294,16 @@ struct MasterRow {
 };
 
 void writeMaster(const fs::path& file, const std::vector<MasterRow>& rows) {
-    DBFHandle t = DBFCreate(file.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "NAMKOP", FTString, 12, 0);
-    DBFAddField(t, "GWSTOCK", FTString, 12, 0);
-    DBFAddField(t, "FIUK", FTDouble, 8, 2);
-    DBFAddField(t, "FIOK", FTDouble, 8, 2);
-    DBFAddField(t, "COM", FTString, 20, 0);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const int k = static_cast<int>(r);
-        DBFWriteStringAttribute(t, k, 0, rows[r].name.c_str());
-        DBFWriteStringAttribute(t, k, 1, rows[r].kind.c_str());
-        DBFWriteStringAttribute(t, k, 2, rows[r].unit.c_str());
-        DBFWriteDoubleAttribute(t, k, 3, 1.0);
-        DBFWriteDoubleAttribute(t, k, 4, 2.0);
-        DBFWriteStringAttribute(t, k, 5, rows[r].comment.c_str());
-    }
-    DBFClose(t);
+    std::vector<SHAPELIBFILES::Row> values;
+    for (const MasterRow& r : rows) values.push_back({r.name, r.kind, r.unit, 1.0, 2.0, r.comment});
+    SHAPELIBFILES::writeTable(file,
+                              {{"NAME", FTString, 16},
+                               {"NAMKOP", FTString, 12},
+                               {"GWSTOCK", FTString, 12},
+                               {"FIUK", FTDouble, 8, 2},
+                               {"FIOK", FTDouble, 8, 2},
+                               {"COM", FTString, 20}},
+                              values);
 }
 
 class GaugeSelection : public GaugeReadings {
@@ -423,31 +387,16 @@ namespace {
 constexpr int32_t kSeriesList = 1106;
 
 void writeComponentReadings(const fs::path& file) {
-    DBFHandle t = DBFCreate(file.c_str());
-    ASSERT_NE(t, nullptr);
-    DBFAddField(t, "NAME", FTString, 16, 0);
-    DBFAddField(t, "ZEIT", FTDouble, 10, 2);
-    DBFAddField(t, "MIG1", FTDouble, 8, 3);
-    DBFAddField(t, "MIG1E", FTInteger, 3, 0);
-    DBFAddField(t, "MIG2", FTDouble, 8, 3);
-    DBFAddField(t, "MIG2E", FTInteger, 3, 0);
-    DBFAddField(t, "BM2", FTString, 1, 0);
-    const struct {
-        double time, mig2;
-        const char* mark;
-    } rows[] = {{1, 3.5, ""}, {2, 4.0, "x"}, {3, 4.5, "<"}};
-    int k = 0;
-    for (const auto& r : rows) {
-        DBFWriteStringAttribute(t, k, 0, "P1");
-        DBFWriteDoubleAttribute(t, k, 1, r.time);
-        DBFWriteNULLAttribute(t, k, 2);
-        DBFWriteNULLAttribute(t, k, 3);
-        DBFWriteDoubleAttribute(t, k, 4, r.mig2);
-        DBFWriteIntegerAttribute(t, k, 5, -3);
-        DBFWriteStringAttribute(t, k, 6, r.mark);
-        ++k;
-    }
-    DBFClose(t);
+    SHAPELIBFILES::writeTable(
+        file,
+        {{"NAME", FTString, 16},
+         {"ZEIT", FTDouble, 10, 2},
+         {"MIG1", FTDouble, 8, 3},
+         {"MIG1E", FTInteger, 3},
+         {"MIG2", FTDouble, 8, 3},
+         {"MIG2E", FTInteger, 3},
+         {"BM2", FTString, 1}},
+        {{"P1", 1, {}, {}, 3.5, -3, ""}, {"P1", 2, {}, {}, 4.0, -3, "x"}, {"P1", 3, {}, {}, 4.5, -3, "<"}});
 }
 
 // Per output time t (0 to 3): rh1, rh2, rh3, rm1, rm2.
@@ -625,54 +574,24 @@ class MeasuredAlone : public GaugeReadings {
         GaugeReadings::SetUp();
         INSTALL.language = 1;
         HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
-        {
-            DBFHandle t = DBFCreate((folder_ / "database" / "projpest.dbf").c_str());
-            ASSERT_NE(t, nullptr);
-            DBFAddField(t, "NAME", FTString, 16, 0);
-            DBFAddField(t, "NAMKOP", FTString, 12, 0);
-            DBFAddField(t, "FIUK", FTDouble, 8, 2);
-            DBFAddField(t, "FIOK", FTDouble, 8, 2);
-            for (const auto& [k, name] : {std::pair{0, "A 1/2"}, std::pair{1, "B"}}) {
-                DBFWriteStringAttribute(t, k, 0, name);
-                DBFWriteStringAttribute(t, k, 1, "");
-                DBFWriteDoubleAttribute(t, k, 2, 1.0);
-                DBFWriteDoubleAttribute(t, k, 3, 2.0);
-            }
-            DBFClose(t);
-        }
-        {
-            DBFHandle t = DBFCreate(table_.c_str());
-            ASSERT_NE(t, nullptr);
-            DBFAddField(t, "NAME", FTString, 16, 0);
-            DBFAddField(t, "DATUM", FTDate, 8, 0);
-            DBFAddField(t, "H", FTDouble, 8, 2);
-            DBFAddField(t, "BEW", FTString, 1, 0);
-            DBFAddField(t, "MIG2", FTDouble, 8, 3);
-            DBFAddField(t, "MIG2E", FTInteger, 3, 0);
-            DBFAddField(t, "COM", FTString, 16, 0);
-            const struct {
-                const char* name;
-                const char* date;
-                double h, mig2;
-                const char* bew;
-            } rows[] = {{"A 1/2", "20200101", 10.0, 2.5, "x"},
-                        {"A 1/2", "20200201", 11.0, 0.0, ""},
-                        {"A 1/2", "20200301", 12.0, 3.0, ""},
-                        {"B", "20200115", 20.0, 0.0, ""}};
-            int k = 0;
-            for (const auto& r : rows) {
-                DBFWriteStringAttribute(t, k, 0, r.name);
-                std::string date(r.date);
-                DBFWriteAttributeDirectly(t, k, 1, date.data());
-                DBFWriteDoubleAttribute(t, k, 2, r.h);
-                DBFWriteStringAttribute(t, k, 3, r.bew);
-                DBFWriteDoubleAttribute(t, k, 4, r.mig2);
-                DBFWriteIntegerAttribute(t, k, 5, -3);
-                DBFWriteStringAttribute(t, k, 6, "");
-                ++k;
-            }
-            DBFClose(t);
-        }
+        SHAPELIBFILES::writeTable(folder_ / "database" / "projpest.dbf",
+                                  {{"NAME", FTString, 16},
+                                   {"NAMKOP", FTString, 12},
+                                   {"FIUK", FTDouble, 8, 2},
+                                   {"FIOK", FTDouble, 8, 2}},
+                                  {{"A 1/2", "", 1.0, 2.0}, {"B", "", 1.0, 2.0}});
+        SHAPELIBFILES::writeTable(table_,
+                                  {{"NAME", FTString, 16},
+                                   {"DATUM", FTDate, 8},
+                                   {"H", FTDouble, 8, 2},
+                                   {"BEW", FTString, 1},
+                                   {"MIG2", FTDouble, 8, 3},
+                                   {"MIG2E", FTInteger, 3},
+                                   {"COM", FTString, 16}},
+                                  {{"A 1/2", "20200101", 10.0, "x", 2.5, -3, ""},
+                                   {"A 1/2", "20200201", 11.0, "", 0.0, -3, ""},
+                                   {"A 1/2", "20200301", 12.0, "", 3.0, -3, ""},
+                                   {"B", "20200115", 20.0, "", 0.0, -3, ""}});
         // The save folder apart from the output folder.
         saveFolderApart();
         fs::create_directories(folder_ / "gangline");

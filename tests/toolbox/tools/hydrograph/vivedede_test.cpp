@@ -10,6 +10,8 @@
 // series as a dashed line with markers and the "bew" codes above them, the
 // header texts and the title of the renaming table, the stem of the graph
 // file in "gangline" under the save folder.
+#include "toolbox/tools/hydrograph/vivedede.h"
+
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -20,13 +22,13 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
 #include "tests/support/hydrograph_graph_fixture.h"
 #include "tests/support/line_file_reader.h"
-#include "toolbox/tools/hydrograph/vivedede.h"
+#include "tests/support/shapelib_files.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/isoblk.h"
-#include "foundation/store/memory.h"
-#include "foundation/register/arrays.h"
 #include "toolbox/util/tlv_hydrograph.h"
 
 namespace {
@@ -45,36 +47,29 @@ class Vivedede : public HydrographGraphFixture {
     void SetUp() override {
         HydrographGraphFixture::SetUp();
         table_ = folder_ / "result" / "projmess.dbf";
-        DBFHandle t = DBFCreate(table_.c_str());
-        ASSERT_NE(t, nullptr);
-        DBFAddField(t, "NAME_EXT", FTString, 16, 0);
-        DBFAddField(t, "DATUM", FTDate, 8, 0);
-        DBFAddField(t, "HB", FTDouble, 6, 2);
-        DBFAddField(t, "QB", FTDouble, 8, 3);
-        DBFAddField(t, "MIG1B", FTDouble, 5, 3);
-        DBFAddField(t, "MIG1EB", FTInteger, 3, 0);
-        DBFAddField(t, "HM", FTDouble, 6, 2);
-        DBFAddField(t, "BEW", FTString, 1, 0);
-        DBFAddField(t, "COM", FTString, 16, 0);
-        int k = 0;
-        for (const Record& r : records_) {
-            DBFWriteStringAttribute(t, k, 0, r.name);
-            std::string date(r.date);
-            DBFWriteAttributeDirectly(t, k, 1, date.data());
-            DBFWriteDoubleAttribute(t, k, 2, r.hb);
-            DBFWriteNULLAttribute(t, k, 3);
-            DBFWriteDoubleAttribute(t, k, 4, r.mig1b);
-            DBFWriteIntegerAttribute(t, k, 5, r.mig1eb);
-            if (r.hm != 0.0) {
-                DBFWriteDoubleAttribute(t, k, 6, r.hm);
-            } else {
-                DBFWriteNULLAttribute(t, k, 6);
-            }
-            DBFWriteStringAttribute(t, k, 7, "");
-            DBFWriteStringAttribute(t, k, 8, "");
-            ++k;
-        }
-        DBFClose(t);
+        // No discharge; a measured head of 0 is none.
+        std::vector<SHAPELIBFILES::Row> rows;
+        for (const Record& r : records_)
+            rows.push_back({r.name,
+                            r.date,
+                            r.hb,
+                            {},
+                            r.mig1b,
+                            r.mig1eb,
+                            r.hm != 0.0 ? SHAPELIBFILES::Value(r.hm) : SHAPELIBFILES::Value(),
+                            "",
+                            ""});
+        SHAPELIBFILES::writeTable(table_,
+                                  {{"NAME_EXT", FTString, 16},
+                                   {"DATUM", FTDate, 8},
+                                   {"HB", FTDouble, 6, 2},
+                                   {"QB", FTDouble, 8, 3},
+                                   {"MIG1B", FTDouble, 5, 3},
+                                   {"MIG1EB", FTInteger, 3},
+                                   {"HM", FTDouble, 6, 2},
+                                   {"BEW", FTString, 1},
+                                   {"COM", FTString, 16}},
+                                  rows);
     }
     static double dayOf(const char* date) {
         const std::string d(date);
@@ -173,35 +168,20 @@ TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
                 << std::string(24, ' ') << "\n";
     }
     TLV::GEOTRANS_RESET();
-    {
-        DBFHandle t = DBFCreate(table_.c_str());
-        ASSERT_NE(t, nullptr);
-        DBFAddField(t, "NAME_EXT", FTString, 16, 0);
-        DBFAddField(t, "DATUM", FTDate, 8, 0);
-        DBFAddField(t, "HB", FTDouble, 6, 2);
-        DBFAddField(t, "HM", FTDouble, 6, 2);
-        DBFAddField(t, "BEW", FTString, 1, 0);
-        const struct {
-            const char* name;
-            const char* date;
-            double hb, hm;
-            const char* bew;
-        } rows[] = {{"MP-7.2 a/b(1)", "20200101", 5, 6, "A"}, {"MP-7.2 a/b(1)", "20200102", 0, 0, ""},
-                    {"MP-7.2 a/b(1)", "20200103", 7, 6.5, "B"}, {"MP-7.2 a/b(1)", "20200104", 8, 0, ""},
-                    {"Q", "20200101", 5, 0, ""}, {"Q", "20200102", 6, 0, ""}, {"Q", "20200103", 0, 0, ""},
-                    {"Q", "20200104", 7, 0, ""}};
-        int k = 0;
-        for (const auto& r : rows) {
-            DBFWriteStringAttribute(t, k, 0, r.name);
-            std::string date(r.date);
-            DBFWriteAttributeDirectly(t, k, 1, date.data());
-            DBFWriteDoubleAttribute(t, k, 2, r.hb);
-            DBFWriteDoubleAttribute(t, k, 3, r.hm);
-            DBFWriteStringAttribute(t, k, 4, r.bew);
-            ++k;
-        }
-        DBFClose(t);
-    }
+    SHAPELIBFILES::writeTable(table_,
+                              {{"NAME_EXT", FTString, 16},
+                               {"DATUM", FTDate, 8},
+                               {"HB", FTDouble, 6, 2},
+                               {"HM", FTDouble, 6, 2},
+                               {"BEW", FTString, 1}},
+                              {{"MP-7.2 a/b(1)", "20200101", 5, 6, "A"},
+                               {"MP-7.2 a/b(1)", "20200102", 0, 0, ""},
+                               {"MP-7.2 a/b(1)", "20200103", 7, 6.5, "B"},
+                               {"MP-7.2 a/b(1)", "20200104", 8, 0, ""},
+                               {"Q", "20200101", 5, 0, ""},
+                               {"Q", "20200102", 6, 0, ""},
+                               {"Q", "20200103", 0, 0, ""},
+                               {"Q", "20200104", 7, 0, ""}});
     int32_t status = 0;
     const fs::path proposed = folder_ / "run" / "gangline" / "MP_7_2_a_b_1.lin";
     const fs::path saved = folder_ / "result" / "gangline" / "mp.lin";

@@ -22,20 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FailedWrite : public ToolProjectFixture {
+class FailedWrite : public miningcase::CaseFixture {
   protected:
-    void SetUp() override {
-        ToolProjectFixture::SetUp();
-        data_ = (folder_ / "data").string() + "/";
-        miningcase::startCase(data_, "proj", false);
-    }
-    int32_t run() { return miningcase::runCase(data_, "proj"); }
     std::map<std::string, std::string> contents() {
         std::map<std::string, std::string> out;
         for (const std::string& name : folderEntries(data_)) out[name] = fileContent(data_ + name);
         return out;
     }
-    std::string data_;
 };
 
 TEST_F(FailedWrite, AFailedRunLeavesEveryTableAsItWas) {

@@ -98,10 +98,7 @@ TEST_F(PitCouplingFaults, AKillAtEveryStepLeavesTheEarlierOrTheNewSet) {
         },
         [&] { write(); },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(data.string());
-            const WRITESWEEP::Contents now = WRITESWEEP::contents(data);
-            EXPECT_TRUE(now == earlier || now == fresh) << WRITESWEEP::where(at, step);
-            EXPECT_EQ(WRITESWEEP::leftBehind(data), std::vector<std::string>{}) << WRITESWEEP::where(at, step);
+            WRITESWEEP::expectTidiedToOneOf(data, {&earlier, &fresh}, at, step);
         });
 }
 

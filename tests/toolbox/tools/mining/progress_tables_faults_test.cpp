@@ -22,28 +22,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgressTablesFaults : public ToolProjectFixture {
+class ProgressTablesFaults : public miningcase::CaseFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        data_ = (folder_ / "data").string() + "/";
-        miningcase::startCase(data_, "proj", false);
+        CaseFixture::SetUp();
         ASSERT_EQ(run(), 0);
         // The next run's fronts: the pit dug 2 m deeper.
         miningcase::writeProgressTable(data_ + "projtgbf.dbf", 2.0);
         earlier_ = WRITESWEEP::contents(data_);
     }
+    // Each run as the tool's first in a session.
     int32_t run() {
         GRID::resetGridDescription();
         MINING::reset();
-        return miningcase::runCase(data_, "proj");
+        return CaseFixture::run();
     }
     void restore() {
         for (const auto& e : fs::directory_iterator(data_)) fs::remove_all(e.path());
         for (const auto& [name, bytes] : earlier_) writeContent(data_ + name, bytes);
         WRITESWEEP::clearTraceback();
     }
-    std::string data_;
     WRITESWEEP::Contents earlier_;
 };
 
@@ -81,10 +79,7 @@ TEST_F(ProgressTablesFaults, AKillAtEveryStepLeavesTheTablesOfOneRun) {
             for (auto it = left.begin(); it != left.end();)
                 it = fresh.count(it->first) != 0 ? std::next(it) : left.erase(it);
             mixed += left != earlier_ && left != fresh;
-            SAFEFILE::tidyFolder(data_);
-            const WRITESWEEP::Contents now = WRITESWEEP::contents(data_);
-            EXPECT_TRUE(now == earlier_ || now == fresh) << WRITESWEEP::where(at, step);
-            EXPECT_EQ(WRITESWEEP::leftBehind(data_), std::vector<std::string>{}) << WRITESWEEP::where(at, step);
+            WRITESWEEP::expectTidiedToOneOf(data_, {&earlier_, &fresh}, at, step);
         });
     // The kills between the renames leave the tables mixed until the folder
     // is tidied: the journal is what puts the rest in place.

@@ -21,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using PARAMETERS::ISOPARASW;
 
-const std::vector<dbtest::Field> kTable = {{"LUPE", 'C', 1}, {"IS", 'N', 3},   {"JZ", 'N', 3},
-                                           {"MG", 'N', 2},   {"KF1", 'N', 6, 2}, {"W", 'C', 7},
-                                           {"WEXP", 'C', 3}, {"COLB", 'C', 2},   {"COLA", 'C', 2},
-                                           {"ASCI", 'C', 32}};
-
 class ParameterEditingFaults : public ToolProjectFixture {
   protected:
     void SetUp() override {
@@ -34,8 +29,10 @@ class ParameterEditingFaults : public ToolProjectFixture {
         data_ = folder_ / "database";
         // The global grid's table and the magnifier's: 4 columns (3 cells
         // and the closing line), 3 rows, 2 layers each.
-        tooltables::writeTable(data_ / "projpar0.dbf", kTable, tooltables::gridRows(4, 3, 2, {"2.50", "", "", "", "", ""}));
-        tooltables::writeTable(data_ / "projpar1.dbf", kTable, tooltables::gridRows(4, 3, 2, {"1.50", "", "", "", "", ""}));
+        tooltables::writeTable(data_ / "projpar0.dbf", tooltables::kDisplayParameterFields,
+                               tooltables::displayParameterRows("2.50"));
+        tooltables::writeTable(data_ / "projpar1.dbf", tooltables::kDisplayParameterFields,
+                               tooltables::displayParameterRows("1.50"));
         PARAMETERS::elementDisplay().codeWidth = 1;
         earlier_ = WRITESWEEP::contents(data_);
     }
@@ -107,10 +104,7 @@ TEST_F(ParameterEditingFaults, AKillAtEveryStepLeavesBothTablesOldOrBothEdited) 
     WRITESWEEP::killAtEachStep(
         data_.string(), steps, [&] { restore(); }, [&] { editBoth(); },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(data_.string());
-            const WRITESWEEP::Contents now = WRITESWEEP::contents(data_);
-            EXPECT_TRUE(now == earlier_ || now == edited) << WRITESWEEP::where(at, step);
-            EXPECT_EQ(WRITESWEEP::leftBehind(data_), std::vector<std::string>{}) << WRITESWEEP::where(at, step);
+            WRITESWEEP::expectTidiedToOneOf(data_, {&earlier_, &edited}, at, step);
         });
 }
 

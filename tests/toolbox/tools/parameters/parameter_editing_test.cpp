@@ -24,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using PARAMETERS::ISOPARASW;
 
-const std::vector<dbtest::Field> kTable = {{"LUPE", 'C', 1}, {"IS", 'N', 3},   {"JZ", 'N', 3},
-                                           {"MG", 'N', 2},   {"KF1", 'N', 6, 2}, {"W", 'C', 7},
-                                           {"WEXP", 'C', 3}, {"COLB", 'C', 2},   {"COLA", 'C', 2},
-                                           {"ASCI", 'C', 32}};
-
 TEST(ParameterValueTexts, ValuesIntoWAndWexp) {
     struct Case {
         float value;
@@ -58,7 +53,8 @@ class ParameterEditing : public ToolProjectFixture {
         openStore(16);
         table_ = folder_ / "database" / "projpar0.dbf";
         // 4 columns (3 cells and the closing line), 3 rows, 2 layers.
-        tooltables::writeTable(table_, kTable, tooltables::gridRows(4, 3, 2, {"2.50", "", "", "", "", ""}));
+        tooltables::writeTable(table_, tooltables::kDisplayParameterFields,
+                               tooltables::displayParameterRows("2.50"));
         PARAMETERS::elementDisplay().codeWidth = 1;
     }
     int32_t edit(int32_t is, int32_t jz, int32_t mg, int32_t cola, int32_t colb, float value, const std::string& text) {
@@ -117,9 +113,9 @@ TEST_F(ParameterEditing, AFailedWriteLeavesTheTableAndNoWorkFile) {
 
 TEST_F(ParameterEditing, ARecordThatIsNotItsKeysIsRefused) {
     // The records of cells (1, 1, 2) and (2, 1, 1) change places.
-    auto rows = tooltables::gridRows(4, 3, 2, {"2.50", "", "", "", "", ""});
+    auto rows = tooltables::displayParameterRows("2.50");
     std::swap(rows[1], rows[2]);
-    tooltables::writeTable(table_, kTable, rows);
+    tooltables::writeTable(table_, tooltables::kDisplayParameterFields, rows);
     const std::string bytes = fileContent(table_);
     EXPECT_GT(edit(2, 1, 1, 0, 3, 12.5f, "spring"), 0);
     EXPECT_TRUE(boxShown("is incorrectly sorted"));

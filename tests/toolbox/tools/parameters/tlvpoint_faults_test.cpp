@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
 #include "tests/support/failed_write.h"
-#include "tests/support/tool_project_fixture.h"
+#include "tests/support/path_walk_fixture.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/write_fault_sweep.h"
 #include "toolbox/base/tlv_settings.h"
@@ -47,23 +47,12 @@ PathPositions positions(double x0) {
     return p;
 }
 
-class TlvpointFaults : public ToolProjectFixture {
+class TlvpointFaults : public PathWalkFixture {
   protected:
     void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(16);
-        std::string start = "01.01.2020";
-        GEODAD(start, TLVDATA.refdate, 1);
-        save_ = folder_ / "save";
-        out_.text = (save_ / "wascii.txt").string();
-        out_.selectorName = "wa202001.11";
-        out_.unitFactor = 86400.0;
+        PathWalkFixture::SetUp();
         out_.dates = true;
         for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
-    }
-    void TearDown() override {
-        TLVDATA.refdate = 0.0;
-        ToolProjectFixture::TearDown();
     }
     int32_t walk(double x0, bool shapefile) {
         out_.shapefile = shapefile;
@@ -85,8 +74,6 @@ class TlvpointFaults : public ToolProjectFixture {
         for (const auto& [name, bytes] : files) writeContent(save_ / name, bytes);
         WRITESWEEP::clearTraceback();
     }
-    fs::path save_;
-    WalkOutput out_;
 };
 
 TEST_F(TlvpointFaults, AWriteErrorAtEveryStepLeavesTheEarlierShapefile) {
@@ -153,19 +140,13 @@ TEST_F(TlvpointFaults, AWriteErrorAtEveryStepLeavesTheEarlierShapefile) {
     restore(earlierFiles);
     ASSERT_EQ(walk(400.0, true), 0);
     EXPECT_EQ(set(), fresh);
-    const std::string stem = (save_ / "wascii").string();
-    SHPHandle shp = SHPOpen(stem.c_str(), "rb");
-    DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
-    ASSERT_NE(shp, nullptr);
-    ASSERT_NE(dbf, nullptr);
-    int entities = 0;
-    SHPGetInfo(shp, &entities, nullptr, nullptr, nullptr);
+    const SHAPELIBFILES::Opened lines((save_ / "wascii").string());
+    ASSERT_NE(lines.shp, nullptr);
+    ASSERT_NE(lines.dbf, nullptr);
     // The drifting particle: 6 segments of 30 m; the other: 6 of 5 m.
-    EXPECT_EQ(entities, 12);
-    EXPECT_EQ(DBFGetRecordCount(dbf), 12);
-    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 5, DBFGetFieldIndex(dbf, "S")), 180.0, 1e-3);
-    DBFClose(dbf);
-    SHPClose(shp);
+    EXPECT_EQ(lines.shapes, 12);
+    EXPECT_EQ(DBFGetRecordCount(lines.dbf), 12);
+    EXPECT_NEAR(DBFReadDoubleAttribute(lines.dbf, 5, DBFGetFieldIndex(lines.dbf, "S")), 180.0, 1e-3);
 }
 
 TEST_F(TlvpointFaults, AKillAtEveryStepLeavesTheEarlierOrTheNewShapefile) {
@@ -178,11 +159,7 @@ TEST_F(TlvpointFaults, AKillAtEveryStepLeavesTheEarlierOrTheNewShapefile) {
     WRITESWEEP::killAtEachStep(
         text, steps, [&] { restore(earlierFiles); }, [&] { walk(400.0, true); },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(save_.string());
-            const WRITESWEEP::Contents now = set();
-            EXPECT_TRUE(now == earlier || now == fresh) << WRITESWEEP::where(at, step) << ": "
-                                                        << ::testing::PrintToString(folderEntries(save_));
-            EXPECT_EQ(WRITESWEEP::leftBehind(save_), std::vector<std::string>{}) << WRITESWEEP::where(at, step);
+            WRITESWEEP::expectTidiedToOneOf(save_, {&earlier, &fresh}, at, step, [&] { return set(); });
         });
 }
 
@@ -199,10 +176,7 @@ TEST_F(TlvpointFaults, APointsTableReplacesAnEarlierShapefileAsASet) {
     WRITESWEEP::killAtEachStep(
         text, steps, [&] { restore(earlierFiles); }, [&] { walk(400.0, false); },
         [&](size_t at, const WRITESWEEP::Step& step) {
-            SAFEFILE::tidyFolder(save_.string());
-            const WRITESWEEP::Contents now = set();
-            EXPECT_TRUE(now == earlier || now == fresh) << WRITESWEEP::where(at, step) << ": "
-                                                        << ::testing::PrintToString(folderEntries(save_));
+            WRITESWEEP::expectTidiedToOneOf(save_, {&earlier, &fresh}, at, step, [&] { return set(); });
         });
     // A write error at any step leaves the earlier shapefile whole.
     int32_t status = 0;

@@ -3,24 +3,26 @@
 // differences) and of the shapefile (distance), path lengths summed by
 // hand, the points table read back by shapelib and the shapefile by
 // shapelib and ogrinfo: one shape type for all segments.
+#include "toolbox/tools/parameters/tlvpoint.h"
+
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 #include <cmath>
 
 #include "foundation/register/arrays.h"
-#include "foundation/tables/dbopen.h"
-#include "tests/support/failed_write.h"
-#include "foundation/tables/geoutil.h"
 #include "foundation/store/memory.h"
-#include "toolbox/tools/parameters/pointtable.h"
-#include "toolbox/base/tlv_caterror.h"
-#include "toolbox/tools/parameters/shpdate.h"
+#include "foundation/tables/dbopen.h"
+#include "foundation/tables/geoutil.h"
+#include "tests/support/failed_write.h"
 #include "tests/support/ogrinfo.h"
-#include "toolbox/base/tlv_settings.h"
-#include "toolbox/tools/parameters/tlvpoint.h"
+#include "tests/support/path_walk_fixture.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/tools/parameters/pointtable.h"
+#include "toolbox/tools/parameters/shpdate.h"
 
 namespace {
 
@@ -98,23 +100,7 @@ TEST(WalkLine, ColumnsOfTheTimeAndDateForms) {
     resetTlvData();
 }
 
-class Tlvwalk : public ToolProjectFixture {
-  protected:
-    void SetUp() override {
-        ToolProjectFixture::SetUp();
-        openStore(16);
-        std::string start = "01.01.2020";
-        GEODAD(start, TLVDATA.refdate, 1);
-        out_.text = (folder_ / "save" / "wascii.txt").string();
-        out_.selectorName = "wa202001.11";
-        out_.unitFactor = 86400.0;
-    }
-    void TearDown() override {
-        TLVDATA.refdate = 0.0;
-        ToolProjectFixture::TearDown();
-    }
-    WalkOutput out_;
-};
+using Tlvwalk = PathWalkFixture;
 
 // A particle drifting 0.03 in x and y per day from (100, 200), another in
 // three dimensions that moves 3 and 4 (a length of 5) per step and changes

@@ -1,0 +1,33 @@
+// The fixture of the tests of Tlvpoint's path lines: a project with its
+// store open, the model's start on 01.01.2020 (taken back at the end), and
+// the path lines' output in the save folder: the text table wascii.txt, the
+// selector's name, the days as the unit of the times.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/tables/geoutil.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/base/tlv_settings.h"
+#include "toolbox/tools/parameters/tlvpoint.h"
+
+class PathWalkFixture : public ToolProjectFixture {
+  protected:
+    void SetUp() override {
+        ToolProjectFixture::SetUp();
+        openStore(16);
+        std::string start = "01.01.2020";
+        GEODAD(start, TLVDATA.refdate, 1);
+        save_ = folder_ / "save";
+        out_.text = (save_ / "wascii.txt").string();
+        out_.selectorName = "wa202001.11";
+        out_.unitFactor = 86400.0;
+    }
+    void TearDown() override {
+        TLVDATA.refdate = 0.0;
+        ToolProjectFixture::TearDown();
+    }
+    std::filesystem::path save_;
+    TLV::WalkOutput out_;
+};
