@@ -211,6 +211,15 @@ const RefusedCase kCases[] = {
          damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "4590000.00");
      },
      "Message 3040 in INPUT"},
+    // A window of a centimetre: the map's window is held in single
+    // precision, which has no centimetres at these coordinates; the tool
+    // box's map series refuses the row alike.
+    {"ContourWindowOfACentimetre",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "XMIN", "4590000.00");
+         damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "4590000.01");
+     },
+     "Message 3040 in INPUT"},
     {"ContourFileAboveTheProject",
      [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "../../../escaped"); },
      "Message 3049 in INPUT"},
@@ -276,6 +285,9 @@ const RefusedCase kCases[] = {
      "Message 3040 in INPUT", true, kColumn},
     {"SteadyRunEndingBeforeItsBegin", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "-40"}}); },
      "Message 3042 in INPUT", false, kColumn},
+    // An end that no time of the run can hold (1e38 days).
+    {"EndOf1e38Days", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "1.0E+38"}}); },
+     "Message 3040 in INPUT", true, kColumn},
     // A contour job of no layer and no theme draws a map of no values.
     {"ContourLayerZeroWithThemeZero",
      [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "MGWL", "0"); },
@@ -454,6 +466,29 @@ const WarnedCase kWarnedCases[] = {
                                          "row " + field6(boundaryRow(p, "no lateral inflow") - 1),
                                          "22.12.2018", "10.01.2021", "01.01.2019 to 31.12.2020"};
      }},
+    // The column's steady flow carries its transport over 40 days: its
+    // inflow's first row 5 days before the start and the outflow's row 10
+    // days after the end lie outside the transport, and are said as in a
+    // transient run.
+    {"BoundaryTimesOutsideASteadyRunWithTransport",
+     [](const fs::path& p) {
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-5");
+         damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "50");
+     },
+     {"Message 3065 in INPUT"}, kColumn,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Boundary inf", "Boundary out", "row      1", "row      2",
+                                         "its time -5", "its time 50"};
+     }},
+    // The same column without its transport: the steady flow takes the
+    // values nearest its end, and the times say nothing.
+    {"BoundaryTimesOutsideASteadyRunWithoutTransport",
+     [](const fs::path& p) {
+         setColumnRow(p, "#migrat", {{"JNR", "n"}});
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-5");
+         damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "50");
+     },
+     {}, kColumn, {}, {"Message 3065 in INPUT"}},
     // An observation well in row 0, which no grid has, and one whose
     // column is left empty, which gives none: only the first is said.
     {"ObservationWellInRowZero",
