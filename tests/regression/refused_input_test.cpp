@@ -421,6 +421,23 @@ struct WarnedCase {
     std::vector<std::string> unsaid = {};  // texts the protocol must not hold
 };
 
+// The column's inflow given over time: its boundary node time-dependent,
+// its values in two rows (-5 and 50 days, the head and concentration
+// unchanged) before the outflow's and the concentration's rows.
+void inflowOverTime(const fs::path& project) {
+    damage::setField(columnTable(project, "demorast.dbf"), 1, "ZEIT", "t");
+    const std::vector<EXAMPLEPROJECT::Field> fields = {
+        {"NAME", 'C', 12, 0},    {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},
+        {"MG", 'N', 3, 0},       {"ZEIT", 'N', 10, 2}, {"NB", 'N', 3, 0},    {"HZ", 'C', 1, 0},
+        {"RANDWERT", 'N', 12, 4}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0}, {"COM", 'C', 20, 0}};
+    if (!EXAMPLEPROJECT::writeTable(columnTable(project, "demorabe.dbf"), fields,
+                                    {{"inf", "", "1", "1", "1", "-5", "", "", "50.0", "1.0", "0", ""},
+                                     {"inf", "", "1", "1", "1", "50", "", "", "50.0", "1.0", "0", ""},
+                                     {"out", "", "480", "1", "1", "0", "", "", "46.5278", "0.0", "0", ""},
+                                     {"con", "", "1", "1", "1", "0", "", "", "0.0", "1.0", "0", "rate 0"}}))
+        throw std::runtime_error("no boundary values");
+}
+
 // The row of the boundary values that holds the comment.
 uint32_t boundaryRow(const fs::path& project, const std::string& comment) {
     const uint32_t r = damage::findRecord(table(project, "examrabe.dbf"), "COM", comment);
@@ -466,27 +483,22 @@ const WarnedCase kWarnedCases[] = {
                                          "row " + field6(boundaryRow(p, "no lateral inflow") - 1),
                                          "22.12.2018", "10.01.2021", "01.01.2019 to 31.12.2020"};
      }},
-    // The column's steady flow carries its transport over 40 days: its
-    // inflow's first row 5 days before the start and the outflow's row 10
-    // days after the end lie outside the transport, and are said as in a
+    // The column's steady flow carries its transport over 40 days: the
+    // inflow given over time by two rows, 5 days before the start and 10
+    // days after the end, lies outside the transport and is said as in a
     // transient run.
-    {"BoundaryTimesOutsideASteadyRunWithTransport",
-     [](const fs::path& p) {
-         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-5");
-         damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "50");
-     },
+    {"BoundaryTimesOutsideASteadyRunWithTransport", [](const fs::path& p) { inflowOverTime(p); },
      {"Message 3065 in INPUT"}, kColumn,
      [](const fs::path&) {
-         return std::vector<std::string>{"Boundary inf", "Boundary out", "row      1", "row      2",
-                                         "its time -5", "its time 50"};
+         return std::vector<std::string>{"Boundary inf", "     2 rows of its series", "row      1", "its time -5"};
      }},
-    // The same column without its transport: the steady flow takes the
-    // values nearest its end, and the times say nothing.
+    // The same column without its transport (one output time, its end):
+    // the steady flow takes the value nearest its end, and the times say
+    // nothing.
     {"BoundaryTimesOutsideASteadyRunWithoutTransport",
      [](const fs::path& p) {
-         setColumnRow(p, "#migrat", {{"JNR", "n"}});
-         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-5");
-         damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "50");
+         inflowOverTime(p);
+         for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
      },
      {}, kColumn, {}, {"Message 3065 in INPUT"}},
     // An observation well in row 0, which no grid has, and one whose
