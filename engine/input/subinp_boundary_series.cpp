@@ -136,9 +136,11 @@ class SeriesReader {
     void sequenceError(int32_t j, float t);
     // A model time as the table gives it: a date, or a time in the unit.
     static std::string timeText(float t);
-    // The rows of the block in hand that lie outside a transient run (before
-    // the start of a run that does not continue an earlier one, after the
-    // end), said once per boundary in the protocol (INPUT 3065).
+    // The rows of the block in hand that lie outside a transient run or a
+    // transport run (before the start of a run that does not continue an
+    // earlier one, after the end), said once per boundary in the protocol
+    // (INPUT 3065). A steady flow run without transport takes the value
+    // nearest its end only.
     void rowsOutsideTheRun(size_t first, size_t n);
     // The value of a row of a time-dependent boundary of kind `kind` into
     // the block (step 23); first: the block's first row.
@@ -386,7 +388,8 @@ void SeriesReader::collect(const Row& row, bool first) {
 }
 
 void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
-    if (RUN.control.flowRegime == 1 || n != blockRows_.size()) return;
+    const bool transport = RUN.control.calculationKind >= 3;
+    if ((RUN.control.flowRegime == 1 && !transport) || n != blockRows_.size()) return;
     const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const double tolerance = MODEL_TIME.tolerance;
     int32_t outside = 0;

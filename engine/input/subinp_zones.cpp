@@ -355,6 +355,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
     std::vector<float> factor(largest, 1.0f);
     std::vector<float> lower(largest, 1.0f);
     std::vector<float> upper(largest, 1.0f);
+    std::vector<bool> given(largest, false);
     IDENTIFICATION.factorTable[kindAt] = true;
     bool warning = false;
 
@@ -392,6 +393,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 factor[static_cast<size_t>(z - 1)] = f;
                 lower[static_cast<size_t>(z - 1)] = fmin;
                 upper[static_cast<size_t>(z - 1)] = fmax;
+                given[static_cast<size_t>(z - 1)] = true;
                 return;
             }
             CatValues values;
@@ -401,6 +403,19 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
         status);
     if (status > 0) return;
     if (t.rejected > 0) warning = true;
+    // A zone of the kind without its row would enter the identification
+    // with the factor 1 fixed, unseen: INPUT 953 for each, with the entry of
+    // the control data set as the record.
+    DBASE::CURRENT_RECORD = FIXEDTEXT::fit(SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 0, kSpoolSlots))].record,
+                                           DBASE::kMaxRecordLength);
+    for (int32_t z = 1; z <= zones; ++z) {
+        if (given[static_cast<size_t>(z - 1)]) continue;
+        CatValues values;
+        values.a(kIdentificationTexts[kindAt], 4).a(ZONES.name(z, kind).substr(0, 4), 4);
+        INPWAR(953, values, status);
+        if (status > 0) return CATERR("readidf");
+        warning = true;
+    }
 
     // Factors and bounds of the kind's zones.
     const int32_t fakto = MEMNR(ARR::geofakto);
