@@ -218,9 +218,9 @@ TEST_F(SectionTableFiles, APointThatCannotBeWrittenLeavesTheOldTableAsItWas) {
     writeSectionTable(in, table.string(), status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(bytesOf(table), "the old table");
-    // The point's record (the second, after the exaggeration's) and its
-    // field named.
-    EXPECT_TRUE(boxShown("Error: Record        2: the value does not fit its field X")) << boxTexts().back();
+    // The point's record (the fifth: the exaggeration's, the section's
+    // three points with a value, then this one) and its field named.
+    EXPECT_TRUE(boxShown("Error: Record        5: the value does not fit its field X")) << boxTexts().back();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "row.dat") << "no file left beside the table";
 }
