@@ -265,6 +265,11 @@ void DBPUT(std::string& text, std::string_view name, int32_t value, int32_t& fla
 void DBPUT(std::string& text, std::string_view name, int64_t value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, double value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, const FieldValue& value, int32_t& flag);
+// The same for a field given by its place in the text (1-based), its type
+// letter, width and decimals, for a writer that builds a record of a layout
+// the layer has not opened (a table converted byte by byte).
+void DBPUTAT(std::string& text, int32_t position, char type, int32_t width, int32_t decimals, const FieldValue& value,
+             int32_t& flag);
 
 // ---------------------------------------------------------------------------
 // Creating and writing.

@@ -65,16 +65,15 @@ bool putCharacters(char* field, int32_t w, std::string_view text) {
 
 }  // namespace
 
-int32_t putField(const OpenTable& table, std::string& text, std::string_view name, const FieldValue& value) {
-    int32_t position = 0, width = 0;
-    const int32_t j = findField(table, name, position, width);
-    if (j == 0 || width < 1) return kPutNoField;
+int32_t putAt(std::string& text, int32_t position, char type, int32_t width, int32_t decimals,
+              const FieldValue& value) {
+    if (position < 1 || width < 1) return kPutNoField;
     const size_t end = static_cast<size_t>(position - 1 + width);
     std::string field(static_cast<size_t>(width), ' ');
     if (text.size() >= end) field.assign(text, static_cast<size_t>(position - 1), static_cast<size_t>(width));
-    const int32_t decimals = table.fieldDecimals[static_cast<size_t>(j)];
+    const char kind = static_cast<char>(type >= 'A' && type <= 'Z' ? type + 32 : type);
     bool fits = false;
-    if (numericType(table.fieldType[static_cast<size_t>(j)])) {
+    if (numericType(kind)) {
         fits = value.kind == FieldValue::Kind::Text ? putNumericText(field.data(), width, value.text)
                                                     : putNumeric(field.data(), width, decimals, value);
     } else if (value.kind == FieldValue::Kind::Text) {
@@ -88,6 +87,14 @@ int32_t putField(const OpenTable& table, std::string& text, std::string_view nam
     if (text.size() < end) text.resize(end, ' ');
     text.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width), field);
     return kPutWritten;
+}
+
+int32_t putField(const OpenTable& table, std::string& text, std::string_view name, const FieldValue& value) {
+    int32_t position = 0, width = 0;
+    const int32_t j = findField(table, name, position, width);
+    if (j == 0) return kPutNoField;
+    return putAt(text, position, table.fieldType[static_cast<size_t>(j)], width,
+                 table.fieldDecimals[static_cast<size_t>(j)], value);
 }
 
 }  // namespace DBASE::detail
@@ -116,6 +123,11 @@ void DBPUT(std::string& text, std::string_view name, double value, int32_t& flag
 
 void DBPUT(std::string& text, std::string_view name, const FieldValue& value, int32_t& flag) {
     flag = detail::putField(TABLE, text, name, value);
+}
+
+void DBPUTAT(std::string& text, int32_t position, char type, int32_t width, int32_t decimals, const FieldValue& value,
+             int32_t& flag) {
+    flag = detail::putAt(text, position, type, width, decimals, value);
 }
 
 }  // namespace DBASE

@@ -259,7 +259,9 @@ void fieldDate(const OpenTable& table, std::string_view text, std::string_view n
 
 // --- writing a field (dbopen_put.cpp) ----------------------------------------
 
-// DBPUT on the field table of the table given: the flag.
+// DBPUTAT, and DBPUT on the field table of the table given: the flag.
+int32_t putAt(std::string& text, int32_t position, char type, int32_t width, int32_t decimals,
+              const FieldValue& value);
 int32_t putField(const OpenTable& table, std::string& text, std::string_view name, const FieldValue& value);
 
 // --- the record plan (dbopen_plan.cpp) --------------------------------------

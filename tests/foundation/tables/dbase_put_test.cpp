@@ -193,6 +193,33 @@ TEST_F(DbasePut, WhatDoesNotFitOrHasNoFieldLeavesTheRecordAsItWas) {
     DBASE::DBCLOS(status);
 }
 
+// A field given by its place, type, width and decimals takes the same
+// forms as one found by name (no table open).
+TEST_F(DbasePut, AFieldGivenByItsPlaceTakesTheSameForms) {
+    struct Case {
+        int32_t position;
+        char type;
+        int32_t width, decimals;
+        DBASE::FieldValue value;
+        int32_t flag;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, 'C', 2, 0, DBASE::FieldValue::of(int64_t{5}), DBASE::kPutWritten, "##5 ##"},
+        {2, 'N', 4, 2, DBASE::FieldValue::of(1.5), DBASE::kPutWritten, "#1.50#"},
+        {1, 'n', 3, 0, DBASE::FieldValue::of(std::string_view("7")), DBASE::kPutWritten, "  7###"},
+        {1, 'C', 2, 0, DBASE::FieldValue::of(int64_t{100}), DBASE::kPutTooWide, "######"},
+        {0, 'C', 2, 0, DBASE::FieldValue::of(int64_t{1}), DBASE::kPutNoField, "######"},
+    };
+    for (const Case& c : cases) {
+        std::string text(6, '#');
+        int32_t flag = 99;
+        DBASE::DBPUTAT(text, c.position, c.type, c.width, c.decimals, c.value, flag);
+        EXPECT_EQ(flag, c.flag) << c.text;
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 // A table built field by field with DBPUT: shapelib and the layer's field
 // routines read back every value; a table handle writes the same bytes.
 TEST_F(DbasePut, ATableBuiltWithItReadsBackInShapelibAndTheLayer) {
