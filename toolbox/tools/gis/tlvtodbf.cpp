@@ -169,7 +169,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
         rest.set("pname", std::string_view(e.text).substr(0, 16));
         rest.set("sym", e.kind == 2 ? e.style : 10).set("col", e.colour);
         for (size_t k = 0; k < 10 && k < e.labels.size(); ++k)
-            rest.set("asci" + std::to_string(k + 1), std::string_view(e.labels[k]).substr(0, 32));
+            rest.set("ASCI" + std::to_string(k + 1), std::string_view(e.labels[k]).substr(0, 32));
         for (size_t k = 0; k < e.x.size(); ++k) {
             const double px = e.x[k], py = e.y[k];
             if (px < wx0 || px > wx1 || py < wy0 || py > wy1) continue;
