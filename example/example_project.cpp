@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 
 namespace EXAMPLEPROJECT {

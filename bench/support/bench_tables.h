@@ -18,7 +18,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 

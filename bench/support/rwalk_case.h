@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/particles/random_walk.h"
 #include "engine/particles/rwalk.h"

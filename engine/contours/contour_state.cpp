@@ -4,7 +4,7 @@
 
 #include "contour_data.h"
 #include "contour_services.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/subsystem.h"
 
 ContourState CONTOUR_STATE;

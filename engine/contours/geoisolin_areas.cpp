@@ -8,7 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_fill.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "foundation/base/geoutil_text.h"
 #include "isolines.h"
 

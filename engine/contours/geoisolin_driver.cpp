@@ -12,7 +12,7 @@
 #include "engine/input/contour_jobs.h"
 #include "contour_state.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "isolines.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"

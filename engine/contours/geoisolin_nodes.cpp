@@ -11,7 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_nodes.h"
 #include "contour_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/grid_outline.h"
 #include "isolines.h"
 #include "foundation/register/magnifiers.h"

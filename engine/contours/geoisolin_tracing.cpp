@@ -12,7 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_nodes.h"
 #include "foundation/contours/contour_trace.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "isolines.h"
 
 namespace {

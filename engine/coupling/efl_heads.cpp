@@ -8,7 +8,7 @@
 #include "egmo_common.h"
 #include "engine/input/elementary_areas.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"

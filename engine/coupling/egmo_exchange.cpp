@@ -18,7 +18,7 @@
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/formats/gangturn.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/model_time.h"

@@ -14,7 +14,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
 #include "egmo_exchange.h"  // fortranReal, fortranInt

@@ -12,7 +12,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "engine/flow/grimex_data.h"
 

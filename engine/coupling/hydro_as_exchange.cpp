@@ -16,7 +16,7 @@
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "hydro_as.h"
 #include "foundation/register/model_time.h"

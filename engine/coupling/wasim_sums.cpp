@@ -12,7 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/safefile.h"
 #include "wasim.h"

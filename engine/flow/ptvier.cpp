@@ -17,7 +17,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/modelbuild/pavier_data.h"
 #include "engine/input/recharge_input.h"

@@ -18,7 +18,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/input/migdata.h"
 #include "foundation/register/model_spool.h"

@@ -17,7 +17,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/runsettings.h"
 #include "subrun_flow.h"

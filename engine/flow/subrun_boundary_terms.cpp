@@ -13,7 +13,7 @@
 #include "foundation/base/fixedtext.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "grimex_data.h"
 #include "foundation/register/model_spool.h"
 #include "subrun_flow.h"

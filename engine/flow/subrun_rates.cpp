@@ -13,7 +13,7 @@
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "subrun_flow.h"
 #include "subrun_ranges.h"
 #include "subrun_work.h"

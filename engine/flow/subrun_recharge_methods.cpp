@@ -15,7 +15,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"

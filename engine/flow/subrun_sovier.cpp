@@ -14,7 +14,7 @@
 #include "engine/input/elementary_areas.h"
 #include "flow_services.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "grimex_data.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"

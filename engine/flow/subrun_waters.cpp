@@ -16,7 +16,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/lakes.h"
 #include "foundation/base/runsettings.h"
 #include "subrun_flow.h"

@@ -16,7 +16,7 @@
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/graph_masks.h"
 #include "hydrograph_graphics.h"
 #include "hydrograph_work.h"

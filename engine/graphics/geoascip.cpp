@@ -19,7 +19,7 @@
 #include "foundation/formats/gangturn.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
 #include "foundation/formats/hydrograph_table.h"
 #include "foundation/store/memory.h"

@@ -10,7 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen.h"

@@ -11,10 +11,10 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "foundation/base/routine.h"
 
 namespace GRAPHFILES {

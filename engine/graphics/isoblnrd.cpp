@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/utilities/geoutil.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "foundation/formats/linefile_reader.h"
 #include "linegraphics.h"
 #include "foundation/base/subsystem.h"

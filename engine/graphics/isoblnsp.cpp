@@ -9,7 +9,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/graphic_block.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "linegraphics.h"
 #include "foundation/base/utilit90.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/base/console.h"
 #include "engine/contours/contour_options.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "linegraphics.h"
 #include "foundation/register/model_spool.h"

@@ -13,7 +13,7 @@
 #include "engine/contours/contour_options.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "linegraphics.h"
 #include "foundation/register/magnifiers.h"

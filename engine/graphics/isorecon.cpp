@@ -13,10 +13,10 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "pit_lakes.h"

@@ -9,7 +9,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/contours/contour_options.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "linegraphics.h"
 #include "foundation/store/memory.h"
 #include "overlay_layer.h"

@@ -12,7 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
 #include "linegraphics.h"
 #include "engine/output/output_hooks.h"

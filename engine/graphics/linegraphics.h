@@ -3,7 +3,7 @@
 // maps (wells, boundary conditions, observation wells, rivers, path lines,
 // aquifer distribution), with the pit contour reference points and the
 // polyline resampling. The writer of new files (ISOBLNWT) and the line-file
-// annex lie in foundation/tables/ (geoisolin.h, line_annex.h); the layouts
+// annex lie in foundation/linegraphics/ (geoisolin.h, line_annex.h); the layouts
 // of both forms in foundation/formats/linefile_layout.h.
 //
 // Every routine reports a failure by a positive status after its catalog

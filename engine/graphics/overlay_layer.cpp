@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "linegraphics.h"
 #include "foundation/base/utilit90.h"
 

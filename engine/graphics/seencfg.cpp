@@ -11,7 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/lake_config_select.h"
 #include "foundation/formats/lake_files_layout.h"

@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "geoerr.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/inpgang.h"
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"

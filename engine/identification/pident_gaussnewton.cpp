@@ -18,7 +18,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "engine/solver/crout.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/input/identification_state.h"
 #include "foundation/store/memory.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/identification_state.h"
 #include "foundation/store/memory.h"
 #include "engine/modelbuild/pavier_data.h"

@@ -6,7 +6,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/output/output_internal.h"
 #include "engine/output/outrmas_writer.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/messstellen_points.h"

@@ -4,7 +4,7 @@
 #include "foundation/register/arrays.h"
 #include "engine/flow/bruopt.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/store/memory.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/register/messstellen_points.h"

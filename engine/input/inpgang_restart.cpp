@@ -11,7 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
 #include "inpgang_internal.h"
 #include "foundation/store/memory.h"

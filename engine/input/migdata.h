@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 namespace MIGDATA {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/subsystem.h"
 

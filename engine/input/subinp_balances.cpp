@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"

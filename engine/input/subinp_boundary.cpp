@@ -5,9 +5,9 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"

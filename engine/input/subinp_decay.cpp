@@ -10,10 +10,10 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/register/arrays.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/store/memory.h"
 #include "migdata.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_fields.h"

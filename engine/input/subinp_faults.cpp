@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/register/arrays.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"

@@ -1,4 +1,4 @@
-// The engine's requests of a table's field list (foundation/tables/fieldlist.h):
+// The engine's requests of a table's field list (foundation/dbase/fieldlist.h):
 // the list written once yields the request and each field's slot by name.
 //
 //   constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/fieldlist.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/fieldlist.h"
 #include "engine/input/subinp_reader.h"
 
 namespace INPUTFIELDS {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "foundation/register/magnifiers.h"
-#include "foundation/tables/fieldlist.h"
+#include "foundation/dbase/fieldlist.h"
 
 constexpr float kMissing = -1.0e38f;
 constexpr float kMissingLimit = -5.0e37f;

@@ -11,7 +11,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/register/arrays.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/runsettings.h"

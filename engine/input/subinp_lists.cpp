@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "statistics_spans.h"
 #include "subinp.h"

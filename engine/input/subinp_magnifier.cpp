@@ -6,7 +6,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_spool.h"

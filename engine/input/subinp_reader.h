@@ -50,8 +50,8 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/fieldlist.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/fieldlist.h"
 #include "foundation/base/value_ranges.h"
 
 // Value types of the request table of the dBase layer.

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "dummy_wells.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen.h"

@@ -21,9 +21,9 @@
 
 #include "build_input.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "recharge_input.h"

@@ -24,7 +24,7 @@
 #include "foundation/base/caterror.h"
 #include "change_list.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/register/model_time.h"
 #include "output_masks.h"
 #include "foundation/base/runsettings.h"

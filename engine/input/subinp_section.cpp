@@ -5,7 +5,7 @@
 #include <array>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_section.h"
 #include "subinp.h"

@@ -2,10 +2,10 @@
 // magnifier table, the control data set and the restart check, in order.
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/tablefolders.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"

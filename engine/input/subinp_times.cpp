@@ -10,7 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "input_walk.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

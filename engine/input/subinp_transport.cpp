@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"

@@ -29,7 +29,7 @@
 #include "foundation/register/arrays.h"
 #include "build_input.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"

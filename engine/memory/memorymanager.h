@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "memorytype.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 namespace MEMORYMANAGERMODULE {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/dictionary/hash_table_instruction.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 // Shared discretisation data, alive for the run unless stated.
 struct DivierData {

@@ -19,7 +19,7 @@
 #include "foundation/base/console.h"
 #include "divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/routine.h"

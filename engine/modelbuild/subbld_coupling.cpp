@@ -18,7 +18,7 @@
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/parallel.h"

@@ -9,7 +9,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/input_walk.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/no_value.h"

@@ -14,9 +14,9 @@
 
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"

@@ -14,7 +14,7 @@
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/hydro_as_data.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/routine.h"

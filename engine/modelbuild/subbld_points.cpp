@@ -13,7 +13,7 @@
 #include "foundation/numerics/cell_rule.h"
 #include "divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_spool.h"

@@ -11,7 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/input/input_walk.h"
 #include "foundation/base/parallel.h"

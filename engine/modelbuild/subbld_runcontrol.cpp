@@ -13,7 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/input/contour_jobs.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/hydro_as_data.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_spool.h"

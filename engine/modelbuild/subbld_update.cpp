@@ -11,7 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/no_value.h"
 #include "subbld.h"

@@ -13,7 +13,7 @@
 #include "engine/input/climate_stations.h"
 #include "divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "horibrun.h"
 #include "foundation/register/model_time.h"
 #include "foundation/register/no_value.h"

@@ -16,7 +16,7 @@
 
 #include "foundation/store/area.h"
 #include "divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/input_walk.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

@@ -1,6 +1,6 @@
 #include "wells_waters_data.h"
 
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "foundation/base/subsystem.h"
 
 WellsWatersData BGVIERDATA;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 // What the wells and waters build keeps for the run besides its arrays.
 struct WellsWatersData {

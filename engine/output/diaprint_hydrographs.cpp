@@ -15,7 +15,7 @@
 #include "diaprint_frame.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 
 namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source

@@ -9,9 +9,9 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

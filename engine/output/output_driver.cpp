@@ -18,7 +18,7 @@
 #include "foundation/store/edit.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
 #include "engine/input/inpgang.h"
 #include "foundation/register/magnifiers.h"

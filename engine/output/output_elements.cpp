@@ -11,7 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

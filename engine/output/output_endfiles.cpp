@@ -5,9 +5,9 @@
 
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/editfields.h"
+#include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/messstellen.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_time.h"

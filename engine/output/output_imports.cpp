@@ -14,7 +14,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

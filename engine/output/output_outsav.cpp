@@ -13,7 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/graph_masks.h"
 #include "engine/input/inpgang.h"
 #include "foundation/store/memory.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 
 namespace OUTPUTRECORD {
 

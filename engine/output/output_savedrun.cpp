@@ -13,7 +13,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/head_extreme_periods.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"

@@ -17,9 +17,9 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbfields.h"
+#include "foundation/dbase/dbfields.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "output_files.h"

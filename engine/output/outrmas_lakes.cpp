@@ -16,7 +16,7 @@
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/lakes.h"
 #include "foundation/store/memory.h"
 #include "output_hooks.h"

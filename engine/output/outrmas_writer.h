@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tables/dbfields.h"
+#include "foundation/dbase/dbfields.h"
 #include "foundation/base/fixedtext.h"
 #include "output_internal.h"
 #include "output_files.h"

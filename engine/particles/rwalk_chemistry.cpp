@@ -11,7 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/input/migdata.h"
 #include "random_walk.h"

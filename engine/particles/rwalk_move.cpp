@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "random_walk.h"
 #include "rwalk.h"

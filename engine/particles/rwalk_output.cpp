@@ -13,7 +13,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"

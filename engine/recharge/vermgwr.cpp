@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/utilit90.h"
 #include "vermo_work.h"
 

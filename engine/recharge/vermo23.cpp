@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/base/console.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/vermdata.h"
 #include "vermgwr.h"

@@ -15,7 +15,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen.h"

@@ -6,7 +6,7 @@
 #include "amgcl.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "solamgcl.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"

@@ -17,7 +17,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/numerics/linucgd.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/parallel.h"

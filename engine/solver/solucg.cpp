@@ -11,7 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/numerics/linucgd.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/parallel.h"

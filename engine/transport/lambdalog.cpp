@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/migdata.h"
 #include "foundation/register/model_time.h"
 #include "transport.h"

@@ -14,10 +14,10 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "geochemistry.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"

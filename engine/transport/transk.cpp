@@ -13,7 +13,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/migdata.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"

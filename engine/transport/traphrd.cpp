@@ -15,11 +15,11 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
 #include "geochemistry.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"

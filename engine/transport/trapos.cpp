@@ -19,7 +19,7 @@
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
 #include "engine/output/output_internal.h"

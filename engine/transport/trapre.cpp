@@ -10,7 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/input/migdata.h"
 #include "engine/modelbuild/pavier_data.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/input/migdata.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "engine/modelbuild/transport_data.h"
 #include "transport_kernels.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/base/catertxt.h"
 #include "foundation/base/console.h"
 #include "console_capture.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/subsystem.h"
 #include "test_folder.h"
 #include "foundation/base/utilit90.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "second_process.h"
 
 class EditElsewhere {

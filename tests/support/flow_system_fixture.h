@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/solver/amgclsolv.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/runsettings.h"
 #include "engine/solver/solamgcl.h"
 #include "engine/solver/solucg.h"

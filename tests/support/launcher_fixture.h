@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dlgstate.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "graphics_fixture.h"

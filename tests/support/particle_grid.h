@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/particles/walk.h"
 
 namespace particletest {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/tool_project_fixture.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/tools/parameters/tlvpoint.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 
 struct Point {
     double x, y;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "contour_fixture.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "engine/graphics/linegraphics.h"
 #include "engine/graphics/pit_lakes.h"
 

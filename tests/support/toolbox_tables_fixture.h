@@ -4,7 +4,7 @@
 // record reader cleared); all of it reset afterwards.
 #pragma once
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/graphics/graline.h"
 #include "gralinb.h"
 #include "toolbox/graphics/graprim.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "gradraw.h"
 #include "grastate.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "graprim.h"
 #include "grastate.h"
 #include "foundation/base/routine.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/formats/linefile_layout.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "grastate.h"
 #include "isoblk.h"
 #include "tlv_isoblnrd.h"

@@ -9,8 +9,8 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/formats/graphic_block.h"
 #include "grastate.h"

@@ -10,9 +10,9 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/geoutil.h"
-#include "foundation/tables/line_window_copy.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/utilities/geoutil.h"
+#include "foundation/linegraphics/line_window_copy.h"
 #include "foundation/formats/graphic_block.h"
 #include "grastate.h"
 #include "isoblk.h"

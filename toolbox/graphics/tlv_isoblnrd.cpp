@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "grastate.h"
 #include "isoblk.h"

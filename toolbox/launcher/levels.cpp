@@ -10,7 +10,7 @@
 #include "dlgtemplates.h"
 #include "filesel.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/graphics/isord.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_encode.h"

@@ -8,7 +8,7 @@
 #include "dialog.h"
 #include "dlgstate.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"

@@ -12,7 +12,7 @@
 #include "grdprim.h"
 #include "toolbox/graphics/isosymb.h"
 #include "plotdev_common.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_text.h"
 #include "toolbox/util/tlv_triangulate.h"
 #include "foundation/base/utilit90.h"

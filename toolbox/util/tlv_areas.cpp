@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "tlv_geometry.h"
 
 namespace TLV {

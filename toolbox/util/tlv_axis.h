@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 

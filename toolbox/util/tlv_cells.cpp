@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_settings.h"
 
 namespace TLV {

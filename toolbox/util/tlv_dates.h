@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 

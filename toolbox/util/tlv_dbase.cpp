@@ -12,8 +12,8 @@
 #include "foundation/base/runlock.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
-#include "foundation/tables/tablefolders.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablefolders.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 

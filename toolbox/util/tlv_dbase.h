@@ -30,7 +30,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 
 namespace TLV {
 

@@ -1,4 +1,4 @@
-// The tool box's requests of a table's field list (foundation/tables/fieldlist.h):
+// The tool box's requests of a table's field list (foundation/dbase/fieldlist.h):
 // the list written once fills the request entries of DBREADER and gives
 // each field's slot by name.
 //
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/fieldlist.h"
+#include "foundation/dbase/fieldlist.h"
 #include "tlv_dbase.h"
 
 namespace TLV {

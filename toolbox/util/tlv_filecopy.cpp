@@ -5,7 +5,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/utilit90.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "clipper_wrapper.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 namespace {

@@ -1,6 +1,6 @@
 #include "tlv_hydrograph.h"
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_files.h"
 
 namespace TLV {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_console.h"
 #include "toolbox/base/tlv_screen.h"
 

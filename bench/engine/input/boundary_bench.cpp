@@ -22,7 +22,7 @@
 #include "bench/support/bench_tables.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/input/input_walk.h"
 #include "foundation/store/memory.h"

@@ -14,7 +14,7 @@
 #include "bench/support/bench_tables.h"
 #include "engine/input/climate_stations.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"

@@ -22,7 +22,7 @@
 #include "foundation/store/area.h"
 #include "bench/support/bench_tables.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"

@@ -22,7 +22,7 @@
 #include "foundation/store/area.h"
 #include "bench/support/bench_tables.h"
 #include "foundation/base/console.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/routine.h"

@@ -30,7 +30,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/runsettings.h"
-#include "foundation/tables/sortsearch.h"
+#include "foundation/collections/sortsearch.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/subsystem.h"

@@ -18,7 +18,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/boundary_counts.h"
 #include "build_bench.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/modelbuild/wells_waters_data.h"

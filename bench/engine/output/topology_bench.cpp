@@ -18,7 +18,7 @@
 
 #include "foundation/store/area.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/output/output_topology.h"
 #include "foundation/base/subsystem.h"

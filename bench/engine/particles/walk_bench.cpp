@@ -32,7 +32,7 @@
 #include "engine/solver/amgcl.h"
 #include "foundation/store/area.h"
 #include "bench/support/flow_system.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
 #include "engine/particles/path_lines.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "engine/recharge/vermgwr.h"
 #include "engine/recharge/vermo_work.h"

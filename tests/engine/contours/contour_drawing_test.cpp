@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/contour_fixture.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "engine/coupling/efl_heads.h"
 #include "engine/input/elementary_areas.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/test_folder.h"

@@ -26,7 +26,7 @@
 #include "engine/coupling/coupling_install.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "tests/support/proj_cs2cs.h"
 #include "foundation/base/runsettings.h"

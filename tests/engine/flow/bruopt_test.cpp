@@ -16,7 +16,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "engine/flow/bruopt.h"
 #include "foundation/register/current_interval.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "tests/support/flow_system_fixture.h"
 #include "foundation/register/model_time.h"

@@ -9,7 +9,7 @@
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "engine/input/recharge_input.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/flow/subrun_flow.h"

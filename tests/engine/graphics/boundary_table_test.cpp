@@ -17,7 +17,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/graphics/hydrograph_graphics.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

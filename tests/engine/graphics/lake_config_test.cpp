@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/register/current_interval.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "tests/support/pit_lake_fixture.h"
 

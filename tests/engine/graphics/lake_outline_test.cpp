@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoisolin.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/linegraphics/geoisolin.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/graphics/hydrograph_graphics.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "engine/graphics/linegraphics.h"
 #include "engine/output/output_hooks.h"
 #include "foundation/base/routine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/graphics/hydrograph_graphics.h"
 #include "tests/support/lake_bed.h"
 #include "engine/output/output_hooks.h"

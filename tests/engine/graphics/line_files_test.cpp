@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "engine/contours/isolines.h"
-#include "foundation/tables/line_annex.h"
+#include "foundation/linegraphics/line_annex.h"
 #include "foundation/formats/linefile_layout.h"
 #include "engine/graphics/linegraphics.h"
 #include "foundation/base/routine.h"

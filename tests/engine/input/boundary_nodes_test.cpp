@@ -9,7 +9,7 @@
 #include "tests/support/boundary_fixture.h"
 #include "engine/input/ae_record.h"
 #include "engine/input/egmoinp.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_time.h"
 #include "engine/input/water_couplings.h"

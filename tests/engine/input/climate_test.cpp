@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/input/climate_stations.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "engine/input/recharge_input.h"
 #include "transport_fixture.h"

@@ -3,7 +3,7 @@
 // named before the run stops.
 #include <filesystem>
 
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "transport_fixture.h"
 
 namespace {

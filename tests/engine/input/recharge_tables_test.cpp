@@ -8,7 +8,7 @@
 
 #include "engine/input/build_input.h"
 #include "engine/input/elementary_areas.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/input/head_extreme_periods.h"
 #include "engine/input/input_walk.h"
 #include "foundation/store/memory.h"

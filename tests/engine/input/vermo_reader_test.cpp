@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/input/build_input.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "transport_fixture.h"
 #include "foundation/base/utilit90.h"

@@ -10,7 +10,7 @@
 #include "memory_test_support.h"
 #include "engine/memory/memorymanager.h"
 #include "engine/memory/memorymanager_data.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "build_fixture.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/register/magnifiers.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "engine/modelbuild/subbld.h"
 #include "foundation/base/subsystem.h"
 

@@ -13,7 +13,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "engine/modelbuild/initial_output.h"
 #include "foundation/register/model_time.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "engine/modelbuild/subbld.h"
 #include "foundation/base/subsystem.h"
 

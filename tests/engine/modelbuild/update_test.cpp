@@ -13,7 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
 #include "tests/support/one_cpu.h"
-#include "foundation/tables/sortsearch.h"
+#include "foundation/collections/sortsearch.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "tests/support/text_count.h"

@@ -11,7 +11,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "engine/input/climate_stations.h"
 #include "engine/input/lakes.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "objects_fixture.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/input/water_couplings.h"

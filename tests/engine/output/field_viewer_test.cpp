@@ -10,7 +10,7 @@
 
 #include "engine/output/diaprint.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"

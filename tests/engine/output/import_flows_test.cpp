@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/register/boundary_counts.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "engine/output/output.h"
 #include "engine/output/output_run.h"

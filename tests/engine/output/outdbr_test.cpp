@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/register/boundary_counts.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/register/magnifiers.h"

@@ -15,7 +15,7 @@
 #include "tests/engine/modelbuild/build_fixture.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/output/output.h"
 
 class OutputFixture : public BuildFixture {

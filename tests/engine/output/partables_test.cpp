@@ -11,10 +11,10 @@
 
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "tests/support/failed_write.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "engine/output/outpa00.h"

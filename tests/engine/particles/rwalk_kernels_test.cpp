@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "tests/support/particle_grid.h"
 #include "engine/particles/random_walk.h"

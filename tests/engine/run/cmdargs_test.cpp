@@ -1,7 +1,7 @@
 // Command line: collection of the arguments, the option scan as a table of
 // cases, the actions and the help text.
 #include "engine/run/cmdargs.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 #include <gtest/gtest.h>
 

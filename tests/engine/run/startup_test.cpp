@@ -18,7 +18,7 @@
 #include "tests/support/console_capture.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/grid_fixture.h"
 #include "engine/pestlib/modPESTCMD.h"
 #include "engine/modelbuild/pavier_data.h"

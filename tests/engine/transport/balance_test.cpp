@@ -16,7 +16,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_spool.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/input/migdata.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 #include "foundation/base/subsystem.h"
 #include "engine/modelbuild/transport_data.h"
 #include "engine/transport/transport_kernels.h"

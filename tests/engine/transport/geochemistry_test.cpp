@@ -22,10 +22,10 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/current_interval.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/transport/geochemistry.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"

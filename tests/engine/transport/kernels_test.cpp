@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_section.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/runsettings.h"

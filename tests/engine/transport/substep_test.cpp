@@ -16,7 +16,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/current_interval.h"
 #include "engine/flow/flow_state.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/input/migdata.h"
 #include "foundation/register/model_time.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/compose/gralinb.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/graphics/gratext.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/base/runlock.h"
 #include "foundation/base/routine.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/second_process.h"
 #include "toolbox/launcher/tlvroutine.h"

@@ -2,7 +2,7 @@
 // (inside, beside, touching, covering, holes and rings that touch
 // themselves), the bridge's conversions and refusals, and a brute-force
 // point test on random polygons. Lines and segments are clipped by the
-// engine's routines, which both programs share (tests/foundation/tables).
+// engine's routines, which both programs share (tests/foundation/utilities).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/test_folder.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "tests/support/toolbox_fixture.h"

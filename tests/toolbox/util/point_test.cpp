@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/util/tlv_geometry.h"
 
 namespace {

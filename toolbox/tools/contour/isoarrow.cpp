@@ -10,7 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/contours/flow_arrows.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
 #include "foundation/store/memory.h"

@@ -14,7 +14,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/tablefolders.h"
 #include "isogrid.h"
 #include "isoline_state.h"
 #include "toolbox/plotexport/isoplan.h"

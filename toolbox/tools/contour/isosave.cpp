@@ -10,7 +10,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isogrdexport.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_job_check.h"
@@ -17,8 +17,8 @@
 #include "foundation/base/fixedtext.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
-#include "foundation/tables/geoutil.h"
-#include "foundation/tables/project_fields.h"
+#include "foundation/utilities/geoutil.h"
+#include "foundation/dbase/project_fields.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoblnpu.h"

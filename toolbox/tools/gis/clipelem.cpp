@@ -10,7 +10,7 @@
 #include "clipgeom.h"
 #include "clipwriters.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "gis_files.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_screen.h"

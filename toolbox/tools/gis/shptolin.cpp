@@ -14,7 +14,7 @@
 
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "toolbox/dialog/getlimits.h"
 #include "gis_files.h"
 #include "toolbox/graphics/isoblk.h"

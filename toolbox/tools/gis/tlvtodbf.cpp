@@ -10,7 +10,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/dialog/getlimits.h"

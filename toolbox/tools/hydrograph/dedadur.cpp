@@ -13,7 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/formats/gangline_layout.h"
 #include "toolbox/graphics/graprim.h"
 #include "hydrograph_data.h"

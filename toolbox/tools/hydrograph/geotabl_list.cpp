@@ -6,7 +6,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbtable.h"
+#include "foundation/dbase/dbtable.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"

@@ -8,7 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
 #include "foundation/store/memory.h"

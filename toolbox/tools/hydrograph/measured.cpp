@@ -14,7 +14,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/tablefolders.h"
 #include "toolbox/tools/parameters/contrlfile.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"

@@ -13,7 +13,7 @@
 #include "toolbox/plotexport/exportframe.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotexport/gaworld.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"

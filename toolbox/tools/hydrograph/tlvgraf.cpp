@@ -19,7 +19,7 @@
 #include "toolbox/display/isopshow.h"
 #include "measured.h"
 #include "foundation/store/memory.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/routine.h"
 #include "timegraph.h"
 #include "toolbox/util/tlv_axis.h"

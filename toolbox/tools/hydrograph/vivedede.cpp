@@ -11,7 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/hydrograph_units.h"
 #include "measured.h"

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "measured_tools.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "points.h"

@@ -11,7 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "ipolgri.h"
 #include "measured_tools.h"
 #include "points.h"

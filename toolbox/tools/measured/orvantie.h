@@ -8,7 +8,7 @@
 // triangles.
 #pragma once
 
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include <cstdint>
 #include <span>
 #include <string>

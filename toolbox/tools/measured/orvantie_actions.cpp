@@ -13,7 +13,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "flacon.h"
 #include "flafit.h"
 #include "flagrd.h"

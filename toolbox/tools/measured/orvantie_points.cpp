@@ -6,7 +6,7 @@
 #include <map>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "geofiltr.h"
 #include "geoipold.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_dbase.h"

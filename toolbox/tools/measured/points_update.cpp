@@ -1,9 +1,9 @@
 #include "points_update.h"
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "points.h"
 #include "toolbox/util/tlv_dbase.h"
 

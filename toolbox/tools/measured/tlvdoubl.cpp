@@ -4,7 +4,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"

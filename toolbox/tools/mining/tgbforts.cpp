@@ -9,9 +9,9 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/util/tlv_dbase.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/tools/savedmaps/geopara.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"

@@ -12,7 +12,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/safefile.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"

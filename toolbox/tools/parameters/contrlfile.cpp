@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/project_fields.h"
+#include "foundation/dbase/project_fields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/routine.h"

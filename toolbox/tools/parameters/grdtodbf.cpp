@@ -10,7 +10,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"

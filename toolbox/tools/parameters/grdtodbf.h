@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/util/tlv_dbase.h"
 
 namespace TLV {

@@ -8,7 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "dbftopar.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/measured_tools.h"

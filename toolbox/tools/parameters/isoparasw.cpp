@@ -6,7 +6,7 @@
 
 #include "foundation/base/caterror.h"
 #include "dbftopar.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/tools/grid/griddesc.h"

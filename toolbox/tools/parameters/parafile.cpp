@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"

@@ -9,9 +9,9 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "isoparasw.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"

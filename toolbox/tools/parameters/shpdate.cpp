@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_settings.h"
 
 namespace TLV {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"

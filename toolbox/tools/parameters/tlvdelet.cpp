@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "graphic_elements.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"

@@ -6,9 +6,9 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/util/tlv_dbase.h"

@@ -7,7 +7,7 @@
 
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/tools/measured/measured_tools.h"

@@ -8,9 +8,9 @@
 
 #include "foundation/base/caterror.h"
 #include "dbftopar.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoparasw.h"
 #include "toolbox/tools/measured/measured_tools.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/tablelock.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/tools/measured/measured_tools.h"

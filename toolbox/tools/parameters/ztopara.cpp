@@ -7,9 +7,9 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/tablefolders.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/tablefolders.h"
+#include "foundation/dbase/tablelock.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "ippolz.h"

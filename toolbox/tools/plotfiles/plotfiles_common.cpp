@@ -6,7 +6,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/launcher/tlvroutine.h"
 
 namespace PLOTFILES {

@@ -9,7 +9,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/tools/grid/comparison.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "geopara.h"
 #include "foundation/base/fixedtext.h"

@@ -20,7 +20,7 @@
 #include "toolbox/launcher/dlgstate.h"
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/tablefolders.h"
 #include "geosav.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"

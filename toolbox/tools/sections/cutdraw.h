@@ -18,7 +18,7 @@
 #include "cutencod.h"
 #include "cutwalk.h"
 #include "toolbox/graphics/isoblk.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 namespace SECTIONS {
 

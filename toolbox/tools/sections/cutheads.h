@@ -19,7 +19,7 @@
 #include "cutgrid.h"
 #include "cutmodel.h"
 #include "cutwalk.h"
-#include "foundation/tables/modliste.h"
+#include "foundation/collections/modliste.h"
 
 namespace SECTIONS {
 

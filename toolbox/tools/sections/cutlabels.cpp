@@ -6,9 +6,9 @@
 
 #include "foundation/base/caterror.h"
 #include "cutmodel.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/dbtable.h"
-#include "foundation/tables/tablefolders.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/dbtable.h"
+#include "foundation/dbase/tablefolders.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"

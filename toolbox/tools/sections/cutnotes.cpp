@@ -15,7 +15,7 @@
 #include "foundation/base/caterror.h"
 #include "cutcross.h"
 #include "cutmodel.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geosav_rules.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "bench/support/toolbox_session.h"

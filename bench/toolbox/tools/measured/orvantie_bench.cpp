@@ -15,7 +15,7 @@
 #include <string>
 
 #include "foundation/base/caterror.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/tools/measured/orvantie.h"
 #include "toolbox/base/tlv_files.h"
 #include "bench/support/toolbox_session.h"

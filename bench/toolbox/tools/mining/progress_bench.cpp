@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"

@@ -20,7 +20,7 @@
 
 #include "engine/contours/contour_data.h"
 #include "foundation/contours/contour_trace.h"
-#include "foundation/tables/geoisolin.h"
+#include "foundation/linegraphics/geoisolin.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "engine/contours/isolines.h"
 #include "toolbox/tools/contour/isoline_state.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "tests/support/failed_write.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/isoblnwt.h"

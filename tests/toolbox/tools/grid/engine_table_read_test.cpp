@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/engine/output/output_fixture.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/register/model_time.h"
 #include "engine/output/outpa00.h"

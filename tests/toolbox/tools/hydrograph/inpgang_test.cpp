@@ -26,7 +26,7 @@
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/gangturn.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/tools/hydrograph/hydrograph_data.h"
 #include "toolbox/tools/hydrograph/geotabl.h"
 #include "toolbox/tools/hydrograph/inpgang.h"

@@ -13,7 +13,7 @@
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/grid_fixture.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "tests/support/mining_case.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/base/caterror.h"
 #include "tests/support/dbase_fixture.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/tools/parameters/isoparrd.h"

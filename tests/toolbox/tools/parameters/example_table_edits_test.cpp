@@ -25,7 +25,7 @@
 #include "example/example_project.h"
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangturn.h"
-#include "foundation/tables/tablelock.h"
+#include "foundation/dbase/tablelock.h"
 #include "tests/regression/project_damage.h"
 #include "tests/support/background_program.h"
 #include "tests/support/dbase_fixture.h"

@@ -2,7 +2,7 @@
 // by hand from the reference date.
 #include <gtest/gtest.h>
 
-#include "foundation/tables/geoutil.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/tools/parameters/shpdate.h"
 #include "toolbox/base/tlv_settings.h"
 

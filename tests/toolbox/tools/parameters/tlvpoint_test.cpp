@@ -12,8 +12,8 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
-#include "foundation/tables/dbopen.h"
-#include "foundation/tables/geoutil.h"
+#include "foundation/dbase/dbopen.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/path_walk_fixture.h"

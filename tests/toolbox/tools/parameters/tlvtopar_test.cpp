@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <map>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/line_elements.h"
 #include "toolbox/tools/parameters/parupdat.h"

@@ -21,7 +21,7 @@
 #include "tests/support/picture_check.h"
 #include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "tests/support/display_fields.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "tests/support/failed_write.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geosav.h"

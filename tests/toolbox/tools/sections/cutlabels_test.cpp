@@ -14,7 +14,7 @@
 #include "tests/support/dbase_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
-#include "foundation/tables/dbopen.h"
+#include "foundation/dbase/dbopen.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {

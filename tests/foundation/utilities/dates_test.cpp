@@ -1,0 +1,110 @@
+// Date texts and model time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/utilities/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "foundation/base/subsystem.h"
+
+namespace {
+
+class Dates : public ::testing::Test {
+  protected:
+    void TearDown() override { SUBSYSTEM::resetRecords(); resetRunSettings(); }
+};
+
+double readDate(std::string text) {
+    double time = -1.0;
+    GEODAD(text, time, 1);
+    return time;
+}
+
+std::string writeDate(double time) {
+    std::string text(10, '?');
+    GEODAD(text, time, 2);
+    return text;
+}
+
+TEST_F(Dates, ReadingDateTexts) {
+    struct Case {
+        const char* text;
+        double days;  // 0: not a valid date
+    };
+    const Case cases[] = {
+        {"01.01.1900", 1},     {"31.12.1900", 365},     {"01.01.1901", 366},   {"29.02.2000", 36584},
+        {"01.03.2000", 36585}, {"29.02.1900", 0},       {"29.02.2100", 0},     {"31.04.2010", 0},
+        {"01.13.2010", 0},     {"15.06.1899", 0},       {"15/06/2010", 40343}, {"15.06.20x0", 0},
+        {"00.01.1900", 0},     {"31.12.9999", 2958464}, {"01.01.10000", 0},    {"32.01.2010", 0},
+        {"31.00.2010", 0},     {"30.00.2010", 40207},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readDate(c.text), c.days * 86400.0) << c.text;
+}
+
+TEST_F(Dates, BlankTensDigitsAreReadAsZeroAndCorrected) {
+    std::string text = " 5.06.2010";
+    double time = 0;
+    GEODAD(text, time, 1);
+    EXPECT_EQ(text, "05.06.2010");
+    EXPECT_EQ(time, readDate("05.06.2010"));
+    text = "15. 6.2010";
+    GEODAD(text, time, 1);
+    EXPECT_EQ(text, "15.06.2010");
+    EXPECT_EQ(time, readDate("15.06.2010"));
+}
+
+TEST_F(Dates, WritingDateTexts) {
+    EXPECT_EQ(writeDate(86400.0), "01.01.1900");
+    EXPECT_EQ(writeDate(0.0), "00.01.1900");
+    EXPECT_EQ(writeDate(43199.0), "00.01.1900");
+    EXPECT_EQ(writeDate(43200.0), "01.01.1900");
+    EXPECT_EQ(writeDate(36584 * 86400.0), "29.02.2000");
+    EXPECT_EQ(writeDate(readDate("31.12.2023")), "31.12.2023");
+    EXPECT_EQ(writeDate(readDate("31.12.9999")), "31.12.9999");
+    EXPECT_EQ(writeDate(readDate("31.12.9999") + 86400.0), "          ");
+    EXPECT_EQ(writeDate(1.0e300), "          ");
+    // Every day of a leap year and the next one round-trips.
+    for (double t = readDate("01.01.2024"); t <= readDate("31.12.2025"); t += 86400.0) {
+        std::string text = writeDate(t);
+        EXPECT_EQ(readDate(text), t) << text;
+    }
+    RUN.arcegmoSwitch = 1;
+    EXPECT_EQ(writeDate(86400.0), "01.01.1900");
+    EXPECT_EQ(writeDate(172799.0), "01.01.1900");
+    EXPECT_EQ(writeDate(172800.0), "02.01.1900");
+}
+
+TEST_F(Dates, ModelTimeCountsFromTheReferenceDate) {
+    MODEL_REFERENCE_DATE = readDate("15.06.2010");
+    std::string text = "16.06.2010";
+    float time = -1.0f;
+    GEODAT(text, time, 1);
+    EXPECT_EQ(time, 86400.0f);
+    text = "31.02.2010";
+    GEODAT(text, time, 1);
+    EXPECT_EQ(time, 0.0f);
+    time = -86400.0f;
+    GEODAT(text, time, 2);
+    EXPECT_EQ(text, "14.06.2010");
+    double wide = 10 * 86400.0;
+    GEODATD(text, wide, 2);
+    EXPECT_EQ(text, "25.06.2010");
+    text = "25.06.2010";
+    wide = 0;
+    GEODATD(text, wide, 1);
+    EXPECT_EQ(wide, 10 * 86400.0);
+
+    std::string name = "xxxxxxxxxxxx";
+    SAVTIME(0.0f, name);
+    EXPECT_EQ(name, "20100615    ");
+    name.clear();
+    SAVTIME(86400.0f * 366, name);
+    EXPECT_EQ(name, "20110616");
+}
+
+TEST_F(Dates, LeapYears) {
+    for (int year : {1996, 2000, 2400}) EXPECT_TRUE(ISLEAPYEAR(year)) << year;
+    for (int year : {1900, 2023, 2100}) EXPECT_FALSE(ISLEAPYEAR(year)) << year;
+}
+
+}  // namespace
