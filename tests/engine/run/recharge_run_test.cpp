@@ -109,6 +109,20 @@ class RechargeRun : public InputFixture {
         InputFixture::TearDown();
     }
 
+    // Builds the model and runs it: the porosity of the column's first
+    // cell, 0 where the build or the run failed (the test is told so).
+    double buildAndRun() {
+        int32_t status = 0;
+        SUBBLD(status);
+        EXPECT_EQ(status, 0) << output();
+        const std::vector<float> porosity = reals("pavne");
+        EXPECT_FALSE(porosity.empty());
+        if (status != 0 || porosity.empty()) return 0.0;
+        SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        return status == 0 ? porosity[0] : 0.0;
+    }
+
     // One column of the given cells (100 m x 100 m), one layer per cell
     // from the top: bottom, thickness, conductivity, initial head, soil code.
     struct Layer {
@@ -536,16 +550,11 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
                            false),
                   0)
             << output();
-        int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        const std::vector<float> porosity = reals("pavne");
-        ASSERT_FALSE(porosity.empty());
         const double start = c.head;
-        SUBRUN(nullptr, status);
-        ASSERT_EQ(status, 0) << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
         const double end = doubles("solh").at(0);
-        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity[0];
+        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity;
         std::printf("head %.4f m -> %.4f m: rise %.4f m, %.4f m expected\n", start, end, end - start, expected);
         EXPECT_NEAR(end - start, expected, 1e-3 * expected);
     }
@@ -599,14 +608,9 @@ TEST_F(RechargeRun, TheDepthTableOfACellGivesItsRechargeAtTheDepthToWater) {
                            false),
                   0)
             << output();
-        int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        const std::vector<float> porosity = reals("pavne");
-        ASSERT_FALSE(porosity.empty());
-        SUBRUN(nullptr, status);
-        ASSERT_EQ(status, 0) << output();
-        const double rise = doubles("solh").at(0) - c.head, expected = c.rate * kSpan / porosity[0];
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double rise = doubles("solh").at(0) - c.head, expected = c.rate * kSpan / porosity;
         EXPECT_NEAR(rise, expected, 1e-3 * std::fabs(expected));
     }
 }
@@ -641,14 +645,9 @@ TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
                        false),
               0)
         << output();
-    int32_t status = 0;
-    SUBBLD(status);
-    ASSERT_EQ(status, 0) << output();
-    const std::vector<float> porosity = reals("pavne");
-    ASSERT_FALSE(porosity.empty());
-    SUBRUN(nullptr, status);
-    ASSERT_EQ(status, 0) << output();
-    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity[0];
+    const double porosity = buildAndRun();
+    ASSERT_GT(porosity, 0.0);
+    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity;
     EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
 }
 
@@ -683,15 +682,10 @@ TEST_F(RechargeRun, PeriodFactorsFromTheirTableScaleTheRecharge) {
                        false),
               0)
         << output();
-    int32_t status = 0;
-    SUBBLD(status);
-    ASSERT_EQ(status, 0) << output();
-    const std::vector<float> porosity = reals("pavne");
-    ASSERT_FALSE(porosity.empty());
-    SUBRUN(nullptr, status);
-    ASSERT_EQ(status, 0) << output();
+    const double porosity = buildAndRun();
+    ASSERT_GT(porosity, 0.0);
     const double part = 31557600.0 / 36.0, span = 20.0 * kDay;
-    const double expected = 100e-9 * (0.5 * part + 2.0 * (span - part)) / porosity[0];
+    const double expected = 100e-9 * (0.5 * part + 2.0 * (span - part)) / porosity;
     EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
 }
 

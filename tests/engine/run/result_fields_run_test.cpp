@@ -122,12 +122,7 @@ bool writeProject(const fs::path& folder, const RowCase& c) {
                      {{"GWM", "", fixed(x, 2), fixed(y, 2), "0", std::to_string(kWellCell), "1", "1", "0.0", "10.0",
                        "2.0", "8.0", "aquifer", "1", "row", "the middle"}});
     ok &= writeTable(data / "rowhpebe.dbf",
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"H", 'N', 8, 2},
-                      {"BEW", 'C', 1, 0},
-                      {"WICHTUNG", 'N', 5, 2},
-                      {"COM", 'C', 20, 0}},
+                     readingFields(),
                      {{"GWM", "20200115", "100.00", "", "1", ""}});
     return ok;
 }
