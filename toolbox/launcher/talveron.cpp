@@ -130,12 +130,12 @@ void mainLoopTool(int32_t number, int32_t& status) {
 // messages named one of them or it said what it wrote in its own words; 1
 // after a failure, an error message that ended the tool with nothing
 // written, or a tool that ended without a word and without a file where
-// nobody could see it work (no display; in the window, the viewer and a
-// tool that only shows its pictures have done their work);
-// kToolNotRunExit for a tool this program does not have, kCancelledExit
-// for a cancelled run, or the tool's own status where it ended a cancelled
-// run with one.
-int32_t commandLineExit(int32_t status, int64_t placedBefore) {
+// nobody could see it work (no display; in the window a tool that only
+// shows its pictures has done its work, and so has a session of the viewer
+// or the measured-values tool, which the user ends); kToolNotRunExit for a
+// tool this program does not have, kCancelledExit for a cancelled run, or
+// the tool's own status where it ended a cancelled run with one.
+int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
     if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
     const auto& note = QUESTIONS::note();
     const std::vector<std::string> files = filesLeft(placedBefore);
@@ -150,7 +150,7 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore) {
         // and the run is no success.
         if (!note.said.empty()) return 0;
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
-        return PLATFORM::displayAvailable() ? 0 : 1;
+        return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
     if (note.reported) return 0;
     for (const std::string& f : files)
@@ -223,7 +223,7 @@ Pass commandLinePass(int32_t& exitCode) {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    exitCode = commandLineExit(status, placedBefore);
+    exitCode = commandLineExit(status, placedBefore, viewer || measured);
     if (status != 0) passFailed();
     return Pass::Ended;
 }
