@@ -419,7 +419,11 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         {{"Grdtodbf", lines}, kFailed, {"Error: I/O-error during read:"}, {}, true},
         {{"Tlvpoint", lines}, kFailed, {"Error: I/O-error during read:"}, {}, true},
         {{"Tlvrwalk", lines}, kFailed, {"Error: I/O-error during read:"}, {}, true},
-        {{"Tlvsatop", lines}, kFailed, {}, {}, true},
+        {{"Tlvsatop", lines},
+         kFailed,
+         {"Error: The file holds no result array of one value per node:", "isoline/plan.lin"},
+         {},
+         true},
         {{"Tlvtopas", lines}, kFailed, {"Error: No file for cross section parameters was found."}, {}, true},
         {{"Co31to99", lines}, kFailed, {"Directory is incorrect:"}, {}, true},
         // Its output would be the file given.
@@ -427,7 +431,8 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         // Without the grid file of the datum shift.
         {{"Tlktrans", lines}, kFailed, {"Error: The grid file of the datum shift is missing:"}, {}, true},
         // A file that is not the map list's table.
-        {{"Tlvisol", (data() / "exampest.dbf").string()}, kFailed, {}, {}, true},
+        {{"Tlvisol", (data() / "exampest.dbf").string()}, kFailed,
+         {"Error: The row     1 of the map list cannot be used:"}, {}, true},
         // The tools of the main loop start from the tool list.
         {{"Dedadur", lines}, kNotFromTheCommandLine, {"Error: This tool starts from the tool list (File, Tool... ):"}},
         {{"Geoisol", lines}, kNotFromTheCommandLine, {"a graphic file (.lin, .liv, .tlv) alone opens the viewer."}},
