@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/plotexport/epsplot.h"
 #include "toolbox/plotdev/greprim.h"
 #include "toolbox/plotexport/isoques.h"
@@ -295,6 +296,38 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
     const auto before = listing();
     EXPECT_GT(exportDiagram(TLV::kDeviceEps, file("well.eps"), true), 0);
     EXPECT_EQ(listing(), before);
+}
+
+// A time graph of one value axis with a title of its own: its EPS page
+// names the file once, in the file line, and shows the graph's title below
+// the frame; the graphic title is still the graph's after the export, so
+// that no later page carries this file's name.
+TEST_F(EpsExport, ATimeGraphNamesItsFileOnceAndKeepsItsTitle) {
+    build({frame(0.0, 365.0 * 86400.0, 96.0, 100.0, "",
+                 {"*title: Heads at the well", "*tdim: k 01.01.2000", "*ydim: h in m NHN"}),
+           {0, 0, 0, 0, -1, kNone, "\x1by", {}, {}},
+           {3, 3, 4, 1, 0, kNone, "", {10.0 * 86400.0, 100.0 * 86400.0, 300.0 * 86400.0}, {97.0, 98.5, 99.0}}});
+    ok();  // limits
+    ok();  // the paper: A3 or A4
+    ok();  // orientation
+    ok();  // letter height
+    const std::string eps = file("gwm1_heads.eps");
+    ASSERT_EQ(exportDiagram(TLV::kDeviceEps, eps, true), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(boxShown(eps + " saved")) << testing::PrintToString(boxTexts());
+    const std::string text = file("gwm1_heads.txt");
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                           "-sOutputFile=" + text, eps},
+                          file("gs.txt")),
+              0)
+        << readText(file("gs.txt"));
+    const std::string found = readText(text);
+    size_t names = 0;
+    for (size_t at = found.find("gwm1_heads"); at != std::string::npos; at = found.find("gwm1_heads", at + 1)) ++names;
+    EXPECT_EQ(names, 1u) << found;
+    EXPECT_NE(found.find("Datei:"), std::string::npos) << found;
+    EXPECT_NE(found.find("Heads at the well"), std::string::npos) << found;
+    EXPECT_EQ(FIXEDTEXT::trimRight(COMPOSE::graphicTitle()), "Heads at the well");
 }
 
 TEST_F(EpsExport, ASectionKeepsItsBlockWhateverTheRebuildOfANewExaggerationDoes) {
