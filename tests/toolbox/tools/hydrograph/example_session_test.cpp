@@ -920,6 +920,61 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
     EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
 }
 
+// The markers of the graph of a well are its readings: for each of GWM 1
+// and GWM 2 the engine's table fills every output time of its column HM
+// (the computed head where there is no reading), but the markers stand
+// only at the days of the well's readings in the example's readings table
+// exampebe.dbf (read here with shapelib), with their values; the dashed
+// line runs through the whole column.
+TEST_F(VivededeExample, TheMarkersOfAWellAreItsReadingsAlone) {
+    for (const auto& [position, well] : {std::pair{1, "GWM 1"}, std::pair{2, "GWM 2"}}) {
+        SCOPED_TRACE(well);
+        std::vector<double> x, h;
+        readingsOf(well, x, h);
+        ASSERT_GE(x.size(), 4u);
+        size_t column = 0;
+        {
+            DBFHandle t = DBFOpen((project_ / "result" / "exammess.dbf").c_str(), "rb");
+            ASSERT_NE(t, nullptr);
+            const int name = DBFGetFieldIndex(t, "NAME_EXT"), hm = DBFGetFieldIndex(t, "HM");
+            for (int r = 0; r < DBFGetRecordCount(t); ++r)
+                if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) == well && !DBFIsAttributeNULL(t, r, hm))
+                    ++column;
+            DBFClose(t);
+        }
+        ASSERT_GT(column, x.size() + 10) << "the column holds far more values than readings";
+        const fs::path saved = project_ / "result" / "gangline" / (std::string("markers") + well[4] + ".lin");
+        fs::create_directories(saved.parent_path());
+        timegraphs::answers() = {saved.string(), ""};
+        cancel();         // no head offset
+        select(1082, 3);  // the densities in mg/l, the current choice
+        select(1082, 1);  // the heads, the current choice
+        select(1169, position);
+        ok();
+        cancel();  // no further objects: the end of the tool
+        int32_t status = 0;
+        HYDROGRAPH::VIVEDEDE("", status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(saved));
+        const LineFile f = readLineFile(saved.string());
+        const LineElement* markers = nullptr;
+        const LineElement* dashed = nullptr;
+        for (const auto& e : f.elements) {
+            const bool entry = !FIXEDTEXT::isBlank(e.text) && e.np == 2;
+            if (e.kind == 2 && e.style == 15 && !entry) markers = &e;
+            if (e.kind == 0 && e.style == 2 && !entry) dashed = &e;
+        }
+        ASSERT_NE(dashed, nullptr);
+        EXPECT_EQ(static_cast<size_t>(dashed->np), column);
+        ASSERT_NE(markers, nullptr);
+        ASSERT_EQ(markers->x.size(), x.size());
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_NEAR(markers->x[k], x[k], 43200.0) << k;
+            EXPECT_NEAR(markers->y[k], h[k], 0.0051) << k;
+        }
+    }
+}
+
 // The two-run hydrograph menu on the example's run (current) and the same
 // run without pumping (comparison), both made by the engine; the menu's
 // test driver loads the current run as Dedadur does and calls it.
