@@ -500,9 +500,11 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 // Tool..., Geoisol, then the page's answers (the saved heads of 1 July
 // 2020, the whole model, the heads, the options as they are, MGWL 3, the
 // levels every 0.25 m from 96 m to 100 m). The map the window shows then
-// is the page's picture.
+// is the page's picture; the window's title names the map's file, as its
+// file line does, not the work layer in tmp/ it is drawn from.
 TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     PLATFORM::Raster shown;
+    std::string title;
     enter(project_);
     int32_t status = -1;
     const char* argv[] = {"talveron"};
@@ -512,12 +514,17 @@ TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     select(1082, TLV::toolNumber("Geoisol"));
     ok();
     scriptTheMapOfTheLowerAquifer();
-    look([&] { shown = PLATFORM::snapshot(); });
+    look([&] {
+        shown = PLATFORM::snapshot();
+        title = PLATFORM::title();
+    });
     window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
     window().menu(TLV::kMenuFile, 4);  // Exit: the program
     TLV::MAINLOOP();
     TLV::SHUTDOWN();
     EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(title.ends_with("isoline/h202003.tlv")) << title;
+    EXPECT_EQ(title.find("iso.bln"), std::string::npos) << title;
     ASSERT_EQ(shown.width(), 1024);
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)
                                                .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
