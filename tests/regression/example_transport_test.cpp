@@ -26,6 +26,7 @@
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
+#include "table_rewrite.h"
 #include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -44,38 +45,6 @@ size_t count(const std::string& text, const std::string& what) {
 
 const fs::path kData = fs::path("talveron") / "example" / "data";
 
-// A table rewritten through the project writer: its fields and rows as
-// shapelib reads them, each row as edit leaves it (edit returns the texts of
-// the extra fields, which are appended to every row), and the extra rows
-// appended to the table.
-void rewrite(const fs::path& table, const std::vector<EXAMPLEPROJECT::Field>& extraFields,
-             const std::function<std::vector<std::string>(std::vector<std::string>& row)>& edit,
-             const std::vector<std::vector<std::string>>& extraRows) {
-    DBFHandle in = DBFOpen(table.string().c_str(), "rb");
-    ASSERT_NE(in, nullptr) << table;
-    std::vector<std::string> names;
-    std::vector<EXAMPLEPROJECT::Field> fields;
-    for (int f = 0; f < DBFGetFieldCount(in); ++f) {
-        char name[12] = {};
-        int width = 0, decimals = 0;
-        DBFGetFieldInfo(in, f, name, &width, &decimals);
-        names.emplace_back(name);
-        fields.push_back({nullptr, DBFGetNativeFieldType(in, f), width, decimals});
-    }
-    for (size_t f = 0; f < fields.size(); ++f) fields[f].name = names[f].c_str();
-    std::vector<EXAMPLEPROJECT::Row> rows;
-    for (int r = 0; r < DBFGetRecordCount(in); ++r) {
-        EXAMPLEPROJECT::Row row;
-        for (int f = 0; f < DBFGetFieldCount(in); ++f) row.push_back(DBFReadStringAttribute(in, r, f));
-        for (const std::string& extra : edit(row)) row.push_back(extra);
-        rows.push_back(row);
-    }
-    DBFClose(in);
-    for (const auto& row : extraRows) rows.push_back(row);
-    fields.insert(fields.end(), extraFields.begin(), extraFields.end());
-    ASSERT_TRUE(EXAMPLEPROJECT::writeTable(table, fields, rows)) << table;
-}
-
 // Runs the example's first three months with or without its "#tracer" row
 // and checks the run; the mass in the aquifer at its end into stored.
 void carry(bool tracer, double& stored) {
@@ -87,14 +56,14 @@ void carry(bool tracer, double& stored) {
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
     // The first three months of the run (of the year that brings the heads
     // to their steady state), with result tables at their end.
-    rewrite(project / kData / "example.dbf", {},
+    regression::rewrite(project / kData / "example.dbf", {},
             [tracer](std::vector<std::string>& row) {
                 if (row[0] == "#end") row[2] = "20190401";
                 if (row[0] == "#tracer" && !tracer) row[1] = "n";
                 return std::vector<std::string>{};
             },
             {});
-    rewrite(project / kData / "examrmas.dbf", {},
+    regression::rewrite(project / kData / "examrmas.dbf", {},
             [](std::vector<std::string>& row) {
                 row[0] = "20190401";
                 return std::vector<std::string>{};
