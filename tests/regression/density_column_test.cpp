@@ -10,19 +10,30 @@
 // constant density. The stored mass is the sum of the sources and that of
 // the result tables, and no cell holds more than the 5 kg/m3 of its only
 // source. The case itself checks that the engine reproduces this reference.
+// Two runs of the case's project by the built engine beside it: with
+// "#tracer" the component changes no density, and the flow is that of the
+// project without transport.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "table_rewrite.h"
+
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kCase = DENSITY_COLUMN_CASE;
 
@@ -35,17 +46,22 @@ constexpr double kDay = 86400.0;
 // The balances of one interval in the protocol: the water balance of the
 // flow (m3/s) and the mass balance of the transport (kg).
 struct Interval {
-    double sourcesRate = -1.0, recharge = -1.0;  // water: all that flows in, recharge
+    double sourcesRate = -1.0, sinksRate = -1.0, recharge = -1.0;  // water: all that flows in and out, recharge
     double mass = -1.0, sources = -1.0, sinks = 0.0;
 };
 
-std::vector<Interval> intervals() {
-    std::ifstream protocol(kCase + "/reference/protokol.txt");
+std::vector<Interval> intervals(const std::string& file = kCase + "/reference/protokol.txt") {
+    std::ifstream protocol(file);
     std::vector<Interval> list;
     std::string line;
-    const std::regex value(":\\s*([-+0-9.E]+) (m3/s|m3|kg)$");
+    const std::regex value(":\\s*([-+0-9.E]+) (m3/s|m3|kg)$"), message("^Message +[0-9]+ in ([A-Z]+)");
+    // The balances of the intervals (the water balance of the whole run, in
+    // section VELDRA at the end of a run without density, is none).
+    std::string section;
     while (std::getline(protocol, line)) {
         std::smatch m;
+        if (std::regex_search(line, m, message)) section = m[1];
+        if (section != "SOVIER" && section != "TRANS") continue;
         if (!std::regex_search(line, m, value)) continue;
         const double v = std::stod(m[1]);
         const std::string unit = m[2];
@@ -54,6 +70,7 @@ std::vector<Interval> intervals() {
         if (list.empty()) continue;
         Interval& i = list.back();
         if (unit == "m3/s" && is("sources rate per time step")) i.sourcesRate = v;
+        if (unit == "m3/s" && is("sinks rate per time step")) i.sinksRate = v;
         if (unit == "m3/s" && is("Groundwater recharge")) i.recharge = v;
         if (unit == "kg" && is("Total mass in aquifer at")) i.mass = v;
         if (unit == "kg" && is("sources per time step")) i.sources = v;
@@ -172,6 +189,51 @@ TEST(DensityColumnReference, TheResultTablesByHand) {
         // same heads carry without it.
         EXPECT_GT(inflow, 1.02 * constantDensity);
     }
+}
+
+// The case's project run by the built engine with its control data set
+// changed: the water balance of every interval.
+std::vector<Interval> runVariant(const char* name, const std::function<void(std::vector<std::string>&)>& edit,
+                                 const std::vector<std::vector<std::string>>& extraRows) {
+    const fs::path folder = fs::current_path() / "density_column" / name;
+    fs::remove_all(folder);
+    EXAMPLEPROJECT::copyProjectFiles(kCase, folder);
+    regression::rewrite(folder / "talveron" / "demo" / "data" / "demo.dbf", {},
+                        [&](std::vector<std::string>& row) {
+                            edit(row);
+                            return std::vector<std::string>{};
+                        },
+                        extraRows);
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
+    EXPECT_EQ(status, 0) << name << " " << error;
+    return intervals((folder / "protokol.txt").string());
+}
+
+// A tracer changes no density: the column with "#tracer" flows as the
+// column without transport, interval by interval, and carries less water
+// than with the density of its brine. (Were a density built of the
+// tracer's concentrations, the conductances and the storage would take it.)
+TEST(DensityColumnRuns, ATracerChangesNoDensity) {
+    const auto tracer = runVariant(
+        "tracer", [](std::vector<std::string>&) {},
+        {{"#tracer", "", "", "", "", "", "", "no density"}});
+    const auto flow = runVariant("flow", [](std::vector<std::string>& row) {
+        if (row[0].rfind("#migrat", 0) == 0) row[1] = "n";
+    }, {});
+    const auto density = intervals();
+    ASSERT_EQ(tracer.size(), 60u);
+    ASSERT_EQ(flow.size(), 60u);
+    ASSERT_EQ(density.size(), 60u);
+    for (size_t k = 0; k < tracer.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_NEAR(tracer[k].sourcesRate, flow[k].sourcesRate, 1e-6 * flow[k].sourcesRate);
+        EXPECT_NEAR(tracer[k].sinksRate, flow[k].sinksRate, 1e-6 * flow[k].sinksRate);
+        // The tracer still comes in with the water of the western fixed head.
+        EXPECT_NEAR(tracer[k].sources, westernInflow(tracer[k]) * kBrine * kDay, 2e-4 * tracer[k].sources);
+    }
+    // Once the brine fills a third of the column, its density drives 2 % more.
+    EXPECT_GT(westernInflow(density.back()), 1.02 * westernInflow(tracer.back()));
 }
 
 }  // namespace
