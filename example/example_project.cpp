@@ -96,6 +96,12 @@ const std::vector<Field>& observationWellFields() {
     return fields;
 }
 
+const std::vector<Field>& readingFields() {
+    static const std::vector<Field> fields = {{"NAME_EXT", 'C', 16, 0}, {"DATUM", 'D', 8, 0}, {"H", 'N', 8, 2},
+                                              {"BEW", 'C', 1, 0},       {"WICHTUNG", 'N', 5, 2}, {"COM", 'C', 20, 0}};
+    return fields;
+}
+
 const std::vector<Field>& boundaryNodeFields() {
     static const std::vector<Field> fields = {
         {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},

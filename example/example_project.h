@@ -48,6 +48,9 @@ const std::vector<Field>& controlFields();
 // position, magnifier and cell, aquifer and screen bounds, aquifer name,
 // weight, group, comment.
 const std::vector<Field>& observationWellFields();
+// The fields of the readings table of the observation wells ("#pebe-d"):
+// the well's external name, date, head, evaluation code, weight, comment.
+const std::vector<Field>& readingFields();
 // The fields of the boundary nodes table ("#rast-d"): the node's name, cell
 // and kind, control and time behaviour, limits, leakage data, bed, comment.
 const std::vector<Field>& boundaryNodeFields();

@@ -559,12 +559,7 @@ int main(int argc, char** argv) {
     ok &= writeObservationWells(data);
     // Their readings in 2020: heads in m.
     ok &= writeTable(data / "exampebe.dbf",
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"H", 'N', 8, 2},
-                      {"BEW", 'C', 1, 0},
-                      {"WICHTUNG", 'N', 5, 2},
-                      {"COM", 'C', 20, 0}},
+                     readingFields(),
                      {{"GWM 1", "20200115", "99.10", "", "1", ""},
                       {"GWM 1", "20200315", "99.05", "", "1", ""},
                       {"GWM 1", "20200515", "98.90", "", "1", ""},

@@ -77,11 +77,7 @@ VELDRA_SUBSYSTEM_AT(boundary_table, resetBoundaryTable, kOpenFiles)
 VELDRA_SUBSYSTEM_STATE(boundary_table, boundaryTableState)
 
 std::string boundaryTableFolder() {
-    const char separator = INSTALL.pathSeparator;
-    std::string base = FIXEDTEXT::trimRight(PATHOPTION());
-    // Without a "path(" item the working folder stands in for it.
-    if (base.empty()) GIBCWD(base);
-    return GANGTURN::markerFolder(base, INSTALL.projectCode, separator);
+    return GANGTURN::markerFolder();
 }
 
 void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const BoundarySeries& series,

@@ -51,10 +51,8 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
               const ModelTime& units, int32_t state, int32_t& status);
 // POITOCOM, the decimal-comma conversion of a line, is that of the table
 // rows of both programs (hydrograph_table.h).
-// The folder of "boundary.txt": the folder of the last "path(" item of the
-// file-name table, cut after "talveron" when it holds that word (else the
-// working folder cut the same way), the project code and "gangline", with
-// a closing separator.
+// The folder of "boundary.txt": the project's folder "gangline" beside the
+// graph files (GANGTURN::markerFolder), with a closing separator.
 std::string boundaryTableFolder();
 // Gives up a table that GEOTABLR left open (tests, and a run that ends).
 void resetBoundaryTable();

@@ -4,6 +4,8 @@
 
 
 #include "foundation/base/caterror.h"
+#include "engine/output/output_internal.h"
+#include "engine/output/outrmas_writer.h"
 #include "foundation/tables/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
@@ -76,14 +78,29 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     bool ok = true;
     for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;
     int r = 0;
+    // The first value a field did not take: its field, record and value.
+    int refusedField = -1, refusedRow = 0;
+    std::string refusedValue;
+    const auto written = [&](bool done, int field, const std::string& value) {
+        if (!done && refusedField < 0) {
+            refusedField = field;
+            refusedRow = r;
+            refusedValue = value;
+        }
+        ok = ok && done;
+    };
     for (int32_t w = 1; w <= s.ng && ok; ++w) {
         const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
         const Record& rec = s.wells[static_cast<size_t>(w - 1)];
         if (p.kind < 0 || rec.pairs <= 0) continue;
-        auto d = [&](int field, double v) { ok = ok && DBFWriteDoubleAttribute(table, r, field, v) != 0; };
-        auto i = [&](int field, int v) { ok = ok && DBFWriteIntegerAttribute(table, r, field, v) != 0; };
+        auto d = [&](int field, double v) {
+            if (ok) written(DBFWriteDoubleAttribute(table, r, field, v) != 0, field, OUTRMASWORK::realText(v));
+        };
+        auto i = [&](int field, int v) {
+            if (ok) written(DBFWriteIntegerAttribute(table, r, field, v) != 0, field, std::to_string(v));
+        };
         auto t = [&](int field, const std::string& v) {
-            ok = ok && DBFWriteStringAttribute(table, r, field, v.c_str()) != 0;
+            if (ok) written(DBFWriteStringAttribute(table, r, field, v.c_str()) != 0, field, v);
         };
         d(0, p.x);
         d(1, p.y);
@@ -130,6 +147,13 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         reason = SHAPEIO::takeError();
         writer.discard();
         if (!reason.empty()) return cannotWrite();
+        if (refusedField >= 0) {
+            const Field& f = fields[refusedField];
+            OUTPUTWORK::valueDoesNotFit(path, f.name, refusedRow + 1, refusedValue, f.width,
+                                        f.type == FTDouble ? f.decimals : 0, status);
+            CATERR("error_dbf");
+            return;
+        }
         CatValues v;
         v.a(path, 64);
         int32_t messageStatus = 0;

@@ -39,7 +39,7 @@
 namespace {
 
 constexpr std::string_view kRoutine = "readras";
-constexpr int32_t kSlots = 1000;  // filter element slots per well
+constexpr int32_t kElementsPerWell = 1000;  // filter elements of a well
 constexpr float kBig = 1e38f;
 constexpr int32_t kMaxClasses = 999;  // balance classes (the class is a code's last three digits)
 
@@ -194,7 +194,7 @@ struct MasterReading {
         warned = true;
     }
     static size_t slotAt(int32_t w, int32_t k) {
-        return static_cast<size_t>(w - 1) * kSlots + static_cast<size_t>(k - 1);
+        return static_cast<size_t>(w - 1) * kElementsPerWell + static_cast<size_t>(k - 1);
     }
 
     bool begin(std::span<char> names, int32_t& status);
@@ -239,7 +239,7 @@ bool MasterReading::begin(std::span<char> names, int32_t& status) {
         MEMWTI(georbg, all, status);
         if (status > 0) return false;
     }
-    const size_t slots = static_cast<size_t>(std::max(wells, 0)) * kSlots;
+    const size_t slots = static_cast<size_t>(std::max(wells, 0)) * kElementsPerWell;
     if (t1.size() < slots || t2.size() < slots || t3.size() < slots || t4.size() < slots ||
         t5.size() < slots) {
         status = 4;
@@ -575,7 +575,7 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
             t5[at] = key;
         };
         if (v.cls == Row::Well && v.is >= 1 && v.jz >= 1) {
-            const int32_t layers = std::clamp(layersOf(v.k), 0, kSlots - 1);
+            const int32_t layers = std::clamp(layersOf(v.k), 0, kElementsPerWell - 1);
             for (int32_t s = 1; s <= layers; ++s) {
                 int32_t key = 0, kk = v.k, ii = v.is, jj = v.jz, ss = s;
                 INDEXPK(1, key, kk, ii, jj, ss);
@@ -586,7 +586,7 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
             perLayer[static_cast<size_t>(w - 1)] = 1;
             if (layers != MODEL_SPOOL.l) layered = true;
         } else {
-            for (int32_t s = 1; s <= kSlots; ++s) slot(s, 0);
+            for (int32_t s = 1; s <= kElementsPerWell; ++s) slot(s, 0);
         }
     }
     if (v.cls == Row::Horizontal) horizontalWells = true;
@@ -623,12 +623,12 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     const int32_t w = j - bc.ns;
     if (w < 1 || w > wells) return;
     if (perLayer[static_cast<size_t>(w - 1)] != 0 && elementSeen[static_cast<size_t>(w - 1)] == 0) {
-        for (int32_t s = 1; s <= kSlots; ++s) t5[slotAt(w, s)] = 0;
+        for (int32_t s = 1; s <= kElementsPerWell; ++s) t5[slotAt(w, s)] = 0;
     }
     elementSeen[static_cast<size_t>(w - 1)] = 1;
     int32_t free = 0;
     bool duplicate = false;
-    for (int32_t s = 1; s <= kSlots; ++s) {
+    for (int32_t s = 1; s <= kElementsPerWell; ++s) {
         const int32_t other = t5[slotAt(w, s)];
         if (other == 0) {
             if (free == 0) free = s;

@@ -646,8 +646,8 @@ void KEYWORDRASTD(int32_t& status) {
     // The master data, on the names just made.
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const int64_t wells = bc.nw;
-    const int64_t slots = wells >= 1 ? 4000 * wells : 8;
-    areas = OPENREADERBLOCK("readras", {12 * int64_t{bc.sum()}, slots, slots, slots, slots, slots}, status);
+    const int64_t bytes = wells >= 1 ? 4000 * wells : 8;
+    areas = OPENREADERBLOCK("readras", {12 * int64_t{bc.sum()}, bytes, bytes, bytes, bytes, bytes}, status);
     if (status > 0) return;
     READRAS(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, chars(areas[0]), areaAs<float>(areas[1]),
             areaAs<float>(areas[2]), areaAs<float>(areas[3]), areaAs<float>(areas[4]),

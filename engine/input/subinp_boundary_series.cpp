@@ -6,6 +6,7 @@
 // in "geobgh" and the factor points of wells, and imports the hydrographs of
 // an earlier run where a row asks for it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_boundary.h"
+#include "subinp_fields.h"
 #include "subinp_readers.h"
 #include "well_factors.h"
 
@@ -36,8 +38,23 @@ constexpr int32_t kBlockRows = 60000;  // rows of one boundary
 constexpr float kHeadFromStart = -4.0e35f;
 constexpr float kHeadZero = -2.0e35f;
 
-// Request slots.
-enum Slot : int32_t { kName = 1, kLupe, kIs, kJz, kMg, kTime, kNb, kHz, kValue, kFirstComponent };
+// The table's fields before its components: the boundary's name and cell,
+// the run's time column, the well's number, the control code and the value.
+// A row's components (a concentration and its power of ten each) and com
+// follow them, as many as the run has components.
+constexpr auto kSeriesFields = INPUTFIELDS::timedList(
+    std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                 {"lupe", kFieldText, true},
+                                 {"is", kFieldInteger, true},
+                                 {"jz", kFieldInteger, true},
+                                 {"mg", kFieldInteger, true}}),
+    std::to_array<FieldRequest>(
+        {{"nb", kFieldInteger, true}, {"hz", kFieldText, true}, {"randwert", kFieldReal, true}}));
+constexpr int32_t kName = kSeriesFields.slot("name"), kLupe = kSeriesFields.slot("lupe"),
+                  kIs = kSeriesFields.slot("is"), kJz = kSeriesFields.slot("jz"),
+                  kMg = kSeriesFields.slot("mg"), kTime = kSeriesFields.timeSlot(),
+                  kNb = kSeriesFields.slot("nb"), kHz = kSeriesFields.slot("hz"),
+                  kValue = kSeriesFields.slot("randwert");
 
 // One decoded row of the table.
 struct Row {
@@ -119,9 +136,11 @@ class SeriesReader {
     void sequenceError(int32_t j, float t);
     // A model time as the table gives it: a date, or a time in the unit.
     static std::string timeText(float t);
-    // The rows of the block in hand that lie outside a transient run (before
-    // the start of a run that does not continue an earlier one, after the
-    // end), said once per boundary in the protocol (INPUT 3065).
+    // The rows of the block in hand that lie outside a transient run or a
+    // transport run (before the start of a run that does not continue an
+    // earlier one, after the end), said once per boundary in the protocol
+    // (INPUT 3065). A steady flow run without transport takes the value
+    // nearest its end only.
     void rowsOutsideTheRun(size_t first, size_t n);
     // The value of a row of a time-dependent boundary of kind `kind` into
     // the block (step 23); first: the block's first row.
@@ -151,6 +170,8 @@ class SeriesReader {
     BOUNDARY::NameIndex names_;
     int32_t georbg_ = 0;
     int32_t nrho_ = 0;
+    // The slots of each component: its concentration and the power of ten.
+    std::vector<std::array<int32_t, 2>> componentSlots_;
     double rate_ = 1.0;
     bool warned_ = false;
     int32_t warnStatus_ = 0;
@@ -294,8 +315,9 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     row.conc.resize(static_cast<size_t>(nrho_));
     const double factor = BOUNDARY::concentrationFactor();
     for (int32_t c = 0; c < nrho_; ++c) {
-        const size_t slot = static_cast<size_t>(kFirstComponent + 2 * c);
-        const double value = BOUNDARY::scaled(q[slot].realValue, q[slot + 1].intValue);
+        const auto& [valueSlot, powerSlot] = componentSlots_[static_cast<size_t>(c)];
+        const double value = BOUNDARY::scaled(q[static_cast<size_t>(valueSlot)].realValue,
+                                              q[static_cast<size_t>(powerSlot)].intValue);
         // With PHREEQC the last component is a pH (any value gives a
         // concentration); the others lie in what a water can carry.
         const bool pH = RUN.control.transport.phreeqc && c == nrho_ - 1;
@@ -366,7 +388,8 @@ void SeriesReader::collect(const Row& row, bool first) {
 }
 
 void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
-    if (RUN.control.flowRegime == 1 || n != blockRows_.size()) return;
+    const bool transport = RUN.control.calculationKind >= 3;
+    if ((RUN.control.flowRegime == 1 && !transport) || n != blockRows_.size()) return;
     const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const double tolerance = MODEL_TIME.tolerance;
     int32_t outside = 0;
@@ -659,31 +682,16 @@ bool SeriesReader::open(int32_t& status) {
 
     table_ = tableOfEntry(kRoutine, entry_);
     table_.stream = true;
-    const bool calendar = MODEL_TIME.timeUnit == 6;
-    REQUESTFIELDS(table_, {{"name", kFieldText, true},
-                           {"lupe", kFieldText, true},
-                           {"is", kFieldInteger, true},
-                           {"jz", kFieldInteger, true},
-                           {"mg", kFieldInteger, true},
-                           {calendar ? "datum" : "zeit", calendar ? kFieldDate : kFieldReal, true},
-                           {"nb", kFieldInteger, true},
-                           {"hz", kFieldText, true},
-                           {"randwert", kFieldReal, true}});
-    static const std::array<std::string, 30> kComponentFields = [] {
-        std::array<std::string, 30> f;
-        for (int32_t c = 0; c < 15; ++c) {
-            f[static_cast<size_t>(2 * c)] = "mig" + std::to_string(c + 1);
-            f[static_cast<size_t>(2 * c + 1)] = "mig" + std::to_string(c + 1) + "e";
-        }
-        return f;
-    }();
-    for (int32_t c = 0; c < nrho_; ++c) {
-        REQUESTFIELD(table_, kFirstComponent + 2 * c,
-                     {kComponentFields[static_cast<size_t>(2 * c)], kFieldReal, false});
-        REQUESTFIELD(table_, kFirstComponent + 2 * c + 1,
-                     {kComponentFields[static_cast<size_t>(2 * c + 1)], kFieldInteger, false});
+    INPUTFIELDS::Fields fields(table_.name);
+    fields.add(kSeriesFields.current().fields());
+    componentSlots_.clear();
+    for (int32_t c = 1; c <= nrho_; ++c) {
+        const std::string value = "mig" + std::to_string(c);
+        componentSlots_.push_back(
+            {fields.add(value, kFieldReal, false), fields.add(value + "e", kFieldInteger, false)});
     }
-    REQUESTFIELD(table_, kFirstComponent + 2 * nrho_, {"com", kFieldText, false});
+    fields.add("com", kFieldText, false);
+    INPUTFIELDS::request(table_, fields);
     TABLEOPEN(table_, status);
     if (status > 0) return false;
     // Room for every row of the table, so that the series do not move while

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -190,20 +191,37 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     InputTable table = tableOfEntry(kRoutine, entry);
     table.stream = true;
-    REQUESTFIELDS(table, {{"von", kFieldText, true},
-                          {"lupev", kFieldText, true},
-                          {"isv", kFieldInteger, true},
-                          {"jzv", kFieldInteger, true},
-                          {"nach", kFieldText, true},
-                          {"lupen", kFieldText, true},
-                          {"isn", kFieldInteger, true},
-                          {"jzn", kFieldInteger, true}});
+    // The fields: the two wells of the link by name and cell, per
+    // component its percentage and its concentration with the power of ten,
+    // com.
+    INPUTFIELDS::Fields fields(table.name);
+    fields.add(std::to_array<FieldRequest>({{"von", kFieldText, true},
+                                            {"lupev", kFieldText, true},
+                                            {"isv", kFieldInteger, true},
+                                            {"jzv", kFieldInteger, true},
+                                            {"nach", kFieldText, true},
+                                            {"lupen", kFieldText, true},
+                                            {"isn", kFieldInteger, true},
+                                            {"jzn", kFieldInteger, true}}));
+    // The slots of each well of the link: name, magnifier code, column, row.
+    std::array<std::array<int32_t, 4>, 2> wellSlots{};
+    wellSlots[0] = {fields.slot("von", status), fields.slot("lupev", status), fields.slot("isv", status),
+                    fields.slot("jzv", status)};
+    wellSlots[1] = {fields.slot("nach", status), fields.slot("lupen", status), fields.slot("isn", status),
+                    fields.slot("jzn", status)};
+    // The slots of each component: percentage, concentration, its power.
+    std::vector<std::array<int32_t, 3>> componentSlots;
     for (int32_t k = 1; k <= nrho; ++k) {
-        REQUESTFIELD(table, 3 * k + 6, {numbered("prozent", k), kFieldReal, k == 1});
-        REQUESTFIELD(table, 3 * k + 7, {numbered("mig", k, "gr"), kFieldReal, k == 1});
-        REQUESTFIELD(table, 3 * k + 8, {numbered("mig", k, "gre"), kFieldInteger, k == 1});
+        componentSlots.push_back({fields.add(numbered("prozent", k), kFieldReal, k == 1),
+                                  fields.add(numbered("mig", k, "gr"), kFieldReal, k == 1),
+                                  fields.add(numbered("mig", k, "gre"), kFieldInteger, k == 1)});
     }
-    REQUESTFIELD(table, 3 * nrho + 9, {"com", kFieldText, false});
+    fields.add("com", kFieldText, false);
+    if (status > 0) {
+        CATERR(kRoutine);
+        return;
+    }
+    INPUTFIELDS::request(table, fields);
     const float unit = static_cast<float>(BOUNDARY::concentrationFactor());
     bool warned = false;
     int32_t warnStatus = 0;
@@ -214,17 +232,18 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     READTABLE(
         table,
         [&](int32_t, int32_t& rs) {
-            const auto& q = DBASE::REQUEST;
+            using INPUTFIELDS::field;
             // The two wells of the link.
             int32_t numbers[2] = {0, 0};
-            for (int32_t side = 0; side < 2; ++side) {
-                const size_t base = static_cast<size_t>(4 * side);
+            for (size_t side = 0; side < 2; ++side) {
+                const auto& [nameSlot, lupeSlot, isSlot, jzSlot] = wellSlots[side];
                 int32_t k = 0;
-                if (!rowMagnifier(static_cast<int32_t>(base) + 2, k)) return warn(815);
+                if (!rowMagnifier(lupeSlot, k)) return warn(815);
                 const char code = BOUNDARY::codeOf(k);
-                const int32_t is = q[base + 3].intValue;
-                const int32_t jz = q[base + 4].intValue;
-                std::string name = BOUNDARY::wellName(BOUNDARY::stem(q[base + 1].textValue), code, is, jz);
+                const int32_t is = field(isSlot).intValue;
+                const int32_t jz = field(jzSlot).intValue;
+                std::string name =
+                    BOUNDARY::wellName(BOUNDARY::stem(field(nameSlot).textValue), code, is, jz);
                 if (is == 0 && jz == 0) name = BOUNDARY::headName(name);
                 numbers[side] = wellNumber(names, name);
             }
@@ -239,16 +258,16 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
             row[0] = static_cast<float>(from) + 0.5f;
             row[1] = static_cast<float>(to) + 0.5f;
             for (int32_t k = 1; k <= nrho; ++k) {
-                const size_t slot = static_cast<size_t>(3 * k + 6);
-                const float percent = static_cast<float>(q[slot].realValue);
+                const auto& [percentSlot, valueSlot, powerSlot] = componentSlots[static_cast<size_t>(k - 1)];
+                const float percent = static_cast<float>(field(percentSlot).realValue);
                 // A percentage above 100 leaves the factor at 0.
                 if (percent <= 100.0f) {
                     row[static_cast<size_t>(2 * k)] = 1.0f - percent / 100.0f;
                 } else {
                     warn(945);
                 }
-                const int32_t e = q[slot + 2].intValue;
-                const float v = static_cast<float>(q[slot + 1].realValue);
+                const int32_t e = field(powerSlot).intValue;
+                const float v = static_cast<float>(field(valueSlot).realValue);
                 row[static_cast<size_t>(2 * k + 1)] =
                     (e == 0 ? v : v * std::pow(10.0f, static_cast<float>(e))) * unit;
             }

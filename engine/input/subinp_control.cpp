@@ -51,7 +51,8 @@ using namespace TABLEFIELDS::CONTROLFIELD;
 using INPUTFIELDS::field;
 
 // Standard tables: a row "#" + code switched "r" names the table
-// prefix + code part + ".dbf".
+// prefix + code part + ".dbf". The time and value lists of "#print",
+// "#retten" and "#period" are tables of their own too.
 constexpr std::string_view kSpoolCodes[] = {
     "lupe",   "aussch", "isothe", "diffus", "disper", "lambda", "zeit",   "amaske", "gmaske",
     "imaske", "mmaske", "pmaske", "rmaske", "smaske", "isochr", "bilanz", "terrai", "gwfunc",
@@ -59,9 +60,10 @@ constexpr std::string_view kSpoolCodes[] = {
     "gruppe", "schlue", "brunne", "restlo", "gewaes", "pest-d", "pebe-d", "schutz", "stroml",
     "zone",   "kf-ide", "lk-ide", "gw-ide", "ne-ide", "s0-ide", "ra-ide", "di-ide", "re-ide",
     "rm-ide", "optimi", "stoeru", "teilmo", "monodk", "migrat", "phreeq", "vermo",  "gwfeig",
-    "dimens", "urspru", "gradie", "tsta",   "hextr",  "efl",    "lamc",   "gruflu",
+    "dimens", "urspru", "gradie", "tsta",   "hextr",  "efl",    "lamc",   "gruflu", "print",
+    "retten", "period",
 };
-static_assert(std::size(kSpoolCodes) == 62);
+static_assert(std::size(kSpoolCodes) == 65);
 
 // Parameter tables: a global table and one per magnifier. The longitudinal
 // dispersivity is listed under the keyword that the class table and the

@@ -283,8 +283,8 @@ bool rowMagnifier(int32_t slot, int32_t& k) {
     return bad == 0;
 }
 
-bool rowBox(const GridShape& g, std::array<int32_t, 6>& box) {
-    for (size_t s = 0; s < 6; ++s) box[s] = DBASE::REQUEST[s + 1].intValue;
+bool rowBox(const GridShape& g, const BoxSlots& slots, std::array<int32_t, 6>& box) {
+    for (size_t s = 0; s < box.size(); ++s) box[s] = DBASE::REQUEST[static_cast<size_t>(slots[s])].intValue;
     for (size_t s = 1; s < 6; s += 2)
         if (box[s] == 0) box[s] = box[s - 1];
     const int32_t size[3] = {g.m, g.n, g.l};

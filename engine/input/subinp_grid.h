@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "foundation/register/magnifiers.h"
+#include "foundation/tables/fieldlist.h"
 
 constexpr float kMissing = -1.0e38f;
 constexpr float kMissingLimit = -5.0e37f;
@@ -162,10 +163,26 @@ int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const
 // The magnifier number that the magnifier code of a request slot gives
 // (GEOLUPRD: 0 for the global grid); false for a text that is no code.
 bool rowMagnifier(int32_t slot, int32_t& k);
+// The fields of a row's box, the index ranges i1, i2, j1, j2, k1, k2 (each
+// upper bound optional), as a table's list holds them.
+inline constexpr std::array<TABLEFIELDS::Field, 6> kBoxFields{{{"i1", TABLEFIELDS::kInteger, true},
+                                                               {"i2", TABLEFIELDS::kInteger, false},
+                                                               {"j1", TABLEFIELDS::kInteger, true},
+                                                               {"j2", TABLEFIELDS::kInteger, false},
+                                                               {"k1", TABLEFIELDS::kInteger, true},
+                                                               {"k2", TABLEFIELDS::kInteger, false}}};
+// The request slots of a box's fields in a table's list, in that order.
+using BoxSlots = std::array<int32_t, 6>;
+template <size_t N>
+consteval BoxSlots boxSlots(const TABLEFIELDS::List<N>& list) {
+    BoxSlots slots{};
+    for (size_t s = 0; s < slots.size(); ++s) slots[s] = list.slot(kBoxFields[s].name);
+    return slots;
+}
 // The box of a row: the index ranges i1, i2, j1, j2, k1, k2 of the request
-// slots 1 to 6, an upper bound of 0 taken as its lower bound; true when the
+// slots given, an upper bound of 0 taken as its lower bound; true when the
 // box lies in the grid, each first index at most its last.
-bool rowBox(const GridShape& g, std::array<int32_t, 6>& box);
+bool rowBox(const GridShape& g, const BoxSlots& slots, std::array<int32_t, 6>& box);
 
 // Row time of the time-dependent tables in seconds from the reference date:
 // the date of the request slot under the calendar time unit (a blank date

@@ -26,15 +26,9 @@
 
 namespace {
 
-// The fields of a table of index ranges: the box (slots 1 to 6, as rowBox
-// reads them), the value with its power of ten, com; a table without "w"
-// names the value "wert" and its power "exp".
-constexpr auto kBoxFields = std::to_array<FieldRequest>({{"i1", kFieldInteger, true},
-                                                         {"i2", kFieldInteger, false},
-                                                         {"j1", kFieldInteger, true},
-                                                         {"j2", kFieldInteger, false},
-                                                         {"k1", kFieldInteger, true},
-                                                         {"k2", kFieldInteger, false}});
+// The fields of a table of index ranges: the box, the value with its power
+// of ten, com; a table without "w" names the value "wert" and its power
+// "exp".
 constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
 constexpr INPUTFIELDS::List kShortFields{TABLEFIELDS::join(
     TABLEFIELDS::join(kBoxFields, std::to_array<FieldRequest>({{"w", kFieldReal, true}, {"wexp", kFieldInteger, false}})),
@@ -43,8 +37,9 @@ constexpr INPUTFIELDS::List kLongFields{TABLEFIELDS::join(
     TABLEFIELDS::join(kBoxFields, std::to_array<FieldRequest>({{"wert", kFieldReal, true}, {"exp", kFieldInteger, false}})),
     kComField)};
 constexpr int32_t kValue = kShortFields.slot("w"), kPower = kShortFields.slot("wexp");
-static_assert(kLongFields.slot("wert") == kValue && kLongFields.slot("exp") == kPower);
-static_assert(kShortFields.slot("i1") == 1 && kShortFields.slot("k2") == 6);
+constexpr BoxSlots kBox = boxSlots(kShortFields);
+static_assert(kLongFields.slot("wert") == kValue && kLongFields.slot("exp") == kPower &&
+              boxSlots(kLongFields) == kBox);
 
 // The range of the values of an array where its quantity has one: the
 // retardation factor (1 + bulk density x distribution coefficient /
@@ -141,7 +136,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             if (status > 0) return;
             if (kind != RowKind::Use) continue;
             std::array<int32_t, 6> b{};
-            const bool valid = rowBox(g, b);
+            const bool valid = rowBox(g, kBox, b);
             float value = 0.0f;
             const bool representable =
                 scaledDouble(INPUTFIELDS::field(kValue).realValue, INPUTFIELDS::field(kPower).intValue, value);

@@ -198,16 +198,19 @@ bool contourFileStays(const std::string& file, int32_t& status) {
 // finite with the lowest below the highest and a step that gives at most
 // 10,000 levels between them. A 0 stands for a value not given.
 bool contourRowInRange(int32_t& status) {
+    // The fields as the table holds them, as the tool box's map series
+    // hands them to the check.
+    const auto value = [](int32_t slot) { return DBASE::REQUEST[static_cast<size_t>(slot)].realValue; };
     CONTOURJOB::Row row;
     row.layer = integer(kMapLayer);
     row.theme = integer(kMapTheme);
-    row.xMin = real(kXmin);
-    row.xMax = real(kXmax);
-    row.yMin = real(kYmin);
-    row.yMax = real(kYmax);
-    row.lowest = real(kHmin);
-    row.highest = real(kHmax);
-    row.step = real(kStep);
+    row.xMin = value(kXmin);
+    row.xMax = value(kXmax);
+    row.yMin = value(kYmin);
+    row.yMax = value(kYmax);
+    row.lowest = value(kHmin);
+    row.highest = value(kHmax);
+    row.step = value(kStep);
     CONTOURJOB::Fault fault;
     if (CONTOURJOB::rowInRange(row, MODEL_SPOOL.l, fault)) return true;
     REFUSEVALUE(fault.field, fault.value, fault.range, status);

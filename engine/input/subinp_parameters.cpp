@@ -27,6 +27,7 @@
 #include "migdata.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
@@ -107,41 +108,40 @@ double value(int32_t slot) {
     return value(DBASE::REQUEST, slot);
 }
 
-// Request slots of the standard table.
-enum Slot : int32_t {
-    kLupe = 1,
-    kIs,
-    kJz,
-    kMg,
-    kZu,
-    kM1,
-    kM2,
-    kM3,
-    kKf1,
-    kKe1,
-    kKf2,
-    kKe2,
-    kKf3,
-    kKe3,
-    kGwr,
-    kHan,
-    kBil1,
-    kBil2,
-    kBil3,
-    kIsot,
-    kR,
-    kGwl,
-    kBoden,
-    kIsoth,
-    kGel,
-    kNe,
-    kNs,
-    kS0,
-    kS0exp,
-    kNt,
-    kLambcn,
-    kCom
-};
+// The fields of the standard table. The head's field is the one the run
+// names (headField()) and the transport porosity nt is required where the
+// transport takes it: the reader requests both in their slots as the run
+// has them.
+constexpr INPUTFIELDS::List kStandardFields{std::to_array<FieldRequest>(
+    {{"lupe", kFieldText, true},       {"is", kFieldInteger, true},     {"jz", kFieldInteger, true},
+     {"mg", kFieldInteger, true},      {"zu", kFieldReal, true},        {"m1", kFieldReal, true},
+     {"m2", kFieldReal, false},        {"m3", kFieldReal, false},       {"kf1", kFieldReal, true},
+     {"ke1", kFieldInteger, false},    {"kf2", kFieldReal, false},      {"ke2", kFieldInteger, false},
+     {"kf3", kFieldReal, false},       {"ke3", kFieldInteger, false},   {"gwr", kFieldReal, false},
+     {"han", kFieldReal, true},        {"bil1", kFieldText, false},     {"bil2", kFieldText, false},
+     {"bil3", kFieldText, false},      {"isot", kFieldInteger, false},  {"r", kFieldText, false},
+     {"gwl", kFieldText, false},       {"boden", kFieldText, false},    {"isoth", kFieldInteger, false},
+     {"gel", kFieldReal, false},       {"ne", kFieldReal, false},       {"ns", kFieldReal, false},
+     {"s0", kFieldReal, false},        {"s0exp", kFieldInteger, false}, {"nt", kFieldReal, false},
+     {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}})};
+constexpr int32_t kLupe = kStandardFields.slot("lupe"), kIs = kStandardFields.slot("is"),
+                  kJz = kStandardFields.slot("jz"), kMg = kStandardFields.slot("mg"),
+                  kZu = kStandardFields.slot("zu"), kM1 = kStandardFields.slot("m1"),
+                  kM2 = kStandardFields.slot("m2"), kM3 = kStandardFields.slot("m3"),
+                  kGwr = kStandardFields.slot("gwr"), kHan = kStandardFields.slot("han"),
+                  kIsot = kStandardFields.slot("isot"), kR = kStandardFields.slot("r"),
+                  kGwl = kStandardFields.slot("gwl"), kBoden = kStandardFields.slot("boden"),
+                  kIsoth = kStandardFields.slot("isoth"), kGel = kStandardFields.slot("gel"),
+                  kNe = kStandardFields.slot("ne"), kNs = kStandardFields.slot("ns"),
+                  kS0 = kStandardFields.slot("s0"), kS0exp = kStandardFields.slot("s0exp"),
+                  kNt = kStandardFields.slot("nt"), kLambcn = kStandardFields.slot("lambcn"),
+                  kCom = kStandardFields.slot("com");
+// The conductivity with its power of ten and the balance class of each
+// sub-layer.
+constexpr std::array<int32_t, 3> kKf{kStandardFields.slot("kf1"), kStandardFields.slot("kf2"),
+                                     kStandardFields.slot("kf3")},
+    kKe{kStandardFields.slot("ke1"), kStandardFields.slot("ke2"), kStandardFields.slot("ke3")},
+    kBil{kStandardFields.slot("bil1"), kStandardFields.slot("bil2"), kStandardFields.slot("bil3")};
 
 // Arrays of the standard table, as views of the grid's named arrays.
 struct StandardArrays {
@@ -166,9 +166,9 @@ StandardRow standardRow(Fields f) {
     w.m2 = value(f, kM2);
     w.m3 = value(f, kM3);
     for (int32_t s = 0; s < 3; ++s) {
-        w.kf[s] = value(f, kKf1 + 2 * s);
-        w.ke[s] = integer(f, kKe1 + 2 * s);
-        w.bil[s] = text(f, kBil1 + s, 4);
+        w.kf[s] = value(f, kKf[s]);
+        w.ke[s] = integer(f, kKe[s]);
+        w.bil[s] = text(f, kBil[s], 4);
     }
     w.gwr = value(f, kGwr);
     w.han = value(f, kHan);
@@ -683,22 +683,9 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     InputTable t = tableOfEntry("readpara", entry);
     t.stream = true;
     const std::string head = headField();
-    REQUESTFIELDS(t, {{"lupe", kFieldText, true},       {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},      {"mg", kFieldInteger, true},
-                      {"zu", kFieldReal, true},         {"m1", kFieldReal, true},
-                      {"m2", kFieldReal, false},        {"m3", kFieldReal, false},
-                      {"kf1", kFieldReal, true},        {"ke1", kFieldInteger, false},
-                      {"kf2", kFieldReal, false},       {"ke2", kFieldInteger, false},
-                      {"kf3", kFieldReal, false},       {"ke3", kFieldInteger, false},
-                      {"gwr", kFieldReal, false},       {head, kFieldReal, true},
-                      {"bil1", kFieldText, false},      {"bil2", kFieldText, false},
-                      {"bil3", kFieldText, false},      {"isot", kFieldInteger, false},
-                      {"r", kFieldText, false},         {"gwl", kFieldText, false},
-                      {"boden", kFieldText, false},     {"isoth", kFieldInteger, false},
-                      {"gel", kFieldReal, false},       {"ne", kFieldReal, false},
-                      {"ns", kFieldReal, false},        {"s0", kFieldReal, false},
-                      {"s0exp", kFieldInteger, false},  {"nt", kFieldReal, MIGDATA::transportPorosity},
-                      {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kStandardFields);
+    REQUESTFIELD(t, kHan, {head, kFieldReal, true});
+    REQUESTFIELD(t, kNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
 
     StandardArrays a;
     SubLayer second;
@@ -774,45 +761,41 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
 
 namespace {
 
-// Request slots of the extended table of a pa00 model.
-enum ExtendedSlot : int32_t {
-    xLupe = 1,
-    xIs,
-    xJz,
-    xMg,
-    xZu,
-    xM1,
-    xKf1,
-    xKe1,
-    xStx,
-    xStxe,
-    xSty,
-    xStye,
-    xStz,
-    xStze,
-    xLeak,
-    xLeake,
-    xNe,
-    xNs,
-    xS0,
-    xS0e,
-    xGwr,
-    xHan,
-    xMig1an,
-    xMig1ean,
-    xBil1,
-    xBil2,
-    xBil3,
-    xIsot,
-    xIsoth,
-    xLnvf,
-    xGwl,
-    xBoden,
-    xGel,
-    xNt,
-    xLambcn,
-    xCom
-};
+// The fields of the extended table of a pa00 model, its head's field and
+// transport porosity requested as those of the standard table.
+constexpr INPUTFIELDS::List kExtendedFields{std::to_array<FieldRequest>(
+    {{"lupe", kFieldInteger, true},   {"is", kFieldInteger, true},      {"jz", kFieldInteger, true},
+     {"mg", kFieldInteger, true},     {"zu", kFieldReal, true},         {"m1", kFieldReal, true},
+     {"kf1", kFieldReal, true},       {"ke1", kFieldInteger, true},     {"stx", kFieldReal, true},
+     {"stxe", kFieldInteger, false},  {"sty", kFieldReal, true},        {"stye", kFieldInteger, false},
+     {"stz", kFieldReal, true},       {"stze", kFieldInteger, false},   {"leak", kFieldReal, true},
+     {"leake", kFieldInteger, false}, {"ne", kFieldReal, false},        {"ns", kFieldReal, false},
+     {"s0", kFieldReal, false},       {"s0e", kFieldInteger, false},    {"gwr", kFieldReal, false},
+     {"han", kFieldReal, true},       {"mig1an", kFieldReal, false},    {"mig1ean", kFieldInteger, false},
+     {"bil1", kFieldText, false},     {"bil2", kFieldText, false},      {"bil3", kFieldText, false},
+     {"isot", kFieldInteger, false},  {"isoth", kFieldInteger, false},  {"lnvf", kFieldText, false},
+     {"gwl", kFieldText, false},      {"boden", kFieldText, false},     {"gel", kFieldReal, false},
+     {"nt", kFieldReal, false},       {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}})};
+constexpr int32_t xLupe = kExtendedFields.slot("lupe"), xIs = kExtendedFields.slot("is"),
+                  xJz = kExtendedFields.slot("jz"), xMg = kExtendedFields.slot("mg"),
+                  xZu = kExtendedFields.slot("zu"), xM1 = kExtendedFields.slot("m1"),
+                  xKf1 = kExtendedFields.slot("kf1"), xKe1 = kExtendedFields.slot("ke1"),
+                  xLeak = kExtendedFields.slot("leak"), xLeake = kExtendedFields.slot("leake"),
+                  xNe = kExtendedFields.slot("ne"), xNs = kExtendedFields.slot("ns"),
+                  xS0 = kExtendedFields.slot("s0"), xS0e = kExtendedFields.slot("s0e"),
+                  xGwr = kExtendedFields.slot("gwr"), xHan = kExtendedFields.slot("han"),
+                  xMig1an = kExtendedFields.slot("mig1an"), xMig1ean = kExtendedFields.slot("mig1ean"),
+                  xIsot = kExtendedFields.slot("isot"), xIsoth = kExtendedFields.slot("isoth"),
+                  xLnvf = kExtendedFields.slot("lnvf"), xGwl = kExtendedFields.slot("gwl"),
+                  xBoden = kExtendedFields.slot("boden"), xGel = kExtendedFields.slot("gel"),
+                  xNt = kExtendedFields.slot("nt"), xLambcn = kExtendedFields.slot("lambcn"),
+                  xCom = kExtendedFields.slot("com");
+// The storage factors in x, y and z with their powers of ten, and the
+// balance classes of the sub-layers.
+constexpr std::array<int32_t, 3> xSt{kExtendedFields.slot("stx"), kExtendedFields.slot("sty"),
+                                     kExtendedFields.slot("stz")},
+    xSte{kExtendedFields.slot("stxe"), kExtendedFields.slot("stye"), kExtendedFields.slot("stze")},
+    xBil{kExtendedFields.slot("bil1"), kExtendedFields.slot("bil2"), kExtendedFields.slot("bil3")};
 
 // The start value of the first component, the one component of an
 // extended table.
@@ -861,24 +844,9 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     InputTable t = tableOfEntry("readparn", entry);
     t.stream = true;
     const std::string head = headField();
-    REQUESTFIELDS(t, {{"lupe", kFieldInteger, true},    {"is", kFieldInteger, true},
-                      {"jz", kFieldInteger, true},      {"mg", kFieldInteger, true},
-                      {"zu", kFieldReal, true},         {"m1", kFieldReal, true},
-                      {"kf1", kFieldReal, true},        {"ke1", kFieldInteger, true},
-                      {"stx", kFieldReal, true},        {"stxe", kFieldInteger, false},
-                      {"sty", kFieldReal, true},        {"stye", kFieldInteger, false},
-                      {"stz", kFieldReal, true},        {"stze", kFieldInteger, false},
-                      {"leak", kFieldReal, true},       {"leake", kFieldInteger, false},
-                      {"ne", kFieldReal, false},        {"ns", kFieldReal, false},
-                      {"s0", kFieldReal, false},        {"s0e", kFieldInteger, false},
-                      {"gwr", kFieldReal, false},       {head, kFieldReal, true},
-                      {"mig1an", kFieldReal, false},    {"mig1ean", kFieldInteger, false},
-                      {"bil1", kFieldText, false},      {"bil2", kFieldText, false},
-                      {"bil3", kFieldText, false},      {"isot", kFieldInteger, false},
-                      {"isoth", kFieldInteger, false},  {"lnvf", kFieldText, false},
-                      {"gwl", kFieldText, false},       {"boden", kFieldText, false},
-                      {"gel", kFieldReal, false},       {"nt", kFieldReal, MIGDATA::transportPorosity},
-                      {"lambcn", kFieldInteger, false}, {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kExtendedFields);
+    REQUESTFIELD(t, xHan, {head, kFieldReal, true});
+    REQUESTFIELD(t, xNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
 
     ExtendedArrays a;
     BalanceClasses classes;
@@ -929,7 +897,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         };
         const size_t b = 3 * c;
         for (size_t p = 0; p < 3; ++p) {
-            a.bin[b + p] = classes.classify(s(xBil1 + static_cast<int32_t>(p), 4), mark, st);
+            a.bin[b + p] = classes.classify(s(xBil[p], 4), mark, st);
             if (st > 0) return;
         }
         const double m1 = v(xM1);
@@ -949,8 +917,8 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st > 0) return;
         constexpr const char* kFactorNames[3] = {"STX", "STY", "STZ"};
         for (int32_t d = 0; d < 3; ++d) {
-            const double mantissa = v(xStx + 2 * d);
-            const int32_t power = e(xStxe + 2 * d);
+            const double mantissa = v(xSt[static_cast<size_t>(d)]);
+            const int32_t power = e(xSte[static_cast<size_t>(d)]);
             float& factor = a.st[d][c];
             if (power == 0) {
                 if (mantissa != 0.0) factor = static_cast<float>(mantissa);

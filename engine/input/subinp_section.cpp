@@ -9,18 +9,22 @@
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/model_section.h"
 #include "subinp.h"
+#include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
 
+namespace {
+
+// The fields of the section table: the box, com.
+constexpr INPUTFIELDS::List kSectionFields{
+    TABLEFIELDS::join(kBoxFields, std::to_array<FieldRequest>({{"com", kFieldText, false}}))};
+constexpr BoxSlots kBox = boxSlots(kSectionFields);
+
+}  // namespace
+
 void READAUSS(Folder, Folder, int32_t& entry, int32_t& status) {
     InputTable t = tableOfEntry("readauss", entry);
-    REQUESTFIELDS(t, {{"i1", kFieldInteger, true},
-                      {"i2", kFieldInteger, false},
-                      {"j1", kFieldInteger, true},
-                      {"j2", kFieldInteger, false},
-                      {"k1", kFieldInteger, true},
-                      {"k2", kFieldInteger, false},
-                      {"com", kFieldText, false}});
+    INPUTFIELDS::request(t, kSectionFields);
     const GridShape grid = gridShape(0);
     bool found = false;
     bool mark = false;
@@ -29,7 +33,7 @@ void READAUSS(Folder, Folder, int32_t& entry, int32_t& status) {
         t,
         [&](int32_t, int32_t& st) {
             std::array<int32_t, 6> box{};
-            if (!rowBox(grid, box)) {
+            if (!rowBox(grid, kBox, box)) {
                 INPWAR(51, std::span<const int32_t>(), 0, st);
                 mark = true;
                 return;

@@ -38,6 +38,20 @@ double entryDate() {
     return time;
 }
 
+// The latest time a run can reach, in seconds from the time origin (about
+// 100,000 years): the start, the end and the times of the lists lie within
+// it either way, so that every time of the run stays a finite real.
+constexpr double kLatestTime = 3.2e12;
+
+// The start or end of the current entry in seconds, times factor; false
+// after INPUT 3040 (in the time unit) for one beyond the latest time.
+bool runTime(double factor, double& time, int32_t& status) {
+    const double value = current().value;
+    if (!settingInRange(value, {-kLatestTime / factor, kLatestTime / factor}, status)) return false;
+    time = factor * value;
+    return true;
+}
+
 // A time of the current entry in the step unit (time steps, stop time).
 float stepTime(double value) {
     return static_cast<float>(timeStepFactor(MODEL_TIME.timeUnit) * value);
@@ -83,7 +97,8 @@ void begin(int32_t& status) {
         TIME_ORIGIN = MODEL_REFERENCE_DATE;
         return;
     }
-    const double start = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    double start = 0.0;
+    if (!runTime(timeUnitFactor(MODEL_TIME.timeUnit), start, status)) return;
     MODEL_TIME.startTime = start;
     MODEL_TIME.startTimeCopy = static_cast<float>(start);
     TIME_ORIGIN = start;
@@ -97,7 +112,8 @@ void end(int32_t& status) {
         WALK.endDate = true;
         return;
     }
-    MODEL_TIME.runLength = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    double end = 0.0;
+    if (runTime(timeUnitFactor(MODEL_TIME.timeUnit), end, status)) MODEL_TIME.runLength = end;
 }
 
 void stopTime(int32_t&) {
@@ -181,6 +197,18 @@ void periods(int32_t& status) {
     if (readerFailed(status)) return;
     count = std::clamp(count, 0, static_cast<int32_t>(list.size()));
     while (count > 0 && list[static_cast<size_t>(count - 1)] == 0.0f) --count;
+    // The factors divide the year into equal parts: fewer than two (a row
+    // that gives its one value itself) would leave the recharge as it is.
+    if (count < 2) {
+        CatValues values;
+        values.a(FIXEDTEXT::trimRight(current().keyword), 7).i(count);
+        INPWAR(3066, values, status);
+        if (status <= 0) {
+            status = 0;
+            WALK.warning = true;
+        }
+        return;
+    }
     MODEL_TIME.periods.assign(list.begin(), list.begin() + count);
 }
 
@@ -254,10 +282,9 @@ namespace {
 // run hold those of its first part.
 bool timesInOrder(std::span<const float> times, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
-    constexpr double kLatest = 3.2e12;
-    double earliest = -kLatest;
+    double earliest = -kLatestTime;
     for (const float t : times) {
-        if (!settingInRange(t / unit, {earliest / unit, kLatest / unit}, status)) return false;
+        if (!settingInRange(t / unit, {earliest / unit, kLatestTime / unit}, status)) return false;
         earliest = t;
     }
     return true;

@@ -95,23 +95,30 @@ bool verificationProject() {
     return code.compare(0, 6, "verify") == 0;
 }
 
+// The fields of the dispersion table: the longitudinal dispersivity, the
+// factors of the vertical longitudinal and of the transverse dispersivity,
+// com; a row's values in the order of the first three.
+constexpr INPUTFIELDS::List kDispersionFields{std::to_array<FieldRequest>({{"dlong", kFieldReal, true},
+                                                                           {"flongv", kFieldReal, false},
+                                                                           {"ftrans", kFieldReal, true},
+                                                                           {"com", kFieldText, false}})};
+constexpr int32_t kFlongv = kDispersionFields.slot("flongv"), kFtrans = kDispersionFields.slot("ftrans");
+constexpr std::array<int32_t, 3> kDispersionValues{kDispersionFields.slot("dlong"), kFlongv, kFtrans};
+
 }  // namespace
 
 void READDISP(Folder data, Folder, int32_t& entry, std::span<float> values, int32_t& status) {
     status = 0;
     InputTable table = tableOfEntry("readdisp", entry);
-    REQUESTFIELDS(table, {{"dlong", kFieldReal, true},
-                          {"flongv", kFieldReal, false},
-                          {"ftrans", kFieldReal, true},
-                          {"com", kFieldText, false}});
+    INPUTFIELDS::request(table, kDispersionFields);
     TABLEOPEN(table, status);
     if (status > 0) return;
     // A table without a field ftransh gives the factors the other way round:
-    // slot 2 reads ftrans and slot 3 flongv; the required flags stay with
-    // their slots.
+    // the slot of flongv reads ftrans and that of ftrans flongv; the required
+    // flags stay with their slots.
     if (DBASE::DBFIELDL("ftransh") == 0) {
-        REQUESTFIELD(table, 2, {"ftrans", kFieldReal, false});
-        REQUESTFIELD(table, 3, {"flongv", kFieldReal, true});
+        REQUESTFIELD(table, kFlongv, {"ftrans", kFieldReal, false});
+        REQUESTFIELD(table, kFtrans, {"flongv", kFieldReal, true});
     }
     bool faulty = false;
     for (int32_t i = 1; i <= table.records; ++i) {
@@ -119,7 +126,8 @@ void READDISP(Folder data, Folder, int32_t& entry, std::span<float> values, int3
         if (status > 0) return;
         if (kind != RowKind::Use) continue;
         std::array<float, 3> row{};
-        for (size_t k = 0; k < row.size(); ++k) row[k] = static_cast<float>(DBASE::REQUEST[k + 1].realValue);
+        for (size_t k = 0; k < row.size(); ++k)
+            row[k] = static_cast<float>(INPUTFIELDS::field(kDispersionValues[k]).realValue);
         // A negative dispersivity or factor would turn dispersion into its
         // opposite: the row is refused.
         if (negativeDispersivity(row)) {

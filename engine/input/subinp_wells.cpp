@@ -48,17 +48,84 @@ using MESSSTELLEN::T_MESSORT;
 // Ignored wells beyond this count are still ignored, after INPUT 6790.
 constexpr int32_t kDummyWarningLimit = 20000;
 
-// Request slots of the well table's fields, by layout.
+enum class WellLayout { Legacy, FreeField, AquiferFilter };
+
+// The well table's fields by layout: the older one with the internal name
+// in namkop, and the named ones with an external and an internal name,
+// whose five descriptive texts are the aquifer's and the filter's levels
+// and the stock level, or five free fields.
+constexpr auto kGroupFields = std::to_array<FieldRequest>({{"gruppe1", kFieldText, false},
+                                                           {"gruppe2", kFieldText, false},
+                                                           {"gruppe3", kFieldText, false},
+                                                           {"com", kFieldText, false}});
+constexpr std::array<std::string_view, 5> kLevelTexts{"gwluk", "gwlok", "fiuk", "fiok", "gwstock"};
+constexpr std::array<std::string_view, 5> kFreeTexts{"feld1", "feld2", "feld3", "feld4", "text"};
+constexpr INPUTFIELDS::List kLegacyFields{
+    TABLEFIELDS::join(std::to_array<FieldRequest>({{"name", kFieldText, true},
+                                                   {"x", kFieldReal, true},
+                                                   {"y", kFieldReal, true},
+                                                   {"mg", kFieldInteger, true},
+                                                   {"namkop", kFieldText, true},
+                                                   {"gwluk", kFieldText, false},
+                                                   {"gwlok", kFieldText, false},
+                                                   {"fiuk", kFieldText, false},
+                                                   {"fiok", kFieldText, false},
+                                                   {"gwstock", kFieldText, false},
+                                                   {"lupe", kFieldText, true},
+                                                   {"is", kFieldInteger, false},
+                                                   {"jz", kFieldInteger, false},
+                                                   {"isoth", kFieldInteger, false},
+                                                   {"weight", kFieldInteger, false}}),
+                      kGroupFields)};
+consteval std::array<FieldRequest, 19> namedFields(const std::array<std::string_view, 5>& texts) {
+    return TABLEFIELDS::join(std::to_array<FieldRequest>({{"name_ext", kFieldText, true},
+                                                          {"name_int", kFieldText, true},
+                                                          {"x", kFieldReal, true},
+                                                          {"y", kFieldReal, true},
+                                                          {"lupe", kFieldText, true},
+                                                          {"is", kFieldInteger, false},
+                                                          {"jz", kFieldInteger, false},
+                                                          {"mg", kFieldInteger, true},
+                                                          {"isoth", kFieldInteger, false},
+                                                          {texts[0], kFieldText, false},
+                                                          {texts[1], kFieldText, false},
+                                                          {texts[2], kFieldText, false},
+                                                          {texts[3], kFieldText, false},
+                                                          {texts[4], kFieldText, false},
+                                                          {"weight", kFieldInteger, false}}),
+                             kGroupFields);
+}
+constexpr INPUTFIELDS::List kFreeFields{namedFields(kFreeTexts)};
+constexpr INPUTFIELDS::List kAquiferFields{namedFields(kLevelTexts)};
+
+// The request slots of the well table's fields.
 struct WellSlots {
     int32_t name, namkop, x, y, lupe, mg, isoth, weight;
     std::array<int32_t, 5> text;  // the five descriptive texts
     std::array<int32_t, 3> group;
     int32_t is, jz;
 };
-constexpr WellSlots kLegacySlots{1, 5, 2, 3, 11, 4, 14, 15, {6, 7, 8, 9, 10}, {16, 17, 18}, 12, 13};
-constexpr WellSlots kNamedSlots{1, 2, 3, 4, 5, 8, 9, 15, {10, 11, 12, 13, 14}, {16, 17, 18}, 6, 7};
-
-enum class WellLayout { Legacy, FreeField, AquiferFilter };
+// The slots of a layout's list: name and internal name by the names it
+// gives them, its five texts.
+template <size_t N>
+consteval WellSlots wellSlots(const INPUTFIELDS::List<N>& l, std::string_view name, std::string_view internal,
+                              const std::array<std::string_view, 5>& texts) {
+    return {l.slot(name),
+            l.slot(internal),
+            l.slot("x"),
+            l.slot("y"),
+            l.slot("lupe"),
+            l.slot("mg"),
+            l.slot("isoth"),
+            l.slot("weight"),
+            {l.slot(texts[0]), l.slot(texts[1]), l.slot(texts[2]), l.slot(texts[3]), l.slot(texts[4])},
+            {l.slot("gruppe1"), l.slot("gruppe2"), l.slot("gruppe3")},
+            l.slot("is"),
+            l.slot("jz")};
+}
+constexpr WellSlots kLegacySlots = wellSlots(kLegacyFields, "name", "namkop", kLevelTexts);
+constexpr WellSlots kFreeSlots = wellSlots(kFreeFields, "name_ext", "name_int", kFreeTexts);
+constexpr WellSlots kAquiferSlots = wellSlots(kAquiferFields, "name_ext", "name_int", kLevelTexts);
 
 // The layout by the fields of the open table.
 WellLayout wellLayout() {
@@ -70,48 +137,15 @@ WellLayout wellLayout() {
 }
 
 void requestWellFields(InputTable& t, WellLayout layout) {
-    if (layout == WellLayout::Legacy) {
-        REQUESTFIELDS(t, {{"name", kFieldText, true},
-                          {"x", kFieldReal, true},
-                          {"y", kFieldReal, true},
-                          {"mg", kFieldInteger, true},
-                          {"namkop", kFieldText, true},
-                          {"gwluk", kFieldText, false},
-                          {"gwlok", kFieldText, false},
-                          {"fiuk", kFieldText, false},
-                          {"fiok", kFieldText, false},
-                          {"gwstock", kFieldText, false},
-                          {"lupe", kFieldText, true},
-                          {"is", kFieldInteger, false},
-                          {"jz", kFieldInteger, false},
-                          {"isoth", kFieldInteger, false},
-                          {"weight", kFieldInteger, false},
-                          {"gruppe1", kFieldText, false},
-                          {"gruppe2", kFieldText, false},
-                          {"gruppe3", kFieldText, false},
-                          {"com", kFieldText, false}});
-        return;
-    }
-    const bool free = layout == WellLayout::FreeField;
-    REQUESTFIELDS(t, {{"name_ext", kFieldText, true},
-                      {"name_int", kFieldText, true},
-                      {"x", kFieldReal, true},
-                      {"y", kFieldReal, true},
-                      {"lupe", kFieldText, true},
-                      {"is", kFieldInteger, false},
-                      {"jz", kFieldInteger, false},
-                      {"mg", kFieldInteger, true},
-                      {"isoth", kFieldInteger, false},
-                      {free ? "feld1" : "gwluk", kFieldText, false},
-                      {free ? "feld2" : "gwlok", kFieldText, false},
-                      {free ? "feld3" : "fiuk", kFieldText, false},
-                      {free ? "feld4" : "fiok", kFieldText, false},
-                      {free ? "text" : "gwstock", kFieldText, false},
-                      {"weight", kFieldInteger, false},
-                      {"gruppe1", kFieldText, false},
-                      {"gruppe2", kFieldText, false},
-                      {"gruppe3", kFieldText, false},
-                      {"com", kFieldText, false}});
+    if (layout == WellLayout::Legacy)
+        INPUTFIELDS::request(t, kLegacyFields);
+    else
+        INPUTFIELDS::request(t, layout == WellLayout::FreeField ? kFreeFields : kAquiferFields);
+}
+
+const WellSlots& slotsOf(WellLayout layout) {
+    if (layout == WellLayout::Legacy) return kLegacySlots;
+    return layout == WellLayout::FreeField ? kFreeSlots : kAquiferSlots;
 }
 
 const std::string& text(int32_t slot) {
@@ -300,10 +334,7 @@ void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
                 wells.texts.reserve(static_cast<size_t>(t.records));
             });
         },
-        [&](int32_t i, int32_t& s) {
-            takeWell(t, i, layout == WellLayout::Legacy ? kLegacySlots : kNamedSlots, wells, s);
-        },
-        status);
+        [&](int32_t i, int32_t& s) { takeWell(t, i, slotsOf(layout), wells, s); }, status);
     if (status > 0) return;
     publishWells(wells, layout, status);
     if (status > 0) {

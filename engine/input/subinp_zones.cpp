@@ -194,21 +194,22 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
         e[2] = rowNumber;
         e[3] = layer;
         for (int32_t kind = 1; kind <= kZoneKinds; ++kind) {
-            const size_t slot = static_cast<size_t>(kind - 1);
-            const std::string name = FIXEDTEXT::fit(r[kZoneNameSlots[static_cast<size_t>(kind - 1)]].textValue, kZoneNameLength);
+            const size_t kindAt = static_cast<size_t>(kind - 1);
+            const std::string name = FIXEDTEXT::fit(r[kZoneNameSlots[kindAt]].textValue, kZoneNameLength);
             if (FIXEDTEXT::isBlank(name)) continue;
-            auto [at, added] = numbers[slot].try_emplace(name, static_cast<int32_t>(names[slot].size()) + 1);
+            auto [at, added] =
+                numbers[kindAt].try_emplace(name, static_cast<int32_t>(names[kindAt].size()) + 1);
             if (added) {
                 // Zone numbers must stay unique: a kind of more names ends
                 // the input instead of numbering from 1 again.
                 if (at->second > kZoneNameLimit) {
                     CatValues values;
-                    values.a(kZoneKindTexts[slot], 4);
+                    values.a(kZoneKindTexts[kindAt], 4);
                     INPWAR(686, values, s);
                     if (s <= 0) s = 4;
                     return;
                 }
-                names[slot].push_back(name);
+                names[kindAt].push_back(name);
             }
             e[static_cast<size_t>(3 + kind)] = at->second;
             if (kind == 6 || kind == 9) {
@@ -348,13 +349,14 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
         if (status <= 0) status = -1;
         return;
     }
-    const size_t slot = static_cast<size_t>(kind - 1);
-    const int32_t zones = ZONES.count[slot];
+    const size_t kindAt = static_cast<size_t>(kind - 1);
+    const int32_t zones = ZONES.count[kindAt];
     const size_t largest = static_cast<size_t>(std::max(ZONES.largest, 1));
     std::vector<float> factor(largest, 1.0f);
     std::vector<float> lower(largest, 1.0f);
     std::vector<float> upper(largest, 1.0f);
-    IDENTIFICATION.factorTable[slot] = true;
+    std::vector<bool> given(largest, false);
+    IDENTIFICATION.factorTable[kindAt] = true;
     bool warning = false;
 
     InputTable t = tableOfEntry("readidf", entry);
@@ -391,15 +393,29 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 factor[static_cast<size_t>(z - 1)] = f;
                 lower[static_cast<size_t>(z - 1)] = fmin;
                 upper[static_cast<size_t>(z - 1)] = fmax;
+                given[static_cast<size_t>(z - 1)] = true;
                 return;
             }
             CatValues values;
-            values.a(kIdentificationTexts[slot], 4).a(name.substr(0, 4), 4);
+            values.a(kIdentificationTexts[kindAt], 4).a(name.substr(0, 4), 4);
             INPWAR(952, values, s);
         },
         status);
     if (status > 0) return;
     if (t.rejected > 0) warning = true;
+    // A zone of the kind without its row would enter the identification
+    // with the factor 1 fixed, unseen: INPUT 953 for each, with the entry of
+    // the control data set as the record.
+    DBASE::CURRENT_RECORD = FIXEDTEXT::fit(SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 0, kSpoolSlots))].record,
+                                           DBASE::kMaxRecordLength);
+    for (int32_t z = 1; z <= zones; ++z) {
+        if (given[static_cast<size_t>(z - 1)]) continue;
+        CatValues values;
+        values.a(kIdentificationTexts[kindAt], 4).a(ZONES.name(z, kind).substr(0, 4), 4);
+        INPWAR(953, values, status);
+        if (status > 0) return CATERR("readidf");
+        warning = true;
+    }
 
     // Factors and bounds of the kind's zones.
     const int32_t fakto = MEMNR(ARR::geofakto);

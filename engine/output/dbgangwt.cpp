@@ -31,6 +31,7 @@
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_time.h"
 #include "output_internal.h"
+#include "outrmas_writer.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/register/subdivided_cells.h"
@@ -177,11 +178,35 @@ class Table {
         }
         return true;
     }
+    // Each write false when the field does not take the value (or the
+    // write fails); the first such value is kept for its message.
     bool text(int r, Column c, const std::string& v) {
-        return DBFWriteStringAttribute(writer_.table(), r, c, v.c_str()) != 0;
+        return DBFWriteStringAttribute(writer_.table(), r, c, v.c_str()) != 0 || refuse(r, c, v);
     }
-    bool real(int r, Column c, double v) { return DBFWriteDoubleAttribute(writer_.table(), r, c, v) != 0; }
-    bool integer(int r, Column c, int32_t v) { return DBFWriteIntegerAttribute(writer_.table(), r, c, v) != 0; }
+    bool real(int r, Column c, double v) {
+        return DBFWriteDoubleAttribute(writer_.table(), r, c, v) != 0 || refuse(r, c, OUTRMASWORK::realText(v));
+    }
+    bool integer(int r, Column c, int32_t v) {
+        return DBFWriteIntegerAttribute(writer_.table(), r, c, v) != 0 || refuse(r, c, std::to_string(v));
+    }
+    // Notes a value of record r that column c does not take; false.
+    bool refuse(int r, Column c, std::string value) {
+        if (refusedRow_ < 0) {
+            refusedRow_ = r;
+            refusedColumn_ = c;
+            refusedValue_ = std::move(value);
+        }
+        return false;
+    }
+    // OUTPUT 37 with the first value that a field did not take; false when
+    // none was refused.
+    bool valueDoesNotFit(int32_t& status) const {
+        if (refusedRow_ < 0) return false;
+        const Field& f = fields_[static_cast<size_t>(refusedColumn_)];
+        OUTPUTWORK::valueDoesNotFit(path_, f.name, refusedRow_ + 1, refusedValue_, f.width,
+                                    f.type == FTDouble ? f.decimals : 0, status);
+        return true;
+    }
     // Closes the table, checks it and moves it into place; false with the
     // reason when a step fails.
     bool publish(std::string& reason) { return writer_.finish(reason); }
@@ -190,6 +215,9 @@ class Table {
     std::string path_;
     std::array<Field, kColumns> fields_;
     SHAPESET::Writer writer_;
+    int refusedRow_ = -1;
+    Column refusedColumn_ = kNameExt;
+    std::string refusedValue_;
 };
 
 // The elements of a character array, each of its element length.
@@ -263,10 +291,12 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             OUTPUTWORK::cannotWrite(path, said, status);
             return fail();
         }
-        CatValues v;
-        v.a(path, 64);
-        CATMESS("OUTPUT", 20, v, status);
-        if (status == 0) status = 4;
+        if (!table.valueDoesNotFit(status)) {
+            CatValues v;
+            v.a(path, 64);
+            CATMESS("OUTPUT", 20, v, status);
+            if (status == 0) status = 4;
+        }
         fail();
     };
 
@@ -321,7 +351,8 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
                 ok = ok && table.integer(r, kTime, std::atoi((date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2)).c_str()));
             } else {
                 const double units = std::round(t / timeFactor(MODEL_TIME.timeUnit));
-                ok = ok && std::fabs(units) < 1.0e9 && table.integer(r, kTime, static_cast<int32_t>(units));
+                ok = ok && (std::fabs(units) < 1.0e9 ? table.integer(r, kTime, static_cast<int32_t>(units))
+                                                     : table.refuse(r, kTime, OUTRMASWORK::realText(units)));
             }
             // Fields 9 to 23; a value that is missing leaves its field blank.
             if (std::fabs(h) < kWritten) ok = ok && table.real(r, kHb, h);

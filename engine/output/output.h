@@ -141,9 +141,8 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 
 // ---------------------------------------------------------------------------
 // Turn-taking with the tool box on the hydrograph files. The marker folder
-// is the folder "gangline" of the project's home: the engine's working
-// folder cut after "talveron" when it lies in the installation folder, a
-// separator, the project code and "gangline". The tool box holds
+// is the folder "gangline" of the project's output folder
+// (GANGTURN::markerFolder). The tool box holds
 // "talveron.inf" (first line "talveron") while it reads the files; the
 // engine holds "veldra.inf" (first line "veldra") while it writes them,
 // made complete as "veldra.ini" and renamed.

@@ -40,6 +40,30 @@ void cannotWrite(std::string_view path, std::string_view reason, int32_t& status
     if (status == 0) status = 4;
 }
 
+void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row, std::string_view value,
+                     int32_t width, int32_t decimals, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(path);
+    // A number in seven digits, a text as far as the message holds it.
+    std::string shown = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(value));
+    char* end = nullptr;
+    const double number = std::strtod(shown.c_str(), &end);
+    if (!shown.empty() && end != nullptr && *end == '\0') {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6E", number);
+        shown = text;
+    }
+    CatValues v;
+    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
+        .a(FIXEDTEXT::trimRight(field), 10)
+        .i(row)
+        .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16)
+        .i(width)
+        .i(decimals);
+    status = 0;
+    CATMESS("OUTPUT", 37, v, status);
+    if (status == 0) status = 4;
+}
+
 namespace {
 
 // The output time's folder and the files put in it so far.

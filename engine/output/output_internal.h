@@ -27,6 +27,14 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 // the reason; status positive.
 void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
 
+// OUTPUT 37: a value that the field of a result table cannot hold (a number
+// wider than the field, a text longer than it), which fails the table:
+// the table (its last 64 characters), the field, the record (1-based), the
+// value as the table was given it, and the field's width and decimals;
+// status positive. The table is not put in place.
+void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row, std::string_view value,
+                     int32_t width, int32_t decimals, int32_t& status);
+
 // The result files put in place at the output time under way (their
 // paths), and the folder of the output time they go in: when a result of
 // the output time cannot be written, the files in that folder that this

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -161,6 +162,7 @@ void Columns::report(size_t k, const std::string& value) {
     }
     if (reported_[k]) return;
     reported_[k] = true;
+    if (!first_) first_ = Overflow{row_, k, value};
     fieldMessage(d_[k].name, row_ + 1, value);
 }
 
@@ -168,6 +170,7 @@ void Columns::report(const std::vector<Overflow>& overflows) {
     for (const Overflow& o : overflows) {
         if (o.k >= reported_.size() || reported_[o.k]) continue;
         reported_[o.k] = true;
+        if (!first_) first_ = o;
         fieldMessage(d_[o.k].name, o.row + 1, o.value);
     }
 }
@@ -629,6 +632,12 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         errno = 0;
         recordsWritten_ = noteFailure(records_->finish());
     }
+    std::optional<Columns::Overflow> overflow;
+    Definition overflowed;
+    if (columns_ && columns_->firstOverflow()) {
+        overflow = columns_->firstOverflow();
+        overflowed = columns_->definition(overflow->k);
+    }
     columns_.reset();
     records_.reset();
     errno = 0;
@@ -653,6 +662,11 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         }
     }
     if (!recordsWritten_ || !shapesWritten_) return failed(status);
+    // A field of stars or a cut text is no result: the table stays out.
+    if (overflow)
+        return OUTPUTWORK::valueDoesNotFit(table_, overflowed.name, overflow->row + 1, overflow->value,
+                                           overflowed.width, overflowed.type == FTDouble ? overflowed.decimals : 0,
+                                           status);
     // The table, its shapes and its projection file go in place as one set.
     SAFEFILE::FileSet set;
     bool placed = true;

@@ -58,10 +58,10 @@ std::string realText(double value);
 
 // The record under way of one table, written column by column by the
 // definition's position. A number that does not fit its column fills it
-// with stars (read as missing) and is reported once per column of the
-// table, with the first record and value that did not fit; a text longer
-// than its column is cut and reported the same way. A column left alone
-// stays blank (empty).
+// with stars and is reported once per column of the table, with the first
+// record and value that did not fit; a text longer than its column is cut
+// and reported the same way. The first of them in record order fails the
+// table (ResultFile::finish). A column left alone stays blank (empty).
 class Columns {
   public:
     // A value that did not fit, kept for its report (row 0-based).
@@ -91,6 +91,10 @@ class Columns {
     // Reports what another record builder collected, as if these columns
     // had met the values themselves (each column once).
     void report(const std::vector<Overflow>& overflows);
+    // The first value reported, in record order (none while every value
+    // fitted), and the definition of its column.
+    const std::optional<Overflow>& firstOverflow() const { return first_; }
+    const Definition& definition(size_t k) const { return d_[k]; }
     void real(size_t k, double value);
     void integer(size_t k, int32_t value);
     void text(size_t k, std::string_view value);
@@ -145,6 +149,7 @@ class Columns {
     std::vector<int32_t> offset_, width_;  // by definition; width 0: no column
     std::vector<bool> reported_;
     std::vector<Overflow>* collected_ = nullptr;
+    std::optional<Overflow> first_;
     std::vector<Last> last_;
     bool repeat_ = false;
     int32_t row_ = 0;
@@ -221,8 +226,9 @@ class ResultFile {
     // file when a projection is chosen, and shows OUTPUT 50 with
     // completion. A write that failed, or a header that does not hold what
     // was written, shows OUTPUT 35 with the table and the reason instead
-    // and leaves status positive; the files before stay. The caller adds
-    // itself to the traceback after a failure.
+    // and leaves status positive; a value that a field could not hold shows
+    // OUTPUT 37 with the first of them and leaves status positive; the files
+    // before stay. The caller adds itself to the traceback after a failure.
     void finish(std::string_view completion, int32_t& status);
 
   private:

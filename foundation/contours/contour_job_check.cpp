@@ -24,9 +24,9 @@ bool rowInRange(const Row& row, int32_t layers, Fault& fault) {
     for (const auto& [field, value] :
          {std::pair{"xmin", row.xMin}, {"xmax", row.xMax}, {"ymin", row.yMin}, {"ymax", row.yMax}})
         if (!within(field, value, kCoordinateRange, fault)) return false;
-    if (row.xMin != 0.0 && row.xMax != 0.0 && !within("xmax", row.xMax, {std::nextafter(row.xMin, 2e9), 1.0e9}, fault))
+    if (row.xMin != 0.0 && row.xMax != 0.0 && !within("xmax", row.xMax, {row.xMin + kLeastWindow, 1.0e9}, fault))
         return false;
-    if (row.yMin != 0.0 && row.yMax != 0.0 && !within("ymax", row.yMax, {std::nextafter(row.yMin, 2e9), 1.0e9}, fault))
+    if (row.yMin != 0.0 && row.yMax != 0.0 && !within("ymax", row.yMax, {row.yMin + kLeastWindow, 1.0e9}, fault))
         return false;
     for (const auto& [field, value] : {std::pair{"hmin", row.lowest}, {"hmax", row.highest}})
         if (!within(field, value, kFlowRange, fault)) return false;

@@ -32,11 +32,18 @@ struct Fault {
 // The most contour levels a row's step may give between its lowest and
 // highest level.
 inline constexpr double kMostLevels = 10000.0;
+// The least width and height of a window, m: the contour construction holds
+// the window in single precision, whose step is half a metre at the
+// coordinates of a national grid (a window of a centimetre there has no
+// width at all), and no cell of a model is narrower.
+inline constexpr double kLeastWindow = 1.0;
 
 // True when every field of the row lies in its range: the layer one of the
 // model's layers (layers; 0 when they are not known: up to 999), a theme
 // map (layer 0) of a theme from 1 on, the theme not negative, a window
-// inside what a grid can be with its minimum below its maximum, the levels
+// inside what a grid can be with its maximum at least kLeastWindow above
+// its minimum (the fields as the table holds them, in double precision, in
+// both programs), the levels
 // finite and within the range of heads and flows with the lowest not above
 // the highest, and a step from 1e-9 on that gives at most kMostLevels
 // levels between them. Otherwise false with the first field that is not.

@@ -17,21 +17,18 @@
 
 namespace GANGTURN {
 
-std::string markerFolder(std::string_view workingFolder, std::string_view projectCode, char separator) {
-    std::string home = FIXEDTEXT::trimRight(workingFolder);
-    const size_t found = FIXEDTEXT::lowerCopy(home).find("talveron");
-    if (found != std::string::npos) {
-        home.resize(found + 8);
-    } else {
-        while (!home.empty() && home.back() == separator) home.pop_back();
-    }
-    return home + separator + FIXEDTEXT::trimRight(projectCode) + separator + "gangline" + separator;
+std::string markerFolder(std::string_view outputFolder, char separator) {
+    std::string folder = FIXEDTEXT::trimRight(outputFolder);
+    if (folder.empty()) folder = ".";
+    while (folder.size() > 1 && folder.back() == separator) folder.pop_back();
+    if (folder.back() != separator) folder += separator;
+    return folder + "gangline" + separator;
 }
 
 std::string markerFolder() {
-    std::string home;
-    GIBCWD(home);
-    return markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
+    std::string output;
+    if (!LOGICALNAMEGIVEN("geoout", output) || FIXEDTEXT::isBlank(output)) GIBCWD(output);
+    return markerFolder(output, INSTALL.pathSeparator);
 }
 
 namespace {

@@ -33,12 +33,15 @@
 namespace GANGTURN {
 
 // The marker folder of a project, where both programs take their turns and
-// the engine's graph files lie: the working folder, cut after the first
-// "talveron" in it (found in any case, the path keeping its own), else
-// without a trailing separator; then the separator, the project code
-// without trailing blanks, "gangline" and a closing separator.
-std::string markerFolder(std::string_view workingFolder, std::string_view projectCode, char separator);
-// The same for the program's working folder and the project's code.
+// the engine's graph files and its hydrograph text table lie: the folder
+// "gangline" of the project's output folder (the value of "geoout" in its
+// catalogue, whose graphs the tool box keeps there too), closed by the
+// separator. A variant or a copy of a project has it in its own folders,
+// whatever the folders beside it are named; a blank output folder is the
+// working folder.
+std::string markerFolder(std::string_view outputFolder, char separator);
+// The same for the output folder of the project whose catalogue the
+// program reads (the working folder when the catalogue gives none).
 std::string markerFolder();
 
 // One side of the turn-taking: the stem of its marker file and the first

@@ -224,6 +224,54 @@ int32_t DBPOSITION(std::string_view name);
 int32_t DBCHAR(std::string_view text);
 
 // ---------------------------------------------------------------------------
+// Writing a field. The one way a value goes into a field of a record text,
+// of a table being written (DBOPENI, DBOPENL, DBOPENS) or of one read for an
+// update (DBREAD, DBREADL, DBUPDATL), in the form the layer gives each type
+// of field; the field is found by name (case-blind) in the field table of
+// the table opened last, and the record text is blank-padded up to the
+// field when it is shorter:
+//  - a character field (C, and D and L alike) takes a text from its first
+//    character on, blank-padded, its leading blanks kept and its trailing
+//    ones not counted; an integer as its digits and a real as its shortest
+//    text, both from the first character on ("0 " in a field of two);
+//  - a numeric field (N, F) takes a number right-justified in its width
+//    with the field's decimals, rounded to them ("%*.*f"; an integer with
+//    decimals gets its zeros), a negative one with its sign; a text (a
+//    number its caller carries as text, such as a field of another table,
+//    with the digits it has) right-justified as it stands, a blank one as
+//    blanks.
+// flag: kPutWritten, or kPutNoField when the table has no field of the
+// name, kPutTooWide when the value does not fit the field (also a real that
+// is not finite); in both the record text stays as it was. The layer shows
+// no message: the caller names table, field and record.
+//
+// A value for a field: a text, an integer or a real.
+struct FieldValue {
+    enum class Kind { Text, Integer, Real };
+    Kind kind = Kind::Text;
+    std::string_view text;
+    int64_t integer = 0;
+    double real = 0.0;
+    static FieldValue of(std::string_view t) { return {Kind::Text, t, 0, 0.0}; }
+    static FieldValue of(int64_t i) { return {Kind::Integer, {}, i, 0.0}; }
+    static FieldValue of(double r) { return {Kind::Real, {}, 0, r}; }
+};
+constexpr int32_t kPutWritten = 0;
+constexpr int32_t kPutNoField = -1;
+constexpr int32_t kPutTooWide = -2;
+void DBPUT(std::string& text, std::string_view name, std::string_view value, int32_t& flag);
+void DBPUT(std::string& text, std::string_view name, const char* value, int32_t& flag);
+void DBPUT(std::string& text, std::string_view name, int32_t value, int32_t& flag);
+void DBPUT(std::string& text, std::string_view name, int64_t value, int32_t& flag);
+void DBPUT(std::string& text, std::string_view name, double value, int32_t& flag);
+void DBPUT(std::string& text, std::string_view name, const FieldValue& value, int32_t& flag);
+// The same for a field given by its place in the text (1-based), its type
+// letter, width and decimals, for a writer that builds a record of a layout
+// the layer has not opened (a table converted byte by byte).
+void DBPUTAT(std::string& text, int32_t position, char type, int32_t width, int32_t decimals, const FieldValue& value,
+             int32_t& flag);
+
+// ---------------------------------------------------------------------------
 // Creating and writing.
 
 // One field of a table image: name (at most 10 characters), type letter

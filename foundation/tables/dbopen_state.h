@@ -257,6 +257,13 @@ void fieldDouble(const OpenTable& table, std::string_view text, std::string_view
 void fieldDate(const OpenTable& table, std::string_view text, std::string_view name, std::string& date,
                double& time, int32_t& flag);
 
+// --- writing a field (dbopen_put.cpp) ----------------------------------------
+
+// DBPUTAT, and DBPUT on the field table of the table given: the flag.
+int32_t putAt(std::string& text, int32_t position, char type, int32_t width, int32_t decimals,
+              const FieldValue& value);
+int32_t putField(const OpenTable& table, std::string& text, std::string_view name, const FieldValue& value);
+
 // --- the record plan (dbopen_plan.cpp) --------------------------------------
 
 // The plan of requests 1 to count from the field positions of the table

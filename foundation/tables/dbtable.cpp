@@ -108,6 +108,10 @@ void Table::date(std::string_view record, std::string_view name, std::string& da
     fieldDate(state_->table, record, name, date, time, flag);
 }
 
+void Table::put(std::string& record, std::string_view name, const FieldValue& value, int32_t& flag) const {
+    flag = putField(state_->table, record, name, value);
+}
+
 void Table::create(std::span<const unsigned char> image, int32_t n, std::string_view fileName,
                    int32_t widening, int32_t& status) {
     detail::create(*state_, image, n, fileName, widening, status);

@@ -67,7 +67,7 @@ class Table {
     bool record(int32_t record, std::string& text, char& flag);
 
     // Fields by name in this table's field table: DBFIELDL, DBPOSITION,
-    // DBASCI, DBINT, DBREA, DBREA8 and DBDATUM.
+    // DBASCI, DBINT, DBREA, DBREA8 and DBDATUM; and DBPUT.
     int32_t fieldWidth(std::string_view name) const;
     int32_t fieldPosition(std::string_view name) const;
     void text(std::string_view record, std::string_view name, std::string& value, int32_t& flag) const;
@@ -76,6 +76,8 @@ class Table {
     void real8(std::string_view record, std::string_view name, double& value, int32_t& flag) const;
     void date(std::string_view record, std::string_view name, std::string& date, double& time,
               int32_t& flag) const;
+    // DBPUT in this table's field table.
+    void put(std::string& record, std::string_view name, const FieldValue& value, int32_t& flag) const;
 
     // Creating and writing (DBOPENI, DBWRITS), updating in place
     // (DBUPDATL, DBWRIT).

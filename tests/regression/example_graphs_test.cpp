@@ -65,7 +65,7 @@ struct TableLine {
 };
 
 std::vector<TableLine> boundaryTable() {
-    std::ifstream in(kReference / "talveron" / "example" / "gangline" / "boundary.txt");
+    std::ifstream in(kReference / "gangline" / "boundary.txt");
     std::vector<TableLine> lines;
     std::string line;
     std::getline(in, line);
@@ -162,7 +162,7 @@ TEST_F(ExampleGraphs, BoundaryTableHoldsThePumpingAndTheHydrographs) {
 }
 
 TEST_F(ExampleGraphs, GraphFilesHoldTheHydrographsOfTheirElements) {
-    const fs::path graphs = kReference / "example" / "gangline";
+    const fs::path graphs = kReference / "gangline";
     const size_t T = heads_.size();
     auto expectSeries = [&](const Curve& c, const std::vector<std::vector<float>>& table, size_t j, double factor,
                             double tolerance) {
@@ -197,7 +197,7 @@ TEST_F(ExampleGraphs, GraphFilesHoldTheHydrographsOfTheirElements) {
 }
 
 TEST_F(ExampleGraphs, ObservationWellsShowTheirReadings) {
-    const auto all = curves(kReference / "example" / "gangline" / "gwm_h.lin");
+    const auto all = curves(kReference / "gangline" / "gwm_h.lin");
     // The computed heads of both wells, then their measured lines (pen 1,
     // second attribute 2) with the readings of the readings table.
     std::vector<std::vector<double>> measured;
@@ -221,7 +221,7 @@ TEST_F(ExampleGraphs, ObservationWellsShowTheirReadings) {
 }
 
 TEST_F(ExampleGraphs, WaterBalanceOfTheWholeModel) {
-    const auto all = curves(kReference / "example" / "ganglinb" / "over_all.lin");
+    const auto all = curves(kReference / "ganglinb" / "over_all.lin");
     // Six values for each of the three balance classes and the whole model.
     const auto balances = records<double>(kReference / "save" / "gangline.bil", 24);
     ASSERT_EQ(balances.size(), heads_.size());

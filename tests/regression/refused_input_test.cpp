@@ -211,6 +211,15 @@ const RefusedCase kCases[] = {
          damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "4590000.00");
      },
      "Message 3040 in INPUT"},
+    // A window of a centimetre: the map's window is held in single
+    // precision, which has no centimetres at these coordinates; the tool
+    // box's map series refuses the row alike.
+    {"ContourWindowOfACentimetre",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "XMIN", "4590000.00");
+         damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "4590000.01");
+     },
+     "Message 3040 in INPUT"},
     {"ContourFileAboveTheProject",
      [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "../../../escaped"); },
      "Message 3049 in INPUT"},
@@ -276,6 +285,9 @@ const RefusedCase kCases[] = {
      "Message 3040 in INPUT", true, kColumn},
     {"SteadyRunEndingBeforeItsBegin", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "-40"}}); },
      "Message 3042 in INPUT", false, kColumn},
+    // An end that no time of the run can hold (1e38 days).
+    {"EndOf1e38Days", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "1.0E+38"}}); },
+     "Message 3040 in INPUT", true, kColumn},
     // A contour job of no layer and no theme draws a map of no values.
     {"ContourLayerZeroWithThemeZero",
      [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "MGWL", "0"); },
@@ -409,6 +421,23 @@ struct WarnedCase {
     std::vector<std::string> unsaid = {};  // texts the protocol must not hold
 };
 
+// The column's inflow given over time: its boundary node time-dependent,
+// its values in two rows (-5 and 50 days, the head and concentration
+// unchanged) before the outflow's and the concentration's rows.
+void inflowOverTime(const fs::path& project) {
+    damage::setField(columnTable(project, "demorast.dbf"), 1, "ZEIT", "t");
+    const std::vector<EXAMPLEPROJECT::Field> fields = {
+        {"NAME", 'C', 12, 0},    {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},
+        {"MG", 'N', 3, 0},       {"ZEIT", 'N', 10, 2}, {"NB", 'N', 3, 0},    {"HZ", 'C', 1, 0},
+        {"RANDWERT", 'N', 12, 4}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0}, {"COM", 'C', 20, 0}};
+    if (!EXAMPLEPROJECT::writeTable(columnTable(project, "demorabe.dbf"), fields,
+                                    {{"inf", "", "1", "1", "1", "-5", "", "", "50.0", "1.0", "0", ""},
+                                     {"inf", "", "1", "1", "1", "50", "", "", "50.0", "1.0", "0", ""},
+                                     {"out", "", "480", "1", "1", "0", "", "", "46.5278", "0.0", "0", ""},
+                                     {"con", "", "1", "1", "1", "0", "", "", "0.0", "1.0", "0", "rate 0"}}))
+        throw std::runtime_error("no boundary values");
+}
+
 // The row of the boundary values that holds the comment.
 uint32_t boundaryRow(const fs::path& project, const std::string& comment) {
     const uint32_t r = damage::findRecord(table(project, "examrabe.dbf"), "COM", comment);
@@ -454,6 +483,24 @@ const WarnedCase kWarnedCases[] = {
                                          "row " + field6(boundaryRow(p, "no lateral inflow") - 1),
                                          "22.12.2018", "10.01.2021", "01.01.2019 to 31.12.2020"};
      }},
+    // The column's steady flow carries its transport over 40 days: the
+    // inflow given over time by two rows, 5 days before the start and 10
+    // days after the end, lies outside the transport and is said as in a
+    // transient run.
+    {"BoundaryTimesOutsideASteadyRunWithTransport", [](const fs::path& p) { inflowOverTime(p); },
+     {"Message 3065 in INPUT"}, kColumn,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Boundary inf", "     2 rows of its series", "row      1", "its time -5"};
+     }},
+    // The same column without its transport (one output time, its end):
+    // the steady flow takes the value nearest its end, and the times say
+    // nothing.
+    {"BoundaryTimesOutsideASteadyRunWithoutTransport",
+     [](const fs::path& p) {
+         inflowOverTime(p);
+         for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
+     },
+     {}, kColumn, {}, {"Message 3065 in INPUT"}},
     // An observation well in row 0, which no grid has, and one whose
     // column is left empty, which gives none: only the first is said.
     {"ObservationWellInRowZero",

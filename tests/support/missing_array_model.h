@@ -155,12 +155,7 @@ inline bool writeModel(const fs::path& root) {
                      {{"GWM 1", "irrelevant", fixed(kX0 + kWidth * 2.5, 2), fixed(kY0 + kWidth * 2.5, 2), "0", "3",
                        "3", "1", "70.0", "100.0", "85.0", "95.0", "upper aquifer", "1", "north", ""}});
     ok &= writeTable(data / "minipebe.dbf",
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"H", 'N', 8, 2},
-                      {"BEW", 'C', 1, 0},
-                      {"WICHTUNG", 'N', 5, 2},
-                      {"COM", 'C', 20, 0}},
+                     readingFields(),
                      {{"GWM 1", "20190115", "99.10", "", "1", ""}, {"GWM 1", "20190215", "99.00", "", "1", ""}});
 
     std::vector<Row> nodes, values;

@@ -10,6 +10,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runlock.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/tables/tablefolders.h"
 #include "foundation/tables/tablelock.h"
@@ -197,6 +198,115 @@ void useToolboxTables() {
 void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
     DBASE::DBWRITS(mode, text, status);
     if (status != 0) DBASE::DBDISCARD();
+}
+
+bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
+                std::string_view table, int32_t& status) {
+    int32_t flag = DBASE::kPutWritten;
+    DBASE::DBPUT(text, name, value, flag);
+    if (flag != DBASE::kPutTooWide) return true;
+    CatValues v;
+    v.i(record).a(FIXEDTEXT::upperCopy(name), 10).a(tail64(FIXEDTEXT::trimRight(table)), 64);
+    CATMESS("TALVERON", 235, v, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
+bool writeMark(std::string& text, std::string_view name, char mark, int32_t record, std::string_view table,
+               int32_t& status) {
+    const int32_t at = DBASE::DBPOSITION(name), width = DBASE::DBFIELDL(name);
+    if (at < 1 || width < 1) return true;
+    std::string field = text.size() >= static_cast<size_t>(at - 1 + width)
+                            ? text.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width))
+                            : std::string(static_cast<size_t>(width), ' ');
+    field[0] = mark;
+    return writeField(text, name, field, record, table, status);
+}
+
+RecordValues& RecordValues::set(std::string_view field, std::string_view text) {
+    items_.push_back({std::string(field), std::string(text)});
+    return *this;
+}
+
+RecordValues& RecordValues::set(std::string_view field, int64_t value) {
+    items_.push_back({std::string(field), {}, DBASE::FieldValue::Kind::Integer, value, 0.0});
+    return *this;
+}
+
+RecordValues& RecordValues::set(std::string_view field, double value) {
+    items_.push_back({std::string(field), {}, DBASE::FieldValue::Kind::Real, 0, value});
+    return *this;
+}
+
+bool RecordValues::text(std::string& record, int32_t number, std::string_view table, int32_t& status) const {
+    record.assign(static_cast<size_t>(std::max(DBASE::TABLE.recordLength - 1, 0)), ' ');
+    for (const Item& item : items_) {
+        const DBASE::FieldValue value{item.kind, item.text, item.integer, item.real};
+        if (!writeField(record, item.field, value, number, table, status)) return false;
+    }
+    return true;
+}
+
+bool HeldRecords::open(std::span<const unsigned char> image, const std::string& path, int32_t& status) {
+    image_.assign(image.begin(), image.end());
+    path_ = path;
+    held_.clear();
+    count_ = 0;
+    DBOPENI(image_, static_cast<int32_t>(image_.size()), path_, 0, status);
+    open_ = status == 0;
+    return open_;
+}
+
+bool HeldRecords::add(const RecordValues& values, int32_t& status) {
+    if (!open_) return false;
+    if (!values.text(text_, count_ + 1, path_, status)) {
+        abandon();
+        return false;
+    }
+    if (count_ >= 1) {
+        DBWRITS(count_ == 1 ? 1 : 2, held_, status);
+        if (status != 0) {
+            open_ = false;
+            return false;
+        }
+    }
+    held_.swap(text_);
+    ++count_;
+    return true;
+}
+
+bool HeldRecords::finish(int32_t& status) {
+    if (!open_) return false;
+    open_ = false;
+    if (count_ == 0) {
+        // Nothing to hand over: the table is its image.
+        DBASE::DBDISCARD();
+        if (!SAFEFILE::writeFile(path_, std::string(image_.begin(), image_.end()))) {
+            CatValues v;
+            v.a(tail64(path_), 64);
+            CATMESS("TALVERON", 30, v, status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+        return true;
+    }
+    DBWRITS(count_ == 1 ? 0 : 3, held_, status);
+    return status == 0;
+}
+
+void HeldRecords::abandon() {
+    if (open_) DBASE::DBDISCARD();
+    open_ = false;
+}
+
+bool writeNewTable(std::span<const unsigned char> image, std::string_view path, std::span<const RecordValues> records,
+                   int32_t& status) {
+    status = 0;
+    HeldRecords table;
+    if (!table.open(image, std::string(path), status)) return false;
+    for (const RecordValues& r : records)
+        if (!table.add(r, status)) return false;
+    return table.finish(status);
 }
 
 void DBREADER(int32_t record, int32_t n, int32_t& status) {

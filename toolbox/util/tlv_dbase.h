@@ -24,8 +24,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/tables/dbopen.h"
@@ -56,6 +58,29 @@ using DBASE::DBREAD;
 using DBASE::DBREADL;
 using DBASE::DBUPDATL;
 using DBASE::DBWRIT;
+// Fields written from values in the layer's own forms (DBPUT): the one way
+// a tool puts a value into a record text.
+using DBASE::DBPUT;
+
+// DBPUT for a tool that writes the record: true when the value went into
+// the field, and when the table has no field of the name (nothing is
+// written then; a tool that needs the field asks DBFIELDL first). A value
+// the field cannot hold fails the tool: TALVERON 235 names the record (its
+// number in the table, 1-based), the field and the table, status 1, false,
+// and the record text stays as it was.
+bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
+                std::string_view table, int32_t& status);
+template <class Value>
+bool writeField(std::string& text, std::string_view name, const Value& value, int32_t record,
+                std::string_view table, int32_t& status) {
+    if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+        return writeField(text, name, DBASE::FieldValue::of(std::string_view(value)), record, table, status);
+    } else if constexpr (std::is_integral_v<Value>) {
+        return writeField(text, name, DBASE::FieldValue::of(static_cast<int64_t>(value)), record, table, status);
+    } else {
+        return writeField(text, name, DBASE::FieldValue::of(static_cast<double>(value)), record, table, status);
+    }
+}
 
 // The sequential update pass (DBUPDATL) over the table opened for it: each
 // record's text to edit, which changes it in place and sets changed for a
@@ -63,6 +88,73 @@ using DBASE::DBWRIT;
 // table given up unchanged, after a failure of the table layer (its
 // message, status positive) or when edit stops the pass (returns false).
 bool updateRecords(const std::function<bool(std::string& text, bool& changed)>& edit, int32_t& status);
+
+// A mark as the first character of a field (the deletion mark of del, the
+// kind letter of art), its other characters kept, through writeField; true
+// with nothing written when the table has no such field.
+bool writeMark(std::string& text, std::string_view name, char mark, int32_t record, std::string_view table,
+               int32_t& status);
+
+// The values of one record of a new table, field by field; a field the
+// table lacks is passed over.
+class RecordValues {
+  public:
+    RecordValues& set(std::string_view field, std::string_view text);
+    RecordValues& set(std::string_view field, const char* text) { return set(field, std::string_view(text)); }
+    RecordValues& set(std::string_view field, const std::string& text) { return set(field, std::string_view(text)); }
+    RecordValues& set(std::string_view field, int64_t value);
+    RecordValues& set(std::string_view field, int32_t value) { return set(field, int64_t{value}); }
+    RecordValues& set(std::string_view field, double value);
+    // The values of another record after these.
+    RecordValues& append(const RecordValues& more) {
+        items_.insert(items_.end(), more.items_.begin(), more.items_.end());
+        return *this;
+    }
+    // The record text of the table opened last (writeField for each value).
+    bool text(std::string& record, int32_t number, std::string_view table, int32_t& status) const;
+
+  private:
+    struct Item {
+        std::string field, text;
+        DBASE::FieldValue::Kind kind = DBASE::FieldValue::Kind::Text;
+        int64_t integer = 0;
+        double real = 0.0;
+    };
+    std::vector<Item> items_;
+};
+
+// A new table created from its image (DBOPENI) and written one record
+// behind: the first record is held, each further one hands the held one to
+// the table layer (first, then next), and finish() hands over the last in
+// the last-record mode, a single record in the single-record mode; a table
+// without records is the image itself. A record comes as its values, each
+// written in its field's form (writeField: a value its field cannot hold
+// gives TALVERON 235 with the record's number, and the table is given up).
+// The file is complete only after finish(); before, it does not replace a
+// table of its name. The calls return false after the message of the
+// failure (the dBase layer's, TALVERON 235, TALVERON 30 for an image that
+// cannot be written), status positive.
+class HeldRecords {
+  public:
+    bool open(std::span<const unsigned char> image, const std::string& path, int32_t& status);
+    bool add(const RecordValues& values, int32_t& status);
+    bool finish(int32_t& status);
+    // Gives the table up (the old one of its name stays).
+    void abandon();
+    int32_t written() const { return count_; }
+
+  private:
+    std::vector<unsigned char> image_;
+    std::string path_, held_, text_;
+    int32_t count_ = 0;
+    bool open_ = false;
+};
+
+// A new table from its image, the records in their order (HeldRecords).
+// True when it is in place; false after the message of the failure, the
+// table of that name as it was.
+bool writeNewTable(std::span<const unsigned char> image, std::string_view path, std::span<const RecordValues> records,
+                   int32_t& status);
 
 // DBWRITS of the engine, and after a failed write (its message shown, the
 // status above 0) the table is given up at once: the table of its name stays

@@ -50,6 +50,10 @@ class BoundaryTable : public StoreFixture {
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.flowUnit = 4;
         MODEL_TIME.densityUnit = 1;
+        // The project's catalogue: its output folder, where the graph
+        // folders lie, is the test's folder.
+        std::ofstream(path("filname")) << "geoout   " << tempDir().string() << "\n";
+        resetFilename();
     }
 
     // Series named as given, T output times, heads and flows (series
@@ -80,7 +84,7 @@ class BoundaryTable : public StoreFixture {
         GANGDATA::QRASAV.values = q;
     }
 
-    std::string file() const { return (fs::current_path() / "proj" / "gangline" / "boundary.txt").string(); }
+    std::string file() const { return (fs::current_path() / "gangline" / "boundary.txt").string(); }
 
     static std::string shown(const std::string& name) {
         std::string copy = FIXEDTEXT::fit(name, 12);

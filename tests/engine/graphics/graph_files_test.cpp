@@ -77,6 +77,10 @@ class GraphFiles : public StoreFixture {
         MODEL_TIME.densityUnit = 3;
         x_.assign(30000, 0.0);
         y_.assign(30000, 0.0);
+        // The project's catalogue: its output folder, where the graph
+        // folders lie, is the test's folder.
+        std::ofstream(path("filname")) << "geoout   " << tempDir().string() << "\n";
+        resetFilename();
     }
 
     // Boundary series: names, T output times in days, heads and flows
@@ -118,7 +122,7 @@ class GraphFiles : public StoreFixture {
         CURRENT_INTERVAL.row = 0;
         ASSERT_EQ(status, 0);
     }
-    std::string graphs() const { return (fs::current_path() / "proj" / "gangline").string() + "/"; }
+    std::string graphs() const { return (fs::current_path() / "gangline").string() + "/"; }
     // The files that the messages of the output name as written (the line
     // after each "written" message, as the catalog shows at most its last
     // 64 characters).
@@ -675,7 +679,7 @@ TEST_F(WellGraphs, GroupFlowsAndWaterBalanceOfTheWholeModel) {
     for (const LineElement& e : s)
         if (e.pen == 1 && e.kind == 0 && e.style == 2) measured = e.colour == 21;
     EXPECT_TRUE(measured);
-    const fs::path balances = fs::current_path() / "proj" / "ganglinb";
+    const fs::path balances = fs::current_path() / "ganglinb";
     const LineFile w = readLineFile((balances / "whole.lin").string());
     EXPECT_EQ(trimmed(w.comments[1]), "*title: Bilanz whole");
     // Recharge, boundary conditions and wells: three flow curves.

@@ -289,6 +289,25 @@ TEST_F(InfiltrationTest, SecondLinkToAWellReplacesTheFirst) {
     EXPECT_FLOAT_EQ(link(2)[0], 3.5f);
 }
 
+// Each component's percentage, concentration and power are its own fields:
+// the second component's differ from the first's in every one, and the
+// link's row holds each pair where its component has it.
+TEST_F(InfiltrationTest, EachComponentTakesItsOwnFields) {
+    RUN.control.transport.nrho = 2;
+    MODEL_TIME.densityUnit = 3;  // mg/l: 1e-3 of the table's value
+    ASSERT_EQ(readInfi({{"br1", "", "3", "3", "br2", "", "0", "0", "25", "5", "-3", "80", "4", "2", ""}}, 2),
+              0)
+        << output();
+    const std::vector<float> second = link(2);
+    ASSERT_EQ(second.size(), 6u);
+    EXPECT_FLOAT_EQ(second[0], 1.5f);
+    EXPECT_FLOAT_EQ(second[1], 2.5f);
+    EXPECT_FLOAT_EQ(second[2], 0.75f);  // 1 - 25 / 100
+    EXPECT_FLOAT_EQ(second[3], 5e-6f);  // 5e-3 mg/l
+    EXPECT_FLOAT_EQ(second[4], 0.2f);   // 1 - 80 / 100
+    EXPECT_FLOAT_EQ(second[5], 0.4f);   // 4e2 mg/l
+}
+
 TEST_F(InfiltrationTest, WithoutComponentsOnlyTheWells) {
     RUN.control.transport.nrho = 0;
     ASSERT_EQ(readInfi({{"br1", "", "3", "3", "br2", "", "", "", ""}}, 0), 0) << output();

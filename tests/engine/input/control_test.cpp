@@ -169,6 +169,14 @@ TEST_F(ControlTest, TablesOfRowsSwitchedR) {
          false,
          {"rg demopar0.dbf", "r  demoparz.dbf"}},
         {"missing perturbation table is dropped", {{"#stoeru", "r"}, {"#run"}}, {}, 1, false, {"   "}},
+        // The lists of print and save times and of the period factors, in
+        // the order of their classes (save 20, print 21, period 40).
+        {"print, save and period lists",
+         {{"#print", "r"}, {"#save", "r"}, {"#period", "r"}},
+         {data("demoprin.dbf"), shared("demorett.dbf"), data("demoperi.dbf")},
+         1,
+         false,
+         {"p  demorett.dbf", "r  demoprin.dbf", "r  demoperi.dbf"}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(project_ / "data");

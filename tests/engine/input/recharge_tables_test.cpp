@@ -93,6 +93,16 @@ TEST_F(ElementaryAreaTable, AnUnreadableCodeIsTheGlobalGridWithAConsoleLine) {
     EXPECT_EQ(ELEMENTARY_AREAS.entries, (std::vector<Entry>{{0, 2, 1, 2}, {0, 3, 1, 1}}));
 }
 
+// This table's code is read from its first character that is not blank:
+// a key written left- or right-justified in its field names the same
+// magnifier.
+TEST_F(ElementaryAreaTable, ACodeIsReadLeftAdjusted) {
+    ASSERT_EQ(areas({{"1   ", "2", "2", "2", ""}, {"   1", "2", "2", "3", ""}, {" 0  ", "1", "1", "1", ""}}), 0)
+        << output();
+    EXPECT_EQ(ELEMENTARY_AREAS.entries, (std::vector<Entry>{{1, 2, 2, 2}, {1, 2, 2, 3}, {0, 1, 1, 1}}));
+    EXPECT_EQ(inputWarningCount(), 0);
+}
+
 TEST_F(ElementaryAreaTable, CellsOutsideTheirGridAndUnknownIdsAreRefusedByName) {
     struct Case {
         const char* what;

@@ -23,6 +23,17 @@ double date(const std::string& text) {
 
 class TimesTest : public InputFixture {
   protected:
+    // The fields of a value list: five values of a row, each with its
+    // power of ten.
+    static std::vector<dbtest::Field> valueListFields() {
+        std::vector<dbtest::Field> fields;
+        for (int k = 1; k <= 5; ++k) {
+            fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
+            fields.push_back({"EXP" + std::to_string(k), 'N', 3});
+        }
+        fields.push_back({"COM", 'C', 10});
+        return fields;
+    }
     // The elements of a real named array (empty when there is none).
     static std::vector<float> array(const char* name) {
         const int32_t index = MEMNR(name);
@@ -155,6 +166,40 @@ TEST_F(TimesTest, StepsNoRunCanTakeAreRefused) {
     }
 }
 
+// A start or an end that no time of the run can hold (1e38 days, or
+// beyond about 100,000 years either way) is named with its keyword, the
+// value in the time unit and the range (INPUT 3040), and the setting keeps
+// its default; 100,000 years themselves are taken.
+TEST_F(TimesTest, StartsAndEndsNoRunCanReachAreRefused) {
+    struct Case {
+        ControlRow row;
+        const char* field;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {{"#ende", "", "", "", "", "1.0E+38"}, "Field #ENDE"},
+        {{"#ende", "", "", "", "", "-1.0E+38"}, "Field #ENDE"},
+        {{"#end", "", "", "", "", "4.0E+07"}, "Field #END"},
+        {{"#beginn", "", "", "", "", "1.0E+38"}, "Field #BEGINN"},
+        {{"#ende", "", "", "", "", "3.6E+07"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.keyword + " " + c.row.real);
+        const int32_t status = runInput({{"#zeitei", "", "", "d"}, c.row});
+        if (c.field == nullptr) {
+            EXPECT_EQ(status, 0) << output();
+            EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, 3.6e7 * kDay);
+            continue;
+        }
+        EXPECT_GT(status, 0);
+        EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.field), std::string::npos) << output();
+        // The range in days: 3.2e12 seconds either way.
+        EXPECT_NE(output().find("-3.70370E+07 to  3.70370E+07"), std::string::npos) << output();
+        EXPECT_EQ(MODEL_TIME.runLength, 0.0);
+        EXPECT_EQ(MODEL_TIME.startTime, 0.0);
+    }
+}
+
 TEST_F(TimesTest, TransportStepPrefersTheInteger) {
     struct Case {
         const char* integer;
@@ -265,12 +310,76 @@ TEST_F(TimesTest, PeriodsNeedCalendarTime) {
     EXPECT_EQ(runInput({{"#period"}}), 4);
     EXPECT_NE(output().find("This option is only allowed for time unit calendar."), std::string::npos);
     EXPECT_EQ(traceback(), "INPWAR|SUBINP|");
-    // In calendar time the period list is read, without its trailing zeros.
-    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period", "", "", "", "", "3"}}), 0);
-    EXPECT_EQ(MODEL_TIME.periodState, 2);
-    EXPECT_EQ(MODEL_TIME.periods, (std::vector<float>{3.0f}));
-    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#period"}}), 0);
-    EXPECT_TRUE(MODEL_TIME.periods.empty());
+}
+
+// The factors of "#period" divide the year into equal parts: they come
+// from the keyword's table ("#period" switched r, "<prefix>peri.dbf"),
+// without its trailing zeros. A list of fewer than two factors would leave
+// the recharge as it is: a row that gives its one value itself, a table of
+// one value or of zeros are refused (INPUT 3066), and the run ends after
+// the input phase.
+TEST_F(TimesTest, PeriodFactorsComeFromTheirTable) {
+    const std::vector<dbtest::Field> fields = valueListFields();
+    struct Case {
+        const char* what;
+        ControlRow row;
+        std::vector<std::vector<std::string>> table;  // none: no table
+        int32_t status;
+        std::vector<float> periods;
+    };
+    const Case cases[] = {
+        {"a table of two rows, trailing zeros dropped",
+         {"#period", "r"},
+         {{"0.5", "", "2", "", "1.5", "", "5", "-1", "1"}, {"1", "", "0", "", "0", "", "0", "", "0"}},
+         0,
+         {0.5f, 2.0f, 1.5f, 0.5f, 1.0f, 1.0f}},
+        {"a row that gives its one value itself", {"#period", "", "", "", "", "3"}, {}, 4, {}},
+        {"a row without a value", {"#period"}, {}, 4, {}},
+        {"a table of one factor", {"#period", "r"}, {{"0.8", "", "0", "", "0", "", "0", "", "0"}}, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(data("demoperi.dbf"));
+        if (!c.table.empty()) projecttest::writeTable(data("demoperi.dbf"), fields, c.table);
+        MODEL_TIME.periods.clear();
+        EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, c.row}), c.status) << output();
+        EXPECT_EQ(MODEL_TIME.periods, c.periods);
+        if (c.status == 0) continue;
+        EXPECT_EQ(inputWarningCount(), 1) << output();
+        EXPECT_NE(output().find("Message 3066 in INPUT"), std::string::npos) << output();
+        EXPECT_NE(output().find("Keyword #period gives"), std::string::npos) << output();
+    }
+}
+
+// The print and save times of "#print" and "#retten" (and its twin "#save")
+// from their tables ("<prefix>prin.dbf", "<prefix>rett.dbf"), as those of
+// "#zeit": numbers in the time unit or, in calendar time, dates.
+TEST_F(TimesTest, PrintAndSaveTimesComeFromTheirTables) {
+    const std::vector<dbtest::Field> numbers = valueListFields();
+    const std::vector<dbtest::Field> dates = {{"DATUM1", 'D', 8}, {"DATUM2", 'D', 8}, {"DATUM3", 'D', 8},
+                                              {"DATUM4", 'D', 8}, {"DATUM5", 'D', 8}, {"COM", 'C', 10}};
+    projecttest::writeTable(data("demoprin.dbf"), numbers, {{"2", "", "4.5", "", "10", "", "12", "", "15", ""}});
+    projecttest::writeTable(data("demorett.dbf"), numbers,
+                            {{"3", "", "6", "", "9", "", "12", "", "1.5", "1"}, {"16", "", "17", "", "18", "", "19", "", "20", ""}});
+    ASSERT_EQ(runInput({{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "20"}, {"#print", "r"}, {"#save", "r"}}),
+              0)
+        << output();
+    std::vector<float> printed, saved;
+    for (double d : {2.0, 4.5, 10.0, 12.0, 15.0}) printed.push_back(static_cast<float>(d * kDay));
+    for (double d : {3.0, 6.0, 9.0, 12.0, 15.0, 16.0, 17.0, 18.0, 19.0, 20.0}) saved.push_back(static_cast<float>(d * kDay));
+    EXPECT_EQ(array("geoprt"), printed);
+    EXPECT_EQ(array("geosav"), saved);
+    projecttest::writeTable(data("demoprin.dbf"), dates, {{"20200115", "20200201"}});
+    projecttest::writeTable(data("demorett.dbf"), dates, {{"20200301", ""}});
+    ASSERT_EQ(runInput({{"#zeitei", "", "", "k"},
+                        {"#beginn", "", "20200101"},
+                        {"#ende", "", "20200401"},
+                        {"#print", "r"},
+                        {"#retten", "r"}}),
+              0)
+        << output();
+    EXPECT_EQ(array("geoprt"), (std::vector<float>{static_cast<float>(14 * kDay), static_cast<float>(31 * kDay)}));
+    EXPECT_EQ(array("geosav"), (std::vector<float>{static_cast<float>(60 * kDay)}));
 }
 
 TEST_F(TimesTest, Restarts) {

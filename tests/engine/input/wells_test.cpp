@@ -14,6 +14,7 @@
 #include "foundation/register/no_value.h"
 #include "engine/input/protection_targets.h"
 #include "engine/input/subinp_readers.h"
+#include "foundation/base/runsettings.h"
 
 namespace {
 
@@ -204,6 +205,50 @@ TEST_F(WellsTest, UnknownMagnifiersAndSkippedRows) {
     EXPECT_EQ(trimmed(MESSORT.record[0].name), "bad cell");
     EXPECT_EQ(MESSORT.record[0].namkop, FIXEDTEXT::fit("abc%x1", 12));
     EXPECT_EQ(trimmed(MESSORT.record[1].name), "good");
+}
+
+// The magnifier key of a well as its field holds it: with one-character
+// codes only the field's first character is the code, so a key written
+// right-justified in the two characters of the example's table (" 0") names
+// no magnifier; with numbered magnifiers the number is read wherever it
+// stands in the field. Each row: its key, and the magnifier it gives (-1:
+// refused with INPUT 570).
+struct KeyForm {
+    const char* lupe;
+    int32_t magnifier;
+};
+
+class WellKeyForms : public WellsTest {
+  protected:
+    void expectKeys(MagnifierMode mode, const std::vector<KeyForm>& forms) {
+        RUN.magnifierMode = mode;
+        std::vector<Row> rows;
+        size_t refused = 0;
+        std::vector<int32_t> codes;
+        for (size_t k = 0; k < forms.size(); ++k) {
+            rows.push_back({{"NAME", "GWM " + std::to_string(k + 1)}, {"MG", "3"}, {"LUPE", forms[k].lupe}});
+            if (forms[k].magnifier < 0)
+                ++refused;
+            else
+                codes.push_back(3 + 100 * forms[k].magnifier);
+        }
+        EXPECT_EQ(readWells(kLegacy, rows), refused > 0 ? -1 : 0) << output();
+        EXPECT_EQ(occurrences("The local grid refinement name is unknown."), refused) << output();
+        ASSERT_EQ(MESSSTELLEN::nmess, static_cast<int32_t>(codes.size()));
+        for (size_t k = 0, j = 0; k < forms.size(); ++k) {
+            if (forms[k].magnifier < 0) continue;
+            EXPECT_EQ(MESSORT.record[j].code, codes[j]) << "\"" << forms[k].lupe << "\"";
+            ++j;
+        }
+    }
+};
+
+TEST_F(WellKeyForms, OneCharacterCodesAreTheFieldsFirstCharacter) {
+    expectKeys(MagnifierMode::Narrow, {{"0 ", 0}, {"1 ", 1}, {"", 0}, {" 0", -1}, {" 1", -1}});
+}
+
+TEST_F(WellKeyForms, NumberedMagnifiersAreReadWhereverTheyStand) {
+    expectKeys(MagnifierMode::Wide, {{"1 ", 1}, {" 1", 1}, {" 0", 0}, {"0 ", 0}, {"", 0}});
 }
 
 TEST_F(WellsTest, PartialModelIgnoresWellsOutsideItsSection) {

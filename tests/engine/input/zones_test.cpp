@@ -308,7 +308,8 @@ class IdentificationTest : public ZoneTest {
                     {"FMAX", 'N', 10, 4},
                     {"COM", 'C', 8}},
                    rows);
-        oneEntry("#kf-ide", "demoide.dbf");
+        // The entry's row of the control data set, as the spool keeps it.
+        oneEntry("#kf-ide", "demoide.dbf").record = FIXEDTEXT::fit("#kf-ide        r  kf factors", 64);
         int32_t e = 1;
         int32_t status = 0;
         READIDF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, kind, status);
@@ -406,8 +407,29 @@ TEST_F(IdentificationTest, BoundsNoFactorCanTakeAreRefused) {
 }
 
 TEST_F(IdentificationTest, UnknownZoneAloneIsNoWarningOfTheTable) {
-    EXPECT_EQ(readFactors(3, {{"snow", "1.2", "0.5", "2.0", ""}}), 0);
+    EXPECT_EQ(readFactors(3, {{"rain", "1.0", "1.0", "1.0", ""}, {"snow", "1.2", "0.5", "2.0", ""}}), 0);
     EXPECT_EQ(occurrences("is not defined"), 1u);
+}
+
+// A zone of the kind without its row in the table would enter the
+// identification with its factor fixed at 1, unseen: each is named (INPUT
+// 953, with the kind and the zone), after the rows and with the entry of the
+// control data set as the record, and the table ends with a warning, which
+// ends the run after the input phase. The zones keep factor and bounds 1;
+// the other kinds are not asked for.
+TEST_F(IdentificationTest, ZonesWithoutTheirRowAreNamed) {
+    EXPECT_EQ(readFactors(1, {{"clay", "1.2", "0.5", "2.0", ""}}), -1);
+    EXPECT_EQ(occurrences("No factor is defined for zone"), 2u) << output();
+    EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone sand."), std::string::npos) << output();
+    EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone silt."), std::string::npos) << output();
+    EXPECT_EQ(output().find("zone clay"), std::string::npos) << output();
+    EXPECT_EQ(output().find("zone rain"), std::string::npos) << output();
+    EXPECT_NE(output().find("Record: #kf-ide"), std::string::npos) << output();
+    EXPECT_FLOAT_EQ(factor(2, 1, 1), 1.2f);
+    for (int32_t part = 1; part <= 3; ++part) {
+        EXPECT_FLOAT_EQ(factor(1, 1, part), 1.0f);
+        EXPECT_FLOAT_EQ(factor(3, 1, part), 1.0f);
+    }
 }
 
 TEST_F(IdentificationTest, WithoutZonesNothingIsRead) {
@@ -428,7 +450,9 @@ TEST_F(IdentificationTest, SavedIdentificationGoesOn) {
     std::vector<float> history(26 * 3);
     for (size_t k = 0; k < history.size(); ++k) history[k] = static_cast<float>(k);
     saveArray("pidguete.geo", "pidguete", 26, 3, history);
-    EXPECT_EQ(readFactors(1, {{"sand", "1.2", "0.5", "2.0", ""}}), 0) << output();
+    // Clay and silt held at 1 by their rows.
+    const std::vector<std::string> clay = {"clay", "1.0", "1.0", "1.0", ""}, silt = {"silt", "1.0", "1.0", "1.0", ""};
+    EXPECT_EQ(readFactors(1, {{"sand", "1.2", "0.5", "2.0", ""}, clay, silt}), 0) << output();
     EXPECT_FLOAT_EQ(factor(1, 1, 1), 2.0f);
     EXPECT_FLOAT_EQ(factor(2, 1, 1), 1.0f);
     EXPECT_FLOAT_EQ(factor(1, 1, 2), 0.5f);
@@ -443,16 +467,17 @@ TEST_F(IdentificationTest, SavedIdentificationGoesOn) {
     old.insert(old.end(), name.begin(), name.end());
     old.push_back(0.75f);
     saveArray("pident.geo", "pident", 3, 1, old);
-    EXPECT_EQ(readFactors(1, {{"clay", "1.0", "0.5", "2.0", ""}}), 0) << output();
+    const std::vector<std::string> sand = {"sand", "1.0", "1.0", "1.0", ""};
+    EXPECT_EQ(readFactors(1, {sand, {"clay", "1.0", "0.5", "2.0", ""}, silt}), 0) << output();
     EXPECT_FLOAT_EQ(factor(2, 1, 1), 0.75f);
 
     // A longer history than the table holds is read as far as it reaches.
     saveArray("pidguete.geo", "pidguete", 26, 300, std::vector<float>(26 * 300, 2.0f));
-    EXPECT_EQ(readFactors(1, {{"clay", "1.0", "0.5", "2.0", ""}}), 0) << output();
+    EXPECT_EQ(readFactors(1, {sand, {"clay", "1.0", "0.5", "2.0", ""}, silt}), 0) << output();
     EXPECT_EQ(IDENTIFICATION.iterations, kHistoryRecords);
     // Without a history the count starts at 0.
     fs::remove(saved("pidguete.geo"));
-    EXPECT_EQ(readFactors(1, {{"clay", "1.0", "0.5", "2.0", ""}}), 0);
+    EXPECT_EQ(readFactors(1, {sand, {"clay", "1.0", "0.5", "2.0", ""}, silt}), 0);
     EXPECT_EQ(IDENTIFICATION.iterations, 0);
 }
 

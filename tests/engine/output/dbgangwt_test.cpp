@@ -262,15 +262,24 @@ TEST_F(DbgangwtTest, DatesTextsAndMeasuredTimes) {
     EXPECT_EQ(output().find("successfully"), std::string::npos);
 }
 
-// A head that does not fit its field ends the table with OUTPUT 20; the
-// table written before stays as it was and no staging folder is left.
+// A head that does not fit its field (HB, 6 places with 2 decimals) ends
+// the table with OUTPUT 37, naming the table, the field, the record and the
+// value; the table written before stays as it was and no staging folder is
+// left.
 TEST_F(DbgangwtTest, ValueThatDoesNotFitKeepsTheOldTable) {
     ASSERT_EQ(write(4), 0);
     const std::string before = fileContent(table("mess.dbf"));
     GANGDATA::PEGSAV.at(3, 1, 2) = 12345.0f;
     clearOutput();
     EXPECT_GT(write(4), 0);
-    EXPECT_NE(output().find("I/O-error during read:"), std::string::npos) << output();
+    const size_t at = output().find("Message   37 in OUTPUT");
+    ASSERT_NE(at, std::string::npos) << output();
+    const std::string message = output().substr(at, 400);
+    EXPECT_NE(message.find("testmess.dbf"), std::string::npos) << message;
+    EXPECT_NE(message.find("Field HB        , record"), std::string::npos) << message;
+    EXPECT_NE(message.find(": 1.234500E+04"), std::string::npos) << message;
+    EXPECT_NE(message.find("does not fit    6 places with    2 decimals."), std::string::npos) << message;
+    EXPECT_EQ(output().find("I/O-error"), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "dbgangwt");
     EXPECT_EQ(fileContent(table("mess.dbf")), before);
     for (const auto& e : std::filesystem::directory_iterator(tempDir() / "result"))

@@ -227,7 +227,7 @@ class HydrographFixture : public OutputFixture {
         return text;
     }
     static bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
-    std::string markerFolder() { return (tempDir() / "test" / "gangline").string(); }
+    std::string markerFolder() { return (tempDir() / "gangline").string(); }
 
     int32_t status_ = 0;
 };

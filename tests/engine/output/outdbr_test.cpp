@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -89,6 +90,21 @@ class Outdbr : public OutputFixture {
             SHPClose(shp);
         }
         return t;
+    }
+
+    // The arrays of results() with values that fit the fields of the table
+    // in a grid of any size: heads, recharge, velocities and coupling flows
+    // repeat every thousand volumes or couplings, the flows small enough
+    // for the balances of the volumes.
+    void fittingResults(int32_t components) {
+        results(components);
+        volumeReals("sovh", [](int32_t v, int32_t) { return 40.0f + 0.01f * static_cast<float>(v % 1000); });
+        volumeReals("sovratq",
+                    [](int32_t v, int32_t r) { return r == 1 ? 1.0e-7f * static_cast<float>(v % 1000 + 1) : 0.0f; }, 4);
+        volumeReals("sovvx", [](int32_t v, int32_t) { return 1.0e-7f * static_cast<float>(v % 1000); });
+        std::vector<float> flows(static_cast<size_t>(DIVIERDATA.activeCouplings));
+        for (size_t q = 0; q < flows.size(); ++q) flows[q] = 1.0e-7f * static_cast<float>(q % 1000 + 1);
+        writeReals("sovrat", flows);
     }
 
     static std::string fixed(double value, int decimals) {
@@ -236,66 +252,60 @@ TEST_F(Outdbr, TheGroundLevelOfAColumnIsThatOfItsLastVolumeWithOne) {
     }
 }
 
-// Heads that do not fit the column H (8 characters, 3 decimals): their
-// fields hold stars, which shapelib and GDAL read as empty, and the column
-// is reported once, with its first record and value; every other field and
-// the shapes are as always. A table of a few hundred cells in layers of a
+// Heads that do not fit the column H (8 characters, 3 decimals), and the
+// balances QBIL (11 characters, 6 decimals) of the large flows of this
+// grid: each column is reported once, with its first record and value, and
+// the table fails with the first of them in record order (OUTPUT 37:
+// table, field, record, value, width): the status is positive and neither
+// the table nor its shapes are put in place, nor does the table an earlier
+// call wrote there stay. A table of a few hundred cells in layers of a
 // column, the table writer's block of records filled several times over.
-TEST_F(Outdbr, ValuesThatDoNotFitTheirColumnAreStarsReportedOncePerColumn) {
+TEST_F(Outdbr, AValueThatDoesNotFitItsColumnFailsTheTable) {
     grid(9, 7, 5);
     discretise();
     results(0);
+    const std::filesystem::path folder = tempDir() / "result" / "db3";
+    // An earlier table of the output time.
+    std::filesystem::create_directories(folder);
+    for (const char* extension : {".dbf", ".shp", ".shx"})
+        std::ofstream(folder / (std::string("testres0") + extension)) << "earlier";
     const int32_t first = volumeOf(0, 2, 1, 1), second = volumeOf(0, 1, 2, 3);
     volumeReals("sovh", [&](int32_t v, int32_t) {
         return v == first ? 123456.0f : v == second ? -99999.5f : 40.0f + 0.5f * static_cast<float>(v);
     });
     int32_t status = -1;
     OUTDBR(1, 0, status);
-    ASSERT_EQ(status, 0) << output();
-    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
-    const Table t = read(file);
-    ASSERT_EQ(t.rows.size(), 9u * 7u * 5u);
-    ASSERT_EQ(t.shapes, 9 * 7 * 5);
-    // Records in the order row, column, layer: the first head that does not
-    // fit is record 6 (column 2 of row 1, layer 1), the second record 48
-    // (column 1 of row 2, layer 3). shapelib reads the stars as empty.
-    EXPECT_EQ(t.rows[5].at("H"), "");
-    EXPECT_EQ(t.rows[47].at("H"), "");
-    EXPECT_EQ(t.rows[5].at("IS"), "2");
-    EXPECT_EQ(t.rows[47].at("MG"), "3");
-    EXPECT_EQ(t.rows[0].at("H"), fixed(40.0 + 0.5 * volumeOf(0, 1, 1, 1), 3));
-    std::vector<char> bytes(1 << 16);
-    {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        std::fclose(f);
-    }
-    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("********"), std::string::npos);
-    // One message for each column, the first record and value that did not
-    // fit: the depth to water GWFA, reckoned from the head, and the balance
-    // QBIL of the large flows of this grid do not fit either.
+    EXPECT_EQ(status, 4) << output();
+    // One line for each column, the first record and value that did not
+    // fit: records in the order row, column, layer, the first head that
+    // does not fit is record 6 (column 2 of row 1, layer 1); the depth to
+    // water GWFA, reckoned from the head, does not fit either.
     const std::string out = output();
     EXPECT_NE(out.find("Error during attempt to write field H, row: 6, value:  1.234560000000E+05\n"),
               std::string::npos)
         << out;
     std::vector<std::string> columns;
-    for (size_t at = out.find("write field "); at != std::string::npos; at = out.find("write field ", at + 1))
+    std::string balance;
+    for (size_t at = out.find("write field "); at != std::string::npos; at = out.find("write field ", at + 1)) {
         columns.push_back(out.substr(at + 12, out.find(',', at) - at - 12));
+        if (columns.back() == "QBIL") balance = out.substr(at + 12, out.find('\n', at) - at - 12);
+    }
     std::sort(columns.begin(), columns.end());
     EXPECT_EQ(columns, (std::vector<std::string>{"GWFA", "H", "QBIL"})) << out;
-    // GDAL finds the three files, every feature, and no value in the stars.
-    const std::string listing = (tempDir() / "ogrinfo.txt").string();
-    if (runProgram({"ogrinfo", "--version"}, listing) != 0) GTEST_SKIP() << "ogrinfo is not installed";
-    const std::string shapes = file.substr(0, file.size() - 4) + ".shp";
-    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-al", "-where", "\"IS\" = 2 AND JZ = 1 AND MG = 1", shapes}, listing), 0)
-        << fileContent(listing);
-    const std::string text = fileContent(listing);
-    EXPECT_NE(text.find("Feature Count: 1"), std::string::npos) << text;
-    EXPECT_NE(text.find("H (Real) = (null)"), std::string::npos) << text;
-    EXPECT_NE(text.find("POLYGON Z"), std::string::npos) << text;
-    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-so", "-al", shapes}, listing), 0) << fileContent(listing);
-    EXPECT_NE(fileContent(listing).find("Feature Count: 315"), std::string::npos) << fileContent(listing);
+    // The first of them in record order names the table: the balance of
+    // record 4, before the head of record 6.
+    EXPECT_EQ(balance.substr(0, 13), "QBIL, row: 4,") << out;
+    const std::string value = balance.substr(balance.find("value:") + 6);
+    const size_t at = out.find("Message   37 in OUTPUT");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string message = out.substr(at, 400);
+    EXPECT_NE(message.find("result/db3/testres0.dbf"), std::string::npos) << message;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.6E", std::strtod(value.c_str(), nullptr));
+    EXPECT_NE(message.find(std::string("Field QBIL      , record        4: ") + shown), std::string::npos) << message;
+    EXPECT_NE(message.find("does not fit   11 places with    6 decimals."), std::string::npos) << message;
+    for (const char* extension : {".dbf", ".shp", ".shx", ".prj"})
+        EXPECT_FALSE(std::filesystem::exists(folder / (std::string("testres0") + extension))) << extension;
 }
 
 // The mantissa and exponent columns of conductivities and storage factors:
@@ -366,14 +376,15 @@ TEST(MantissaExponent, AsTheExponentFormWritesItForEveryMagnitude) {
 }
 
 // A table of tens of thousands of cells is formed in pieces side by side:
-// its records still come in the order row, column, layer, each with its own
-// cell's values and shape, and of two heads that do not fit, in pieces
-// formed at the same time, the message names the first record.
+// of two heads that do not fit, in pieces formed at the same time, the
+// message names the first record, and the table fails; with heads that
+// fit, its records still come in the order row, column, layer, each with
+// its own cell's values and shape.
 TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     constexpr int32_t nI = 60, nJ = 40, nK = 10;
     grid(nI, nJ, nK);
     discretise();
-    results(0);
+    fittingResults(0);
     // Records 10001 (column 41 of row 17, layer 1) and 22006 (column 41 of
     // row 37, layer 6).
     const int32_t first = volumeOf(0, 41, 17, 1), second = volumeOf(0, 41, 37, 6);
@@ -383,8 +394,20 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     });
     int32_t status = -1;
     OUTDBR(1, 0, status);
-    ASSERT_EQ(status, 0) << output();
+    EXPECT_EQ(status, 4) << output();
     const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    {
+        const std::string out = output();
+        EXPECT_NE(out.find("Error during attempt to write field H, row: 10001, value:  1.234560000000E+05\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Field H         , record    10001: 1.234560E+05"), std::string::npos) << out;
+        EXPECT_EQ(out.find("654321"), std::string::npos) << out;
+    }
+    volumeReals("sovh", [&](int32_t v, int32_t) { return static_cast<float>(head(v)); });
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
     DBFHandle dbf = DBFOpen(file.c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
     ASSERT_EQ(DBFGetRecordCount(dbf), nI * nJ * nK);
@@ -409,11 +432,11 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
         for (int32_t i = 1; i <= nI; ++i)
             for (int32_t l = 1; l <= nK; ++l, ++r) {
                 const int32_t v = volumeOf(0, i, j, l);
-                const std::string expected = v == first || v == second ? "" : fixed(head(v), 3);
+                const std::string expected = fixed(head(v), 3);
                 const std::string got = DBFIsAttributeNULL(dbf, r, h) ? "" : DBFReadStringAttribute(dbf, r, h);
                 const bool fits = DBFReadIntegerAttribute(dbf, r, is) == i && DBFReadIntegerAttribute(dbf, r, jz) == j &&
-                                  DBFReadIntegerAttribute(dbf, r, mg) == l &&
-                                  (expected.empty() ? got.empty() : std::stod(got) == std::stod(expected));
+                                  DBFReadIntegerAttribute(dbf, r, mg) == l && !got.empty() &&
+                                  std::stod(got) == std::stod(expected);
                 // The cell's centre lies half its width right of its left
                 // edge, counted from the grid's origin, and its polygon
                 // spans the width around it.
@@ -432,11 +455,6 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     EXPECT_EQ(wrong, 0);
     DBFClose(dbf);
     SHPClose(shp);
-    const std::string out = output();
-    EXPECT_NE(out.find("Error during attempt to write field H, row: 10001, value:  1.234560000000E+05\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("654321"), std::string::npos) << out;
 }
 
 // The passes that give the cells their values from the volumes go on the
@@ -451,7 +469,7 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
 TEST_F(Outdbr, TheTableOfTheSharedPassesIsThatOfOneCpu) {
     grid(24, 24, 30);
     discretise();
-    results(1);
+    fittingResults(1);
     volumeReals("pavgela", [](int32_t v, int32_t) { return v % 7 == 0 ? -1.0e38f : 50.0f + 0.01f * static_cast<float>(v); });
     volumeReals("sovvz", [](int32_t v, int32_t) { return 3.0e-7f * static_cast<float>(v % 113); });
     volumeInts("pavbin", [](int32_t v, int32_t w) { return (v + w) % 5 == 0 ? 1 + (v % 2) : 0; }, 3);

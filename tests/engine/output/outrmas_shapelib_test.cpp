@@ -170,16 +170,25 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     EXPECT_FALSE(fs::exists(path("grid.prj")));
     EXPECT_EQ(output().find("successfully written"), std::string::npos);
 
-    // The double form keeps every value.
-    const std::vector<double> wide = {1.0e38, 2.0};
+    // The double form keeps every value, unclipped: one beyond the 15
+    // places of V1 fails the file (OUTPUT 37), which is not written.
+    const std::vector<double> wide = {12345.678, 2.0};
     GISMOD::WRITE_P_SHAPE_2D_D(path("wide.shp"), std::vector<double>{1.0, 2.0}, std::vector<double>{3.0}, wide, 2, 1,
                                status);
     ASSERT_EQ(status, 0);
     DBFHandle d = DBFOpen(path("wide.dbf").c_str(), "rb");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(DBFGetRecordCount(d), 2);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 0, 0), 12345.678);
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 1, 0), 2.0);
     DBFClose(d);
+    const std::vector<double> beyond = {1.0e38, 2.0};
+    GISMOD::WRITE_P_SHAPE_2D_D(path("beyond.shp"), std::vector<double>{1.0, 2.0}, std::vector<double>{3.0}, beyond, 2,
+                               1, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("Field V1        , record        1: 1.000000E+38"), std::string::npos) << output();
+    EXPECT_FALSE(fs::exists(path("beyond.dbf")));
+    EXPECT_FALSE(fs::exists(path("beyond.shp")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,28 +116,33 @@ TEST_F(ResultChunks, ATableThatDoesNotFitLeavesTheResultBefore) {
 
 // Each chunk formed from its last record to its first, with values that
 // repeat from record to record (a number equal to one formed before in its
-// column is copied from there): every record holds its own values, read
-// back by shapelib, and of two values that do not fit in one chunk the
-// message names the first in record order, not the first formed.
+// column is copied from there): of two values that do not fit in one chunk
+// the message names the first in record order, not the first formed, and
+// the table fails; without them every record holds its own values, read
+// back by shapelib.
 TEST_F(ResultChunks, RecordsFormedOutOfOrderHoldTheirOwnValues) {
     constexpr int64_t kRecords = 30000, kChunk = 1000, kEarlier = 12340, kLater = 12345;
     std::vector<int64_t> first;
     for (int64_t r = 0; r <= kRecords; r += kChunk) first.push_back(r);
     const std::string table = path("reverse.dbf"), stem = path("reverse");
-    // A value in runs of seven records; the two that do not fit in 8.3.
+    // A value in runs of seven records; with overflows the two that do not
+    // fit in 8.3.
+    bool overflows = true;
     const auto value = [&](int64_t r) {
-        return r == kEarlier ? 2e7 : r == kLater ? 1e7 : 0.25 * static_cast<double>(r / 7);
+        if (overflows && (r == kEarlier || r == kLater)) return r == kEarlier ? 2e7 : 1e7;
+        return 0.25 * static_cast<double>(r / 7);
     };
     const auto conductivity = [](int64_t r) { return 1.5e-5 * static_cast<double>(1 + r % 3); };
-    int32_t status = 0;
-    {
+    const auto write = [&] {
+        int32_t status = 0;
         OUTRMASWORK::ResultFile file(table, stem, SHPT_POINT);
-        ASSERT_TRUE(file.create({{"NR", FTInteger, 8, 0},
-                                 {"V", FTDouble, 8, 3},
-                                 {"KF", FTDouble, 3, 1},
-                                 {"KE", FTInteger, 3, 0},
-                                 {"LAYER", FTInteger, 2, 0}},
-                                kRecords, "reverse.dbf", status));
+        if (!file.create({{"NR", FTInteger, 8, 0},
+                          {"V", FTDouble, 8, 3},
+                          {"KF", FTDouble, 3, 1},
+                          {"KE", FTInteger, 3, 0},
+                          {"LAYER", FTInteger, 2, 0}},
+                         kRecords, "reverse.dbf", status))
+            return -1;
         OUTRMASWORK::writeInChunks(
             file, first,
             [&](size_t chunk, OUTRMASWORK::RowSink& sink) {
@@ -152,29 +158,34 @@ TEST_F(ResultChunks, RecordsFormedOutOfOrderHoldTheirOwnValues) {
                 for (int64_t r = first[chunk]; r < first[chunk + 1]; ++r) file.point(static_cast<double>(r), 0.0);
             });
         file.finish("", status);
-    }
-    ASSERT_EQ(status, 0) << output();
+        return status;
+    };
+    EXPECT_EQ(write(), 4) << output();
+    EXPECT_FALSE(std::filesystem::exists(table));
+    EXPECT_FALSE(std::filesystem::exists(stem + ".shp"));
+    EXPECT_NE(output().find("Error during attempt to write field V, row: 12341, value:  2.000000000000E+07"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Field V         , record    12341: 2.000000E+07"), std::string::npos) << output();
+    EXPECT_EQ(output().find("1.000000000000E+07"), std::string::npos) << output();
+
+    overflows = false;
+    ASSERT_EQ(write(), 0) << output();
     DBFHandle dbf = DBFOpen(table.c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
     ASSERT_EQ(DBFGetRecordCount(dbf), kRecords);
     int wrong = 0;
     for (int r = 0; r < static_cast<int>(kRecords); ++r) {
         const std::string v = DBFReadStringAttribute(dbf, r, 1);
-        const bool overflow = r == kEarlier || r == kLater;
         // 1.5e-5, 3.0e-5, 4.5e-5: mantissa and exponent.
         const double mantissa[] = {1.5, 3.0, 4.5};
-        const bool ok = DBFReadIntegerAttribute(dbf, r, 0) == r + 1 &&
-                        (overflow ? v == "********" : std::stod(v) == value(r)) &&
+        const bool ok = DBFReadIntegerAttribute(dbf, r, 0) == r + 1 && std::stod(v) == value(r) &&
                         DBFReadDoubleAttribute(dbf, r, 2) == mantissa[r % 3] &&
                         DBFReadIntegerAttribute(dbf, r, 3) == -5 && DBFReadIntegerAttribute(dbf, r, 4) == r % 10;
         if (!ok && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1 << ": V " << v;
     }
     EXPECT_EQ(wrong, 0);
     DBFClose(dbf);
-    EXPECT_NE(output().find("Error during attempt to write field V, row: 12341, value:  2.000000000000E+07"),
-              std::string::npos)
-        << output();
-    EXPECT_EQ(output().find("1.000000000000E+07"), std::string::npos) << output();
 }
 
 }  // namespace

@@ -372,36 +372,41 @@ TEST_F(Turns, ALiveHolderIsNeverTakenAsLeftBehind) {
     ASSERT_TRUE(reader.giveBack(status));
 }
 
-// The marker folder: the working folder, the project code and "gangline";
-// inside the installation folder the part after "talveron" is left out.
+// The marker folder: the folder "gangline" of the output folder that the
+// project's catalogue gives; without one, the working folder's.
 TEST_F(Turns, MarkerFolder) {
-    resetCurrentFolder();
-    EXPECT_EQ(GANGTURN::markerFolder(), tempDir().string() + "/test/gangline/");
+    EXPECT_EQ(GANGTURN::markerFolder(), tempDir().string() + "/gangline/");
     const auto inside = tempDir() / "Talveron" / "projekte";
     std::filesystem::create_directories(inside);
-    std::filesystem::current_path(inside);
+    writeContent(tempDir() / "filname", "geoout   " + inside.string() + "/result\n");
+    resetFilename();
+    EXPECT_EQ(GANGTURN::markerFolder(), inside.string() + "/gangline/");
+    std::filesystem::remove(tempDir() / "filname");
+    resetFilename();
     resetCurrentFolder();
-    EXPECT_EQ(GANGTURN::markerFolder(), (tempDir() / "Talveron").string() + "/test/gangline/");
-    std::filesystem::current_path(tempDir());
-    resetCurrentFolder();
+    EXPECT_EQ(GANGTURN::markerFolder(), tempDir().string() + "/gangline/");
 }
 
 // Both programs find their marker folder through the one routine: the
-// path keeps its case, a "talveron" in any case cuts it.
-TEST(MarkerFolderOfAProject, KeepsTheCaseOfThePath) {
+// output folder keeps its path and case whatever the folders above it are
+// named, so that a variant of a project copied beside it into a folder of
+// another name (the variant "idle" of the project "example" in an
+// installation "talveron") keeps its files in its own folder.
+TEST(MarkerFolderOfAProject, IsTheOutputFoldersGangline) {
     struct Case {
-        const char* working;
-        const char* code;
+        const char* output;
         const char* folder;
     };
     const Case cases[] = {
-        {"/Data/Projekte/", "Elbe    ", "/Data/Projekte/Elbe/gangline/"},
-        {"/Data/Projekte", "elbe", "/Data/Projekte/elbe/gangline/"},
-        {"/Data/TALVERON/Projekte/Elbe", "Elbe", "/Data/TALVERON/Elbe/gangline/"},
-        {"/Data/Talveron", "ELBE", "/Data/Talveron/ELBE/gangline/"},
-        {"/", "x", "/x/gangline/"},
+        {"/Data/Projekte/Elbe", "/Data/Projekte/Elbe/gangline/"},
+        {"/Data/Projekte/Elbe/", "/Data/Projekte/Elbe/gangline/"},
+        {"/home/u/talveron/idle", "/home/u/talveron/idle/gangline/"},
+        {"/Data/TALVERON/Projekte/Elbe", "/Data/TALVERON/Projekte/Elbe/gangline/"},
+        {".", "./gangline/"},
+        {"", "./gangline/"},
+        {"/", "/gangline/"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GANGTURN::markerFolder(c.working, c.code, '/'), c.folder) << c.working;
+    for (const Case& c : cases) EXPECT_EQ(GANGTURN::markerFolder(c.output, '/'), c.folder) << c.output;
 }
 
 }  // namespace

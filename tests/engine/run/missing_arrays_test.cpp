@@ -262,12 +262,19 @@ TEST_P(MissingArray, EndsWithItsMessageOrGoesWithout) {
             EXPECT_NE(o.protocol.find("Field " + padded(e.name) + " is missing."), std::string::npos);
             continue;
         }
-        EXPECT_EQ(o.status, 0) << e.why << "\n" << tail(o.console);
-        EXPECT_FALSE(o.failed);
+        // The run ends as the run without the array's input does: well, or
+        // (the initial heads gone, the flows into the empty aquifer too
+        // large for the result tables' fields) at the first value that a
+        // table cannot hold, never for the array.
         const std::vector<std::string> deleted = deletedFor(e);
         const Job& ref = jobs[references.at(deleted)];
         ASSERT_TRUE(ref.outcome.finished) << tail(ref.outcome.console);
-        ASSERT_EQ(ref.outcome.status, 0) << tail(ref.outcome.console);
+        EXPECT_EQ(o.status, ref.outcome.status) << e.why << "\n" << tail(o.console);
+        EXPECT_EQ(o.failed, ref.outcome.failed);
+        if (ref.outcome.status != 0) {
+            EXPECT_NE(ref.outcome.console.find("Message   37 in OUTPUT"), std::string::npos) << tail(ref.outcome.console);
+            EXPECT_EQ(ref.outcome.console.find("is missing."), std::string::npos) << tail(ref.outcome.console);
+        }
         EXPECT_EQ(firstDifference(results(run.folder), results(ref.folder)), "")
             << "the run without " << e.name << " (" << e.why << ") differs from the run without "
             << (deleted.empty() ? std::string("anything") : deleted.front());

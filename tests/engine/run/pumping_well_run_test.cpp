@@ -103,12 +103,7 @@ bool writeProject(const fs::path& folder) {
                      {{"GWM", "", fixed(gx, 2), fixed(gy, 2), "0", std::to_string(kWell + 4), std::to_string(kWell),
                        "1", "0.0", "20.0", "5.0", "15.0", "aquifer", "1", "east", "80 m east"}});
     ok &= writeTable(data / "pumppebe.dbf",
-                     {{"NAME_EXT", 'C', 16, 0},
-                      {"DATUM", 'D', 8, 0},
-                      {"H", 'N', 8, 2},
-                      {"BEW", 'C', 1, 0},
-                      {"WICHTUNG", 'N', 5, 2},
-                      {"COM", 'C', 20, 0}},
+                     readingFields(),
                      {{"GWM", "20200201", "99.80", "", "1", ""}});
     // Fixed heads on the four edges; the well's head row (rate control,
     // a series of steps, radius 0.15 m, its screen over the whole

@@ -109,6 +109,20 @@ class RechargeRun : public InputFixture {
         InputFixture::TearDown();
     }
 
+    // Builds the model and runs it: the porosity of the column's first
+    // cell, 0 where the build or the run failed (the test is told so).
+    double buildAndRun() {
+        int32_t status = 0;
+        SUBBLD(status);
+        EXPECT_EQ(status, 0) << output();
+        const std::vector<float> porosity = reals("pavne");
+        EXPECT_FALSE(porosity.empty());
+        if (status != 0 || porosity.empty()) return 0.0;
+        SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        return status == 0 ? porosity[0] : 0.0;
+    }
+
     // One column of the given cells (100 m x 100 m), one layer per cell
     // from the top: bottom, thickness, conductivity, initial head, soil code.
     struct Layer {
@@ -116,6 +130,7 @@ class RechargeRun : public InputFixture {
         int ke;
         double han;
         std::string boden;
+        double gwr = 0.0;  // recharge, 1e-9 m/s
     };
     void column(const std::vector<Layer>& layers) {
         const std::vector<dbtest::Field> fields = {
@@ -132,7 +147,7 @@ class RechargeRun : public InputFixture {
                                                     number(100.0 * (is - 1), 3), number(100.0 * (jz - 1), 3)};
                     if (is == 1 && jz == 1)
                         for (const std::string& v : {number(l.zu, 3), number(l.m1, 3), std::string("1"),
-                                                     std::to_string(l.ke), std::string("0"), number(l.han, 3),
+                                                     std::to_string(l.ke), number(l.gwr, 3), number(l.han, 3),
                                                      std::string("0.2"), std::string("1"), std::string("-5"),
                                                      l.boden})
                             row.push_back(v);
@@ -535,16 +550,11 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
                            false),
                   0)
             << output();
-        int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        const std::vector<float> porosity = reals("pavne");
-        ASSERT_FALSE(porosity.empty());
         const double start = c.head;
-        SUBRUN(nullptr, status);
-        ASSERT_EQ(status, 0) << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
         const double end = doubles("solh").at(0);
-        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity[0];
+        const double expected = 0.001 * (c.percolation ? percolation : balance) / porosity;
         std::printf("head %.4f m -> %.4f m: rise %.4f m, %.4f m expected\n", start, end, end - start, expected);
         EXPECT_NEAR(end - start, expected, 1e-3 * expected);
     }
@@ -598,14 +608,9 @@ TEST_F(RechargeRun, TheDepthTableOfACellGivesItsRechargeAtTheDepthToWater) {
                            false),
                   0)
             << output();
-        int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        const std::vector<float> porosity = reals("pavne");
-        ASSERT_FALSE(porosity.empty());
-        SUBRUN(nullptr, status);
-        ASSERT_EQ(status, 0) << output();
-        const double rise = doubles("solh").at(0) - c.head, expected = c.rate * kSpan / porosity[0];
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double rise = doubles("solh").at(0) - c.head, expected = c.rate * kSpan / porosity;
         EXPECT_NEAR(rise, expected, 1e-3 * std::fabs(expected));
     }
 }
@@ -640,14 +645,47 @@ TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
                        false),
               0)
         << output();
-    int32_t status = 0;
-    SUBBLD(status);
-    ASSERT_EQ(status, 0) << output();
-    const std::vector<float> porosity = reals("pavne");
-    ASSERT_FALSE(porosity.empty());
-    SUBRUN(nullptr, status);
-    ASSERT_EQ(status, 0) << output();
-    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity[0];
+    const double porosity = buildAndRun();
+    ASSERT_GT(porosity, 0.0);
+    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity;
+    EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+}
+
+// ---------------------------------------------------------------------------
+// The recharge of the parameter table (100e-9 m/s) scaled by the factors of
+// "#period", read from its table: 36 factors divide the year into equal
+// parts of 876,600 s from 1 January, 0.5 in the first, 2 in the second and
+// 1 in the others. On a closed column over the 20 days from 1 January in
+// daily steps the head rises by the rate times the factors' integral over
+// the days, over the porosity: 100e-9 m/s x (0.5 x 876,600 s + 2 x
+// (1,728,000 - 876,600) s) / 0.2, where without the factors it would rise
+// by 100e-9 m/s x 1,728,000 s / 0.2.
+TEST_F(RechargeRun, PeriodFactorsFromTheirTableScaleTheRecharge) {
+    column({{0.0, 23.0, -4, 10.0, "", 100.0}});
+    std::vector<dbtest::Field> fields;
+    for (int k = 1; k <= 5; ++k) {
+        fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
+        fields.push_back({"EXP" + std::to_string(k), 'N', 3});
+    }
+    fields.push_back({"COM", 'C', 10});
+    std::vector<std::vector<std::string>> rows = {{"0.5", "", "2", "", "1", "", "1", "", "1", ""}};
+    for (int r = 0; r < 6; ++r) rows.push_back({"1", "", "1", "", "1", "", "1", "", "1", ""});
+    rows.push_back({"1", "", "0", "", "0", "", "0", "", "0", ""});
+    projecttest::writeTable(data(code_ + "peri.dbf"), fields, rows);
+    ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                        {"#beginn", "", "20210101"},
+                        {"#end", "", "20210121"},
+                        {"#dtmax", "", "", "", "", "1"},
+                        {"#parame", "r"},
+                        {"#dimens"},
+                        {"#period", "r"}},
+                       false),
+              0)
+        << output();
+    const double porosity = buildAndRun();
+    ASSERT_GT(porosity, 0.0);
+    const double part = 31557600.0 / 36.0, span = 20.0 * kDay;
+    const double expected = 100e-9 * (0.5 * part + 2.0 * (span - part)) / porosity;
     EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
 }
 

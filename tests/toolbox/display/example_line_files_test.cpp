@@ -1,7 +1,7 @@
 // The line graphics files of the example's whole run in the viewer: the
 // engine's contour lines of 1 July 2020 (isoline/h20200701_m01.lin with
-// its layers), the hydrograph graphs (example/gangline/*.lin) and the
-// balance graph (example/ganglinb/over_all.lin), each opened by the tool
+// its layers), the hydrograph graphs (gangline/*.lin) and the
+// balance graph (ganglinb/over_all.lin), each opened by the tool
 // box as a user opens it, `talveron <file>` in the run laid into an
 // installation. In the headless window the graphic the viewer shows holds
 // every element and point of the file and of the layers it takes (counted
@@ -55,9 +55,9 @@ using xtest::XServer;
 // The line graphics files that the example's run writes, relative to its
 // folder.
 const std::vector<std::string> kLineFiles = {
-    "isoline/h20200701_m01.lin",   "example/gangline/wellsh.lin", "example/gangline/wellsq.lin",
-    "example/gangline/flsq.lin",   "example/gangline/wst___1_46_3.lin", "example/gangline/gwm_h.lin",
-    "example/gangline/gwm_m1.lin", "example/ganglinb/over_all.lin"};
+    "isoline/h20200701_m01.lin",   "gangline/wellsh.lin", "gangline/wellsq.lin",
+    "gangline/flsq.lin",   "gangline/wst___1_46_3.lin", "gangline/gwm_h.lin",
+    "gangline/gwm_m1.lin", "ganglinb/over_all.lin"};
 
 // The point counts of the elements with points, in their order (control
 // elements set a layer and carry none), of a file by the tests' own reader

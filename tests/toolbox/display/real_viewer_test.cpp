@@ -117,10 +117,22 @@ class RealViewer : public GraphicsFixture {
         return x_->waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
                                [](const PLATFORM::Raster& r) { return drawnPixels(r) > 1000; });
     }
-    // Waits until the picture differs from the one given, then settles.
-    PLATFORM::Raster changedFrom(Window w, const PLATFORM::Raster& before) {
-        x_->waitChanged(w, 0, PLATFORM::kMenuBarHeight, before);
-        return settled(w);
+    // Waits until the map shows what the step leads to: a picture that
+    // holds still for a moment may still be a redraw half done on a busy
+    // machine, so the wait ends only on the expected picture (or when the
+    // limit passes, with the last picture, which the checks then refuse).
+    PLATFORM::Raster showing(Window w, const std::function<bool(const PLATFORM::Raster&)>& expected) {
+        PLATFORM::Raster last;
+        xtest::waitUntil(
+            [&] {
+                last = x_->capture(w, 0, PLATFORM::kMenuBarHeight, 1024, 768);
+                return expected(last);
+            },
+            xtest::kWaitLimit, 200ms);
+        return last;
+    }
+    PLATFORM::Raster showing(Window w, const PLATFORM::Raster& expected) {
+        return showing(w, [&expected](const PLATFORM::Raster& r) { return r == expected; });
     }
     // The extent of a line of the colour: the row that holds most of its
     // pixels (a line drawn across the map, not a symbol or a letter), and
@@ -218,7 +230,10 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
                          "mousemove", "--window", std::to_string(w), std::to_string(mx),
                          std::to_string(roads.y1 + 80 + PLATFORM::kMenuBarHeight), "sleep", "0.3", "mouseup", "1"}))
         << fileContent(folder_->file("xdotool.txt"));
-    const PLATFORM::Raster zoomed = changedFrom(w, start);
+    const PLATFORM::Raster zoomed = showing(w, [&](const PLATFORM::Raster& r) {
+        const Box b = lineOf(r, colour(kRoads));
+        return !b.empty() && b.x1 - b.x0 >= roads.x1 - roads.x0 && b.x0 > roads.x0;
+    });
     save(zoomed, "viewer_zoomed.png");
     // The rectangle ends in the middle of the line, about half the map's
     // width: the half of the line still shown runs across at least as many
@@ -229,18 +244,20 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
 
     // Zoom back: a right click shows the full map again, as it was.
     ASSERT_TRUE(click(w, 512, 384, 3));
-    const PLATFORM::Raster back = changedFrom(w, zoomed);
+    const PLATFORM::Raster back = showing(w, start);
     EXPECT_EQ(back, start) << "the full map after zooming back differs from the first one";
 
     // The Layer menu: "rivers" (after the coordinate grid and "roads") off,
     // F5 redraws without it; on again, and F5 shows the first picture.
     ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
-    const PLATFORM::Raster off = changedFrom(w, back);
+    const PLATFORM::Raster off = showing(w, [&](const PLATFORM::Raster& r) {
+        return r.count(colour(kRivers)) == 0 && r.count(colour(kRoads)) == roadPixels;
+    });
     save(off, "viewer_layer_off.png");
     EXPECT_EQ(off.count(colour(kRivers)), 0);
     EXPECT_EQ(off.count(colour(kRoads)), roadPixels);
     ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
-    const PLATFORM::Raster on = changedFrom(w, off);
+    const PLATFORM::Raster on = showing(w, start);
     EXPECT_EQ(on, start) << "the map with the layer on again differs from the first one";
 
     // Pick an object: Edit in the Edit menu, Line in the object kind box,
@@ -251,13 +268,24 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0),
                          std::to_string(roads.y0 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.2",
                          "mouseup", "1"}));
-    const PLATFORM::Raster picked = changedFrom(w, on);
+    // The row of the roads counted in a picture: pixels still in the roads'
+    // colour, and pixels drawn at all (not the background).
+    const auto roadsRow = [&](const PLATFORM::Raster& r, int64_t& inColour, int64_t& drawn) {
+        inColour = drawn = 0;
+        for (int32_t x = roads.x0; x <= roads.x1; ++x) {
+            inColour += r.at(x, roads.y0) == colour(kRoads) ? 1 : 0;
+            drawn += r.at(x, roads.y0) != colour(90) ? 1 : 0;
+        }
+    };
+    const PLATFORM::Raster picked = showing(w, [&](const PLATFORM::Raster& r) {
+        int64_t inColour = 0, drawn = 0;
+        roadsRow(r, inColour, drawn);
+        return inColour == 0 && drawn > (roads.x1 - roads.x0) * 9 / 10 &&
+               r.count(colour(kRivers)) == start.count(colour(kRivers));
+    });
     save(picked, "viewer_picked.png");
     int64_t roadsInRow = 0, drawnInRow = 0;
-    for (int32_t x = roads.x0; x <= roads.x1; ++x) {
-        roadsInRow += picked.at(x, roads.y0) == colour(kRoads) ? 1 : 0;
-        drawnInRow += picked.at(x, roads.y0) != colour(90) ? 1 : 0;
-    }
+    roadsRow(picked, roadsInRow, drawnInRow);
     EXPECT_EQ(roadsInRow, 0);
     EXPECT_GT(drawnInRow, (roads.x1 - roads.x0) * 9 / 10);
     EXPECT_EQ(picked.count(colour(kRivers)), start.count(colour(kRivers)));
@@ -273,7 +301,7 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     ASSERT_TRUE(x_->waitGone(menu)) << "the edit mode menu stayed";
     ASSERT_TRUE(click(w, 700, 580));
     ASSERT_TRUE(answerBox(w, "Escape"));
-    const PLATFORM::Raster edited = changedFrom(w, picked);
+    const PLATFORM::Raster edited = showing(w, start);
     EXPECT_EQ(edited, start) << "the map after the editor differs from the first one";
 
     // Save... in the File menu (after Tool...): the save box, the name

@@ -63,7 +63,7 @@ TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox)
     // without a display nothing can be shown, which the run says, ending
     // as a cancelled run (exit code 3).
     {
-        const fs::path graph = project / "example" / "gangline" / "wellsh.lin";
+        const fs::path graph = project / "gangline" / "wellsh.lin";
         ASSERT_TRUE(fs::exists(graph));
         Process program({TALVERON_PROGRAM, graph.string()}, environment, project.string(), output);
         ASSERT_TRUE(program.started());

@@ -73,15 +73,6 @@ class Places {
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
 };
 
-// Fw.d right-aligned into width; false when it does not fit.
-bool fixed(double v, int32_t width, int32_t decimals, std::string& out) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), v);
-    if (n < 0 || n > width) return false;
-    out = text;
-    return true;
-}
-
 // The dBase header of the points table (609 bytes and the end mark).
 std::vector<unsigned char> header() {
     struct Field {
@@ -133,18 +124,23 @@ std::vector<unsigned char> header() {
     return b;
 }
 
-// One record text of 120 characters, fields at their record offsets.
+// One record text of the points table being written, filled field by
+// field in the fields' forms; ok until a value does not fit its field.
 struct Record {
-    std::string text = std::string(120, ' ');
-    void put(size_t offset, size_t width, std::string_view value, bool right) {
-        const std::string v(value.substr(0, std::min(value.size(), width)));
-        const size_t at = offset - 1 + (right ? width - v.size() : 0);
-        text.replace(at, v.size(), v);
+    std::string text;
+    bool ok = true;
+    template <class Value>
+    void put(std::string_view field, const Value& value) {
+        int32_t flag = DBASE::kPutWritten;
+        DBASE::DBPUT(text, field, value, flag);
+        ok = ok && flag == DBASE::kPutWritten;
     }
 };
 
-constexpr size_t kX = 1, kY = 12, kZ = 23, kZexp = 30, kName = 33, kSym = 49, kCol = 51, kDel = 53, kArt = 54,
-                 kHschutz = 59, kLupe = 67, kIs = 69, kJz = 72, kMg = 75, kArea = 83;
+// A name cut to the points table's name field.
+std::string_view name16(const std::string& name) {
+    return std::string_view(name).substr(0, 16);
+}
 
 }  // namespace
 
@@ -380,41 +376,31 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
         fail();
     };
     auto xy = [&](Record& r, double x, double y, double zero) {
-        std::string t;
-        if (!fixed(coordinate(x, zero), 11, 3, t)) return false;
-        r.put(kX, 11, t, true);
-        if (!fixed(coordinate(y, zero), 11, 3, t)) return false;
-        r.put(kY, 11, t, true);
-        return true;
+        r.put("x", coordinate(x, zero));
+        r.put("y", coordinate(y, zero));
     };
     auto value = [&](Record& r, float v) {
         std::string z, zexp;
         supportValue(v, z, zexp);
-        r.put(kZ, 7, z, true);
-        if (!zexp.empty()) r.put(kZexp, 3, zexp, false);
+        r.put("z", z);
+        if (!zexp.empty()) r.put("zexp", zexp);
         return zexp.empty();
-    };
-    auto number = [&](Record& r, size_t offset, size_t width, int32_t v) {
-        char t[16];
-        std::snprintf(t, sizeof t, "%*d", static_cast<int>(width), v);
-        r.put(offset, width, t, true);
     };
     // 4. The support points in the window.
     for (const SupportPoint& p : points) {
         if (!(std::fabs(p.value) < 1e35) || p.x < w[0] || p.x > w[1] || p.y < w[2] || p.y > w[3]) continue;
         Record r;
-        std::string t;
-        if (!xy(r, p.x, p.y, 0.001)) return refuse();
+        xy(r, p.x, p.y, 0.001);
         value(r, static_cast<float>(p.value));
-        number(r, kSym, 2, 10);
-        number(r, kCol, 2, 1);
-        if (p.edge) r.put(kArt, 1, "r", false);
-        r.put(kLupe, 2, p.label, false);
-        number(r, kIs, 3, p.column);
-        number(r, kJz, 3, p.row);
-        number(r, kMg, 2, p.layer);
-        if (!fixed(std::max(p.area, 0.001), 11, 3, t)) return refuse();
-        r.put(kArea, 11, t, true);
+        r.put("sym", 10);
+        r.put("col", 1);
+        if (p.edge) r.put("art", "r");
+        r.put("lupe", p.label);
+        r.put("is", int32_t{p.column});
+        r.put("jz", int32_t{p.row});
+        r.put("mg", int32_t{p.layer});
+        r.put("area", std::max(p.area, 0.001));
+        if (!r.ok) return refuse();
         if (!emit(r.text)) return fail();
     }
     // 7. The wells and gauges of a head map.
@@ -425,36 +411,34 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
         float chain = -1.0f;
         for (const WellEntry& well : WELL_TABLE.wells) {
             Record r;
-            if (!xy(r, well.x, well.y, 0.01)) return refuse();
+            xy(r, well.x, well.y, 0.01);
             value(r, well.value);
-            r.put(kName, 16, FIXEDTEXT::fit(well.name, 16), false);
+            r.put("pname", name16(well.name));
             const bool starts = well.group == 0.0f || well.group != chain;
             chain = well.group;
             if (starts) {
                 float second = well.rate;
                 if (std::fabs(second) < 0.001f || second < -5e37f) second = 0.0f;
-                number(r, kSym, 2, second >= 0.0f ? 7 : 8);
-                std::string t;
-                if (!fixed(second, 8, 3, t)) return refuse();
-                r.put(kHschutz, 8, t, true);
+                r.put("sym", second >= 0.0f ? 7 : 8);
+                r.put("hschutz", static_cast<double>(second));
             } else {
-                number(r, kSym, 2, 10);
+                r.put("sym", 10);
             }
-            number(r, kCol, 2, 4);
-            if (off) r.put(kDel, 1, "y", false);
+            r.put("col", 4);
+            if (off) r.put("del", "y");
+            if (!r.ok) return refuse();
             if (!emit(r.text)) return fail();
         }
         for (const GaugeRecord& g : GAUGE_TABLE.gauges) {
             Record r;
-            if (!xy(r, g.x, g.y, 0.001)) return refuse();
+            xy(r, g.x, g.y, 0.001);
             const bool plain = value(r, g.first);
-            if (plain) r.put(kName, 16, FIXEDTEXT::fit(g.name, 16), false);
-            number(r, kSym, 2, 10);
-            number(r, kCol, 2, g.first > g.second ? 2 : 1);
-            std::string t;
-            if (!fixed(g.second < -5e37f ? 0.0f : g.second, 8, 3, t)) return refuse();
-            r.put(kHschutz, 8, t, true);
-            if (off) r.put(kDel, 1, "y", false);
+            if (plain) r.put("pname", name16(g.name));
+            r.put("sym", 10);
+            r.put("col", g.first > g.second ? 2 : 1);
+            r.put("hschutz", static_cast<double>(g.second < -5e37f ? 0.0f : g.second));
+            if (off) r.put("del", "y");
+            if (!r.ok) return refuse();
             if (!emit(r.text)) return fail();
         }
         // The pit lakes' water levels.
@@ -466,12 +450,11 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
                 if (!(SUPPORT_POINTS.lakeWindow[static_cast<size_t>(l - 1)] > 0.0f)) continue;
                 const LakeRecord& lake = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
                 Record r;
-                r.put(kX, 11, "0.000", true);
-                r.put(kY, 11, "0.000", true);
-                std::string t;
-                if (!fixed(lake.level < -5e37f ? 0.0f : lake.level, 7, 3, t)) return refuse();
-                r.put(kZ, 7, t, true);
-                r.put(kName, 16, FIXEDTEXT::fit(lake.name, 16), false);
+                r.put("x", 0.0);
+                r.put("y", 0.0);
+                r.put("z", static_cast<double>(lake.level < -5e37f ? 0.0f : lake.level));
+                r.put("pname", name16(lake.name));
+                if (!r.ok) return refuse();
                 if (!emit(r.text)) return fail();
             }
         }

@@ -89,13 +89,6 @@ std::string field(const std::string& text, std::string_view name) {
     return text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(w));
 }
 
-// Puts value into the named field, cut or blank-padded to its width.
-void put(std::string& text, std::string_view name, std::string_view value) {
-    const int32_t p = TLV::DBPOSITION(name), w = TLV::DBFIELDL(name);
-    if (p < 1 || w < 1 || static_cast<size_t>(p - 1 + w) > text.size()) return;
-    text.replace(static_cast<size_t>(p - 1), static_cast<size_t>(w), FIXEDTEXT::fit(value, w));
-}
-
 bool isTemplate(const std::string& text) {
     if (TLV::DBFIELDL("com") < 6) return false;
     return field(text, "com").rfind("muster", 0) == 0;
@@ -323,8 +316,11 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
             DBASE::DBDISCARD();
             return fail("DBOPEN", 10, path, status);
         }
-        put(text, "z", z);
-        put(text, "zexp", zexp);
+        if (!TLV::writeField(text, "z", z, k, path, status) || !TLV::writeField(text, "zexp", zexp, k, path, status)) {
+            DBASE::DBDISCARD();
+            CATERR("isoipol");
+            return;
+        }
         changed = true;
     }
     TLV::GEOWORK(updateCaption, 100.0f);

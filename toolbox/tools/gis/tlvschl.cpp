@@ -147,20 +147,27 @@ void ratingRows(const std::string& name, std::span<const double> x, std::span<co
         if (rows[r].discharge < rows[r - 1].discharge) rows[r].discharge = rows[r - 1].discharge + 1.0f;
 }
 
-std::string ratingRecord(const std::string& key, const RatingRow& row, const std::string& comment) {
-    std::string q, exponent = "  ";
+TLV::RecordValues ratingValues(const std::string& key, int32_t codeWidth, const RatingRow& row,
+                               const std::string& comment) {
+    TLV::RecordValues r;
+    // The river element's key as the section table holds it: name, code,
+    // column, row and layer.
+    const size_t w = static_cast<size_t>(codeWidth);
+    const std::string k = FIXEDTEXT::fit(key, 11 + w);
+    r.set("name", k.substr(0, 3)).set("lupe", k.substr(3, w));
+    r.set("is", k.substr(3 + w, 3)).set("jz", k.substr(6 + w, 3)).set("mg", k.substr(9 + w, 2));
     const double v = row.discharge;
     if (v >= 0.1 && v <= 999.0) {
-        q = fixed(v, 7, 3);
+        r.set("q", v);
     } else {
         char b[32];
         std::snprintf(b, sizeof b, "%12.3E", v);  // " d.dddE+xx" form, 12 columns
         const std::string e = b;
-        q = e.size() == 12 ? e.substr(1, 7) : std::string(7, '*');
-        const int32_t power = e.size() == 12 ? std::atoi(e.c_str() + 9) : 0;
-        exponent = power > 99 || power < -9 ? std::string("**") : fixed(power, 2, 0);
+        r.set("q", e.size() == 12 ? e.substr(1, 7) : std::string(7, '*'));
+        r.set("qexp", e.size() == 12 ? std::atoi(e.c_str() + 9) : 0);
     }
-    return key + q + exponent + fixed(row.depth, 6, 2) + fixed(row.ausufer, 5, 2) + FIXEDTEXT::fit(comment, 20);
+    r.set("w", static_cast<double>(row.depth)).set("ausufer", static_cast<double>(row.ausufer)).set("com", comment);
+    return r;
 }
 
 void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y, int32_t& status) {
@@ -285,12 +292,10 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
                                               {"MG", 'N', 2, 0},   {"Q", 'N', 7, 3},
                                               {"QEXP", 'N', 2, 0}, {"W", 'N', 6, 2},
                                               {"AUSUFER", 'N', 5, 2}, {"COM", 'C', 20, 0}};
-        const auto image = DBASE::tableImage(fields);
-        DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), lastTable, 0, status);
-        if (status > 0) return fail();
         // The discharges are in m3/min (the factor 60 of the formula): the
         // first row after the bottom without a comment of its own says so.
         bool unitSaid = false;
+        std::vector<TLV::RecordValues> records;
         for (size_t r = 0; r < rows.size(); ++r) {
             std::string comment;
             if (r == 0) {
@@ -301,11 +306,10 @@ void TLVSCHLU(const std::string& table, std::span<double> x, std::span<double> y
                 comment = "Q in m3/min";
                 unitSaid = true;
             }
-            const std::string record = ratingRecord(s.key, rows[r], comment.substr(0, std::min<size_t>(20, comment.size())));
-            const int32_t mode = r == 0 ? 1 : r + 1 == rows.size() ? 3 : 2;
-            TLV::DBWRITS(mode, record, status);
-            if (status > 0) return fail();
+            records.push_back(ratingValues(s.key, oneCharacter ? 1 : 2, rows[r],
+                                           comment.substr(0, std::min<size_t>(20, comment.size()))));
         }
+        if (!TLV::writeNewTable(DBASE::tableImage(fields), lastTable, records, status)) return fail();
         lastWritten = lastTable;
     }
     if (!lastWritten.empty())

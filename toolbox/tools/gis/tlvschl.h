@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/util/tlv_dbase.h"
+
 namespace GIS {
 
 // One record of the section table.
@@ -67,8 +69,11 @@ void ratingRows(const std::string& name, std::span<const double> x, std::span<co
                 const RiverSection& s, std::vector<RatingRow>& rows, double& zmin, int32_t& mqRow, double& reference,
                 int32_t& status);
 
-// The record text of a row: the key, then Q, QEXP, W, AUSUFER, COM.
-std::string ratingRecord(const std::string& key, const RatingRow& row, const std::string& comment);
+// The values of a row's record: the key (name, the magnifier code of
+// codeWidth characters, column, row, layer, as the section table holds
+// them), then Q, QEXP, W, AUSUFER, COM.
+TLV::RecordValues ratingValues(const std::string& key, int32_t codeWidth, const RatingRow& row,
+                               const std::string& comment);
 
 // The tool: parameter blank lets the user choose the table.
 void TLVSCHL(std::string& parameter, int32_t& status);

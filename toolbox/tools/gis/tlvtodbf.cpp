@@ -39,19 +39,6 @@ constexpr Field kFields[] = {
     {"COM", 'C', 20, 0},
 };
 
-// A number in a fixed field, asterisks when it does not fit.
-std::string fixed(const char* format, double v, size_t width) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    const std::string s = buf;
-    return s.size() > width || !std::isfinite(v) ? std::string(width, '*') : s;
-}
-
-std::string integer(int32_t v, size_t width) {
-    const std::string s = std::to_string(v);
-    return s.size() > width ? std::string(width, '*') : std::string(width - s.size(), ' ') + s;
-}
-
 }  // namespace
 
 std::vector<unsigned char> pointsTableImage() {
@@ -88,8 +75,11 @@ std::vector<unsigned char> pointsTableImage() {
 
 std::string valueFields(float value) {
     const double v = value;
-    if (std::fabs(v) > 0.1 && v > -99.999 && v < 999.999) return fixed("%7.3f", v, 7) + "   ";
     char buf[32];
+    if (std::fabs(v) > 0.1 && v > -99.999 && v < 999.999) {
+        std::snprintf(buf, sizeof buf, "%7.3f", v);
+        return std::string(buf) + "   ";
+    }
     std::snprintf(buf, sizeof buf, "%11.3E", v);
     const std::string e = buf;  // " -1.000E+38"
     if (e.size() != 11) return std::string(10, '*');
@@ -169,34 +159,31 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
     double wx0 = xmin, wx1 = xmax, wy0 = ymin, wy1 = ymax;
     OPTDLG::GETLIMIT(xmin, xmax, ymin, ymax, wx0, wx1, wy0, wy1);
     if (wx0 == wx1 || wy0 == wy1) return;
-    // The records, one behind.
-    std::vector<std::string> records;
+    // The records: every vertex in the window, with its element's values.
+    std::vector<TLV::RecordValues> records;
     for (const auto& e : elements) {
         if (e.kind < 0 || e.kind > 2 || e.frame) continue;
-        const std::string sym = integer(e.kind == 2 ? e.style : 10, 2);
-        std::string labels;
-        for (size_t k = 0; k < 10; ++k) labels += FIXEDTEXT::fit(k < e.labels.size() ? e.labels[k] : std::string(), 32);
-        const std::string rest = valueFields(e.value) + FIXEDTEXT::fit(e.text, 16) + sym + integer(e.colour, 2) + "  " +
-                                 std::string(4, ' ') + labels + std::string(20, ' ');
+        const std::string value = valueFields(e.value);
+        TLV::RecordValues rest;
+        rest.set("z", value.substr(0, 7)).set("zexp", value.substr(7, 3));
+        rest.set("pname", std::string_view(e.text).substr(0, 16));
+        rest.set("sym", e.kind == 2 ? e.style : 10).set("col", e.colour);
+        for (size_t k = 0; k < 10 && k < e.labels.size(); ++k)
+            rest.set("ASCI" + std::to_string(k + 1), std::string_view(e.labels[k]).substr(0, 32));
         for (size_t k = 0; k < e.x.size(); ++k) {
             const double px = e.x[k], py = e.y[k];
             if (px < wx0 || px > wx1 || py < wy0 || py > wy1) continue;
-            records.push_back(fixed("%13.3f", px, 13) + fixed("%13.3f", py, 13) + rest);
+            TLV::RecordValues r;
+            r.set("x", px).set("y", py);
+            records.push_back(r);
+            records.back().append(rest);
         }
     }
     if (records.empty()) {
         TLV::DAFFIRM(en ? "No points within the window" : "Keine Punkte im Fenster", 1);
         return;
     }
-    const auto image = pointsTableImage();
-    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), table, 0, status);
-    if (status > 0) return fail();
-    const size_t n = records.size();
-    for (size_t k = 0; k < n; ++k) {
-        const int32_t mode = n == 1 ? 0 : k == 0 ? 1 : k + 1 == n ? 3 : 2;
-        TLV::DBWRITS(mode, records[k], status);
-        if (status > 0) return fail();
-    }
+    if (!TLV::writeNewTable(pointsTableImage(), table, records, status)) return fail();
     TLV::DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
 }
 

@@ -100,14 +100,6 @@ std::vector<unsigned char> image(const Layout& t) {
     return b;
 }
 
-// Fw.d right-aligned; empty when the value does not fit its width.
-std::string fixed(double value, int32_t width, int32_t decimals) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
-    if (n < 0 || n > width) return {};
-    return text;
-}
-
 // The grid's node values, by successive addition as the tables always had
 // them.
 struct Nodes {
@@ -137,20 +129,19 @@ Nodes nodes(double xmin, double xmax, double ymin, double ymax, float thickness,
     return v;
 }
 
-// The record text of node (j, i), layer k: false with the field whose value
-// does not fit.
+// The record text of node (j, i), layer k of the table being written, each
+// value in its field's form: false with the field whose value does not
+// fit.
 bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i, int32_t k, std::string& text,
             std::string& bad) {
-    text.assign(static_cast<size_t>(t.recordLength - 1), ' ');
+    text.clear();
     const bool edge = j == v.m + 1 || i == v.n + 1;
     const float z = v.z[static_cast<size_t>(k - 1)];
     const int32_t kop = k == 1 ? -1 : (k == v.l ? 1 : 2);
-    size_t at = 0;
     for (const Field& f : t.fields) {
         const std::string_view name(f.name);
-        std::string s;
-        bool set = true;
-        auto real = [&](double value) { s = fixed(value, f.length, f.decimals); };
+        int32_t flag = DBASE::kPutWritten;
+        auto real = [&](double value) { DBASE::DBPUT(text, name, value, flag); };
         if (name == "X") {
             real(v.x[static_cast<size_t>(j - 1)]);
         } else if (name == "Y") {
@@ -162,13 +153,9 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
         } else if (name == "MG") {
             real(k);
         } else if (edge) {
-            set = false;
         } else if (name == "LUPE") {
-            if (current) {
-                real(0);
-            } else {
-                set = false;
-            }
+            // The main grid's code, written as the layer writes it.
+            if (current) DBASE::DBPUT(text, name, 0, flag);
         } else if (name == "IDX") {
             real(100000.0 * j + 100.0 * i + k);
         } else if (name == "ZU") {
@@ -191,18 +178,13 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
                    name == "COLA" || name == "LNVF" || (!current && (name == "ISOTH" || name == "GEL" ||
                                                                      name == "NE" || name == "NS" ||
                                                                      name == "S0" || name == "SEXP"))) {
-            set = false;
         } else {
             real(0);  // the further start values, all zero
         }
-        if (set) {
-            if (s.empty()) {
-                bad = f.name;
-                return false;
-            }
-            text.replace(at, s.size(), s);
+        if (flag != DBASE::kPutWritten) {
+            bad = f.name;
+            return false;
         }
-        at += static_cast<size_t>(f.length);
     }
     return true;
 }
@@ -234,18 +216,25 @@ void writeTable(bool current, double xmin, double xmax, double ymin, double ymax
         fail();
     };
 
-    // Every distinct value is tried before the table is begun: the first
-    // row holds every x and every layer, the first column every y.
-    std::string text, bad;
-    for (int32_t j = 1; j <= g.m + 1; ++j)
-        for (int32_t k = 1; k <= g.l; ++k)
-            if (!record(t, current, v, j, 1, k, text, bad)) return refuse(230, bad);
-    for (int32_t i = 1; i <= g.n + 1; ++i)
-        if (!record(t, current, v, 1, i, 1, text, bad)) return refuse(230, bad);
-
+    // The table is begun beside its name (an existing table stays as it was
+    // until this one is complete), and every distinct value is tried before
+    // a record is written: the first row holds every x and every layer, the
+    // first column every y.
     const std::vector<unsigned char> header = image(t);
     TLV::DBOPENI(header, static_cast<int32_t>(header.size()), path, 0, status);
     if (status != 0) return fail();
+    std::string text, bad;
+    for (int32_t j = 1; j <= g.m + 1; ++j)
+        for (int32_t k = 1; k <= g.l; ++k)
+            if (!record(t, current, v, j, 1, k, text, bad)) {
+                DBASE::DBDISCARD();
+                return refuse(230, bad);
+            }
+    for (int32_t i = 1; i <= g.n + 1; ++i)
+        if (!record(t, current, v, 1, i, 1, text, bad)) {
+            DBASE::DBDISCARD();
+            return refuse(230, bad);
+        }
     // Each record is handed on one late, so that the last goes with mode 3.
     std::string held;
     int32_t mode = 1;

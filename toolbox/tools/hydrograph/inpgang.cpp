@@ -587,9 +587,7 @@ bool savedRunHeader(std::string& path, int32_t& status) {
 
 HydrographTurn::HydrographTurn(bool tables)
     : turn_(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE), tables_(tables) {
-    std::string home;
-    TLV::GIBCWD(home);
-    folder_ = GANGTURN::markerFolder(home, INSTALL.projectCode, INSTALL.pathSeparator);
+    folder_ = GANGTURN::markerFolder();
 }
 
 bool HydrographTurn::take(bool& cancelled, int32_t& status) {

@@ -44,8 +44,7 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
               int32_t& status);
 
 // The turn of one load on the project's hydrograph files (gangturn.h, the
-// tool box's side, the marker folder of the working folder and the project
-// code): taken before the files are read, given back after them. A wait
+// tool box's side, the marker folder of the project's output folder): taken before the files are read, given back after them. A wait
 // the user cancels: false with cancelled set and status 0; a marker that
 // cannot be made or removed: TALVERON 30.
 class HydrographTurn {

@@ -103,10 +103,6 @@ bool showDiagram(const Diagram& d, std::span<const double> xv, std::span<const d
     return true;
 }
 
-void put(std::string& record, size_t column, std::string_view text) {
-    for (size_t k = 0; k < text.size() && column - 1 + k < record.size(); ++k) record[column - 1 + k] = text[k];
-}
-
 }  // namespace
 
 void pitLevels(float vmin, float vmax, std::span<double> levels, int32_t& nlev) {
@@ -283,32 +279,34 @@ std::vector<unsigned char> pitLevelImage() {
     return t;
 }
 
-std::vector<std::string> pitLevelRecords(std::string_view dataSet, std::span<const double> levels,
-                                         std::span<const double> areas, int32_t n) {
+std::vector<TLV::RecordValues> pitLevelRecords(std::string_view dataSet, std::span<const double> levels,
+                                               std::span<const double> areas, int32_t n) {
     const std::string name = FIXEDTEXT::fit(dataSet, 3);
     auto record = [&](int32_t i, bool first) {
-        std::string r(72, ' ');
-        put(r, 1, name);
+        TLV::RecordValues r;
+        r.set("name", name);
         if (first) {
-            put(r, 34, " 4.5");
+            r.set("zehr", 4.5);
         } else {
-            put(r, 13, format("%7.2f", levels[static_cast<size_t>(i)]).substr(0, 7));
-            put(r, 34, "-2.5");
+            r.set("hres", levels[static_cast<size_t>(i)]).set("zehr", -2.5);
         }
         std::string m, e;
         pitArea(areas[static_cast<size_t>(first ? n - 1 : i)], m, e);
-        put(r, 20, m);
-        put(r, 31, e);
-        return r.substr(0, 67);
+        r.set("flaeche", m).set("fexp", e);
+        return r;
     };
-    std::vector<std::string> out;
+    // A level whose text of two decimals repeats the one before gives no
+    // record of its own.
+    auto levelText = [&](int32_t i) { return format("%7.2f", levels[static_cast<size_t>(i)]); };
+    std::vector<TLV::RecordValues> out;
     if (n < 1) return out;
-    std::string pending = record(0, true);
+    TLV::RecordValues pending = record(0, true);
+    std::string pendingLevel = std::string(7, ' ');
     for (int32_t i = 1; i < n; ++i) {
-        const std::string r = record(i, false);
-        if (r.compare(0, 19, pending, 0, 19) == 0) continue;
+        if (levelText(i) == pendingLevel) continue;
         out.push_back(pending);
-        pending = r;
+        pending = record(i, false);
+        pendingLevel = levelText(i);
     }
     out.push_back(pending);
     return out;
@@ -389,16 +387,9 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
         return;
     // 8. The pit level table, whole or not at all.
     const std::string table = FIXEDTEXT::trimRight(tablePath);
-    const std::vector<unsigned char> image = pitLevelImage();
-    DBOPENI(image, static_cast<int32_t>(image.size()), table, 0, status);
-    if (status != 0) return (void)failed(status);
-    const std::vector<std::string> records = pitLevelRecords(name, levels, areas, n);
-    for (size_t r = 0; r < records.size(); ++r) {
-        const int32_t mode = r + 1 == records.size() ? 3 : (r == 0 ? 1 : 2);
-        DBWRITS(mode, records[r], status);
-        // A failed write gives the table up: the older one stays.
-        if (status != 0) return (void)failed(status);
-    }
+    // A failed write gives the table up: the older one stays.
+    if (!writeNewTable(pitLevelImage(), table, pitLevelRecords(name, levels, areas, n), status))
+        return (void)failed(status);
     DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
     // 9. and 10. The volume unit and the volume diagram.
     const bool millions = volumes[static_cast<size_t>(n - 1)] > 10000000.0;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/util/tlv_dbase.h"
+
 namespace TLV {
 
 // The most water levels of a characteristic.
@@ -50,12 +52,11 @@ std::vector<double> pitVolumes(std::span<const double> levels, std::span<const d
 // the decimal exponent.
 void pitArea(double a, std::string& mantissa, std::string& exponent);
 
-// The record texts (67 characters, after the deletion flag) of the pit
-// level table: the first with the area of the highest level, then one per
-// level from the second on, a level whose 2-decimal text repeats the one
-// before it dropped.
-std::vector<std::string> pitLevelRecords(std::string_view dataSet, std::span<const double> levels,
-                                         std::span<const double> areas, int32_t n);
+// The records of the pit level table: the first with the area of the
+// highest level, then one per level from the second on, a level whose
+// 2-decimal text repeats the one before it dropped.
+std::vector<TLV::RecordValues> pitLevelRecords(std::string_view dataSet, std::span<const double> levels,
+                                               std::span<const double> areas, int32_t n);
 
 // The pit level table's empty image: 32 bytes of header, nine descriptors,
 // the terminator 13 and the end mark 26.

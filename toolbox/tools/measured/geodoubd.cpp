@@ -326,7 +326,9 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
 
     // Writing back: every record checked against the point it was read
     // as; nothing reaches the table unless the whole pass succeeds.
-    int32_t markAt = 0, comAt2 = 0, comWidth2 = 0;
+    int32_t comAt2 = 0, comWidth2 = 0;
+    const char* markField = "del";
+    bool hasMark = false;
     bool stale = false;
     k = 0;
     TABLELOCK::Lock lock;
@@ -336,7 +338,8 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     const bool written = updatePointRecords(
         path,
         [&] {
-            markAt = DBFIELDL("del") > 0 ? DBPOSITION("del") : (DBFIELDL("art") > 0 ? DBPOSITION("art") : 0);
+            markField = DBFIELDL("del") > 0 ? "del" : "art";
+            hasMark = DBFIELDL(markField) > 0;
             comAt2 = DBPOSITION("com");
             comWidth2 = DBFIELDL("com");
             stale = DBASE::TABLE.recordCount != records;
@@ -355,9 +358,12 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
                 stop = true;
                 return false;
             }
-            if (markAt < 1) return false;
-            u.text[static_cast<size_t>(markAt - 1)] = p.deleted[static_cast<size_t>(k - 1)] != 0 ? 'y' : ' ';
-            return true;
+            if (!hasMark) return false;
+            if (writeMark(u.text, markField, p.deleted[static_cast<size_t>(k - 1)] != 0 ? 'y' : ' ', u.position, path,
+                          status))
+                return true;
+            stop = true;
+            return false;
         },
         "geodoubd", status);
     if (!written) return;

@@ -37,12 +37,6 @@ bool patternRow(std::string_view record, int32_t comWidth) {
     return at >= 1 && record.substr(static_cast<size_t>(at - 1), 6) == "muster";
 }
 
-void put(std::string& record, int32_t position, int32_t width, const std::string& text) {
-    if (position < 1 || width < 1) return;
-    const std::string fitted = FIXEDTEXT::fit(text, static_cast<size_t>(width));
-    record.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width), fitted);
-}
-
 struct Member {
     int32_t point;  // 0-based
     float d2;
@@ -124,6 +118,20 @@ void valueTexts(float v, std::string& z, std::string& zexp) {
     zexp = text.size() >= 11 ? text.substr(8, 3) : "   ";
 }
 
+namespace {
+
+// The marks of a point into its record (number record of the table): del,
+// and with the middle value also its z and zexp; false after TALVERON 235.
+bool writeMarks(std::string& text, int32_t record, const std::string& path, bool deleted, bool middle, float v,
+                int32_t& status) {
+    if (!writeField(text, "del", deleted ? "y" : "", record, path, status)) return false;
+    if (!middle) return true;
+    std::string z, zexp;
+    valueTexts(v, z, zexp);
+    return writeField(text, "z", z, record, path, status) && writeField(text, "zexp", zexp, record, path, status);
+}
+
+}  // namespace
 
 void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
               std::span<uint8_t> state, std::span<int32_t> order, int32_t& n, int32_t& status) {
@@ -290,13 +298,12 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         CATERR("geodoubl");
         return;
     }
-    const int32_t zAt = DBPOSITION("z"), zexpAt = DBPOSITION("zexp"), delAt = DBPOSITION("del");
-    const int32_t zWidth = DBFIELDL("z"), zexpWidth = DBFIELDL("zexp");
     const std::string updating = "Update " + base;
     GEOWORK(updating, 0.0f);
     end = false;
     bool mark = false;
     k = 0;
+    int32_t record = 0;
     for (;;) {
         DBUPDATL(text, mark, end, status);
         if (status != 0) {
@@ -305,18 +312,17 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
             return;
         }
         if (end) break;
+        ++record;
         mark = false;
         if (patternRow(text, comWidth)) continue;
         ++k;
         if (k > n) continue;
         GEOWORK(updating, 0.1f + 100.0f * static_cast<float>(k - 1) / static_cast<float>(std::max(records, 1)));
         const auto i = static_cast<size_t>(k - 1);
-        put(text, delAt, 1, state[i] == kDeleted ? "y" : " ");
-        if (rule == 4) {
-            std::string zText, zexpText;
-            valueTexts(value[i], zText, zexpText);
-            put(text, zAt, zWidth, zText);
-            put(text, zexpAt, zexpWidth, zexpText);
+        if (!writeMarks(text, record, path, state[i] == kDeleted, rule == 4, value[i], status)) {
+            DBASE::DBDISCARD();
+            CATERR("geodoubl");
+            return;
         }
         mark = true;
     }

@@ -191,8 +191,7 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     // 8. The values written back, the table through its work copy.
     DBOPEN(path, status);
     if (status != 0) return void(fail(status));
-    const int32_t zAt = DBPOSITION("z"), zWidth = DBFIELDL("z");
-    const int32_t eAt = DBPOSITION("zexp"), eWidth = DBFIELDL("zexp");
+    const int32_t zWidth = DBFIELDL("z"), eWidth = DBFIELDL("zexp");
     const int32_t nAt = DBPOSITION("punkt"), nWidth = DBFIELDL("punkt");
     const std::string updating = FIXEDTEXT::fit("Update " + name, 20);
     GEOWORK(updating, 0.0f);
@@ -218,8 +217,12 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
         }
         std::string mantissa, exponent;
         if (!mantissaTexts(result[k], zWidth, eWidth, mantissa, exponent)) return giveUp("DBOPEN", 10);
-        text.replace(static_cast<size_t>(zAt - 1), static_cast<size_t>(zWidth), mantissa);
-        if (eWidth > 0) text.replace(static_cast<size_t>(eAt - 1), static_cast<size_t>(eWidth), exponent);
+        if (!writeField(text, "z", mantissa, static_cast<int32_t>(k + 1), path, status) ||
+            !writeField(text, "zexp", exponent, static_cast<int32_t>(k + 1), path, status)) {
+            DBASE::DBDISCARD();
+            GEOWORK(updating, 100.0f);
+            return void(fail(status));
+        }
         DBWRIT(static_cast<int32_t>(k + 1), text, status);
         if (status != 0) {
             DBASE::DBDISCARD();

@@ -13,6 +13,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_coordinates.h"
 
 namespace TLV {
 
@@ -101,7 +102,15 @@ bool useAdditional(Reader r) {
 struct PitCode {
     int32_t code = 0;  // 0: no "*isel:" line yet
     float level = 1e38f;
+    bool refused = false;  // a code-1 line's level that is none
+    double refusedLevel = 0.0;
 };
+
+// A level that support points may take: a water level in the range of
+// heads, or (the elements' values only) the mark of no value.
+bool usableLevel(double v, bool noValueToo) {
+    return std::isfinite(v) && (INRANGE(v, kHeadRange) || (noValueToo && std::abs(v) > 5e37));
+}
 
 void takeComment(std::string_view line, PitCode& pit) {
     const std::string l = FIXEDTEXT::fit(line, 72);
@@ -112,8 +121,37 @@ void takeComment(std::string_view line, PitCode& pit) {
     pit.level = 1e38f;
     if (code == 1 && l.compare(0, 12, "*isel: 1, h=") == 0) {
         double v = 0.0;
-        if (readRealField(std::string_view(l).substr(12, 8), v)) pit.level = static_cast<float>(v);
+        if (!readRealField(std::string_view(l).substr(12, 8), v)) return;
+        if (usableLevel(v, false)) {
+            pit.level = static_cast<float>(v);
+        } else if (!pit.refused) {
+            pit.refused = true;
+            pit.refusedLevel = v;
+        }
     }
+}
+
+// A level or a vertex of element `element` (1-based in the file) that no
+// water or map has would reach the support points (and the
+// triangulation's values) as it stands: TLVTOOLS 660 with the level, or
+// TLVTOOLS 610 with the coordinate; false then.
+bool elementUsable(int64_t element, const PitCode& pit, bool valueTaken, float value, int32_t np,
+                   std::span<const double> x, std::span<const double> y, const std::string& path, int32_t& status) {
+    if (pit.refused) {
+        valueRefused(element, "h", pit.refusedLevel, kHeadRange, path, status);
+        return false;
+    }
+    if (valueTaken && !usableLevel(value, true)) {
+        valueRefused(element, "value", value, kHeadRange, path, status);
+        return false;
+    }
+    for (size_t v = 0; v < static_cast<size_t>(np) && v < x.size() && v < y.size(); ++v) {
+        const double bad = !coordinateUsable(x[v]) ? x[v] : !coordinateUsable(y[v]) ? y[v] : 0.0;
+        if (bad == 0.0) continue;
+        coordinateRefused(element, bad, path, status);
+        return false;
+    }
+    return true;
 }
 
 // The path of a layer file; false after FILENAME's message.
@@ -188,6 +226,7 @@ void readLayer(Reader r, std::string_view name, PointArrays& p, LayerLists& list
     };
 
     std::string file = path;
+    int64_t element = 0;
     while (true) {
         int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
         float value = 0.0f;
@@ -195,6 +234,10 @@ void readLayer(Reader r, std::string_view name, PointArrays& p, LayerLists& list
         ISOBLNRD(file, np, pen, value, first, second, kind, text, lists.wx, lists.wy, status);
         if (status > 0) return fail(0);
         if (FIXEDTEXT::isBlank(file)) break;
+        ++element;
+        if (!elementUsable(element, pit, r != Reader::kPit && r != Reader::kReduced, value, np, lists.wx, lists.wy,
+                           path, status))
+            return fail(-1);
         const auto& wx = lists.wx;
         const auto& wy = lists.wy;
         if (r == Reader::kPit) {

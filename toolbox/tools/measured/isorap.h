@@ -17,7 +17,12 @@
 // Messages (ORVANTIE, status 1, the reader's name on the traceback): 10
 // when the point arrays or a list are full, 20 when a file's existence
 // cannot be asked, 60 when a side has too many points or the work list is
-// full; a read error of the line file reader is passed on.
+// full; a read error of the line file reader is passed on. An element whose
+// level no water has (the level of its code-1 line, or the value that its
+// added points would take, no number or beyond the range of heads; a value
+// above 5e37 in magnitude is none) ends the reading with TLVTOOLS 660, one
+// with a vertex that no map has with TLVTOOLS 610, each naming the element
+// (1-based) and the file.
 #pragma once
 
 #include <cstdint>

@@ -275,8 +275,7 @@ bool dropTriangulation(MeasuredRun& run, int32_t& status) {
 namespace {
 template <class Value>
 bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
-                  const std::function<void(std::string&, Value, int32_t, int32_t, int32_t, int32_t)>& put,
-                  int32_t& status) {
+                  const std::function<bool(RecordUpdate&, Value, bool, bool, int32_t&)>& put, int32_t& status) {
     std::map<int32_t, Value> byPosition, byNumber;
     for (int32_t k = 0; k < run.np && k < static_cast<int32_t>(values.size()); ++k) {
         const auto i = static_cast<size_t>(k);
@@ -291,18 +290,14 @@ bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
     if (!lock.take(run.path, TABLELOCK::Mode::Edit, kRoutine, status) ||
         (!run.hasPointNumbers && !TABLELOCK::unchangedSince(run.path, run.loaded, kRoutine, status)))
         return false;
-    int32_t delAt = 0, delWidth = 0, artAt = 0, artWidth = 0, randAt = 0, randWidth = 0;
+    bool hasDel = false, hasArt = false;
     const bool ok = updatePointRecords(
         run.path,
         [&] {
-            delAt = DBPOSITION("del");
-            delWidth = DBFIELDL("del");
-            artAt = DBPOSITION("art");
-            artWidth = DBFIELDL("art");
-            randAt = DBPOSITION("rand");
-            randWidth = DBFIELDL("rand");
+            hasDel = DBFIELDL("del") > 0;
+            hasArt = DBFIELDL("art") > 0;
         },
-        [&](RecordUpdate& u, bool&) {
+        [&](RecordUpdate& u, bool& stop) {
             Value v{0};
             if (run.hasPointNumbers) {
                 const auto at = byNumber.find(u.number);
@@ -311,8 +306,8 @@ bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
                 const auto at = byPosition.find(u.position);
                 if (at != byPosition.end()) v = at->second;
             }
-            put(u.text, v, delWidth > 0 ? delAt : 0, artWidth > 0 ? artAt : 0, randAt, randWidth);
-            return true;
+            stop = !put(u, v, hasDel, hasArt, status);
+            return !stop;
         },
         kRoutine, status);
     if (!ok) return false;
@@ -326,14 +321,11 @@ bool storeDeletions(MeasuredRun& run, const std::vector<uint8_t>& deleted, bool 
     const bool clear = clearRand || !run.hasPointNumbers;
     if (!writeByPoint<uint8_t>(
             run, deleted,
-            [&](std::string& text, uint8_t flag, int32_t delAt, int32_t artAt, int32_t randAt, int32_t randWidth) {
-                if (clear) putField(text, randAt, randWidth, "");
-                if (flag == 0) return;
-                if (delAt > 0) {
-                    text[static_cast<size_t>(delAt - 1)] = 'y';
-                } else if (artAt > 0) {
-                    text[static_cast<size_t>(artAt - 1)] = 'd';
-                }
+            [&](RecordUpdate& u, uint8_t flag, bool hasDel, bool hasArt, int32_t& st) {
+                if (clear && !writeField(u.text, "rand", "", u.position, run.path, st)) return false;
+                if (flag == 0) return true;
+                if (hasDel) return writeMark(u.text, "del", 'y', u.position, run.path, st);
+                return !hasArt || writeMark(u.text, "art", 'd', u.position, run.path, st);
             },
             status))
         return false;
@@ -344,12 +336,9 @@ bool storeDeletions(MeasuredRun& run, const std::vector<uint8_t>& deleted, bool 
 bool storeMarks(MeasuredRun& run, const std::vector<int16_t>& marks, int32_t& status) {
     return writeByPoint<int16_t>(
         run, marks,
-        [](std::string& text, int16_t code, int32_t, int32_t, int32_t randAt, int32_t randWidth) {
-            putField(text, randAt, randWidth, "");
-            if (code == 0) return;
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "%4d", static_cast<int>(code));
-            putField(text, randAt, randWidth, buffer);
+        [&](RecordUpdate& u, int16_t code, bool, bool, int32_t& st) {
+            return code == 0 ? writeField(u.text, "rand", "", u.position, run.path, st)
+                             : writeField(u.text, "rand", code, u.position, run.path, st);
         },
         status);
 }

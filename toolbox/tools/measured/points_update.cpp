@@ -9,12 +9,6 @@
 
 namespace TLV {
 
-void putField(std::string& record, int32_t position, int32_t width, std::string_view text) {
-    if (position < 1 || width < 1 || static_cast<size_t>(position - 1 + width) > record.size()) return;
-    record.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
-                   FIXEDTEXT::fit(text, static_cast<size_t>(width)));
-}
-
 bool updatePointRecords(const std::string& path, const std::function<void()>& prepare,
                         const std::function<bool(RecordUpdate&, bool& stop)>& edit, std::string_view routine,
                         int32_t& status) {

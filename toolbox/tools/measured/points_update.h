@@ -31,8 +31,4 @@ bool updatePointRecords(const std::string& path, const std::function<void()>& pr
                         const std::function<bool(RecordUpdate&, bool& stop)>& edit, std::string_view routine,
                         int32_t& status);
 
-// Puts text into the record at the field position (1-based) over width
-// characters, blank-padded; nothing for a field that is missing.
-void putField(std::string& record, int32_t position, int32_t width, std::string_view text);
-
 }  // namespace TLV

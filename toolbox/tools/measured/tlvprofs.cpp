@@ -58,20 +58,13 @@ std::string fieldOf(const std::string& record, size_t at, size_t width) {
     return text;
 }
 
-std::string number(const char* format, double v) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, format, v);
-    return buffer;
-}
-
-// The record of a point of the corridor: X, Y, Z, ZEXP, PNAME, SYM, COL,
-// DEL, ART, RAND, ASCI1 (74 characters).
-std::string pointRecord(float x, float y, float h) {
-    std::string r = number("%11.3f", x) + number("%11.3f", y);
+// The values of a point of the corridor: X, Y, Z, ZEXP, SYM, COL.
+RecordValues pointValues(float x, float y, float h) {
+    RecordValues r;
+    r.set("x", static_cast<double>(x)).set("y", static_cast<double>(y));
     std::string z, zexp;
     valueFields(h, z, zexp);
-    r += z + zexp + std::string(16, ' ') + (FIXEDTEXT::isBlank(zexp) ? "10" : "20") + " 1";
-    r += std::string(1 + 1 + 4 + 16, ' ');
+    r.set("z", z).set("zexp", zexp).set("sym", FIXEDTEXT::isBlank(zexp) ? 10 : 20).set("col", 1);
     return r;
 }
 
@@ -285,29 +278,21 @@ void TLVPROFU(std::string_view table, std::span<float> x, std::span<float> y, st
             py[k] = static_cast<float>(cy[k]) - ymin;
         }
         CONSOLE::writeFree(output);
-        DBOPENI(image, static_cast<int32_t>(image.size()), output, 0, status);
-        if (status != 0) return fail();
-        std::string held;
-        int32_t written = 0;
+        HeldRecords table;
+        if (!table.open(image, output, status)) return fail();
         for (int32_t k = 0; k < kept; ++k) {
             const auto i = static_cast<size_t>(k);
             if (x[i] < xmin || x[i] > xmax || y[i] < ymin || y[i] > ymax) continue;
             if (!INPOLY(x[i] - xmin, y[i] - ymin, px, py, 5)) continue;
-            const std::string record = pointRecord(x[i], y[i], z[i]);
-            if (!held.empty()) {
-                DBWRITS(written == 0 ? 1 : 2, held, status);
-                if (status != 0) return fail();
-                ++written;
-            }
-            held = record;
+            if (!table.add(pointValues(x[i], y[i], z[i]), status)) return fail();
         }
-        if (held.empty()) {
-            DBWRITS(0, std::string(74, ' '), status);
-            if (status != 0) return fail();
+        // A profile without points is a table of one blank record.
+        const bool none = table.written() == 0;
+        if (none && !table.add(RecordValues(), status)) return fail();
+        if (!table.finish(status)) return fail();
+        if (none) {
             DAFFIRM((english() ? "Profil " : "Profil ") + p.name + (english() ? " not found" : " nicht gefunden"), 1);
         } else {
-            DBWRITS(3, held, status);
-            if (status != 0) return fail();
             if (q + 1 == profiles.size()) DAFFIRM("... " + output + (english() ? " saved" : " gespeichert"), 1);
         }
     }

@@ -102,10 +102,6 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
 // The permeability k as the tables write it: mantissa (1.0 .. 9.9, one
 // decimal) and decimal exponent; false for k below 1e-15.
 bool splitPermeability(float k, float& mantissa, int32_t& exponent);
-// A table of the image without records (its header date and count as the
-// image holds them), written in one replacement; TALVERON 30 when it
-// cannot be.
-bool writeEmptyTable(const std::vector<unsigned char>& image, std::string_view path, int32_t& status);
 
 // ---- The writers (each writes the path given: the run's staging place).
 

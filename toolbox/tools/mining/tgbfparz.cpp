@@ -50,52 +50,6 @@ struct Record {
     bool isoth = false;
 };
 
-// A record text over the fields of a layout.
-class Formatter {
-  public:
-    explicit Formatter(const std::vector<DBASE::ImageField>& fields) {
-        int32_t at = 0;
-        for (const auto& f : fields) {
-            place_[FIXEDTEXT::lowerCopy(f.name)] = {at, f.width, f.decimals};
-            at += f.width;
-        }
-        length_ = at;
-    }
-    std::string blank() const { return std::string(static_cast<size_t>(length_), ' '); }
-    bool has(const std::string& name) const { return place_.count(name) != 0; }
-    // The text right-aligned in the field (cut to it); false when the field
-    // cannot hold it.
-    bool put(std::string& record, const std::string& name, const std::string& text) const {
-        const auto it = place_.find(name);
-        if (it == place_.end()) return true;
-        const auto [at, width, decimals] = it->second;
-        if (static_cast<int32_t>(text.size()) > width || text.find('*') != std::string::npos) return false;
-        record.replace(static_cast<size_t>(at), static_cast<size_t>(width),
-                       std::string(static_cast<size_t>(width) - text.size(), ' ') + text);
-        return true;
-    }
-    bool left(std::string& record, const std::string& name, const std::string& text) const {
-        const auto it = place_.find(name);
-        if (it == place_.end()) return true;
-        const auto [at, width, decimals] = it->second;
-        record.replace(static_cast<size_t>(at), static_cast<size_t>(width), FIXEDTEXT::fit(text, width));
-        return true;
-    }
-    bool number(std::string& record, const std::string& name, double value) const {
-        const auto it = place_.find(name);
-        if (it == place_.end()) return true;
-        const auto [at, width, decimals] = it->second;
-        return put(record, name, PARTABLE::fixed(value + 0.0, width, decimals));
-    }
-
-  private:
-    struct Place {
-        int32_t at, width, decimals;
-    };
-    std::map<std::string, Place> place_;
-    int32_t length_ = 0;
-};
-
 // The characters a value takes with the decimals.
 int32_t widthOf(double value, int32_t decimals) {
     char t[64];
@@ -104,13 +58,6 @@ int32_t widthOf(double value, int32_t decimals) {
 }
 
 }  // namespace
-
-bool writeEmptyTable(const std::vector<unsigned char>& image, std::string_view path, int32_t& status) {
-    const std::string bytes(image.begin(), image.end());
-    if (SAFEFILE::writeFile(path, bytes)) return true;
-    GRID::pathMessage("TALVERON", 30, path, status);
-    return false;
-}
 
 bool splitPermeability(float k, float& mantissa, int32_t& exponent) {
     if (!(k >= 1.0e-15f)) return false;
@@ -383,42 +330,38 @@ Step chooseWidths(ParzSteps& s, int32_t& status) {
     return Step::next;
 }
 
-// The text of one record; false when a field cannot hold its value.
-bool formatRecord(const ParzSteps& s, const Formatter& format, const Record& r, std::string& t) {
+// The values of one record.
+TLV::RecordValues recordValues(const ParzSteps& s, const Record& r) {
     const CellChange& c = *r.cell;
-    t = format.blank();
-    bool ok = true;
-    ok = ok && format.put(t, "datum", c.dbaseDate());
+    TLV::RecordValues t;
+    t.set("datum", c.dbaseDate());
     if (s.newLayout) {
-        ok = ok && format.put(t, "lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
-        ok = ok && format.put(t, "idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
+        t.set("lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
+        t.set("idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
     } else {
-        ok = ok && format.number(t, "x", std::trunc(c.x + 0.5));
-        ok = ok && format.number(t, "y", std::trunc(c.y + 0.5));
-        ok = ok && format.left(t, "lupe", codeText(s.codeWidth, c.magnifier));
+        t.set("x", std::trunc(c.x + 0.5)).set("y", std::trunc(c.y + 0.5));
+        t.set("lupe", codeText(s.codeWidth, c.magnifier));
     }
-    ok = ok && format.number(t, "is", c.column) && format.number(t, "jz", c.row) && format.number(t, "mg", c.layer);
-    if (r.zu) ok = ok && format.number(t, "zu", *r.zu);
-    if (r.m1) ok = ok && format.number(t, "m1", *r.m1);
-    if (r.zo) ok = ok && format.number(t, "zo", *r.zo);
-    if (r.gel) ok = ok && format.number(t, "gel", *r.gel);
-    if (r.han) ok = ok && format.number(t, "han", *r.han);
+    t.set("is", c.column).set("jz", c.row).set("mg", c.layer);
+    for (const auto& [name, value] : {std::pair<const char*, const std::optional<float>&>{"zu", r.zu},
+                                      {"m1", r.m1}, {"zo", r.zo}, {"gel", r.gel}, {"han", r.han}})
+        if (value) t.set(name, static_cast<double>(*value));
     if (r.kf) {
         float mantissa = 0.0f;
         int32_t exponent = 0;
         splitPermeability(*r.kf, mantissa, exponent);
-        ok = ok && format.number(t, "kf1", mantissa) && format.number(t, "ke1", exponent);
+        t.set("kf1", static_cast<double>(mantissa)).set("ke1", exponent);
     }
-    if (r.isoth) ok = ok && format.number(t, "isoth", c.isoth);
+    if (r.isoth) t.set("isoth", c.isoth);
     if (r.recharge) {
         if (s.run.igwf)
-            ok = ok && format.number(t, "igwf", c.igwf);
+            t.set("igwf", c.igwf);
         else
-            ok = ok && format.number(t, "gwr", static_cast<double>(c.gwr) * 1.0e9);
+            t.set("gwr", static_cast<double>(c.gwr) * 1.0e9);
     }
-    format.left(t, "gwl", c.gwl);
-    format.left(t, "com", c.com);
-    return ok;
+    // The texts of the progress table are cut to their fields.
+    t.set("gwl", std::string_view(c.gwl).substr(0, 4)).set("com", std::string_view(c.com).substr(0, 20));
+    return t;
 }
 
 // The table written.
@@ -428,42 +371,15 @@ Step writeRecords(ParzSteps& s, int32_t& status) {
                                                               : parzFields(run.igwf, s.codeWidth, s.elevation);
     std::vector<unsigned char> image =
         s.newLayout ? PARTABLE::timedImage(run.igwf, s.elevation) : DBASE::tableImage(fields);
-    const Formatter format(fields);
 
     const std::string caption = FIXEDTEXT::fit("Write tgbfparz.dbf", 32);
     TLV::GEOWORK(caption, 0.0f);
-    if (s.records.empty()) {
-        if (!writeEmptyTable(image, s.path, status)) return Step::fail;
-        TLV::GEOWORK(caption, 100.0f);
-        return Step::stop;
-    }
-    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), s.path, 0, status);
-    if (status != 0) return Step::fail;
-    std::string held;
-    int32_t mode = 1;
+    std::vector<TLV::RecordValues> values;
     for (size_t i = 0; i < s.records.size(); ++i) {
         TLV::GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(s.records.size()) + 0.1f);
-        std::string t;
-        if (!formatRecord(s, format, s.records[i], t)) {
-            DBASE::DBDISCARD();
-            GRID::pathMessage("TALVERON", 30, s.path, status);
-            return Step::fail;
-        }
-        if (i > 0) {
-            TLV::DBWRITS(mode, held, status);
-            if (status != 0) {
-                DBASE::DBDISCARD();
-                return Step::fail;
-            }
-            mode = 2;
-        }
-        held = t;
+        values.push_back(recordValues(s, s.records[i]));
     }
-    TLV::DBWRITS(3, held, status);
-    if (status != 0) {
-        DBASE::DBDISCARD();
-        return Step::fail;
-    }
+    if (!TLV::writeNewTable(image, s.path, values, status)) return Step::fail;
     TLV::GEOWORK(caption, 100.0f);
     return Step::next;
 }

@@ -52,24 +52,19 @@ std::vector<unsigned char> image(const std::vector<DBASE::ImageField>& fields, s
     return bytes;
 }
 
-// Writes the records one behind, the last with mode 3; a table without
-// records is its image alone.
-bool writeRecords(const std::vector<unsigned char>& header, std::string_view path,
-                  const std::vector<std::string>& records, int32_t& status) {
-    if (records.empty()) return writeEmptyTable(header, path, status);
-    DBASE::DBOPENI(header, static_cast<int32_t>(header.size()), path, 0, status);
-    if (status != 0) return false;
-    for (size_t i = 0; i < records.size(); ++i) {
-        TLV::DBWRITS(i + 1 == records.size() ? 3 : i == 0 ? 1 : 2, records[i], status);
-        if (status != 0) return false;
-    }
-    return true;
-}
-
-// The cell's part of a pair key and of the table records: the magnifier
-// code text, column, row (I3) and layer (I2).
+// The cell's part of a pair key: the magnifier code text, column, row (I3)
+// and layer (I2).
 std::string cellText(const CellChange& c, int32_t codeWidth) {
     return codeText(codeWidth, c.magnifier) + integer(c.column, 3) + integer(c.row, 3) + integer(c.layer, 2);
+}
+
+// The boundary node's fields of a record: name, magnifier code, column, row
+// and layer of the cell.
+TLV::RecordValues nodeValues(const CellChange& c, int32_t codeWidth) {
+    TLV::RecordValues r;
+    r.set("name", c.name.substr(0, 3)).set("lupe", codeText(codeWidth, c.magnifier));
+    r.set("is", c.column).set("jz", c.row).set("mg", c.layer);
+    return r;
 }
 
 // The magnifier number of a code of the boundary table: one character of
@@ -111,7 +106,7 @@ void TGBFRAST(std::string_view path, int32_t& pairs, int32_t& status) {
     const std::string caption = FIXEDTEXT::fit("Write tgbfrast.dbf", 32);
     TLV::GEOWORK(caption, 0.0f);
     std::set<std::string> keys;
-    std::vector<std::string> records;
+    std::vector<TLV::RecordValues> records;
     const size_t n = run.changes.size();
     for (size_t k = 0; k < n; ++k) {
         const CellChange& c = run.changes[k];
@@ -121,17 +116,13 @@ void TGBFRAST(std::string_view path, int32_t& pairs, int32_t& status) {
                                 integer(c.column, 3) + integer(c.row, 3) + integer(c.layer, 2);
         if (!keys.insert(key).second) continue;
         ++pairs;
-        const std::string text = c.name.substr(0, 3) + cellText(c, w) + "t p" + std::string(56, ' ') +
-                                 integer(static_cast<int64_t>(std::trunc(c.x + 0.5)), 7) +
-                                 integer(static_cast<int64_t>(std::trunc(c.y + 0.5)), 7) + std::string(15, ' ') +
-                                 FIXEDTEXT::fit(c.com, 20);
-        if (text.find('*') != std::string::npos) {
-            GRID::pathMessage("TALVERON", 30, path, status);
-            return CATERR("tgbfrast");
-        }
-        records.push_back(text);
+        TLV::RecordValues r = nodeValues(c, w);
+        r.set("art", "t").set("zeit", "p");
+        r.set("x", static_cast<int64_t>(std::trunc(c.x + 0.5))).set("y", static_cast<int64_t>(std::trunc(c.y + 0.5)));
+        r.set("com", std::string_view(c.com).substr(0, 20));
+        records.push_back(r);
     }
-    if (!writeRecords(header, path, records, status)) return CATERR("tgbfrast");
+    if (!TLV::writeNewTable(header, path, records, status)) return CATERR("tgbfrast");
     TLV::GEOWORK(caption, 100.0f);
 }
 
@@ -148,7 +139,7 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
     // Three records per excavation: before, at and a year after its date.
     struct Group {
         std::string key;  // name (3) and cell
-        std::array<std::string, 3> records;
+        std::array<TLV::RecordValues, 3> records;
     };
     std::vector<Group> groups;
     const size_t limit = 6 * static_cast<size_t>(std::max(pairs, 0));
@@ -189,13 +180,17 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
             const std::string after = date.substr(0, 6) + integer(year + 1, 4);
             auto dbase = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
             const std::string key = c.name.substr(0, 3) + cellText(c, w);
-            const std::string com = FIXEDTEXT::fit(c.com, 20);
+            const std::string_view com = std::string_view(c.com).substr(0, 20);
             auto marker = [&](const std::string& d, char letter) {
-                return key + dbase(d) + "  " + letter + std::string(8, ' ') + com;
+                TLV::RecordValues r = nodeValues(c, w);
+                r.set("datum", dbase(d)).set("hz", std::string(1, letter)).set("com", com);
+                return r;
             };
-            char value[16];
-            std::snprintf(value, sizeof value, "%8.3f", static_cast<double>(c.level) - 1.0);
-            auto valued = [&](const std::string& d) { return key + dbase(d) + "   " + std::string(value).substr(0, 8) + com; };
+            auto valued = [&](const std::string& d) {
+                TLV::RecordValues r = nodeValues(c, w);
+                r.set("datum", dbase(d)).set("randwert", static_cast<double>(c.level) - 1.0).set("com", com);
+                return r;
+            };
             Group g;
             g.key = key;
             const bool full = c.bottom > c.level - 0.5f;
@@ -207,20 +202,20 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
     }
     // Each pair once, in the order of its first excavation: its "h" record,
     // then the records of every excavation of the pair.
-    std::vector<std::string> records;
+    std::vector<TLV::RecordValues> records;
     std::map<std::string, std::vector<size_t>> ofPair;
     for (size_t i = 0; i < groups.size(); ++i) ofPair[groups[i].key].push_back(i);
     for (size_t i = 0; i < groups.size(); ++i) {
         const std::vector<size_t>& of = ofPair[groups[i].key];
         if (of.front() != i) continue;  // written with the pair's first
-        for (const std::string& r : groups[i].records) records.push_back(r);
+        for (const TLV::RecordValues& r : groups[i].records) records.push_back(r);
         for (size_t j = 1; j < of.size(); ++j) {
             records.push_back(groups[of[j]].records[1]);
             records.push_back(groups[of[j]].records[2]);
         }
     }
     count = static_cast<int32_t>(records.size());
-    if (!writeRecords(header, path, records, status)) return CATERR("tgbfrabe");
+    if (!TLV::writeNewTable(header, path, records, status)) return CATERR("tgbfrabe");
 }
 
 void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
@@ -237,7 +232,7 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
     }
     TLV::DBOPEN(path, status);
     if (status != 0) return fail();
-    const int32_t at = TLV::DBPOSITION("datum_tgb"), width = TLV::DBFIELDL("datum_tgb");
+    const int32_t width = TLV::DBFIELDL("datum_tgb");
     if (width == 0) {
         const bool en = INSTALL.language == 1;
         const std::string p = FIXEDTEXT::trimRight(prefix);
@@ -267,11 +262,10 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
     TLV::GEOWORK(caption, 0.0f);
     const int32_t records = DBASE::TABLE.recordCount;
     int32_t done = 0;
-    const std::string blank(static_cast<size_t>(width), ' ');
     const bool passed = TLV::updateRecords([&](std::string& text, bool& changed) {
         ++done;
         TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
-        std::string stamp = blank;
+        std::string stamp;
         std::string lupe;
         bool e1 = false, e2 = false, e3 = false, e4 = false;
         TLV::DBASCI(text, "lupe", lupe, e1);
@@ -296,14 +290,17 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
                 if (mg != 0 && mg != c.layer) continue;
                 const std::string date = c.dbaseDate();
                 if (date > own) continue;
-                stamp = FIXEDTEXT::fit(date, width);
+                stamp = date;
                 break;
             }
         }
-        std::string& field = text;
-        const std::string before = field.substr(static_cast<size_t>(at - 1), static_cast<size_t>(width));
-        if (before != stamp) {
-            field.replace(static_cast<size_t>(at - 1), static_cast<size_t>(width), stamp);
+        std::string stamped = text;
+        if (!TLV::writeField(stamped, "datum_tgb", stamp, done, path, status)) {
+            DBASE::DBDISCARD();
+            return false;
+        }
+        if (stamped != text) {
+            text = stamped;
             changed = true;
         }
         return true;

@@ -344,8 +344,8 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
             const int32_t tw = targetWidths[k], tp = targetPositions[k];
             if (tw < 1 || tp < 1 || ((u.kept >> k) & 1u) != 0) continue;
-            text.replace(static_cast<size_t>(tp - 1), static_cast<size_t>(tw),
-                         FIXEDTEXT::fit(u.values[k], static_cast<size_t>(tw)));
+            if (!writeField(text, fields[k], u.values[k], static_cast<int32_t>(number), tablePath, status))
+                return giveUp("", 0);
             ++updated;
             changed = true;
         }

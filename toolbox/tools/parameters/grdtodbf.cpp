@@ -20,15 +20,16 @@
 #include "toolbox/launcher/tlvroutine.h"
 
 namespace TLV {
-namespace {
-
-constexpr float kNoCell = -1e38f;
 
 std::vector<DBASE::ImageField> gridFields(int32_t width) {
     return {{"X", 'N', width, 3},   {"Y", 'N', width, 3}, {"Z", 'N', 7, 3}, {"ZEXP", 'N', 3, 0},
             {"PNAME", 'C', 16, 0}, {"SYM", 'N', 2, 0},   {"COL", 'N', 2, 0}, {"DEL", 'C', 1, 0},
             {"COM", 'C', 20, 0}};
 }
+
+namespace {
+
+constexpr float kNoCell = -1e38f;
 
 int64_t fileSize(const std::string& file) {
     std::error_code ec;
@@ -169,23 +170,24 @@ void GRIDRDBI(std::string_view file, float nodata, std::span<float> grid, int32_
     }
 }
 
-std::string gridRecord(double x, double y, float v, bool takeNodata, int32_t width) {
-    std::string z, zexp;
+bool gridValues(double x, double y, float v, bool takeNodata, RecordValues& r) {
+    r = RecordValues();
+    r.set("x", x).set("y", y);
     if (v > -5e37f) {
         if (v > -99.999f && v < 999.999f && std::fabs(v) > 0.1f) {
-            z = fixedField(v, 7, 3);
-            zexp = "   ";
+            r.set("z", static_cast<double>(v));
         } else {
+            std::string z, zexp;
             exponentFields(v, z, zexp);
+            r.set("z", z).set("zexp", zexp);
         }
     } else if (takeNodata) {
-        z = " -1.000";
-        zexp = " 38";
+        r.set("z", -1.0).set("zexp", 38);
     } else {
-        return "";
+        return false;
     }
-    return fixedField(x, width, 3) + fixedField(y, width, 3) + z + zexp + std::string(16, ' ') + "10" + " 1" + " " +
-           std::string(20, ' ');
+    r.set("sym", 10).set("col", 1);
+    return true;
 }
 
 void GRIDWRT(std::string_view file, double xll, double yll, float cellSize, std::span<const float> grid,
@@ -221,13 +223,8 @@ void GRIDWRT(std::string_view file, double xll, double yll, float cellSize, std:
         for (int32_t k = 1; k <= ncols; ++k) {
             const double x = xll + (k - 0.5) * cs;
             const float v = grid[static_cast<size_t>(j - 1) * static_cast<size_t>(ncols) + static_cast<size_t>(k - 1)];
-            const std::string record = gridRecord(x, y, v, takeNodata, width);
-            if (record.empty()) continue;
-            if (record.find('*') != std::string::npos) {
-                out.abandon();
-                pathMessage("TALVERON", 30, table, status);
-                return CATERR("gridwrt");
-            }
+            RecordValues record;
+            if (!gridValues(x, y, v, takeNodata, record)) continue;
             if (!out.add(record, status)) return CATERR("gridwrt");
         }
     }

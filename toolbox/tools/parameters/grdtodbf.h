@@ -24,6 +24,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/tables/dbopen.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace TLV {
 
@@ -58,9 +62,10 @@ void GRIDRDBI(std::string_view file, float nodata, std::span<float> grid, int32_
 // Cancel; 1 after the table layer's message or TALVERON 30 ("gridwrt").
 void GRIDWRT(std::string_view file, double xll, double yll, float cellSize, std::span<const float> grid,
              int32_t ncols, int32_t nrows, int32_t& status);
-// The record text of one cell (without the deletion flag) in a table whose
-// X and Y are width characters wide: empty for a cell without value when
-// nodata cells are not taken.
-std::string gridRecord(double x, double y, float v, bool takeNodata, int32_t width);
+// The fields of the points table whose X and Y are width characters wide.
+std::vector<DBASE::ImageField> gridFields(int32_t width);
+// The values of one cell's record: false (no record) for a cell without
+// value when nodata cells are not taken.
+bool gridValues(double x, double y, float v, bool takeNodata, RecordValues& record);
 
 }  // namespace TLV

@@ -72,23 +72,24 @@ std::vector<unsigned char> rasterTableHeader(int32_t width) {
     return h;
 }
 
-std::string rasterRecord(double x, double y, float v, int32_t width) {
-    std::string z, zexp;
+RecordValues rasterValues(double x, double y, float v) {
+    RecordValues r;
+    r.set("x", ROUNDD(x)).set("y", ROUNDD(y));
     if (v > -1e35f) {
         if (v >= -99.999f && v <= 999.999f) {
-            z = fixedField(v, 7, 3);
-            zexp = "   ";
+            r.set("z", static_cast<double>(v));
         } else {
             // A value too wide for Z keeps its digits as mantissa and
             // exponent.
+            std::string z, zexp;
             exponentFields(v, z, zexp);
+            r.set("z", z).set("zexp", zexp);
         }
     } else {
-        z = " -1.000";
-        zexp = " 38";
+        r.set("z", -1.0).set("zexp", 38);
     }
-    return fixedField(ROUNDD(x), width, 0) + fixedField(ROUNDD(y), width, 0) + z + zexp + std::string(12, ' ') + "10" +
-           "1" + " ";
+    r.set("sym", 10).set("col", 1);
+    return r;
 }
 
 void IPPOLASC(std::string_view table, std::span<const double> x, std::span<const double> y, std::span<const float> z,
@@ -134,7 +135,7 @@ void IPPOLASC(std::string_view table, std::span<const double> x, std::span<const
     GEOWORK(write, 0.0f);
     for (size_t j = 0; j < NY; ++j) {
         for (size_t i = 0; i < NX; ++i)
-            if (!out.add(rasterRecord(xr[i], yr[j], s[j * NX + i], width), status)) return CATERR("ippolasc");
+            if (!out.add(rasterValues(xr[i], yr[j], s[j * NX + i]), status)) return CATERR("ippolasc");
         GEOWORK(write, static_cast<float>((j + 1) * 100 / NY) + 0.1f);
     }
     if (!out.finish(status)) return CATERR("ippolasc");

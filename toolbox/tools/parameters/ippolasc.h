@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/util/tlv_dbase.h"
+
 namespace TLV {
 
 // The radius chosen (its 1-based place in the list), 0 until asked.
@@ -34,8 +36,8 @@ void resetIppolasc();
 // The header of the table with X and Y width characters wide (7 gives the
 // tool's template byte for byte).
 std::vector<unsigned char> rasterTableHeader(int32_t width);
-// The record text of a node (without the deletion flag).
-std::string rasterRecord(double x, double y, float v, int32_t width);
+// The values of a node's record.
+RecordValues rasterValues(double x, double y, float v);
 
 // Interpolates and writes the table. xr, yr: room for nx and ny node
 // coordinates; s, w, c: nx * ny node sums. status 0 after the table or a

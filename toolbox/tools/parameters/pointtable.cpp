@@ -83,48 +83,4 @@ bool readSavedArray(const std::string& path, SavedArray& array, int32_t& status)
     return true;
 }
 
-bool HeldRecords::open(std::span<const unsigned char> image, const std::string& path, int32_t& status) {
-    image_.assign(image.begin(), image.end());
-    path_ = path;
-    held_.clear();
-    count_ = 0;
-    DBASE::DBOPENI(image_, static_cast<int32_t>(image_.size()), path_, 0, status);
-    open_ = status == 0;
-    return open_;
-}
-
-bool HeldRecords::add(const std::string& text, int32_t& status) {
-    if (count_ >= 1) {
-        TLV::DBWRITS(count_ == 1 ? 1 : 2, held_, status);
-        if (status != 0) {
-            abandon();
-            return false;
-        }
-    }
-    held_ = text;
-    ++count_;
-    return true;
-}
-
-bool HeldRecords::finish(int32_t& status) {
-    if (!open_) return false;
-    open_ = false;
-    if (count_ == 0) {
-        // Nothing to hand over: the table is its image.
-        DBASE::DBDISCARD();
-        if (!SAFEFILE::writeFile(path_, std::string(image_.begin(), image_.end()))) {
-            pathMessage("TALVERON", 30, path_, status);
-            return false;
-        }
-        return true;
-    }
-    TLV::DBWRITS(count_ == 1 ? 0 : 3, held_, status);
-    return status == 0;
-}
-
-void HeldRecords::abandon() {
-    if (open_) DBASE::DBDISCARD();
-    open_ = false;
-}
-
 }  // namespace TLV

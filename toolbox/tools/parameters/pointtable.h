@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/tables/dbopen.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace TLV {
 
@@ -28,29 +29,6 @@ int32_t fittingWidth(double low, double high, int32_t width, int32_t decimals);
 // integer right-aligned in 3 characters (1.23456e4 gives "  1.235" and
 // " +4", 5e-12 "  5.000" and "-12").
 void exponentFields(double v, std::string& z, std::string& zexp);
-
-// A new table created from its image (tableImage) and written one record
-// behind: the first record is held, each further one hands the held one to
-// the table layer (first, then next), and finish() hands over the last in
-// the last-record mode, a single record in the single-record mode; a table
-// without records is the image itself. The file is complete only after
-// finish(); before, it does not replace a table of its name.
-class HeldRecords {
-  public:
-    // False after the table layer's message.
-    bool open(std::span<const unsigned char> image, const std::string& path, int32_t& status);
-    bool add(const std::string& text, int32_t& status);
-    bool finish(int32_t& status);
-    // Gives the table up (the old one of its name stays).
-    void abandon();
-    int32_t written() const { return count_; }
-
-  private:
-    std::vector<unsigned char> image_;
-    std::string path_, held_;
-    int32_t count_ = 0;
-    bool open_ = false;
-};
 
 // A real array of an array file, read whole and given back to the store:
 // its element type, its four extents and its values widened to double; for

@@ -161,13 +161,13 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     if (inside + boundary + outside == 0) return;
 
     // 9. The letters into the table.
-    const int32_t at = DBPOSITION("art");
     GEOWORK("Update " + base, 0.0f);
     auto mark = [&](int32_t k, std::string& text, bool& changed) {
         const auto i = static_cast<size_t>(k - 1);
-        if (i < marks.size() && at >= 1 && static_cast<size_t>(at) <= text.size()) {
-            changed = text[static_cast<size_t>(at - 1)] != marks[i];
-            text[static_cast<size_t>(at - 1)] = marks[i];
+        if (i < marks.size()) {
+            const std::string before = text;
+            if (!writeMark(text, "art", marks[i], k, table, status)) return false;
+            changed = text != before;
         }
         GEOWORK("Update " + base,
                 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max<size_t>(marks.size(), 1)));

@@ -195,7 +195,9 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
     caption = FIXEDTEXT::fit("Update " + name, 20);
     GEOWORK(caption, 0.0f);
     i = 0;
+    int32_t record = 0;
     const bool passed = updateRecords([&](std::string& text, bool& changed) {
+        ++record;
         if (pattern(text, comAt, comW)) return true;
         if (i >= points) return true;
         if (!filled(i)) {
@@ -205,14 +207,8 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         const float v = zout[static_cast<size_t>(i++)];
         std::string zs, es;
         valueTexts(v, zs, es);
-        text.replace(static_cast<size_t>(zAt - 1), static_cast<size_t>(zW), FIXEDTEXT::fit(zs, static_cast<size_t>(zW)));
-        if (eW > 0) {
-            // The exponent right-aligned in its field.
-            const std::string exponent = FIXEDTEXT::isBlank(es) ? std::string() : es;
-            const size_t w = static_cast<size_t>(eW);
-            text.replace(static_cast<size_t>(eAt - 1), w,
-                         std::string(w - std::min(w, exponent.size()), ' ') + exponent.substr(0, w));
-        }
+        if (!writeField(text, "z", zs, record, path, status) || !writeField(text, "zexp", es, record, path, status))
+            return false;
         changed = true;
         GEOWORK(caption, static_cast<float>(i) * 100.0f / static_cast<float>(std::max(points, 1)) + 0.1f);
         return true;

@@ -71,13 +71,16 @@ std::string tableName(const GRID::GridDescription& d, int32_t g, const std::stri
     return pa00 ? prefix + "pa" + digits + ".dbf" : prefix + "para.d" + digits;
 }
 
-// A number written at the start of a field of the record, the rest blank;
-// false when the field is missing or too narrow.
-bool place(std::string& record, const char* field, const std::string& text) {
-    const int32_t at = DBPOSITION(field), width = DBFIELDL(field);
-    if (at < 1 || width < static_cast<int32_t>(text.size())) return false;
-    record.replace(static_cast<size_t>(at - 1), static_cast<size_t>(width), FIXEDTEXT::fit(text, static_cast<size_t>(width)));
-    return true;
+// The key of the well's grid in the lupe field: with one-character codes
+// (the par0 family) the code, "0" for the main grid; with two-digit codes
+// the grid's number.
+DBASE::FieldValue magnifierKey(int32_t refinement, std::string& code) {
+    if (GRID::gridDescription().layoutKind == 2) return DBASE::FieldValue::of(int64_t{refinement});
+    code = refinement == 0 ? std::string("0")
+           : refinement <= static_cast<int32_t>(GRID::kMagnifierAlphabet.size())
+               ? std::string(1, GRID::kMagnifierAlphabet[static_cast<size_t>(refinement - 1)])
+               : std::to_string(refinement);
+    return DBASE::FieldValue::of(std::string_view(code));
 }
 
 }  // namespace
@@ -310,10 +313,6 @@ Step writeKeys(MessuRun& s, int32_t& status) {
     const bool en = english();
     const std::string& table = s.table;
     const std::vector<WellPlace>& wells = s.wells;
-    DBOPEN(table, status);
-    if (status != 0) return Step::fail;
-    const int32_t lupeWidth = DBFIELDL("lupe");
-    DBASE::DBDISCARD();
     const size_t written = static_cast<size_t>(std::count_if(wells.begin(), wells.end(), [](const WellPlace& w) {
         return w.x >= -5.0e37 && w.refinement >= 0;
     }));
@@ -322,26 +321,26 @@ Step writeKeys(MessuRun& s, int32_t& status) {
         const auto k = static_cast<size_t>(number - 1);
         if (k >= wells.size() || wells[k].x < -5.0e37) return true;
         const WellPlace& w = wells[k];
-        char is[8] = "", jz[8] = "", mg[8] = "", lupe[8] = "";
-        if (w.refinement >= 0) {
-            std::snprintf(is, sizeof is, "%3d", w.is);
-            std::snprintf(jz, sizeof jz, "%3d", w.jz);
-            std::snprintf(mg, sizeof mg, "%2d", w.mg);
-            if (lupeWidth == 1) {
-                if (w.refinement <= static_cast<int32_t>(GRID::kMagnifierAlphabet.size()))
-                    lupe[0] = w.refinement == 0 ? '0' : GRID::kMagnifierAlphabet[static_cast<size_t>(w.refinement - 1)];
-                lupe[1] = '\0';
-            } else {
-                std::snprintf(lupe, sizeof lupe, "%2d", w.refinement);
-            }
-        } else {
-            outside.push_back(w.name);
-        }
-        const bool fits = (lupe[0] != '\0' || w.refinement < 0) && place(text, "is", is) && place(text, "jz", jz) &&
-                          place(text, "mg", mg) && place(text, "lupe", lupe) && std::string(is).size() <= 3 &&
-                          std::string(jz).size() <= 3 && std::string(mg).size() <= 2;
-        if (!fits) {
+        if (DBFIELDL("is") < 1 || DBFIELDL("jz") < 1 || DBFIELDL("mg") < 1 || DBFIELDL("lupe") < 1) {
             pathMessage("TALVERON", 30, table, status);
+            CATERR("tlvmessu");
+            return false;
+        }
+        // The keys in the forms the dBase layer gives their fields; a well
+        // outside the grid gets blank keys.
+        std::string code;
+        const bool placed = w.refinement >= 0;
+        if (!placed) outside.push_back(w.name);
+        const bool fits =
+            writeField(text, "lupe", placed ? magnifierKey(w.refinement, code) : DBASE::FieldValue::of(""), number,
+                       table, status) &&
+            writeField(text, "is", placed ? DBASE::FieldValue::of(int64_t{w.is}) : DBASE::FieldValue::of(""), number,
+                       table, status) &&
+            writeField(text, "jz", placed ? DBASE::FieldValue::of(int64_t{w.jz}) : DBASE::FieldValue::of(""), number,
+                       table, status) &&
+            writeField(text, "mg", placed ? DBASE::FieldValue::of(int64_t{w.mg}) : DBASE::FieldValue::of(""), number,
+                       table, status);
+        if (!fits) {
             CATERR("tlvmessu");
             return false;
         }

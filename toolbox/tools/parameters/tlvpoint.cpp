@@ -243,11 +243,15 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
                 return fail();
             }
             if (!out.shapefile) {
-                std::string record = intField(p, 7);
-                record += out.dates ? dateDigits(t) : fixedField(t / out.unitFactor, 14, 4);
-                record += fixedField(x, coordinate, 3) + fixedField(y, coordinate, 3) +
-                          (three ? fixedField(z, coordinate, 3) : std::string(static_cast<size_t>(coordinate), ' '));
-                record += intField(layer, 2) + fixedField(s, 11, 3);
+                RecordValues record;
+                record.set("pnumber", p);
+                if (out.dates)
+                    record.set("datum", dateDigits(t));
+                else
+                    record.set("zeit", t / out.unitFactor);
+                record.set("x", x).set("y", y);
+                if (three) record.set("z", z);
+                record.set("mg", layer).set("s", s);
                 if (!points.add(record, status)) {
                     BINWRITE(out.text, "#eof", status);
                     status = 1;

@@ -35,17 +35,20 @@ size_t lastWa(const std::string& path) {
 
 }  // namespace
 
-std::string particleRecord(double x, double y, double v, std::string_view name, int32_t width) {
-    std::string z, zexp;
+RecordValues particleValues(double x, double y, double v, std::string_view name) {
+    RecordValues r;
+    r.set("x", x).set("y", y);
     // The saved values are single precision, and so are the bounds.
     const float single = static_cast<float>(v);
     if (single >= -99.999f && single <= 999.999f) {
-        z = fixedField(v, 7, 3);
-        zexp = "   ";
+        r.set("z", v);
     } else {
+        std::string z, zexp;
         exponentFields(v, z, zexp);
+        r.set("z", z).set("zexp", zexp);
     }
-    return fixedField(x, width, 3) + fixedField(y, width, 3) + z + zexp + FIXEDTEXT::fit(name, 16) + "10" + "2" + " ";
+    r.set("pname", name.substr(0, 16)).set("sym", 10).set("col", 2);
+    return r;
 }
 
 void TLVRWALU(std::istream& list, std::string_view listName, std::span<const double> particles,
@@ -82,13 +85,8 @@ void TLVRWALU(std::istream& list, std::string_view listName, std::span<const dou
             // An entry outside the list names nothing.
             if (e >= 1 && e <= t) name = names[static_cast<size_t>(e - 1)];
         }
-        const std::string record = particleRecord(particles[at + 1], particles[at + 2], particles[at + 3], name, width);
-        if (record.find('*') != std::string::npos) {
-            out.abandon();
-            pathMessage("TLVTOOLS", 30, path, status);
+        if (!out.add(particleValues(particles[at + 1], particles[at + 2], particles[at + 3], name), status))
             return CATERR("tlvrwalu");
-        }
-        if (!out.add(record, status)) return CATERR("tlvrwalu");
     }
     if (!out.finish(status)) {
         pathMessage("TLVTOOLS", 30, path, status);

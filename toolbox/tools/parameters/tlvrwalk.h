@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/util/tlv_dbase.h"
+
 namespace TLV {
 
 // The tool. file: the saved particle file (blank: the file selector with
@@ -39,8 +41,7 @@ void TLVRWALK(std::string& file, int32_t& status);
 void TLVRWALU(std::istream& list, std::string_view listName, std::span<const double> particles,
               std::span<const int32_t> entries, int32_t d1, int32_t d2, int32_t t, std::string_view table,
               int32_t& status);
-// The record text of one particle (without the deletion flag) in a table
-// whose X and Y are width characters wide.
-std::string particleRecord(double x, double y, double v, std::string_view name, int32_t width);
+// The values of one particle's record.
+RecordValues particleValues(double x, double y, double v, std::string_view name);
 
 }  // namespace TLV

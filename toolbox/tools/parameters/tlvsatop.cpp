@@ -55,16 +55,6 @@ int32_t readArray(const std::string& file, std::string& name, int32_t& status) {
     return MEMNR(name);
 }
 
-// Places a text into a field of a record from its first character, padded
-// with blanks; false when its non-blank part does not fit.
-bool place(std::string& record, int32_t position, int32_t width, const std::string& text) {
-    if (position < 1 || width < 1) return false;
-    if (FIXEDTEXT::trimRight(text).size() > static_cast<size_t>(width)) return false;
-    record.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
-                   FIXEDTEXT::fit(text, static_cast<size_t>(width)));
-    return true;
-}
-
 }  // namespace
 
 void TLVSATOP(std::string_view file, int32_t& status) {
@@ -291,8 +281,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         return;
     }
     const int32_t records = DBASE::TABLE.recordCount;
-    const int32_t wAt = DBPOSITION("w"), wWidth = DBFIELDL("w");
-    const int32_t eAt = DBPOSITION("wexp"), eWidth = DBFIELDL("wexp");
+    const int32_t wWidth = DBFIELDL("w"), eWidth = DBFIELDL("wexp");
     auto giveUp = [&](std::string_view section, int32_t number, const std::string& field) {
         DBASE::DBDISCARD();
         CatValues v;
@@ -331,8 +320,15 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         }
         const int32_t is = key[0], jz = key[1], mg = key[2];
         if (is < 1 || is > ni || jz < 1 || jz > nj || mg < first || mg > last || mg > nl) continue;
-        place(text, wAt, wWidth, "");
-        place(text, eAt, eWidth, "");
+        // A value that does not fit ends the update with the record named.
+        auto written = [&](const std::string& w, const std::string& e) {
+            if (writeField(text, "w", w, done, path, status) && writeField(text, "wexp", e, done, path, status))
+                return true;
+            DBASE::DBDISCARD();
+            CATERR("stpupdat");
+            return false;
+        };
+        if (!written("", "")) return;
         changed = true;
         const float v = grid[static_cast<size_t>((is - 1) + ni * ((jz - 1) + nj * (mg - 1)))];
         if (std::fabs(v) >= 5.0e37f) continue;
@@ -350,7 +346,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
             w = t.substr(0, 7);
             e = t.substr(8, 3);
         }
-        if (!place(text, wAt, wWidth, w) || !place(text, eAt, eWidth, e)) return giveUp("DBOPEN", 10, "");
+        if (!written(w, e)) return;
         ++count;
     }
     GEOWORK(caption, 100.0f);

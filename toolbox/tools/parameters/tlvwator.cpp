@@ -228,7 +228,6 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         }
     }
     const int32_t hzAt = DBPOSITION("hz");
-    const int32_t valueAt = DBPOSITION("randwert"), valueWidth = DBFIELDL("randwert");
     const int32_t records = DBASE::TABLE.recordCount;
     const size_t slash = path.rfind(kSep);
     std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -245,21 +244,11 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         for (size_t step = 0; step < n; ++step) {
             const size_t d = (next + step) % n;
             if (names[d] != name) continue;
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%8.3f", static_cast<double>(levels[d]));
-            std::string value = buffer;
-            // Right-aligned in the field; a value wider than it is refused.
-            const std::string shown = FIXEDTEXT::trimLeft(value);
-            if (shown.size() > static_cast<size_t>(valueWidth)) {
+            // In the field's form; a value wider than it ends the update.
+            if (!writeField(text, "randwert", static_cast<double>(levels[d]), done, path, status)) {
                 DBASE::DBDISCARD();
-                CatValues v;
-                v.a(last64(path), 64);
-                CATMESS("DBOPEN", 10, v, status);
-                status = 1;
                 return false;
             }
-            value = std::string(static_cast<size_t>(valueWidth) - std::min<size_t>(shown.size(), static_cast<size_t>(valueWidth)), ' ') + shown;
-            text.replace(static_cast<size_t>(valueAt - 1), static_cast<size_t>(valueWidth), value);
             changed = true;
             ++updated;
             next = d + 1;

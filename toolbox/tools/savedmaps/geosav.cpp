@@ -716,19 +716,13 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
                                         {"ZEXP", 'N', 3, 0}, {"PNAME", 'C', 12, 0}, {"SYM", 'N', 2, 0},
                                         {"COL", 'N', 1, 0},  {"DEL", 'C', 1, 0},   {"RAND", 'N', 4, 0},
                                         {"HSCHUTZ", 'N', 8, 3}};
-    const std::vector<unsigned char> image = DBASE::tableImage(fields);
-    TLV::DBOPENI(image, static_cast<int32_t>(image.size()), path, 0, status);
-    if (status != 0) return CATERR("geoasdat");
+    // No cell, no table.
+    if (cells.empty()) return;
+    TLV::HeldRecords table;
+    if (!table.open(DBASE::tableImage(fields), path, status)) return CATERR("geoasdat");
     const size_t slash = path.find_last_of(INSTALL.pathSeparator);
     TLV::GEOWORK("Write " + FIXEDTEXT::trimRight(FIXEDTEXT::fit(path.substr(slash == std::string::npos ? 0 : slash + 1), 32)), 0.0f);
     const GRID::GridDescription& g = GRID::gridDescription();
-    auto coordinate = [](double v) {
-        char t[32];
-        std::snprintf(t, sizeof t, "%11.3f", v == 0.0 ? 0.001 : v);
-        return std::string(t);
-    };
-    std::string held;
-    int32_t mode = 1;
     for (size_t i = 0; i < cells.size(); ++i) {
         const SavedMapChoices::Cell& c = cells[i];
         int32_t key = c.key, lupe = 0, is = 0, jz = 0, mg = 0;
@@ -747,6 +741,7 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
             std::snprintf(p, sizeof p, "x%1d%1d", std::clamp(pc, 0, 9), std::clamp(pr, 0, 9));
             part = p;
         }
+        // The cell's name, as the engine names a cell.
         char name[40];
         if (g.layoutKind == 1) {
             std::snprintf(name, sizeof name, "%c%3d%3d%2d", " 123456789abcdefghijklmnopqrstuv"[std::clamp(lupe, 0, 31)],
@@ -756,32 +751,14 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
         }
         std::string z, zexp;
         TLV::valueFields(c.value, z, zexp);
-        const std::string x = coordinate(c.x), y = coordinate(c.y);
-        if (x.size() > 11 || y.size() > 11) {
-            CatValues v;
-            v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-            CATMESS("TALVERON", 30, v, status);
-            int32_t closing = 0;
-            TLV::DBCLOS(closing);
-            return CATERR("geoasdat");
-        }
-        std::string record = x + y + z + zexp + FIXEDTEXT::fit(std::string(name) + part, 12) + "10" + "1" + " " + "    " + "        ";
-        if (!held.empty()) {
-            TLV::DBWRITS(mode, held, status);
-            if (status != 0) return CATERR("geoasdat");
-            mode = 2;
-        }
-        held = record;
+        TLV::RecordValues r;
+        r.set("x", c.x == 0.0 ? 0.001 : c.x).set("y", c.y == 0.0 ? 0.001 : c.y).set("z", z).set("zexp", zexp);
+        r.set("pname", (std::string(name) + part).substr(0, 12)).set("sym", 10).set("col", 1);
+        if (!table.add(r, status)) return CATERR("geoasdat");
         TLV::GEOWORK("", static_cast<float>(100.0 * static_cast<double>(i + 1) / static_cast<double>(cells.size()) + 0.1));
     }
     TLV::GEOWORK("", 100.0f);
-    if (held.empty()) {
-        int32_t closing = 0;
-        TLV::DBCLOS(closing);
-        return;
-    }
-    TLV::DBWRITS(3, held, status);
-    if (status != 0) return CATERR("geoasdat");
+    if (!table.finish(status)) return CATERR("geoasdat");
     TLV::DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
 }
 

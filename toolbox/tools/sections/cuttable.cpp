@@ -34,12 +34,6 @@ void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
     for (size_t k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFFu);
 }
 
-std::string fixed113(double v) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%11.3f", v);
-    return t;
-}
-
 }  // namespace
 
 bool hasValue(float v) {
@@ -83,19 +77,20 @@ std::vector<unsigned char> sectionTableImage() {
     return b;
 }
 
-std::string exaggerationRecord(float exaggeration) {
-    return fixed113(0.0) + fixed113(0.0) + fixed113(exaggeration) + std::string(18, ' ') + "j" + " " +
-           FIXEDTEXT::fit("fueber", 20);
+TLV::RecordValues exaggerationValues(float exaggeration) {
+    char z[32];
+    std::snprintf(z, sizeof z, "%.3f", static_cast<double>(exaggeration));
+    TLV::RecordValues r;
+    r.set("x", 0.0).set("y", 0.0).set("z", std::string_view(z)).set("del", "j").set("com", "fueber");
+    return r;
 }
 
-bool pointRecord(double x, double y, double value, bool density, std::string& text) {
-    const std::string xs = fixed113(x == 0.0 ? 0.001 : x), ys = fixed113(y == 0.0 ? 0.001 : y);
-    if (xs.size() > 11 || ys.size() > 11) return false;
+TLV::RecordValues pointValues(double x, double y, double value, bool density) {
     std::string z, zexp;
     TLV::scientificFields(value, 8, density ? 5 : 7, 11, z, zexp);
-    if (z.size() > 11 || zexp.size() > 3) return false;
-    text = xs + ys + z + zexp + std::string(12 + 2 + 1 + 1 + 1 + 20, ' ');
-    return true;
+    TLV::RecordValues r;
+    r.set("x", x == 0.0 ? 0.001 : x).set("y", y == 0.0 ? 0.001 : y).set("z", z).set("zexp", zexp);
+    return r;
 }
 
 std::string sectionTableName(std::string_view chosen, char separator) {
@@ -295,27 +290,14 @@ void writeSectionTable(const TableInput& in, std::string_view chosen, int32_t& s
         for (size_t p = 0; p < count; ++p)
             rows.push_back({points.station[p], points.height[p], static_cast<float>(points.value[p])});
     }
-    // All records are formatted before the table is made, so that a point
-    // that cannot be written leaves no table behind.
-    std::vector<std::string> records = {exaggerationRecord(in.exaggeration)};
+    // A point that its fields cannot hold leaves no table behind.
+    std::vector<TLV::RecordValues> records = {exaggerationValues(in.exaggeration)};
     for (const TablePoint& p : rows) {
         // A point without value (none at its place) is no point of the table.
         if (!(std::abs(p.value) <= 1.0e37f) || (in.severalRows && !hasValue(p.value))) continue;
-        std::string text;
-        if (!pointRecord(p.station, p.height, p.value, in.densitySection, text)) {
-            fileMessage(30, in.graphicName, status);
-            return;
-        }
-        records.push_back(text);
+        records.push_back(pointValues(p.station, p.height, p.value, in.densitySection));
     }
-    const std::vector<unsigned char> image = sectionTableImage();
-    TLV::DBOPENI(image, static_cast<int32_t>(image.size()), name, 0, status);
-    if (status > 0) return;
-    for (size_t k = 0; k < records.size(); ++k) {
-        const int32_t mode = k + 1 == records.size() ? 3 : (k == 0 ? 1 : 2);
-        TLV::DBWRITS(mode, records[k], status);
-        if (status > 0) return;
-    }
+    if (!TLV::writeNewTable(sectionTableImage(), name, records, status)) return;
     TLV::DAFFIRM(name + (english() ? " saved" : " gespeichert"), 1);
     if (static_cast<int32_t>(points.outlineX.size()) >= SectionPoints::kOutlinePoints) return;
     const std::string outline = outlineFileName(name);

@@ -27,16 +27,17 @@
 #include "cutmodel.h"
 #include "cutwalk.h"
 
+#include "toolbox/util/tlv_dbase.h"
+
 namespace SECTIONS {
 
 // The 354 bytes of the table's header image (10 fields, records of 74).
 std::vector<unsigned char> sectionTableImage();
 
-// The record texts (73 characters, without the delete flag): the
-// exaggeration record, and a point record (a coordinate of exactly 0
-// written as 0.001). false when X or Y does not fit in its 11 columns.
-std::string exaggerationRecord(float exaggeration);
-bool pointRecord(double x, double y, double value, bool density, std::string& text);
+// The values of the records: the exaggeration record, and a point record
+// (a coordinate of exactly 0 written as 0.001).
+TLV::RecordValues exaggerationValues(float exaggeration);
+TLV::RecordValues pointValues(double x, double y, double value, bool density);
 
 // The name a table is saved under: the second character "_" becomes "i";
 // a name going on with "max", "min" or "qu" after its first character gets

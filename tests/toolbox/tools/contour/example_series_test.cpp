@@ -591,6 +591,10 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         {"a highest level of 1e38", {{"HMAX", "1.0E+38"}}, "HMAX"},
         {"levels of -1e30 to 1e30", {{"HMIN", "-1.0E+30"}, {"HMAX", "1.0E+30"}}, "HMIN"},
         {"31 February", {{"DATUM", "20200231"}}, "DATUM", "which does not exist"},
+        // A window of a centimetre, as the engine refuses it: the least
+        // width is a metre.
+        {"a window of 1 cm", {{"XMIN", "4590000.00"}, {"XMAX", "4590000.01"}}, "XMAX",
+         "outside  4.59000E+06 to  1.00000E+09"},
     };
     const fs::path isoline = project_ / "isoline";
     for (const Case& c : cases) {

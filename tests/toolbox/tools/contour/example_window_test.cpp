@@ -254,12 +254,17 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     ASSERT_NE(w, 0u) << why;
     answerUpToTheMap(x, program);
     ASSERT_FALSE(HasFatalFailure());
+    // The map drawn whole: a picture that holds still a moment on a busy
+    // machine may be a drawing half done, so the wait takes only the map.
+    const xtest::Picture map = xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                   .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                   .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500);
     const PLATFORM::Raster settled = x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
-                                                   [](const PLATFORM::Raster& r) { return drawnPixels(r) > 20000; });
+                                                   [&map](const PLATFORM::Raster& r) {
+                                                       return static_cast<bool>(xtest::pictureHolds(r, map));
+                                                   });
     ASSERT_NE(settled.width(), 0);
-    ASSERT_TRUE(xtest::pictureHolds(settled, xtest::screenPage(xtest::kWindowMapFrame, 20000)
-                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
-                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
+    ASSERT_TRUE(xtest::pictureHolds(settled, map));
 
     const std::string log = (root_ / "xdotool.txt").string();
     fileMenu(x, w, 2);  // Save...

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -37,20 +38,25 @@ class DuriruzuWindow : public xtest::RealSessionFixture {
     void SetUp() override {
         RealSessionFixture::SetUp();
         layOutTheExampleRun();
+        // The run's own tables in gangline (the engine's boundary table)
+        // are not the tool's.
+        if (fs::exists(project_ / "gangline"))
+            for (const auto& e : fs::directory_iterator(project_ / "gangline")) before_.insert(e.path());
     }
     // The k-th object of the range dialog (its list below the mask field).
     bool answerRange(XServer& x, int32_t k, Process& program) {
         constexpr int32_t kRangeListTop = 64;
         return answerList(x, "Selection", k, kRangeListTop, program);
     }
-    // The one table file in the project's folder gangline (empty when
-    // there is none).
+    // The one table file that the tool wrote into the project's folder
+    // gangline (empty when there is none).
     fs::path theTable() const {
         if (!fs::exists(project_ / "gangline")) return {};
         for (const auto& e : fs::directory_iterator(project_ / "gangline"))
-            if (e.path().extension() == ".txt") return e.path();
+            if (e.path().extension() == ".txt" && !before_.contains(e.path())) return e.path();
         return {};
     }
+    std::set<fs::path> before_;
 };
 
 TEST_F(DuriruzuWindow, TheTableOfTheRealWindowIsTheHeadlessOne) {

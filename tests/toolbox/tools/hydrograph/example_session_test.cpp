@@ -284,7 +284,7 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     }
 
     const LineFile ours = readLineFile(saved.string());
-    const LineFile engines = readLineFile((project_ / "example" / "ganglinb" / "over_all.lin").string(), true);
+    const LineFile engines = readLineFile((project_ / "ganglinb" / "over_all.lin").string(), true);
     // The curves by colour, pieces of one curve joined (the save's export
     // breaks a curve where it touches its range, repeating the point).
     auto curves = [](const LineFile& f) {
@@ -572,7 +572,7 @@ TEST_F(DedadurExample, GenericGraphsAreTheEnginesGraphsOfTheSameObjects) {
         }
         return c;
     };
-    const fs::path engine = project_ / "example" / "gangline";
+    const fs::path engine = project_ / "gangline";
     for (const auto& [ours, theirs] : {std::pair{heads, engine / "wellsh.lin"}, std::pair{pumped, engine / "wellsq.lin"},
                                        std::pair{inflow, engine / "flsq.lin"}}) {
         SCOPED_TRACE(theirs.filename().string());
@@ -632,7 +632,7 @@ TEST_F(DedadurExample, ObservationWellHeadsWithReadingsAndFilterBar) {
     const LineFile ours = oneGraph(saved);
 
     // The computed heads: the engine's curve of the same well.
-    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    const LineFile engines = readLineFile((project_ / "gangline" / "gwm_h.lin").string(), true);
     auto computed = [](const LineFile& f) {
         for (const auto& e : f.elements)
             if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) return e;
@@ -698,7 +698,7 @@ TEST_F(DedadurExample, ObservationWellDensitiesAreTheEnginesGraphInTheirUnit) {
     cancel();  // no further wells
     cancel();  // leave the kinds
     const LineFile ours = oneGraph(saved);
-    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_m1.lin").string(), true);
+    const LineFile engines = readLineFile((project_ / "gangline" / "gwm_m1.lin").string(), true);
     auto curves = [](const LineFile& f) {
         std::vector<LineElement> c;
         for (const auto& e : f.elements)
@@ -904,7 +904,7 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
         EXPECT_NEAR(curve->y[k], h[k], 1e-4) << k;
     }
     // The engine's graph of the well at the same dates.
-    const LineFile engines = readLineFile((project_ / "example" / "gangline" / "gwm_h.lin").string(), true);
+    const LineFile engines = readLineFile((project_ / "gangline" / "gwm_h.lin").string(), true);
     const LineElement* computed = nullptr;
     for (const auto& e : engines.elements)
         if (e.kind == 0 && e.pen == 3 && e.colour == 1 && e.np > 2) computed = &e;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,8 +176,8 @@ TEST_F(DuriruzuExample, TheWellsResultsAreTheEnginesBoundaryTable) {
     // mass flow and density of every well it lists.
     std::map<std::pair<std::string, std::string>, std::vector<double>> engine;
     {
-        std::ifstream in(fs::path(VELDRA_TEST_DATA) / ".." / "regression" / "example" / "reference" / "talveron" /
-                         "example" / "gangline" / "boundary.txt");
+        std::ifstream in(fs::path(VELDRA_TEST_DATA) / ".." / "regression" / "example" / "reference" / "gangline" /
+                         "boundary.txt");
         std::string line;
         std::getline(in, line);
         ASSERT_NE(line.find("h(m NHN)"), std::string::npos);
@@ -351,9 +352,18 @@ TEST_F(DuriruzuExample, ACancelledFileChoiceWritesNothing) {
     cancel();  // the file choice
     cancel();
     cancel();
+    // The folder holds the engine's own files of the run (its graphs and
+    // its table boundary.txt): no table comes beside them.
+    std::set<fs::path> before;
+    if (fs::exists(tables("gangline")))
+        for (const auto& e : fs::directory_iterator(tables("gangline"))) before.insert(e.path());
     run();
-    EXPECT_TRUE(folderEntries(tables("gangline")).empty() || !fs::exists(tables("gangline") / "wells.txt"));
-    for (const auto& e : fs::directory_iterator(tables("gangline"))) EXPECT_NE(e.path().extension(), ".txt") << e.path();
+    EXPECT_FALSE(fs::exists(tables("gangline") / "wells.txt"));
+    for (const auto& e : fs::directory_iterator(tables("gangline"))) {
+        if (!before.count(e.path())) {
+            EXPECT_NE(e.path().extension(), ".txt") << e.path();
+        }
+    }
     EXPECT_FALSE(boxShown(" saved"));
 }
 

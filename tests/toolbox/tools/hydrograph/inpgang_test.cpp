@@ -90,7 +90,7 @@ class Inpgang : public ToolProjectFixture {
 
     std::string file(const std::string& extension) const { return (folder_ / "save" / ("gangline." + extension)).string(); }
     std::string markers() const {
-        return GANGTURN::markerFolder(folder_.string(), "proj1", '/');
+        return GANGTURN::markerFolder(folder_.string(), '/');
     }
 
     template <class T>

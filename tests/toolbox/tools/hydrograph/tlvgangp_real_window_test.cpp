@@ -66,16 +66,20 @@ class TlvgangpWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(viewer.started());
         const Window w = x.waitForWindow(name, viewer);
         ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output + ".viewer");
+        // The sheet drawn: its grey axes' lines inside the black frames. The
+        // wait takes only a picture that shows them (one that holds still a
+        // moment on a busy machine may be a drawing half done).
+        const xtest::Picture sheetShown = xtest::Picture()
+                                              .background(xtest::kPageWhite, 300000)
+                                              .colour(xtest::kInkBlack, 5000)
+                                              .colourIn(xtest::kGridGrey, {60, 40, 960, 660}, 1500)
+                                              .drawnIn({40, 0, 985, 700}, 8000);
         const PLATFORM::Raster shown =
             x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768 - PLATFORM::kMenuBarHeight,
-                          [](const PLATFORM::Raster& r) { return GraphicsFixture::drawnPixels(r) > 5000; });
-        // The sheet drawn: its grey axes' lines inside the black frames.
-        EXPECT_TRUE(xtest::pictureHolds(shown, xtest::Picture()
-                                                   .background(xtest::kPageWhite, 300000)
-                                                   .colour(xtest::kInkBlack, 5000)
-                                                   .colourIn(xtest::kGridGrey, {60, 40, 960, 660}, 1500)
-                                                   .drawnIn({40, 0, 985, 700}, 8000)))
-            << "the sheet is drawn";
+                          [&sheetShown](const PLATFORM::Raster& r) {
+                              return static_cast<bool>(xtest::pictureHolds(r, sheetShown));
+                          });
+        EXPECT_TRUE(xtest::pictureHolds(shown, sheetShown)) << "the sheet is drawn";
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         EXPECT_TRUE(x.captureWhole(w).writePng((out / picture).string()));

@@ -21,6 +21,8 @@
 #include "foundation/formats/hydrograph_table.h"
 #include "tests/support/lake_bed.h"
 #include "foundation/base/routine.h"
+#include "tests/support/test_folder.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 
@@ -244,9 +246,28 @@ TEST(PitLevelTable, AreaCodingOfTheFields) {
     }
 }
 
+// The record texts (67 characters, after the deletion flag) of the pit
+// level table's records, as the table layer takes them to write.
+std::vector<std::string> pitLevelTexts(std::string_view dataSet, const std::vector<double>& levels,
+                                       const std::vector<double>& areas, int32_t n) {
+    TestFolder folder("pit_levels");
+    const std::string file = folder.file("pit.dbf");
+    const auto image = pitLevelImage();
+    int32_t status = 0;
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), file, 0, status);
+    std::vector<std::string> texts;
+    for (const TLV::RecordValues& r : pitLevelRecords(dataSet, levels, areas, n)) {
+        std::string text;
+        if (status == 0 && r.text(text, 1, file, status)) texts.push_back(text);
+    }
+    DBASE::DBDISCARD();
+    return texts;
+}
+
 TEST(PitLevelTable, RecordsAndTheirLayout) {
+    SUBSYSTEM::resetAll();
     const std::vector<double> levels = {95.0, 95.1, 95.104, 95.2}, areas = {0.0, 12.5, 99.0, 2.5e7};
-    const std::vector<std::string> r = pitLevelRecords("pitfloor", levels, areas, 4);
+    const std::vector<std::string> r = pitLevelTexts("pitfloor", levels, areas, 4);
     // The first record: the area of the highest level, no level, 4.5; the
     // first level has no record; the level 95.104 reads 95.10 like the one
     // before and is left out, so the record of 95.10 has the lower level's
@@ -263,8 +284,8 @@ TEST(PitLevelTable, RecordsAndTheirLayout) {
     EXPECT_EQ(r[2].substr(12, 7), "  95.20");
     EXPECT_EQ(FIXEDTEXT::trimRight(r[2].substr(37)), "");
     // Of two levels with the same 2-decimal text the lower one's record.
-    const std::vector<std::string> d = pitLevelRecords("p", std::vector<double>{90.0, 90.1, 90.101, 90.2},
-                                                       std::vector<double>{0.0, 1.0, 2.0, 3.0}, 4);
+    const std::vector<std::string> d = pitLevelTexts("p", std::vector<double>{90.0, 90.1, 90.101, 90.2},
+                                                     std::vector<double>{0.0, 1.0, 2.0, 3.0}, 4);
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[1].substr(19, 11), "      1.000");
     // The empty table's image: 322 bytes, 9 fields, records of 68 bytes.

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
+#include "foundation/formats/linefile_layout.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/tools/measured/isorap.h"
 #include "toolbox/base/tlv_files.h"
@@ -84,6 +86,23 @@ class LayerFiles : public ToolProjectFixture {
         return lists_;
     }
     std::vector<int32_t> list(size_t n) const { return {list_.begin(), list_.begin() + static_cast<long>(n)}; }
+    // A layer file in the binary form (double precision) of one area
+    // element of four points and the value: the first record, the
+    // element's header, its points, the end record.
+    static void binaryArea(const fs::path& file, float value, const std::array<std::array<double, 2>, 4>& points) {
+        using namespace LINEFILE;
+        Record first = firstRecord(Form::BinaryDouble), header{}, vertices{};
+        for (const auto& [at, word] : {std::pair{0, 4}, {4, 1}, {12, 1}, {16, 1}, {20, 1}, {24, 0}}) put32(header, at, word);
+        putReal(header, 8, value);
+        for (size_t k = 0; k < points.size(); ++k) {
+            putDouble(vertices, 16 * k, points[k][0]);
+            putDouble(vertices, 16 * k + 8, points[k][1]);
+        }
+        setEndRecordNumber(first, 4);
+        std::ofstream out(file, std::ios::binary);
+        for (const Record& r : {first, header, vertices, endRecord()})
+            out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+    }
 
     static constexpr int32_t kCapacity = 40;
     fs::path isoline_;
@@ -250,6 +269,96 @@ TEST_F(LayerFiles, FullListsAndPointArraysGiveMessage10) {
     ISORAPO("pts", points_, lists_, databaseOnly_, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(points_.count, 3);
+}
+
+// Levels that no water has and vertices that no map has, as a layer file
+// may hold them: a pit level of 1e308 (infinite in single precision) or of
+// -200,000 m on its code-1 line, an element value that is infinite or of
+// 2e5 m, which would go to the support points added, a vertex that is no
+// number. Each reader refuses the file with the element (1-based), the
+// field and the value (TLVTOOLS 660: the range of heads) or the coordinate
+// (TLVTOOLS 610) and the file's path; no point takes the level and none is
+// added.
+TEST_F(LayerFiles, LevelsAndVerticesThatNoWaterHasAreRefused) {
+    struct Case {
+        const char* what;
+        const char* extension;
+        const char* text;   // the file; nullptr: the binary area below
+        float value;        // the binary area's value
+        double x;           // the binary area's second vertex
+        const char* shown;  // what the message says
+    };
+    const char* square = "    4   1  1.0E+38   1   1   1\r\n 0.0 0.0\r\n 200.0 0.0\r\n 200.0 200.0\r\n 0.0 200.0\r\n";
+    const std::string pit1e308 = std::string("*isel: 1, h=   1e308\r\n") + square;
+    const std::string pitDeep = std::string("*isel: 1, h=-200000.\r\n") + square;
+    const std::string second = std::string(square) + "*isel: 1, h=9.99E+99\r\n" + square;
+    const float infinite = std::numeric_limits<float>::infinity(), none = 1e38f;
+    const Case cases[] = {
+        {"a pit level of 1e308", ".res", pit1e308.c_str(), 0, 0,
+         "Record        1: the field H          holds  3.00000E+38"},
+        {"a pit level of -200,000 m", ".res", pitDeep.c_str(), 0, 0, "the field H          holds -2.00000E+05"},
+        {"the pit level of the second element", ".res", second.c_str(), 0, 0, "Record        2: the field H"},
+        // (The text form reads a value beyond single precision as none.)
+        {"an outer contour of the value infinity", ".con", nullptr, infinite, 200.0,
+         "Record        1: the field VALUE      holds  3.00000E+38"},
+        {"an inner contour of the value 2e5", ".cin",
+         "    3   1  2.0E+05   1   1   1\r\n 20.0 20.0\r\n 80.0 20.0\r\n 50.0 80.0\r\n", 0, 0,
+         "the field VALUE      holds  2.00000E+05"},
+        {"a vertex that is no number", ".sto", nullptr, none, std::nan(""),
+         "A coordinate of record        1 (0: the header) is no number"},
+        {"a vertex of 1e300 in the pit contours", ".res", nullptr, none, 1e300,
+         "or lies outside -1.0E+09 to 1.0E+09:  3.00000E+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        points_ = PointArrays{};
+        value_.assign(kCapacity, 1e38f);
+        point(0, 0);
+        point(100, 0);
+        point(100, 100);
+        for (const char* e : {".con", ".cin", ".sto", ".res"}) fs::remove(isoline_ / (std::string("pts") + e));
+        const fs::path file = isoline_ / (std::string("pts") + c.extension);
+        if (c.text != nullptr) {
+            std::ofstream(file, std::ios::binary) << c.text;
+        } else {
+            binaryArea(file, c.value, {{{0, 0}, {c.x, 0}, {200, 200}, {0, 200}}});
+            if (std::string(c.extension) == ".res") {
+                // The code-1 line before the area: a comment record.
+                std::string bytes = fileContent(file);
+                LINEFILE::Record comment{};
+                LINEFILE::put32(comment, 0, LINEFILE::kCommentKind);
+                LINEFILE::putText(comment, 4, FIXEDTEXT::fit("*isel: 1, h=   95.50", 72));
+                bytes.insert(80, reinterpret_cast<const char*>(comment.data()), comment.size());
+                LINEFILE::Record first{};
+                std::copy_n(bytes.begin(), 80, first.begin());
+                LINEFILE::setEndRecordNumber(first, 5);
+                std::copy_n(first.begin(), 80, bytes.begin());
+                writeContent(file, bytes);
+            }
+        }
+        screen_->answer(true);
+        screen_->boxes.clear();
+        list_.assign(200, 0);
+        int32_t status = -1;
+        const std::string ext = c.extension;
+        if (ext == ".res") {
+            ISORAPR("pts", points(), lists(), status);
+        } else if (ext == ".con") {
+            ISORAPO("pts", points(), lists(), databaseOnly_, status);
+        } else if (ext == ".cin") {
+            ISORAPI("pts", points(), lists(), databaseOnly_, status);
+        } else {
+            ISORAPS("pts", points(), lists(), databaseOnly_, status);
+        }
+        EXPECT_EQ(status, 1);
+        std::string shown;
+        for (const std::string& t : boxTexts()) shown += t + "\n";
+        EXPECT_TRUE(boxShown(c.shown)) << shown;
+        EXPECT_TRUE(boxShown("pts" + ext)) << shown;
+        EXPECT_EQ(points_.count, 3);
+        EXPECT_EQ(points_.added, 0);
+        for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(value_[static_cast<size_t>(k)], 1e38f) << k;
+    }
 }
 
 TEST_F(LayerFiles, TheReducedReaderKeepsOnlyMatchedVertices) {

@@ -11,6 +11,8 @@
 #include "toolbox/tools/parameters/asctodbf.h"
 #include "toolbox/tools/parameters/ippolasc.h"
 #include "foundation/formats/lake_files_layout.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/tools/measured/orvantie.h"
@@ -62,7 +64,22 @@ TEST(TextLines, LfCrLfAndALastLineWithoutEnd) {
     EXPECT_EQ(textLines((folder.path() / "missing.txt").string()), -1);
 }
 
+// The record text of a node's values in the table of the header (X and Y
+// width characters wide), as the table layer takes it to write.
+std::string rasterRecord(double x, double y, float v, int32_t width, const std::string& file) {
+    const auto image = rasterTableHeader(width);
+    int32_t status = 0;
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), file, 0, status);
+    std::string text;
+    if (status != 0 || !rasterValues(x, y, v).text(text, 1, file, status)) text = "not written";
+    DBASE::DBDISCARD();
+    return text;
+}
+
 TEST(RasterTable, TheHeaderOfTheMeasuredValuesTool) {
+    SUBSYSTEM::resetAll();
+    TestFolder folder("raster_record");
+    const std::string file = folder.file("raster.dbf");
     const auto h = rasterTableHeader(7);
     ASSERT_EQ(h.size(), size_t{290});
     EXPECT_EQ(h[0], 3);
@@ -80,10 +97,11 @@ TEST(RasterTable, TheHeaderOfTheMeasuredValuesTool) {
     EXPECT_EQ(h[288], 0x0D);
     EXPECT_EQ(h[289], 0x1A);
     // Records: the value, the missing marker, a value too wide for Z.
-    EXPECT_EQ(rasterRecord(1000.5, 2000.4, 12.25f, 7), "   1001   2000 12.250   " + std::string(12, ' ') + "101 ");
-    EXPECT_EQ(rasterRecord(-0.5, 0, -1e38f, 7).substr(0, 24), "     -1      0 -1.000 38");
-    EXPECT_EQ(rasterRecord(0, 0, 1234.5f, 7).substr(14, 10), "  1.234 +3");
-    EXPECT_EQ(rasterRecord(32500000.0, 5650000.0, 1.0f, 8).substr(0, 16), "32500000 5650000");
+    EXPECT_EQ(rasterRecord(1000.5, 2000.4, 12.25f, 7, file), "   1001   2000 12.250   " + std::string(12, ' ') + "101 ");
+    EXPECT_EQ(rasterRecord(-0.5, 0, -1e38f, 7, file).substr(0, 24), "     -1      0 -1.000 38");
+    EXPECT_EQ(rasterRecord(0, 0, 1234.5f, 7, file).substr(14, 10), "  1.234 +3");
+    EXPECT_EQ(rasterRecord(32500000.0, 5650000.0, 1.0f, 8, file).substr(0, 16), "32500000 5650000");
+    SUBSYSTEM::resetAll();
 }
 
 class Raster : public ToolProjectFixture {

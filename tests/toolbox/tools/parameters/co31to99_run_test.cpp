@@ -9,6 +9,7 @@
 #include "toolbox/tools/parameters/co31to99.h"
 #include "example/example_project.h"
 #include "tests/support/example_run.h"
+#include "tests/support/saved_array.h"
 #include "foundation/store/memory.h"
 #include "example/runprogram.h"
 #include "tests/support/tool_project_fixture.h"
@@ -17,32 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The values of a saved array file as the store reads them.
-std::vector<double> savedValues(const fs::path& file) {
-    std::string name(8, ' ');
-    int32_t status = 0, length = 0;
-    std::array<int32_t, 4> d{};
-    MEMIN(name, file.string(), status);
-    EXPECT_EQ(status, 0) << file;
-    const int32_t index = MEMNR(name);
-    MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
-    size_t n = 1;
-    for (int32_t e : d) n *= static_cast<size_t>(std::max(e, 1));
-    std::vector<double> values(n);
-    std::vector<float> real(n);
-    int32_t type = 0;
-    MEMTYP(index, type, status);
-    if (type == MEMORYMOD::kReal) {
-        MEMRDR(index, real, status);
-        values.assign(real.begin(), real.end());
-    } else {
-        MEMRDD(index, values, status);
-    }
-    EXPECT_EQ(status, 0) << file;
-    MEMDEL(index, status);
-    return values;
-}
 
 class Co31to99Run : public ToolProjectFixture {};
 
@@ -91,7 +66,7 @@ TEST_F(Co31to99Run, TheConvertedExampleRunsToTheSameHeads) {
         const std::string n = e.path().filename().string();
         if (n.rfind("h_", 0) != 0) continue;
         ASSERT_TRUE(fs::exists(copy / "save" / n)) << n;
-        EXPECT_EQ(savedValues(copy / "save" / n), savedValues(e.path())) << n;
+        EXPECT_EQ(SAVEDARRAY::values(copy / "save" / n), SAVEDARRAY::values(e.path())) << n;
         ++compared;
     }
     EXPECT_GT(compared, 0);

@@ -100,8 +100,9 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     DBFClose(h);
     const std::string raw = fileContent(target_ / "projpest.dbf");
     // The last record: namkop kept (its fourth character is no code), the
-    // value, the widened lupe, is; the end mark.
-    EXPECT_EQ(raw.substr(raw.size() - 28), " gwmx              4.5 0 15\x1A");
+    // value, the widened lupe (its number from the field's first
+    // character), is; the end mark.
+    EXPECT_EQ(raw.substr(raw.size() - 28), " gwmx              4.50  15\x1A");
 
     // The main grid's old para.dbf became the new para.dbf; refinement 3's
     // table para.d03; the leakage table copied as leak.d02.

@@ -221,7 +221,7 @@ TEST_F(ExampleTableEdits, TwoToolBoxesEditingOneTable) {
 // the tool box's edit is refused with the engine's process, and the table
 // stays as it was. Then the run goes on; its end is not waited for.
 TEST_F(ExampleTableEdits, AToolBoxEditDuringARunIsRefused) {
-    const std::string folder = GANGTURN::markerFolder(project_.string(), "example", '/');
+    const std::string folder = GANGTURN::markerFolder(project_.string(), '/');
     GANGTURN::Turn turn(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
     int32_t status = 0;
     ASSERT_TRUE(turn.take(folder, GANGTURN::WaitSettings{}, [](bool, int32_t, int32_t& s) { s = 0; }, status));
@@ -229,7 +229,7 @@ TEST_F(ExampleTableEdits, AToolBoxEditDuringARunIsRefused) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitFor("Wait until TALVERON has finished hydrograph views.")) << run.output();
     // The marker is named by its path.
-    EXPECT_NE(run.output().find("example/gangline/talveron.inf"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("gangline/talveron.inf"), std::string::npos) << run.output();
     const std::string before = fileContent(table_);
     EXPECT_GT(tlvwator(project_ / "result" / "wa202001.01"), 0);
     EXPECT_TRUE(boxShown("Error: VELDRA (process")) << boxTexts().back();

@@ -12,14 +12,33 @@
 #include "toolbox/tools/parameters/grdtodbf.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tool_project_fixture.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/tool_tables.h"
+#include "foundation/base/subsystem.h"
 
 namespace {
 
 using namespace TLV;
 namespace fs = std::filesystem;
 
+// The record text of a cell's values in the points table (X and Y width
+// characters wide), as the table layer takes it to write.
+std::string gridRecord(double x, double y, float v, bool takeNodata, int32_t width, const std::string& file) {
+    RecordValues values;
+    if (!gridValues(x, y, v, takeNodata, values)) return "";
+    const auto image = DBASE::tableImage(gridFields(width));
+    int32_t status = 0;
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), file, 0, status);
+    std::string text;
+    if (status != 0 || !values.text(text, 1, file, status)) text = "not written";
+    DBASE::DBDISCARD();
+    return text;
+}
+
 TEST(GridRecord, ValueFormsOfACell) {
+    SUBSYSTEM::resetAll();
+    TestFolder folder("grid_record");
+    const std::string file = folder.file("forms.dbf");
     struct Case {
         float v;
         bool takeNodata;
@@ -33,7 +52,7 @@ TEST(GridRecord, ValueFormsOfACell) {
         {-1e38f, false, "", ""},
     };
     for (const Case& c : cases) {
-        const std::string r = gridRecord(1005.0, 2025.0, c.v, c.takeNodata, 11);
+        const std::string r = gridRecord(1005.0, 2025.0, c.v, c.takeNodata, 11, file);
         if (*c.z == '\0') {
             EXPECT_EQ(r, "") << c.v;
             continue;
@@ -45,7 +64,10 @@ TEST(GridRecord, ValueFormsOfACell) {
         EXPECT_EQ(r.substr(32 + 16, 5), "10 1 ") << c.v;
     }
     // A coordinate of eight digits before the point in a wider field.
-    EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 12).substr(0, 24), "32500005.000 5650025.000");
+    EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 12, file).substr(0, 24), "32500005.000 5650025.000");
+    // One too wide for its field is not written.
+    EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 11, file), "not written");
+    SUBSYSTEM::resetAll();
 }
 
 class Grdtodbf : public ToolProjectFixture {

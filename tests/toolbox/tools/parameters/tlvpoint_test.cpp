@@ -169,7 +169,7 @@ TEST_F(Tlvwalk, ATableWhoseWriteFailsLeavesTheOldOne) {
         HeldRecords table;
         if (!table.open(image, file.string(), status)) return status;
         for (const std::string& n : names)
-            if (!table.add(n, status)) return status;
+            if (!table.add(RecordValues().set("name", n), status)) return status;
         table.finish(status);
         return status;
     };

@@ -24,6 +24,8 @@
 #include "tests/support/store_fixture.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "foundation/base/subsystem.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -72,18 +74,33 @@ TEST(SectionTable, TheHeaderImageByteByByte) {
     EXPECT_EQ(total, 74);
 }
 
+// The record text of the values in the section table, as the table layer
+// takes it to write; false when a value does not fit its field.
+bool recordText(const TLV::RecordValues& values, const std::string& file, std::string& text) {
+    const auto image = sectionTableImage();
+    int32_t status = 0;
+    DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), file, 0, status);
+    const bool written = status == 0 && values.text(text, 1, file, status);
+    DBASE::DBDISCARD();
+    return written;
+}
+
 TEST(SectionTable, TheRecordTextsAndTheNameRule) {
-    EXPECT_EQ(exaggerationRecord(10.0f), "      0.000      0.000     10.000" + std::string(18, ' ') + "j fueber" +
-                                             std::string(14, ' '));
+    SUBSYSTEM::resetAll();
+    TestFolder folder("section_record");
+    const std::string file = folder.file("hi.dat");
     std::string t;
-    ASSERT_TRUE(pointRecord(0.0, 0.0, 123.456, false, t));
+    ASSERT_TRUE(recordText(exaggerationValues(10.0f), file, t));
+    EXPECT_EQ(t, "      0.000      0.000     10.000" + std::string(18, ' ') + "j fueber" + std::string(14, ' '));
+    ASSERT_TRUE(recordText(pointValues(0.0, 0.0, 123.456, false), file, t));
     EXPECT_EQ(t.size(), 73u);
     EXPECT_EQ(t.substr(0, 36), "      0.001      0.001  1.2345600+02");
-    ASSERT_TRUE(pointRecord(12.5, -3.0, -0.5, false, t));
+    ASSERT_TRUE(recordText(pointValues(12.5, -3.0, -0.5, false), file, t));
     EXPECT_EQ(t.substr(0, 36), "     12.500     -3.000 -5.0000000-01");
-    ASSERT_TRUE(pointRecord(1.0, 2.0, 1000.25, true, t));
+    ASSERT_TRUE(recordText(pointValues(1.0, 2.0, 1000.25, true), file, t));
     EXPECT_EQ(t.substr(22, 14), "    1.00025+03");
-    EXPECT_FALSE(pointRecord(1.0e12, 2.0, 1.0, false, t));
+    EXPECT_FALSE(recordText(pointValues(1.0e12, 2.0, 1.0, false), file, t));
+    SUBSYSTEM::resetAll();
     struct Name {
         const char* chosen;
         const char* saved;
@@ -201,7 +218,9 @@ TEST_F(SectionTableFiles, APointThatCannotBeWrittenLeavesTheOldTableAsItWas) {
     writeSectionTable(in, table.string(), status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(bytesOf(table), "the old table");
-    EXPECT_TRUE(boxShown("Error: I/O-error during write:"));
+    // The point's record (the fifth: the exaggeration's, the section's
+    // three points with a value, then this one) and its field named.
+    EXPECT_TRUE(boxShown("Error: Record        5: the value does not fit its field X")) << boxTexts().back();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "row.dat") << "no file left beside the table";
 }
