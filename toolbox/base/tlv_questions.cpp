@@ -47,11 +47,15 @@ std::string cancelledAt() {
 }
 
 void errorShown() {
+    defaultsTaken();
+    ++g_note.errors;
+}
+
+void defaultsTaken() {
     g_note.count = 0;
     g_note.last.clear();
     g_note.firstEnded.clear();
     g_note.firstWindow.clear();
-    ++g_note.errors;
 }
 
 void said(std::string_view text) {

@@ -52,6 +52,10 @@ std::string cancelledAt();
 // Notes an error message: the run ended by it, not by a question before
 // it (the questions noted so far are forgotten).
 void errorShown();
+// The questions noted so far took their defaults as the tool meant them to
+// (an unattended batch that asks nothing): the run did not end at them, so
+// they are forgotten; the errors and the messages shown stay.
+void defaultsTaken();
 // Notes the text of a message shown (information, warning or error).
 void said(std::string_view text);
 // Notes that the running tool has said in its own words what it wrote (a

@@ -285,6 +285,12 @@ void storedMember(Member member, double origin, bool calendar, std::string_view 
         }
         for (size_t k = 0; k < values.size(); ++k)
             d->setText(fv[k].group, caption(*values[k].min, *values[k].max, cleanTitle(titles[k + 1])));
+        // What a run cancelled here names.
+        if (timeGraph)
+            d->setQuestion(english() ? "The limits of the time graph (time and value axes)"
+                                     : "Die Grenzen der Ganglinie (Zeit- und Werteachsen)");
+        else
+            d->setQuestion(english() ? "The limits of the diagram (its axes)" : "Die Grenzen des Diagramms (Achsen)");
         // Fields from the proposal.
         if (timeGraph && calendar) {
             d->setText(fa.min, dateOf(p[0] + origin));

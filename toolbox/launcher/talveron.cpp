@@ -30,6 +30,7 @@
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_store.h"
+#include "command_line.h"
 #include "tlvdata.h"
 #include "tlvroutine.h"
 #include "tlvtools.h"
@@ -119,52 +120,42 @@ void mainLoopTool(int32_t number, int32_t& status) {
     }
 }
 
-// One line naming the files a command-line tool wrote (the first four, and
-// how many more), unless one of its own messages named one of them or it
-// said what it wrote in its own words.
-void sayWritten(int64_t placedBefore) {
-    const int64_t count = SAFEFILE::placedCount() - placedBefore;
-    if (count <= 0 || QUESTIONS::note().reported) return;
-    const std::vector<std::string> files = SAFEFILE::placedSince(placedBefore);
-    for (const std::string& f : files)
-        if (QUESTIONS::named(f)) return;
-    const bool english = INSTALL.language == 1;
-    std::string line = english ? "Written: " : "Geschrieben: ";
-    constexpr size_t kNamed = 4;
-    for (size_t k = 0; k < files.size() && k < kNamed; ++k) line += (k > 0 ? ", " : "") + files[k];
-    if (count > static_cast<int64_t>(kNamed)) {
-        const std::string more = std::to_string(count - static_cast<int64_t>(kNamed));
-        line += english ? " and " + more + " more files" : " und " + more + " weitere Dateien";
-    }
-    CONSOLE::writeFree(line);
-}
-
 // What a command-line tool that returned left: the tool's status, whether
 // it said a tool is not in this program, the questions it left without an
-// answer, the error messages it showed and the files it wrote since it
-// started. Cancelled: it ended at a question without an answer (no error
-// after it) and wrote nothing; the question is said once. The exit code: 0
-// after success (the files written named in one line when the tool did not
-// name them), 1 after a failure or an error message that ended the tool
-// with nothing written, kToolNotRunExit for a tool this program does not
-// have, kCancelledExit for a cancelled run, or the tool's own status where
-// it ended a cancelled run with one.
-int32_t commandLineExit(int32_t status, int64_t placedBefore) {
+// answer, the error messages it showed and the files it put in place since
+// it started that are there when it ends (filesLeft). Cancelled: it ended
+// at a question without an answer (no error after it) and left no file;
+// the question is said once. The exit code: 0 after success, the files
+// left named in one line (the results first) unless one of its own
+// messages named one of them or it said what it wrote in its own words; 1
+// after a failure, an error message that ended the tool with nothing
+// written, or a tool that ended without a word and without a file where
+// nobody could see it work (no display; in the window a tool that only
+// shows its pictures has done its work, and so has a session of the viewer
+// or the measured-values tool, which the user ends); kToolNotRunExit for a
+// tool this program does not have, kCancelledExit for a cancelled run, or
+// the tool's own status where it ended a cancelled run with one.
+int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
     if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
     const auto& note = QUESTIONS::note();
-    const bool wrote = SAFEFILE::placedCount() != placedBefore;
-    if (!wrote && note.count > 0) {
+    const std::vector<std::string> files = filesLeft(placedBefore);
+    if (files.empty() && note.count > 0) {
         CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
         return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
     }
-    if (status != 0 || (!wrote && note.errors > 0)) return 1;
-    if (!wrote && note.said.empty()) {
-        // The tool ended without a word and without a file (a file it
-        // does not take, for example): the user is told.
+    if (status != 0 || (files.empty() && note.errors > 0)) return 1;
+    if (files.empty()) {
+        // The tool said what it did (nothing to change, for example), or
+        // it ended without a word and without a file: the user is told,
+        // and the run is no success.
+        if (!note.said.empty()) return 0;
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
-        return 0;
+        return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
-    sayWritten(placedBefore);
+    if (note.reported) return 0;
+    for (const std::string& f : files)
+        if (QUESTIONS::named(f)) return 0;
+    CONSOLE::writeFree(writtenLine(files));
     return 0;
 }
 
@@ -232,7 +223,7 @@ Pass commandLinePass(int32_t& exitCode) {
         }
         LAUNCH.titleSkipRequest = false;
     }
-    exitCode = commandLineExit(status, placedBefore);
+    exitCode = commandLineExit(status, placedBefore, viewer || measured);
     if (status != 0) passFailed();
     return Pass::Ended;
 }
@@ -547,15 +538,34 @@ int TALVERON(int argc, const char* const* argv) {
     int32_t status = 0;
     STARTUP(argc, argv, status);
     int exitCode = status == 0 ? 0 : 1;
-    // A tool name that names no tool ends the tool box before its window.
+    // A tool name that names no tool ends the tool box before its window,
+    // and so does a file of the command line that the run cannot read.
     if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, LAUNCH.firstFile,
-                                             graphicFile(lastFour(LAUNCH.firstFile)), status))
+                                             graphicFile(lastFour(LAUNCH.firstFile)), status)) {
         exitCode = kToolNotRunExit;
+    } else if (status == 0 && commandLineRun() &&
+               !commandLineInputsUsable(LAUNCH.toolName, LAUNCH.firstFile, LAUNCH.secondFile, status)) {
+        exitCode = 1;
+    }
     if (status == 0) {
+        const std::string kind = lastFour(LAUNCH.firstFile);
         if (PLATFORM::displayAvailable()) {
             exitCode = PLATFORM::runInWindow([] { return static_cast<int>(MAINLOOP()); });
+        } else if (FIXEDTEXT::isBlank(LAUNCH.toolName) && (kind == ".dbf" || kind == ".dat")) {
+            // The measured-values tool works in its menu, in the window.
+            toolNeedsFileOrWindow("Orvantie", status);
+            exitCode = 1;
         } else if (commandLineRun()) {
             exitCode = MAINLOOP();
+        } else if (!FIXEDTEXT::isBlank(LAUNCH.toolName)) {
+            // Without a display a tool runs only on its file.
+            toolNeedsFileOrWindow(LAUNCH.toolName, status);
+            exitCode = 1;
+        } else if (!FIXEDTEXT::isBlank(LAUNCH.firstFile)) {
+            // A file that opens nothing by itself: the window's loop would
+            // follow, and there is none.
+            fileOpensNothing(LAUNCH.firstFile, status);
+            exitCode = 1;
         }
     }
     SHUTDOWN();

@@ -20,12 +20,18 @@
 // (.../talveron/<project>/...) names the project folder in which start-up
 // looks for filname last.
 //
-// A command-line run shows the title graphic (not for Tlcompar) and runs
-// its one tool; the program then ends, with exit code 0 after success, 1
-// after a failure and 2 when the tool is not in this program (its message
-// shown, no traceback), never falling back to the interactive loop. Without
-// a display such a run takes place in the headless window: its dialogs
-// answer as Cancel does, its boxes go to standard output.
+// A command-line run first has its files checked (command_line.h: a file
+// that is not there, cannot be read or is no table for a tool of tables
+// ends the program with exit code 1 before the window opens), then shows
+// the title graphic (not for Tlcompar) and runs its one tool; the program
+// then ends, with exit code 0 after success, 1 after a failure or a run
+// that wrote nothing and said nothing, 2 when the tool is not in this
+// program (its message shown, no traceback) and 3 when it was cancelled,
+// never falling back to the interactive loop. Without a display such a run
+// takes place in the headless window: its dialogs answer as Cancel does,
+// its boxes go to standard output; a tool or a file of the command line
+// that does not run without a window (a tool named alone, a file that
+// opens nothing by itself) is said, with exit code 1.
 //
 // The main loop (in the window; MAINLOOP): each pass opens the memory store
 // and the work-area block "talveron" with the title work arrays and the

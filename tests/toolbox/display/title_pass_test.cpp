@@ -59,9 +59,11 @@ struct Shown {
 
 int32_t g_toolRuns = 0;
 int32_t g_fillSeenByTool = -1;
+// A tool that says what it did.
 void fakeTool(const ToolArguments&, int32_t& status) {
     ++g_toolRuns;
     status = 0;
+    DAFFIRM("The fake tool has done its work", 1);
 }
 
 class TitlePass : public LauncherFixture {

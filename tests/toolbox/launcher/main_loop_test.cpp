@@ -30,6 +30,7 @@ struct Seen {
     int32_t blockSize = -1;  // elements of isoxgraf while the tool ran, 0 when none
     bool skipRequest = false;
     int32_t status = 0;      // what the tool answers
+    bool says = false;       // a box after its work, as a tool tells what it did
 };
 Seen g_seen;
 
@@ -44,6 +45,7 @@ void fakeTool(const ToolArguments& arguments, int32_t& status) {
     if (index != 0) MEMDIM(index, length, d1, d2, d3, d4, s);
     g_seen.blockSize = index == 0 ? 0 : d1;
     status = g_seen.status;
+    if (status == 0 && g_seen.says) DAFFIRM("The fake tool has done its work", 1);
     if (status != 0) {
         CatValues v;
         v.a("fake", 64);
@@ -292,6 +294,7 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
         resetLauncherData();
         g_seen = Seen{};
         g_seen.status = c.toolStatus;
+        g_seen.says = true;
         start(c.arguments);
         registerTool("Tlvclip", fakeTool);
         registerTool("Tlcompar", fakeTool);
@@ -310,13 +313,17 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
 }
 
 // What a command-line tool did, as the run tells it: the files written
-// named in one line unless the tool named one itself; a tool that ended at
-// a file box or a dialog without an answer and wrote nothing is cancelled
-// there (said once, exit code 3, or the tool's own status); an error
-// message that ended the tool with nothing written is a failure even
-// without a status; a tool that said and wrote nothing says so.
+// that are there when it ends named in one line, each once, relative to the
+// folder the program started in, its results before its scratch files in
+// the project's temporary folder, unless the tool named one itself; a tool
+// that ended at a file box or a dialog without an answer and wrote nothing
+// is cancelled there (said once, exit code 3, or the tool's own status),
+// also when it wrote files that it removed again; an error message that
+// ended the tool with nothing written is a failure even without a status;
+// a tool that said and wrote nothing says so, and that is no success.
 enum class Does { WritesOne, WritesSix, WritesAndNamesIt, CancelsAFileBox, CancelsWithItsStatus,
-                  ErrorWithoutStatus, Nothing, AsksAtTheConsoleThenWrites };
+                  ErrorWithoutStatus, Nothing, AsksAtTheConsoleThenWrites, WritesScratchFirst,
+                  WritesAndRemovesThenCancels, WritesTwiceAndElsewhere };
 Does g_does = Does::Nothing;
 std::string g_folder;
 
@@ -359,6 +366,31 @@ void scriptedTool(const ToolArguments&, int32_t& status) {
             AFFIRM("Output: ascii", true);
             write("clipped.lin");
             break;
+        case Does::WritesScratchFirst:
+            // Scratch files of the project's temporary folder, a result,
+            // a scratch file that the tool removes again.
+            fs::create_directories(g_folder + "tmp");
+            write("tmp/iso.lin");
+            write("tmp/iso.bln");
+            write("clipped.lin");
+            write("tmp/gone.tmp");
+            fs::remove(g_folder + "tmp/gone.tmp");
+            break;
+        case Does::WritesAndRemovesThenCancels: {
+            write("tmp.part");
+            fs::remove(g_folder + "tmp.part");
+            PLATFORM::FileRequest request;
+            request.title = "Output file of the clip";
+            std::string path;
+            EXPECT_FALSE(PLATFORM::chooseFile(request, path));
+            break;
+        }
+        case Does::WritesTwiceAndElsewhere:
+            // The same file twice and one in the folder above the project.
+            write("clipped.lin");
+            write("../elsewhere.lin");
+            write("clipped.lin");
+            break;
     }
 }
 
@@ -371,24 +403,26 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         std::string said;     // a line of the console ("" none)
         std::string notSaid;  // a text the console does not hold
     };
-    const std::string f = g_folder;
     const Case cases[] = {
-        {Does::WritesOne, 1, 0, "Written: " + f + "clipped.lin", "Cancelled"},
-        {Does::WritesOne, 2, 0, "Geschrieben: " + f + "clipped.lin", "Written"},
-        {Does::WritesSix, 1, 0,
-         "Written: " + f + "a.shp, " + f + "a.shx, " + f + "a.dbf, " + f + "a.prj and 2 more files", "b.shp"},
+        {Does::WritesOne, 1, 0, "Written: clipped.lin", "Cancelled"},
+        {Does::WritesOne, 2, 0, "Geschrieben: clipped.lin", "Written"},
+        {Does::WritesSix, 1, 0, "Written: a.shp, a.shx, a.dbf, a.prj and 2 more files", "b.shp"},
         {Does::WritesAndNamesIt, 1, 0, "", "Written"},
         {Does::CancelsAFileBox, 1, 3, "Cancelled at: Output file of the clip", "Clip another"},
         {Does::CancelsAFileBox, 2, 3, "Abgebrochen bei: Output file of the clip", "Cancelled"},
         {Does::CancelsWithItsStatus, 1, 5, "Cancelled at: Output file of the clip", "Traceback"},
         {Does::ErrorWithoutStatus, 1, 1, "", "Cancelled"},
-        {Does::Nothing, 1, 0, "Nothing was written.", "Written"},
-        {Does::Nothing, 2, 0, "Es wurde nichts geschrieben.", "Written"},
-        {Does::AsksAtTheConsoleThenWrites, 1, 0, "Written: " + f + "clipped.lin", "Cancelled"},
+        {Does::Nothing, 1, 1, "Nothing was written.", "Written"},
+        {Does::Nothing, 2, 1, "Es wurde nichts geschrieben.", "Written"},
+        {Does::AsksAtTheConsoleThenWrites, 1, 0, "Written: clipped.lin", "Cancelled"},
+        {Does::WritesScratchFirst, 1, 0, "Written: clipped.lin, tmp/iso.lin, tmp/iso.bln", "gone"},
+        {Does::WritesAndRemovesThenCancels, 1, 3, "Cancelled at: Output file of the clip", "tmp.part"},
+        {Does::WritesTwiceAndElsewhere, 1, 0, "Written: clipped.lin, ../elsewhere.lin", "Cancelled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.does)) + " language " + std::to_string(c.language));
-        for (const char* n : {"clipped.lin", "a.shp", "a.shx", "a.dbf", "a.prj", "b.shp", "b.shx"})
+        for (const char* n : {"clipped.lin", "a.shp", "a.shx", "a.dbf", "a.prj", "b.shp", "b.shx", "tmp/iso.lin",
+                              "tmp/iso.bln", "../elsewhere.lin"})
             fs::remove(g_folder + n);
         resetLauncherData();
         g_does = c.does;

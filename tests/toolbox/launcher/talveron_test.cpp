@@ -123,45 +123,74 @@ TEST_F(TalveronTest, WithoutACatalogueTheProgramStops) {
 TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
     project("english", "64");
     const std::string out = folder_->file("out.txt");
+    // Files outside the installation, and one that no read can take (the
+    // process's own memory at address 0).
+    const fs::path x = folder_->path() / "x";
+    fs::create_directories(x / "maps");
+    writeContent(x / "lines.lin", "    2   1 0.00000E+00   1   0   0\n 0 0\n 1 1\n");
+    writeContent(x / "other.lin", "    2   1 0.00000E+00   1   0   0\n 0 0\n 1 1\n");
+    writeContent(x / "notes.txt", "notes\n");
+    const std::string lines = (x / "lines.lin").string();
     struct Case {
         std::vector<std::string> arguments;
         int32_t exitCode;
-        const char* said;  // a part of the output ("" for none)
+        std::vector<std::string> said;  // lines of the output, in their order (none: no output)
+        bool traceback;                 // a tool ran and failed
     };
+    const std::string missing = "Error: The file named on the command line does not exist:";
     const Case cases[] = {
         // Every tool started by name is built now (the one that is not is
         // main_loop_test's, with exit code 2): Tlcompar on two files
         // outside any project refuses them with its message, exit code 1.
-        {{"TLCOMPAR", "/x/lines.lin", "/x/other.lin"}, 1, "The comparison project cannot be found from the path:"},
-        // A tool name alone starts no run.
-        {{"Tlvarea"}, 0, ""},
+        {{"TLCOMPAR", lines, (x / "other.lin").string()}, 1,
+         {"The comparison project cannot be found from the path:"}, true},
+        // A tool name alone without a display: it needs its file or the
+        // window; a tool of the main loop the window.
+        {{"Tlvarea"}, 1, {"Error: The tool needs a file or a window; without a display it runs", "Tlvarea"}, false},
+        {{"Geoisol"}, 1, {"Error: The tool works in the window, which needs a display:", "Geoisol"}, false},
         // A name of no tool, alone or with a file: said, and the program
         // ends before its window with its status for a tool that cannot run.
-        {{"nosuchtool"}, 2, "Error: No tool of the tool box is named Nosuchtool."},
-        {{"Nosuchtool", "/x/lines.lin"}, 2, "Error: No tool of the tool box is named Nosuchtool."},
-        // Neither a tool nor a file to open.
-        {{"/x/notes.txt"}, 0, ""},
-        // A tool of this program whose file cannot be read.
-        {{"Tlvwator", "/nowhere/result/wlist"}, 1, "I/O-error during read:"},
-        {{"Tlvarea", "/x/lines.lin"}, 1, "I/O-error during read:"},
+        {{"nosuchtool"}, 2, {"Error: No tool of the tool box is named Nosuchtool."}, false},
+        {{"Nosuchtool", lines}, 2, {"Error: No tool of the tool box is named Nosuchtool."}, false},
+        // Neither a tool nor a file to open, without a window to open.
+        {{(x / "notes.txt").string()}, 1,
+         {"Error: Without a display the tool box opens alone only a graphic", (x / "notes.txt").string()}, false},
+        // Files of the command line that the tool cannot read: refused
+        // before the tool starts, naming the file and why; nothing failed
+        // inside, so no traceback.
+        {{"Tlvwator", "/nowhere/result/wlist"}, 1, {missing, "/nowhere/result/wlist"}, false},
+        {{"Tlvarea", (x / "none.lin").string()}, 1, {missing, (x / "none.lin").string()}, false},
+        {{(x / "none.lin").string()}, 1, {missing, (x / "none.lin").string()}, false},
+        {{"Tlvclip", lines, (x / "none.lin").string()}, 1, {missing, (x / "none.lin").string()}, false},
+        {{"Tlvarea", (x / "maps").string()}, 1,
+         {"Error: The file named on the command line is a folder:", (x / "maps").string()}, false},
+        {{"Tlvspool", "/proc/self/mem"}, 1,
+         {"Error: The file named on the command line cannot be read:", "/proc/self/mem", "Input/output error"},
+         false},
+        // A tool of tables given a file that is none: the dBase layer says
+        // what it found, before the tool asks anything.
+        {{"Ztopara", lines}, 1, {"Error: The opened file is not a dBase-III/IV-file:", lines}, false},
+        // A tool of this program whose file cannot be used.
+        {{"Tlvarea", (x / "notes.txt").string()}, 1, {"I/O-error during read:"}, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
         std::vector<std::string> run = {"/bin/sh", "-c", "unset DISPLAY; \"$0\" \"$@\" </dev/null >\"" + out + "\" 2>&1",
                                         TALVERON_PROGRAM};
         run.insert(run.end(), c.arguments.begin(), c.arguments.end());
         int32_t exitCode = -1;
         ASSERT_EQ(runAndWait(run, exitCode), 0);
-        EXPECT_EQ(exitCode, c.exitCode) << c.arguments[0] << ": " << fileContent(out);
         const std::string said = fileContent(out);
-        if (*c.said == '\0') {
-            EXPECT_EQ(said, "") << c.arguments[0];
-        } else {
-            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(exitCode, c.exitCode) << said;
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
         }
-        // A tool that failed shows its traceback; one that is not there does not.
-        if (c.exitCode > 0) {
-            EXPECT_EQ(said.find("Traceback") != std::string::npos, c.exitCode == 1) << said;
+        size_t at = 0;
+        for (const std::string& line : c.said) {
+            at = said.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << said;
         }
+        EXPECT_EQ(said.find("Traceback") != std::string::npos, c.traceback) << said;
     }
 }
 

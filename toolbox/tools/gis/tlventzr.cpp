@@ -80,12 +80,10 @@ void elementLoop(std::string_view input, std::string_view output, std::span<doub
         nameMessage("TLVTOOLS", 20, in, status);
         return CATERR(routine);
     }
+    // A graphic that is not there is said; an earlier output stays.
     if (!exists) {
-        if (fs::exists(out, ec) && !fs::remove(out, ec)) {
-            nameMessage("TLVTOOLS", 30, out, status);
-            return CATERR(routine);
-        }
-        return;
+        nameMessage("TLVTOOLS", 380, in, status);
+        return CATERR(routine);
     }
     std::string reading = in;
     std::string lastLayer(32, ' ');
@@ -142,6 +140,12 @@ void rectify(std::string& file, std::span<double> x, std::span<double> y, int32_
         if (result != 0) return end();
         name = full;
         file = name;
+    }
+    // The graphic first: its control points are asked for only when it is
+    // there.
+    if (!fileExists(name)) {
+        nameMessage("TLVTOOLS", 380, name, status);
+        return fail();
     }
     int32_t n = count;
     TLVPLANP(name, g_points, n, status);

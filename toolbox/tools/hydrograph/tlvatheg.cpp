@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/plotexport/exportframe.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotexport/gaworld.h"
@@ -464,6 +465,9 @@ void TLVATHEG(std::string& name, std::string_view ext, int32_t& written, int32_t
         std::error_code ec;
         const bool before = fs::exists(file, ec);
         const auto stamp = before ? fs::last_write_time(file, ec) : fs::file_time_type{};
+        // The batch went on past every question before this sheet's own:
+        // a run that writes no sheet ended at these.
+        TLV::QUESTIONS::defaultsTaken();
         TLV::DRAW.device = TLV::kDeviceObject;
         const PLOTEXPORT::ExportBlock block{file, file, xs, ys, capacity, x, y, kWorkPoints};
         PLOTEXPORT::GAWORLG(block, status);

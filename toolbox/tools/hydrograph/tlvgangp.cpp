@@ -19,6 +19,7 @@
 #include "timegraph.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvdata.h"
 
@@ -126,6 +127,10 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
     const int32_t densityUnit = GNG.units.rhounit;
     // The output types, asked again and again (or those given).
     const std::string given = outputsOf(outputs);
+    // With the types given nothing is asked: the questions of the units
+    // took their defaults, and a run that writes no sheet did not end at
+    // them.
+    if (!given.empty()) TLV::QUESTIONS::defaultsTaken();
     const std::vector<std::string> entries = {"{name}.tlv", "{name}.gl2", "{name}.eps", "{name}.lin", "{name}.tlo"};
     for (size_t round = 0;; ++round) {
         std::string ext;
@@ -133,6 +138,9 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
             if (4 * round >= given.size()) break;
             ext = given.substr(4 * round, 4);
         } else {
+            // The questions before this one (the units, the batch before)
+            // took their defaults: a run that ends here ends at this one.
+            TLV::QUESTIONS::defaultsTaken();
             const int32_t choice = TLV::GETSELKT(english ? "Select output type" : "W\xE4hlen Sie die Ausgabeart aus",
                                                  entries, 5, entries[0]);
             if (choice <= 0 || choice > 5) break;

@@ -8,7 +8,7 @@
 namespace MINING {
 
 void install() {
-    TLV::registerTool("Tgb_fort", [](const TLV::ToolArguments&, int32_t& status) { TGBFORTS(status); });
+    TLV::registerTool("Tgb_fort", [](const TLV::ToolArguments& a, int32_t& status) { TGBFORTS(status, a.file); });
     // The measured-values tool's coupling of a remaining pit.
     TLV::measuredServices().createCoupling = PITCOUPLING::CREATECOUPLING;
     PITCOUPLING::registerDialogTemplate();

@@ -21,6 +21,7 @@
 #include "toolbox/display/isopshow.h"
 #include "engine/output/output_files.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
@@ -115,6 +116,9 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     std::string boundary;
     if (!findTable(data, shared, prefix + "rabe.dbf", boundary, status)) return fail();
     const std::string boundaryName = prefix + "rabe.dbf";
+    // Whether its stamps were entered: a table without the field keeps its
+    // bytes and its .bak, since the notice said that no update is made.
+    bool updated = false;
     if (!boundary.empty() && !locks.back().take(boundary, TABLELOCK::Mode::Edit, "tgbfwrite", status)) return;
     if (!boundary.empty()) {
         std::error_code ec;
@@ -123,7 +127,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
             GRID::pathMessage("TALVERON", 30, boundary, status);
             return fail();
         }
-        TGBFRABU(staging.path(boundaryName), prefix, status);
+        updated = TGBFRABU(staging.path(boundaryName), prefix, status);
         if (status > 0) return fail();
     }
     // Every output in place as one set: a program ended at any point of it
@@ -137,7 +141,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
             return fail();
         }
     }
-    if (!boundary.empty() && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
+    if (updated && !OUTPUTFILES::publishKeepingPrevious(staging, boundaryName, boundary)) {
         GRID::pathMessage("TALVERON", 30, boundary, status);
         return fail();
     }
@@ -148,7 +152,7 @@ void TGBFWRITE(const std::string& data, const std::string& shared, const std::st
     }
 }
 
-void TGBFORTS(int32_t& status) {
+void TGBFORTS(int32_t& status, std::string_view table) {
     status = 0;
     auto fail = [&] {
         if (status <= 0) status = 1;
@@ -169,9 +173,9 @@ void TGBFORTS(int32_t& status) {
     if (!TLV::tableFolders(data, shared, status)) return fail();
     if (FIXEDTEXT::isBlank(shared)) shared = data;
     if (!TLV::folderOf("geoout", output, status)) return fail();
-    // 5. and 6. The progress table.
-    std::string progress;
-    if (!findTable(data, shared, prefix + "tgbf.dbf", progress, status)) return fail();
+    // 5. and 6. The progress table: the one given, else the project's.
+    std::string progress = FIXEDTEXT::trimRight(table);
+    if (progress.empty() && !findTable(data, shared, prefix + "tgbf.dbf", progress, status)) return fail();
     if (progress.empty()) {
         GRID::pathMessage("TALVERON", 20, shared + prefix + "tgbf.dbf", status);
         return fail();
@@ -195,12 +199,17 @@ void TGBFORTS(int32_t& status) {
             GRID::pathMessage("TLVTOOLS", 20, path, status);
             return fail();
         }
-        if (there && !TLV::DAFFIRM(english() ? "File " + file + ".dbf exists, overwrite?"
-                                             : "Datei " + file + " existiert, \xFC" "berschreiben?",
-                                   3)) {
-            CATMESS("TALVERON", 100, CatValues{}, status);
-            return fail();
-        }
+        if (!there) continue;
+        const int32_t unanswered = TLV::QUESTIONS::note().count;
+        if (TLV::DAFFIRM(english() ? "File " + file + ".dbf exists, overwrite?"
+                                   : "Datei " + file + " existiert, \xFC" "berschreiben?",
+                         3))
+            continue;
+        // No answer came (Cancel, or the end of the input): the tool ends
+        // as cancelled there, with nothing written.
+        if (TLV::QUESTIONS::note().count > unanswered) return;
+        CATMESS("TALVERON", 100, CatValues{}, status);
+        return fail();
     }
     // 8. to 10. The plan's frame, topography and layer comments.
     auto frame = [&] {

@@ -125,15 +125,19 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status);
 // record's layer is 0) not later than the record's own date; a record this
 // run does not stamp is cleared. Without datum_tgb the notice "Field
 // datum_tgb not found," and status 0, the table unchanged. Code width 0:
-// TALVERON 310. "tgbfrabu".
-void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status);
+// TALVERON 310. "tgbfrabu". True when the table was updated; false after
+// the notice (the table is then not to be put in place) and after a
+// failure.
+bool TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status);
 
 // The three tables of the sorted list and the stamps of the boundary table
 // ({proj}rabe.dbf in the data folder, else in the shared one; none: no
 // stamps), each made complete in a staging folder beside its place; only
 // then are they put in place together, the boundary table keeping its
-// previous content as {proj}rabe.dbf.bak. A failure leaves every table as
-// it was. data and shared end in the separator. "tgbfwrite".
+// previous content as {proj}rabe.dbf.bak; a boundary table without the
+// field datum_tgb (the notice) is left as it is, and so is its .bak. A
+// failure leaves every table as it was. data and shared end in the
+// separator. "tgbfwrite".
 void TGBFWRITE(const std::string& data, const std::string& shared, const std::string& prefix, int32_t& status);
 
 // ---- The plan.
@@ -147,9 +151,13 @@ void TGBFCURV(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
 void TGBFGIT(std::span<double> xs, std::span<double> ys, int32_t capacity, int32_t& position, double xmin,
              double xmax, double ymin, double ymax, int32_t& status);
 
-// The tool. status 0 on success; positive after a failure and when the
-// user declined to replace a table (TALVERON 100, nothing written then),
-// "tgbforts" on the traceback.
-void TGBFORTS(int32_t& status);
+// The tool on the progress table given (the command line's file), else on
+// the project's {proj}tgbf.dbf. status 0 on success; positive after a
+// failure and when the user declined to replace a table (TALVERON 100,
+// nothing written then), "tgbforts" on the traceback. A question to
+// replace a table that had no answer (Cancel, or the end of the input at
+// the console) ends the tool as cancelled: status 0, nothing written, no
+// message.
+void TGBFORTS(int32_t& status, std::string_view table = {});
 
 }  // namespace MINING

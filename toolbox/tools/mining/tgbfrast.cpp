@@ -218,12 +218,13 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
     if (!TLV::writeNewTable(header, path, records, status)) return CATERR("tgbfrabe");
 }
 
-void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
+bool TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
     status = 0;
     const MiningRun& run = miningRun();
     auto fail = [&] {
         if (status <= 0) status = 1;
         CATERR("tgbfrabu");
+        return false;
     };
     const int32_t layout = GRID::gridDescription().layoutKind;
     if (layout != 1 && layout != 2) {
@@ -242,7 +243,7 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
         TLV::GRWMESSG(lines, 3, 1);
         int32_t closing = 0;
         TLV::DBCLOS(closing);
-        return;
+        return false;
     }
     const int32_t datumAt = TLV::DBPOSITION("datum"), datumWidth = TLV::DBFIELDL("datum");
     // The magnifiers that some excavation touches, and the list's entries
@@ -307,6 +308,7 @@ void TGBFRABU(std::string_view path, std::string_view prefix, int32_t& status) {
     }, status);
     if (!passed) return fail();
     TLV::GEOWORK(caption, 100.0f);
+    return true;
 }
 
 }  // namespace MINING

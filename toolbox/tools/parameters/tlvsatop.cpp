@@ -79,8 +79,10 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     MEMTYP(read, type, status);
     if (status == 0) MEMDIM(read, length, n, d2, d3, d4, status);
     if (status != 0 || type != MEMORYMOD::kReal || n < 1 || d2 > 1 || d3 > 1 || d4 > 1) {
+        // A file of another kind, or an array of more than one value per
+        // node: said as such, not as a failed write.
         status = 0;
-        pathMessage("TLVTOOLS", 30, path, status);
+        pathMessage("TLVTOOLS", 780, path, status);
         return fail();
     }
     std::vector<float> values(static_cast<size_t>(n));
@@ -124,7 +126,7 @@ void TLVSATOP(std::string_view file, int32_t& status) {
     std::error_code ec;
     const bool timed = std::filesystem::is_regular_file(topologyFile, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
-        pathMessage("TLVTOOLS", 30, topologyFile, status);
+        pathMessage("TLVTOOLS", 20, topologyFile, status);
         return fail();
     }
     if (!timed) topologyFile = folder + ARR::topology;

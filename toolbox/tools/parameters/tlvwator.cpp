@@ -95,6 +95,16 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
         levels.push_back(level);
     }
     if (in.bad()) return fail();
+    // A file without a table of river levels (no listing, or a listing of
+    // a model without rivers) gives no level to any record.
+    if (!section) {
+        CatValues v;
+        v.a(last64(path), 64);
+        CATMESS("TLVTOOLS", 770, v, status);
+        status = 1;
+        CATERR("waterrd");
+        return false;
+    }
     return true;
 }
 

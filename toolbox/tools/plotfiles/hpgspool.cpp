@@ -51,7 +51,15 @@ void HPGSPOOL(std::string_view file, int32_t& status) {
     status = 0;
     std::string name = FIXEDTEXT::trimRight(file);
     if (name.empty() && !chooseFile("inf", name, "hpgspool", status)) return;
-    if (name.size() < 3 || name.compare(name.size() - 3, 3, "inf") != 0) return;
+    if (name.size() < 3 || name.compare(name.size() - 3, 3, "inf") != 0) {
+        // Only a list names the plots to join.
+        CatValues values;
+        values.a(name.size() > 64 ? name.substr(name.size() - 64) : name, 64);
+        CATMESS("TLVTOOLS", 760, values, status);
+        status = 1;
+        CATERR("hpgspool");
+        return;
+    }
     HPGJOIN(name, status);
     if (status != 0) CATERR("hpgspool");
 }

@@ -242,6 +242,20 @@ TEST_F(Tlventzr, TheConfirmationAndItsAnswers) {
     EXPECT_FALSE(fs::exists(folder_ / "isoline" / "plan.bla"));
 }
 
+// A graphic that is not there is said before anything is asked, and the
+// output of an earlier run beside it stays.
+TEST_F(Tlventzr, AGraphicThatIsNotThere) {
+    controlFile("tlventzr.dat", {{0, 0, 5, 5}, {40, 0, 45, 5}, {40, 40, 45, 45}, {0, 40, 5, 45}}, "text");
+    writeContent(folder_ / "isoline" / "gone.bla", "earlier output\n");
+    std::string file = (folder_ / "isoline" / "gone.lin").string();
+    int32_t status = 0;
+    GIS::TLVENTZR(file, x, y, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("The graphic file does not exist:")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("Control point")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(folder_ / "isoline" / "gone.bla"), "earlier output\n");
+}
+
 // Without a control point file beside the input the user is asked whether
 // to use another one: "no" ends without output, "yes" reads the chosen
 // file.

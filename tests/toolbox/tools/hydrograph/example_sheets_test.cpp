@@ -985,7 +985,8 @@ TEST_F(TlvgangpExample, TheCommandLineSheetsCarryTheScalesOfTheirValueAxes) {
 // defaults, the line layers read back and the EPS pages are one page each
 // inside their box (Ghostscript). The example's run has observation wells,
 // densities at its first output time and no waters: layouts 2, 3 and 4
-// write their sheets, layout 5 finds no water.
+// write their sheets, layout 5 finds no water, writes nothing and says
+// so, which is no success.
 TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
     using sheetlist::Column;
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 0u) << "no run loaded yet";
@@ -995,6 +996,7 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
         std::vector<Column> columns;
         std::vector<std::string> sheets;
         std::string folder, says;
+        int exitCode = 0;
     };
     const std::vector<Case> cases = {
         {"wells2.dbf", {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both", "both"}}},
@@ -1003,7 +1005,7 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
          {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both4", "both4"}},
           Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
          {"both4"}, "ganglinr", "1 files saved"},
-        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline", ""},
+        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline", " Nothing was written.\n", 1},
     };
     std::string save;
     int32_t status = 0;
@@ -1013,7 +1015,8 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
             SCOPED_TRACE(c.file + " " + ext);
             ASSERT_TRUE(sheetlist::writeTable(project_ / c.file, c.columns));
             std::string output;
-            EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", (project_ / c.file).string(), ext}, project_, output), 0)
+            EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", (project_ / c.file).string(), ext}, project_, output),
+                      c.exitCode)
                 << output;
             for (const std::string& sheet : c.sheets) {
                 const fs::path file = fs::path(save) / c.folder / (sheet + "." + ext);

@@ -75,6 +75,7 @@ class TgbfortExample : public ExampleToolFixture {
 
 TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThem) {
     const std::string boundary = fileContent(data_ / "examrabe.dbf");
+    const fs::file_time_type boundaryTime = fs::last_write_time(data_ / "examrabe.dbf");
     cancel();  // no topography layer file
     std::vector<Drawn> plan;
     PLATFORM::Raster shown;
@@ -149,8 +150,11 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     const size_t nodes = tooltables::readWithShapelib(data_ / "tgbfrast.dbf").size();
     EXPECT_GT(nodes, 0u);
     EXPECT_EQ(tooltables::readWithShapelib(data_ / "tgbfrabe.dbf").size(), 3 * nodes);
-    // No datum_tgb: the boundary table as it was, no .bak.
+    // No datum_tgb: the notice says that no update is made, and none is:
+    // the boundary table as it was, not written again, and no .bak.
     EXPECT_EQ(fileContent(data_ / "examrabe.dbf"), boundary);
+    EXPECT_EQ(fs::last_write_time(data_ / "examrabe.dbf"), boundaryTime);
+    EXPECT_FALSE(fs::exists(data_ / "examrabe.dbf.bak"));
 }
 
 // A pit that starts beyond the model's west edge: the plan's window takes
@@ -278,6 +282,15 @@ TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) 
     }
     writeBytes(data_ / "examtgbf.dbf", std::vector<unsigned char>(tgbf.begin(), tgbf.end()));
     const auto before = contents();
+
+    // The question closed without an answer: the tool ends there as
+    // cancelled, without an error, and replaces nothing.
+    cancel();  // "File tgbfparz.dbf exists, overwrite?"
+    status = -1;
+    MINING::TGBFORTS(status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_FALSE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contents(), before);
 
     pressLabelled("no");  // "File tgbfparz.dbf exists, overwrite?"
     status = -1;

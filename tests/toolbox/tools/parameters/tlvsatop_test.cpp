@@ -146,6 +146,14 @@ TEST_F(Tlvsatop, FailuresLeaveTheTable) {
     EXPECT_EQ(run(save_ / "hd3"), 1);
     EXPECT_TRUE(boxShown("Topology does not match with saved piezometric head:"));
     EXPECT_EQ(fileContent(parameter_), before);
+    // The topology given for the result: an array of four values per
+    // node is no result, and is said to be none (not a failed write).
+    saveRun("hdrs", save_ / "hd4", save_ / "to4", {{0, 1, 1, 1, 1.0f}, {0, 2, 1, 1, 2.0f}});
+    TLV::CATCLS();
+    EXPECT_EQ(run(save_ / "to4"), 1);
+    EXPECT_TRUE(boxShown("The file holds no result array of one value per node:"));
+    EXPECT_FALSE(boxShown("I/O-error during write"));
+    EXPECT_EQ(fileContent(parameter_), before);
     // A missing result file: its message, the traceback.
     TLV::CATCLS();
     EXPECT_EQ(run(save_ / "nothing"), 1);

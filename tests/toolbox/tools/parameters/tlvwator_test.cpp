@@ -67,6 +67,7 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
         std::vector<std::vector<std::string>> records;
         std::vector<std::string> values;
         const char* report;
+        int32_t status = 0;
     };
     const Case cases[] = {
         {"one section, two of three names of kind a",
@@ -93,17 +94,20 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
          {{"riv", "", "12", "34", "1", "a", "5"}, {"riv", "", "13", "34", "1", "a", "5"}},
          {"5", "7.000"},
          "1 records of"},
+        // A file without a table of river levels (a listing of a model
+        // without rivers, or no listing at all) is refused, naming it; the
+        // table stays as it was.
         {"no section", {data("riv0 12 34 1", "1.0")}, {{"riv", "", "12", "34", "1", "a", "5"}}, {"5"},
-         "0 records of"},
+         "The file holds no table of river levels", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         screen().boxes.clear();
         listing(c.lines);
         tooltables::writeTable(table_, kRabe, c.records);
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), c.status);
         EXPECT_EQ(values(), c.values);
-        EXPECT_TRUE(boxShown(c.report));
+        EXPECT_TRUE(boxShown(c.report)) << testing::PrintToString(boxTexts());
         EXPECT_EQ(MEMNR(ARR::fluname), 0);
     }
     ASSERT_TRUE(tooltables::haveGdal());

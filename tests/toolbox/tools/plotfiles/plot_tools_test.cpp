@@ -190,15 +190,18 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(std::filesystem::exists(file("maps/missing.gls")));
 
-    // A list naming the joined file itself is refused; a name without
-    // "inf" does nothing.
+    // A list naming the joined file itself is refused; so is a file that
+    // is no list (its name does not end in "inf"), with a message that
+    // names it, and nothing is written beside it.
     write(file("maps/self.inf"), "a.gl2\r\nself.gls\r\n");
     write(file("maps/self.gls"), "old");
     PLOTFILES::HPGSPOOL(file("maps/self.inf"), status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(content(file("maps/self.gls")), "old");
     PLOTFILES::HPGSPOOL(file("maps/a.gl2"), status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("is not a list of HP-GL/2 plots to join")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(std::filesystem::exists(file("maps/a.gls")));
 }
 
 // A plot or a list outside the project (the folder the tools run in),
