@@ -2,11 +2,15 @@
 // fail: the picture's size, its background, the colours that must be drawn
 // (each at least so many pixels, where given inside a box of pixels) and the
 // drawn area (pixels other than the background) in the place where the
-// drawing belongs. A blank raster, or one of a single colour, fails every
-// such expectation: pictureHolds proves that on every call, by trying the
-// expectation on one-colour rasters of the same size (the background, black,
-// white and each expected colour), and reports an expectation that would
-// pass one of them as a fault of the test itself.
+// drawing belongs. A blank raster, one of a single colour, and a page that
+// holds its frame and nothing else fail every such expectation:
+// pictureHolds proves that on every call, by trying the expectation on
+// one-colour rasters of the same size (the background, black, white and
+// each expected colour) and on a frame page (the background with black
+// lines, two pixels wide, along the raster's edge, around the drawing's
+// place and around each colour's box: the frames and boxes a page draws
+// in black, and nothing else), and reports an expectation that would pass
+// one of them as a fault of the test itself.
 //
 //     xtest::Picture p;
 //     p.size(1024, 768).background(white).colour(black, 500).drawnIn({40, 40, 980, 720}, 20000);
@@ -167,6 +171,31 @@ class Picture {
         return passed;
     }
 
+    // The frame pages of the raster's size that the expectation still
+    // takes, by the colour of their lines (it must take none).
+    std::vector<PLATFORM::Pixel> framePasses(int32_t width, int32_t height) const {
+        const std::vector<PLATFORM::Pixel> tried = {PLATFORM::rgb(0, 0, 0)};
+        std::vector<PixelBox> boxes = {{0, 0, width - 1, height - 1}, drawnBox_};
+        for (const Colour& c : colours_)
+            if (c.boxed) boxes.push_back(c.box);
+        std::vector<PLATFORM::Pixel> passed;
+        for (const PLATFORM::Pixel p : tried) {
+            if (p == background_) continue;
+            PLATFORM::Raster page(width, height, background_);
+            for (const PixelBox& b : boxes) {
+                const int32_t x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
+                const int32_t x1 = std::min(b.x1, width - 1), y1 = std::min(b.y1, height - 1);
+                if (x1 < x0 || y1 < y0) continue;
+                page.fillRect(x0, y0, x1, std::min(y0 + 1, y1), p);
+                page.fillRect(x0, std::max(y1 - 1, y0), x1, y1, p);
+                page.fillRect(x0, y0, std::min(x0 + 1, x1), y1, p);
+                page.fillRect(std::max(x1 - 1, x0), y0, x1, y1, p);
+            }
+            if (faults(page).empty()) passed.push_back(p);
+        }
+        return passed;
+    }
+
   private:
     int32_t width_ = 0, height_ = 0;
     PLATFORM::Pixel background_ = PLATFORM::rgb(255, 255, 255);
@@ -277,6 +306,13 @@ inline testing::AssertionResult pictureHolds(const PLATFORM::Raster& shown, cons
         char text[120];
         std::snprintf(text, sizeof text, "the picture check takes a raster of the one colour %06X", passing.front());
         return testing::AssertionFailure() << text << ": it cannot fail on a blank picture";
+    }
+    const std::vector<PLATFORM::Pixel> frames = expected.framePasses(w, h);
+    if (!frames.empty()) {
+        char text[120];
+        std::snprintf(text, sizeof text, "the picture check takes a page of frame lines alone, drawn in %06X",
+                      frames.front());
+        return testing::AssertionFailure() << text << ": it cannot fail on a page without its drawing";
     }
     const std::vector<std::string> why = expected.faults(r);
     if (why.empty()) return testing::AssertionSuccess();

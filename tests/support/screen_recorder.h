@@ -47,6 +47,7 @@ class ScreenRecorder : public SCREEN::Backend {
         windows[window.unit] = window;
         ++shows;
     }
+    void textWindowHidden(int32_t unit) override { hidden.push_back(unit); }
     void focus(int32_t unit) override { focusLog.push_back(unit); }
     void fillTextArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) override {
         fills.push_back({x1, y1, x2, y2, colour});
@@ -69,6 +70,7 @@ class ScreenRecorder : public SCREEN::Backend {
     std::map<int32_t, SCREEN::TextWindow> windows;  // last content shown, by unit
     int32_t shows = 0;
     std::vector<int32_t> focusLog;
+    std::vector<int32_t> hidden;  // the units of the text windows put out of sight, in order
     std::vector<Fill> fills;
 
   private:

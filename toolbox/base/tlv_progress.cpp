@@ -136,6 +136,10 @@ void windowWork(std::string_view caption, float percent) {
     }
     if (drawn) SCREEN::show(*w);
     if (p == 100) {
+        // The job is done: the window goes out of sight, so that it does
+        // not stay over the graphic the job has made, and comes back with
+        // the next job.
+        SCREEN::hide(*w);
         GRWFOCUS(6);
         st.windowUnit = -st.windowUnit;
     }

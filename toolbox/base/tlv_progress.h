@@ -20,6 +20,8 @@ namespace TLV {
 // second since the start; a job that is past the half at its first call
 // after that gets no window; the window is made once and used again by
 // every later job, and it is drawn only when the whole percentage changes.
+// At 100 percent it is drawn full and put out of sight (SCREEN::hide): a
+// finished job leaves no box over the window; the next job shows it again.
 // Nothing happens while TLVDATA.progressSwitch is on.
 void windowWork(std::string_view caption, float percent);
 // The one GEOWORK, whichever namespace calls it.

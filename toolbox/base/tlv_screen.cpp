@@ -98,6 +98,10 @@ void show(const TextWindow& window) {
     backend().textWindowShown(window);
 }
 
+void hide(const TextWindow& window) {
+    backend().textWindowHidden(window.unit);
+}
+
 void reset() {
     g_dialogHooks = TLV::DialogHooks{};
     g_windows.clear();

@@ -71,6 +71,9 @@ class Backend {
     virtual bool yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) = 0;
     // A text window was opened or drawn into; it shows this content now.
     virtual void textWindowShown(const TextWindow& window) = 0;
+    // The text window on the unit is put out of sight (it stays open and
+    // shows again with its next content); nothing by default.
+    virtual void textWindowHidden(int32_t /*unit*/) {}
     // The input focus went to the window on the unit.
     virtual void focus(int32_t unit) = 0;
     // The pixel rectangle x1..x2, y1..y2 of the text window of the standard
@@ -106,6 +109,8 @@ TextWindow& openTextWindow(int32_t unit, std::string_view file, std::string_view
 TextWindow* textWindow(int32_t unit);
 // Hands the window's present content to the backend.
 void show(const TextWindow& window);
+// Puts the window out of sight until it is shown again.
+void hide(const TextWindow& window);
 // Closes every text window and installs the headless backend (tests).
 void reset();
 

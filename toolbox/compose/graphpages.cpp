@@ -138,7 +138,13 @@ bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_
         } else {
             DRAW.plotScale = PAGE.screenPageScale > 0 ? PAGE.screenPageScale : kGraphScale;
         }
+        // The plot file opens its page with the margins of the page's kind:
+        // the wider ones of a single value axis, whose labels, axis title
+        // and file line stand further left and above, within its frame.
+        const bool frameFlag = DRAW.plotPage.frameFlag;
+        DRAW.plotPage.frameFlag = wideMargins(kind);
         TLV::GRAOPIWS(redraw, status);
+        DRAW.plotPage.frameFlag = frameFlag;
     }
     if (status != 0) {
         const std::string file = TLV::graphicFileName();

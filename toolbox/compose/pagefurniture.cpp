@@ -113,8 +113,7 @@ std::string fileLineFront() {
     std::string line = "Datei: " + loginName();
     // A map drawn from work layers on the screen names its own file.
     const bool screen = DRAW.device == TLV::kDeviceScreen;
-    const std::string name =
-        FIXEDTEXT::trimRight(screen && !DRAW.shownFileName.empty() ? DRAW.shownFileName : TLV::graphicFileName());
+    const std::string name = screen ? TLV::screenFileName() : TLV::graphicFileName();
     // An absolute name brings its own separator: "user/p/map.tlv", not
     // "user//p/map.tlv".
     if (name.size() > 64 || name.empty() || name.front() != INSTALL.pathSeparator) line.push_back(INSTALL.pathSeparator);

@@ -336,7 +336,7 @@ class Drawer {
         DRAW.clipping = true;
     }
 
-    void draw(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
+    void draw(double px0, double px1, double py0, double py1, std::span<const double> xs,
               std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
               int32_t capacity2, double origin, float t0, float t1, float f0, float f1, float fs, float s0, float s1,
               float ss, std::string_view unit, std::string_view firstText, std::string_view secondText,
@@ -354,7 +354,7 @@ class Drawer {
     std::vector<std::array<double, 2>> labels_;
 };
 
-void Drawer::draw(std::string_view title, double px0, double px1, double py0, double py1, std::span<const double> xs,
+void Drawer::draw(double px0, double px1, double py0, double py1, std::span<const double> xs,
                   std::span<const double> ys, int32_t capacity, std::span<double> xs2, std::span<double> ys2,
                   int32_t capacity2, double origin, float t0, float t1, float f0, float f1, float fs, float s0,
                   float s1, float ss, std::string_view unit, std::string_view firstText, std::string_view secondText,
@@ -362,7 +362,10 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
     const char* own = plot_ ? "isoshup" : "isoshug";
     lineReset_ = true;
     DRAW.textBackground = true;
-    COMPOSE::setGraphicTitle(FIXEDTEXT::fit(title, 256));
+    // The page names the graphic's file in its file line; its title stays
+    // the graphic's own (its "*title:" line), so that the file name is
+    // neither written a second time below the frame nor left behind for
+    // the pages after this one.
     status = 0;
     COMPOSE::TimeAxes a{origin, t0, t1, f0, f1, fs, s0, s1, ss, unit, firstText, secondText};
     if (plot_)
@@ -517,14 +520,14 @@ void Drawer::draw(std::string_view title, double px0, double px1, double py0, do
 
 void ISOSHUG(const GraphicArrays& g, const Window& frame, const TimeAxes& a, int32_t& status) {
     Drawer d(false, g.xWork, g.yWork, g.workCapacity);
-    d.draw(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+    d.draw(frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
            g.labelY, g.labelCapacity, a.origin, a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, a.zFrom, a.zTo,
            a.zStep, a.code, a.yTitle, a.zTitle, status);
 }
 
 void ISOSHUP(const GraphicArrays& g, const Window& frame, const TimeAxes& a, int32_t& status) {
     Drawer d(true, g.xWork, g.yWork, g.workCapacity);
-    d.draw(g.name, frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
+    d.draw(frame[0], frame[1], frame[2], frame[3], g.isoxgraf, g.isoygraf, g.blockCapacity, g.labelX,
            g.labelY, g.labelCapacity, a.origin, a.timeFrom, a.timeTo, a.yFrom, a.yTo, a.yStep, 0.0f, 0.0f, 0.0f,
            a.code, a.yTitle, std::string_view(), status);
 }

@@ -6,7 +6,9 @@
 // second block when they are not too dense, and closes with the plot frame,
 // the grid lines of the page opener and the label block. A menu request
 // (REQUESTS.menuEvent) stops the drawing before the next element with
-// status 0 and without frame, grid and label block.
+// status 0 and without frame, grid and label block. The graphic's title
+// (COMPOSE::graphicTitle, below the frame) is the one its block or its
+// viewer set; the drawers leave it as it is.
 //
 // Layers: ESC "y" / ESC "z" select the first / second value axis (kind G
 // only; the time plot has one value transform and only notes the axis in

@@ -161,7 +161,9 @@ void GRWINDOW() {
     PLATFORM::configureGraphics(w, h);
     DRAW.colourLimit = PLATFORM::kColours;
 
-    const std::string name = graphicFileName();
+    // The title names the file the page's file line names: the user's
+    // file of a map drawn from work layers, not the work file.
+    const std::string name = screenFileName();
     std::string title;
     if (name.empty()) {
         title = projectTitle(INSTALL.projectCode);

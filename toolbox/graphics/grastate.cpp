@@ -36,6 +36,10 @@ void setGraphicFileName(std::string_view name) {
     MOVCTI(FIXEDTEXT::fit(name, 256), DRAW.graphicFileName, 256);
 }
 
+std::string screenFileName() {
+    return DRAW.shownFileName.empty() ? graphicFileName() : FIXEDTEXT::trimRight(DRAW.shownFileName);
+}
+
 bool selectPlotLayer(std::string_view name) {
     const std::string key = FIXEDTEXT::fit(name, 32);
     PlotLayers& t = DRAW.plotLayers;

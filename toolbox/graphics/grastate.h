@@ -393,6 +393,10 @@ GraphicsServices& graphicsServices();
 // The current graphic file name, unpacked (trailing blanks removed) and set.
 std::string graphicFileName();
 void setGraphicFileName(std::string_view name);
+// The file a page on the screen names, in its file line and the window's
+// title: the user's file of a map drawn from work layers
+// (DRAW.shownFileName) when the tool set it, else the graphic file name.
+std::string screenFileName();
 
 // Every record here to its start state, the window run time too (tests).
 void resetGraphics();

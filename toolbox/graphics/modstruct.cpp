@@ -16,6 +16,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
 
 namespace TLV {
@@ -66,6 +67,12 @@ bool words(int32_t index, int32_t type, std::vector<int32_t>& out, int32_t& stat
     return status <= 0;
 }
 
+// The magnifiers of the record read are the model's: their cells are
+// named by their magnifier (tlv_cells.h), not as cells the model lacks.
+void noteMagnifierCount() {
+    TLVDATA.magnifierCount = std::clamp(STRUCTURE.magnify[0], 0, 99);
+}
+
 size_t elements(const std::array<int32_t, 4>& d) {
     size_t n = 1;
     for (int32_t v : d)
@@ -93,6 +100,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
     if (!exists) {
         rec[0] = 0;
         rec[ModelStructure::kMagnifyWords - 1] = 1;
+        TLVDATA.magnifierCount = 0;
         return;
     }
     int32_t index = 0, type = 0;
@@ -102,6 +110,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
         std::vector<int32_t> w(static_cast<size_t>(d[0]));
         if (!words(index, type, w, status)) return fail();
         std::copy(w.begin(), w.end(), rec.begin());
+        noteMagnifierCount();
         return;
     }
     if (d[0] == ModelStructure::kOldMagnifyWords && elements(d) == static_cast<size_t>(d[0])) {
@@ -130,6 +139,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
             n(2490 + i) = o(1470 + i);
         }
         n(3490) = 1;
+        noteMagnifierCount();
         return;
     }
     CATMESS("TALVERON", 50, CatValues(), status);

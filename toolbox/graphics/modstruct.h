@@ -36,7 +36,9 @@ void resetModelStructure();
 // Loads the magnifier record: 3490 words as they are, 2469 words of the
 // older layout (at most 31 magnifiers) converted; a missing file gives no
 // magnifiers and the loaded flag 1. Another size: TALVERON 50; a failed
-// inquiry: GEOISOL 20; "magnifrd" on the traceback.
+// inquiry: GEOISOL 20; "magnifrd" on the traceback. The count of the
+// record read (word 1; 0 without the file) becomes the tool box's number
+// of magnifiers (TLVDATA.magnifierCount).
 void MAGNIFRD(std::string_view file, int32_t& status);
 // Load the three tables; the named array is deleted afterwards. A failed
 // inquiry shows its text in a box and returns its code; a perturbation

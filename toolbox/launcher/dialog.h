@@ -72,9 +72,13 @@ int32_t GETSELKT(std::string_view title, std::span<const std::string> names, int
 // the second name, a new first name clearing the second. Result the first
 // name's position (0 when none), second the second's (0 when none; kept
 // when its text is no name); -1 with second 0 after Cancel; -1 with second
-// untouched when the dialog cannot be created.
+// untouched when the dialog cannot be created. With presetSecond, the
+// name at the position second holds on entry (1 to count) stands in the
+// second field from the start and stays there when a first name is
+// selected, until a second name is selected (a range "from ... to the
+// last date" needs only its first date).
 int32_t GETSELK2(std::string_view title, std::string_view middle, std::span<const std::string> names, int32_t count,
-                 std::string_view current, int32_t& second);
+                 std::string_view current, int32_t& second, bool presetSecond = false);
 // The list routines of the dialogs above and of the project dialog
 // (GETPROCB: the selected project name into field 1003).
 void GETSELCB(PLATFORM::Dialog& dialog, int32_t control);

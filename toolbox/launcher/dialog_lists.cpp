@@ -90,7 +90,7 @@ void GETSELKB(Dialog& dialog, int32_t control) {
 }
 
 int32_t GETSELK2(std::string_view title, std::string_view middle, std::span<const std::string> names, int32_t count,
-                 std::string_view current, int32_t& second) {
+                 std::string_view current, int32_t& second, bool presetSecond) {
     auto d = createDialog(templateForLanguage(119));
     if (!d) return -1;
     SELECTION.firstNameToggle = true;
@@ -99,9 +99,12 @@ int32_t GETSELK2(std::string_view title, std::string_view middle, std::span<cons
     d->setCallback(1106, GETSEL2B);
     SELECTION.lastSelection = FIXEDTEXT::fit(current, 256);
     SELECTION.secondSelection = std::string(256, ' ');
+    SELECTION.secondPreset = presetSecond && second >= 1 && second <= count &&
+                             static_cast<size_t>(second) <= names.size();
+    if (SELECTION.secondPreset) SELECTION.secondSelection = FIXEDTEXT::fit(names[static_cast<size_t>(second - 1)], 256);
     d->setText(1103, FIXEDTEXT::trimRight(current));
     d->setText(1104, middle);
-    d->setText(1105, "");
+    d->setText(1105, FIXEDTEXT::trimRight(SELECTION.secondSelection));
     const int32_t r = d->run();
     if (r == kCancel) {
         second = 0;
@@ -130,12 +133,15 @@ void GETSEL2B(Dialog& d, int32_t control) {
     if (SELECTION.firstNameToggle) {
         d.setText(1103, FIXEDTEXT::trimRight(text));
         SELECTION.lastSelection = FIXEDTEXT::fit(text, 256);
-        SELECTION.secondSelection = std::string(256, ' ');
-        d.setText(1105, "");
+        if (!SELECTION.secondPreset) {
+            SELECTION.secondSelection = std::string(256, ' ');
+            d.setText(1105, "");
+        }
         SELECTION.firstNameToggle = false;
     } else {
         d.setText(1105, FIXEDTEXT::trimRight(text));
         SELECTION.secondSelection = FIXEDTEXT::fit(text, 256);
+        SELECTION.secondPreset = false;
         SELECTION.firstNameToggle = true;
     }
 }

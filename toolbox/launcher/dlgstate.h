@@ -21,6 +21,9 @@ struct SelectionState {
     std::string lastSelection = std::string(256, ' ');
     std::string secondSelection = std::string(256, ' ');
     bool firstNameToggle = true;
+    // The second name of a two-name dialog is the caller's preset: a first
+    // name selected keeps it, until a second name is selected.
+    bool secondPreset = false;
     // The mask that GETNAMES applies (32 characters) and the masks saved
     // from one call to the next: one per dialog, GETSELGA's shared with the
     // pickers DIGAUSG and DIGAUSR.

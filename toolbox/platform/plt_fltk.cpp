@@ -480,6 +480,12 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
             view->redraw();
         });
     }
+    void textWindowHidden(int32_t unit) override {
+        post([this, unit] {
+            const auto it = texts_.find(unit);
+            if (it != texts_.end()) it->second->hide();
+        });
+    }
     void focus(int32_t unit) override {
         post([this, unit] {
             const auto it = texts_.find(unit);

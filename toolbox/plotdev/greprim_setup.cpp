@@ -383,8 +383,19 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         // which nothing would show: the frame is drawn in black.
         put("Color1 sc");
         d.currentColour = 1;
-        put(std::string(trimmed(GREREAL4STR(-u))) + " dup " + std::string(trimmed(GREREAL4STR(E))) + " " +
-            std::string(trimmed(GREREAL4STR(F))) + " rs");
+        // The frame: from (-u, -u), E wide and F high; with the frame flag
+        // the wider margins of a page of one value axis lie inside it, from
+        // -3u (the value labels, the axis title and the file line stand
+        // left of -u) to 0.5u beyond the plan, as the page's outer box.
+        const float left = pg.frameFlag ? -(f + 0.5f * u) : -u;
+        const float width = pg.frameFlag ? E + 0.5f * u : E;
+        if (pg.frameFlag) {
+            put(std::string(trimmed(GREREAL4STR(left))) + " " + std::string(trimmed(GREREAL4STR(-u))) + " " +
+                std::string(trimmed(GREREAL4STR(width))) + " " + std::string(trimmed(GREREAL4STR(F))) + " rs");
+        } else {
+            put(std::string(trimmed(GREREAL4STR(-u))) + " dup " + std::string(trimmed(GREREAL4STR(E))) + " " +
+                std::string(trimmed(GREREAL4STR(F))) + " rs");
+        }
         status = EPSDEV.status;
     }
     if (EPSSET.rasterPresent) {

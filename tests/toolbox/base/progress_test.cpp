@@ -102,17 +102,24 @@ TEST_F(ProgressTest, BarAndLabelCells) {
     const int32_t shows = screen().shows;
     job({{11, 59.6f}});
     EXPECT_EQ(screen().shows, shows);
-    // 99.2 shows 100 and ends the job's display.
+    // 99.2 shows 100 and ends the job's display: the window goes out of
+    // sight, so that no box stays over what the job has made.
+    EXPECT_TRUE(screen().hidden.empty());
     job({{12, 99.2f}});
     EXPECT_EQ(window().rowText(2).substr(22, 5), " 100%");
     EXPECT_EQ(bar(1, 52), "s" + std::string(51, 'b'));
     EXPECT_EQ(TLV::PROGRESS::state().windowUnit, -unit);
     EXPECT_EQ(screen().focusLog.back(), 6);
+    EXPECT_EQ(screen().hidden, std::vector<int32_t>{unit});
     job({{13, 50.0f}});
     EXPECT_EQ(screen().shows, shows + 1);
+    EXPECT_EQ(screen().hidden, std::vector<int32_t>{unit});
 
-    // The next job takes the same window, drawn empty first.
+    // The next job takes the same window, drawn empty first, and shows it
+    // again.
+    const int32_t before = screen().shows;
     job({{20, 0.0f}, {25, 10.0f}}, "Write table");
+    EXPECT_GT(screen().shows, before);
     EXPECT_EQ(TLV::PROGRESS::state().windowUnit, unit);
     EXPECT_EQ(window().rowText(1).substr(0, 13), "  Write table");
     EXPECT_EQ(window().rowText(2).substr(22, 5), " 11 %");

@@ -764,10 +764,16 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
                 if (cr < 250 || cg < 250 || cb < 250) ++dark;
             }
         EXPECT_GT(dark, 100);
-        // The plan on a white page: its lines drawn, most of it white.
+        // The plan on a white page, most of it white: the area of colour
+        // 6 (which Ghostscript renders as 0 174 239) fills a
+        // fifth of the plan's width and height in its lower left quarter,
+        // which a page with its frame alone lacks.
+        const PLATFORM::Pixel cyan = PLATFORM::rgb(0, 174, 239);
         EXPECT_TRUE(xtest::pictureHolds(xtest::rasterOfRgb(p.width, p.height, p.data),
                                         xtest::Picture()
                                             .background(xtest::kPageWhite, static_cast<int64_t>(p.width) * p.height / 2)
+                                            .colourIn(cyan, {0, p.height / 2, p.width / 2, p.height - 1},
+                                                      static_cast<int64_t>(p.width) * p.height / 100)
                                             .drawnIn({0, 0, p.width - 1, p.height - 1}, 100)));
     }
     if (onPath("ogrinfo")) {

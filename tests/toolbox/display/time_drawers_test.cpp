@@ -519,10 +519,14 @@ TEST_F(TimeDrawers, TimePlotAsEpsReadByGhostscript) {
         longest = std::max(longest, inked);
     }
     EXPECT_GT(longest, p.width / 2);
-    // The page is a page: mostly white, its drawing inside it.
+    // The page is a page: mostly white, its drawing inside it, the level
+    // line in colour 3 (which Ghostscript renders as 0 166
+    // 80) across half its width and more, which its frame alone lacks.
+    const PLATFORM::Pixel green = PLATFORM::rgb(0, 166, 80);
     EXPECT_TRUE(xtest::pictureHolds(xtest::rasterOfRgb(p.width, p.height, p.data),
                                     xtest::Picture()
                                         .background(xtest::kPageWhite, static_cast<int64_t>(p.width) * p.height / 2)
+                                        .colourIn(green, {0, p.height / 4, p.width - 1, 3 * p.height / 4}, p.width / 2)
                                         .drawnIn({0, p.height / 4, p.width - 1, 3 * p.height / 4}, p.width / 2)));
 }
 

@@ -1,10 +1,13 @@
 // The check that the picture tests make of their rasters: it takes a
 // picture that holds its colours and its drawing in their place, and fails
 // on a blank raster, on a raster of one colour (black, say, as a window
-// that was never drawn) and on a picture whose drawing lies elsewhere or
-// lacks a colour; an expectation that a one-colour raster would meet is
-// itself reported.
+// that was never drawn), on the page's frame alone and on a picture whose
+// drawing lies elsewhere or lacks a colour; an expectation that a
+// one-colour raster or a page of frame lines alone would meet is itself
+// reported.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/support/picture_check.h"
 #include "toolbox/platform/plt_raster.h"
@@ -53,6 +56,14 @@ TEST(PictureCheck, TakesThePictureAndFailsOnBlankAndOneColourRasters) {
         {"all red", PLATFORM::Raster(200, 100, kRed)},
         {"no raster", PLATFORM::Raster()},
         {"another size", PLATFORM::Raster(100, 100, kWhite)},
+        {"the frame alone", [] {
+             PLATFORM::Raster r(200, 100, kWhite);
+             r.line(20, 10, 180, 10, kBlack);
+             r.line(20, 90, 180, 90, kBlack);
+             r.line(20, 10, 20, 90, kBlack);
+             r.line(180, 10, 180, 90, kBlack);
+             return r;
+         }()},
     };
     for (const auto& w : wrong) EXPECT_FALSE(xtest::pictureHolds(w.raster, expected())) << w.what;
 }
@@ -77,19 +88,34 @@ TEST(PictureCheck, FailsOnAMissingColourOrADrawingOutOfPlace) {
     EXPECT_FALSE(xtest::pictureHolds(r, expected()));
 }
 
-// An expectation that asks for nothing but the background would take a
-// blank raster: the check says so rather than pass.
+// An expectation that a blank raster or a page of its frame alone would
+// meet is reported as a fault of the test rather than passed: asking only
+// for the background and something drawn, or for no more black ink than a
+// frame gives, takes a frame page; the map's own expectation, with its
+// drawing's colours, does not.
 TEST(PictureCheck, AnExpectationThatCannotFailIsReported) {
-    xtest::Picture weak;
-    weak.background(kWhite, 0).drawnIn({0, 0, 199, 99}, 0);
-    const testing::AssertionResult r = xtest::pictureHolds(map(), weak);
-    // The background must be there and something drawn: a one-colour
-    // raster fails either way, so even this one holds...
-    EXPECT_TRUE(r) << r.message();
-    EXPECT_TRUE(weak.oneColourPasses(200, 100).empty());
-    // ... and fails on the black raster of a window never drawn.
-    EXPECT_FALSE(xtest::pictureHolds(PLATFORM::Raster(200, 100, kBlack), weak));
-    EXPECT_FALSE(xtest::pictureHolds(PLATFORM::Raster(200, 100, kWhite), weak));
+    const struct {
+        const char* what;
+        xtest::Picture picture;
+    } weak[] = {
+        {"something drawn", xtest::Picture().background(kWhite, 0).drawnIn({0, 0, 199, 99}, 0)},
+        {"a frame's ink", xtest::Picture().background(kWhite).colour(kBlack, 300).drawnIn({20, 10, 180, 90}, 300)},
+        {"black in a box", xtest::Picture().background(kWhite).colourIn(kBlack, {30, 10, 170, 90}, 200)},
+    };
+    for (const auto& w : weak) {
+        SCOPED_TRACE(w.what);
+        // One colour alone fails each of them: the background must be
+        // there and something else drawn ...
+        EXPECT_TRUE(w.picture.oneColourPasses(200, 100).empty());
+        // ... but lines where a frame stands pass it, and so the check
+        // reports it, on the picture itself too.
+        EXPECT_FALSE(w.picture.framePasses(200, 100).empty());
+        const testing::AssertionResult r = xtest::pictureHolds(map(), w.picture);
+        EXPECT_FALSE(r);
+        EXPECT_NE(std::string(r.message()).find("frame lines alone"), std::string::npos) << r.message();
+    }
+    EXPECT_TRUE(expected().framePasses(200, 100).empty());
+    EXPECT_TRUE(xtest::pictureHolds(map(), expected()));
 }
 
 }  // namespace

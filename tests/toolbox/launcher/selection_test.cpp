@@ -117,6 +117,30 @@ TEST_F(Selection, TwoNames) {
         EXPECT_EQ(GETSELK2("Range", "to", names, 4, c.current, second), c.result);
         EXPECT_EQ(second, c.second);
     }
+    // A second name preset by the caller (the last of a range) stands in
+    // its field from the start and stays when a first name is selected,
+    // until the user selects a second name; a preset outside the list is
+    // none.
+    const struct Preset {
+        std::vector<int32_t> selections;
+        int32_t preset;
+        std::string shown;
+        int32_t result, second;
+    } presets[] = {
+        {{}, 4, "D", 0, 4},       {{2}, 4, "D", 2, 4},    {{2, 3}, 4, "D", 2, 3},
+        {{2, 3, 1}, 4, "D", 1, 0}, {{2}, 5, "", 2, 0},     {{2}, 0, "", 2, 0},
+    };
+    for (const Preset& p : presets) {
+        SCOPED_TRACE(testing::PrintToString(p.selections) + " preset " + std::to_string(p.preset));
+        window().shownDialogs.clear();
+        for (int32_t s : p.selections) select(1106, s);
+        ok();
+        int32_t second = p.preset;
+        EXPECT_EQ(GETSELK2("Range", "to", names, 4, "", second, true), p.result);
+        EXPECT_EQ(second, p.second);
+        ASSERT_FALSE(window().shownDialogs.empty());
+        EXPECT_EQ(window().shownDialogs[0].text(1105), p.shown);
+    }
     window().shownDialogs.clear();
     cancel();
     int32_t second = 0;

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/plotexport/epsplot.h"
 #include "toolbox/plotdev/greprim.h"
 #include "toolbox/plotexport/isoques.h"
@@ -295,6 +300,121 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
     const auto before = listing();
     EXPECT_GT(exportDiagram(TLV::kDeviceEps, file("well.eps"), true), 0);
     EXPECT_EQ(listing(), before);
+}
+
+// A time graph of one value axis with a title of its own: its EPS page
+// names the file once, in the file line, and shows the graph's title below
+// the frame; the graphic title is still the graph's after the export, so
+// that no later page carries this file's name.
+TEST_F(EpsExport, ATimeGraphNamesItsFileOnceAndKeepsItsTitle) {
+    build({frame(0.0, 365.0 * 86400.0, 96.0, 100.0, "",
+                 {"*title: Heads at the well", "*tdim: k 01.01.2000", "*ydim: h in m NHN"}),
+           {0, 0, 0, 0, -1, kNone, "\x1by", {}, {}},
+           {3, 3, 4, 1, 0, kNone, "", {10.0 * 86400.0, 100.0 * 86400.0, 300.0 * 86400.0}, {97.0, 98.5, 99.0}}});
+    ok();  // limits
+    ok();  // the paper: A3 or A4
+    ok();  // orientation
+    ok();  // letter height
+    const std::string eps = file("gwm1_heads.eps");
+    ASSERT_EQ(exportDiagram(TLV::kDeviceEps, eps, true), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_TRUE(boxShown(eps + " saved")) << testing::PrintToString(boxTexts());
+    const std::string text = file("gwm1_heads.txt");
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                           "-sOutputFile=" + text, eps},
+                          file("gs.txt")),
+              0)
+        << readText(file("gs.txt"));
+    const std::string found = readText(text);
+    size_t names = 0;
+    for (size_t at = found.find("gwm1_heads"); at != std::string::npos; at = found.find("gwm1_heads", at + 1)) ++names;
+    EXPECT_EQ(names, 1u) << found;
+    EXPECT_NE(found.find("Datei:"), std::string::npos) << found;
+    EXPECT_NE(found.find("Heads at the well"), std::string::npos) << found;
+    EXPECT_EQ(FIXEDTEXT::trimRight(COMPOSE::graphicTitle()), "Heads at the well");
+}
+
+// The frame line of an EPS time graph of one value axis encloses the
+// page's wider margins: the device's frame ("x y width height rs", the
+// first rectangle after the page set-up) is the page's own outer box (the
+// closed path of five corners around the plot, -3u .. plot + 0.5u across,
+// -u .. plot + 2u up, u the frame unit 0.006 M), so that it crosses none
+// of the value labels, the axis title and the file line left of and above
+// the plot; and Ghostscript finds no ink beyond that frame, turned onto
+// the page as the file's origin and turn put it.
+TEST_F(EpsExport, TheFrameLineOfATimeGraphOfOneAxisEnclosesItsMargins) {
+    build({frame(0.0, 365.0 * 86400.0, 96.0, 100.0, "", {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}),
+           {0, 0, 0, 0, -1, kNone, "\x1by", {}, {}},
+           {3, 3, 4, 1, 0, kNone, "", {10.0 * 86400.0, 100.0 * 86400.0, 300.0 * 86400.0}, {97.0, 98.5, 99.0}}});
+    ok();  // limits
+    ok();  // the paper: A3 or A4
+    ok();  // orientation
+    ok();  // letter height
+    const std::string eps = file("one_axis.eps");
+    ASSERT_EQ(exportDiagram(TLV::kDeviceEps, eps, true), 0);
+    ASSERT_TRUE(boxShown(eps + " saved")) << testing::PrintToString(boxTexts());
+    // The page set-up and the drawing as the file holds them.
+    double tx = 0.0, ty = 0.0, scale = 0.0;
+    bool turned = false, origin = false, framed = false;
+    std::array<double, 4> device{}, outer{1e30, -1e30, 1e30, -1e30};
+    bool outerFound = false;
+    {
+        std::istringstream lines(readText(eps));
+        std::vector<std::pair<double, double>> path;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::vector<std::string> w;
+            for (std::string word; in >> word;) w.push_back(word);
+            if (w.size() == 3 && w[0] == "/RScaleF") scale = std::stod(w[1]);
+            if (w.size() == 3 && w[2] == "translate" && !origin) {
+                tx = std::stod(w[0]), ty = std::stod(w[1]), origin = true;
+            } else if (w.size() == 2 && w[0] == "90" && w[1] == "rotate") {
+                turned = true;
+            } else if (w.size() == 5 && w[4] == "rs" && origin && !framed) {
+                const bool dup = w[1] == "dup";
+                const double x0 = std::stod(w[0]), y0 = dup ? x0 : std::stod(w[1]);
+                device = {x0, x0 + std::stod(w[2]), y0, y0 + std::stod(w[3])};
+                framed = true;
+            } else if (w.size() == 4 && w[0] == "np" && w[3] == "mt") {
+                path.assign(1, {std::stod(w[1]), std::stod(w[2])});
+            } else if (w.size() == 3 && w[2] == "lt" && !path.empty()) {
+                path.emplace_back(std::stod(w[0]), std::stod(w[1]));
+            } else if (w.size() == 1 && w[0] == "st") {
+                if (path.size() == 5 && path.front() == path.back()) {
+                    std::array<double, 4> b{1e30, -1e30, 1e30, -1e30};
+                    for (const auto& [x, y] : path) {
+                        b[0] = std::min(b[0], x), b[1] = std::max(b[1], x);
+                        b[2] = std::min(b[2], y), b[3] = std::max(b[3], y);
+                    }
+                    // The widest closed box is the outer box of the page.
+                    if (b[1] - b[0] > outer[1] - outer[0]) outer = b, outerFound = true;
+                }
+                path.clear();
+            } else {
+                path.clear();
+            }
+        }
+    }
+    ASSERT_TRUE(origin && framed && outerFound && scale > 0.0) << readText(eps).substr(0, 3000);
+    const double u = 0.006 * EXPORT.scale;
+    EXPECT_NEAR(outer[0], -3.0 * u, 0.1) << "the outer box of one value axis";
+    EXPECT_NEAR(outer[2], -u, 0.1);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(device[k], outer[k], 0.1) << k;
+    // Ghostscript's ink on the page lies within the frame line's box.
+    EpsBoxes boxes;
+    ASSERT_TRUE(epsBoxes(eps, file("one_axis_bbox.txt"), boxes)) << boxes.found;
+    const double s = scale;  // points per drawing unit
+    double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0;
+    if (turned) {
+        lowX = tx - device[3] * s, highX = tx - device[2] * s, lowY = ty + device[0] * s, highY = ty + device[1] * s;
+    } else {
+        lowX = tx + device[0] * s, highX = tx + device[1] * s, lowY = ty + device[2] * s, highY = ty + device[3] * s;
+    }
+    const auto& [dlx, dly, dux, duy] = boxes.drawn;
+    EXPECT_GE(dlx, lowX - 2.0) << boxes.found;
+    EXPECT_GE(dly, lowY - 2.0) << boxes.found;
+    EXPECT_LE(dux, highX + 2.0) << boxes.found;
+    EXPECT_LE(duy, highY + 2.0) << boxes.found;
 }
 
 TEST_F(EpsExport, ASectionKeepsItsBlockWhateverTheRebuildOfANewExaggerationDoes) {

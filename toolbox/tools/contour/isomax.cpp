@@ -400,6 +400,7 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
     MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
     if (status > 0) return false;
     EXTENT.working = extent;
+    EXTENT.workingFromCutout = false;
     MEMWTD(limitsIndex, EXTENT.working, status);
     if (status > 0) return false;
     bool there = false;
@@ -408,6 +409,7 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
         std::array<double, 4> read{};
         if (!readCutout(cutout, read, status)) return false;
         EXTENT.working = read;
+        EXTENT.workingFromCutout = true;
         MEMWTD(limitsIndex, EXTENT.working, status);
         if (status > 0) return false;
     } else {
@@ -421,6 +423,7 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
             MEMRDR(index, old, status);
             if (status > 0) return false;
             for (size_t k = 0; k < 4; ++k) EXTENT.working[k] = old[k];
+            EXTENT.workingFromCutout = true;
             MEMDEL(index, status);
             if (status > 0) return false;
         }
@@ -438,10 +441,13 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::
                const std::string& cutout, int32_t& status) {
     int32_t limitsIndex = 0;
     if (unattended) {
+        EXTENT.mapFromCutout = false;
         for (size_t k = 0; k < 4; k += 2) {
             if (EXTENT.remembered[k] != EXTENT.remembered[k + 1]) {
                 EXTENT.working[k] = EXTENT.remembered[k];
                 EXTENT.working[k + 1] = EXTENT.remembered[k + 1];
+            } else if (EXTENT.workingFromCutout) {
+                EXTENT.mapFromCutout = true;
             }
         }
         // The limits given for the unattended map are the map's limits.
@@ -455,6 +461,7 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::
         planLimits(extent, EXTENT.remembered, status);
         if (status == 4) return Next::Stop;
         EXTENT.working = EXTENT.remembered;
+        EXTENT.workingFromCutout = true;  // written to the cut-out file below
         limitsIndex = MEMNR(ARR::limits);
         if (limitsIndex != 0) {
             MEMWTD(limitsIndex, EXTENT.working, status);

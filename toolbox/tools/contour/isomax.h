@@ -87,6 +87,13 @@ struct ExtentState {
     // preset of the limits dialog), xmin, xmax, ymin, ymax.
     std::array<double, 4> working{};
     std::array<double, 4> remembered{};
+    // The working limits are those of the cut-out file (read from it when
+    // "limits" was made, or planned by the user and written to it), not
+    // the model's extent.
+    bool workingFromCutout = false;
+    // The last map of command-line mode took an axis of its limits from
+    // the cut-out file, its own extent not giving that axis.
+    bool mapFromCutout = false;
 };
 extern ExtentState EXTENT;
 void resetExtentState();

@@ -17,6 +17,7 @@
 #include "foundation/base/fixedtext.h"
 #include "geoisol.h"
 #include "geoisol_services.h"
+#include "isomax.h"
 #include "foundation/tables/geoutil.h"
 #include "foundation/tables/project_fields.h"
 #include "toolbox/graphics/grastate.h"
@@ -121,7 +122,7 @@ bool leavesFolder(std::string_view name) {
 // Notes a row of the table that gives no map, with its reason.
 void skippedRow(int32_t row, const std::string& english, const std::string& german) {
     const bool en = INSTALL.language == 1;
-    TLVISOLDATA.skipped.push_back((en ? "Row " : "Zeile ") + std::to_string(row) + ": " + (en ? english : german));
+    TLVISOLDATA.skipped.push_back({row, (en ? "Row " : "Zeile ") + std::to_string(row) + ": " + (en ? english : german)});
 }
 
 // Whether the file exists; false after TALVERON 20 with its path when the
@@ -270,11 +271,16 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         m.name = FIXEDTEXT::fit(name, 24);
         m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
         const int32_t filesBefore = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
+        EXTENT.mapFromCutout = false;
         GEOISOLSERIES(m, work1, work2, n, status);
         if (status > 0) return false;
         ++TLV::SAVES.seriesMaps;
-        // A map counts once, whatever files it wrote.
-        if (TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles > filesBefore) ++TLVISOLDATA.mapsSaved;
+        // A map counts once, whatever files it wrote; one whose rows give
+        // no extent took that of the cut-out file, when there is one.
+        if (TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles > filesBefore) {
+            ++TLVISOLDATA.mapsSaved;
+            if (EXTENT.mapFromCutout) ++TLVISOLDATA.mapsInCutout;
+        }
     }
     return true;
 }
@@ -282,13 +288,22 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
 // The count of the maps saved, and the rows that gave none with their
 // reasons (the first 20; the rest counted).
 void closingBox(bool english) {
-    std::vector<std::string> lines = {" ", std::to_string(TLVISOLDATA.mapsSaved) +
-                                               (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert")};
-    const std::vector<std::string>& rows = TLVISOLDATA.skipped;
+    std::string count = std::to_string(TLVISOLDATA.mapsSaved) +
+                        (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert");
+    if (TLVISOLDATA.mapsInCutout > 0)
+        count += ", " + std::to_string(TLVISOLDATA.mapsInCutout) +
+                 (english ? " in the extent of save/clipsave.dat" : " im Ausschnitt aus save/clipsave.dat");
+    std::vector<std::string> lines = {" ", count};
+    // The rows in the order of the table, whichever pass found them (the
+    // rows of the list first, then those of the plain maps and of the
+    // difference maps).
+    std::vector<SeriesData::Skipped> rows = TLVISOLDATA.skipped;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SeriesData::Skipped& a, const SeriesData::Skipped& b) { return a.row < b.row; });
     if (!rows.empty()) {
         lines.push_back(english ? "Rows of the map list without a map:" : "Zeilen der Kartenliste ohne Karte:");
         constexpr size_t kShown = 20;
-        for (size_t k = 0; k < std::min(rows.size(), kShown); ++k) lines.push_back("  " + rows[k]);
+        for (size_t k = 0; k < std::min(rows.size(), kShown); ++k) lines.push_back("  " + rows[k].text);
         if (rows.size() > kShown)
             lines.push_back(english ? "  and " + std::to_string(rows.size() - kShown) + " further rows"
                                     : "  und " + std::to_string(rows.size() - kShown) + " weitere Zeilen");
@@ -546,6 +561,7 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     ISOLINE_STATE.seriesRunning = true;
     TLV::SAVES.seriesMaps = 0;
     TLVISOLDATA.mapsSaved = 0;
+    TLVISOLDATA.mapsInCutout = 0;
     GAUGELABELS.askAgain = true;  // the series asks once about label numbers
     if (!resultSaveFolder(TLVISOLDATA.saveFolder, status)) return fail();
     // 13. The plain maps, then the difference maps.

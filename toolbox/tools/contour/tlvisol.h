@@ -8,7 +8,9 @@
 // "isoline" beside the temporary folder, named after the map name or, when
 // that is blank, after the result and the first layer or theme
 // (h20200701_m01). At the end one box says how many maps were written,
-// "N isoline maps saved" (a map counts once, whatever files it wrote), and
+// "N isoline maps saved" (a map counts once, whatever files it wrote;
+// ", K in the extent of save/clipsave.dat" when K of them have no extent
+// of their own and took the cut-out the contour map tool keeps), and
 // names every row of the table that gave no map with its reason (a
 // template row, no layer and no theme, no time, the result or its
 // reference missing from the save folder, outside the simulated period).
@@ -68,8 +70,18 @@ struct SeriesData {
     std::string tablePath;
     // The maps written (each map that wrote a file counts once).
     int32_t mapsSaved = 0;
-    // The rows that gave no map, each with its reason, in the order found.
-    std::vector<std::string> skipped;
+    // Those of them whose rows give no extent (on an axis) and which took
+    // the one of the cut-out file save/clipsave.dat that the contour map
+    // tool keeps (isomax.h).
+    int32_t mapsInCutout = 0;
+    // The rows that gave no map, each with its reason ("Row 3: ..."), as
+    // they were found; the closing box names them in the order of the
+    // table.
+    struct Skipped {
+        int32_t row = 0;
+        std::string text;
+    };
+    std::vector<Skipped> skipped;
 };
 extern SeriesData TLVISOLDATA;
 void resetSeriesData();

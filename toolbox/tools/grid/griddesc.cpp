@@ -279,6 +279,9 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
             g.magnifierCount = std::max(g.magnifierCount, k);
         }
     }
+    // The cells of these magnifiers are the model's (their names in the
+    // point-to-cell lookup, tlv_cells.h).
+    TLVDATA.magnifierCount = g.magnifierCount;
 
     // 8. and 9. The grid lines from the nodes of the first layer, which
     // come row by row and within a row column by column.

@@ -311,12 +311,14 @@ bool readTimes(Load& load, bool tables, int32_t& status) {
     MEMWTR(all, times, status);
     if (status != 0) return false;
     // The first field starts blank, so that Return (no first date) takes
-    // every date; the table tool's prompt has a leading blank.
+    // every date; the second holds the last date, so that a first date
+    // alone takes the dates from it to the end. The table tool's prompt
+    // has a leading blank.
     int32_t second = T;
     const std::string prompt = std::string(tables ? " " : "") +
                                (english() ? "Available dates (Return: Select all):"
                                           : "Verf\xFCgbare Zeitpunkte (Keine Vorgabe: Alle)");
-    const int32_t chosen = TLV::GETSELK2(prompt, english() ? "to" : "bis", dates, T, "", second);
+    const int32_t chosen = TLV::GETSELK2(prompt, english() ? "to" : "bis", dates, T, "", second, true);
     if (chosen >= 1 && chosen <= T) {
         load.first = chosen;
         load.last = second >= 1 && second <= T ? second : chosen;

@@ -996,6 +996,19 @@ void PEGGANG(int32_t densityUnit, int32_t& status) {
             lo -= 0.5f;
             hi += 0.5f;
         }
+        // Each head is a marker of one point, which the display draws only
+        // strictly inside the frame: the range reaches a fiftieth of
+        // itself beyond the lowest and the highest head, the time range a
+        // day beyond the first and the last reading (a reading on the 1st
+        // of a month would else lie on the calendar axis's limit), so that
+        // no reading is left out.
+        if (kind == 0) {
+            const float beyond = (hi - lo) / 50.0f;
+            lo -= beyond;
+            hi += beyond;
+            t0 -= 86400.0;
+            t1 += 86400.0;
+        }
         const Gauge& first = wells[static_cast<size_t>(chosen.front() - 1)];
         std::string stem = graphStem(first.name, 16);
         if (kind >= 1 && kinds.highest > 1) stem += std::to_string(kind);

@@ -270,8 +270,11 @@ void PEGINP(int32_t& mode, int32_t& status);
 // table's "rh1" ... "rh5"; Cancel: GEOISOL 140), then up to eight wells of
 // the master table (the wells of the readings table without one) picked
 // again and again, each well's values of the kind as its markers (heads
-// with their marks, joined by a line), for one well its aquifer and filter
-// ranges as bars, the renaming table's "header" texts above; the graph in
+// with their marks, joined by a line; the value range a fiftieth of itself
+// and the time range a day beyond the heads, so that the display, which
+// draws a marker of one point only strictly inside the frame, draws every
+// one), for one well its aquifer and filter ranges as bars, the renaming
+// table's "header" texts above; the graph in
 // "gangline" (heads) or "ganglinr" (densities, the stem with the number of
 // the density unless density 1 is the only one) under the save folder.
 // The wells are those of the last gauge selection (PEGINP, made here when

@@ -65,11 +65,41 @@ struct Object {
     std::array<bool, 3> holds{false, false, false};
     struct Point {
         double time = 0.0;
+        bool dated = false;      // datum holds a day
+        double modelTime = 0.0;  // the day as the readings table's dates are read
         char mark = ' ';
         std::array<std::array<double, 2>, 3> value{};
     };
     std::vector<Point> points;
 };
+
+// The records of an object at which the project's readings table holds a
+// reading of the kind: each reading of the object's name (heads a head
+// other than 0, flows a discharge, partial densities component 1) goes to
+// the record nearest to its day, the earlier of two equally near, as the
+// engine gives a reading to its output time. Without a readings table
+// there is none. A table that cannot be read: its message and false.
+bool readingRecords(const Object& o, int kind, const std::string& readings, std::vector<bool>& held,
+                    int32_t& status) {
+    held.assign(o.points.size(), false);
+    if (readings.empty() || o.points.empty()) return true;
+    std::vector<GaugeReading> found;
+    if (!readingsIndex().readings(readings, FIXEDTEXT::trimRight(o.name), true, found, status)) return false;
+    for (const GaugeReading& r : found) {
+        if (!r.timed) continue;
+        const bool value = kind == 0 ? r.headed && r.head != 0.0 : kind == 1 ? r.flowed : r.dense;
+        if (!value) continue;
+        size_t nearest = o.points.size();
+        double distance = 1.0e38;
+        for (size_t k = 0; k < o.points.size(); ++k) {
+            if (!o.points[k].dated) continue;
+            const double d = std::fabs(o.points[k].modelTime - r.time);
+            if (d < distance) distance = d, nearest = k;
+        }
+        if (nearest < held.size()) held[nearest] = true;
+    }
+    return true;
+}
 
 // A dBase date (yyyymmdd) as seconds of the date calendar (GEODAD), in
 // double precision; a date that is none gives 0.
@@ -97,7 +127,9 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
         }
         Object& o = out.back();
         Object::Point p;
-        p.time = calendarSeconds(fieldText(text, "datum"));
+        const std::string datum = fieldText(text, "datum");
+        p.time = calendarSeconds(datum);
+        p.dated = dateExists(datum) && dbaseDate(datum, p.modelTime);
         const std::string mark = fieldText(text, "bew");
         p.mark = mark.empty() ? ' ' : mark[0];
         for (size_t k = 0; k < 3; ++k) {
@@ -136,15 +168,28 @@ bool drawn(double v) {
     return v > -5.0e37 && v != 0.0;
 }
 
+// The legend text of the dashed line, the table's column of the second
+// series: the engine writes the readings there, at the output times they
+// fall on, and fills the other times of the heads with its computed head;
+// the flows and partial densities it leaves blank there. At most 16
+// characters, the room of a legend column.
+std::string columnLegend(Kind kind, bool en) {
+    if (kind == kHeads) return en ? "hm, gaps comp." : "hm, L\xFC" "cken ber.";
+    return std::string(kind == kFlows ? "qm" : "mig1m") + (en ? ": readings" : ": Messwerte");
+}
+
 // The graph of the picked objects (PROJGRAH heads, PROJGRAQ flows,
 // PROJGRAR partial densities): per object the runs of its first series
 // (a single point before a gap joins the next value, a single last point
 // is not drawn), its second series as a dashed line through all its
-// values with markers (heads: each marker's code from "bew" as a label
-// above it), a legend entry per object and one "measured" entry for the
-// markers. The values are drawn as the table holds them: the unit the
-// user named is the table's (heads less the offset).
-bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits& units, int32_t& status) {
+// values, markers on it only where the project's readings table (readings,
+// blank without one) holds a reading (heads: each marker's code from "bew"
+// as a label above it), a legend entry per object, one "measured" entry
+// for the markers and one that says what the dashed column holds. The
+// values are drawn as the table holds them: the unit the user named is the
+// table's (heads less the offset).
+bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits& units, const std::string& readings,
+           int32_t& status) {
     const bool en = english();
     const char* routine = kind == kHeads ? "projgrah" : kind == kFlows ? "projgraq" : "projgrar";
     const double shift = kind == kHeads ? units.offset : 0.0;
@@ -211,7 +256,7 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
         CATERR(routine);
         return true;
     };
-    bool marked = false;
+    bool marked = false, column = false;
     for (size_t i = 0; i < picked.size(); ++i) {
         const int32_t colour = kColours[i];
         // The first series in runs.
@@ -233,29 +278,43 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
             if (tooMany(run.x.size())) return false;
         }
         if (!close()) return false;
-        // The second series: a line through all its values, markers on
-        // them, the codes above the markers of heads.
-        Curve second;
+        // The second series, the table's column as it is: a line through
+        // all its values. Markers only where the project's readings table
+        // holds a reading (the column fills the other times: the engine's
+        // own values there), the codes above the markers of heads.
+        std::vector<bool> held;
+        if (!readingRecords(*picked[i], kind, readings, held, status)) {
+            CATERR(routine);
+            return false;
+        }
+        Curve second, read;
         std::vector<char> codes;
-        for (const Object::Point& p : picked[i]->points) {
+        for (size_t k = 0; k < picked[i]->points.size(); ++k) {
+            const Object::Point& p = picked[i]->points[k];
             const double v = p.value[kind][1];
             if (!drawn(v)) continue;
             second.x.push_back(p.time - axis.origin);
             second.y.push_back(v - shift);
+            if (!held[k]) continue;
+            read.x.push_back(second.x.back());
+            read.y.push_back(second.y.back());
             codes.push_back(p.mark);
         }
         if (tooMany(second.x.size())) return false;
-        if (second.x.size() >= 2 && !g.element(second.x, second.y, 1, colour, 2, 0, " ")) return false;
-        if (!second.x.empty()) {
-            if (!g.element(second.x, second.y, 1, colour, 15, 2, " ")) return false;
+        if (second.x.size() >= 2) {
+            if (!g.element(second.x, second.y, 1, colour, 2, 0, " ")) return false;
+            column = true;
+        }
+        if (!read.x.empty()) {
+            if (!g.element(read.x, read.y, 1, colour, 15, 2, " ")) return false;
             marked = true;
             if (kind == kHeads) {
                 const double dy = (static_cast<double>(h1) - l1) / 50.0;
-                const double dx = (second.x.back() - second.x.front()) / 100.0;
-                for (size_t k = 0; k < second.x.size(); ++k) {
+                const double dx = (read.x.back() - read.x.front()) / 100.0;
+                for (size_t k = 0; k < read.x.size(); ++k) {
                     if (codes[k] == ' ') continue;
-                    const std::array<double, 2> px = {second.x[k] - dx, second.x[k] + dx},
-                                                py = {second.y[k] + dy, second.y[k] + dy};
+                    const std::array<double, 2> px = {read.x[k] - dx, read.x[k] + dx},
+                                                py = {read.y[k] + dy, read.y[k] + dy};
                     if (!g.element(px, py, 1, colour, 1, 3, std::string(1, codes[k]), 1.5f)) return false;
                 }
             }
@@ -263,12 +322,17 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
         const std::array<double, 2> lx = {x1, x2}, ly = {h1 - 0.1, h1 - 0.1};
         if (!g.tag('r') || !g.element(lx, ly, 3, colour, 1, 0, picked[i]->name) || !g.tag('y')) return false;
     }
+    const std::array<double, 2> lx = {x1, x2}, ly = {h1 - 0.1, h1 - 0.1};
     if (marked) {
-        const std::array<double, 2> lx = {x1, x2}, ly = {h1 - 0.1, h1 - 0.1};
         if (!g.tag('r') || !g.element(lx, ly, 3, 1, 15, 2, FIXEDTEXT::fit(en ? "measured" : "gemessen", 32)) ||
             !g.tag('y'))
             return false;
     }
+    // What the dashed line is: the table's column of the measured values,
+    // which the engine fills between the readings.
+    if (column && !g.tag('r')) return false;
+    if (column && (!g.element(lx, ly, 3, 1, 2, 0, FIXEDTEXT::fit(columnLegend(kind, en), 32)) || !g.tag('y')))
+        return false;
     return g.show();
 }
 
@@ -306,6 +370,9 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
         return CATERR("vivedede");
     }
     if (!graphicBlock(status)) return fail();
+    // The project's readings table, where the markers come from.
+    GaugeTables gauges;
+    if (!gaugeTables(gauges, status)) return fail();
     std::vector<std::string> choice;
     for (const auto& s : shown) choice.push_back(FIXEDTEXT::fit(s, 32));
     while (true) {
@@ -382,7 +449,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
                 const int32_t p = positions[static_cast<size_t>(l)];
                 if (p >= 1 && p <= static_cast<int32_t>(offered.size())) curves.push_back(offered[static_cast<size_t>(p - 1)]);
             }
-            if (!graph(curves, kind, units, status)) return fail();
+            if (!graph(curves, kind, units, gauges.readings, status)) return fail();
         }
         // One table: the tool ends with the graphs of its kind.
         if (tables.size() == 1) return;

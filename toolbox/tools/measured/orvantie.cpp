@@ -967,6 +967,19 @@ void ORVANTIE(const ToolArguments& arguments, int32_t& status) {
         }
         MeasuredRun run;
         run.path = path;
+        // The pages of the table's maps, sections and triangles are drawn
+        // from work layers in the temporary folder: their file lines and
+        // the window's title name the table the user opened (below the
+        // project's folder from there, "./talveron/example/data/...").
+        struct ShownTable {
+            explicit ShownTable(const std::string& table) : before(DRAW.shownFileName) {
+                std::error_code ec;
+                const std::string here = std::filesystem::current_path(ec).string() + "/";
+                DRAW.shownFileName = !ec && table.starts_with(here) ? "./" + table.substr(here.size()) : table;
+            }
+            ~ShownTable() { DRAW.shownFileName = before; }
+            std::string before;
+        } shown(path);
         const size_t slash = path.find_last_of("/\\");
         std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
         run.dataSet = base.size() > 4 ? base.substr(0, base.size() - 4) : base;

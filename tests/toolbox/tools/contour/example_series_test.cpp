@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -545,6 +546,60 @@ TEST_F(ExampleSeries, AMapListEditedByGdalGivesEveryMap) {
     EXPECT_TRUE(boxShown("2 isoline maps saved")) << shown();
     EXPECT_TRUE(boxShown("Row 3: the result h_201503.15 is not in the save folder")) << shown();
     EXPECT_TRUE(boxShown("Row 4: a template row")) << shown();
+    // In the order of the table: the missing result of row 3 (found when
+    // the maps are made) before the template row 4 (found when the list is
+    // read).
+    bool ordered = false;
+    for (const std::string& t : boxTexts()) {
+        const size_t three = t.find("Row 3:"), four = t.find("Row 4:");
+        if (three != std::string::npos && four != std::string::npos) ordered = three < four;
+    }
+    EXPECT_TRUE(ordered) << shown();
+}
+
+// A map whose rows give no extent takes the cut-out that the contour map
+// tool keeps in save/clipsave.dat (the plan limits a user chose last), and
+// the closing box says so; without that file the map takes the model's
+// extent and the box says nothing of it. The map's frame, read back from
+// its line file, is that extent.
+TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
+    const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
+    const fs::path cutout = project_ / "save" / "clipsave.dat";
+    fs::remove(cutout);
+    auto frameOf = [&](std::array<double, 4>& box) {
+        const LineFile f = readLineFile(lin.string());
+        ASSERT_FALSE(f.elements.empty());
+        const LineElement& e = f.elements.front();
+        ASSERT_EQ(e.np, 5);
+        box = {*std::min_element(e.x.begin(), e.x.end()), *std::max_element(e.x.begin(), e.x.end()),
+               *std::min_element(e.y.begin(), e.y.end()), *std::max_element(e.y.begin(), e.y.end())};
+    };
+    auto saidCutout = [&] {
+        for (const std::string& t : boxTexts())
+            if (t.find("1 isoline maps saved, 1 in the extent of save/clipsave.dat") != std::string::npos) return true;
+        return false;
+    };
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_FALSE(saidCutout()) << shown();
+    std::array<double, 4> model{};
+    frameOf(model);
+    // A cut-out a kilometre inside the model on every side.
+    const std::array<double, 4> inner = {model[0] + 1000.0, model[1] - 1000.0, model[2] + 1000.0, model[3] - 1000.0};
+    char text[200];
+    std::snprintf(text, sizeof text, "*   xmin    xmax\n%.3f %.3f\n*   ymin    ymax\n%.3f %.3f\n", inner[0], inner[1],
+                  inner[2], inner[3]);
+    std::ofstream(cutout) << text;
+    fs::remove(lin);
+    status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(saidCutout()) << shown();
+    std::array<double, 4> shownBox{};
+    frameOf(shownBox);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], inner[k], 1e-3) << k;
 }
 
 // An existence question that fails is no missing file: a result whose name

@@ -25,6 +25,9 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "toolbox/program/talveron_install.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
@@ -137,9 +140,9 @@ class ExampleSession : public ExampleToolFixture {
   protected:
     void SetUp() override {
         ExampleToolFixture::SetUp();
-        CONTOUR::install();
-        PLOTDEV::install();
-        PLOTEXPORT::install();
+        // Every part the program installs at its start, as the session of
+        // the tool's page meets them.
+        TLV::installAll();
         g_handed.clear();
     }
     void TearDown() override {
@@ -366,8 +369,9 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     EXPECT_TRUE(xtest::pictureHolds(shown, contourMap()));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
+    // The page's picture is the same session taken through the program's
+    // start and main loop (ThePagesStepsInTheProgramGiveThePagesPicture).
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701.png").string()));
-    DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701.png", "example/contour_map_lower_aquifer_20200701.png");
 
     // The graphic file.
     fs::path saved;
@@ -491,10 +495,51 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     EXPECT_EQ(border.y, (std::vector<double>{yl, yl, yr, yr, yl}));
 }
 
+// The steps of the tool's page as a user takes them in the program: its
+// start-up and main loop with every part the program installs, File,
+// Tool..., Geoisol, then the page's answers (the saved heads of 1 July
+// 2020, the whole model, the heads, the options as they are, MGWL 3, the
+// levels every 0.25 m from 96 m to 100 m). The map the window shows then
+// is the page's picture; the window's title names the map's file, as its
+// file line does, not the work layer in tmp/ it is drawn from.
+TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
+    PLATFORM::Raster shown;
+    std::string title;
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Geoisol"));
+    ok();
+    scriptTheMapOfTheLowerAquifer();
+    look([&] {
+        shown = PLATFORM::snapshot();
+        title = PLATFORM::title();
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+    window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    TLV::MAINLOOP();
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(title.ends_with("isoline/h202003.tlv")) << title;
+    EXPECT_EQ(title.find("iso.bln"), std::string::npos) << title;
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                               .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                               .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701_steps.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701_steps.png",
+                            "example/contour_map_lower_aquifer_20200701.png");
+}
+
 // The map's file line names the login name of whoever draws it, and the
-// picture of the page is the same for everyone: the session above, run in
+// picture of the page is the same for everyone: the page's steps, run in
 // a program started under another login name (and without making the
-// picture anew), still gives the page's picture pixel for pixel.
+// picture anew), still give the page's picture pixel for pixel.
 TEST(ExampleSessionLogin, TheContourMapIsThePagesPictureUnderAnotherLogin) {
     ScopedVariable login("LOGNAME", "stranger");
     ScopedVariable update("VELDRA_UPDATE_PICTURES", nullptr);
@@ -502,7 +547,7 @@ TEST(ExampleSessionLogin, TheContourMapIsThePagesPictureUnderAnotherLogin) {
     fs::create_directories(out);
     const std::string console = (out / "another_login.txt").string();
     const int rc = runProgram({"timeout", "600", fs::read_symlink("/proc/self/exe").string(),
-                               "--gtest_filter=ExampleSession.TheContourMapOfTheLowerAquiferIsDrawnAndSaved"},
+                               "--gtest_filter=ExampleSession.ThePagesStepsInTheProgramGiveThePagesPicture"},
                               console);
     const std::string output = readText(console);
     EXPECT_EQ(rc, 0) << output;

@@ -6,8 +6,8 @@
 // options as they are, the lower aquifer (MGWL 3), the proposed levels.
 // The map the program then shows in its window, taken from outside through
 // the X server, must equal pixel for pixel the raster that the headless
-// window draws for the same session; File, Exit leaves the map, the tool
-// and the program (exit code 0). A second session saves the map through
+// window draws for the same session, under the title of the map's file;
+// File, Exit leaves the map, the tool and the program (exit code 0). A second session saves the map through
 // File, Save... as EPS, HP-GL/2, DXF, shapefiles and DGN: the same files
 // as the headless window's session writes.
 //
@@ -128,6 +128,9 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     Process program;
     const Window w = mapInTheRealWindow(x, program, expected);
     ASSERT_NE(w, 0u);
+    // The window's title names the map's file, as the page's file line
+    // does, not the work layer (tmp/iso.bln) the map is drawn from.
+    EXPECT_EQ(x.find("./isoline/h202003.tlv"), w) << x.windows();
 
     // Exit leaves the map and the tool, then the program.
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);

@@ -35,6 +35,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/hydrograph/hydrograph_data.h"
 #include "toolbox/compose/isograph.h"
+#include "toolbox/compose/pagestate.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/tools/hydrograph/measured.h"
 #include "tests/support/line_file_reader.h"
@@ -778,6 +779,75 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     EXPECT_NEAR(bars[1]->y[2], ranges[3], 1e-5);
 }
 
+// Every reading is drawn, in the time-graph display itself (the headless
+// window): the readings of "GWM 1" alone, whose highest (99.10 m) and
+// lowest (98.65 m) reading lie on the value range's limits, and those of
+// "GWM 1" and "GWM 2" together, GWM 2 holding the lowest reading of the
+// two (96.10 m), GWM 1 the highest. Each reading of GWM 1, the first well,
+// stands as its black disc at the pixel of its day and head, far more ink
+// than the black line through it gives; each of GWM 2, the second, as its
+// red marker (colour 2, which nothing else of the graph is drawn in).
+TEST_F(DedadurExample, EveryReadingOfTheMeasuredValuesIsDrawn) {
+    DISPLAY::install();
+    std::vector<double> x1, h1, x2, h2;
+    readingsOf("GWM 1", x1, h1);
+    readingsOf("GWM 2", x2, h2);
+    ASSERT_GE(x1.size(), 4u);
+    ASSERT_GE(x2.size(), 4u);
+    ASSERT_LT(*std::min_element(h2.begin(), h2.end()), *std::min_element(h1.begin(), h1.end()));
+    ASSERT_GT(*std::max_element(h1.begin(), h1.end()), *std::max_element(h2.begin(), h2.end()));
+    // The readings' pixels: page units by the display's axes, the page
+    // onto the window.
+    auto pixelsOf = [](const std::vector<double>& x, const std::vector<double>& h,
+                       std::vector<std::pair<int32_t, int32_t>>& out) {
+        const TLV::WorldWindow& p = TLV::DRAW.page;
+        for (size_t k = 0; k < x.size(); ++k) {
+            const double px = COMPOSE::PAGE.xAxis.offset + COMPOSE::PAGE.xAxis.factor * x[k];
+            const double py = COMPOSE::PAGE.yAxis.offset + COMPOSE::PAGE.yAxis.factor * h[k];
+            out.emplace_back(
+                static_cast<int32_t>(std::lround((px - p.xmin) * TLV::SCREENWIN.width / (p.xmax - p.xmin))),
+                static_cast<int32_t>(
+                    std::lround(TLV::SCREENWIN.height - (py - p.ymin) * TLV::SCREENWIN.height / (p.ymax - p.ymin))));
+        }
+    };
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "GWM 1 and GWM 2" : "GWM 1 alone");
+        select(1082, 1);  // measured values
+        ok();
+        if (!both) pressLabelled("no");  // the wells of every aquifer unit (asked once)
+        cancel();                         // no height offset
+        select(1169, 1);                  // GWM 1
+        if (both) select(1169, 1);        // GWM 2, the first of the wells left
+        ok();
+        PLATFORM::Raster shown;
+        std::vector<std::pair<int32_t, int32_t>> pixels1, pixels2;
+        window().action([&] {
+            shown = PLATFORM::snapshot();
+            pixelsOf(x1, h1, pixels1);
+            if (both) pixelsOf(x2, h2, pixels2);
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graph
+        cancel();                          // no further wells
+        int32_t status = 0;
+        HYDROGRAPH::DEDADUR(status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_GT(shown.width(), 0);
+        ASSERT_EQ(pixels1.size(), x1.size());
+        auto around = [&](const std::pair<int32_t, int32_t>& at, PLATFORM::Pixel colour) {
+            int32_t found = 0;
+            for (int32_t dy = -4; dy <= 4; ++dy)
+                for (int32_t dx = -4; dx <= 4; ++dx) found += shown.at(at.first + dx, at.second + dy) == colour ? 1 : 0;
+            return found;
+        };
+        for (size_t k = 0; k < pixels1.size(); ++k)
+            EXPECT_GT(around(pixels1[k], xtest::kInkBlack), 30) << "GWM 1, the reading " << h1[k] << " m";
+        if (!both) continue;
+        ASSERT_EQ(pixels2.size(), x2.size());
+        for (size_t k = 0; k < pixels2.size(); ++k)
+            EXPECT_GT(around(pixels2[k], xtest::screenColour(2)), 10) << "GWM 2, the reading " << h2[k] << " m";
+    }
+}
+
 // The measured values of the wells of a chosen aquifer unit: the master
 // table's units ("gwstock" of exampest.dbf, read here with shapelib) are
 // offered sorted, the wells of the chosen one alone are offered for the
@@ -918,6 +988,61 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
                 break;
             }
     EXPECT_GE(matched, x.size() / 2) << "the table's dates are the run's output times";
+}
+
+// The markers of the graph of a well are its readings: for each of GWM 1
+// and GWM 2 the engine's table fills every output time of its column HM
+// (the computed head where there is no reading), but the markers stand
+// only at the days of the well's readings in the example's readings table
+// exampebe.dbf (read here with shapelib), with their values; the dashed
+// line runs through the whole column.
+TEST_F(VivededeExample, TheMarkersOfAWellAreItsReadingsAlone) {
+    for (const auto& [position, well] : {std::pair{1, "GWM 1"}, std::pair{2, "GWM 2"}}) {
+        SCOPED_TRACE(well);
+        std::vector<double> x, h;
+        readingsOf(well, x, h);
+        ASSERT_GE(x.size(), 4u);
+        size_t column = 0;
+        {
+            DBFHandle t = DBFOpen((project_ / "result" / "exammess.dbf").c_str(), "rb");
+            ASSERT_NE(t, nullptr);
+            const int name = DBFGetFieldIndex(t, "NAME_EXT"), hm = DBFGetFieldIndex(t, "HM");
+            for (int r = 0; r < DBFGetRecordCount(t); ++r)
+                if (FIXEDTEXT::trimRight(DBFReadStringAttribute(t, r, name)) == well && !DBFIsAttributeNULL(t, r, hm))
+                    ++column;
+            DBFClose(t);
+        }
+        ASSERT_GT(column, x.size() + 10) << "the column holds far more values than readings";
+        const fs::path saved = project_ / "result" / "gangline" / (std::string("markers") + well[4] + ".lin");
+        fs::create_directories(saved.parent_path());
+        timegraphs::answers() = {saved.string(), ""};
+        cancel();         // no head offset
+        select(1082, 3);  // the densities in mg/l, the current choice
+        select(1082, 1);  // the heads, the current choice
+        select(1169, position);
+        ok();
+        cancel();  // no further objects: the end of the tool
+        int32_t status = 0;
+        HYDROGRAPH::VIVEDEDE("", status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(saved));
+        const LineFile f = readLineFile(saved.string());
+        const LineElement* markers = nullptr;
+        const LineElement* dashed = nullptr;
+        for (const auto& e : f.elements) {
+            const bool entry = !FIXEDTEXT::isBlank(e.text) && e.np == 2;
+            if (e.kind == 2 && e.style == 15 && !entry) markers = &e;
+            if (e.kind == 0 && e.style == 2 && !entry) dashed = &e;
+        }
+        ASSERT_NE(dashed, nullptr);
+        EXPECT_EQ(static_cast<size_t>(dashed->np), column);
+        ASSERT_NE(markers, nullptr);
+        ASSERT_EQ(markers->x.size(), x.size());
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_NEAR(markers->x[k], x[k], 43200.0) << k;
+            EXPECT_NEAR(markers->y[k], h[k], 0.0051) << k;
+        }
+    }
 }
 
 // The two-run hydrograph menu on the example's run (current) and the same

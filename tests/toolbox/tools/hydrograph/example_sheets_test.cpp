@@ -1317,12 +1317,13 @@ TEST_F(TlvgangpExample, TheEpsSheetIsLabelledAtTheStepOfItsRowAsTheViewerShowsIt
 namespace {
 
 // What an EPS sheet's page set-up and drawing hold: the origin before
-// "translate", the device's frame ("x dup width height rs") and the
-// closed five-corner paths ("np x y mt", four "x y lt", "st") that lie
-// around the sheet's frame of 45000 x 30000 drawing units.
+// "translate", the device's frame ("x dup width height rs" or "x y width
+// height rs") and the closed five-corner paths ("np x y mt", four "x y
+// lt", "st") that lie around the sheet's frame of 45000 x 30000 drawing
+// units.
 struct EpsSheetPage {
     double tx = 0.0, ty = 0.0;
-    double frameCorner = 0.0, frameWidth = 0.0, frameHeight = 0.0;
+    double frameX = 0.0, frameY = 0.0, frameWidth = 0.0, frameHeight = 0.0;
     bool origin = false, frame = false, turned = false;
     struct Box {
         double x0, x1, y0, y1;
@@ -1345,8 +1346,9 @@ EpsSheetPage epsSheetPage(const std::string& eps) {
             page.origin = true;
         } else if (w.size() == 2 && w[0] == "90" && w[1] == "rotate") {
             page.turned = true;
-        } else if (w.size() == 5 && w[1] == "dup" && w[4] == "rs" && !page.frame) {
-            page.frameCorner = std::stod(w[0]);
+        } else if (w.size() == 5 && w[4] == "rs" && page.origin && !page.frame) {
+            page.frameX = std::stod(w[0]);
+            page.frameY = w[1] == "dup" ? page.frameX : std::stod(w[1]);
             page.frameWidth = std::stod(w[2]);
             page.frameHeight = std::stod(w[3]);
             page.frame = true;
@@ -1382,9 +1384,10 @@ EpsSheetPage epsSheetPage(const std::string& eps) {
 // height F = 30000 + 3u, x0 = (210 M / 1000 - F) / 2, y0 = (297 M / 1000 -
 // E) / 2 and the origin (x0 + 0.5u + F, y0 + 3u): at 1:197399 u = 1184.394,
 // E = 48553.18, F = 33553.18, x0 = 3950.30, y0 = 5037.16, the origin at
-// 547.053 123.357 points. The device's frame then meets the page's outer
-// box (-3u .. 45000 + 0.5u by -u .. 30000 + 2u) at the bottom and at the
-// top and stands 2u inside it on the left, 1.5u beyond it on the right. A
+// 547.053 123.357 points. The device's frame is then the page's outer box
+// (-3u .. 45000 + 0.5u by -u .. 30000 + 2u: from -3u, E + 0.5u wide and F
+// high), so that the value labels, the axis title and the file line left
+// of and above the plot stand inside it. A
 // sheet of two axes (the first well) keeps the plain margins u: E = 45000
 // + 2u, F = 30000 + 2u, the origin (x0 + F, y0 + u), 537.146 87.194 at
 // 1:191099; its frame meets its outer box (-u .. 45000 + u by -u .. 30000
@@ -1417,8 +1420,9 @@ TEST_F(TlvgangpExample, TheSheetsOfOneValueAxisOpenTheirPagesWithTheWiderMargins
         ASSERT_TRUE(page.origin && page.frame && page.turned) << readText(eps).substr(0, 4000);
         EXPECT_NEAR(page.tx, tx * k, 0.002);
         EXPECT_NEAR(page.ty, ty * k, 0.002);
-        EXPECT_NEAR(page.frameCorner, -u, 0.01);
-        EXPECT_NEAR(page.frameWidth, E, 0.02);
+        EXPECT_NEAR(page.frameX, c.oneAxis ? -3.0 * u : -u, 0.01);
+        EXPECT_NEAR(page.frameY, -u, 0.01);
+        EXPECT_NEAR(page.frameWidth, c.oneAxis ? E + 0.5 * u : E, 0.02);
         EXPECT_NEAR(page.frameHeight, F, 0.02);
         // The outer box of the page, as its kind draws it.
         ASSERT_EQ(page.outer.size(), 1u);
@@ -1428,11 +1432,12 @@ TEST_F(TlvgangpExample, TheSheetsOfOneValueAxisOpenTheirPagesWithTheWiderMargins
         EXPECT_NEAR(box.y0, -u, 0.1);
         EXPECT_NEAR(box.y1, dy + 2.0 * u, 0.1);
         // Where the device's frame stands to it.
-        const double fx0 = -u, fx1 = E - u, fy0 = -u, fy1 = F - u;
+        const double fx0 = page.frameX, fx1 = page.frameX + page.frameWidth, fy0 = page.frameY,
+                     fy1 = page.frameY + page.frameHeight;
         EXPECT_NEAR(fy0 - box.y0, 0.0, 0.1);
         EXPECT_NEAR(box.y1 - fy1, c.oneAxis ? 0.0 : u, 0.1);
-        EXPECT_NEAR(fx0 - box.x0, c.oneAxis ? 2.0 * u : 0.0, 0.1);
-        EXPECT_NEAR(fx1 - box.x1, c.oneAxis ? 1.5 * u : 0.0, 0.1);
+        EXPECT_NEAR(fx0 - box.x0, 0.0, 0.1);
+        EXPECT_NEAR(fx1 - box.x1, 0.0, 0.1);
         // Turned by 90 degrees about the origin: (x, y) lies at (tx - y,
         // ty + x) on the page.
         const double lowX = std::min(fx0, box.x0), highX = std::max(fx1, box.x1);

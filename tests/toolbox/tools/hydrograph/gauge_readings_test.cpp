@@ -720,11 +720,12 @@ TEST_F(MeasuredAlone, EveryKindOfTheReadingsTable) {
     ASSERT_GE(timegraphs::proposed().size(), 1u);
     EXPECT_EQ(fs::path(timegraphs::proposed()[0].folder), folder_ / "run" / "gangline" / "");
     EXPECT_EQ(timegraphs::proposed()[0].name.substr(0, 5), "A_1_2");
-    // The value range of the heads alone, 10 to 12 m, the filter of 1 to 2
-    // m below it.
+    // The value range of the heads, 10 to 12 m, reaching a fiftieth of
+    // itself (0.04 m) beyond the lowest and the highest head, so that
+    // their markers lie inside the frame; the filter of 1 to 2 m below it.
     const auto f = frame();
-    EXPECT_DOUBLE_EQ(f[2], 10.0);
-    EXPECT_DOUBLE_EQ(f[3], 12.0);
+    EXPECT_NEAR(f[2], 9.96, 1e-5);
+    EXPECT_NEAR(f[3], 12.04, 1e-5);
     ASSERT_TRUE(fs::exists(heads));
     const LineFile g = readLineFile(heads.string());
     std::vector<std::string> texts;

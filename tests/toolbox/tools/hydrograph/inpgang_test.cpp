@@ -304,8 +304,9 @@ TEST_F(Inpgang, TheUnitQuestionsSetTheUnitState) {
 }
 
 // Calendar dates: Return (OK on the prompt as it opens, its first field
-// blank) and Cancel read all; a range chosen from its end is the same
-// range (third and fifth date); one date alone reads one output time.
+// blank, its second the last date) and Cancel read all; a range chosen
+// from its end is the same range (third and fifth date); one date alone
+// reads from it to the last date, the same date twice that date only.
 TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
     Family f;
     f.dates = true;
@@ -316,16 +317,21 @@ TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
         bool cancelled;
         int32_t first, last;
     };
-    const Case cases[] = {{{}, false, 1, 6}, {{}, true, 1, 6}, {{3, 5}, false, 3, 5}, {{5, 3}, false, 3, 5},
-                          {{4}, false, 4, 4}};
+    const Case cases[] = {{{}, false, 1, 6}, {{}, true, 1, 6},    {{3, 5}, false, 3, 5}, {{5, 3}, false, 3, 5},
+                          {{4}, false, 4, 6}, {{4, 4}, false, 4, 4}, {{6}, false, 6, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.picks) + (c.cancelled ? " cancelled" : ""));
         forgetArrays();
         TLVDATA.refdate = 0.0;
         cancel();  // the offset
         cancel();  // the flow unit
-        std::string first = "?";
-        look([&] { first = window().openNow->text(1103); });
+        std::string first = "?", second = "?";
+        std::vector<std::string> dates;
+        look([&] {
+            first = window().openNow->text(1103);
+            second = window().openNow->text(1105);
+            dates = window().openNow->items(1106);
+        });
         for (const int32_t p : c.picks) select(1106, p);
         if (c.cancelled) {
             cancel();
@@ -334,6 +340,8 @@ TEST_F(Inpgang, DateRangesInEitherOrderAndASingleDate) {
         }
         ASSERT_EQ(load(), 0);
         EXPECT_TRUE(FIXEDTEXT::isBlank(first)) << "the first date is not filled in: \"" << first << "\"";
+        ASSERT_EQ(dates.size(), 6u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(second), FIXEDTEXT::trimRight(dates.back())) << "the second field: the last date";
         expectRamps(f, c.first, c.last, "dates");
         // The reference date is the first date of the file.
         std::string date;

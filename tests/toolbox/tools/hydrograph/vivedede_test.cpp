@@ -1,7 +1,11 @@
 // Tool Vivedede on a result table of observation wells in the engine's
 // layout, written here by shapelib: each curve is the table's column of its
-// first series for that object (heads less the offset), the markers the
-// nonzero values of its second series, a density its mantissa times ten to
+// first series for that object (heads less the offset), the dashed line
+// the nonzero values of its second series (the engine's column of the
+// measured values, which it fills between the readings), the markers those
+// of them at which the project's readings table holds a reading of the
+// object (each reading at the record nearest to its day), a density its
+// mantissa times ten to
 // the power of its exponent (drawn as the table holds it, in the unit the
 // user names); with one table and one kind chosen the tool ends after its
 // graphs; without a table it ends with status 4. The graph as its builders
@@ -39,6 +43,39 @@ struct Record {
     double hb, hm, mig1b;
     int mig1eb;
 };
+
+// The project's readings table (database/projpebe.dbf), written by
+// shapelib: a head of 0 is no reading.
+struct Reading {
+    const char* name;
+    const char* date;
+    double head;
+};
+void writeReadings(const fs::path& table, const std::vector<Reading>& rows) {
+    fs::create_directories(table.parent_path());
+    DBFHandle t = DBFCreate(table.c_str());
+    ASSERT_NE(t, nullptr);
+    DBFAddField(t, "NAME_EXT", FTString, 16, 0);
+    DBFAddField(t, "DATUM", FTDate, 8, 0);
+    DBFAddField(t, "H", FTDouble, 8, 2);
+    DBFAddField(t, "BEW", FTString, 1, 0);
+    DBFAddField(t, "COM", FTString, 20, 0);
+    int k = 0;
+    for (const Reading& r : rows) {
+        DBFWriteStringAttribute(t, k, 0, r.name);
+        std::string date(r.date);
+        DBFWriteAttributeDirectly(t, k, 1, date.data());
+        if (r.head != 0.0) {
+            DBFWriteDoubleAttribute(t, k, 2, r.head);
+        } else {
+            DBFWriteNULLAttribute(t, k, 2);
+        }
+        DBFWriteStringAttribute(t, k, 3, "");
+        DBFWriteStringAttribute(t, k, 4, "");
+        ++k;
+    }
+    DBFClose(t);
+}
 
 class Vivedede : public HydrographGraphFixture {
   protected:
@@ -90,37 +127,64 @@ class Vivedede : public HydrographGraphFixture {
                                     {"GWM 2", "20200215", 97.40, 0.0, 0.0, 0}};
 };
 
-TEST_F(Vivedede, TheCurvesAreTheTablesColumns) {
-    const fs::path heads = folder_ / "result" / "gangline" / "gwm1_h.lin";
-    timegraphs::answers() = {heads.string(), ""};
-    type(1002, "0.1");  // the head offset
-    ok();
-    select(1082, 3);  // the densities in mg/l, the current choice
-    select(1082, 1);  // the heads, the current choice
-    select(1169, 1);  // GWM 1
-    ok();
-    cancel();  // no further objects: the end of the tool
-    int32_t status = 0;
-    HYDROGRAPH::VIVEDEDE("", status);
-    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    ASSERT_TRUE(fs::exists(heads));
-    const LineFile f = readLineFile(heads.string());
-    const LineElement* curve = nullptr;
-    const LineElement* markers = nullptr;
-    for (const auto& e : f.elements) {
-        if (e.kind == 0 && e.pen == 3 && e.np == 3) curve = &e;
-        if (e.kind == 2 && e.style == 15 && e.np >= 1 && FIXEDTEXT::isBlank(e.text)) markers = &e;
+// The heads of GWM 1 less the offset: the curve of its first series, the
+// dashed line through both values of its second series, a marker only at
+// the record of 15 January, where the readings table holds a reading (on
+// the 14th); the reading of 10 March has no head and is none, so the value
+// of 15 March is the engine's alone. Without a readings table the dashed
+// line stays and no marker is drawn.
+TEST_F(Vivedede, TheMarkersAreTheReadingsOfTheReadingsTable) {
+    const fs::path readings = folder_ / "database" / "projpebe.dbf";
+    writeReadings(readings, {{"GWM 1", "20200114", 99.20}, {"GWM 1", "20200310", 0.0}, {"GWM 2", "20200315", 97.0}});
+    for (const bool table : {true, false}) {
+        SCOPED_TRACE(table ? "with the readings table" : "without it");
+        if (!table) fs::remove(readings);
+        const fs::path heads = folder_ / "result" / "gangline" / "gwm1_h.lin";
+        fs::remove(heads);
+        timegraphs::answers() = {heads.string(), ""};
+        type(1002, "0.1");  // the head offset
+        ok();
+        select(1082, 3);  // the densities in mg/l, the current choice
+        select(1082, 1);  // the heads, the current choice
+        select(1169, 1);  // GWM 1
+        ok();
+        cancel();  // no further objects: the end of the tool
+        int32_t status = 0;
+        HYDROGRAPH::VIVEDEDE("", status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_TRUE(fs::exists(heads));
+        const LineFile f = readLineFile(heads.string());
+        const LineElement* curve = nullptr;
+        std::vector<const LineElement*> dashed, markers;
+        std::vector<std::string> legend;
+        for (const auto& e : f.elements) {
+            const bool entry = !FIXEDTEXT::isBlank(e.text) && e.np == 2;
+            if (entry) legend.push_back(FIXEDTEXT::trimRight(e.text));
+            if (e.kind == 0 && e.pen == 3 && e.np == 3) curve = &e;
+            if (e.kind == 0 && e.style == 2 && !entry) dashed.push_back(&e);
+            if (e.kind == 2 && e.style == 15 && !entry) markers.push_back(&e);
+        }
+        ASSERT_NE(curve, nullptr);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(curve->x[k], dayOf(records_[k].date), 43200.0) << k;
+            EXPECT_NEAR(curve->y[k], records_[k].hb - 0.1, 1e-5) << k;
+        }
+        ASSERT_EQ(dashed.size(), 1u);
+        ASSERT_EQ(dashed[0]->y.size(), 2u);
+        EXPECT_NEAR(dashed[0]->y[0], 99.2 - 0.1, 1e-5);
+        EXPECT_NEAR(dashed[0]->y[1], 98.8 - 0.1, 1e-5);
+        if (table) {
+            ASSERT_EQ(markers.size(), 1u);
+            ASSERT_EQ(markers[0]->y.size(), 1u);
+            EXPECT_NEAR(markers[0]->x[0], dayOf("20200115"), 43200.0);
+            EXPECT_NEAR(markers[0]->y[0], 99.2 - 0.1, 1e-5);
+            EXPECT_EQ(legend, (std::vector<std::string>{"GWM 1", "measured", "hm, gaps comp."}));
+        } else {
+            EXPECT_TRUE(markers.empty());
+            EXPECT_EQ(legend, (std::vector<std::string>{"GWM 1", "hm, gaps comp."}));
+        }
     }
-    ASSERT_NE(curve, nullptr);
-    for (size_t k = 0; k < 3; ++k) {
-        EXPECT_NEAR(curve->x[k], dayOf(records_[k].date), 43200.0) << k;
-        EXPECT_NEAR(curve->y[k], records_[k].hb - 0.1, 1e-5) << k;
-    }
-    ASSERT_NE(markers, nullptr);
-    ASSERT_EQ(markers->y.size(), 2u);
-    EXPECT_NEAR(markers->y[0], 99.2 - 0.1, 1e-5);
-    EXPECT_NEAR(markers->y[1], 98.8 - 0.1, 1e-5);
 }
 
 TEST_F(Vivedede, TheDensityIsTheMantissaTimesTheExponent) {
@@ -202,6 +266,10 @@ TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
         }
         DBFClose(t);
     }
+    // The readings of MP-7.2 a/b(1): on the days of its first and third
+    // record.
+    writeReadings(folder_ / "database" / "projpebe.dbf",
+                  {{"MP-7.2 a/b(1)", "20200101", 6.0}, {"MP-7.2 a/b(1)", "20200103", 6.5}});
     int32_t status = 0;
     const fs::path proposed = folder_ / "run" / "gangline" / "MP_7_2_a_b_1.lin";
     const fs::path saved = folder_ / "result" / "gangline" / "mp.lin";
@@ -223,7 +291,7 @@ TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
     std::vector<const LineElement*> runs, dashed, markers, codes, headers, legends;
     for (const auto& e : f.elements) {
         if (e.kind == 0 && e.pen == 3 && e.style == 1 && FIXEDTEXT::isBlank(e.text)) runs.push_back(&e);
-        if (e.kind == 0 && e.style == 2) dashed.push_back(&e);
+        if (e.kind == 0 && e.style == 2 && FIXEDTEXT::isBlank(e.text)) dashed.push_back(&e);
         if (e.kind == 2 && e.style == 15 && FIXEDTEXT::isBlank(e.text)) markers.push_back(&e);
         if (e.kind == 3 && e.value == 1.5f) codes.push_back(&e);
         if (e.kind == 3 && e.value != 1.5f) headers.push_back(&e);
@@ -253,7 +321,7 @@ TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
     EXPECT_EQ(FIXEDTEXT::trimRight(headers[1]->text), "Stand 2024");
     std::vector<std::string> texts;
     for (const LineElement* e : legends) texts.push_back(FIXEDTEXT::trimRight(e->text));
-    EXPECT_EQ(texts, (std::vector<std::string>{"MP-7.2 a/b(1)", "Q", "measured"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"MP-7.2 a/b(1)", "Q", "measured", "hm, gaps comp."}));
     // The title of the graph: the short name, the legend and the
     // annotation of "title" side by side.
     EXPECT_EQ(TLV::BLOCK.title.substr(0, 19), "TT      Hydrographs");

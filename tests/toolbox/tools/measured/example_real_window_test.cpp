@@ -284,7 +284,9 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     EXPECT_EQ(triangles, 216);
     EXPECT_EQ(points, 129);
 
-    session([&] { scriptTheTriangulation(); }, title, fromCommandLine, table_.string());
+    // The file line names the table as it was opened: on the command line
+    // by the name the file selector gives it in the project's folder.
+    session([&] { scriptTheTriangulation(); }, title, fromCommandLine, "talveron/example/data/examsurv.dbf");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(takeTriangulation(), listed);
     ASSERT_EQ(fromCommandLine.width(), 1024);
@@ -300,7 +302,8 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const std::string output = (root_.parent_path() / "talveron.txt").string();
-    Process program({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+    Process program({TALVERON_PROGRAM, "talveron/example/data/examsurv.dbf"},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
     // Started with a table, the program's window is titled after the tool

@@ -52,6 +52,7 @@ class SurveyExample : public SurveyFixture {
         screen_->answer(true);   // see the triangles
         screen_->answer(false);  // no point names
         screen_->answer(false);  // no values
+        window().action([&] { title_ = PLATFORM::title(); });
         window().menu(kMenuFile, 4);  // Exit: the map and the tool
         cancel();                     // no save
         std::vector<int64_t> a(200000), b(200000);
@@ -68,6 +69,7 @@ class SurveyExample : public SurveyFixture {
         EXPECT_TRUE(window().scriptDone()) << shown;
     }
     PLATFORM::Raster shown_;
+    std::string title_;
 };
 
 TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
@@ -98,6 +100,10 @@ TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
     EXPECT_NEAR(area, 1.0e6, 1e-3);
     // The outer contour from the rand positions is now the layer file.
     EXPECT_TRUE(fs::exists(out_ / "isoline" / "examsurv.con"));
+    // The window's title names the table the user opened, not the work
+    // layer in tmp/ that the view is drawn from.
+    EXPECT_TRUE(title_.ends_with("examsurv.dbf")) << title_;
+    EXPECT_EQ(title_.find("examsurv.lin"), std::string::npos) << title_;
     // The black triangles and the red points inside the map's frame.
     EXPECT_TRUE(xtest::pictureHolds(shown_, xtest::screenPage(xtest::kToolMapFrame, 20000)
                                                 .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 8000)

@@ -11,6 +11,7 @@
 #include <array>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -464,6 +465,59 @@ TEST_F(GeosaverDifferences, DividedCellsOfAnOwnTimesTopologyRefuseTheDifferenceW
     EXPECT_FALSE(comparisonTableWritten());
     for (const auto& d : window().shownDialogs)
         EXPECT_EQ(d.text(1102).find("Select MGWL"), std::string::npos) << "no layer choice: no map";
+}
+
+// The difference map of the run's own topology (row by row, with its
+// statistics): the map's cells have no row of the topology, so the pointer
+// over a cell of the magnifier names the cell itself, by the magnifier of
+// the run's magnifier record (the example's one-character codes: "Finite
+// volume: 1  1  1 3"), as it names a cell of the global grid ("0 25 30 3").
+TEST_F(GeosaverDifferences, ThePointerNamesTheCellsOfTheMagnifierAndOfTheGlobalGrid) {
+    scriptTheDifference();
+    select(1106, 3);  // MGWL 3
+    ok();
+    select(1082, 9);  // grey
+    ok();
+    cancel();  // no topography layer
+    // The centre of the magnifier's first cell (its cells are a third of
+    // the 100 m of the global columns 26 to 35), then the global cell of
+    // column 25, row 30 beside it; the grid is the run's once the tool has
+    // loaded it.
+    const struct Point {
+        bool magnifier;
+        const char* grid;
+    } points[] = {{true, "1"}, {false, "0"}};
+    std::vector<std::string> readouts;
+    std::vector<std::array<int32_t, 5>> hits;
+    for (const Point& p : points) {
+        window().mouseAt(PLATFORM::kMouseMove, 0, [&, p](int32_t& px, int32_t& py) {
+            const GRID::GridDescription& g = GRID::gridDescription();
+            if (p.magnifier)
+                mapPixel(g.gx[26] / 100.0 + 100.0 / 6.0, g.gy[26] / 100.0 + 100.0 / 6.0, px, py);
+            else
+                mapPixel((g.gx[25] + g.gx[26]) / 200.0, (g.gy[30] + g.gy[31]) / 200.0 + 10.0, px, py);
+        });
+        look([&] {
+            readouts.push_back(TLV::MOUSE.lastShown);
+            hits.push_back(TLV::MOUSE.hits);
+        });
+    }
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(comparisonTableWritten());
+    ASSERT_EQ(readouts.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(readouts[k]);
+        int32_t key = hits[k][0], lupe = -1, is = 0, jz = 0, mg = 0;
+        TLV::INDEXPK(2, key, lupe, is, jz, mg);
+        EXPECT_EQ(lupe, k == 0 ? 1 : 0);
+        char name[40];
+        std::snprintf(name, sizeof name, "%s%3d%3d%2d", points[k].grid, is, jz, mg);
+        EXPECT_EQ(FIXEDTEXT::trimRight(readouts[k]), std::string("Finite volume: ") + name);
+    }
 }
 
 // Without divided cells the cells are matched by grid, column, row and
