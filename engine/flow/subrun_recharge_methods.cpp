@@ -47,10 +47,14 @@ bool treated(float thickness, float rate, float ground) {
     return thickness > kThin && rate == 0.0f && ground > kNoGround;
 }
 
-// The model time at which the rows of recharge tables are chosen (as the
-// build chooses them).
+// The time at which the rows of recharge tables are chosen (the build and
+// the flow steps alike): the model time itself, on which their readers put
+// their rows (a date from the reference date, a time of a time unit as it
+// stands). The time origin is no part of it: in a run in a time unit it is
+// the start, which the model time already holds, and adding it took the
+// climate of a run that begins at one day from the day after each day.
 float selectionTime(double time) {
-    return static_cast<float>(TIME_ORIGIN + time);
+    return static_cast<float>(time);
 }
 
 // Defines "pavgwnf" (one real per volume) unless it exists.

@@ -14,6 +14,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
+#include "build_input.h"
 #include "input_walk.h"
 #include "foundation/store/memory.h"
 #include "migdata.h"
@@ -313,6 +314,8 @@ void TRANSPORTAFTERWALK(int32_t& status) {
     // Without transport the water has the density of its initial state, or
     // none at all: then every component is a tracer.
     if (kind != 3 && MEMNR(ARR::georho) == 0) t.tracer = 1;
+    // A tracer changes no density: the build makes none of the components.
+    BUILD_INPUT.constantDensity = t.tracer == 1;
     if (kind == 1 || kind == 2) return;
     if (MEMNR(ARR::geoldisp) != 0) {
         CATMESS("INPUT", 827, CatValues().r(t.verticalFactor).r(t.transversalFactor), status);

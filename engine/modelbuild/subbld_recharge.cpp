@@ -90,9 +90,14 @@ bool takesRate(std::span<const float> dz, std::span<const float> rates, std::spa
     return dz[i] > kThin && rates[i] == 0.0f && ground[i] > kNoValueLimit;
 }
 
-// The model time at which the rows of recharge tables are selected.
+// The time at which the rows of recharge tables are chosen (the build and
+// the flow steps alike): the model time itself, on which their readers put
+// their rows (a date from the reference date, a time of a time unit as it
+// stands). The time origin is no part of it: in a run in a time unit it is
+// the start, which the model time already holds, and adding it took the
+// climate of a run that begins at one day from the day after each day.
 float selectionTime(double time) {
-    return static_cast<float>(TIME_ORIGIN + time);
+    return static_cast<float>(time);
 }
 
 // The position of a (magnifier, column, row) in the column mask.

@@ -33,12 +33,16 @@ double secondsOf(const std::string& date) {
     return t;
 }
 
-// The days from the first day up to, not including, the end day.
+// The days from the first day up to, not including, the end day. A date
+// that does not exist ends them, but for the day before 1 January 1900
+// (day 0 of the calendar, "00.01.1900"): a run in a time unit has no start
+// date, so its model time 0 is that day, and its first step begins on it.
 std::vector<std::string> daysBetween(const std::string& first, const std::string& end) {
     std::vector<std::string> days;
     const double stop = secondsOf(end);
+    auto exists = [](const std::string& day) { return secondsOf(day) > 0.0 || day == kDayZero; };
     std::string day = first;
-    while (secondsOf(day) > 0.0 && secondsOf(day) < stop) {
+    while (exists(day) && secondsOf(day) < stop) {
         days.push_back(day);
         std::string next;
         VERMDAT(day, next);

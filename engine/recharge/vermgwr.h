@@ -61,6 +61,11 @@
 float VERMGWR(const RechargeElementStep& step, int32_t record, std::span<int32_t> state, int32_t records,
               float& meanThroughfall, float& meanEvapotranspiration, int32_t& mode);
 
+// The date text of day 0 of the calendar, the day before 1 January 1900
+// (31 December 1899, day 365 of its year): model time 0 of a run in a time
+// unit, which has no start date.
+inline constexpr std::string_view kDayZero = "00.01.1900";
+
 // The calendar day after the date (dd.mm.yyyy) into next (dd.mm.yyyy).
 void VERMDAT(std::string_view date, std::string& next);
 

@@ -25,10 +25,12 @@ VermoWork& W() {
 constexpr double kThreshold = 0.01;   // inflows below it drive no drainage (mm/d)
 constexpr double kCaseMargin = 0.01;  // m between the groundwater surface and a zone boundary
 
-// The day of the year of a date (1 on 1 January), kept within 1 to 366.
+// The day of the year of a date (1 on 1 January), kept within 1 to 366;
+// day 0 of the calendar is 31 December 1899, day 365 of its year.
 int32_t dayOfYear(std::string_view date) {
     std::string text(date);
     text.resize(10, ' ');
+    if (text == kDayZero) return 365;
     std::string january = "01.01." + text.substr(6, 4);
     double day = 0.0, first = 0.0;
     GEODAD(text, day, 1);

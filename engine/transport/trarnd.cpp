@@ -5,6 +5,11 @@
 // inflowing water carries the concentration of its source). The flows of
 // the single boundary conditions, wells and waters of a volume are scaled
 // so that they add up to the volume's terms of the flow balance.
+//
+// The concentrations are the partial densities of the dissolved components
+// (the density of the water is 1000 plus their sum, see TRAPOS), so the water
+// of an areal inflow brings its recharge concentrations alone, in a run with
+// density as in a tracer run: the mass of the water itself is no component.
 #include <algorithm>
 
 #include "foundation/base/runsettings.h"
@@ -19,7 +24,6 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     status = 0;
     const size_t n = travol.size();
     const size_t C = static_cast<size_t>(components);
-    const bool tracer = RUN.control.transport.tracer != 0;
     const bool chemistry = RUN.control.transport.phreeqcTable;
     auto mass = [&](size_t i, size_t k) -> double& { return tramas[k * n + i]; };
     auto term = [&, &sovratq = sovratq](size_t i, size_t t) {
@@ -34,7 +38,6 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     for (size_t i = 0; i < n; ++i) {
         const double a = term(i, 0);
         if (a > 0.0) {
-            if (!tracer && C >= 1) mass(i, 0) = 1000.0 * a;
             if (pavgwe.empty()) {
                 for (size_t k = 0; k < C; ++k) {
                     const double g = k < recharge.size() ? recharge[k] : 0.0;

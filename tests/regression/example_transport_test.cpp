@@ -4,7 +4,12 @@
 // cut to its first three months, run by the built engine as `make example`
 // runs it. The run ends normally, carries the
 // component through every interval, closes its mass balance, and its result
-// tables show the tracer where it came in and nowhere above it.
+// tables show the tracer where it came in and nowhere above it. The same
+// with its "#tracer" row switched off: the component then changes the
+// density of the water, and every source but the spill still brings none
+// of it (the recharge brought 1000 kg of it with every m3 of water, 4.6e8 kg
+// a month), so the mass it carries is the tracer's, to the small change of
+// the flow that one cell of 1001 kg/m3 makes.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <unistd.h>
@@ -21,6 +26,7 @@
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
+#include "table_rewrite.h"
 #include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -39,53 +45,25 @@ size_t count(const std::string& text, const std::string& what) {
 
 const fs::path kData = fs::path("talveron") / "example" / "data";
 
-// A table rewritten through the project writer: its fields and rows as
-// shapelib reads them, each row as edit leaves it (edit returns the texts of
-// the extra fields, which are appended to every row), and the extra rows
-// appended to the table.
-void rewrite(const fs::path& table, const std::vector<EXAMPLEPROJECT::Field>& extraFields,
-             const std::function<std::vector<std::string>(std::vector<std::string>& row)>& edit,
-             const std::vector<std::vector<std::string>>& extraRows) {
-    DBFHandle in = DBFOpen(table.string().c_str(), "rb");
-    ASSERT_NE(in, nullptr) << table;
-    std::vector<std::string> names;
-    std::vector<EXAMPLEPROJECT::Field> fields;
-    for (int f = 0; f < DBFGetFieldCount(in); ++f) {
-        char name[12] = {};
-        int width = 0, decimals = 0;
-        DBFGetFieldInfo(in, f, name, &width, &decimals);
-        names.emplace_back(name);
-        fields.push_back({nullptr, DBFGetNativeFieldType(in, f), width, decimals});
-    }
-    for (size_t f = 0; f < fields.size(); ++f) fields[f].name = names[f].c_str();
-    std::vector<EXAMPLEPROJECT::Row> rows;
-    for (int r = 0; r < DBFGetRecordCount(in); ++r) {
-        EXAMPLEPROJECT::Row row;
-        for (int f = 0; f < DBFGetFieldCount(in); ++f) row.push_back(DBFReadStringAttribute(in, r, f));
-        for (const std::string& extra : edit(row)) row.push_back(extra);
-        rows.push_back(row);
-    }
-    DBFClose(in);
-    for (const auto& row : extraRows) rows.push_back(row);
-    fields.insert(fields.end(), extraFields.begin(), extraFields.end());
-    ASSERT_TRUE(EXAMPLEPROJECT::writeTable(table, fields, rows)) << table;
-}
-
-TEST(ExampleTransport, TheExampleCarriesATracer) {
+// Runs the example's first three months with or without its "#tracer" row
+// and checks the run; the mass in the aquifer at its end into stored.
+void carry(bool tracer, double& stored) {
     // A folder of this process: test runs of several build trees share /tmp.
-    const fs::path work = fs::temp_directory_path() / ("veldra_example_transport_" + std::to_string(::getpid()));
+    const fs::path work = fs::temp_directory_path() /
+                          ("veldra_example_transport_" + std::to_string(::getpid()) + (tracer ? "" : "_density"));
     fs::remove_all(work);
     const fs::path project = work / "project";
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
     // The first three months of the run (of the year that brings the heads
     // to their steady state), with result tables at their end.
-    rewrite(project / kData / "example.dbf", {},
-            [](std::vector<std::string>& row) {
+    regression::rewrite(project / kData / "example.dbf", {},
+            [tracer](std::vector<std::string>& row) {
                 if (row[0] == "#end") row[2] = "20190401";
+                if (row[0] == "#tracer" && !tracer) row[1] = "n";
                 return std::vector<std::string>{};
             },
             {});
-    rewrite(project / kData / "examrmas.dbf", {},
+    regression::rewrite(project / kData / "examrmas.dbf", {},
             [](std::vector<std::string>& row) {
                 row[0] = "20190401";
                 return std::vector<std::string>{};
@@ -103,7 +81,7 @@ TEST(ExampleTransport, TheExampleCarriesATracer) {
     std::smatch m;
     const std::regex mass("Mass in aquifer at[^:]*:\\s*([-+0-9.E]+) kg"), balance("mass balance error\\s*:\\s*([-+0-9.E]+) kg");
     ASSERT_TRUE(std::regex_search(protocol, m, mass)) << protocol;
-    const double stored = std::stod(m[1]);
+    stored = std::stod(m[1]);
     ASSERT_TRUE(std::regex_search(protocol, m, balance)) << protocol;
     EXPECT_GT(stored, 0.0);
     EXPECT_LE(std::fabs(std::stod(m[1])), 1e-6 * stored);
@@ -129,6 +107,19 @@ TEST(ExampleTransport, TheExampleCarriesATracer) {
     EXPECT_GT(well, 0.0);
     EXPECT_LT(well, 0.1);
     fs::remove_all(work);
+}
+
+TEST(ExampleTransport, TheExampleCarriesATracerAndTheSameComponentWithDensity) {
+    double tracer = -1.0, density = -1.0;
+    {
+        SCOPED_TRACE("with #tracer");
+        carry(true, tracer);
+    }
+    {
+        SCOPED_TRACE("without #tracer");
+        carry(false, density);
+    }
+    EXPECT_NEAR(density, tracer, 0.01 * tracer);
 }
 
 }  // namespace

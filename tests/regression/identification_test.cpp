@@ -1023,7 +1023,15 @@ TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
     ASSERT_GE(last, 2);
     const std::string listing = readFile(fitted_->folder() / "result" /
                                          ("pident" + std::string(last < 10 ? "0" : "") + std::to_string(last) + ".geo"));
-    EXPECT_NE(listing.find(" Zone factors       1.39"), std::string::npos) << listing;
+    // The truth run and the runs of the identification carry the same
+    // tracer, which shapes no flow: the factors found are the true ones.
+    const size_t found = listing.find(" Zone factors ");
+    ASSERT_NE(found, std::string::npos) << listing;
+    std::istringstream factors(listing.substr(found + 14, 24));
+    double di = 0.0, re = 0.0;
+    ASSERT_TRUE(factors >> di >> re) << listing;
+    EXPECT_NEAR(di, kTrueDi, 5e-4) << listing;
+    EXPECT_NEAR(re, kTrueRe, 5e-4) << listing;
     EXPECT_NE(listing.find("\n Sum:               11     0.000"), std::string::npos) << listing;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/input/build_input.h"
 #include "foundation/register/model_time.h"
 #include "transport_fixture.h"
 
@@ -189,6 +190,7 @@ TEST_F(TransportSetup, TracerDecisionAndDispersivityMessage) {
         bool densities, ldisp;
         int32_t tracer;
         int32_t message;  // 0 none
+        bool given = false;  // a "#tracer" row
     };
     const Case cases[] = {
         {"flow without densities", 1, false, false, 1, 0},
@@ -197,6 +199,7 @@ TEST_F(TransportSetup, TracerDecisionAndDispersivityMessage) {
         {"transport", 3, false, false, 0, 826},
         {"transport with a dispersivity array", 3, false, true, 0, 827},
         {"transport with identification", 4, false, false, 1, 826},
+        {"transport of a tracer", 3, true, false, 1, 826, true},
     };
     for (const Case& c : cases) {
         for (const char* name : {"georho", "geoldisp"}) {
@@ -209,11 +212,14 @@ TEST_F(TransportSetup, TracerDecisionAndDispersivityMessage) {
         if (c.ldisp) MEMDEF("geoldisp", MEMORYMOD::kReal, 4, 1, 0, 0, 0, index, status);
         RUN.control.transport = TransportSettings{};
         RUN.control.transport.verticalFactor = 0.25f;
+        RUN.control.transport.tracer = c.given ? 1 : 0;
         RUN.control.calculationKind = c.kind;
         console_.clear();
         TRANSPORTAFTERWALK(status);
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(RUN.control.transport.tracer, c.tracer) << c.what;
+        // The build makes no density of a tracer's components.
+        EXPECT_EQ(BUILD_INPUT.constantDensity, c.tracer == 1) << c.what;
         EXPECT_EQ(shown(826), c.message == 826 ? 1u : 0u) << c.what << output();
         EXPECT_EQ(shown(827), c.message == 827 ? 1u : 0u) << c.what << output();
         if (c.message == 827) {

@@ -396,12 +396,14 @@ TEST_F(Kernels, BoundarySourceTerms) {
     EXPECT_DOUBLE_EQ(tramas[1], 1.0 * 7.0);  // the well element; the silent condition adds nothing
     EXPECT_DOUBLE_EQ(travol[2], -4.0);
     EXPECT_DOUBLE_EQ(tramas[2], 1.0 * 7.0);
-    // In density-coupled mode recharge brings the density of water into
-    // component 1; a table of areal concentrations replaces it.
+    // With density the recharge brings its concentration alone, as in a
+    // tracer run: the water's own 1000 kg/m3 are no mass of a component
+    // (0.5 m3/s of it booked 500 kg/s into component 1 of every recharged
+    // volume); a table of areal concentrations replaces it.
     RUN.control.transport.tracer = 0;
     TRARND({raveig, brveig, {}, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge}, counts, 1,
            tramas, travol, scale, status);
-    EXPECT_DOUBLE_EQ(tramas[0], 500.0 + 1.0 + 5.0 + 30.0);
+    EXPECT_DOUBLE_EQ(tramas[0], 0.5 * 2.0 + 0.5 * 1.0 * 10.0 + 0.5 * 3.0 * 20.0);
     const std::vector<float> pavgwe = {3.0f, 3.0f, 3.0f};
     counts.gweRows = 1;
     TRARND({raveig, brveig, pavgwe, ravinr, bgvinl, bgvnrb, sovhr, sovvr, sovvrl, sovratq, recharge}, counts,

@@ -1,0 +1,239 @@
+// The reference of the whole-run case "density-column" against balances and
+// hand computation: a column of 40 cells of 5 m x 5 m, 10 m thick, kf 5e-4
+// m/s, fixed heads in the end cells, recharge of 1e-8 m/s on every cell and
+// one component that only the water of the western fixed head brings, at
+// 5 kg/m3, with the density of the water 1000 kg/m3 plus the concentration.
+// Every interval's source is the inflow of the western fixed head (by the
+// water balance of the same interval) times 5 kg/m3: the recharge brings
+// none of it. That inflow is the one Darcy's law gives for the heads and
+// densities of the result tables, above the one of the same heads at
+// constant density. The stored mass is the sum of the sources and that of
+// the result tables, and no cell holds more than the 5 kg/m3 of its only
+// source. The case itself checks that the engine reproduces this reference.
+// Two runs of the case's project by the built engine beside it: with
+// "#tracer" the component changes no density, and the flow is that of the
+// project without transport.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "table_rewrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCase = DENSITY_COLUMN_CASE;
+
+constexpr int kCells = 40;
+constexpr double kWidth = 5.0, kThickness = 10.0, kKf = 5e-4;
+constexpr double kRecharge = 1e-8;  // m/s on every cell
+constexpr double kBrine = 5.0;      // kg/m3 of the western fixed head
+constexpr double kDay = 86400.0;
+
+// The balances of one interval in the protocol: the water balance of the
+// flow (m3/s) and the mass balance of the transport (kg).
+struct Interval {
+    double sourcesRate = -1.0, sinksRate = -1.0, recharge = -1.0;  // water: all that flows in and out, recharge
+    double mass = -1.0, sources = -1.0, sinks = 0.0;
+};
+
+std::vector<Interval> intervals(const std::string& file = kCase + "/reference/protokol.txt") {
+    std::ifstream protocol(file);
+    std::vector<Interval> list;
+    std::string line;
+    const std::regex value(":\\s*([-+0-9.E]+) (m3/s|m3|kg)$"), message("^Message +[0-9]+ in ([A-Z]+)");
+    // The balances of the intervals (the water balance of the whole run, in
+    // section VELDRA at the end of a run without density, is none).
+    std::string section;
+    while (std::getline(protocol, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, message)) section = m[1];
+        if (section != "SOVIER" && section != "TRANS") continue;
+        if (!std::regex_search(line, m, value)) continue;
+        const double v = std::stod(m[1]);
+        const std::string unit = m[2];
+        auto is = [&](const char* what) { return line.find(what) != std::string::npos; };
+        if (is("Storage of aquifer at")) list.emplace_back();
+        if (list.empty()) continue;
+        Interval& i = list.back();
+        if (unit == "m3/s" && is("sources rate per time step")) i.sourcesRate = v;
+        if (unit == "m3/s" && is("sinks rate per time step")) i.sinksRate = v;
+        if (unit == "m3/s" && is("Groundwater recharge")) i.recharge = v;
+        if (unit == "kg" && is("Total mass in aquifer at")) i.mass = v;
+        if (unit == "kg" && is("sources per time step")) i.sources = v;
+        if (unit == "kg" && is("sinks per time step")) i.sinks = v;
+    }
+    return list;
+}
+
+struct Cell {
+    double h = 0.0, c = 0.0, water = 0.0, ne = 0.0, ns = 0.0;
+};
+
+// Head, concentration RH1, water (VORRAT) and porosities of every row of a
+// result table, read with shapelib.
+std::vector<Cell> cells(const std::string& table) {
+    std::vector<Cell> list;
+    DBFHandle dbf = DBFOpen(table.c_str(), "rb");
+    if (dbf == nullptr) return list;
+    const int h = DBFGetFieldIndex(dbf, "H"), rh = DBFGetFieldIndex(dbf, "RH1"),
+              water = DBFGetFieldIndex(dbf, "VORRAT"), ne = DBFGetFieldIndex(dbf, "NE"),
+              ns = DBFGetFieldIndex(dbf, "NS");
+    for (int r = 0; std::min({h, rh, water, ne, ns}) >= 0 && r < DBFGetRecordCount(dbf); ++r)
+        list.push_back({DBFReadDoubleAttribute(dbf, r, h), DBFReadDoubleAttribute(dbf, r, rh),
+                        DBFReadDoubleAttribute(dbf, r, water), DBFReadDoubleAttribute(dbf, r, ne),
+                        DBFReadDoubleAttribute(dbf, r, ns)});
+    DBFClose(dbf);
+    return list;
+}
+
+// The inflow of the western fixed head in an interval: all the water that
+// flows in, less the recharge of the 39 cells whose recharge is an inflow
+// of their own (the eastern cell's recharge leaves with its outflow through
+// the eastern fixed head, and the balance counts a cell's net flow).
+double westernInflow(const Interval& i) {
+    return i.sourcesRate - i.recharge * (kCells - 1) / kCells;
+}
+
+TEST(DensityColumnReference, EveryIntervalsSourceIsTheInflowTimesItsConcentration) {
+    const std::vector<Interval> list = intervals();
+    // Flow steps of a day, each followed by the transport of that day.
+    ASSERT_EQ(list.size(), 60u);
+    for (size_t k = 0; k < list.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const Interval& i = list[k];
+        // The recharge of the 40 cells of 25 m2 each.
+        EXPECT_NEAR(i.recharge, kRecharge * kCells * kWidth * kWidth, 1e-10);
+        ASSERT_GT(i.sources, 0.0);
+        EXPECT_NEAR(i.sources, westernInflow(i) * kBrine * kDay, 2e-4 * i.sources);
+    }
+}
+
+TEST(DensityColumnReference, TheStoredMassIsTheMassThatCameIn) {
+    const std::vector<Interval> list = intervals();
+    ASSERT_EQ(list.size(), 60u);
+    double in = 0.0, booked = 0.0, out = 0.0;
+    for (const Interval& i : list) {
+        in += westernInflow(i) * kBrine * kDay;
+        booked += i.sources;
+        out += i.sinks;
+    }
+    const double stored = list.back().mass;
+    // The front lies half way along the column after 60 days: next to
+    // nothing has left it.
+    EXPECT_LE(std::fabs(out), 1e-9 * stored);
+    // (Each of the 60 intervals' masses is printed to 6 digits.)
+    EXPECT_NEAR(stored, booked + out, 1e-5 * stored);
+    EXPECT_NEAR(stored, in, 2e-4 * stored);
+    // 60 days of about 2.5e-4 m3/s at 5 kg/m3.
+    EXPECT_NEAR(stored, 60.0 * kDay * 2.5e-4 * kBrine, 0.03 * stored);
+}
+
+// The result tables: the concentrations between 0 and the brine's, the
+// stored mass of the balance that of the cells' water, and the inflow that
+// Darcy's law gives for their heads and densities.
+TEST(DensityColumnReference, TheResultTablesByHand) {
+    const std::vector<Interval> list = intervals();
+    ASSERT_EQ(list.size(), 60u);
+    for (int days : {30, 60}) {
+        SCOPED_TRACE(days);
+        const std::vector<Cell> column = cells(kCase + "/reference/result/db" + std::to_string(days) + "/demores0.dbf");
+        ASSERT_EQ(column.size(), static_cast<size_t>(kCells));
+        double stored = 0.0;
+        for (const Cell& c : column) {
+            EXPECT_GE(c.c, 0.0);
+            EXPECT_LE(c.c, kBrine);
+            // Retardation 1; the transport counts the water of both
+            // porosities (VORRAT holds that of the effective one).
+            stored += c.c * c.water * (c.ne + c.ns) / c.ne;
+        }
+        // The brine fills the western part: the first cell next to 5 kg/m3,
+        // the last one without.
+        EXPECT_GT(column.front().c, 0.99 * kBrine);
+        EXPECT_LT(column.back().c, 1e-3);
+        const Interval& end = list[static_cast<size_t>(days - 1)];
+        EXPECT_NEAR(end.mass, stored, 1e-3 * stored);
+
+        // The water from cell to cell in a steady column: the transmissivity
+        // over the width and the cells' distance (conductance C) times the
+        // difference of the heads, plus the flow the density drives,
+        // (r1 - r2) C (h1 + h2 - 2 z) / (r1 + r2) with the densities r of
+        // 1000 kg/m3 plus the concentrations (bottom z = 0); the inflow at the
+        // west is what the 39 couplings carry on average less the recharge of
+        // the cells: T w ((h1 - h40) + density term) / (39 dx) - N w dx 40 / 2.
+        const double C = kKf * kThickness * kWidth / kWidth;
+        double drive = column.front().h - column.back().h, densityDrive = 0.0;
+        for (size_t k = 0; k + 1 < column.size(); ++k) {
+            const double r1 = 1000.0 + column[k].c, r2 = 1000.0 + column[k + 1].c;
+            densityDrive += (r1 - r2) * (column[k].h + column[k + 1].h) / (r1 + r2);
+        }
+        const double rechargeShare = kRecharge * kWidth * kWidth * kCells / 2.0;
+        const double constantDensity = C * drive / (kCells - 1) - rechargeShare;
+        const double withDensity = C * (drive + densityDrive) / (kCells - 1) - rechargeShare;
+        const double inflow = westernInflow(end);
+        EXPECT_NEAR(inflow, withDensity, 5e-3 * inflow);
+        // The brine front pushes the water east: about 3 % more than the
+        // same heads carry without it.
+        EXPECT_GT(inflow, 1.02 * constantDensity);
+    }
+}
+
+// The case's project run by the built engine with its control data set
+// changed: the water balance of every interval.
+std::vector<Interval> runVariant(const char* name, const std::function<void(std::vector<std::string>&)>& edit,
+                                 const std::vector<std::vector<std::string>>& extraRows) {
+    const fs::path folder = fs::current_path() / "density_column" / name;
+    fs::remove_all(folder);
+    EXAMPLEPROJECT::copyProjectFiles(kCase, folder);
+    regression::rewrite(folder / "talveron" / "demo" / "data" / "demo.dbf", {},
+                        [&](std::vector<std::string>& row) {
+                            edit(row);
+                            return std::vector<std::string>{};
+                        },
+                        extraRows);
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
+    EXPECT_EQ(status, 0) << name << " " << error;
+    return intervals((folder / "protokol.txt").string());
+}
+
+// A tracer changes no density: the column with "#tracer" flows as the
+// column without transport, interval by interval, and carries less water
+// than with the density of its brine. (Were a density built of the
+// tracer's concentrations, the conductances and the storage would take it.)
+TEST(DensityColumnRuns, ATracerChangesNoDensity) {
+    const auto tracer = runVariant(
+        "tracer", [](std::vector<std::string>&) {},
+        {{"#tracer", "", "", "", "", "", "", "no density"}});
+    const auto flow = runVariant("flow", [](std::vector<std::string>& row) {
+        if (row[0].rfind("#migrat", 0) == 0) row[1] = "n";
+    }, {});
+    const auto density = intervals();
+    ASSERT_EQ(tracer.size(), 60u);
+    ASSERT_EQ(flow.size(), 60u);
+    ASSERT_EQ(density.size(), 60u);
+    for (size_t k = 0; k < tracer.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_NEAR(tracer[k].sourcesRate, flow[k].sourcesRate, 1e-6 * flow[k].sourcesRate);
+        EXPECT_NEAR(tracer[k].sinksRate, flow[k].sinksRate, 1e-6 * flow[k].sinksRate);
+        // The tracer still comes in with the water of the western fixed head.
+        EXPECT_NEAR(tracer[k].sources, westernInflow(tracer[k]) * kBrine * kDay, 2e-4 * tracer[k].sources);
+    }
+    // Once the brine fills a third of the column, its density drives 2 % more.
+    EXPECT_GT(westernInflow(density.back()), 1.02 * westernInflow(tracer.back()));
+}
+
+}  // namespace
