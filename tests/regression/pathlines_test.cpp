@@ -27,6 +27,7 @@
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/whole_run_project.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -37,11 +38,7 @@ constexpr double kDay = 86400.0;
 constexpr double kX0 = 1000.0, kY0 = 2000.0;  // the grids' south-western corner
 constexpr double kNoElevation = -1e38;
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using wholerun::fixed;
 
 std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);

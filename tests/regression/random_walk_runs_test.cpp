@@ -44,6 +44,7 @@
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/whole_run_project.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -60,11 +61,7 @@ constexpr int kFirstCell = 4, kLastCell = 7;  // the initial concentration 1
 constexpr double kDays = 40.0, kStep = 4.0;
 const std::string kCode = "rwlk";
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using wholerun::fixed;
 
 std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);

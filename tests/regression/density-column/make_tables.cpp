@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "example/example_project.h"
+#include "tests/support/whole_run_project.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ constexpr int kCells = 40;
 constexpr double kWidth = 5.0;
 constexpr double kWestHead = 12.0, kEastHead = 10.0;
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using wholerun::fixed;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "example/example_project.h"
+#include "tests/support/whole_run_project.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ constexpr double kPorosity = 0.25;               // ne 0.2 + ns 0.05
 constexpr double kVelocity = 1.0 / 86400.0;      // m/s
 constexpr double kHead = 50.0;
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using wholerun::fixed;
 
 }  // namespace
 
