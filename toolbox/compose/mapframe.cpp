@@ -468,7 +468,7 @@ bool utmSetUp(double xmin, int32_t& status) {
     KOOTRANS::INIT_VARS(file, status);
     if (status != 0) {
         CatValues values;
-        values.a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64);
+        values.a(FIXEDTEXT::lastCharacters(file, 64), 64);
         int32_t shown = 0;
         CATMESS("GRAPHIK", 20, values, shown);
         status = 1;

@@ -44,14 +44,9 @@ bool secondIsFile(std::string_view tool) {
     return tool == "Tlvclip" || tool == "Tlcompar";
 }
 
-// The path as a message value: its last 64 characters.
-std::string lastCharacters(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
-}
-
 bool refuse(int32_t number, const std::string& path, const std::string& reason, int32_t& status) {
     CatValues v;
-    v.a(lastCharacters(path), 64);
+    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
     if (!reason.empty()) v.a(reason, 64);
     CATMESS("TLVTOOLS", number, v, status);
     status = 1;

@@ -36,7 +36,7 @@ std::string encoded(float value) {
 
 void readFailure(std::string_view section, const std::string& path, std::string_view trace, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
     CATMESS(section, 20, v, status);
     CATERR(trace);
     status = 1;

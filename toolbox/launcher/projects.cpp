@@ -59,7 +59,7 @@ bool insideRoot(const std::string& folder) {
 void showPath(std::string_view section, int32_t number, const std::string& path, std::string_view trace,
               int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
     CATMESS(section, number, v, status);
     CATERR(trace);
     status = 1;

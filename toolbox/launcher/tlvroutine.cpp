@@ -205,7 +205,7 @@ void GEOREG(int32_t& status) {
     const std::string table = findCatalogue(cwd);
     if (table.empty()) {
         CatValues values;
-        values.a(cwd.size() > 64 ? cwd.substr(cwd.size() - 64) : cwd, 64);
+        values.a(FIXEDTEXT::lastCharacters(cwd, 64), 64);
         CATMESS("FILNAM", 2, values, status);
         status = 1;
         return;

@@ -18,7 +18,7 @@ float shown(double value) {
 
 std::string lastPart(std::string_view file) {
     const std::string name = FIXEDTEXT::trimRight(file);
-    return name.size() > 64 ? name.substr(name.size() - 64) : name;
+    return FIXEDTEXT::lastCharacters(name, 64);
 }
 
 }  // namespace

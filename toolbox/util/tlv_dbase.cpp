@@ -31,7 +31,7 @@ bool askInUse(std::string_view question) {
 
 // The last 64 characters of a path, as the messages show it.
 std::string tail64(std::string_view path) {
-    return std::string(path.size() > 64 ? path.substr(path.size() - 64) : path);
+    return FIXEDTEXT::lastCharacters(path, 64);
 }
 
 // The project's lock for the edits of its tables: shared with other tool
@@ -77,7 +77,7 @@ bool askWait(std::string_view table, int64_t holder) {
 // The last 64 characters of the table's name (the file's own name shows).
 std::string shownName() {
     const std::string_view name = FIXEDTEXT::trimmedView(DBASE::TABLE.fileName);
-    return std::string(name.size() > 64 ? name.substr(name.size() - 64) : name);
+    return FIXEDTEXT::lastCharacters(name, 64);
 }
 
 void fail(int32_t number, CatValues& values, int32_t& status) {

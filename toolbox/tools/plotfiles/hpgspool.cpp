@@ -54,7 +54,7 @@ void HPGSPOOL(std::string_view file, int32_t& status) {
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "inf") != 0) {
         // Only a list names the plots to join.
         CatValues values;
-        values.a(name.size() > 64 ? name.substr(name.size() - 64) : name, 64);
+        values.a(FIXEDTEXT::lastCharacters(name, 64), 64);
         CATMESS("TLVTOOLS", 760, values, status);
         status = 1;
         CATERR("hpgspool");
