@@ -153,6 +153,47 @@ TEST_F(FailureReasons, AReadOnlyTableAndAReadOnlyFolderSayPermissionDenied) {
     }
 }
 
+// A table the user may not read, opened for reading with nobody at the
+// console (the input no terminal): the opener neither asks whether to try
+// once more nor waits for Enter; it tries once more at once and says why
+// the table cannot be read, leaving the typed input unread.
+TEST_F(FailureReasons, AnUnreadableTableWithNobodyAtTheConsoleIsNotAskedAbout) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the user nobody is taken only by root";
+    const fs::path db = folder_.path() / "db";
+    fs::create_directories(db);
+    table_ = (db / "t.dbf").string();
+    write(table_, 10);
+    ASSERT_EQ(::chown(db.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(table_.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(table_.c_str(), 0), 0);
+    SecondProcess nobody([&](const SecondProcess::Channel& channel) {
+        ConsoleCapture console("typed\n");
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
+        int32_t status = 0;
+        DBASE::DBOPEN(table_, status);
+        std::string line;
+        const bool unread = CONSOLE::readLine(line) && line == "typed";
+        channel.tell(status > 0 ? 'F' : 'S');
+        channel.tell(unread ? 'U' : 'R');
+        for (const char c : console.output()) channel.tell(c == 0 ? ' ' : c);
+        channel.tell(0);
+        return 0;
+    });
+    const char outcome = nobody.await();
+    const char input = nobody.await();
+    std::string shown;
+    for (char c = nobody.await(); c != 0; c = nobody.await()) shown.push_back(c);
+    EXPECT_EQ(nobody.end(), 0);
+    ASSERT_EQ(::chmod(table_.c_str(), 0644), 0);
+    EXPECT_EQ(outcome, 'F') << shown;
+    EXPECT_EQ(input, 'U') << "the opener read the input: " << shown;
+    EXPECT_EQ(shown.find("in use"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Press Enter"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error: The dBase file cannot be read:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("t.dbf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
+}
+
 // A table whose reading fails in the device (here a table that is the
 // memory of the process, whose first bytes no process has): the reading
 // says so with the table and the reason.
