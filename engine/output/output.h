@@ -148,8 +148,9 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 // made complete as "veldra.ini" and renamed.
 namespace HYDROTURN {
 
-// The wait for the tool box (one check per step; after the limit its
-// marker is taken as left behind).
+// The wait for the tool box (a look for its marker at once, then one per
+// step while it is there; after the limit its marker is taken as left
+// behind).
 extern GANGTURN::WaitSettings WAIT;
 
 // The engine's turn. take() waits while the tool box holds its marker

@@ -239,6 +239,11 @@ bool PERSONATCONSOLE();
 // Before the program ends on a fatal error: writes the prompt (when not
 // blank) and waits for Enter, but only when a person can answer.
 void ABORTPAUSE(std::string_view prompt);
+// The pause after a report of the run (GEOPAUSE where nobody may be at the
+// console): writes the text (when not blank) as GEOPAUSE does, then prompts
+// for Enter and waits only when a person can answer; an unattended run,
+// one whose input is not a terminal and a model call of PEST go on at once.
+void REPORTPAUSE(std::string_view text);
 
 // The first character of the next line typed (blank for an empty line and at
 // the end of input).

@@ -78,13 +78,16 @@ void setPositions(TableState& t, bool reading) {
 
 namespace {
 
-// Asks whether to open a table that another process holds once more.
+// Asks whether to open a table that another process holds once more. With
+// nobody at the console the engine neither asks nor pauses: it tries once
+// more at once, as the answer would have it.
 bool askToRetry(const std::string& path, Opener opener) {
     std::string question = path + " in use," + " continue?";
     if (dialect().inUseQuestion != nullptr) {
         question.resize(std::min<size_t>(question.size(), 250));
         return dialect().inUseQuestion(question);
     }
+    if (!PERSONATCONSOLE()) return true;
     question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
     DAFFIRM(question, 1);
     return true;
