@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "build_fixture.h"
@@ -38,31 +39,38 @@ TEST_F(Heads, SecondComponentOfAOneComponentModel) {
     writeReals("georho2 ", {7.0f, 8.0f});  // the eight-character name of component 2
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh2"), (std::vector<float>{7.0f, 8.0f}));
-    // The last component read gives the density.
-    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1007.0f, 1008.0f}));
+    // The density is that of the transported component, as every
+    // transport step forms it.
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1002.0f, 1002.0f}));
 }
 
-TEST_F(Heads, SeveralComponentsGiveTheirSum) {
+// The water of several components is 1000 kg/m3 plus their sum, as for one
+// component and as the transport steps form it; without component values
+// it is 1000 kg/m3.
+TEST_F(Heads, SeveralComponentsGiveTheDensityAboveThatOfWater) {
     grid(2, 1, 1);
     RUN.control.transport.nrho = 3;
     writeReals("georh1", {1.0f, 2.0f});
     writeReals("georh3", {10.0f, 20.0f});
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh2"), (std::vector<float>{0.0f, 0.0f}));
-    EXPECT_EQ(reals("pavrho"), (std::vector<float>{11.0f, 22.0f}));
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1011.0f, 1022.0f}));
 }
 
-TEST_F(Heads, WithoutComponentValuesOrWithConstantDensityNoDensity) {
+TEST_F(Heads, SeveralComponentsWithoutValuesStartAtTheDensityOfWater) {
     grid(1, 1, 1);
     RUN.control.transport.nrho = 3;
     ASSERT_EQ(assemble(), 0) << output();
-    EXPECT_FALSE(exists("pavrho"));
-    SUBSYSTEM::resetRecords();
-    resetDivierData();
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1000.0f}));
+}
+
+TEST_F(Heads, TracersMakeNoDensity) {
     grid(1, 1, 1);
-    RUN.control.transport.nrho = 1;
+    RUN.control.transport.nrho = 3;
     BUILD_INPUT.constantDensity = true;
+    writeReals("georh1", {4.0f});
     ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("pavrh1"), (std::vector<float>{4.0f}));
     EXPECT_FALSE(exists("pavrho"));
 }
 
@@ -92,8 +100,7 @@ TEST_F(Heads, InitialHeadsFromThePressure) {
 
 TEST_F(Heads, PressureWithoutPositiveDensityIsFilledWithAWarning) {
     grid(3, 1, 1);
-    RUN.control.transport.nrho = 2;
-    writeReals("georh1", {1000.0f, 0.0f, 1000.0f});
+    writeReals("georho", {1000.0f, 0.0f, 1000.0f});
     writeReals("geop", {101.325f + 9.80665f * 1000.0f * 4.0f, 200.0f, 101.325f + 9.80665f * 1000.0f * 8.0f});
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_NE(output().find("1 initial heads cannot be derived from the pressure"), std::string::npos);
