@@ -149,7 +149,9 @@ bool densities(Work& work, int32_t& status) {
         defineReals(ARR::pavrho, sum, N, 0, status);
         if (status != 0) return false;
     }
-    // 5. The density field, its missing values filled.
+    // 5. The density field, its missing values filled. In a run whose
+    // components change the density, the field keeps its difference from
+    // the density of the components through the run.
     if (exists(ARR::georho)) {
         if (components == 0) BUILD_INPUT.constantDensity = false;
         PAVRD(ARR::georho, work.cells, work.divizu, values, status);
@@ -158,6 +160,12 @@ bool densities(Work& work, int32_t& status) {
         if (anyMissing(values) && !fillMissing(work, values, status)) return false;
         defineReals(ARR::pavrho, values, N, 0, status);
         if (status != 0) return false;
+        if (coupled) {
+            if (!densityOfComponents(work, sum, status)) return false;
+            for (size_t v = 0; v < n; ++v) sum[v] = values[v] - sum[v];
+            defineReals(ARR::pavdrho, sum, N, 0, status);
+            if (status != 0) return false;
+        }
     }
     return true;
 }

@@ -292,6 +292,11 @@ void boxTable(const fs::path& file, const std::vector<Box>& boxes) {
                                            rows));
 }
 
+// The density field that the variants give: 1010 kg/m3 (the row's value,
+// for every cell).
+constexpr double kGiven = 1010.0;
+const std::vector<std::string> kGivenDensityRow = {"#rho", "", "", "", "", "1010", "", "given density"};
+
 // One saved time: its label, the time in days, the density and the partial
 // densities of every volume (the cells of the column in their order).
 struct Saved {
@@ -388,6 +393,83 @@ TEST_F(SavedDensities, SeveralComponentsWeighOnTheWaterFromTheStart) {
     const double stored = v.intervals.back().mass;
     EXPECT_LE(std::fabs(out), 1e-6 * stored);
     EXPECT_NEAR(stored, initial + in, 2e-4 * stored);
+}
+
+// A density field of the input in a run whose component changes the
+// density: the density at the start is the field's, and at every later
+// time the field's plus the concentration the component has gained since
+// (0 at the start), so that the field carries through the run. The mass
+// is that which the brine brought.
+TEST_F(SavedDensities, AGivenDensityFieldGoesOnWithTheConcentrations) {
+    const Variant v = run("given-density", [](std::vector<std::string>&) {}, {kGivenDensityRow, kSaveMaskRow},
+                          saveMask);
+    const std::vector<Saved> list = saved(v.folder, 1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.front().days, 0.0);
+    eachVolume(list, [](const Saved& s, size_t i) { EXPECT_NEAR(s.density[i] - s.components[0][i], kGiven, 2e-4); });
+    // The brine has come in by the end.
+    EXPECT_GT(list.back().components[0].front(), 0.99 * kBrine);
+    ASSERT_EQ(v.intervals.size(), 60u);
+    double in = 0.0;
+    for (const Interval& i : v.intervals) in += westernInflow(i) * kBrine * kDay;
+    EXPECT_NEAR(v.intervals.back().mass, in, 2e-4 * in);
+}
+
+// A restart from a saved time of that run takes its saved densities and
+// concentrations as its density field and initial concentrations: it goes
+// on with the density of the run it continues, the given 1010 kg/m3 plus
+// the concentration.
+TEST_F(SavedDensities, ARestartGoesOnWithTheDensityOfTheRunItContinues) {
+    const Variant first = run(
+        "given-density-restart",
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#ende", 0) == 0) row[5] = "30";
+        },
+        {kGivenDensityRow, kSaveMaskRow}, saveMask);
+    ASSERT_EQ(first.intervals.size(), 30u);
+    const Variant restart = runAgain(
+        first.folder,
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#ende", 0) == 0) row[5] = "60";
+        },
+        {{"#restar", "", "", "", "", "30", "", "from 30 days"}});
+    // The 30 days from the restart.
+    ASSERT_EQ(restart.intervals.size(), 30u);
+    const std::vector<Saved> list = saved(restart.folder, 1);
+    ASSERT_FALSE(list.empty());
+    const Saved& end = list.back();
+    EXPECT_EQ(end.days, 60.0);
+    eachVolume({end}, [](const Saved& s, size_t i) { EXPECT_NEAR(s.density[i] - s.components[0][i], kGiven, 2e-4); });
+    ASSERT_FALSE(end.components[0].empty());
+    EXPECT_GT(end.components[0].front(), 0.99 * kBrine);
+}
+
+// A tracer changes no density, whatever density the input gives: the
+// column with "#tracer" and a density field flows interval by interval as
+// the column without transport under that field (were the tracer's
+// concentrations to build a density from the first interval on, the
+// conductances and the storage would take it), saves no density of its
+// own, and carries its tracer with the inflow of the brine.
+TEST(DensityColumnRuns, ATracerRunKeepsTheDensityOfTheInput) {
+    const Variant tracer = run("tracer-given", [](std::vector<std::string>&) {},
+                               {{"#tracer", "", "", "", "", "", "", "no density"}, kGivenDensityRow});
+    const Variant flow = run(
+        "flow-given",
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#migrat", 0) == 0) row[1] = "n";
+        },
+        {kGivenDensityRow});
+    ASSERT_EQ(tracer.intervals.size(), 60u);
+    ASSERT_EQ(flow.intervals.size(), 60u);
+    for (size_t k = 0; k < tracer.intervals.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const Interval &t = tracer.intervals[k], &f = flow.intervals[k];
+        EXPECT_NEAR(t.sourcesRate, f.sourcesRate, 1e-6 * f.sourcesRate);
+        EXPECT_NEAR(t.sinksRate, f.sinksRate, 1e-6 * f.sinksRate);
+        EXPECT_NEAR(t.sources, westernInflow(t) * kBrine * kDay, 2e-4 * t.sources);
+    }
+    for (const auto& entry : fs::directory_iterator(tracer.folder / "save"))
+        EXPECT_NE(entry.path().filename().string().rfind("r_", 0), 0u) << entry.path();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST_F(Heads, SeveralComponentsGiveTheDensityAboveThatOfWater) {
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh2"), (std::vector<float>{0.0f, 0.0f}));
     EXPECT_EQ(reals("pavrho"), (std::vector<float>{1011.0f, 1022.0f}));
+    EXPECT_FALSE(exists("pavdrho"));
 }
 
 TEST_F(Heads, SeveralComponentsWithoutValuesStartAtTheDensityOfWater) {
@@ -73,6 +75,47 @@ TEST_F(Heads, TracersMakeNoDensity) {
     EXPECT_EQ(reals("pavrh1"), (std::vector<float>{4.0f}));
     EXPECT_FALSE(exists("pavrho"));
 }
+
+// A density field of the input replaces the density of the components; in
+// a run whose components change the density, its difference from that
+// density is kept for the transport steps. A tracer run and a run without
+// transport take the field alone.
+struct GivenDensity {
+    const char* what;
+    int32_t components;
+    bool tracer;
+    std::vector<float> difference;  // empty: none kept
+};
+
+void PrintTo(const GivenDensity& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class HeadsGivenDensity : public Heads, public ::testing::WithParamInterface<GivenDensity> {};
+
+TEST_P(HeadsGivenDensity, ADensityFieldKeepsItsDifferenceFromTheComponents) {
+    const GivenDensity& c = GetParam();
+    grid(2, 1, 1);
+    RUN.control.transport.nrho = c.components;
+    BUILD_INPUT.constantDensity = c.tracer;
+    if (c.components > 0) writeReals("georh1", {1.5f, 0.0f});
+    if (c.components > 1) writeReals("georh2", {0.5f, 2.0f});
+    writeReals("georho", {1010.0f, 1004.0f});
+    ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1010.0f, 1004.0f}));
+    if (c.difference.empty()) {
+        EXPECT_FALSE(exists("pavdrho"));
+    } else {
+        EXPECT_EQ(reals("pavdrho"), c.difference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadsGivenDensity,
+                         ::testing::Values(GivenDensity{"TwoComponents", 2, false, {8.0f, 2.0f}},
+                                           GivenDensity{"OneComponent", 1, false, {8.5f, 4.0f}},
+                                           GivenDensity{"Tracers", 2, true, {}},
+                                           GivenDensity{"NoTransport", 0, true, {}}),
+                         [](const ::testing::TestParamInfo<GivenDensity>& info) { return std::string(info.param.what); });
 
 TEST_F(Heads, DensityFieldWithMissingValuesFilled) {
     grid(3, 1, 1);
