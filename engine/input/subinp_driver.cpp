@@ -71,8 +71,8 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
     MEMWTR(t, result, status);
 }
 
-// The steps after the walk; warningsBefore is the run's warning count when
-// the input phase began.
+// The steps after the walk; warningsBefore is the run's count of warnings
+// that end the input phase when the phase began.
 void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 1. Magnifiers named by characters cannot be combined with the
     //    automatic refinement once all 31 are in use.
@@ -124,7 +124,7 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     if (status > 0) return;
     // 9. Grid consistency check. Its warnings about missing arrays leave the
     //    input going on; the build stops where it needs them.
-    if (inputWarningCount() != warningsBefore) WALK.warning = true;
+    if (endingWarningCount() != warningsBefore) WALK.warning = true;
     const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
     auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);
     if (status > 0) return;
@@ -149,7 +149,7 @@ void SUBINP(int32_t& status) {
     MODEL_SPOOL.originTable = false;
     resetInputWalk();
     resetGridInput();
-    const int32_t warningsBefore = inputWarningCount();
+    const int32_t warningsBefore = endingWarningCount();
 
     SPOOL(status);
     if (status > 0) return fail();

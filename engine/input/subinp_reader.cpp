@@ -21,6 +21,8 @@
 namespace {
 
 int32_t g_warnings = 0;
+// Those of them that let the run go on (INPWARGOESON).
+int32_t g_goingOn = 0;
 
 constexpr int32_t kWarningLimit = 100;
 
@@ -503,12 +505,23 @@ void INPWAR(int32_t number, const CatValues& values, int32_t& status) {
     INPWAR(number, values.words(), values.count(), status);
 }
 
+void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status) {
+    const int32_t before = g_warnings;
+    INPWAR(number, values, status);
+    if (g_warnings > before && g_warnings <= kWarningLimit) ++g_goingOn;
+}
+
 int32_t inputWarningCount() {
     return g_warnings;
 }
 
+int32_t endingWarningCount() {
+    return g_warnings - g_goingOn;
+}
+
 void resetInputWarnings() {
     g_warnings = 0;
+    g_goingOn = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -242,8 +242,14 @@ void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status);
 // (at least 8).
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, int32_t& status);
+// An input warning that says what the run does with the input and lets it
+// go on: shown and counted toward the limit as INPWAR does, it does not end
+// the input phase.
+void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status);
 // Warnings shown by INPWAR in this run.
 int32_t inputWarningCount();
+// Those of them that end the input phase (all but INPWARGOESON's).
+int32_t endingWarningCount();
 // Sets the warning count back to 0 (tests).
 void resetInputWarnings();
 
