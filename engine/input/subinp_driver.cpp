@@ -74,6 +74,14 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
 // The steps after the walk; warningsBefore is the run's warning count when
 // the input phase began.
 void afterWalk(int32_t warningsBefore, int32_t& status) {
+    // 0. A run in calendar time counts its times from its start date: one
+    //    without it (the date 0 of an invalid date) is refused, naming the
+    //    keyword that gives it.
+    if (MODEL_TIME.timeUnit == 6 && !WALK.startGiven) {
+        INPWAR(3081, std::span<const int32_t>(), 0, status);
+        if (status > 0) return;
+        WALK.warning = true;
+    }
     // 1. Magnifiers named by characters cannot be combined with the
     //    automatic refinement once all 31 are in use.
     if (RUN.magnifierMode != MagnifierMode::Wide && RUN.control.magnifierKind != 0 &&

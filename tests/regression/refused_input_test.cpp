@@ -100,6 +100,10 @@ const RefusedCase kCases[] = {
      "Message 3042 in INPUT", false},
     {"EndOnBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20190101"); },
      "Message 3042 in INPUT", false},
+    // A run in calendar time whose start is switched off: its times count
+    // from no date.
+    {"CalendarRunWithoutItsStart", [](const fs::path& p) { setKeywordField(p, "#beginn", "JNR", "n"); },
+     "Message 3081 in INPUT"},
     // Dates that do not exist or are blank, where an output or a value
     // hangs on them.
     {"ImpossibleDateInResultMask",
