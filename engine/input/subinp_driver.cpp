@@ -10,6 +10,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "grid_outline.h"
+#include "result_fit.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -143,6 +144,9 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 10. Fresh start or restart.
     RESTARTORFRESHSTART(status);
     if (readerFailed(status)) return;
+    // 11. Cells and changes whose build the result tables cannot hold.
+    RESULTFITCELLS(status);
+    if (status > 0) return;
 }
 
 }  // namespace

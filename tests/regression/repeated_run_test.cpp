@@ -35,21 +35,10 @@ bool writeProject(const fs::path& folder) {
     constexpr int kCells = 10;
     const fs::path data = folder / "talveron" / "rowr" / "data";
     bool ok = writeProjectFiles(folder, "rowr", 64);
-    ok &= writeTable(data / "rowr.dbf", controlFields(),
-                     {{"#run", "", "", "", "", "", "", ""},
-                      {"#time-unit", "", "", "calendar", "", "", "", ""},
-                      {"#beginn", "j", "20200101", "", "", "", "", ""},
-                      {"#end", "", "20200301", "", "", "", "", ""},
-                      {"#dtmax", "", "", "", "", "10", "", ""},
-                      {"#iterat", "", "", "", "500", "", "", ""},
-                      {"#parame", "r", "", "", "", "", "", ""},
-                      {"#dimens", "", "", "", "", "", "", ""},
-                      {"#pest-d", "r", "", "", "", "", "", ""},
-                      {"#rast-d", "r", "", "", "", "", "", ""},
-                      {"#rabe-d", "r", "", "", "", "", "", ""},
-                      {"#rmaske", "r", "", "", "", "", "", ""},
-                      {"#retten", "r", "", "", "", "", "", ""},
-                      {"#gangli", "", "", "s_all", "", "", "", ""}});
+    std::vector<Row> control = wholerun::calendarControl("20200101", "20200301");
+    for (const char* keyword : {"#rmaske", "#retten"}) control.push_back({keyword, "r", "", "", "", "", "", ""});
+    control.push_back({"#gangli", "", "", "s_all", "", "", "", ""});
+    ok &= writeTable(data / "rowr.dbf", controlFields(), control);
     ok &= writeTable(data / "rowrrmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                      {{"20200201", "1", "1", ""}});
