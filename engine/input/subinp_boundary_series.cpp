@@ -142,6 +142,16 @@ class SeriesReader {
     // (INPUT 3065). A steady flow run without transport takes the value
     // nearest its end only.
     void rowsOutsideTheRun(size_t first, size_t n);
+    // The same of the row of a constant boundary, whose value the run takes
+    // at every time.
+    void constantRowOutsideTheRun(const Row& row);
+    // Whether the rows' times count against the run, and whether time t
+    // lies outside it.
+    static bool timesCount();
+    static bool outsideTheRun(double t);
+    // INPUT 3065 for count rows of the block's boundary outside the run, the
+    // first of them row `row` of the table at time t.
+    void sayOutside(int32_t count, int32_t row, float t);
     // The value of a row of a time-dependent boundary of kind `kind` into
     // the block (step 23); first: the block's first row.
     void collect(const Row& row, bool first);
@@ -387,28 +397,40 @@ void SeriesReader::collect(const Row& row, bool first) {
     blockRows_.push_back(row_);
 }
 
-void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
+bool SeriesReader::timesCount() {
     const bool transport = RUN.control.calculationKind >= 3;
-    if ((RUN.control.flowRegime == 1 && !transport) || n != blockRows_.size()) return;
+    return RUN.control.flowRegime != 1 || transport;
+}
+
+bool SeriesReader::outsideTheRun(double t) {
     const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const double tolerance = MODEL_TIME.tolerance;
-    int32_t outside = 0;
-    size_t firstOutside = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = series_.t[first + i];
-        if (t > end + tolerance || (RUN.control.freshStart && t < start - tolerance))
-            if (outside++ == 0) firstOutside = i;
-    }
-    if (outside == 0) return;
+    return t > end + tolerance || (RUN.control.freshStart && t < start - tolerance);
+}
+
+void SeriesReader::sayOutside(int32_t count, int32_t row, float t) {
     CatValues values;
     values.a(display(j_), 16)
-        .i(outside)
-        .a(timeText(static_cast<float>(start)), 10)
-        .a(timeText(static_cast<float>(end)), 10)
-        .i(blockRows_[firstOutside])
-        .a(timeText(series_.t[first + firstOutside]), 10);
+        .i(count)
+        .a(timeText(static_cast<float>(MODEL_TIME.startTime)), 10)
+        .a(timeText(static_cast<float>(MODEL_TIME.runLength)), 10)
+        .i(row)
+        .a(timeText(t), 10);
     int32_t shown = 0;
     CATMESS("INPUT", 3065, values, shown);
+}
+
+void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
+    if (!timesCount() || n != blockRows_.size()) return;
+    int32_t outside = 0;
+    size_t firstOutside = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (outsideTheRun(series_.t[first + i]) && outside++ == 0) firstOutside = i;
+    if (outside > 0) sayOutside(outside, blockRows_[firstOutside], series_.t[first + firstOutside]);
+}
+
+void SeriesReader::constantRowOutsideTheRun(const Row& row) {
+    if (timesCount() && outsideTheRun(row.t)) sayOutside(1, row_, row.t);
 }
 
 void SeriesReader::close(int32_t& status) {
@@ -447,6 +469,7 @@ void SeriesReader::close(int32_t& status) {
 }
 
 void SeriesReader::constant(const Row& row, int32_t& status) {
+    constantRowOutsideTheRun(row);
     int32_t& kind = record_[0];
     if (row.code == 'a') {
         warn(1550);

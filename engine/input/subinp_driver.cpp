@@ -10,6 +10,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "grid_outline.h"
+#include "result_fit.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -74,6 +75,14 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
 // The steps after the walk; warningsBefore is the run's count of warnings
 // that end the input phase when the phase began.
 void afterWalk(int32_t warningsBefore, int32_t& status) {
+    // 0. A run in calendar time counts its times from its start date: one
+    //    without it (the date 0 of an invalid date) is refused, naming the
+    //    keyword that gives it.
+    if (MODEL_TIME.timeUnit == 6 && !WALK.startGiven) {
+        INPWAR(3081, std::span<const int32_t>(), 0, status);
+        if (status > 0) return;
+        WALK.warning = true;
+    }
     // 1. Magnifiers named by characters cannot be combined with the
     //    automatic refinement once all 31 are in use.
     if (RUN.magnifierMode != MagnifierMode::Wide && RUN.control.magnifierKind != 0 &&
@@ -135,6 +144,9 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 10. Fresh start or restart.
     RESTARTORFRESHSTART(status);
     if (readerFailed(status)) return;
+    // 11. Cells and changes whose build the result tables cannot hold.
+    RESULTFITCELLS(status);
+    if (status > 0) return;
 }
 
 }  // namespace

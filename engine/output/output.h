@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/dbase/result_fields.h"
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangturn.h"
 
@@ -43,10 +44,8 @@ std::string timeFolderName(std::string_view label);
 // The same label part after another prefix: the saved files of an output
 // time ("wa" + label part: wa365, wa123456.7, wa202401.15).
 std::string timeFileName(std::string_view prefix, std::string_view label);
-// The file name of grid k's element result table (k = 0 the global grid)
-// for the base name "re00.dbf", "res0.dbf" or "resu.dbf" with the project
-// prefix before it.
-std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k);
+// The file name of grid k's element result table: elementTableName
+// (foundation/dbase/result_fields.h).
 
 // Scratch arrays of the element assembly, sized by the caller for the
 // largest grid (cells = columns x rows x layers of it; columns and rows

@@ -194,6 +194,11 @@ float WINKEL(float dx, float dy);
 // when that is set.
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day);
 void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
+// The time of day that a file written now carries (the header of a saved
+// array): the time of SOURCE_DATE_EPOCH (UTC, hundredths 0) when that is
+// set, as GIBDAT takes its date, else the clock's (GIBTIM). The clock
+// readers below keep the clock.
+void stampTime(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
 // Time of day in seconds; one day is added when the clock went back since the
 // previous call (a run over midnight).
 void GIBTIMSC(float& seconds);

@@ -100,6 +100,10 @@ const RefusedCase kCases[] = {
      "Message 3042 in INPUT", false},
     {"EndOnBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20190101"); },
      "Message 3042 in INPUT", false},
+    // A run in calendar time whose start is switched off: its times count
+    // from no date.
+    {"CalendarRunWithoutItsStart", [](const fs::path& p) { setKeywordField(p, "#beginn", "JNR", "n"); },
+     "Message 3081 in INPUT"},
     // Dates that do not exist or are blank, where an output or a value
     // hangs on them.
     {"ImpossibleDateInResultMask",
@@ -492,12 +496,30 @@ const WarnedCase kWarnedCases[] = {
      [](const fs::path&) {
          return std::vector<std::string>{"Boundary inf", "     2 rows of its series", "row      1", "its time -5"};
      }},
+    // The inflow held constant by its one row, dated 10 days before the
+    // start, none after it: the run takes its value over the whole
+    // transport, and the row is said as one of a series would be.
+    {"OneBoundaryTimeBeforeASteadyRunWithTransport",
+     [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-10"); },
+     {"Message 3065 in INPUT"}, kColumn,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Boundary inf", "     1 rows of its series", "0          to 40",
+                                         "row      1", "its time -10"};
+     }},
     // The same column without its transport (one output time, its end):
     // the steady flow takes the value nearest its end, and the times say
     // nothing.
     {"BoundaryTimesOutsideASteadyRunWithoutTransport",
      [](const fs::path& p) {
          inflowOverTime(p);
+         for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
+     },
+     {}, kColumn, {}, {"Message 3065 in INPUT"}},
+    // And that constant row in the column without its transport: nothing
+    // is said.
+    {"OneBoundaryTimeBeforeASteadyRunWithoutTransport",
+     [](const fs::path& p) {
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-10");
          for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
      },
      {}, kColumn, {}, {"Message 3065 in INPUT"}},
@@ -539,13 +561,17 @@ TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
     EXPECT_EQ(r.status, 0) << output;
     EXPECT_NE(output.find("Successful run"), std::string::npos) << output;
     const std::string protocol = damage::readFile(project / "protokol.txt");
+    // Each said in the protocol and on the console.
     for (const char* message : c.messages) {
         const size_t at = protocol.find(message);
         ASSERT_NE(at, std::string::npos) << "no \"" << message << "\" in the protocol:\n" << protocol;
         EXPECT_NE(protocol.find("Warning:", at), std::string::npos) << message;
+        EXPECT_NE(output.find(message), std::string::npos) << "no \"" << message << "\" on the console:\n" << output;
     }
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
         EXPECT_NE(protocol.find(text), std::string::npos) << "no \"" << text << "\" in the protocol:\n" << protocol;
+        EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" on the console:\n" << output;
+    }
     for (const std::string& text : c.unsaid)
         EXPECT_EQ(protocol.find(text), std::string::npos) << "\"" << text << "\" in the protocol:\n" << protocol;
     // The input tables are as they were.
