@@ -88,6 +88,24 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
     CATERR(trace);
 }
 
+void failHeader(TableState& t, int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    if (number != kBadFieldName && number != kBadDecimals && number != kBadFieldType)
+        return failWith(number, name, trace, status);
+    const TableState::Descriptor& d = t.refusedField;
+    CatValues values;
+    if (number == kBadFieldName) {
+        values.i(d.field).a(d.name, 10);
+    } else if (number == kBadDecimals) {
+        values.a(d.name, 10).i(d.decimals).i(d.width);
+    } else {
+        values.a(d.name, 10).i(d.type);
+    }
+    values.a(name, 64);
+    CATMESS("DBOPEN", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
+}
+
 // The same for a message of the file copy (TALVERON section).
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
     failIn("TALVERON", number, name, trace, status);

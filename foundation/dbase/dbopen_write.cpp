@@ -121,7 +121,7 @@ void create(TableState& t, std::span<const unsigned char> image, int32_t n, std:
         t.file.access = Access::None;
         t.table.state = kStateClosed;
         if (refused == 10) return failFile(t, true, "dbopeni", status);
-        failWith(refused, shown, "dbopeni", status);
+        failHeader(t, refused, shown, "dbopeni", status);
     }
 }
 
@@ -382,7 +382,7 @@ void openCopyForWriting(TableState& t, std::string_view source, std::string_view
         discardWorkFile(t);
         t.file.access = Access::None;
         t.table.state = kStateClosed;
-        failWith(refused, shown, trace, status);
+        failHeader(t, refused, shown, trace, status);
     }
 }
 

@@ -208,6 +208,10 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
             char header[32];
             std::snprintf(header, sizeof header, "Message %4d in DBOPEN", c.message);
             EXPECT_NE(console().find(header), std::string::npos) << console();
+            for (const std::string& text : c.names) EXPECT_NE(console().find(text), std::string::npos) << text;
+            if (!c.names.empty()) {
+                EXPECT_NE(console().find(file.substr(0, 64)), std::string::npos) << console();
+            }
             EXPECT_EQ(traceback().front(), open == DBASE::DBOPENR ? "DBOPENR" : "DBOPEN");
             for (int32_t u = 1; u <= 50; ++u) EXPECT_FALSE(UNITS::connected(u)) << u;
         }

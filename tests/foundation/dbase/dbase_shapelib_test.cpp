@@ -170,4 +170,61 @@ TEST_F(DbaseShapelib, RecordsDeletedByShapelibAreRefused) {
     EXPECT_EQ(DBASE::REQUEST[1].intValue, 3);
 }
 
+// Every kind of field that shapelib writes, under names of every kind it
+// takes (ten characters, digits, "_", lower case, a longer name cut to ten),
+// opens in every opener of the layer, its descriptors taken as written.
+TEST_F(DbaseShapelib, EveryFieldKindShapelibWritesOpens) {
+    const std::string file = path("kinds.dbf");
+    DBFHandle dbf = DBFCreate(file.c_str());
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFAddField(dbf, "NAME_EXT", FTString, 16, 0), 0);
+    ASSERT_EQ(DBFAddField(dbf, "MIG1E", FTInteger, 4, 0), 1);
+    ASSERT_EQ(DBFAddField(dbf, "S0EXP", FTInteger, 3, 0), 2);
+    ASSERT_EQ(DBFAddField(dbf, "randwert", FTDouble, 12, 4), 3);
+    ASSERT_EQ(DBFAddField(dbf, "ABCDEFGHIJ", FTDouble, 4, 2), 4);
+    ASSERT_EQ(DBFAddField(dbf, "AKTIV", FTLogical, 1, 0), 5);
+    ASSERT_EQ(DBFAddNativeFieldType(dbf, "DATUM", 'D', 8, 0), 6);
+    ASSERT_EQ(DBFAddField(dbf, "LONGERTHANTEN", FTString, 4, 0), 7);
+    ASSERT_TRUE(DBFWriteStringAttribute(dbf, 0, 0, "Well 1"));
+    ASSERT_TRUE(DBFWriteIntegerAttribute(dbf, 0, 1, -3));
+    ASSERT_TRUE(DBFWriteIntegerAttribute(dbf, 0, 2, -4));
+    ASSERT_TRUE(DBFWriteDoubleAttribute(dbf, 0, 3, 96.5));
+    ASSERT_TRUE(DBFWriteDoubleAttribute(dbf, 0, 4, 0.25));
+    ASSERT_TRUE(DBFWriteLogicalAttribute(dbf, 0, 5, 'T'));
+    std::string date = "20240131";  // a date field holds its digits as written
+    ASSERT_TRUE(DBFWriteAttributeDirectly(dbf, 0, 6, date.data()));
+    ASSERT_TRUE(DBFWriteStringAttribute(dbf, 0, 7, "cut"));
+    DBFClose(dbf);
+
+    DBASE::REQUEST[1].name = "s0exp";
+    DBASE::REQUEST[1].type = 1;
+    DBASE::REQUEST[2].name = "randwert";
+    DBASE::REQUEST[2].type = 2;
+    DBASE::REQUEST[3].name = "abcdefghij";
+    DBASE::REQUEST[3].type = 2;
+    DBASE::REQUEST[4].name = "longerthan";
+    DBASE::REQUEST[4].type = 3;
+    for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
+        int32_t status = -1;
+        open(file, status);
+        ASSERT_EQ(status, 0) << console();
+        ASSERT_EQ(DBASE::TABLE.fieldCount, 8);
+        EXPECT_EQ(DBASE::TABLE.fieldName[4], "randwert  ");
+        EXPECT_EQ(DBASE::TABLE.fieldDecimals[4], 4);
+        EXPECT_EQ(DBASE::TABLE.fieldType[6], 'l');
+        if (open == DBASE::DBOPENR_STREAM) {
+            DBASE::DBREADER_STREAM(1, 4, status);
+        } else {
+            DBASE::DBREADER(1, 4, status);
+        }
+        ASSERT_EQ(status, 0) << console();
+        EXPECT_EQ(DBASE::REQUEST[1].intValue, -4);
+        EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, 96.5);
+        EXPECT_DOUBLE_EQ(DBASE::REQUEST[3].realValue, 0.25);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue.substr(0, 4), "cut ");
+        DBASE::DBCLOS(status);
+        EXPECT_EQ(status, 0);
+    }
+}
+
 }  // namespace
