@@ -179,6 +179,9 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
+        // The layer's message names the table; the record it could not
+        // read follows.
+        ERRORLOGMOD::OUTMESS(placeLine({}, "."));
         TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
@@ -492,7 +495,7 @@ void PLACEKEYWORD(std::string_view keyword, int32_t record) {
     p.keyword = FIXEDTEXT::trimRight(keyword);
 }
 
-std::string placeLine(std::string_view field) {
+std::string placeLine(std::string_view field, std::string_view end) {
     const InputPlace& p = INPUTPLACE();
     const bool english = INSTALL.language == 1;
     std::string line;
@@ -512,7 +515,7 @@ std::string placeLine(std::string_view field) {
         CAPSLK(name);
         line += (english ? ", field " : ", Feld ") + name;
     }
-    return line + ":";
+    return line + std::string(end);
 }
 
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {

@@ -257,8 +257,8 @@ InputPlace& INPUTPLACE();
 void PLACETABLE(std::string_view table, int32_t record);
 void PLACEKEYWORD(std::string_view keyword, int32_t record);
 // The line that names the place and the field (empty for none), in the
-// run's language; empty when no place is known.
-std::string placeLine(std::string_view field);
+// run's language, ended by `end`; empty when no place is known.
+std::string placeLine(std::string_view field, std::string_view end = ":");
 
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes

@@ -46,6 +46,9 @@ struct PlaceCase {
     std::function<uint32_t(const fs::path& project)> record = {};
     std::string field = {};  // the field it names (upper case), empty for none
     const char* source = kExample;
+    // Refused by the input phase (else by the run phase, before its first
+    // step, once the model is built).
+    bool beforeTheBuild = true;
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
@@ -127,7 +130,7 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         int is, jz, mg;
         const char* where;
     };
-    const Cell cells[] = {{1, 1, 1, "first record"}, {30, 30, 2, "middle cell"}};
+    const Cell cells[] = {{1, 1, 1, "first record"}, {30, 30, 2, "middle cell"}, {60, 60, 3, "last cell"}};
     for (const Cell& cell : cells) {
         for (const Value& v : values) {
             PlaceCase c;
@@ -275,6 +278,8 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         const char* text;
         const char* message;
         const char* why;
+        const char* named = nullptr;  // what names the place, when not the keyword
+        bool beforeTheBuild = true;
     };
     const Value values[] = {
         {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step"},
@@ -284,15 +289,24 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#epsg", "REAL", "0", "Message  510 in INPUT", "zero accuracy"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit"},
+        {"#beginn", "DATUM", "20190230", "Message  400 in INPUT", "start on 30 February"},
+        {"#end", "DATUM", "20181231", "Message 3042 in INPUT", "end before the start", "#ende", false},
+        {"#retard", "REAL", "-2", "Message 3040 in INPUT", "negative retardation"},
+        {"#disper", "REAL", "1.0E+38", "Message 3040 in INPUT", "dispersivity of 1e38"},
+        // The row of another keyword turned into a second start, and into a
+        // keyword the engine does not know: the control data set's own row.
+        {"#save", "KEYWORD", "#begin", "Message 3041 in INPUT", "a keyword given twice", "example.dbf"},
+        {"#gangli", "KEYWORD", "#nosuch", "Message   70 in SPOOL", "an unknown keyword", "#nosuch"},
     };
     for (const Value& v : values) {
         PlaceCase c;
         c.name = testName(std::string(v.keyword) + " " + v.why);
         c.damage = [v](const fs::path& p) { setKeywordField(p, v.keyword, v.field, v.text); };
         c.message = v.message;
-        c.table = v.keyword;
+        c.table = v.named != nullptr ? v.named : v.keyword;
         const std::string keyword = v.keyword;
-        c.record = [keyword](const fs::path& p) { return keywordRow(p, keyword); };
+        if (v.beforeTheBuild) c.record = [keyword](const fs::path& p) { return keywordRow(p, keyword); };
+        c.beforeTheBuild = v.beforeTheBuild;
         cases.push_back(c);
     }
     // The boundaries' values left out: the boundaries of the boundary table
@@ -354,6 +368,36 @@ void columnCases(std::vector<PlaceCase>& cases) {
     cases.push_back(day);
 }
 
+// Records and tables that the dBase layer cannot read.
+void layerCases(std::vector<PlaceCase>& cases) {
+    PlaceCase deleted;
+    deleted.name = "DeletedBoundaryValue";
+    deleted.damage = [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '*'); };
+    deleted.message = "Message   70 in DBOPEN";
+    deleted.table = "examrabe.dbf";
+    deleted.record = fixedRecord(7);
+    cases.push_back(deleted);
+    PlaceCase flag;
+    flag.name = "ForeignDeletionFlag";
+    flag.damage = [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '1'); };
+    flag.message = "Message   75 in DBOPEN";
+    flag.table = "examrabe.dbf";
+    cases.push_back(flag);
+    PlaceCase number;
+    number.name = "ConductivityThatIsNoNumber";
+    number.damage = [](const fs::path& p) { setCell(p, 30, 30, 2, "KF1", "x"); };
+    number.message = "Message   15 in DBOPEN";
+    number.table = "exampar0.dbf";
+    number.field = "KF1";
+    cases.push_back(number);
+    PlaceCase missing;
+    missing.name = "RatingCurvesMissing";
+    missing.damage = [](const fs::path& p) { fs::remove(table(p, "examschl.dbf")); };
+    missing.message = "Message   20 in SPOOL";
+    missing.table = "examschl.dbf";
+    cases.push_back(missing);
+}
+
 // Table headers whose field descriptors no dBase table holds.
 void headerCases(std::vector<PlaceCase>& cases) {
     const auto descriptor = [](const fs::path& t, const std::string& name) {
@@ -382,6 +426,16 @@ void headerCases(std::vector<PlaceCase>& cases) {
     name.table = "exampar0.dbf";
     name.field = "S0?XP";
     cases.push_back(name);
+    PlaceCase renamed;
+    renamed.name = "ParameterTableWithoutItsHeadField";
+    renamed.damage = [descriptor](const fs::path& p) {
+        const fs::path t = table(p, "exampar0.dbf");
+        damage::setByte(t, descriptor(t, "HAN") + 2, 'X');
+    };
+    renamed.message = "Message   60 in DBOPEN";
+    renamed.table = "exampar0.dbf";
+    renamed.field = "han";
+    cases.push_back(renamed);
     PlaceCase type;
     type.name = "BoundaryFieldOfNoType";
     type.damage = [descriptor](const fs::path& p) {
@@ -401,6 +455,7 @@ std::vector<PlaceCase> allCases() {
     otherTableCases(cases);
     keywordCases(cases);
     columnCases(cases);
+    layerCases(cases);
     headerCases(cases);
     return cases;
 }
@@ -443,8 +498,12 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
     ASSERT_GE(r.status, 0) << r.error;
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(r.output.find("Successful run"), std::string::npos) << r.output;
-    // Refused by the input, before the model is built.
-    EXPECT_EQ(r.output.find(": SUBBLD "), std::string::npos) << r.output;
+    // Refused by the input, before the model is built; else before the
+    // run's first step.
+    if (c.beforeTheBuild) {
+        EXPECT_EQ(r.output.find(": SUBBLD "), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(r.output.find(": GEOFIL "), std::string::npos) << r.output;
     const std::string protocol = damage::readFile(r.project / "protokol.txt");
     const std::string lines = refusalLines(protocol, c.message);
     ASSERT_FALSE(lines.empty()) << "no \"" << c.message << "\" in the protocol:\n" << protocol;
