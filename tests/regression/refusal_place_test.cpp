@@ -485,6 +485,21 @@ std::string refusalLines(const std::string& protocol, const std::string& head) {
     return protocol.substr(from, to - from);
 }
 
+// The head line of the first warning or error of the input in the
+// protocol ("Message  550 in INPUT"), empty when there is none: the
+// refusal a run gave in place of the one a case expects.
+std::string firstRefusal(const std::string& protocol) {
+    for (size_t at = protocol.find("\nMessage "); at != std::string::npos; at = protocol.find("\nMessage ", at + 1)) {
+        const size_t end = protocol.find('\n', at + 1);
+        if (end == std::string::npos) break;
+        const std::string head = protocol.substr(at + 1, end - at - 1);
+        const std::string next = protocol.substr(end + 1, protocol.find('\n', end + 1) - end - 1);
+        if (next.find("Warning:") == std::string::npos && next.find("Error:") == std::string::npos) continue;
+        return head.substr(0, head.find_last_not_of(" :") + 1);
+    }
+    return {};
+}
+
 class RefusalPlaceTest : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
@@ -505,19 +520,22 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
     }
     EXPECT_EQ(r.output.find(": GEOFIL "), std::string::npos) << r.output;
     const std::string protocol = damage::readFile(r.project / "protokol.txt");
-    const std::string lines = refusalLines(protocol, c.message);
-    ASSERT_FALSE(lines.empty()) << "no \"" << c.message << "\" in the protocol:\n" << protocol;
-    EXPECT_TRUE(lines.find(c.table) != std::string::npos) << "the refusal does not name its table " << c.table
-                                                          << ":\n" << lines;
-    if (record > 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "record %u", record);
-        EXPECT_TRUE(holdsWord(lines, text)) << "the refusal does not name its record " << record << ":\n" << lines;
-    }
-    if (!c.field.empty()) {
-        EXPECT_TRUE(holdsWord(lines, c.field)) << "the refusal does not name its field " << c.field << ":\n"
-                                               << lines;
-    }
+    std::string lines = refusalLines(protocol, c.message);
+    EXPECT_FALSE(lines.empty()) << "no \"" << c.message << "\" in the protocol:\n" << protocol;
+    // The place named by the refusal expected, or else by the one given.
+    if (lines.empty()) lines = refusalLines(protocol, firstRefusal(protocol));
+    char text[32];
+    std::snprintf(text, sizeof text, "record %u", record);
+    const bool refused = r.status > 0 && !lines.empty();
+    const bool table = refused && lines.find(c.table) != std::string::npos;
+    const bool row = refused && (record == 0 || holdsWord(lines, text));
+    const bool field = refused && (c.field.empty() || holdsWord(lines, c.field));
+    EXPECT_TRUE(table) << "the refusal does not name its table " << c.table << ":\n" << lines;
+    EXPECT_TRUE(row) << "the refusal does not name its record " << record << ":\n" << lines;
+    EXPECT_TRUE(field) << "the refusal does not name its field " << c.field << ":\n" << lines;
+    std::printf("place of %s: %s, table %s, record %s, field %s\n", c.name.c_str(),
+                refused ? "refused" : "not refused", table ? "named" : "not named", row ? "named" : "not named",
+                field ? "named" : "not named");
     // No file of the project was changed.
     for (const auto& [file, bytes] : r.before) {
         if (file == "protokol.txt") continue;
