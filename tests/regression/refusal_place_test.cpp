@@ -398,54 +398,43 @@ void layerCases(std::vector<PlaceCase>& cases) {
     cases.push_back(missing);
 }
 
-// Table headers whose field descriptors no dBase table holds.
+// Table headers whose field descriptors no dBase table holds, and one that
+// lacks a field the reader needs: a byte of a field's descriptor changed.
 void headerCases(std::vector<PlaceCase>& cases) {
-    const auto descriptor = [](const fs::path& t, const std::string& name) {
-        const std::string bytes = damage::readFile(t);
-        for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32)
-            if (bytes.compare(d, name.size() + 1, name + '\0') == 0) return d;
-        throw std::runtime_error("no field " + name);
+    struct Value {
+        const char* name;
+        const char* file;
+        const char* field;  // the descriptor changed
+        size_t at;          // its byte changed: 2 in the name, 11 the type, 17 the decimals
+        char byte;
+        const char* message;
+        const char* named;  // the field named
     };
-    PlaceCase decimals;
-    decimals.name = "ParameterFieldOf89Decimals";
-    decimals.damage = [descriptor](const fs::path& p) {
-        const fs::path t = table(p, "exampar0.dbf");
-        damage::setByte(t, descriptor(t, "S0EXP") + 17, 89);
+    const Value values[] = {
+        {"ParameterFieldOf89Decimals", "exampar0.dbf", "S0EXP", 17, 89, "Message 3101 in DBOPEN", "S0EXP"},
+        {"ParameterFieldNameWithAControlByte", "exampar0.dbf", "S0EXP", 2, '\x01', "Message 3100 in DBOPEN", "S0?XP"},
+        {"ParameterTableWithoutItsHeadField", "exampar0.dbf", "HAN", 2, 'X', "Message   60 in DBOPEN", "han"},
+        {"BoundaryFieldOfNoType", "examrast.dbf", "SOHLE", 11, '\x02', "Message 3102 in DBOPEN", "SOHLE"},
     };
-    decimals.message = "Message 3101 in DBOPEN";
-    decimals.table = "exampar0.dbf";
-    decimals.field = "S0EXP";
-    cases.push_back(decimals);
-    PlaceCase name;
-    name.name = "ParameterFieldNameWithAControlByte";
-    name.damage = [descriptor](const fs::path& p) {
-        const fs::path t = table(p, "exampar0.dbf");
-        damage::setByte(t, descriptor(t, "S0EXP") + 2, '\x01');
-    };
-    name.message = "Message 3100 in DBOPEN";
-    name.table = "exampar0.dbf";
-    name.field = "S0?XP";
-    cases.push_back(name);
-    PlaceCase renamed;
-    renamed.name = "ParameterTableWithoutItsHeadField";
-    renamed.damage = [descriptor](const fs::path& p) {
-        const fs::path t = table(p, "exampar0.dbf");
-        damage::setByte(t, descriptor(t, "HAN") + 2, 'X');
-    };
-    renamed.message = "Message   60 in DBOPEN";
-    renamed.table = "exampar0.dbf";
-    renamed.field = "han";
-    cases.push_back(renamed);
-    PlaceCase type;
-    type.name = "BoundaryFieldOfNoType";
-    type.damage = [descriptor](const fs::path& p) {
-        const fs::path t = table(p, "examrast.dbf");
-        damage::setByte(t, descriptor(t, "SOHLE") + 11, '\x02');
-    };
-    type.message = "Message 3102 in DBOPEN";
-    type.table = "examrast.dbf";
-    type.field = "SOHLE";
-    cases.push_back(type);
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = v.name;
+        c.damage = [v](const fs::path& p) {
+            const fs::path t = table(p, v.file);
+            const std::string bytes = damage::readFile(t);
+            const std::string name = std::string(v.field) + '\0';
+            for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32) {
+                if (bytes.compare(d, name.size(), name) != 0) continue;
+                damage::setByte(t, d + v.at, v.byte);
+                return;
+            }
+            throw std::runtime_error(std::string("no field ") + v.field);
+        };
+        c.message = v.message;
+        c.table = v.file;
+        c.field = v.named;
+        cases.push_back(c);
+    }
 }
 
 std::vector<PlaceCase> allCases() {

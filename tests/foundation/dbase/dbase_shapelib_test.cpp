@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "tests/support/dbase_fixture.h"
 
@@ -196,14 +198,12 @@ TEST_F(DbaseShapelib, EveryFieldKindShapelibWritesOpens) {
     ASSERT_TRUE(DBFWriteStringAttribute(dbf, 0, 7, "cut"));
     DBFClose(dbf);
 
-    DBASE::REQUEST[1].name = "s0exp";
-    DBASE::REQUEST[1].type = 1;
-    DBASE::REQUEST[2].name = "randwert";
-    DBASE::REQUEST[2].type = 2;
-    DBASE::REQUEST[3].name = "abcdefghij";
-    DBASE::REQUEST[3].type = 2;
-    DBASE::REQUEST[4].name = "longerthan";
-    DBASE::REQUEST[4].type = 3;
+    const std::pair<const char*, int32_t> requests[] = {{"s0exp", 1}, {"randwert", 2}, {"abcdefghij", 2},
+                                                        {"longerthan", 3}};
+    for (size_t k = 0; k < std::size(requests); ++k) {
+        DBASE::REQUEST[k + 1].name = requests[k].first;
+        DBASE::REQUEST[k + 1].type = requests[k].second;
+    }
     for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
         int32_t status = -1;
         open(file, status);
