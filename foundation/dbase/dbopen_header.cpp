@@ -22,18 +22,20 @@ namespace {
 // Whether the 11 name bytes of a descriptor are a dBase field name: letters,
 // digits and "_", at least one, ended by a zero byte, by blanks up to the
 // zero byte or by the last of the 11 bytes (bytes after the zero do not
-// belong to the name). The name as it is shown goes to shown, a byte that
-// is no character of a name as "?".
+// belong to the name). Bytes above 127 are taken as letters of the table's
+// code page: GIS programs write names such as "H\xD6HE" (Windows-1252) or
+// their DOS forms, and such a table stays readable. The name as it is shown
+// goes to shown, a control byte as "?".
 bool isFieldName(const unsigned char* d, std::string& shown) {
     shown.clear();
     const unsigned char* end = std::find(d, d + 11, 0);
     bool good = end != d;
     for (const unsigned char* p = d; p != end; ++p) {
         const unsigned char c = *p;
-        const bool nameByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool nameByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 128;
         if (!nameByte && c == ' ' && p != d && std::all_of(p, end, [](unsigned char b) { return b == ' '; }))
             break;  // blanks that pad the name
-        shown += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        shown += c >= 32 && c != 127 ? static_cast<char>(c) : '?';
         if (!nameByte) good = false;
     }
     return good;
@@ -143,13 +145,13 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     status = 0;
     const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
     if (t.table.state == kStateOpen) {
-        failWith(50, first64(fileName), trace, status);
+        failWith(50, last64(fileName), trace, status);
         return;
     }
     // A table copied from a system that writes names in capitals is found
     // under its own name when the name given does not exist.
     t.table.fileName = TABLEPATH(fileName, true);
-    const std::string shown = first64(t.table.fileName);
+    const std::string shown = last64(t.table.fileName);
     const std::string path = t.table.fileName;
     t.file.error = 0;
     t.file.refusal = 0;
@@ -266,7 +268,7 @@ bool closeTable(TableState& t) {
 void close(TableState& t, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen) {
-        failWith(50, first64(t.table.fileName), "dbclos", status);
+        failWith(50, last64(t.table.fileName), "dbclos", status);
         return;
     }
     if (!closeTable(t)) failFile(t, true, "dbclos", status);

@@ -81,7 +81,7 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
         const std::string reason = std::strerror(error);
         values.a(name, 64).a(reason.substr(0, std::min<size_t>(reason.size(), 64)), 64);
     } else {
-        values.a(first64(t.table.fileName), 64);
+        values.a(last64(t.table.fileName), 64);
     }
     CATMESS("DBOPEN", number, values, status);
     if (status == 0) status = 4;

@@ -183,10 +183,8 @@ struct TableState {
 
 // --- small helpers ----------------------------------------------------------
 
-inline std::string first64(std::string_view name) {
-    return std::string(name.substr(0, std::min<size_t>(64, name.size())));
-}
-
+// The last 64 characters of a table's path, as the messages show it: the
+// end holds the table's own name.
 inline std::string last64(std::string_view name) {
     const std::string_view t = FIXEDTEXT::trimmedView(name);
     return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);

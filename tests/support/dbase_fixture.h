@@ -210,9 +210,6 @@ inline std::vector<DamagedTable> damagedTables() {
         b[33] = 0;
         cases.push_back({"an empty name", b, 3100, {"   1"}});
         b = base;
-        b[64 + 1] = 0xC4;
-        cases.push_back({"a letter beyond ASCII in a name", b, 3100, {"   2", "\"N?ME"}});
-        b = base;
         b[64 + 11] = 0x01;
         cases.push_back({"a type byte of no dBase type", b, 3102, {"NAME", "   1"}});
         b[64 + 11] = 'X';

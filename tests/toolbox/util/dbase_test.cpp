@@ -113,7 +113,7 @@ TEST_F(DbaseTest, MissingTablesAndMisuse) {
     TLV::DBOPEN(longName, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(boxLine(0), messageLine("DBOPEN", 5));
-    EXPECT_EQ(boxLine(1), "  " + longName.substr(0, 64));
+    EXPECT_EQ(boxLine(1), "  " + longName.substr(longName.size() - 64));  // the end names the table
 
     const std::vector<Field> a = {{"A", 'N', 3}};
     const std::string file = writeTable("t.dbf", Table{a, {record(a, {"1"}), record(a, {"2"})}});
