@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -127,7 +128,9 @@ class SeriesReader {
     // loop too.
     template <typename Use>
     void following(const std::string& key, Use use, int32_t& status);
-    void warn(int32_t number, const CatValues& values = CatValues());
+    // A warning for the row read last, the field named in its place when
+    // one is given.
+    void warn(int32_t number, const CatValues& values = CatValues(), std::string_view field = {});
     // The value of the row read last within its range; false after warning
     // INPUT 3040.
     bool inRange(double value, ValueRange range, std::string_view field = "randwert");
@@ -219,8 +222,8 @@ class SeriesReader {
     std::vector<std::string> imports_;
 };
 
-void SeriesReader::warn(int32_t number, const CatValues& values) {
-    INPWAR(number, values, warnStatus_);
+void SeriesReader::warn(int32_t number, const CatValues& values, std::string_view field) {
+    INPWAR(number, values, field, warnStatus_);
     warned_ = true;
 }
 
@@ -295,25 +298,26 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     } else {
         row.k = cache_.magnifier;
     }
-    if (row.k > MAGNIFIERS.count) warn(575);
+    if (row.k > MAGNIFIERS.count) warn(575, CatValues(), "lupe");
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
-    // A time beyond what a time of the run can hold would make the value's
-    // interpolation infinite.
-    if (MODEL_TIME.timeUnit != 6 && !std::isfinite(row.t)) {
+    // A time more than 100,000 years from the time origin is none that a
+    // run reaches (beyond what a time of the run can hold it would make the
+    // value's interpolation infinite).
+    if (MODEL_TIME.timeUnit != 6) {
         const double unit = timeUnitFactor(MODEL_TIME.timeUnit);
-        inRange(q[kTime].realValue, ValueRange{-3.0e38 / unit, 3.0e38 / unit}, "zeit");
-        return false;
+        const double latest = FIELDRANGES::kLatestTime / unit;
+        if (!inRange(q[kTime].realValue, ValueRange{-latest, latest}, "zeit")) return false;
     }
     // A blank or impossible date would put the value at time 0.
     if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
-        warn(400);
+        warn(400, CatValues(), "datum");
         return false;
     }
     row.nb = q[kNb].intValue;
     if (row.nb < 0) {
-        warn(678);
+        warn(678, CatValues(), "nb");
         return false;
     }
     row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
@@ -350,13 +354,13 @@ void SeriesReader::collect(const Row& row, bool first) {
         case 3:
         case 4:
             if (row.code == 'h') {
-                if (!first) warn(620);
+                if (!first) warn(620, CatValues(), "hz");
                 value = kHeadFromStart;
             } else if (row.code == 'z') {
                 value = kHeadZero;
             } else {
                 value = row.v;
-                if (row.v == 0.0f) warn(615);
+                if (row.v == 0.0f) warn(615, CatValues(), "randwert");
             }
             break;
         case 2:
@@ -370,7 +374,7 @@ void SeriesReader::collect(const Row& row, bool first) {
                 value = static_cast<float>(row.v / rate_);
                 control = 5;
             } else if (subKind == 4) {
-                warn(622);
+                warn(622, CatValues(), "hz");
             } else {
                 value = row.v;
                 control = 6;
@@ -785,7 +789,7 @@ void SeriesReader::readRows(int32_t& status) {
             j_ = names_.find(row.key);
             blockValid = j_ > 0 && georbg_ > 0;
             if (!blockValid) {
-                if (!MODEL_SECTION.subModel) warn(600);
+                if (!MODEL_SECTION.subModel) warn(600, CatValues(), "name|lupe|is|jz|mg");
                 continue;
             }
             BOUNDARY::readRecord(georbg_, j_, record_, status);
@@ -914,4 +918,30 @@ void READRAB(Folder, Folder, int32_t& entry, std::span<std::byte> names, int32_t
     status = 0;
     SeriesReader reader(entry, names);
     reader.run(status);
+}
+
+void BOUNDARYVALUESMISSING(int32_t& status) {
+    status = 0;
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (georbg == 0) return;
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) return CATERR("readrab");
+    int32_t count = 0;
+    std::string first;
+    std::vector<int32_t> record;
+    for (int32_t j = 1; j <= std::min(BOUNDARY_COUNTS.sum(), names.size()); ++j) {
+        BOUNDARY::readRecord(georbg, j, record, status);
+        if (status > 0) return CATERR("readrab");
+        if (record[0] >= 0) continue;
+        if (count++ == 0) first = names.name(j);
+    }
+    if (count == 0) return;
+    PLACEKEYWORD("#rabe-d", 0);
+    DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+    CatValues values;
+    values.i(count).a(GEORBNAME2(first, MODEL_SPOOL.codeForm), 17);
+    INPWAR(3103, values, status);
+    if (status > 0) return CATERR("readrab");
+    status = -1;
 }

@@ -105,12 +105,17 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     const auto block = magnifierBlock();
     MEMWTI(index, block, status);
     if (status > 0) return;
-    // 4. Transport preparation.
+    // 4. Boundaries that take values without the table of their values.
+    if (WALK.boundaryNodes && !WALK.boundaryValues) {
+        BOUNDARYVALUESMISSING(status);
+        if (readerFailed(status)) return;
+    }
+    // 5. Transport preparation.
     TRANSPORTAFTERWALK(status);
     if (readerFailed(status)) return;
-    // 5. Steady runs take one step.
+    // 6. Steady runs take one step.
     if (RUN.control.flowRegime == 1) MODEL_TIME.dtMax = 1e20f;
-    // 6. Calculation kind from the identification keywords.
+    // 7. Calculation kind from the identification keywords.
     const auto& doFlags = RUN.control.identificationDo;
     if (RUN.control.calculationKind == 1 &&
         std::any_of(doFlags.begin(), doFlags.begin() + 6, [](bool f) { return f; }))
@@ -118,7 +123,7 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     if (RUN.control.calculationKind == 3 &&
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
-    // 7. Porosity overrides, for the global grid and then every magnifier.
+    // 8. Porosity overrides, for the global grid and then every magnifier.
     const std::string_view pairs[3][2] = {
         {ARR::geope, ARR::geone}, {ARR::geops, ARR::geons}, {ARR::geop0, ARR::geos0}};
     for (const auto& pair : pairs) {
@@ -128,11 +133,11 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
             if (status > 0) return;
         }
     }
-    // 8. The isotherm switch of a transport run.
+    // 9. The isotherm switch of a transport run.
     ISOTHERMSCAN(status);
     if (status > 0) return;
-    // 9. Grid consistency check. Its warnings about missing arrays leave the
-    //    input going on; the build stops where it needs them.
+    // 10. Grid consistency check. Its warnings about missing arrays leave the
+    //     input going on; the build stops where it needs them.
     if (endingWarningCount() != warningsBefore) WALK.warning = true;
     const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
     auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);
@@ -141,10 +146,10 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     int32_t closeStatus = 0;
     AREABCLS("input", closeStatus);
     if (readerFailed(status)) return;
-    // 10. Fresh start or restart.
+    // 11. Fresh start or restart.
     RESTARTORFRESHSTART(status);
     if (readerFailed(status)) return;
-    // 11. Cells and changes whose build the result tables cannot hold.
+    // 12. Cells and changes whose build the result tables cannot hold.
     RESULTFITCELLS(status);
     if (status > 0) return;
 }
@@ -176,11 +181,14 @@ void SUBINP(int32_t& status) {
         WALK.keyword = e.key7();
         if (WALK.keyword == "#eof   ") break;
         DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+        PLACEKEYWORD(e.keyword, e.row);
         WALK.skipEntry = false;
         HANDLEKEYWORD(status);
         if (status > 0) return fail();
     }
 
+    // The checks after the walk concern no one entry's row.
+    INPUTPLACE() = InputPlace{};
     afterWalk(warningsBefore, status);
     if (status > 0) return fail();
     if (WALK.warning) {

@@ -37,9 +37,9 @@ struct SectionSize {
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
-    {"DBOPEN", 19, 45, 19, 45},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
+    {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 21, 34, 21, 37},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 286, 395, 285, 391},
+    {"GEOISOL", 21, 34, 21, 37},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 287, 398, 286, 394},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 22, 47, 22, 50},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 760 && total(&SectionSize::englishLines) == 1286);
-static_assert(total(&SectionSize::germanMessages) == 746 && total(&SectionSize::germanLines) == 1265);
+static_assert(total(&SectionSize::englishMessages) == 764 && total(&SectionSize::englishLines) == 1298);
+static_assert(total(&SectionSize::germanMessages) == 750 && total(&SectionSize::germanLines) == 1277);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 760u : 746u) << language(english);
-        EXPECT_EQ(lines, english ? 1286u : 1265u) << language(english);
+        EXPECT_EQ(messages, english ? 764u : 750u) << language(english);
+        EXPECT_EQ(lines, english ? 1298u : 1277u) << language(english);
     }
 }
 
@@ -476,7 +476,7 @@ TEST(CatalogProviders, ShorterSectionLeavesLaterElementsAsTheyWere) {
     CatalogLines lines;
     int32_t count = 0;
     CATERTXTE("DBOPEN", lines, count);
-    ASSERT_EQ(count, 45);
+    ASSERT_EQ(count, 54);
     const CatalogLines dbopen = lines;
     CATERTXTE("AREA", lines, count);
     ASSERT_EQ(count, 4);
