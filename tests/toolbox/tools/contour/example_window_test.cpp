@@ -83,7 +83,10 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ok();  // the options
         select(1106, 3);
         ok();
-        ok();  // the levels
+        type(10841, "96");  // the levels of the page: 96 to 100 m every 0.25 m
+        type(1085, "100");
+        type(1086, "0.25");
+        ok();
     }
     // The same in the real window of the program, from the tool list on.
     void answerUpToTheMap(XServer& x, Process& program) {
@@ -94,7 +97,25 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
         ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
-        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+        ASSERT_TRUE(answerLevels(x, program)) << "the levels";
+    }
+    // The levels dialog answered with the page's levels: each of its three
+    // fields (the first and last level and the step, at their places in
+    // the dialog) clicked, emptied and typed into; then Return.
+    bool answerLevels(XServer& x, Process& program) {
+        const Window d = next(x, "Input", program);
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::pair<const char*, const char*> fields[] = {{"80", "96"}, {"220", "100"}, {"360", "0.25"}};
+        for (const auto& [column, text] : fields) {
+            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", text}))
+                return false;
+        }
+        return x.pressUntilGone(d, {"Return"}, log);
     }
     // Starts the program in the real window, answers up to the map and
     // checks that the window shows the headless window's picture; the
