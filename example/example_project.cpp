@@ -160,6 +160,11 @@ void copyProjectFiles(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
     for (const char* item : {"filname", "talveron.cfg", "talveron"})
         fs::copy(from / item, to / item, fs::copy_options::recursive);
+    const fs::path settings = fs::path("isoline") / "isoline.cfg";
+    if (fs::exists(from / settings)) {
+        fs::create_directories(to / "isoline");
+        fs::copy_file(from / settings, to / settings);
+    }
 }
 
 }  // namespace EXAMPLEPROJECT

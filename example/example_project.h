@@ -84,15 +84,17 @@ struct Cell {
 bool writeParameterTable(const fs::path& file, const std::string& code, int m, int n, int l, double x0,
                          double y0, double width, const std::function<Cell(int is, int jz, int mg)>& cell);
 
+// Copies a project's own files (its file-name table, configuration, model
+// folders and, where it has them, its contour-output settings
+// isoline/isoline.cfg, which its contour maps are drawn with) from one
+// folder into another, not what runs or a generator left beside them: the
+// project as a user copies it.
+void copyProjectFiles(const fs::path& from, const fs::path& to);
+
 // Writes the project's file-name table "filname" (data folder of the model,
 // result, save and scratch folders, the protocol, the work area in MB) and
 // the installation configuration "talveron.cfg" (English, unattended
 // defaults) into the project folder.
-// Copies a project's own files (its file-name table, configuration and
-// model folders) from one folder into another, not what runs or a generator
-// left beside them.
-void copyProjectFiles(const fs::path& from, const fs::path& to);
-
 bool writeProjectFiles(const fs::path& project, const std::string& model, int memoryMegabytes);
 
 }  // namespace EXAMPLEPROJECT

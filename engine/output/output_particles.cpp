@@ -6,6 +6,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/walk_layout.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
@@ -81,30 +82,18 @@ void OUTWALK(int32_t& status) {
         if (status == 0) status = deleted;
         if (status != 0) return fail();
     } else {
-        // 6. The points of the time marks reached, in single precision.
+        // 6. The points of the time marks reached, in single precision,
+        // each point's start in a run with dates as the day that holds it.
         std::vector<double> all(static_cast<size_t>(d1) * static_cast<size_t>(NP) * static_cast<size_t>(NM));
         MEMRDD(points, all, status);
         if (status != 0) return fail();
         const int32_t marks = std::min(k, NM);
-        std::vector<float> reached(static_cast<size_t>(5) * static_cast<size_t>(NP) * static_cast<size_t>(marks), 0.0f);
-        const bool calendar = d1 == 5 && MODEL_TIME.timeUnit == 6;
-        for (int32_t m = 1; m <= marks; ++m)
-            for (int32_t j = 1; j <= NP; ++j) {
-                const size_t from = static_cast<size_t>(d1) * (static_cast<size_t>(j - 1) +
-                                                               static_cast<size_t>(NP) * static_cast<size_t>(m - 1));
-                const size_t to = 5 * (static_cast<size_t>(j - 1) + static_cast<size_t>(NP) * static_cast<size_t>(m - 1));
-                for (size_t v = 0; v < 5 && v < static_cast<size_t>(d1); ++v) reached[to + v] = static_cast<float>(all[from + v]);
-                if (calendar) {
-                    // The day of the point, as seconds with 1 January 1900
-                    // counting 86400.
-                    std::string date(10, ' ');
-                    float time = static_cast<float>(all[from + 4] + 0.5);
-                    GEODAT(date, time, 2);
-                    double seconds = 0.0;
-                    GEODAD(date, seconds, 1);
-                    reached[to + 4] = static_cast<float>(seconds);
-                }
-            }
+        std::vector<float> column(static_cast<size_t>(marks), 0.0f);
+        MEMRR2(MEMORYMOD::required(ARR::waltim, status), column, 1, marks, 1, 1, status);
+        if (status != 0) return fail();
+        const std::vector<double> times(column.begin(), column.end());
+        const std::vector<float> reached =
+            WALKLAYOUT::savedCopy(all, d1, NP, marks, times, MODEL_TIME.timeUnit == 6, MODEL_REFERENCE_DATE);
         int32_t index = 0;
         MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, 5, NP, marks, 0, index, status);
         if (status == 0) MEMWTR(index, reached, status);

@@ -6,6 +6,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
+#include "foundation/formats/walk_layout.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
@@ -263,14 +264,7 @@ void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_
                             double value = saved[static_cast<size_t>(c - 1) +
                                                  static_cast<size_t>(e[0]) * (static_cast<size_t>(j - 1) +
                                                                               static_cast<size_t>(npts) * (i - 1))];
-                            if (c == 5 && calendar()) {
-                                // Saved as seconds with 1 January 1900 = 86400.
-                                std::string date(10, ' ');
-                                GEODAD(date, value, 2);
-                                float model = 0.0f;
-                                GEODAT(date, model, 1);
-                                value = model;
-                            }
+                            if (c == 5) value = WALKLAYOUT::startOfSaved(value, calendar(), MODEL_REFERENCE_DATE);
                             walpoint[static_cast<size_t>(c - 1) +
                                      static_cast<size_t>(ncol) *
                                          (static_cast<size_t>(j - 1) + static_cast<size_t>(npts) * (i - 1))] = value;

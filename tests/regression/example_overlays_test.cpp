@@ -9,9 +9,12 @@
 //     from the origin 4590000, 5710000) that the boundary table
 //     examrast.dbf lists as a river element ("f") of layer 1, and every
 //     such cell has its symbol, named by the river's code and its cell;
-//   - the path lines of the upper aquifer start at the points of
-//     examstro.dbf that start at the water table (MG 0), numbered by their
-//     row; those of the lower aquifer (MG 3) are not on this map.
+//   - every path line has its start symbol at its point of examstro.dbf,
+//     numbered by its row (in the single precision of the saved path
+//     lines: within 0.25 m): those that start at the water table (MG 0)
+//     with their line through the upper aquifer, those of the lower aquifer
+//     (MG 3), which move in their layer without an elevation, with their
+//     symbols alone, no line on this map of another layer.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -158,12 +161,19 @@ TEST(ExampleOverlays, PathLinesStartAtTheirPoints) {
         const double y = DBFReadDoubleAttribute(points, r, DBFGetFieldIndex(points, "Y"));
         int found = 0;
         for (const Symbol& s : wlk) {
-            if (s.kind != 2 || std::atoi(s.text.c_str()) != r + 1) continue;
+            const std::string number = s.text.substr(0, s.text.find_last_not_of(' ') + 1);
+            if (s.kind != 2 || number.empty() || number.back() == 'd' || std::atoi(number.c_str()) != r + 1) continue;
             ++found;
-            EXPECT_NEAR(s.points[0].first, x, 1e-3);
-            EXPECT_NEAR(s.points[0].second, y, 1e-3);
+            EXPECT_NEAR(s.points[0].first, x, 0.25);
+            EXPECT_NEAR(s.points[0].second, y, 0.25);
         }
-        EXPECT_EQ(found, atWaterTable ? 1 : 0) << "particle " << r + 1;
+        EXPECT_EQ(found, 1) << "particle " << r + 1;
+        // A line of the ring's points would start at their point.
+        for (const Symbol& s : wlk)
+            if (!atWaterTable && s.kind == 0 && !s.points.empty()) {
+                EXPECT_FALSE(std::fabs(s.points[0].first - x) < 0.25 && std::fabs(s.points[0].second - y) < 0.25)
+                    << "a line of particle " << r + 1 << " on the map of another layer";
+            }
     }
     DBFClose(points);
     EXPECT_GT(upper, 0);

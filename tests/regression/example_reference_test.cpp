@@ -23,6 +23,9 @@
 //     its cell; the wells take the month's rate at the head of their
 //     screen's cell; the river's discharge grows from its inflow by the
 //     water it gains, element by element;
+//   - the path lines' markers on the contour map of 1 July 2020 carry the
+//     days from their particles' start in the start points' table to the
+//     first of each month;
 //   - the contour map of the upper aquifer on 1 July 2020 has the levels of
 //     its mask, its lines lie where the heads of the result table of that
 //     day, interpolated between the cell centres, take their level, and
@@ -32,6 +35,7 @@
 
 #include "example/runprogram.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/line_file_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +58,9 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(REGRESSION_CASES) / "example" / "reference";
 const fs::path kIdle = fs::path(REGRESSION_CASES) / "example-idle" / "reference";
+// The start points of the example's path lines.
+const fs::path kStartPoints =
+    fs::path(REGRESSION_CASES).parent_path().parent_path() / "example" / "talveron" / "example" / "data" / "examstro.dbf";
 
 std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);
@@ -334,11 +341,7 @@ TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
     EXPECT_EQ(isochrones, 14);
 
     // The start points of the table.
-    DBFHandle dbf = DBFOpen((fs::path(REGRESSION_CASES).parent_path().parent_path() / "example" / "talveron" /
-                             "example" / "data" / "examstro.dbf")
-                                .string()
-                                .c_str(),
-                            "rb");
+    DBFHandle dbf = DBFOpen(kStartPoints.string().c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
     ASSERT_EQ(DBFGetRecordCount(dbf), npts);
     auto value = [&](int p, int column, int k) {
@@ -393,6 +396,50 @@ TEST(ExampleReference, ThePathLinesStartAtTheirPointsAndTheWellsDrawThemIn) {
     DBFClose(dbf);
     // Every well draws in points of the ring within the year.
     for (size_t w = 0; w < drawn.size(); ++w) EXPECT_GT(drawn[w], 0) << "well " << w + 1;
+}
+
+// The path lines on the contour map of the upper aquifer on 1 July 2020:
+// each particle's start symbol with its number, then its markers at the
+// isochrones of 1 February to 1 July 2020, labelled with the days since its
+// own start in the start points' table (1 January 2020 for all fourteen;
+// the run starts a year before), as a calendar counts them: the twelve of
+// the ring each with its six, the two on the river, which hardly move, with
+// their start symbols alone.
+TEST(ExampleReference, ThePathLinesMarkersCountTheDaysFromTheirParticlesStart) {
+    DBFHandle dbf = DBFOpen(kStartPoints.string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    std::vector<int64_t> starts;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        const std::string d = DBFReadStringAttribute(dbf, r, DBFGetFieldIndex(dbf, "DATUM"));  // yyyymmdd
+        starts.push_back(lineFileDays(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2))));
+    }
+    DBFClose(dbf);
+    ASSERT_EQ(starts.size(), 14u);
+    const LineFile wlk = readLineFile((kExample / "isoline" / "h20200701_m01.wlk").string(), true);
+    int particle = 0;
+    std::map<int, std::vector<std::string>> labels;
+    for (const LineElement& e : wlk.elements) {
+        if (e.kind != 2) continue;
+        std::string t = e.text;
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        if (!t.empty() && t.back() != 'd' && t.back() != 'a') {
+            particle = std::stoi(t);  // a start symbol
+            labels[particle];
+            continue;
+        }
+        ASSERT_GT(particle, 0) << "a marker before the first start symbol";
+        labels[particle].push_back(t);
+    }
+    ASSERT_EQ(labels.size(), 14u);
+    for (const auto& [p, list] : labels) {
+        SCOPED_TRACE("particle " + std::to_string(p));
+        std::vector<std::string> expected;
+        if (p <= 12)
+            for (int month = 2; month <= 7; ++month)
+                expected.push_back(std::to_string(lineFileDays(2020, month, 1) - starts[static_cast<size_t>(p - 1)]) + "d");
+        EXPECT_EQ(list, expected);
+    }
 }
 
 // The heads of the upper aquifer on 1 July 2020 (the result table of the

@@ -320,12 +320,13 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
     // The map list's map, written anew: its earlier files go first, so
     // that the run writes them rather than asking to replace them. The
     // tool names its maps itself; its scratch files stay in tmp.
-    for (const char* ext : {".lin", ".tlv", ".grd", ".bln", ".peg"})
+    // (The project's contour-output settings add its path lines, .wlk.)
+    for (const char* ext : {".lin", ".tlv", ".grd", ".bln", ".peg", ".wlk"})
         fs::remove(project_ / "isoline" / ("h20200701_m01" + std::string(ext)));
     expectRun({{"Tlvisol", "talveron/example/data/examimas.dbf"}, kDone, {"1 isoline maps saved"},
                {"isoline/h20200701_m01.bln", "isoline/h20200701_m01.grd", "isoline/h20200701_m01.lay",
-                "isoline/h20200701_m01.lin", "isoline/h20200701_m01.peg", "isoline/h20200701_m01.tlv", "tmp/iso.bln",
-                "tmp/iso.lin", "tmp/iso.peg"}});
+                "isoline/h20200701_m01.lin", "isoline/h20200701_m01.peg", "isoline/h20200701_m01.tlv",
+                "isoline/h20200701_m01.wlk", "tmp/iso.bln", "tmp/iso.lin", "tmp/iso.peg", "tmp/iso.wlk"}});
     covered.insert("Tlvisol");
     // The tools of the tool list from the command line: tools 1 to 8 start
     // from the list (Tlvview above with its graphic, Orvantie with its

@@ -93,7 +93,7 @@ static_assert(sizeof(DISPLAY::SectionRedrawServices) == 1 * kHook, "a hook of Se
 static_assert(sizeof(DISPLAY::MapRedrawServices) == 1 * kHook + 2 * sizeof(std::function<void()>),
               "a hook of MapRedrawServices is not listed below");
 static_assert(sizeof(GEOISOL::OverlayServices) == 10 * kHook, "a hook of OverlayServices is not listed below");
-static_assert(sizeof(GEOISOL::ToolServices) == 8 * kHook, "a hook of ToolServices is not listed below");
+static_assert(sizeof(GEOISOL::ToolServices) == 9 * kHook, "a hook of ToolServices is not listed below");
 static_assert(sizeof(SHAPE::ShapeExportServices) == 1 * kHook, "a hook of ShapeExportServices is not listed below");
 static_assert(sizeof(TLV::MeasuredServices) == 2 * kHook, "a hook of MeasuredServices is not listed below");
 // The hydrograph turn's wait: its step (an int) and one hook.
@@ -252,6 +252,8 @@ std::vector<Hook> hooks() {
               "CONTRLFILE::GETEPSG (parameters)"),
         built("toolServices.simRunTime", tool.simRunTime, &CONTRLFILE::SIMRUNTIME,
               "CONTRLFILE::SIMRUNTIME (parameters)"),
+        built("toolServices.referenceDate", tool.referenceDate, &CONTRLFILE::REFERENCE_DATE,
+              "CONTRLFILE::REFERENCE_DATE (parameters)"),
         built("toolServices.isoasdat", tool.isoasdat, &GEOISOL::ISOASDAT, "GEOISOL::ISOASDAT (contour tool)"),
         vacant("waitHooks.goOn", wait.goOn,
                "tests answer the hydrograph turn's question; the program asks with its message box"),

@@ -68,6 +68,7 @@ void install() {
     overlays.isopewi = GEOISOL::ISOPEWI;
     overlays.isopegfl = GEOISOL::ISOPEGFL;
     tools.simRunTime = CONTRLFILE::SIMRUNTIME;
+    tools.referenceDate = CONTRLFILE::REFERENCE_DATE;
     tools.isoasdat = GEOISOL::ISOASDAT;
     // The built construction and save stages of a pass (a test puts its
     // own in their place).

@@ -10,6 +10,8 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_job_check.h"
+#include "foundation/formats/walk_layout.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgstate.h"
 #include "toolbox/launcher/filesel.h"
@@ -214,6 +216,7 @@ class Tool {
     bool surfaces(int32_t& status);
     bool mainField(int32_t& status);
     bool companions(int32_t& status);
+    bool datePathTimes(int32_t& status);
     Next secondFile(int32_t& status);
     Next loadSecond(const std::string& bare2, int32_t& status);
     bool passStart(int32_t& status);
@@ -332,6 +335,8 @@ void Tool::run(int32_t& status) {
 bool Tool::passStart(int32_t& status) {
     TOOLSTATE.topologyRows = 0;
     ISOLINE_STATE.pathTimeCount = 0;
+    ISOLINE_STATE.pathCalendar = false;
+    ISOLINE_STATE.pathReference = 0.0;
     b_ = 0;
     columns_ = 0;
     for (const char* name :
@@ -726,6 +731,11 @@ bool Tool::companions(int32_t& status) {
                 TOOLSTATE.timeLetter = letter;
                 TOOLSTATE.startTime = start;
                 TOOLSTATE.timeUnitKnown = true;
+                if (code == 6 && s.referenceDate != nullptr) {
+                    s.referenceDate(TOOLSTATE.referenceDate, status);
+                    if (status > 0) return false;
+                    status = 0;
+                }
             }
         }
         const std::string wa = companionPath(folder_, bare_, "wa");
@@ -741,9 +751,31 @@ bool Tool::companions(int32_t& status) {
                 if (!moveTo(t, ARR::waltim, MEMORYMOD::kReal, t.length, {t.d[0], 2, 0, 0}, status))
                     return false;
                 ISOLINE_STATE.pathTimeCount = t.d[0];
+                if (!datePathTimes(status)) return false;
             }
         }
     }
+    return true;
+}
+
+// The dates of the loaded path-line times: in a run with dates the model
+// time 0 of the times lies on the day the file's time label names less
+// their last time (a walk saved before a restart counts from its own run);
+// without a label that reads as a date the project's reference date.
+bool Tool::datePathTimes(int32_t& status) {
+    ISOLINE_STATE.pathCalendar = TOOLSTATE.timeUnit == 6;
+    ISOLINE_STATE.pathReference = TOOLSTATE.referenceDate;
+    const int32_t n = ISOLINE_STATE.pathTimeCount;
+    const std::string bare = FIXEDTEXT::trimRight(bare_);
+    if (!ISOLINE_STATE.pathCalendar || n < 1 || bare.size() < 11) return true;
+    std::string date = bare.substr(9, 2) + "." + bare.substr(6, 2) + "." + bare.substr(2, 4);
+    double labelDay = 0.0;
+    GEODAD(date, labelDay, 1);
+    if (labelDay <= 0.0) return true;
+    std::vector<float> times(2 * static_cast<size_t>(n));
+    MEMRDR(MEMNR(ARR::waltim), times, status);
+    if (status > 0) return false;
+    ISOLINE_STATE.pathReference = WALKLAYOUT::referenceOf(labelDay, times[static_cast<size_t>(n - 1)]);
     return true;
 }
 

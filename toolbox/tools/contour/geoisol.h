@@ -88,6 +88,9 @@ struct ToolState {
     int32_t timeUnit = 0;
     std::string timeLetter;
     double startTime = 0.0;
+    // In a run with dates the date of its model time 0 (seconds on the day
+    // count of GEODAD), 0 when the table names none: asked with the unit.
+    double referenceDate = 0.0;
     // The contour pipeline the field loop calls (ISOIPR; tests put a
     // recorder here).
     decltype(&ISOIPR) pipeline = ISOIPR;

@@ -146,6 +146,9 @@ struct ToolServices {
     // table. Empty: unit code 4 (days), letter "d"; period 0 to 0.
     void (*timeUnit)(int32_t& code, std::string& letter, int32_t& status) = nullptr;
     void (*simRunTime)(double& start, double& end, int32_t& status) = nullptr;
+    // The date of model time 0 of a run with dates (CONTRLFILE). Empty:
+    // the path lines' dates come from their time labels alone.
+    void (*referenceDate)(double& date, int32_t& status) = nullptr;
     // The point list of a map's node values (save stage, ".dat"). Empty:
     // GEOISOL 190 ("not available"), nothing written, the save dialog
     // comes back.

@@ -140,6 +140,7 @@ class Placement {
     }
 
     bool measure(int32_t& status);
+    void search(int32_t& columns, int32_t& rows, float d, float largest, bool screen);
     bool ask(int32_t& status);
     bool write(int32_t& status);
     bool put(int32_t np, int32_t pen, float value, int32_t colour, int32_t type, int32_t kind, std::string_view text,
@@ -159,6 +160,9 @@ class Placement {
     // The drawing coordinate origin of the map, as the call found it.
     double originX_ = TLV::BLOCK.originX, originY_ = TLV::BLOCK.originY;
     size_t n_ = 0;
+    // Per gauge: its label carries label lines (a label box of the gauge
+    // layers: wells, observation wells, river cells).
+    std::vector<bool> boxed_;
     bool listWanted_ = false;
     std::string list_;      // the lines of the gauge label list
     bool listed_ = false;   // at least one line
@@ -190,12 +194,15 @@ bool Placement::measure(int32_t& status) {
             lines = 1, chars = nameChars;
         }
         const TLV::LineFileTables& t = TLV::LINEFILES;
+        bool boxed = false;
         for (int32_t k = 0; k < t.extraCount; ++k) {
             const std::string& line = t.extra[static_cast<size_t>(k)];
             if (blank(line)) continue;
             ++lines;
+            boxed = true;
             chars = std::max(chars, lineWidth(line));
         }
+        boxed_.push_back(boxed);
         w_.x[i] = x - xmin_;
         w_.y[i] = y - ymin_;
         if (lines == 0) {
@@ -211,6 +218,77 @@ bool Placement::measure(int32_t& status) {
         hmax_ = std::max(hmax_, w_.height[i]);
     }
     return true;
+}
+
+// The position search (isopeg.h) over the gauges measured. The label
+// boxes of the gauge layers (labels with label lines: wells, observation
+// wells, river cells) are searched before the labels of plain labelled
+// points (no label lines: the start and marker symbols of path lines,
+// which the layers' order puts before the gauges), whose symbols keep the
+// boxes off but let the boxes' leaders pass: a crowd of one-line labels
+// around a well field neither takes the room of the wells' boxes nor fences
+// their leaders in. Among each kind the block's order holds; number labels
+// are numbered in the search's order.
+void Placement::search(int32_t& columns, int32_t& rows, float d, float largest, bool screen) {
+    const size_t m = n_;
+    std::vector<size_t> order;
+    order.reserve(m);
+    for (size_t i = 0; i < m; ++i)
+        if (boxed_[i]) order.push_back(i);
+    for (size_t i = 0; i < m; ++i)
+        if (!boxed_[i]) order.push_back(i);
+    auto gather = [&](std::span<const double> from) {
+        std::vector<double> v(m);
+        for (size_t k = 0; k < m; ++k) v[k] = from[order[k]];
+        return v;
+    };
+    const std::vector<double> gx = gather(w_.x), gy = gather(w_.y);
+    std::vector<double> width = gather(w_.width), height = gather(w_.height), anchorX = gather(w_.anchorX);
+    std::vector<double> anchorY(m), left(m), top(m), right(m), bottom(m), slope(m), intercept(m);
+    std::vector<int32_t> number(m, 0);
+    LabelSearch s;
+    s.gaugeX = gx;
+    s.gaugeY = gy;
+    s.labelWidth = width;
+    s.labelHeight = height;
+    s.n = static_cast<int32_t>(m);
+    s.step = d;
+    s.largest = largest;
+    s.mapWidth = width_;
+    s.mapHeight = height_;
+    s.q = d / 2.0f;
+    s.boxLeft = left;
+    s.boxTop = top;
+    s.boxRight = right;
+    s.boxBottom = bottom;
+    s.anchorX = anchorX;
+    s.anchorY = anchorY;
+    s.leaderSlope = slope;
+    s.leaderIntercept = intercept;
+    s.charHeight = c_.pitch;
+    s.charWidth = c_.charWidth;
+    s.labelNumber = number;
+    s.gridColumns = &columns;
+    s.gridRows = &rows;
+    s.progress = !screen;
+    std::vector<uint8_t> minor(m, 0);
+    for (size_t k = 0; k < m; ++k) minor[k] = boxed_[order[k]] ? 0 : 1;
+    s.minor = minor;
+    ISOPEG(s);
+    for (size_t k = 0; k < m; ++k) {
+        const size_t i = order[k];
+        w_.width[i] = width[k];
+        w_.height[i] = height[k];
+        w_.left[i] = left[k];
+        w_.top[i] = top[k];
+        w_.right[i] = right[k];
+        w_.bottom[i] = bottom[k];
+        w_.anchorX[i] = anchorX[k];
+        w_.anchorY[i] = anchorY[k];
+        w_.slope[i] = slope[k];
+        w_.intercept[i] = intercept[k];
+        w_.number[i] = number[k];
+    }
 }
 
 // The question whether the numbers of the number labels are shown beside
@@ -434,33 +512,7 @@ void Placement::run(int32_t& status) {
     if (!tooDense) {
         int32_t columns = static_cast<int32_t>(std::clamp<int64_t>(nint(width_ / (gridExtent + wmax_)), 0, 1 << 20));
         int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(nint(height_ / (gridExtent + hmax_)), 0, 1 << 20));
-        LabelSearch s;
-        const size_t m = n_;
-        s.gaugeX = w_.x.first(m);
-        s.gaugeY = w_.y.first(m);
-        s.labelWidth = w_.width.first(m);
-        s.labelHeight = w_.height.first(m);
-        s.n = n;
-        s.step = d;
-        s.largest = largest;
-        s.mapWidth = width_;
-        s.mapHeight = height_;
-        s.q = d / 2.0f;
-        s.boxLeft = w_.left.first(m);
-        s.boxTop = w_.top.first(m);
-        s.boxRight = w_.right.first(m);
-        s.boxBottom = w_.bottom.first(m);
-        s.anchorX = w_.anchorX.first(m);
-        s.anchorY = w_.anchorY.first(m);
-        s.leaderSlope = w_.slope.first(m);
-        s.leaderIntercept = w_.intercept.first(m);
-        s.charHeight = p;
-        s.charWidth = cw;
-        s.labelNumber = w_.number.first(m);
-        s.gridColumns = &columns;
-        s.gridRows = &rows;
-        s.progress = !screen;
-        ISOPEG(s);
+        search(columns, rows, d, largest, screen);
     }
     if (!timeGraph_) {
         const bool numbers = listWanted_ && ask(status);

@@ -328,6 +328,8 @@ bool particles(PassRun& r) {
         a.pathColour = o.pathColour;
         a.withTime = o.runTimeLabels;
         a.withDate = o.dateLabels;
+        a.calendar = ISOLINE_STATE.pathCalendar;
+        a.reference = ISOLINE_STATE.pathReference;
         overlays.isowalk(a, status);
         return status <= 0;
     }

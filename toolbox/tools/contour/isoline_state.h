@@ -67,6 +67,12 @@ struct IsolineState {
     // The number of stored path-line times of the loaded run (0: the run
     // stored random-walk particles, or none); set by the tool's entry.
     int32_t pathTimeCount = 0;
+    // Whether the loaded run counts time in calendar dates, and the date
+    // of the model time 0 of its path-line times (seconds on the day count
+    // of GEODAD): the day its time label names less its last time; set
+    // with the times.
+    bool pathCalendar = false;
+    double pathReference = 0.0;
     // While set, the analytical solution of a verification project is
     // drawn without its question.
     bool noQuestion = false;

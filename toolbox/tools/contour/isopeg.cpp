@@ -163,6 +163,10 @@ class Search {
         return std::min(ya, yb) <= gy + q && std::max(ya, yb) >= gy - q;
     }
 
+    bool minor(size_t i) const { return i < s_.minor.size() && s_.minor[i] != 0; }
+    // The leader of gauge g's label may pass over the symbol of gauge i.
+    bool passesOver(size_t i, size_t g) const { return minor(i) && !minor(g); }
+
     bool free(size_t g) const {
         const double q = s_.q;
         const double x0 = s_.gaugeX[g], y0 = s_.gaugeY[g], lx = s_.anchorX[g], ly = s_.anchorY[g];
@@ -179,7 +183,7 @@ class Search {
         for (const size_t i : near_) {
             const double sl = s_.gaugeX[i] - q, st = s_.gaugeY[i] + q, sr = s_.gaugeX[i] + q, sb = s_.gaugeY[i] - q;
             if (ISOPEGU(left, top, right, bottom, sl, st, sr, sb)) return false;
-            if (i != g && !relaxed_ && ISOPEGU(bl, bt, br, bb, sl, st, sr, sb) && apart(i)) {
+            if (i != g && !relaxed_ && !passesOver(i, g) && ISOPEGU(bl, bt, br, bb, sl, st, sr, sb) && apart(i)) {
                 if (vertical) return false;
                 if (leaderThroughSymbol(u, v, x0, lx, s_.gaugeX[i], s_.gaugeY[i], q)) return false;
             }

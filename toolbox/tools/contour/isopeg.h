@@ -8,7 +8,9 @@
 // all eight), the first free one taken; labels left over become short
 // number labels and are searched again, the third pass letting their own
 // leaders cross. Only the gauges within two cells of a neighbourhood grid
-// take part in a test. All coordinates from the map's lower-left corner.
+// take part in a test. The symbols of minor gauges (plain labelled points)
+// let the leaders of the other labels pass. All coordinates from the map's
+// lower-left corner.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,11 @@ struct LabelSearch {
     int32_t* gridRows = nullptr;
     // True: three passes with the progress display; false: one pass.
     bool progress = false;
+    // Per gauge (empty: none), 1 for a minor gauge (a plain labelled point
+    // such as a path line's start or marker symbol): its symbol keeps every
+    // label box off, but the leaders of the labels of the other gauges may
+    // pass over it.
+    std::span<const uint8_t> minor;
 };
 
 // Whether the closed boxes (left, top, right, bottom) meet; touching

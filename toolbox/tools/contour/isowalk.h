@@ -4,8 +4,9 @@
 // per step the model time and the marker time, seconds) as polylines cut at
 // their marker times and where they leave the map's layers, a start symbol
 // labelled with the particle number and a symbol at every marker time
-// labelled with the travel time or the date, into the particle layer
-// "iso.wlk" of the temporary folder.
+// labelled with the travel time from the particle's own start or the date,
+// into the particle layer "iso.wlk" of the temporary folder. The drawing is
+// the one both programs share (particle_paths.h).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ struct IsowalkArguments {
     int32_t pathColour = 0;
     bool withTime = false;  // markers labelled with the travel time
     bool withDate = false;  // ... with the date (wins over the time)
+    // The run counts time in calendar dates, its model time 0 lying at
+    // reference (seconds on the day count of GEODAD): column 5 of walpoint
+    // holds the day of each particle's start (walk_layout.h), and the
+    // date labels are the marks' dates.
+    bool calendar = false;
+    double reference = 0.0;
 };
 
 // The point spacing is 0.5 map units, 0.1 for a map extent ("limits") of at

@@ -225,6 +225,29 @@ void SIMRUNTIME(double& begin, double& end, int32_t& status) {
     }
 }
 
+void REFERENCE_DATE(double& date, int32_t& status) {
+    date = 0.0;
+    ensureLoaded("reference_date", status);
+    if (status > 0) return;
+    status = 0;
+    auto seconds = [](const Entry& e) {
+        std::string text = e.date;
+        double absolute = 0.0;
+        GEODAD(text, absolute, 1);
+        return absolute;
+    };
+    for (const auto& e : CONTROL.entries)
+        if (e.keyword.find("#beginn") != std::string::npos) {
+            const double d = seconds(e);
+            if (d > 0.0) date = d;
+        }
+    for (const auto& e : CONTROL.entries)
+        if (e.keyword.find("#restar") != std::string::npos && (e.rowSwitch == ' ' || e.rowSwitch == 'j')) {
+            const double d = seconds(e);
+            if (d > date) date = d;
+        }
+}
+
 }  // namespace CONTRLFILE
 
 VELDRA_SUBSYSTEM(control_table, CONTRLFILE::resetControlTable)

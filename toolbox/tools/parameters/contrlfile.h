@@ -65,5 +65,11 @@ void TIME_UNIT(int32_t& code, std::string& letter, int32_t& status);
 // value in the model time unit. status 0, also without a control table;
 // positive after a failure of the reading ("time_unit", "simruntime").
 void SIMRUNTIME(double& begin, double& end, int32_t& status);
+// The date of model time 0 of a run that counts time in calendar dates, as
+// the engine takes it: the date of the last row "#beginn", moved on to the
+// date of a row "#restar" whose switch is blank or "j" when that lies later;
+// seconds on the day count of GEODAD (1 January 1900 = 86400 s), 0 when no
+// row gives a date. status as SIMRUNTIME ("reference_date").
+void REFERENCE_DATE(double& date, int32_t& status);
 
 }  // namespace CONTRLFILE

@@ -78,40 +78,17 @@ std::string dateDigits(double time) {
     return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
 }
 
-// The first time index at which the particle has a position, 0 for none.
-int32_t firstPosition(const PathPositions& p, int32_t particle) {
-    for (int32_t j = 1; j <= p.times; ++j)
-        if (p.at(1, particle, j) != 0.0) return j;
-    return 0;
-}
-
-// The start of a particle's walk: its first position f, whether it is
-// walked in three dimensions (it has a z there) and its layer and magnifier
-// there. False for a particle left out: no position at all, or none in
-// three dimensions and layer 0.
-bool walkStart(const PathPositions& p, int32_t particle, int32_t& f, bool& three, int32_t& layer, int32_t& magnifier) {
-    f = firstPosition(p, particle);
+// The start of a particle's walk: the mark f at which it starts, whether
+// it is walked in three dimensions (it has a z there) and its layer and
+// magnifier there. False for a particle left out: no position at all, or
+// none in three dimensions and layer 0.
+bool walkStart(const WALKLAYOUT::Walk& w, int32_t particle, int32_t& f, bool& three, int32_t& layer,
+               int32_t& magnifier) {
+    f = w.startMark(particle);
     if (f == 0) return false;
-    three = p.at(4, particle, f) > kNoZ;
-    decode(p.at(1, particle, f), layer, magnifier);
+    three = w.value(4, particle, f) > kNoZ;
+    decode(w.value(1, particle, f), layer, magnifier);
     return three || layer != 0;
-}
-
-// The reference date of the run's calendar: the date of its begin (the last
-// "#beginn" row, or a "#restar" row that applies), in seconds on the day
-// count; 0 when the control table names none.
-double calendarStart() {
-    double start = 0.0;
-    for (const auto& e : CONTRLFILE::CONTROL.entries) {
-        const bool begin = e.keyword.find("#beginn") != std::string::npos ||
-                           (e.keyword.find("#restar") != std::string::npos && (e.rowSwitch == ' ' || e.rowSwitch == 'j'));
-        if (!begin) continue;
-        std::string date = e.date;
-        double seconds = 0.0;
-        GEODAD(date, seconds, 1);
-        if (seconds > 0.0) start = seconds;
-    }
-    return start;
 }
 
 // Ends the points table of the text table's stem: put in place as one set
@@ -158,15 +135,16 @@ std::string walkLine(int32_t particle, double time, const std::string& date, dou
     return FIXEDTEXT::trimRight(line);
 }
 
-void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& status) {
+void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& status) {
     status = 0;
     const bool en = english();
-    const int32_t NT = positions.times, NP = positions.particles;
+    const int32_t NT = walk.ns, NP = walk.np;
     auto fail = [&] {
         status = status > 0 ? status : 1;
         CATERR("tlvwalk");
     };
-    auto timeOf = [&](int32_t j) { return out.times[static_cast<size_t>(j - 1)]; };
+    // The time of a particle's point: its own start at its first.
+    auto timeOf = [&](int32_t p, int32_t j) { return walk.timeAt(p, j); };
 
     // The text table and, without the shapefile, the points table.
     const std::string head =
@@ -184,9 +162,9 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
         double low = 0.0, high = 0.0;
         for (int32_t j = 1; j <= NT; ++j)
             for (int32_t p = 1; p <= NP; ++p)
-                if (positions.at(1, p, j) != 0.0)
+                if (walk.positioned(p, j))
                     for (int32_t c = 2; c <= 4; ++c) {
-                        const double v = positions.at(c, p, j);
+                        const double v = walk.value(c, p, j);
                         if (c == 4 && v <= kNoZ) continue;
                         low = std::min(low, v);
                         high = std::max(high, v);
@@ -210,13 +188,13 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
     for (int32_t p = 1; p <= NP; ++p) {
         int32_t f = 0, layer = 0, magnifier = 0;
         bool three = false;
-        if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
+        if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
         double s = 0.0;
-        double lx = positions.at(2, p, f), ly = positions.at(3, p, f), lz = three ? positions.at(4, p, f) : 0.0;
+        double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
         for (int32_t j = f; j <= NT; ++j) {
-            if (positions.at(1, p, j) == 0.0) continue;
-            const double x = positions.at(2, p, j), y = positions.at(3, p, j);
-            const double z = three ? positions.at(4, p, j) : 0.0;
+            if (!walk.positioned(p, j)) continue;
+            const double x = walk.value(2, p, j), y = walk.value(3, p, j);
+            const double z = three ? walk.value(4, p, j) : 0.0;
             if (j > f) {
                 const double dx = x - lx, dy = y - ly, dz = three ? z - lz : 0.0;
                 if (std::fabs(dx) + std::fabs(dy) + std::fabs(dz) <= 0.1) continue;
@@ -224,7 +202,7 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
                 lx = x;
                 ly = y;
                 lz = z;
-                if (three) decode(positions.at(1, p, j), layer, magnifier);
+                if (three) decode(walk.value(1, p, j), layer, magnifier);
             }
             if (three && magnifier < 0) {
                 BINWRITE(out.text, "#eof", status);
@@ -235,7 +213,7 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
                 status = 1;
                 return fail();
             }
-            const double t = timeOf(j);
+            const double t = timeOf(p, j);
             const std::string date = out.dates ? dateOfModelTime(t) : std::string();
             BINWRITE(out.text, walkLine(p, t, date, x, y, s, three ? &z : nullptr, layer, magnifier, out), status);
             if (status != 0) {
@@ -303,22 +281,22 @@ void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& sta
         for (int32_t p = 1; p <= NP && written; ++p) {
             int32_t f = 0, layer = 0, magnifier = 0;
             bool three = false;
-            if (!walkStart(positions, p, f, three, layer, magnifier)) continue;
-            int32_t start = stamp(timeOf(f));
-            const double T0 = roundHalfAway(timeOf(f) / F);
+            if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
+            int32_t start = stamp(timeOf(p, f));
+            const double T0 = roundHalfAway(timeOf(p, f) / F);
             double s = 0.0;
-            double lx = positions.at(2, p, f), ly = positions.at(3, p, f), lz = three ? positions.at(4, p, f) : 0.0;
+            double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
             for (int32_t j = f + 1; j <= NT && written; ++j) {
-                if (positions.at(1, p, j) == 0.0) continue;
-                const double x = positions.at(2, p, j), y = positions.at(3, p, j);
-                const double z = three ? positions.at(4, p, j) : 0.0;
+                if (!walk.positioned(p, j)) continue;
+                const double x = walk.value(2, p, j), y = walk.value(3, p, j);
+                const double z = three ? walk.value(4, p, j) : 0.0;
                 const double dx = x - lx, dy = y - ly, dz = z - lz;
                 const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
                 if (d <= 0.1) continue;
                 s += d;
-                if (three) decode(positions.at(1, p, j), layer, magnifier);
-                const int32_t end = stamp(timeOf(j));
-                const double T = roundHalfAway(timeOf(j) / F) - T0;
+                if (three) decode(walk.value(1, p, j), layer, magnifier);
+                const int32_t end = stamp(timeOf(p, j));
+                const double T = roundHalfAway(timeOf(p, j) / F) - T0;
                 DBFWriteIntegerAttribute(dbf, n, 0, p);
                 DBFWriteIntegerAttribute(dbf, n, 1, start);
                 DBFWriteIntegerAttribute(dbf, n, 2, end);
@@ -382,22 +360,17 @@ void TLVPOINT(std::string& file, int32_t& status) {
     SavedArray saved, times;
     if (!readSavedArray(path, saved, status)) return fail();
     if (!readSavedArray(timesPath, times, status)) return fail();
-    PathPositions positions;
-    positions.components = saved.extents[0];
-    positions.particles = std::max(saved.extents[1], 0);
+    const int32_t d1 = saved.extents[0], d2 = std::max(saved.extents[1], 0);
     const int32_t NT = std::max(times.extents[0], 0);
-    positions.times = NT;
     // The walk reads four components at every time index of the times
     // file: a pair that does not hold them is refused.
-    if (positions.components < 4 || std::max(saved.extents[2], 1) < NT ||
-        (positions.particles > 0 && NT > 0 && saved.extents[2] < 1)) {
+    if (d1 < 4 || std::max(saved.extents[2], 1) < NT || (d2 > 0 && NT > 0 && saved.extents[2] < 1)) {
         CatValues v;
         v.a(nameOnly, 16);
         CATMESS("TLVTOOLS", 300, v, status);
         status = 1;
         return fail();
     }
-    positions.values = std::move(saved.values);
     {
         // waltim stays in the work area: the times and their second column.
         int32_t index = MEMNR(ARR::waltim);
@@ -413,7 +386,7 @@ void TLVPOINT(std::string& file, int32_t& status) {
         if (status != 0) return fail();
     }
 
-    // The run's time unit and the reference date of its calendar.
+    // The run's time unit and the date of its model time 0.
     if (!TLVPOINT_STATE.timeUnitRead) {
         std::string letter;
         int32_t code = 0;
@@ -422,24 +395,31 @@ void TLVPOINT(std::string& file, int32_t& status) {
         status = 0;
         TLVPOINT_STATE.timeUnit = code;
         TLVPOINT_STATE.timeUnitRead = true;
-        if (code == 6 && TLVDATA.refdate == 0.0) TLVDATA.refdate = calendarStart();
     }
+    const bool calendar = TLVPOINT_STATE.timeUnit == 6;
+    double reference = 0.0;
+    if (calendar) {
+        CONTRLFILE::REFERENCE_DATE(reference, status);
+        if (status > 0) return fail();
+        status = 0;
+        if (TLVDATA.refdate == 0.0) TLVDATA.refdate = reference;
+    }
+    // The time label's date is the last mark's: it dates the walk's times.
+    double labelDay = 0.0;
+    if (calendar && c + 11 <= path.size() && NT > 0) {
+        std::string date = path.substr(c + 9, 2) + "." + path.substr(c + 6, 2) + "." + path.substr(c + 2, 4);
+        GEODAD(date, labelDay, 1);
+        if (labelDay > 0.0) reference = WALKLAYOUT::referenceOf(labelDay, times.values[static_cast<size_t>(NT - 1)]);
+    }
+    WALKLAYOUT::Walk walk = WALKLAYOUT::walkOf(saved.values, d1, d2, std::max(saved.extents[2], 1), times.values,
+                                               NT, calendar, reference);
     WalkOutput out;
     out.selectorName = nameOnly;
     out.unitFactor = unitFactor(TLVPOINT_STATE.timeUnit);
-    out.times.assign(static_cast<size_t>(NT), 0.0);
-    for (int32_t j = 0; j < NT; ++j) out.times[static_cast<size_t>(j)] = times.values[static_cast<size_t>(j)];
-    if (TLVPOINT_STATE.timeUnit == 6 && c + 11 <= path.size()) {
-        // The time label's date is the last time index's.
-        std::string date = path.substr(c + 9, 2) + "." + path.substr(c + 6, 2) + "." + path.substr(c + 2, 4);
-        double seconds = 0.0;
-        GEODAD(date, seconds, 1);
-        const double r = seconds - TLVDATA.refdate;
-        if (seconds > 0.0 && r > 0.0 && NT > 0) {
-            const double shift = r - out.times.back();
-            for (double& t : out.times) t += shift;
-            out.dates = true;
-        }
+    if (labelDay > 0.0 && labelDay - TLVDATA.refdate > 0.0) {
+        // Dates counted from the tool box's reference date.
+        walk.shift(reference - TLVDATA.refdate);
+        out.dates = true;
     }
 
     // The two questions of the first run.
@@ -468,7 +448,7 @@ void TLVPOINT(std::string& file, int32_t& status) {
         AREABCLS("isowalk", closing);
         return fail();
     }
-    TLVWALK(positions, out, status);
+    TLVWALK(walk, out, status);
     int32_t closing = 0;
     AREABCLS("isowalk", closing);
     if (status != 0) return fail();

@@ -3,24 +3,23 @@
 // shapefile of path segments.
 //
 // The engine saves, at an output time, the positions file "wa" + time label
-// (an array of at least four components per particle and time index: cell
-// code 100 x magnifier + layer, 0 where the particle has no position; x; y;
-// z, -5e37 or less where the run has none) and the times file "wt" + the
-// same label (the time of each index in seconds, first column). The tool
-// walks each particle from its first position through the later ones,
-// retains a position when it lies more than 0.1 from the last retained one
-// (the text table by the sum of the coordinate differences, the shapefile
-// by the distance) and sums the path length. Time indices at which a
-// particle has no position are no points of its path.
+// and the times file "wt" + the same label (walk_layout.h). The tool walks
+// each particle from the mark at which it starts (its first line carries
+// its own start) through the later ones, retains a position when it lies
+// more than 0.1 from the last retained one (the text table by the sum of
+// the coordinate differences, the shapefile by the distance) and sums the
+// path length. Marks at which a particle has no position are no points of
+// its path.
 //
 // In a run that counts time in calendar dates the outputs carry dates (the
-// time label's date is the last time index's); in any other run times in
-// the run's unit. Everything is written beside the positions file: the part
-// of its name before "wa" followed by "wascii.txt", and "wascii.dbf" or the
-// shapefile "wascii.shp" with its index and attribute table. The shapefile
-// holds PolyLineZ segments only (z 0 where the run has none), so that one
-// file never mixes shape types; the points table takes away the shapes of
-// an earlier run beside it, which would read it as their attributes.
+// time label's date is the last mark's); in any other run times in the
+// run's unit. The shapefile's T is the time since the particle's own start.
+// Everything is written beside the positions file: the part of its name
+// before "wa" followed by "wascii.txt", and "wascii.dbf" or the shapefile
+// "wascii.shp" with its index and attribute table. The shapefile holds
+// PolyLineZ segments only (z 0 where the run has none), so that one file
+// never mixes shape types; the points table takes away the shapes of an
+// earlier run beside it, which would read it as their attributes.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/formats/walk_layout.h"
 
 namespace TLV {
 
@@ -43,24 +44,11 @@ struct TlvpointState {
 extern TlvpointState TLVPOINT_STATE;
 void resetTlvpoint();
 
-// The positions of a run: component c (1-based) of particle p at time
-// index j at ((j - 1) * particles + (p - 1)) * components + (c - 1).
-struct PathPositions {
-    int32_t components = 0, particles = 0, times = 0;
-    std::vector<double> values;
-    double at(int32_t c, int32_t p, int32_t j) const {
-        return values[(static_cast<size_t>(j - 1) * static_cast<size_t>(particles) + static_cast<size_t>(p - 1)) *
-                          static_cast<size_t>(components) +
-                      static_cast<size_t>(c - 1)];
-    }
-};
-
 // What the outputs are written with.
 struct WalkOutput {
     std::string text;          // the text table's path
     std::string selectorName;  // the file's name, for TLVTOOLS 300
-    std::vector<double> times; // time of each index, s after the reference date
-    bool dates = false;        // the date form
+    bool dates = false;        // the date form (the walk's times s after the tool box's reference date)
     double unitFactor = 1.0;   // seconds per time unit (time form)
     bool decimalPoint = true;
     bool shapefile = false;
@@ -75,7 +63,7 @@ void TLVPOINT(std::string& file, int32_t& status);
 // Writes the outputs. status 0 (also when the shapefile cannot be created:
 // its box, the text table kept), 1 after TLVTOOLS 30 (the text table), 300
 // (a negative magnifier) or the table layer's message ("tlvwalk").
-void TLVWALK(const PathPositions& positions, const WalkOutput& out, int32_t& status);
+void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& status);
 // The text line of a retained position (without trailing blanks).
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
                      const double* z, int32_t layer, int32_t magnifier, const WalkOutput& out);

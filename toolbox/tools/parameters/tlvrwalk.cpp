@@ -13,6 +13,7 @@
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
 #include "pointtable.h"
+#include "foundation/formats/walk_layout.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 
@@ -40,7 +41,9 @@ RecordValues particleValues(double x, double y, double v, std::string_view name)
     r.set("x", x).set("y", y);
     // The saved values are single precision, and so are the bounds.
     const float single = static_cast<float>(v);
-    if (single >= -99.999f && single <= 999.999f) {
+    if (v <= WALKLAYOUT::kNoValue) {
+        // No value: Z and ZEXP stay blank.
+    } else if (single >= -99.999f && single <= 999.999f) {
         r.set("z", v);
     } else {
         std::string z, zexp;
@@ -118,9 +121,25 @@ void TLVRWALK(std::string& file, int32_t& status) {
         return CATERR("tlvrwalk");
     }
     std::vector<int32_t> entries(static_cast<size_t>(d2), 0);
+    const bool pathLines = saved.extents[2] >= 1;
+    std::vector<double> particles;
+    if (pathLines) {
+        // Each particle at the mark of its own start, its start position;
+        // its fifth value is its start, no index entry.
+        const WALKLAYOUT::Walk walk = WALKLAYOUT::walkOf(saved.values, d1, d2, saved.extents[2], {}, 0, false, 0.0);
+        particles.assign(static_cast<size_t>(d1) * static_cast<size_t>(d2), 0.0);
+        for (int32_t p = 1; p <= walk.np; ++p) {
+            const int32_t s = walk.startMark(p);
+            for (int32_t c = 1; c <= d1 && s != 0; ++c)
+                particles[static_cast<size_t>(p - 1) * static_cast<size_t>(d1) + static_cast<size_t>(c - 1)] =
+                    walk.value(c, p, s);
+        }
+    } else {
+        particles = saved.values;
+    }
     // The fifth value: the four bytes of an integer in a single-precision
     // list, the number itself in a double one.
-    if (d1 == 5)
+    if (d1 == 5 && !pathLines)
         for (size_t j = 0; j < entries.size(); ++j)
             entries[j] = saved.type == MEMORYMOD::kReal ? saved.words[5 * j + 4]
                                                          : static_cast<int32_t>(std::lround(saved.values[5 * j + 4]));
@@ -142,7 +161,7 @@ void TLVRWALK(std::string& file, int32_t& status) {
     const std::string table = prefix + "rwalk.dbf";
     // Written beside the saved array: only in the project.
     if (!outputInProject(table, status)) return CATERR("tlvrwalk");
-    TLVRWALU(list, listName, saved.values, entries, d1, d2, t, table, status);
+    TLVRWALU(list, listName, particles, entries, d1, d2, t, table, status);
     if (status != 0) return CATERR("tlvrwalk");
     file = table;
 }

@@ -12,6 +12,11 @@
 // columns 11 to 20), which goes into PNAME; a missing list leaves PNAME
 // blank.
 //
+// A file of path lines (three dimensions: per particle and time mark, the
+// fifth value the particle's start, walk_layout.h) gives each particle at
+// the mark of its own start, its start position, with its elevation as the
+// value (none for a particle without one) and no index entry.
+//
 // The table (dBase III): X and Y (11.3, wider when a coordinate needs it),
 // Z (7.3), ZEXP (3), PNAME (16), SYM (2, 10), COL (1, 2), DEL (1). A value
 // with -99.999 <= v <= 999.999 goes into Z with a blank ZEXP, any other in
@@ -41,7 +46,8 @@ void TLVRWALK(std::string& file, int32_t& status);
 void TLVRWALU(std::istream& list, std::string_view listName, std::span<const double> particles,
               std::span<const int32_t> entries, int32_t d1, int32_t d2, int32_t t, std::string_view table,
               int32_t& status);
-// The values of one particle's record.
+// The values of one particle's record; a value of -5e37 or less (no
+// elevation) leaves Z and ZEXP blank.
 RecordValues particleValues(double x, double y, double v, std::string_view name);
 
 }  // namespace TLV

@@ -3,7 +3,10 @@
 // tool list: the text table, the shapefile and the points table read back
 // by shapelib and ogrinfo; each particle's path length against the length
 // summed here from the saved arrays as the store reads them; the dates of
-// the text table counted back from the file's date by an own calendar. The
+// the text table from each particle's own start in the start points' table
+// and counted back from the file's date by an own calendar; the travel
+// times of the markers of the engine's map from each particle's own start,
+// one of them against its distance over the pore velocity by hand. The
 // shapefile then imported by Gistolin as the project's topography and drawn
 // under the contour map of the lower aquifer: the README's picture.
 #include <gtest/gtest.h>
@@ -80,6 +83,22 @@ std::string dateOfDays(int64_t z) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", static_cast<int>(d), static_cast<int>(m), static_cast<int>(y));
     return text;
+}
+
+// The start dates (dd.mm.yyyy) of the start points' table examstro.dbf of
+// the project, row by row, as shapelib reads it.
+std::vector<std::string> startDates(const fs::path& project) {
+    std::vector<std::string> dates;
+    DBFHandle dbf = DBFOpen((project / "talveron" / "example" / "data" / "examstro.dbf").string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr);
+    if (dbf == nullptr) return dates;
+    const int field = DBFGetFieldIndex(dbf, "DATUM");
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        const std::string d = DBFReadStringAttribute(dbf, r, field);  // yyyymmdd
+        dates.push_back(d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4));
+    }
+    DBFClose(dbf);
+    return dates;
 }
 
 class ExamplePathLines : public ExampleToolFixture {
@@ -199,8 +218,10 @@ TEST_F(ExamplePathLines, TlvpointWritesThePathLinesOfTheRun) {
         EXPECT_NE(info.find("Feature Count: " + std::to_string(entities)), std::string::npos) << info;
     }
 
-    // The text table: the first line of each particle carries the date of
-    // its first position, counted back from the file's date, 31 December
+    // The text table: the first line of each particle carries its own
+    // start, the date of its row of the start points' table (examstro.dbf,
+    // read by shapelib), at the length 0; every later line the date of a
+    // time mark after it, counted back from the file's date, 31 December
     // 2020, which is the last time mark's.
     std::vector<std::string> text;
     {
@@ -219,10 +240,29 @@ TEST_F(ExamplePathLines, TlvpointWritesThePathLinesOfTheRun) {
         lastLength[p] = std::stod(text[k].substr(44, 12));
     }
     ASSERT_EQ(firstDate.size(), size_t{14});
-    for (const auto& [p, j] : first) {
+    const std::vector<std::string> starts = startDates(project_);
+    ASSERT_EQ(starts.size(), size_t{14});
+    std::set<std::string> markDates;
+    for (int32_t j = 1; j <= NT; ++j) {
         const double t = wt.values[static_cast<size_t>(j - 1)];
-        const int64_t days = end + static_cast<int64_t>(std::floor((t - tEnd) / 86400.0 + 1e-9));
-        EXPECT_EQ(firstDate[p], dateOfDays(days)) << "particle " << p;
+        markDates.insert(dateOfDays(end + static_cast<int64_t>(std::floor((t - tEnd) / 86400.0 + 1e-9))));
+    }
+    std::map<int32_t, size_t> linesOf;
+    for (size_t k = 1; k < text.size(); ++k) {
+        const int32_t p = std::stoi(text[k].substr(0, 7));
+        const std::string date = text[k].substr(10, 10);
+        if (linesOf[p]++ == 0) {
+            EXPECT_EQ(date, starts[static_cast<size_t>(p - 1)]) << "particle " << p << "'s start";
+            EXPECT_EQ(std::stod(text[k].substr(44, 12)), 0.0) << "particle " << p;
+        } else {
+            EXPECT_TRUE(markDates.count(date)) << text[k];
+            EXPECT_GT(date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2),
+                      starts[static_cast<size_t>(p - 1)].substr(6, 4) + starts[static_cast<size_t>(p - 1)].substr(3, 2) +
+                          starts[static_cast<size_t>(p - 1)].substr(0, 2))
+                << text[k];
+        }
+    }
+    for (const auto& [p, j] : first) {
         // The text table's length is summed over its own retained points.
         EXPECT_NEAR(lastLength[p], length[p], 0.05 + 1e-3 * length[p]) << "particle " << p;
     }
@@ -239,6 +279,113 @@ TEST_F(ExamplePathLines, TlvpointWritesThePathLinesOfTheRun) {
         const std::string info = OGRINFO::read(save("wascii.dbf"), project_ / "tmp" / "ogr.txt");
         EXPECT_NE(info.find("Feature Count: " + std::to_string(text.size() - 1)), std::string::npos) << info;
     }
+}
+
+// The markers of the path lines on the map of the upper aquifer on 1 July
+// 2020 that the engine's contour job drew (isoline/h20200701_m01.wlk; the
+// project's contour-output settings ask for travel-time labels): each
+// marker stands where its particle was at an isochrone of the saved walk
+// of that day (wa202007.01, wt202007.01), and its label is the days from
+// the particle's own start in the start points' table (1 January 2020, not
+// the run's start a year before) to that isochrone's date, as a calendar
+// counts them. The first marker of the first particle of the ring, a month
+// after its start: its distance from the start over the pore velocity
+// kf |grad h| / ne worked out here from the result table of 1 January 2020
+// (the heads of the magnifier's cells around it, central differences over
+// 100/3 m) gives the days of its label within a quarter (the heads carry
+// three decimals, 2 to 5 per cent of the differences, and the field
+// changes over the month as the wells draw).
+TEST_F(ExamplePathLines, TheMarkersCountTheDaysFromEachParticlesOwnStart) {
+    const Saved wa = load(save("wa202007.01")), wt = load(save("wt202007.01"));
+    const int32_t d1 = wa.d[0], NP = wa.d[1], NT = wt.d[0];
+    ASSERT_EQ(d1, 5);
+    ASSERT_EQ(NP, 14);
+    ASSERT_GE(wa.d[2], NT);
+    auto at = [&](int32_t c, int32_t p, int32_t j) {
+        return static_cast<double>(wa.values[static_cast<size_t>(c - 1) +
+                                             static_cast<size_t>(d1) * (static_cast<size_t>(p - 1) +
+                                                                        static_cast<size_t>(NP) * static_cast<size_t>(j - 1))]);
+    };
+    const double tEnd = wt.values[static_cast<size_t>(NT - 1)];
+    const int64_t end = lineFileDays(2020, 7, 1);
+    auto dayOf = [&](int32_t j) {
+        return end + static_cast<int64_t>(std::floor((wt.values[static_cast<size_t>(j - 1)] - tEnd) / 86400.0 + 1e-9));
+    };
+    const std::vector<std::string> starts = startDates(project_);
+    ASSERT_EQ(starts.size(), size_t{14});
+    auto startDay = [&](int32_t p) {
+        const std::string& d = starts[static_cast<size_t>(p - 1)];
+        return lineFileDays(std::stoi(d.substr(6, 4)), std::stoi(d.substr(3, 2)), std::stoi(d.substr(0, 2)));
+    };
+
+    const LineFile wlk = readLineFile((project_ / "isoline" / "h20200701_m01.wlk").string(), true);
+    int32_t checked = 0;
+    double firstDistance = -1.0, firstDays = 0.0;
+    for (const LineElement& e : wlk.elements) {
+        const std::string label = FIXEDTEXT::trimRight(e.text);
+        if (e.kind != 2 || !label.ends_with("d")) continue;
+        // Its particle and isochrone: the first one after the particle's
+        // start at which it stood there.
+        int32_t particle = 0, mark = 0;
+        for (int32_t p = 1; p <= NP && particle == 0; ++p)
+            for (int32_t j = 1; j <= NT && particle == 0; ++j)
+                if (wt.values[static_cast<size_t>(NT + j - 1)] > -5e37f && dayOf(j) > startDay(p) &&
+                    at(2, p, j) == e.x[0] && at(3, p, j) == e.y[0]) {
+                    particle = p;
+                    mark = j;
+                }
+        ASSERT_NE(particle, 0) << "a marker at " << e.x[0] << ", " << e.y[0] << " where no particle was";
+        const int64_t days = dayOf(mark) - startDay(particle);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%3dd", static_cast<int>(days));
+        EXPECT_EQ(label, FIXEDTEXT::trimRight(expected)) << "particle " << particle << " on " << dateOfDays(dayOf(mark));
+        ++checked;
+        if (particle == 1 && firstDistance < 0.0) {
+            int32_t s0 = 0;
+            for (int32_t j = 1; j <= NT; ++j)
+                if (dayOf(j) <= startDay(1)) s0 = j;
+            ASSERT_NE(s0, 0);
+            firstDistance = std::hypot(e.x[0] - at(2, 1, s0), e.y[0] - at(3, 1, s0));
+            firstDays = static_cast<double>(days);
+        }
+    }
+    EXPECT_EQ(checked, 12 * 6) << "the ring's twelve particles at the six isochrones after their start";
+    ASSERT_GT(firstDistance, 0.0);
+
+    // The pore velocity at particle 1's start by hand.
+    struct Cell {
+        double x, y, kf, ne, h;
+    };
+    std::map<std::pair<int, int>, Cell> cells;
+    {
+        DBFHandle dbf = DBFOpen((project_ / "result" / "db202001.01" / "examres1.dbf").string().c_str(), "rb");
+        ASSERT_NE(dbf, nullptr);
+        auto field = [&](const char* name) { return DBFGetFieldIndex(dbf, name); };
+        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+            if (DBFReadIntegerAttribute(dbf, r, field("MG")) != 3) continue;
+            const double kf = DBFReadDoubleAttribute(dbf, r, field("KF1")) *
+                              std::pow(10.0, DBFReadIntegerAttribute(dbf, r, field("KE1")));
+            cells[{DBFReadIntegerAttribute(dbf, r, field("IS")), DBFReadIntegerAttribute(dbf, r, field("JZ"))}] = {
+                DBFReadDoubleAttribute(dbf, r, field("XM")), DBFReadDoubleAttribute(dbf, r, field("YM")), kf,
+                DBFReadDoubleAttribute(dbf, r, field("NE")), DBFReadDoubleAttribute(dbf, r, field("H"))};
+        }
+        DBFClose(dbf);
+    }
+    const double side = 100.0 / 3.0, x = at(2, 1, 1), y = at(3, 1, 1);
+    std::pair<int, int> home{0, 0};
+    for (const auto& [key, c] : cells)
+        if (std::fabs(x - c.x) <= side / 2 + 1e-6 && std::fabs(y - c.y) <= side / 2 + 1e-6) home = key;
+    ASSERT_TRUE(cells.count(home)) << "the magnifier's cell of particle 1's start";
+    const auto [i, j] = home;
+    for (const auto& n : {std::pair{i - 1, j}, std::pair{i + 1, j}, std::pair{i, j - 1}, std::pair{i, j + 1}})
+        ASSERT_TRUE(cells.count(n));
+    const double gx = (cells.at({i + 1, j}).h - cells.at({i - 1, j}).h) / (2 * side);
+    const double gy = (cells.at({i, j + 1}).h - cells.at({i, j - 1}).h) / (2 * side);
+    const Cell& c = cells.at(home);
+    const double speed = c.kf * std::hypot(gx, gy) / c.ne * 86400.0;  // m/d
+    ASSERT_GT(speed, 0.0);
+    EXPECT_NEAR(firstDistance / speed / firstDays, 1.0, 0.25)
+        << firstDistance << " m at " << speed << " m/d against the label's " << firstDays << " days";
 }
 
 // The README's steps: Tlvpoint's shapefile imported by Gistolin as the

@@ -5,8 +5,9 @@
 // result with its structure and companion files and hands it to the
 // contour pipeline unattended. The map h20200701_m01 comes out as the
 // engine's own contour job of the same row wrote it: the line layer
-// element by element, the grid value by value as GDAL reads both. A
-// difference map of the result against itself is zero at every node. The
+// element by element, the grid value by value as GDAL reads both, its
+// path lines element by element, labelled with the days from each
+// particle's own start. A difference map of the result against itself is zero at every node. The
 // program started from the command line with its standard input closed
 // ends by itself with exit code 0 and "1 isoline maps saved"; a broken row
 // makes it end with a failure that names the row; a map name with a path
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,7 +227,7 @@ class ExampleSeries : public ExampleToolFixture {
         PLOTEXPORT::install();
         // The engine's contour job of the map list's row, kept aside: the
         // series writes its files under the same names.
-        for (const char* ext : {".lin", ".grd"}) {
+        for (const char* ext : {".lin", ".grd", ".wlk"}) {
             const fs::path f = project_ / "isoline" / (std::string("h20200701_m01") + ext);
             ASSERT_TRUE(fs::exists(f)) << f;
             fs::rename(f, project_ / (std::string("engine") + ext));
@@ -331,6 +333,59 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
         EXPECT_DOUBLE_EQ(toolGrid[k][1], engineGrid[k][1]) << k;
         EXPECT_NEAR(toolGrid[k][2], engineGrid[k][2], kGridNear) << k;
     }
+}
+
+// The path lines of the map list's row (the project's contour-output
+// settings ask for them in colour 3 with travel-time labels): the series
+// writes the same layer as the engine's contour job of the row wrote
+// (isoline/h20200701_m01.wlk, read by the tests' reader from what each
+// program's writer wrote), element by element: the particles' start
+// symbols, their markers with the travel times from each particle's own
+// start, points, pens, values, colours, symbols and texts (the tool's map
+// file, written from its graphic block, keeps a text without its leading
+// blanks). Only the spelling of the layer's title is each program's own. The labels are
+// those of the days from the particles' start on 1 January 2020
+// (examstro.dbf) to the first of each month, as a calendar counts them.
+TEST_F(ExampleSeries, TheMapListsPathLinesAreTheEngineContourJobs) {
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    const LineFile tool = readLineFile((project_ / "isoline" / "h20200701_m01.wlk").string());
+    const LineFile engine = readLineFile((project_ / "engine.wlk").string(), true);
+    ASSERT_GT(engine.elements.size(), 14u) << "the engine's path lines";
+    ASSERT_EQ(tool.elements.size(), engine.elements.size());
+    auto lower = [](std::string t) {
+        t = FIXEDTEXT::trimRight(t);
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    for (size_t e = 0; e < engine.elements.size(); ++e) {
+        SCOPED_TRACE("path-line element " + std::to_string(e));
+        const LineElement &a = tool.elements[e], &b = engine.elements[e];
+        EXPECT_EQ(a.np, b.np);
+        EXPECT_EQ(a.pen, b.pen);
+        EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.colour, b.colour);
+        EXPECT_EQ(a.style, b.style);
+        EXPECT_EQ(a.kind, b.kind);
+        if (a.kind == -1)
+            EXPECT_EQ(lower(a.text), lower(b.text));
+        else
+            EXPECT_EQ(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(a.text)),
+                      FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(b.text)));
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+    }
+    // The markers' labels: the days from 1 January 2020 to the first of
+    // February to July 2020.
+    std::set<std::string> labels;
+    for (const LineElement& e : engine.elements)
+        if (e.kind == 2 && FIXEDTEXT::trimRight(e.text).ends_with("d"))
+            labels.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+    std::set<std::string> days;
+    for (int32_t month = 2; month <= 7; ++month)
+        days.insert(std::to_string(lineFileDays(2020, month, 1) - lineFileDays(2020, 1, 1)) + "d");
+    EXPECT_EQ(labels, days);
 }
 
 // The command line: "talveron Tlvisol <table>" in the project folder, its

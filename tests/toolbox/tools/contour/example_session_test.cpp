@@ -192,6 +192,13 @@ class ExampleSession : public ExampleToolFixture {
     // the coordinate frame too when dxfFrame is set ("Output coordinates").
     void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false,
                       const std::string& scale = "25000") {
+        // The question about the numbers of the number labels, which an
+        // export of the crowded well field asks, takes its default (yes);
+        // every other question goes to the window.
+        TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+            if (text.find("pof-list-number") != std::string_view::npos) return true;
+            return TLV::affirmDialog(text, mode);
+        };
         window().menu(TLV::kMenuFile, 2);
         for (const std::string& name : names) {
             type(1052, name);  // the save-as box
@@ -218,6 +225,7 @@ class ExampleSession : public ExampleToolFixture {
         cancel();  // the isoline type: the end
         std::vector<double> w1(1500000), w2(1500000);
         GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        TLV::dialogHooks().affirm = TLV::affirmDialog;
     }
 
     // The tool on the saved heads of 1 July 2020, its first field, handed
@@ -640,8 +648,13 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
 
     const LineFile arrows = readLineFile((project_ / "tmp" / "iso.arr").string());
     // The arrows are on the screen: colour 2 within a pixel of the point a
-    // fifth of the way from the tail of every arrow inside the window, and
-    // of the arrows' colour nowhere farther than 6 pixels from an arrow.
+    // fifth of the way from the tail of every arrow inside the window that
+    // no later layer covers there (the river band, a label: the labels'
+    // boxes, drawn on white, hang within 200 pixels of their gauges, the
+    // wells, the observation well, the river cells and the path lines'
+    // symbols), and of the arrows' colour nowhere farther than 6 pixels
+    // from an arrow, away from the well field, where the project's path
+    // lines and the labels of their markers (some of colour 2) stand.
     ASSERT_EQ(shown.width(), 1024);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
@@ -653,6 +666,20 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
         return std::pair<int32_t, int32_t>{PLATFORM::pixelOf(wx), PLATFORM::pixelOf(wy)};
     };
     const PLATFORM::Pixel arrowInk = PLATFORM::paletteColour(TLV::screenSlot(2));
+    // The labelled points of the gauge and path-line layers on the screen.
+    std::vector<std::pair<int32_t, int32_t>> labelled, markers;
+    for (const char* layer : {"iso.peg", "iso.wlk"})
+        for (const LineElement& e : readLineFile((project_ / "tmp" / layer).string()).elements)
+            if (e.kind == 2 && e.np == 1 && (e.value > -5e37f || !FIXEDTEXT::isBlank(e.text))) {
+                labelled.push_back(pixel(e.x[0], e.y[0]));
+                if (std::string(layer) == "iso.wlk") markers.push_back(labelled.back());
+            }
+    ASSERT_FALSE(markers.empty()) << "the project's path lines";
+    auto near = [](const std::vector<std::pair<int32_t, int32_t>>& points, int32_t i, int32_t j) {
+        for (const auto& [mx, my] : points)
+            if (std::hypot(i - mx, j - my) < 200.0) return true;
+        return false;
+    };
     std::vector<std::array<double, 4>> shafts;
     int32_t inked = 0, missing = 0;
     for (size_t e = 1; e < arrows.elements.size(); ++e) {
@@ -664,17 +691,21 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
                           static_cast<double>(hy)});
         const auto [px, py] = pixel(a.x[0] + 0.2 * (a.x[1] - a.x[0]), a.y[0] + 0.2 * (a.y[1] - a.y[0]));
         if (px < 2 || py < 2 || px >= shown.width() - 2 || py >= shown.height() - 2) continue;
-        bool ink = false;
+        bool ink = false, covered = false;
         for (int32_t j = py - 1; j <= py + 1; ++j)
-            for (int32_t i = px - 1; i <= px + 1; ++i) ink |= shown.at(i, j) == arrowInk;
-        (ink ? inked : missing) += 1;
+            for (int32_t i = px - 1; i <= px + 1; ++i) {
+                ink |= shown.at(i, j) == arrowInk;
+                covered |= !(shown.at(i, j) == arrowInk) && !(shown.at(i, j) == xtest::kPageWhite);
+            }
+        if (ink) ++inked;
+        else if (!covered && !near(labelled, px, py)) ++missing;
     }
     EXPECT_GT(inked, 100);
     EXPECT_LE(missing, inked / 20) << "arrows without ink on their shafts";
     int32_t stray = 0;
     for (int32_t j = 0; j < shown.height(); ++j)
         for (int32_t i = 0; i < shown.width(); ++i) {
-            if (!(shown.at(i, j) == arrowInk)) continue;
+            if (!(shown.at(i, j) == arrowInk) || near(markers, i, j)) continue;
             double nearest = 1e30;
             for (const auto& s : shafts) {
                 const double dx = s[2] - s[0], dy = s[3] - s[1], l2 = dx * dx + dy * dy;
@@ -856,12 +887,13 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
 }
 
-// The lower aquifer's map exported at 1:250000, where the labels of the
-// wells and the observation well around the well field find no room beside
-// their symbols, to EPS, DXF and DGN one after the other: the labels become
-// numbers, and the question whether to show them comes with each of the
-// three exports of the map. Its default, yes, draws the numbers, and each
-// export lists its numbered gauges beside it (.pof).
+// The lower aquifer's map exported at 1:25000, where the labels of the
+// path lines' markers around the well field and of the river cells along
+// the river find no room beside their symbols, to EPS, DXF and DGN one
+// after the other: the labels become numbers, and the question whether to
+// show them comes with each of the three exports of the map. Its default,
+// yes, draws the numbers, and each export lists its numbered gauges beside
+// it (.pof). (At 1:250000 the gauges are too dense for labels at all.)
 TEST_F(ExampleSession, EveryExportOfTheMapAsksAboutTheLabelNumbers) {
     // The question answered with its default, yes, and counted; every
     // other question goes to the window.
@@ -879,7 +911,7 @@ TEST_F(ExampleSession, EveryExportOfTheMapAsksAboutTheLabelNumbers) {
         type(1052, name);  // the save-as box
         ok();
         ok();                  // the plot limits: the whole map
-        type(1115, "250000");  // the scale
+        type(1115, "25000");  // the scale
         if (name.ends_with(".eps")) {
             check(1125, false);
             check(1126, false);
@@ -1252,19 +1284,50 @@ TEST_F(ExampleSession, TheExportedEpsRendersAsTheShownMap) {
 namespace {
 
 // The whole numbers of at least four digits among the words of texts: the
-// frame's coordinate labels (the map's levels have fewer digits, and the
-// scale of the file line, "1: 25000", is left out).
-std::set<int64_t> frameLabels(const std::vector<std::string>& texts) {
+// frame's coordinate labels (the map's levels have fewer digits, the scale
+// of the file line, "1: 25000", is left out, and so are the words of the
+// gauges' labels, others, such as the river cells' flows).
+std::set<int64_t> frameLabels(const std::vector<std::string>& texts, const std::set<std::string>& others = {}) {
     std::set<int64_t> labels;
     for (const std::string& t : texts) {
         std::istringstream words(t);
         std::string w, before;
         for (; words >> w; before = w) {
             const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (digits && w.size() >= 4 && w.size() <= 9 && !before.ends_with("1:")) labels.insert(std::stoll(w));
+            if (digits && w.size() >= 4 && w.size() <= 9 && !before.ends_with("1:") && !others.count(w))
+                labels.insert(std::stoll(w));
         }
     }
     return labels;
+}
+
+// The words of the labels of the map's gauges (their names, values and
+// label lines in the layer files of the temporary folder), as a plot
+// writes them: the value also without its decimals.
+std::set<std::string> gaugeWords(const fs::path& tmp) {
+    std::set<std::string> words;
+    for (const char* layer : {"iso.peg", "iso.wlk"})
+        for (const LineElement& e : readLineFile((tmp / layer).string()).elements) {
+            if (e.kind != 2) continue;
+            std::vector<std::string> texts = e.extra;
+            texts.push_back(e.text);
+            if (e.value > -5e37f) {
+                texts.push_back(std::to_string(static_cast<int64_t>(std::lround(e.value))));
+                texts.push_back(std::to_string(static_cast<int64_t>(e.value)));
+            }
+            for (const std::string& t : texts) {
+                std::istringstream in(t);
+                for (std::string w; in >> w;) {
+                    words.insert(w);
+                    const size_t point = w.find('.');
+                    if (point != std::string::npos) {
+                        words.insert(w.substr(0, point));
+                        words.insert(w.substr(point + 1));
+                    }
+                }
+            }
+        }
+    return words;
 }
 
 // The map of the lower aquifer saved at 1:25000 as EPS, HP-GL/2 and DXF:
@@ -1282,6 +1345,8 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
 
+    // The words of the gauges' labels, which are no coordinates.
+    const std::set<std::string> gauges = gaugeWords(project_ / "tmp");
     // The model's extent from the cells of the engine's result table.
     const LayerHeads heads = layerHeads(project_ / "result" / "db202007.01" / "examres0.dbf", 3);
     ASSERT_FALSE(heads.cells.empty());
@@ -1314,7 +1379,7 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
                               (out / "gs_framed.txt").string()),
                   0)
             << readText((out / "gs_framed.txt").string());
-        expectRealCoordinates(frameLabels({readText(text)}), "EPS");
+        expectRealCoordinates(frameLabels({readText(text)}, gauges), "EPS");
     }
 
     // HP-GL/2: the labels the plot writes.
@@ -1323,7 +1388,7 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
     for (const hpgl::Command& c : hpgl::parse(readText((folder / "framed.gl2").string()), &problems))
         if (c.name == "LB") written.push_back(c.params);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    expectRealCoordinates(frameLabels(written), "HP-GL/2");
+    expectRealCoordinates(frameLabels(written, gauges), "HP-GL/2");
 
     // DXF: the texts of every layer file, as GDAL reads them.
     if (onPath("ogrinfo")) {
@@ -1340,7 +1405,7 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
                 if (at != std::string::npos) texts.push_back(line.substr(at + 16));
             }
         }
-        expectRealCoordinates(frameLabels(texts), "DXF");
+        expectRealCoordinates(frameLabels(texts, gauges), "DXF");
     }
 }
 

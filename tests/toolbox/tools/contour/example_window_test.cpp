@@ -1,12 +1,15 @@
 // The contour map session on the example's heads of 1 July 2020 in the real
 // window: the test starts its own X server (Xvfb), runs talveron in the
-// example's run laid into an installation, and goes through the session
-// with keys and clicks sent by xdotool: File, Tool..., Geoisol,
-// piezometric heads, the file h_202007.01, the whole model, the heads, the
-// options as they are, the lower aquifer (MGWL 3), the proposed levels.
+// example's run laid into an installation (the project with its own
+// contour-output settings, as a user copies it), and goes through the
+// steps of the tool's page with keys and clicks sent by xdotool: File,
+// Tool..., Geoisol, piezometric heads, the file h_202007.01, the whole
+// model, the heads, the options as they are, the lower aquifer (MGWL 3),
+// the levels from 96 to 100 m every 0.25 m.
 // The map the program then shows in its window, taken from outside through
 // the X server, must equal pixel for pixel the raster that the headless
-// window draws for the same session, under the title of the map's file;
+// window draws for the same session and the page's picture, under the
+// title of the map's file;
 // File, Exit leaves the map, the tool and the program (exit code 0). A second session saves the map through
 // File, Save... as EPS, HP-GL/2, DXF, shapefiles and DGN: the same files
 // as the headless window's session writes.
@@ -37,6 +40,7 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
+#include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/talveron.h"
 #include "tests/support/x_server.h"
 
@@ -79,7 +83,10 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ok();  // the options
         select(1106, 3);
         ok();
-        ok();  // the levels
+        type(10841, "96");  // the levels of the page: 96 to 100 m every 0.25 m
+        type(1085, "100");
+        type(1086, "0.25");
+        ok();
     }
     // The same in the real window of the program, from the tool list on.
     void answerUpToTheMap(XServer& x, Process& program) {
@@ -90,7 +97,25 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
         ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
-        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+        ASSERT_TRUE(answerLevels(x, program)) << "the levels";
+    }
+    // The levels dialog answered with the page's levels: each of its three
+    // fields (the first and last level and the step, at their places in
+    // the dialog) clicked, emptied and typed into; then Return.
+    bool answerLevels(XServer& x, Process& program) {
+        const Window d = next(x, "Input", program);
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::pair<const char*, const char*> fields[] = {{"80", "96"}, {"220", "100"}, {"360", "0.25"}};
+        for (const auto& [column, text] : fields) {
+            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", text}))
+                return false;
+        }
+        return x.pressUntilGone(d, {"Return"}, log);
     }
     // Starts the program in the real window, answers up to the map and
     // checks that the window shows the headless window's picture; the
@@ -131,6 +156,16 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     // The window's title names the map's file, as the page's file line
     // does, not the work layer (tmp/iso.bln) the map is drawn from.
     EXPECT_EQ(x.find("./isoline/h202003.tlv"), w) << x.windows();
+    // What the real window draws from the page's steps is the page's
+    // picture: its graphics area below the menu bar, taken from outside
+    // through the X server.
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    ASSERT_TRUE(drawn == expected) << "the real window no longer shows the map";
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(drawn.writePng((out / "heads_lower_aquifer_20200701_real_window.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701_real_window.png",
+                            "example/contour_map_lower_aquifer_20200701.png");
 
     // Exit leaves the map and the tool, then the program.
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
@@ -214,12 +249,19 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     std::set<std::string> before;
     for (const auto& e : fs::directory_iterator(folder)) before.insert(e.path().filename().string());
 
-    // The headless session: the map, then the three exports.
+    // The headless session: the map, then the exports. The question about
+    // the numbers of the number labels, which each export of the crowded
+    // well field asks (the real window's Return takes its default), is
+    // answered with its default, yes.
     enter(project_);
     int32_t status = -1;
     const char* argv[] = {"talveron"};
     TLV::STARTUP(1, argv, status);
     ASSERT_EQ(status, 0);
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
     scriptTheMap();
     window().menu(TLV::kMenuFile, 2);  // Save...
     for (const std::string& name : names) {
@@ -240,6 +282,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     window().menu(TLV::kMenuFile, 4);
     TLV::MAINLOOP();
     TLV::SHUTDOWN();
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
     EXPECT_TRUE(window().scriptDone());
     TestFolder::enter(root_);
     // The plot files and the settings files they were made with, created

@@ -279,6 +279,49 @@ TEST_F(GaugeLabels, RandomCloudsGetLabelsThatMeetNothing) {
     }
 }
 
+// A well's label box amid the start and marker symbols of path lines, as
+// the example's well field shows them on the screen: 24 one-line labels of
+// a ring of markers 14 units around the well (their symbols one closed
+// fence, apart from the well), written before the well as the map's
+// layers put them. The well's box of three lines is placed, outside the
+// ring, meeting no symbol and no other label; the markers' labels find
+// places around it.
+TEST_F(GaugeLabels, AWellsBoxAmidPathLineMarkersKeepsItsPlace) {
+    const double d = std::sqrt(double(kWidth) * kWidth + double(kPitch) * kPitch), q = d / 2;
+    const double pi = std::acos(-1.0);
+    std::vector<Gauge> gauges;
+    for (int k = 0; k < 24; ++k) {
+        const double a = 2.0 * pi * k / 24.0;
+        gauges.push_back({1000.0 + 14.0 * std::cos(a), 700.0 + 14.0 * std::sin(a), " 31d", -1e38f, {}, 3, 1});
+    }
+    gauges.push_back({1000.0, 700.0, "Well 1", 97.07f, {"-900"}, 4, 1});
+    write(gauges);
+    DISPLAY::LabelPlacement c = call(0.0, 0.0, 2000.0, 1500.0);
+    int32_t status = 0;
+    GEOISOL::ISOBLNPU(c, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<Drawn> drawn = labels(labelBlock(c.slots), gauges);
+    const Drawn* well = nullptr;
+    for (const Drawn& a : drawn)
+        if (!a.texts.empty() && a.texts[0].text == "Well 1") well = &a;
+    ASSERT_NE(well, nullptr) << "the well's label is drawn";
+    ASSERT_EQ(well->texts.size(), 3u);
+    EXPECT_EQ(well->texts[1].text, "97.07");
+    EXPECT_EQ(well->texts[2].text, "-900");
+    EXPECT_TRUE(well->separator);
+    for (const Gauge& g : gauges)
+        EXPECT_FALSE(meet(well->left, well->bottom, well->right, well->top, g.x - q, g.y - q, g.x + q, g.y + q))
+            << "the well's box over a marker's symbol at " << g.x << ", " << g.y;
+    size_t markers = 0;
+    for (const Drawn& b : drawn) {
+        if (&b == well) continue;
+        ++markers;
+        EXPECT_FALSE(meet(well->left, well->bottom, well->right, well->top, b.left, b.bottom, b.right, b.top));
+        EXPECT_FALSE(throughBox(b.ox[0], b.oy[0], b.ox[1], b.oy[1], well->left, well->bottom, well->right, well->top));
+    }
+    EXPECT_GT(markers, 0u);
+}
+
 // The three forms of a label, at hand-computed places: a lone gauge gets
 // its label straight above it at the first ring (d = the diagonal of a
 // character cell), the box (characters + 1) widths by (lines + 0.125)

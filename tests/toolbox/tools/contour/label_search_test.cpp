@@ -5,6 +5,10 @@
 // runs through another placed box; on a sparse cloud every label finds a
 // place, directly above its gauge at the first ring. Labels left over
 // after the first pass become number labels of the width of their digits.
+// A well amid a ring of path-line markers whose symbols fence it in gets
+// no place when the markers go first, and its box (and a place for the
+// markers' labels around it) when it goes first and the markers' symbols
+// let its leader pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@ namespace {
 struct Cloud {
     std::vector<double> x, y, w, h, left, top, right, bottom, ax, ay, slope, intercept;
     std::vector<int32_t> number;
+    std::vector<uint8_t> minor;
     int32_t columns = 0, rows = 0;
     double width = 1000.0, height = 800.0;
     float q = 2.0f, step = 4.0f, largest = 50.0f;
@@ -65,6 +70,7 @@ struct Cloud {
         s.gridColumns = &columns;
         s.gridRows = &rows;
         s.progress = progress;
+        s.minor = minor;
         GEOISOL::ISOPEG(s);
     }
     bool placed(size_t k) const { return ax[k] > -5e37; }
@@ -181,6 +187,70 @@ TEST_F(LabelSearch, NumberLabelsAreAsWideAsTheirDigits) {
         EXPECT_DOUBLE_EQ(c.w[i], (digits + 1) * 6.0);
         EXPECT_DOUBLE_EQ(c.h[i], 9.0);
     }
+}
+
+// A well at (500, 400) with a label of three lines and a ring of 24
+// path-line markers around it, 6 from it, their symbols (2 each side) one
+// closed fence, each with a one-line label. In the order of the map's
+// layers (the markers first, every symbol stopping every leader) the
+// markers' labels take the room and the well's leader cannot leave the
+// ring: one pass (the screen) leaves the well a number label without
+// place. With the well first and the markers minor, the well's box finds
+// its place outside the ring at once, its leader over the markers; the box
+// still meets no symbol, and no marker's label meets it or runs its leader
+// through it.
+TEST_F(LabelSearch, AWellAmidARingOfMarkersFindsRoomWhenItsBoxGoesFirst) {
+    auto ring = [](bool wellFirst) {
+        Cloud c(25, 11, 18.0, 9.0);
+        const double pi = std::acos(-1.0);
+        const size_t well = wellFirst ? 0 : 24;
+        for (size_t k = 0, m = 0; k < 25; ++k) {
+            if (k == well) {
+                c.x[k] = 500.0;
+                c.y[k] = 400.0;
+                c.w[k] = 40.0;
+                c.h[k] = 25.0;
+                continue;
+            }
+            const double a = 2.0 * pi * static_cast<double>(m++) / 24.0;
+            c.x[k] = 500.0 + 6.0 * std::cos(a);
+            c.y[k] = 400.0 + 6.0 * std::sin(a);
+        }
+        return c;
+    };
+    Cloud part = ring(false);
+    part.search(false);
+    EXPECT_FALSE(part.placed(24)) << "the Part's order fences the well in";
+    EXPECT_GT(part.number[24], 0);
+
+    Cloud c = ring(true);
+    c.minor.assign(25, 1);
+    c.minor[0] = 0;
+    c.search(false);
+    ASSERT_TRUE(c.placed(0)) << "the well's box goes first";
+    EXPECT_EQ(c.number[0], 0);
+    EXPECT_DOUBLE_EQ(c.w[0], 40.0);
+    size_t markers = 0;
+    for (size_t j = 0; j < 25; ++j) {
+        EXPECT_FALSE(meet(c.left[0], c.bottom[0], c.right[0], c.top[0], c.x[j] - c.q, c.y[j] - c.q, c.x[j] + c.q,
+                          c.y[j] + c.q))
+            << "the well's box over symbol " << j;
+        if (j == 0 || !c.placed(j)) continue;
+        ++markers;
+        EXPECT_FALSE(meet(c.left[0], c.bottom[0], c.right[0], c.top[0], c.left[j], c.bottom[j], c.right[j], c.top[j]))
+            << "marker " << j;
+        EXPECT_FALSE(segmentThroughBox(c.x[j], c.y[j], c.ax[j], c.ay[j], c.left[0], c.bottom[0], c.right[0], c.top[0]))
+            << "the leader of marker " << j << " through the well's box";
+        // The markers' own leaders still keep off the other markers'
+        // symbols and boxes.
+        for (size_t i = 1; i < 25; ++i)
+            if (i != j && c.placed(i)) {
+                EXPECT_FALSE(meet(c.left[i], c.bottom[i], c.right[i], c.top[i], c.left[j], c.bottom[j], c.right[j],
+                                  c.top[j]))
+                    << "markers " << i << " and " << j;
+            }
+    }
+    EXPECT_GT(markers, 0u) << "the markers' labels find places around";
 }
 
 TEST_F(LabelSearch, TouchingBoxesMeet) {

@@ -5,7 +5,9 @@
 // over speed gives (3 and 7 days), in the first two marker colours. The
 // same particle with an elevation: one line of the whole path, the
 // elevations on the symbols to hundredths. A particle without a position
-// draws nothing. The travel-time and date labels against the label rules.
+// draws nothing. A particle that starts later than the run labels its
+// markers with the time from its own start. The travel-time and date
+// labels against the label rules.
 // The particle layer is read back by the tests' own reader.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 #include "toolbox/tools/contour/isowalk.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/contours/particle_paths.h"
+#include "foundation/formats/walk_layout.h"
+#include "foundation/utilities/geoutil.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/traceback_names.h"
 
@@ -74,7 +78,10 @@ class ParticlePaths : public ToolProjectFixture {
         waltim_[kSteps + 3] = static_cast<float>(3 * 86400.0);
         waltim_[kSteps + 7] = static_cast<float>(7 * 86400.0);
     }
-    void run(int32_t& status) {
+    // ISOWALK on the particles in layer 1 shown, path colour 5, labelled
+    // with travel times (or dates), of nv values each; a run with dates
+    // counts from reference.
+    void run(int32_t& status, int32_t nv = 4, bool dates = false, double reference = 0.0) {
         GEOISOL::LayerTable layers;
         layers.resize(0);
         layers.set(1, 0);
@@ -82,11 +89,14 @@ class ParticlePaths : public ToolProjectFixture {
         a.layerSelection = &layers;
         a.walpoint = walpoint_;
         a.waltim = waltim_;
-        a.nv = 4;
+        a.nv = nv;
         a.np = 2;
         a.nsteps = kSteps;
         a.pathColour = 5;
-        a.withTime = true;
+        a.withTime = !dates;
+        a.withDate = dates;
+        a.calendar = reference != 0.0;
+        a.reference = reference;
         GEOISOL::ISOWALK(a, status);
     }
     std::string wlk() const { return (folder_ / "tmp" / "iso.wlk").string(); }
@@ -144,6 +154,64 @@ TEST_F(ParticlePaths, AParticleWithAnElevationDrawsItsWholePath) {
     EXPECT_EQ(whole.style, 1);
     EXPECT_FLOAT_EQ(f.elements[2].value, 12.35f);
     EXPECT_FLOAT_EQ(f.elements[3].value, 12.35f);
+}
+
+// Two particles of a run with dates that counts from 1 January 2019: the
+// first starts with the run and moves 10 m a day; the second rests at 100
+// m until its own start on 5 January (its day as the run saves it) and
+// then moves 10 m a day too. Steps a day apart, markers after 3 and 7
+// days. The second's only marker past its start, on 8 January, lies 30 m
+// from its start and is labelled with the 3 days it took, not with the 7
+// days since the run's start; with date labels it carries its date.
+TEST_F(ParticlePaths, TravelTimesCountFromEachParticlesOwnStart) {
+    std::string first = "01.01.2019";
+    double reference = 0.0;
+    GEODAD(first, reference, 1);
+    const int32_t nv = 5, np = 2;
+    walpoint_.assign(static_cast<size_t>(nv * np * kSteps), 0.0);
+    waltim_.assign(2 * kSteps, -1e38f);
+    const double starts[2] = {0.0, 4.0 * 86400.0};
+    for (int32_t s = 1; s <= kSteps; ++s) {
+        const double day = s - 1;
+        waltim_[static_cast<size_t>(s - 1)] = static_cast<float>(day * 86400.0);
+        for (int32_t p = 0; p < np; ++p) {
+            double* r = walpoint_.data() + static_cast<size_t>(nv) * (static_cast<size_t>(p) + np * (s - 1));
+            const double moved = std::max(0.0, day - starts[p] / 86400.0);
+            r[0] = 1.0;
+            r[1] = 100.0 * p + 10.0 * moved;
+            r[2] = 50.0 * p;
+            r[3] = -1e38;
+            r[4] = static_cast<float>(WALKLAYOUT::savedStart(starts[p], true, reference));
+        }
+    }
+    waltim_[kSteps + 3] = static_cast<float>(3 * 86400.0);
+    waltim_[kSteps + 7] = static_cast<float>(7 * 86400.0);
+    for (const bool dates : {false, true}) {
+        SCOPED_TRACE(dates ? "date labels" : "travel-time labels");
+        int32_t status = -1;
+        run(status, nv, dates, reference);
+        ASSERT_EQ(status, 0);
+        const LineFile f = readLineFile(wlk());
+        std::vector<const LineElement*> second;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 2 && e.y[0] == 50.0) second.push_back(&e);
+        // Its start symbol at its start position, one marker past it.
+        ASSERT_EQ(second.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(second[0]->text), "   2");
+        EXPECT_EQ(second[0]->x[0], 100.0);
+        EXPECT_EQ(second[1]->x[0], 130.0);
+        const double days = (second[1]->x[0] - second[0]->x[0]) / 10.0;  // distance over speed
+        char label[16];
+        std::snprintf(label, sizeof label, "%3dd", static_cast<int>(std::lround(days)));
+        EXPECT_EQ(FIXEDTEXT::trimRight(second[1]->text), dates ? "08.01.2019" : label);
+        // The first particle's markers count from the run's start, its own.
+        std::vector<std::string> firstLabels;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 2 && e.y[0] == 0.0) firstLabels.push_back(FIXEDTEXT::trimRight(e.text));
+        EXPECT_EQ(firstLabels, dates ? (std::vector<std::string>{"   1", "04.01.2019", "08.01.2019"})
+                                     : (std::vector<std::string>{"   1", "  3d", "  7d"}));
+        fs::remove(wlk());
+    }
 }
 
 TEST_F(ParticlePaths, NoPositionDrawsNothing) {

@@ -31,17 +31,13 @@ namespace fs = std::filesystem;
 
 // Two particles over seven days: one drifting 30 m a day in x from
 // (x0, 200), one in three dimensions moving 3 and 4 m a step in layer 2.
-PathPositions positions(double x0) {
-    PathPositions p;
-    p.components = 4;
-    p.particles = 2;
-    p.times = 7;
-    p.values.assign(4 * 2 * 7, 0.0);
+std::vector<double> positions(double x0) {
+    std::vector<double> p(4 * 2 * 7, 0.0);
     for (int32_t j = 0; j < 7; ++j) {
         const double a[4] = {1.0, x0 + 30.0 * j, 200.0, -1e38}, b[4] = {2.0, 10.0 + 3.0 * j, 20.0 + 4.0 * j, 5.0};
         for (int32_t c = 0; c < 4; ++c) {
-            p.values[static_cast<size_t>(8 * j + c)] = a[c];
-            p.values[static_cast<size_t>(8 * j + 4 + c)] = b[c];
+            p[static_cast<size_t>(8 * j + c)] = a[c];
+            p[static_cast<size_t>(8 * j + 4 + c)] = b[c];
         }
     }
     return p;
@@ -52,12 +48,12 @@ class TlvpointFaults : public PathWalkFixture {
     void SetUp() override {
         PathWalkFixture::SetUp();
         out_.dates = true;
-        for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
+        for (int j = 0; j < 7; ++j) times_.push_back(86400.0 * j);
     }
     int32_t walk(double x0, bool shapefile) {
         out_.shapefile = shapefile;
         int32_t status = -1;
-        TLVWALK(positions(x0), out_, status);
+        TLVWALK(timedWalk(positions(x0), 4, 2), out_, status);
         return status;
     }
     // The files of the path lines' set (the text table aside).

@@ -13,6 +13,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
 #include "foundation/dbase/dbopen.h"
+#include "foundation/formats/walk_layout.h"
 #include "foundation/utilities/geoutil.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/ogrinfo.h"
@@ -33,23 +34,21 @@ struct Position {
     double code, x, y, z;
 };
 
-// The positions of particles (each a list of its positions per time index).
-PathPositions positionsOf(const std::vector<std::vector<Position>>& particles) {
-    PathPositions p;
-    p.components = 4;
-    p.particles = static_cast<int32_t>(particles.size());
-    p.times = particles.empty() ? 0 : static_cast<int32_t>(particles[0].size());
-    p.values.assign(4 * static_cast<size_t>(p.particles) * static_cast<size_t>(p.times), 0.0);
-    for (int32_t j = 1; j <= p.times; ++j)
-        for (int32_t k = 1; k <= p.particles; ++k) {
-            const Position& q = particles[static_cast<size_t>(k - 1)][static_cast<size_t>(j - 1)];
-            const size_t at = 4 * (static_cast<size_t>(j - 1) * static_cast<size_t>(p.particles) + static_cast<size_t>(k - 1));
-            p.values[at] = q.code;
-            p.values[at + 1] = q.x;
-            p.values[at + 2] = q.y;
-            p.values[at + 3] = q.z;
+// The positions of particles (each a list of its positions per time
+// index) as the values of a walk: components per particle and index.
+std::vector<double> valuesOf(const std::vector<std::vector<Position>>& particles) {
+    const size_t np = particles.size(), nt = particles.empty() ? 0 : particles[0].size();
+    std::vector<double> v(4 * np * nt, 0.0);
+    for (size_t j = 0; j < nt; ++j)
+        for (size_t k = 0; k < np; ++k) {
+            const Position& q = particles[k][j];
+            const size_t at = 4 * (j * np + k);
+            v[at] = q.code;
+            v[at + 1] = q.x;
+            v[at + 2] = q.y;
+            v[at + 3] = q.z;
         }
-    return p;
+    return v;
 }
 
 std::vector<std::string> lines(const fs::path& file) {
@@ -116,10 +115,9 @@ std::vector<std::vector<Position>> drift() {
 }
 
 TEST_F(Tlvwalk, TheTextTableAndThePointsTable) {
-    const PathPositions p = positionsOf(drift());
-    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
+    for (int j = 0; j < 7; ++j) times_.push_back(86400.0 * j);
     int32_t status = -1;
-    TLVWALK(p, out_, status);
+    TLVWALK(timedWalk(valuesOf(drift()), 4, 3), out_, status);
     ASSERT_EQ(status, 0);
     const auto text = lines(out_.text);
     // The drifting particle: every second position (sums 0.06 and 0.12).
@@ -180,12 +178,11 @@ TEST_F(Tlvwalk, ATableWhoseWriteFailsLeavesTheOldOne) {
 }
 
 TEST_F(Tlvwalk, DatesInTheTextTableAndThePointsTable) {
-    const PathPositions p = positionsOf({drift()[1]});
-    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j + 43200.0);  // noon of each day
+    for (int j = 0; j < 7; ++j) times_.push_back(86400.0 * j + 43200.0);  // noon of each day
     out_.dates = true;
     out_.decimalPoint = false;
     int32_t status = -1;
-    TLVWALK(p, out_, status);
+    TLVWALK(timedWalk(valuesOf({drift()[1]}), 4, 1), out_, status);
     ASSERT_EQ(status, 0);
     const auto text = lines(out_.text);
     ASSERT_EQ(text.size(), size_t{8});
@@ -199,13 +196,66 @@ TEST_F(Tlvwalk, DatesInTheTextTableAndThePointsTable) {
     EXPECT_EQ(rows[6].at("x"), "28.000");
 }
 
+// Two particles of a run with dates whose model time 0 is the tool box's
+// reference date, 1 January 2020, at a mark a day: the first starts with
+// the run and moves 1 m a day; the second rests at its start point until
+// its own start on 4 January (its day as the run saves it) and then moves
+// 1 m a day. The second's first line carries its own start, 04.01.2020 at
+// length 0 (not the run's first mark, 01.01.2020), and its first segment
+// ends one day after its start (T 1).
+TEST_F(Tlvwalk, EachParticleBeginsAtItsOwnStart) {
+    const double reference = TLVDATA.refdate;
+    std::vector<double> values;
+    for (int j = 0; j < 7; ++j) {
+        times_.push_back(86400.0 * j);
+        for (int p = 0; p < 2; ++p) {
+            const double start = p == 0 ? 0.0 : 3.0 * 86400.0;
+            const double moved = std::max(0.0, j - start / 86400.0);
+            const double record[5] = {1.0, 100.0 + moved, 200.0 + 50.0 * p, -1e38,
+                                      static_cast<float>(WALKLAYOUT::savedStart(start, true, reference))};
+            values.insert(values.end(), record, record + 5);
+        }
+    }
+    std::vector<double> both(times_);
+    both.resize(2 * times_.size(), -1e38);
+    const WALKLAYOUT::Walk walk = WALKLAYOUT::walkOf(values, 5, 2, 7, both, 7, true, reference);
+    out_.dates = true;
+    int32_t status = -1;
+    TLVWALK(walk, out_, status);
+    ASSERT_EQ(status, 0);
+    const auto text = lines(out_.text);
+    std::vector<std::string> second;
+    for (const std::string& l : text)
+        if (l.rfind("      2", 0) == 0) second.push_back(l);
+    ASSERT_EQ(second.size(), 4u) << "its start and the three days it moved";
+    EXPECT_EQ(second[0], "      2   04.01.2020     100.000     250.000       0.000      1");
+    EXPECT_EQ(second[1].substr(0, 56), "      2   05.01.2020     101.000     250.000       1.000");
+    EXPECT_EQ(second[3].substr(0, 20), "      2   07.01.2020");
+    EXPECT_EQ(text[1].substr(0, 20), "      1   01.01.2020");
+
+    out_.shapefile = true;
+    TLVWALK(walk, out_, status);
+    ASSERT_EQ(status, 0);
+    DBFHandle dbf = DBFOpen((folder_ / "save" / "wascii.dbf").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int P = DBFGetFieldIndex(dbf, "PNUMBER"), T = DBFGetFieldIndex(dbf, "T");
+    const int D1 = DBFGetFieldIndex(dbf, "DATUM_1"), D2 = DBFGetFieldIndex(dbf, "DATUM_2");
+    int firstOfSecond = -1;
+    for (int k = 0; k < DBFGetRecordCount(dbf) && firstOfSecond < 0; ++k)
+        if (DBFReadIntegerAttribute(dbf, k, P) == 2) firstOfSecond = k;
+    ASSERT_GE(firstOfSecond, 0);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, firstOfSecond, D1), "20200104");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, firstOfSecond, D2), "20200105");
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, firstOfSecond, T), 1);
+    DBFClose(dbf);
+}
+
 TEST_F(Tlvwalk, TheShapefileOfSegments) {
-    const PathPositions p = positionsOf(drift());
-    for (int j = 0; j < 7; ++j) out_.times.push_back(86400.0 * j);
+    for (int j = 0; j < 7; ++j) times_.push_back(86400.0 * j);
     out_.shapefile = true;
     out_.dates = true;
     int32_t status = -1;
-    TLVWALK(p, out_, status);
+    TLVWALK(timedWalk(valuesOf(drift()), 4, 3), out_, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(boxShown(out_.text + " (and *.shp) saved"));
     const std::string base = (folder_ / "save" / "wascii").string();
@@ -256,10 +306,9 @@ TEST_F(Tlvwalk, TheShapefileOfSegments) {
 }
 
 TEST_F(Tlvwalk, ANegativeMagnifierIsIncorrectData) {
-    PathPositions p = positionsOf({{{-101, 1, 2, 3}, {-101, 5, 2, 3}}});
-    out_.times = {0.0, 86400.0};
+    times_ = {0.0, 86400.0};
     int32_t status = 0;
-    TLVWALK(p, out_, status);
+    TLVWALK(timedWalk(valuesOf({{{-101, 1, 2, 3}, {-101, 5, 2, 3}}}), 4, 1), out_, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(traceback(), (std::vector<std::string>{"tlvwalk"}));

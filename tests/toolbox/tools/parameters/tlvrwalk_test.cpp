@@ -2,7 +2,8 @@
 // writer saved (the single-precision list of five values per particle, the
 // fifth the four bytes of the volume of creation) into rwalk.dbf beside
 // the file, read back by shapelib: one record per particle at its saved
-// position with the name of its volume from the index list.
+// position with the name of its volume from the index list; the path lines
+// of a run each particle at its own start.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -95,6 +96,45 @@ TEST_F(Tlvrwalk, OneRecordPerParticleAtItsSavedPosition) {
     if (tooltables::haveGdal()) {
         EXPECT_EQ(tooltables::readWithGdal(file, folder_ / "tmp").size(), rows.size());
     }
+}
+
+// A file of path lines (five values per particle and time mark, the fifth
+// the particle's start): each particle at the mark of its own start (its
+// start position, the first mark with a position: the first slice of the
+// second particle is empty), its elevation as the value, blank without
+// one; the starts name no entry of the index list beside the file.
+TEST_F(Tlvrwalk, PathLinesGiveEachParticleAtItsOwnStart) {
+    const fs::path save_ = folder_ / "save";
+    indexList(save_, 3, {"   1  1 1  ", "   2  1 1  ", "   3  1 1  "});
+    // Particle 1 from (10, 20) at 95.5 m; particle 2 without elevation,
+    // placed at (30, 40) from the second mark on; both move 1 m a mark.
+    std::vector<float> values;
+    for (int32_t m = 0; m < 3; ++m) {
+        values.insert(values.end(), {1.0f, 10.0f + m, 20.0f, 95.5f, 2.0f});
+        if (m == 0)
+            values.insert(values.end(), {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+        else
+            values.insert(values.end(), {103.0f, 30.0f + (m - 1), 40.0f, -1e38f, 3.0f});
+    }
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, 5, 2, 3, 0, index, status);
+    MEMWTR(index, values, status);
+    std::string file = (save_ / "wa202001.31").string();
+    MEMOUTB3(index, ARR::walpoin, 1, 5, 1, 2, 1, 3, file, status);
+    MEMDEL(index, status);
+    ASSERT_EQ(status, 0);
+    TLVRWALK(file, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto rows = tooltables::readWithShapelib(file);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("x"), "10.000");
+    EXPECT_EQ(rows[0].at("z"), "95.500");
+    EXPECT_EQ(rows[0].at("pname"), "") << "a start is no index entry";
+    EXPECT_EQ(rows[1].at("x"), "30.000");
+    EXPECT_EQ(rows[1].at("y"), "40.000");
+    EXPECT_EQ(rows[1].at("z"), "");
+    EXPECT_EQ(rows[1].at("zexp"), "");
+    EXPECT_EQ(rows[1].at("pname"), "");
 }
 
 TEST_F(Tlvrwalk, ListsAndFoldersOfTheSavedFile) {
