@@ -109,10 +109,14 @@ void catalogueFailure(const std::string& table, int error) {
 std::string findCatalogue(const std::string& cwd) {
     const std::string here = cwd + kSep;
     const std::string install = installationFolder(here);
+    // The project of the file of the command line comes last, from any
+    // folder.
+    const std::string ofFile = LAUNCH.fileProject.empty() ? std::string() : LAUNCH.fileProject + kSep + "filname";
     if (install.empty()) {
         std::string table;
         PATHNAME("filname", table);
-        return isFile(table) ? table : std::string();
+        if (isFile(table)) return table;
+        return isFile(ofFile) ? ofFile : std::string();
     }
     std::vector<std::string> candidates{here + "filname", install + "filname"};
     // The project folder of the current folder's path: the first folder
@@ -120,9 +124,40 @@ std::string findCatalogue(const std::string& cwd) {
     const size_t next = here.find(kSep, install.size());
     if (next != std::string::npos && next > install.size()) candidates.push_back(here.substr(0, next + 1) + "filname");
     if (!LAUNCH.hintFolder.empty()) candidates.push_back(LAUNCH.hintFolder + kSep + "filname");
+    candidates.push_back(ofFile);
     for (const auto& c : candidates)
         if (isFile(c)) return c;
     return {};
+}
+
+// The paths of the command line from the folder the program was started
+// in, for a run that works in another folder.
+void commandLinePathsAbsolute() {
+    for (std::string* text : {&LAUNCH.firstFile, &LAUNCH.secondFile}) {
+        const std::string path = FIXEDTEXT::trimRight(*text);
+        if (path.empty() || path.front() == kSep) continue;
+        std::error_code ec;
+        const fs::path from = LAUNCH.startFolder.empty() ? fs::current_path(ec) : fs::path(LAUNCH.startFolder);
+        // The second argument is a path only when it names something there.
+        if (text == &LAUNCH.secondFile && !fs::exists(fs::symlink_status(from / path, ec))) continue;
+        *text = FIXEDTEXT::fit((from / path).lexically_normal().string(), std::max<size_t>(text->size(), 256));
+    }
+}
+
+// A catalogue taken from the project of the file of the command line while
+// the current folder has none: the program works in that project's folder,
+// where every lookup of the project starts, as if it had been started
+// there; the paths of the command line keep naming what they named.
+bool enterProjectOfFile(const std::string& table) {
+    if (LAUNCH.fileProject.empty() || table != LAUNCH.fileProject + kSep + "filname") return true;
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec && fs::equivalent(here, LAUNCH.fileProject, ec)) return true;
+    commandLinePathsAbsolute();
+    fs::current_path(LAUNCH.fileProject, ec);
+    if (ec) return false;
+    resetCurrentFolder();
+    return true;
 }
 
 }  // namespace
@@ -207,6 +242,13 @@ void GEOREG(int32_t& status) {
         CatValues values;
         values.a(FIXEDTEXT::lastCharacters(cwd, 64), 64);
         CATMESS("FILNAM", 2, values, status);
+        status = 1;
+        return;
+    }
+    if (!enterProjectOfFile(table)) {
+        CatValues values;
+        values.a(FIXEDTEXT::lastCharacters(LAUNCH.fileProject, 64), 64);
+        CATMESS("TALVERON", 20, values, status);
         status = 1;
         return;
     }

@@ -130,7 +130,7 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_NE(w, 0u);
     // The window's title names the map's file, as the page's file line
     // does, not the work layer (tmp/iso.bln) the map is drawn from.
-    EXPECT_EQ(x.find("./isoline/h202003.tlv"), w) << x.windows();
+    EXPECT_EQ(x.find("./isoline/h2020070103.tlv"), w) << x.windows();
 
     // Exit leaves the map and the tool, then the program.
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
