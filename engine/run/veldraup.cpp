@@ -200,16 +200,8 @@ bool checkProtocolFolder(int32_t& status) {
     std::string path;
     int32_t sp = 0, blk = 0, nameStatus = 0;
     FILENAME("catpro", path, sp, blk, nameStatus);
-    // A catalogue that names no protocol (empty, without the key, or that
-    // cannot be read) has said so, naming itself: the run ends here.
-    if (nameStatus != 0) {
-        CATINI(VELDRA_PROGRAM_NAME, false);
-        status = nameStatus > 0 ? nameStatus : 4;
-        CATERR("chkprot");
-        return false;
-    }
     path = FIXEDTEXT::trimRight(path);
-    if (path.empty() || FIXEDTEXT::lowerCopy(path).find("dummy") != std::string::npos) return true;
+    if (nameStatus != 0 || path.empty() || FIXEDTEXT::lowerCopy(path).find("dummy") != std::string::npos) return true;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";

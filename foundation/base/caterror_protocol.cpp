@@ -52,14 +52,14 @@ void CATCLS() {
 namespace {
 
 // The protocol cannot be named or opened: said, with the file (when it
-// has a name) and the system's reason, and the program ends with the
-// status of every failed run.
+// has a name) and the system's reason, and the program ends with the stop
+// code of the protocol, 8.
 [[noreturn]] void protocolFailure(std::string_view unitName, std::string_view path = {}, int error = 0) {
     CONSOLE::writeLine("");
     CONSOLE::writeLine(std::string(" Error 2 in CATERR: i/o-error unit ") + std::string(unitName));
     if (!path.empty()) CONSOLE::writeLine("  " + std::string(path));
     if (error != 0) CONSOLE::writeLine("  " + std::string(std::strerror(error)));
-    CONSOLE::stopProgram(1);
+    CONSOLE::stopProgram(8);
 }
 
 // Centring rule of the banner: the text's first L characters (L at most 60)

@@ -2,15 +2,15 @@
 // it (standard input closed, or the answers given): every start that fails
 // ends with the status 1 of a failed run and a message that names what it
 // looked for or what it could not read, a start that asks nothing more
-// (the help, the project menu left) with 0, and no other status comes out
-// (an empty or unreadable catalogue ended with 8 before, which no page
-// names). The table of the cases:
+// (the help, the project menu left) with 0, a protocol that cannot be
+// named or opened with its stop code 8 after the messages that name the
+// catalogue, and no other status comes out. The table of the cases:
 //  - a folder without talveron.cfg and filname: the configuration's message
 //    once and the folder in which filname was looked for;
 //  - the configuration without the catalogue;
 //  - a catalogue that is empty, that cannot be read (the process's own
 //    memory at address 0), that is a folder, that names no protocol, whose
-//    protocol's folder is a file;
+//    protocol's folder is a file (before anything is written: 1);
 //  - a table of the control data set in neither folder: named as missing
 //    with the keyword and both places, not as a read error;
 //  - a refused argument; the help; the project menu left without a run.
@@ -73,10 +73,12 @@ TEST(ExitStatus, StartUpFailuresEndWithTheDocumentedStatusAndSayWhat) {
         {"empty folder", [](const fs::path& f) { return f; }, {"run"}, "", 1,
          {"Message 10 in GEOREG:", "Error: File TALVERON.CFG missing", where, "empty_folder"}, {}},
         {"no catalogue", withConfiguration, {"run"}, "", 1, {where, "no_catalogue"}, {"TALVERON.CFG missing"}},
-        {"empty catalogue", withCatalogue(""), {"run"}, "", 1, {unreadable, "empty_catalogue/filname"},
-         {"i/o-error unit", "Successful run"}},
-        {"catalogue without protocol", withCatalogue("geodbs   ./data/\nmemory   64\n"), {"run"}, "", 1,
-         {unreadable, "catalogue_without_protocol/filname", "CHKPROT"}, {"i/o-error unit"}},
+        // The protocol that the catalogue cannot name: the lookup's message
+        // naming the catalogue, then the protocol's, and its stop code 8.
+        {"empty catalogue", withCatalogue(""), {"run"}, "", 8,
+         {unreadable, "empty_catalogue/filname", "Error 2 in CATERR: i/o-error unit caterr"}, {"Successful run"}},
+        {"catalogue without protocol", withCatalogue("geodbs   ./data/\nmemory   64\n"), {"run"}, "", 8,
+         {unreadable, "catalogue_without_protocol/filname", "Error 2 in CATERR: i/o-error unit caterr"}, {}},
         {"unreadable catalogue",
          [](const fs::path& f) {
              write(f / "talveron.cfg", kConfiguration);
