@@ -85,22 +85,40 @@ constexpr ControlTemplate kWideList[] = {
     {1, kDefault, 170, 330, 90, 28, "OK"},
     {2, kButton, 280, 330, 90, 28, "Cancel"},
 };
-// The list of the tools among them: wide enough for the longest
-// description of its language in the window's font, 26 rows high (it
-// scrolls through the 44 tools).
 constexpr ControlTemplate kNarrowListDe[] = {
+    {1080, kLabel, 10, 8, 380, 20, "Title"},
+    {1082, kList, 10, 32, 380, 230, ""},
+    {1081, kLabel, 10, 270, 380, 20, "selected"},
+    {1, kDefault, 100, 300, 90, 28, "OK"},
+    {2, kButton, 210, 300, 90, 28, "Cancel"},
+};
+constexpr ControlTemplate kNarrowListEn[] = {
+    {1080, kLabel, 10, 8, 340, 20, "Title"},
+    {1082, kList, 10, 32, 340, 206, ""},
+    {1081, kLabel, 10, 246, 340, 20, "selected"},
+    {1, kDefault, 80, 274, 90, 28, "OK"},
+    {2, kButton, 190, 274, 90, 28, "Cancel"},
+};
+// The same single choice as the tool list shows it: wide enough for the
+// longest description of the 44 tools in its language in the window's
+// font, 26 rows high (it scrolls through the rest).
+constexpr ControlTemplate kToolListDe[] = {
     {1080, kLabel, 10, 8, 800, 20, "Title"},
     {1082, kList, 10, 32, 800, 470, ""},
     {1081, kLabel, 10, 510, 800, 20, "selected"},
     {1, kDefault, 310, 540, 90, 28, "OK"},
     {2, kButton, 420, 540, 90, 28, "Cancel"},
 };
-constexpr ControlTemplate kNarrowListEn[] = {
+constexpr ControlTemplate kToolListEn[] = {
     {1080, kLabel, 10, 8, 650, 20, "Title"},
     {1082, kList, 10, 32, 650, 470, ""},
     {1081, kLabel, 10, 510, 650, 20, "selected"},
     {1, kDefault, 235, 540, 90, 28, "OK"},
     {2, kButton, 345, 540, 90, 28, "Cancel"},
+};
+constexpr DialogTemplate kToolLists[] = {
+    {114, "Auswahl", 820, 578, kToolListDe},
+    {214, "Selection", 670, 578, kToolListEn},
 };
 
 // Contour levels.
@@ -179,8 +197,8 @@ constexpr DialogTemplate kTemplates[] = {
     {112, "Auswahl", 440, 124, kChoiceRight},
     {113, "Auswahl", 540, 368, kWideList},
     {213, "Selection", 540, 368, kWideList},
-    {114, "Auswahl", 820, 578, kNarrowListDe},
-    {214, "Selection", 670, 578, kNarrowListEn},
+    {114, "Auswahl", 400, 338, kNarrowListDe},
+    {214, "Selection", 360, 312, kNarrowListEn},
     {115, "Eingabe", 440, 190, kLevels},
     {215, "Input", 440, 190, kLevels},
     {119, "Auswahl", 400, 338, kTwoNames},
@@ -228,6 +246,14 @@ std::unique_ptr<PLATFORM::Dialog> createDialog(int32_t id) {
     const PLATFORM::DialogTemplate* t = dialogTemplate(id);
     if (t == nullptr) return nullptr;
     return std::make_unique<PLATFORM::Dialog>(*t);
+}
+
+std::unique_ptr<PLATFORM::Dialog> createToolListDialog() {
+    const int32_t id = templateForLanguage(114);
+    if (dialogTemplate(id) == nullptr) return nullptr;
+    for (const auto& t : kToolLists)
+        if (t.id == id) return std::make_unique<PLATFORM::Dialog>(t);
+    return nullptr;
 }
 
 void refuseDialogs(bool refuse) {

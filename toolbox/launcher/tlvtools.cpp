@@ -233,7 +233,7 @@ void buildToolTable() {
 
 int32_t GETSELTOOL(std::string_view prompt, std::span<const std::string> names, int32_t count,
                    std::string_view defaultText) {
-    auto d = createDialog(templateForLanguage(114));
+    auto d = createToolListDialog();
     if (!d) return -1;
     d->setText(1080, prompt);
     std::vector<std::string> items;
