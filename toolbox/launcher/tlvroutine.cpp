@@ -24,6 +24,7 @@
 #include "toolbox/util/tlv_settingsitems.h"
 #include "tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 namespace {
@@ -144,17 +145,21 @@ void commandLinePathsAbsolute() {
     }
 }
 
-// A catalogue taken from the project of the file of the command line while
-// the current folder has none: the program works in that project's folder,
-// where every lookup of the project starts, as if it had been started
-// there; the paths of the command line keep naming what they named.
-bool enterProjectOfFile(const std::string& table) {
-    if (LAUNCH.fileProject.empty() || table != LAUNCH.fileProject + kSep + "filname") return true;
+// A catalogue of another folder than the current one, taken from the
+// project of the file of the command line or naming its folders from its
+// own folder ("./..."): the program works in the catalogue's folder, where
+// every lookup of the project starts and from where its folders are named,
+// as if it had been started there; the paths of the command line keep
+// naming what they named. False when the folder cannot be entered.
+bool workInFolderOf(const std::string& table) {
+    const std::string folder = table.substr(0, table.rfind(kSep));
     std::error_code ec;
     const fs::path here = fs::current_path(ec);
-    if (!ec && fs::equivalent(here, LAUNCH.fileProject, ec)) return true;
+    if (!ec && fs::equivalent(here, folder.empty() ? std::string(1, kSep) : folder, ec)) return true;
+    const bool ofFile = !LAUNCH.fileProject.empty() && table == LAUNCH.fileProject + kSep + "filname";
+    if (!ofFile && !catalogueNamesFoldersFromItsFolder(table)) return true;
     commandLinePathsAbsolute();
-    fs::current_path(LAUNCH.fileProject, ec);
+    fs::current_path(folder.empty() ? std::string(1, kSep) : folder, ec);
     if (ec) return false;
     resetCurrentFolder();
     return true;
@@ -245,9 +250,9 @@ void GEOREG(int32_t& status) {
         status = 1;
         return;
     }
-    if (!enterProjectOfFile(table)) {
+    if (!workInFolderOf(table)) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(LAUNCH.fileProject, 64), 64);
+        values.a(FIXEDTEXT::lastCharacters(table.substr(0, table.rfind(kSep)), 64), 64);
         CATMESS("TALVERON", 20, values, status);
         status = 1;
         return;

@@ -10,6 +10,8 @@
 //    from the home folder and from ~/talveron reaches the viewer: the
 //    catalogue and the configuration are found, and without a display the
 //    graph ends at its picture (exit code 3);
+//  - a tool started in a folder of the project finds the project's folders
+//    through the installation's catalogue;
 //  - `cd ~/talveron && veldra run` asks for the current project and,
 //    answered no, offers the project menu with the example;
 //  - the tool box in the project folder and at the root offers File,
@@ -140,6 +142,17 @@ TEST_F(Installation, ThePagesSetUpMakesAnInstallationInWhichTheirCommandsWork) {
     run("cd " + session_->repository().string() + "\n");
     run(viewer, status);
     EXPECT_NE(session_->output().find(shown), std::string::npos) << session_->output();
+
+    // A tool in a folder of the project, which holds no catalogue: the
+    // installation's catalogue names the project's folders from the
+    // installation's folder, and the maps go into the project's isoline
+    // folder, not into a folder of that name below the current one.
+    const fs::path map = project_ / "isoline" / "h20200701_m01.tlv";
+    fs::remove(map);
+    run("cd ~/talveron/example/isoline\ntalveron Tlvisol ../talveron/example/data/examimas.dbf\n");
+    EXPECT_NE(session_->output().find("1 isoline maps saved"), std::string::npos) << session_->output();
+    EXPECT_TRUE(fs::is_regular_file(map));
+    EXPECT_FALSE(fs::exists(project_ / "isoline" / "example"));
 
     // The engine in the installation's folder: the current project's
     // question, answered no, then the project menu, left with e.
