@@ -1,5 +1,6 @@
 # Entry points: `make example` runs the engine on the bundled example project
-# (`make example-picture` then draws its heads), `make install` puts both
+# (`make example-picture` then draws its heads, `make example-install` lays
+# its run into an installation ~/talveron), `make install` puts both
 # programs on the PATH (PREFIX, /usr/local unless given),
 # `make test` builds everything (the benchmarks too, warnings as errors) and
 # runs every test, `make bench` runs the quick benchmarks and `make
@@ -14,7 +15,7 @@ FUZZ_SECONDS ?= 30
 CONFIGURE = if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; \
 	then rm -rf $(1); fi; cmake -S . -B $(1) -G Ninja
 
-.PHONY: all deps install example example-tables example-picture test bench bench-build bench-large fuzz clean
+.PHONY: all deps install example example-install example-tables example-picture test bench bench-build bench-large fuzz clean
 
 all: deps
 	$(call CONFIGURE,build/release) -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF >/dev/null
@@ -31,6 +32,13 @@ install: all
 
 example: all
 	cd example && ../build/release/engine/veldra run
+
+# Lays the example project with what its run wrote (make example first) into
+# an installation of both programs: ~/talveron, or the folder named
+# talveron that TALVERON_ROOT names (scripts/install-example). Run again, it
+# copies the project anew into the same folder.
+example-install:
+	sh scripts/install-example
 
 # Draws the heads of the example's lower aquifer on 1 July 2020 from its
 # saved run (committed in example/; the example's page, docs/engine/example.md,

@@ -222,8 +222,15 @@ bool addEntry(const SpoolEntry& e, int32_t& status) {
     return true;
 }
 
-void missingTable(const std::string& name, int32_t& status) {
-    SPOOLPATHERROR(20, g_dataFolder + INSTALL.pathSeparator + name, status);
+// A table that a keyword needs lies in neither folder: SPOOL 3180 names the
+// keyword and the table in both places it was looked for.
+void missingTable(std::string_view key7, const std::string& name, int32_t& status) {
+    CatValues values;
+    values.a(FIXEDTEXT::trimRight(key7), 8);
+    values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + name), 64);
+    values.a(pathTail64(g_sharedFolder + INSTALL.pathSeparator + name), 64);
+    CATMESS("SPOOL", 3180, values, status);
+    if (status == 0) status = 4;
 }
 
 // A table entry of a row switched "r".
@@ -277,7 +284,7 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         }
     }
     if (where == ' ') {
-        missingTable(names.back(), status);
+        missingTable(key7, names.back(), status);
         return;
     }
     if (!addEntry(tableEntry(base, where, 'g', global), status)) return;
@@ -336,7 +343,7 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
         const char where = findTable(name, status);
         if (status > 0) return;
         if (where == ' ') {
-            if (key7 != "#stoeru") missingTable(name, status);
+            if (key7 != "#stoeru") missingTable(key7, name, status);
             return;
         }
         SpoolEntry e = tableEntry(row, where, ' ', name);

@@ -504,6 +504,12 @@ void PRINTALLARGS() {
         {nullptr, "    2147483647; 1 when not given. A run with the same seed repeats exactly."},
         {nullptr, "    May stand before or beside any other command."},
         {nullptr, ""},
+        {"white_intense", "COMMAND"},
+        {"blue_intense", "run"},
+        {nullptr, ""},
+        {nullptr, "Description: Runs the model of the project in the current folder; in the folder"},
+        {nullptr, "    above the projects it asks for the project first. The same as no argument."},
+        {nullptr, ""},
     };
     for (const auto& line : kLines) {
         CONSOLE::writeLine(line.colour == nullptr ? std::string(line.text)

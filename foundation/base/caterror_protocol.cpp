@@ -6,7 +6,9 @@
 // to the stream it opened (CATLIN).
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -49,9 +51,14 @@ void CATCLS() {
 
 namespace {
 
-[[noreturn]] void protocolFailure(std::string_view unitName) {
+// The protocol cannot be named or opened: said, with the file (when it
+// has a name) and the system's reason, and the program ends with the stop
+// code of the protocol, 8.
+[[noreturn]] void protocolFailure(std::string_view unitName, std::string_view path = {}, int error = 0) {
     CONSOLE::writeLine("");
     CONSOLE::writeLine(std::string(" Error 2 in CATERR: i/o-error unit ") + std::string(unitName));
+    if (!path.empty()) CONSOLE::writeLine("  " + std::string(path));
+    if (error != 0) CONSOLE::writeLine("  " + std::string(std::strerror(error)));
     CONSOLE::stopProgram(8);
 }
 
@@ -141,7 +148,7 @@ void CATINI(std::string_view programName, bool openProtocol) {
     const int32_t unit = LUNTMP();
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (ec) protocolFailure("catpro");
+    if (ec) protocolFailure("catpro", path, ec.value());
     // The previous protocol becomes the backup, replacing an older one
     // without a question: runs one after the other (scripts, "#run") keep
     // the last two protocols and never wait for an answer.
@@ -150,9 +157,9 @@ void CATINI(std::string_view programName, bool openProtocol) {
         std::string backup = path;
         backup.back() = 'm';
         FILRENAM(path, backup, status);
-        if (status > 0) protocolFailure("catpro");
+        if (status > 0) protocolFailure("catpro", backup);
     }
-    if (!UNITS::open(unit, path, append ? "a" : "w")) protocolFailure("catpro");
+    if (!UNITS::open(unit, path, append ? "a" : "w")) protocolFailure("catpro", path, errno);
     st.protocolUnit = unit;
     st.protocolFile = UNITS::handle(unit);
     writeBanner();

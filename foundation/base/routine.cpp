@@ -37,9 +37,15 @@ bool readTextLine(std::ifstream& in, std::string& line, bool& ioError) {
     return true;
 }
 
-// Ends the run after an I/O failure of a start-up file: the run time's text
-// of the failure goes to the console (the protocol is not open yet).
-[[noreturn]] void stopOnIoError(int error) {
+// Ends the run after an I/O failure of a start-up file: FILNAM 10 names
+// the file, the run time's text of the failure follows (the protocol is
+// not open yet).
+[[noreturn]] void stopOnIoError(const std::string& path, int error) {
+    const std::string shown = FIXEDTEXT::trimRight(path, kLinePadding);
+    CatValues values;
+    values.a(shown.size() > 64 ? shown.substr(shown.size() - 64) : shown, 64);
+    int32_t status = 0;
+    CATMESS("FILNAM", 10, values, status);
     ERRORLOGMOD::OUTMESS(std::strerror(error != 0 ? error : EIO));
     CONSOLE::stopProgram(1);
 }
@@ -77,7 +83,7 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
 void readProjectCode(const std::string& table) {
     std::string code;
     int32_t error = 0;
-    if (!catalogueProjectCode(table, false, false, code, error)) stopOnIoError(error);
+    if (!catalogueProjectCode(table, false, false, code, error)) stopOnIoError(table, error);
     INSTALL.projectCode = code;
 }
 
@@ -89,11 +95,11 @@ bool exactlyYes(const std::string& line) {
 // Reads the lines of talveron.cfg that the engine uses.
 void readConfiguration(const std::string& path, const std::string& currentFolder) {
     ConfigurationLines config;
-    if (!readConfigurationLines(path, config)) stopOnIoError(config.error);
+    if (!readConfigurationLines(path, config)) stopOnIoError(path, config.error);
     // Lines whose read error ends the run; the others are read as far as they go.
     constexpr bool kErrorEnds[17] = {false, true,  false, true,  true,  false, true, true, false,
                                      true,  false, true,  false, false, false, true, false};
-    if (config.error != 0 && config.count < 16 && kErrorEnds[config.count + 1]) stopOnIoError(config.error);
+    if (config.error != 0 && config.count < 16 && kErrorEnds[config.count + 1]) stopOnIoError(path, config.error);
     const auto& lines = config.lines;
     const auto count = static_cast<size_t>(config.count);
     if (count >= 2) INSTALL.rootFolder = configuredRootFolder(lines[1], currentFolder);
@@ -250,6 +256,9 @@ void GEOREG() {
     if (config.empty() || !std::filesystem::exists(config, ec)) {
         CONSOLE::writeFree("Message 10 in GEOREG:");
         CONSOLE::writeFree("Error: File TALVERON.CFG missing");
+        // Without the logical-name table as well (a folder that is no
+        // project): where it was looked for, and the same end.
+        if (table.empty() || !std::filesystem::exists(table, ec)) stopWithoutTable(folder);
         // Waits for Enter only when somebody can answer at the console.
         ABORTPAUSE("Press enter to abort the program");
         CONSOLE::stopProgram(1);

@@ -50,6 +50,17 @@ void SAVTIME(float time, std::string& name);
 // complete, so a failed copy leaves an existing target as it was. Failures
 // show TALVERON 20 (source) or 30 (target) and add "geocopy" to the traceback.
 void GEOCOPY(std::string_view source, std::string_view target, int32_t& status);
+// Copies a project's catalogue filname into another folder (the
+// installation's, when a project is chosen there): as GEOCOPY does, byte for
+// byte, unless the catalogue names folders from its own folder ("./...",
+// "../..." values and path( items): those are written as they are named from
+// the target's folder, so that the copy names the same folders. Failures as
+// GEOCOPY.
+void COPYCATALOGUE(std::string_view source, std::string_view target, int32_t& status);
+// Whether the catalogue names a folder from its own folder (a value or a
+// path( item beginning "./" or "../"): such a catalogue serves a program
+// working in that folder.
+bool catalogueNamesFoldersFromItsFolder(std::string_view catalogue);
 // Whether the two names (trailing blanks dropped) are one file: when both
 // exist, the same device and inode (another spelling, a link, a folder of
 // another name); when not, the same name.

@@ -77,6 +77,96 @@ void GEOCOPY(std::string_view source, std::string_view target, int32_t& status) 
     copyFile(source, target, -1, "geocopy", status);
 }
 
+namespace {
+
+// The start of every folder of a catalogue line that is named from the
+// catalogue's own folder: a "./" or "../" after a blank, a "(" or a quote.
+std::vector<size_t> relativeFolders(const std::string& line) {
+    std::vector<size_t> starts;
+    for (size_t at = line.find("./"); at != std::string::npos; at = line.find("./", at + 2)) {
+        size_t start = at;
+        if (start > 0 && line[start - 1] == '.') --start;
+        if (start == 0 || std::string_view(" (\"").find(line[start - 1]) == std::string_view::npos) continue;
+        if (!starts.empty() && starts.back() == start) continue;
+        starts.push_back(start);
+    }
+    return starts;
+}
+
+// The catalogue's lines with their relative folders named from the target
+// folder instead of the source folder.
+std::string rebasedCatalogue(const std::string& text, const std::filesystem::path& from,
+                             const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::string out;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        std::string line = text.substr(begin, end - begin);
+        const std::vector<size_t> starts = relativeFolders(line);
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+            const size_t stop = std::min(line.find_first_of(" )\"\r", *it), line.size());
+            const std::string folder = line.substr(*it, stop - *it);
+            const bool slash = !folder.empty() && folder.back() == '/';
+            std::string named = (from / folder).lexically_normal().lexically_relative(to).generic_string();
+            if (named.empty() || named == ".") named = ".";
+            if (named.rfind("..", 0) != 0 && named != ".") named = "./" + named;
+            if (slash && named.back() != '/') named += '/';
+            line.replace(*it, stop - *it, named);
+        }
+        out += line;
+        if (end < text.size()) out += '\n';
+        begin = end + 1;
+    }
+    return out;
+}
+
+bool readAll(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    text.clear();
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}
+
+}  // namespace
+
+bool catalogueNamesFoldersFromItsFolder(std::string_view catalogue) {
+    std::string text;
+    if (!readAll(FIXEDTEXT::trimRight(catalogue), text)) return false;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        if (!relativeFolders(text.substr(begin, end - begin)).empty()) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+void COPYCATALOGUE(std::string_view source, std::string_view target, int32_t& status) {
+    namespace fs = std::filesystem;
+    status = 0;
+    const std::string from = FIXEDTEXT::trimRight(source);
+    const std::string to = FIXEDTEXT::trimRight(target);
+    std::string text;
+    if (!catalogueNamesFoldersFromItsFolder(from) || SAMEFILE(from, to)) {
+        GEOCOPY(from, to, status);
+        return;
+    }
+    if (!readAll(from, text)) {
+        copyFailure(20, from, "geocopy", status);
+        return;
+    }
+    std::error_code ec;
+    const fs::path fromFolder = fs::weakly_canonical(fs::absolute(fs::path(from).parent_path(), ec), ec);
+    const fs::path toFolder = fs::weakly_canonical(fs::absolute(fs::path(to).parent_path(), ec), ec);
+    if (!SAFEFILE::writeFile(to, rebasedCatalogue(text, fromFolder, toFolder))) copyFailure(30, to, "geocopy", status);
+}
+
 void GEOCOPS(std::string_view source, std::string_view target, int32_t size, int32_t& status) {
     // A negative size cannot be a file's size: the source cannot be read.
     copyFile(source, target, size < 0 ? -2 : size, "geocops", status);

@@ -274,7 +274,8 @@ bool TLVPROJC(int32_t& status) {
         if (CONSOLE::atEnd()) return true;
     }
     INSTALL.projectCode = chosen;
-    GEOCOPY(base + sep + chosen + sep + "filname", base + sep + "filname", status);
+    // The chosen project's catalogue, its folders named from this folder.
+    COPYCATALOGUE(base + sep + chosen + sep + "filname", base + sep + "filname", status);
     if (status > 0) CATERR("tlvprojc");
     return true;
 }

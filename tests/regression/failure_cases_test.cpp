@@ -67,10 +67,12 @@ struct FailureCase {
 const FailureCase kCases[] = {
     {"MissingControlDataSet", [](const fs::path& p) { fs::remove(p / kData / "example.dbf"); },
      "Message   10 in SPOOL"},
+    // A table that the control data set names and neither folder holds:
+    // named as missing, with its keyword and both places.
     {"MissingBoundaryTable", [](const fs::path& p) { fs::remove(p / kData / "examrast.dbf"); },
-     "Message   20 in SPOOL"},
+     "Message 3180 in SPOOL"},
     {"MissingOutputTimes", [](const fs::path& p) { fs::remove(p / kData / "examzeit.dbf"); },
-     "Message   20 in SPOOL"},
+     "Message 3180 in SPOOL"},
     {"TruncatedParameterTable", [](const fs::path& p) { truncateTo(p / kData / "exampar0.dbf", 5000); },
      "Message   10 in DBOPEN"},
     {"TruncatedMagnifierTable", [](const fs::path& p) { truncateTo(p / kShared / "exampar1.dbf", 20000); },

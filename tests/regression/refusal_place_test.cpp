@@ -393,7 +393,7 @@ void layerCases(std::vector<PlaceCase>& cases) {
     PlaceCase missing;
     missing.name = "RatingCurvesMissing";
     missing.damage = [](const fs::path& p) { fs::remove(table(p, "examschl.dbf")); };
-    missing.message = "Message   20 in SPOOL";
+    missing.message = "Message 3180 in SPOOL";
     missing.table = "examschl.dbf";
     cases.push_back(missing);
 }

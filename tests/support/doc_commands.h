@@ -17,7 +17,8 @@
 // target the page names the way the Makefile does, with the test build in
 // place of the release build (make example lays the example's finished
 // run into example/, once the Makefile's recipe is checked to be the run
-// of the engine in example/; a target that builds or tests the whole tree
+// of the engine in example/; make example-install runs the script of its
+// recipe, which lays that run into an installation in the home folder; a target that builds or tests the whole tree
 // is checked with make -n); ctest lists the tests the page names (-N: the
 // suite runs them itself) and must find one; tests/regression/update, which
 // writes a reference into the source tree, is checked as far as the script
@@ -241,7 +242,8 @@ class Session {
         fs::create_directory_symlink(setup_.build, repository_ / "build" / "test", ec);
         // The tests' folder, whose whole-run cases a page may lay over the example.
         fs::create_directory_symlink(setup_.sources / "tests", repository_ / "tests", ec);
-        current_ = repository_;
+        current_ = fs::canonical(repository_, ec);
+        if (ec) current_ = repository_;
     }
 
     const fs::path& repository() const { return repository_; }
@@ -451,6 +453,16 @@ class Session {
                         if (status != 0) return true;
                     }
                 }
+                continue;
+            }
+            if (target == "example-install") {
+                // The installation of the example's run: the script of the
+                // source tree, run as the recipe runs it, on the sandbox's
+                // example and into its home folder.
+                if (recipe(target) != std::vector<std::string>{"sh scripts/install-example"})
+                    return fail("the Makefile's recipe of example-install is no longer the script the test runs");
+                status = spawn({"sh", (setup_.sources / "scripts" / "install-example").string()}, command, current_);
+                if (status != 0) return true;
                 continue;
             }
             // A target that builds or tests the whole tree: it exists and its recipe expands.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/state_text.h"
@@ -108,6 +109,9 @@ void windowWork(std::string_view caption, float percent) {
     using namespace PROGRESS;
     auto& st = state();
     if (TLVDATA.progressSwitch) return;
+    // Without a window the progress goes to standard output, a line for
+    // every percent: a file or a pipe there gets none of it.
+    if (SCREEN::headless() && !CONSOLE::terminalOutput()) return;
     if (percent == 0.0f) {
         st.startReading = reading();
         st.started = false;

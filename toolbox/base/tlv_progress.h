@@ -22,7 +22,9 @@ namespace TLV {
 // every later job, and it is drawn only when the whole percentage changes.
 // At 100 percent it is drawn full and put out of sight (SCREEN::hide): a
 // finished job leaves no box over the window; the next job shows it again.
-// Nothing happens while TLVDATA.progressSwitch is on.
+// Nothing happens while TLVDATA.progressSwitch is on, nor without a window
+// (the headless backend) while standard output is no terminal: the
+// headless window writes each drawing as a line.
 void windowWork(std::string_view caption, float percent);
 // The one GEOWORK, whichever namespace calls it.
 using ::GEOWORK;

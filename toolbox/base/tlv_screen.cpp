@@ -79,6 +79,10 @@ void install(Backend* b) {
     g_backend = b;
 }
 
+bool headless() {
+    return g_backend == nullptr || dynamic_cast<HeadlessBackend*>(g_backend) != nullptr;
+}
+
 TextWindow& openTextWindow(int32_t unit, std::string_view file, std::string_view title) {
     auto window = std::make_unique<TextWindow>();
     window->unit = unit;

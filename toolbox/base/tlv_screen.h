@@ -101,6 +101,9 @@ class HeadlessBackend : public Backend {
 Backend& backend();
 // Installs a backend that the caller keeps alive (nullptr: the headless one).
 void install(Backend* backend);
+// True while a headless backend is in use (none installed, or one of the
+// headless kind).
+bool headless();
 
 // Opens a text window on the unit under a file name and a title (a window
 // already open on the unit is replaced); it has no cells until setSize.

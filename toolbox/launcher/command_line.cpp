@@ -25,8 +25,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a tool takes after its name on the command line.
-enum class Takes { File, Table, AnyPath };
+// What a tool takes after its name on the command line: a file of its
+// own kind, a graphic or walk file of which a dBase table is none, a dBase
+// table, any path.
+enum class Takes { File, NoTable, Table, AnyPath };
+
+// The tools that read a graphic file (lines, areas, a cut-out) or a walk
+// file of a saved run from the command line, never a dBase table.
+bool readsNoTable(std::string_view tool) {
+    static const std::set<std::string, std::less<>> tools = {"Tlvarea",  "Tlvclip",  "Tlvdicht", "Tlvlift",
+                                                             "Tlvlinvk", "Tlvpoint", "Tlvrwalk", "Tlvspool",
+                                                             "Tlvtodbf", "Tlvtogis"};
+    return tools.count(tool) > 0;
+}
+
+// Whether the first bytes are a dBase table's header: a version byte of a
+// dBase table, a month and a day, a header of whole field descriptors
+// closed by its mark and records of at least one byte.
+bool dbaseHeader(const unsigned char* b, size_t n, uint64_t size) {
+    if (n < 32) return false;
+    static constexpr unsigned char kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x43,
+                                                  0x63, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
+    if (std::find(std::begin(kVersions), std::end(kVersions), b[0]) == std::end(kVersions)) return false;
+    if (b[2] < 1 || b[2] > 12 || b[3] < 1 || b[3] > 31) return false;
+    const unsigned header = b[8] | (b[9] << 8), record = b[10] | (b[11] << 8);
+    return header >= 33 && record >= 1 && header <= size;
+}
 
 // The tools whose file is a dBase table, and the one that reads no file
 // (any path that is there lets it run without a window).
@@ -35,6 +59,7 @@ Takes firstTaken(std::string_view tool) {
         "Dbftopar", "Tgb_fort", "Tlvdelet", "Tlvdoubl", "Tlvgangp", "Tlvinter",
         "Tlvisol",  "Tlvmessz", "Tlvschl",  "Vivedede", "Ztopara"};
     if (tool == "Co31to99") return Takes::AnyPath;
+    if (readsNoTable(tool)) return Takes::NoTable;
     return tables.count(tool) > 0 ? Takes::Table : Takes::File;
 }
 
@@ -68,14 +93,19 @@ bool usable(const std::string& path, Takes takes, int32_t& status) {
     // nothing for the superuser).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return refuse(710, path, std::strerror(errno), status);
-    char byte = 0;
+    unsigned char head[32] = {};
     ssize_t got = 0;
     do {
-        got = ::read(fd, &byte, 1);
+        got = ::read(fd, head, sizeof head);
     } while (got < 0 && errno == EINTR);
     const int error = got < 0 ? errno : 0;
     ::close(fd);
     if (error != 0) return refuse(710, path, std::strerror(error), status);
+    if (takes == Takes::NoTable) {
+        const uint64_t size = fs::file_size(path, ec);
+        if (!ec && dbaseHeader(head, static_cast<size_t>(got), size)) return refuse(3186, path, "", status);
+        return true;
+    }
     if (takes != Takes::Table) return true;
     // A table: its header as the dBase layer reads it, which names the
     // file and what it found wrong.
@@ -100,7 +130,7 @@ bool commandLineInputsUsable(std::string_view tool, std::string_view file, std::
     if (first.empty()) return true;
     if (name.empty() || name == "Tlvview") return usable(first, Takes::File, status);
     if (!usable(first, firstTaken(name), status)) return false;
-    if (secondIsFile(name) && !second.empty() && !usable(second, Takes::File, status)) return false;
+    if (secondIsFile(name) && !second.empty() && !usable(second, firstTaken(name), status)) return false;
     return true;
 }
 
@@ -117,7 +147,7 @@ void fileOpensNothing(std::string_view file, int32_t& status) {
 
 std::vector<std::string> filesLeft(int64_t mark) {
     std::error_code ec;
-    const fs::path here = fs::current_path(ec);
+    const fs::path here = LAUNCH.startFolder.empty() ? fs::current_path(ec) : fs::path(LAUNCH.startFolder);
     // The project's temporary folder, where tools keep their scratch files.
     fs::path scratch;
     if (catalogueHasKey("geotmp")) {

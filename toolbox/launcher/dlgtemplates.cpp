@@ -99,6 +99,27 @@ constexpr ControlTemplate kNarrowListEn[] = {
     {1, kDefault, 80, 274, 90, 28, "OK"},
     {2, kButton, 190, 274, 90, 28, "Cancel"},
 };
+// The same single choice as the tool list shows it: wide enough for the
+// longest description of the 44 tools in its language in the window's
+// font, 26 rows high (it scrolls through the rest).
+constexpr ControlTemplate kToolListDe[] = {
+    {1080, kLabel, 10, 8, 800, 20, "Title"},
+    {1082, kList, 10, 32, 800, 470, ""},
+    {1081, kLabel, 10, 510, 800, 20, "selected"},
+    {1, kDefault, 310, 540, 90, 28, "OK"},
+    {2, kButton, 420, 540, 90, 28, "Cancel"},
+};
+constexpr ControlTemplate kToolListEn[] = {
+    {1080, kLabel, 10, 8, 650, 20, "Title"},
+    {1082, kList, 10, 32, 650, 470, ""},
+    {1081, kLabel, 10, 510, 650, 20, "selected"},
+    {1, kDefault, 235, 540, 90, 28, "OK"},
+    {2, kButton, 345, 540, 90, 28, "Cancel"},
+};
+constexpr DialogTemplate kToolLists[] = {
+    {114, "Auswahl", 820, 578, kToolListDe},
+    {214, "Selection", 670, 578, kToolListEn},
+};
 
 // Contour levels.
 constexpr ControlTemplate kLevels[] = {
@@ -225,6 +246,14 @@ std::unique_ptr<PLATFORM::Dialog> createDialog(int32_t id) {
     const PLATFORM::DialogTemplate* t = dialogTemplate(id);
     if (t == nullptr) return nullptr;
     return std::make_unique<PLATFORM::Dialog>(*t);
+}
+
+std::unique_ptr<PLATFORM::Dialog> createToolListDialog() {
+    const int32_t id = templateForLanguage(114);
+    if (dialogTemplate(id) == nullptr) return nullptr;
+    for (const auto& t : kToolLists)
+        if (t.id == id) return std::make_unique<PLATFORM::Dialog>(t);
+    return nullptr;
 }
 
 void refuseDialogs(bool refuse) {

@@ -50,6 +50,9 @@ int32_t templateForLanguage(int32_t germanId);
 void addDialogTemplates(std::span<const PLATFORM::DialogTemplate> table);
 // Creates a dialog from the template; nullptr when it cannot be created.
 std::unique_ptr<PLATFORM::Dialog> createDialog(int32_t id);
+// The selection dialog (114, English 214) as the tool list shows it: its
+// controls sized for the tools' descriptions; nullptr as createDialog.
+std::unique_ptr<PLATFORM::Dialog> createToolListDialog();
 // While set, no dialog can be created: every dialog routine then gives its
 // fallback result (tests of the fallbacks).
 void refuseDialogs(bool refuse);

@@ -13,6 +13,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -222,11 +223,18 @@ void TLVPROJ(int32_t& status) {
     // becomes current.
     const std::string folder = projectFolder(code);
     int32_t ierr = 0;
-    GEOCOPY(folder + kSep + "filname", rootFolder() + kSep + "filname", ierr);
+    COPYCATALOGUE(folder + kSep + "filname", rootFolder() + kSep + "filname", ierr);
     if (ierr != 0) {
         status = ierr;
         CATERR("tlvproj");
         return;
+    }
+    // A catalogue that names its folders from its own folder (a copy of
+    // the example) serves a program working in the project's folder.
+    if (catalogueNamesFoldersFromItsFolder(folder + kSep + "filname")) {
+        std::error_code ec;
+        fs::current_path(folder, ec);
+        if (!ec) resetCurrentFolder();
     }
     INSTALL.projectCode = code;
     GRWINPRO(code, 0, 0);

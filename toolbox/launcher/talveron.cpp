@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,23 +280,60 @@ void interactivePass(int32_t& status) {
 
 }  // namespace
 
+namespace {
+
+// Whether a name of the command line is there in the file system (a file,
+// a folder or a link, taken from the current folder when relative).
+bool entryThere(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
+
+// The project of a file of the command line: the nearest folder above it
+// (from the current folder when the path is relative) that holds the
+// catalogue filname; empty when none does.
+std::string projectOfFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(fs::path(file), ec).lexically_normal().parent_path();
+    if (ec) return {};
+    for (; !folder.empty(); folder = folder.parent_path()) {
+        if (fs::is_regular_file(folder / "filname", ec)) return folder.string();
+        if (folder == folder.root_path()) break;
+    }
+    return {};
+}
+
+}  // namespace
+
 void COMMANDLINE(std::span<const std::string> arguments) {
     LAUNCH.toolName.assign(10, ' ');
+    LAUNCH.typedName.clear();
     LAUNCH.firstFile.assign(256, ' ');
     LAUNCH.secondFile.assign(256, ' ');
     LAUNCH.furtherArguments.clear();
     LAUNCH.hintFolder.clear();
     LAUNCH.hintCode.clear();
+    LAUNCH.fileProject.clear();
     std::vector<std::string> given;
     for (const auto& a : arguments) {
         if (FIXEDTEXT::isBlank(a)) break;
         given.push_back(FIXEDTEXT::trimRight(a));
     }
     if (given.empty()) return;
-    if (given[0].find(kSep) == std::string::npos) {
-        std::string name = FIXEDTEXT::lowerCopy(given[0].substr(0, std::min<size_t>(given[0].size(), 10)));
-        name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
+    std::string joined;
+    for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;
+    std::string name = FIXEDTEXT::lowerCopy(given[0].substr(0, std::min<size_t>(given[0].size(), 10)));
+    name[0] = FIXEDTEXT::upperCopy(name.substr(0, 1))[0];
+    // A first argument without a folder names a tool, unless it names no
+    // tool and a file of the current folder is there by that name (alone or
+    // with the arguments after it, a name with blanks split by the shell):
+    // then it is that file, as a path would be.
+    const bool path = given[0].find(kSep) != std::string::npos ||
+                      (toolNumber(name) == 0 && (entryThere(given[0]) || entryThere(joined)));
+    if (!path) {
         LAUNCH.toolName = FIXEDTEXT::fit(name, 10);
+        LAUNCH.typedName = given[0];
         if (given.size() >= 2) LAUNCH.firstFile = FIXEDTEXT::fit(given[1], 256);
         // Each further argument replaces the second file argument (the
         // last one wins); all of them are kept as well, blank between them,
@@ -305,8 +343,6 @@ void COMMANDLINE(std::span<const std::string> arguments) {
             LAUNCH.furtherArguments += (LAUNCH.furtherArguments.empty() ? "" : " ") + given[k];
         }
     } else {
-        std::string joined;
-        for (const auto& g : given) joined += (joined.empty() ? "" : " ") + g;
         LAUNCH.firstFile = FIXEDTEXT::fit(joined, 256);
     }
     // The project hint: .../talveron/<project>/...
@@ -319,6 +355,7 @@ void COMMANDLINE(std::span<const std::string> arguments) {
             LAUNCH.hintCode = file.substr(install.size(), std::min<size_t>(end - install.size(), 8));
         }
     }
+    if (!file.empty()) LAUNCH.fileProject = projectOfFile(file);
 }
 
 bool commandLineRun() {
@@ -338,6 +375,10 @@ void STARTUP(int argc, const char* const* argv, int32_t& status) {
     useToolboxStore();
     CATINI("talveron", false);
     // 2 to 4. The command line and its project hint.
+    {
+        std::error_code ec;
+        LAUNCH.startFolder = std::filesystem::current_path(ec).string();
+    }
     setCommandLine(argc, argv);
     std::array<std::string, 5> arguments;
     GIBARGN(arguments, 5, status);
@@ -540,7 +581,7 @@ int TALVERON(int argc, const char* const* argv) {
     int exitCode = status == 0 ? 0 : 1;
     // A tool name that names no tool ends the tool box before its window,
     // and so does a file of the command line that the run cannot read.
-    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, LAUNCH.firstFile,
+    if (status == 0 && !commandLineToolKnown(LAUNCH.toolName, LAUNCH.typedName, LAUNCH.firstFile,
                                              graphicFile(lastFour(LAUNCH.firstFile)), status)) {
         exitCode = kToolNotRunExit;
     } else if (status == 0 && commandLineRun() &&

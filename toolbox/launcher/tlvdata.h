@@ -55,6 +55,9 @@ struct LauncherData {
     // case, the rest lower case; blank when the first argument is a path),
     // the first and the second file argument (256 characters each).
     std::string toolName = std::string(10, ' ');
+    // The first argument as it was typed, when it names a tool (the
+    // message of a name that names none shows it so).
+    std::string typedName;
     std::string firstFile = std::string(256, ' ');
     std::string secondFile = std::string(256, ' ');
     // Every argument after the first file argument, blank between them.
@@ -62,6 +65,13 @@ struct LauncherData {
     // The project hint of a file argument below an installation folder: the
     // project folder and its code (blank when none).
     std::string hintFolder, hintCode;
+    // The project of the first file argument: the nearest folder above the
+    // file that holds a catalogue filname (absolute; empty when none does).
+    // Start-up takes its catalogue when the current folder has none.
+    std::string fileProject;
+    // The folder the program was started in, where the paths of the
+    // command line and of its last line ("Written: ") start.
+    std::string startFolder;
     // True until the first interactive pass has started: the command line
     // is evaluated only then.
     bool firstPass = true;

@@ -24,6 +24,7 @@
 #include "toolbox/util/tlv_settingsitems.h"
 #include "tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/utilities/geoutil.h"
 
 namespace TLV {
 namespace {
@@ -109,10 +110,14 @@ void catalogueFailure(const std::string& table, int error) {
 std::string findCatalogue(const std::string& cwd) {
     const std::string here = cwd + kSep;
     const std::string install = installationFolder(here);
+    // The project of the file of the command line comes last, from any
+    // folder.
+    const std::string ofFile = LAUNCH.fileProject.empty() ? std::string() : LAUNCH.fileProject + kSep + "filname";
     if (install.empty()) {
         std::string table;
         PATHNAME("filname", table);
-        return isFile(table) ? table : std::string();
+        if (isFile(table)) return table;
+        return isFile(ofFile) ? ofFile : std::string();
     }
     std::vector<std::string> candidates{here + "filname", install + "filname"};
     // The project folder of the current folder's path: the first folder
@@ -120,9 +125,44 @@ std::string findCatalogue(const std::string& cwd) {
     const size_t next = here.find(kSep, install.size());
     if (next != std::string::npos && next > install.size()) candidates.push_back(here.substr(0, next + 1) + "filname");
     if (!LAUNCH.hintFolder.empty()) candidates.push_back(LAUNCH.hintFolder + kSep + "filname");
+    candidates.push_back(ofFile);
     for (const auto& c : candidates)
         if (isFile(c)) return c;
     return {};
+}
+
+// The paths of the command line from the folder the program was started
+// in, for a run that works in another folder.
+void commandLinePathsAbsolute() {
+    for (std::string* text : {&LAUNCH.firstFile, &LAUNCH.secondFile}) {
+        const std::string path = FIXEDTEXT::trimRight(*text);
+        if (path.empty() || path.front() == kSep) continue;
+        std::error_code ec;
+        const fs::path from = LAUNCH.startFolder.empty() ? fs::current_path(ec) : fs::path(LAUNCH.startFolder);
+        // The second argument is a path only when it names something there.
+        if (text == &LAUNCH.secondFile && !fs::exists(fs::symlink_status(from / path, ec))) continue;
+        *text = FIXEDTEXT::fit((from / path).lexically_normal().string(), std::max<size_t>(text->size(), 256));
+    }
+}
+
+// A catalogue of another folder than the current one, taken from the
+// project of the file of the command line or naming its folders from its
+// own folder ("./..."): the program works in the catalogue's folder, where
+// every lookup of the project starts and from where its folders are named,
+// as if it had been started there; the paths of the command line keep
+// naming what they named. False when the folder cannot be entered.
+bool workInFolderOf(const std::string& table) {
+    const std::string folder = table.substr(0, table.rfind(kSep));
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec && fs::equivalent(here, folder.empty() ? std::string(1, kSep) : folder, ec)) return true;
+    const bool ofFile = !LAUNCH.fileProject.empty() && table == LAUNCH.fileProject + kSep + "filname";
+    if (!ofFile && !catalogueNamesFoldersFromItsFolder(table)) return true;
+    commandLinePathsAbsolute();
+    fs::current_path(folder.empty() ? std::string(1, kSep) : folder, ec);
+    if (ec) return false;
+    resetCurrentFolder();
+    return true;
 }
 
 }  // namespace
@@ -207,6 +247,13 @@ void GEOREG(int32_t& status) {
         CatValues values;
         values.a(FIXEDTEXT::lastCharacters(cwd, 64), 64);
         CATMESS("FILNAM", 2, values, status);
+        status = 1;
+        return;
+    }
+    if (!workInFolderOf(table)) {
+        CatValues values;
+        values.a(FIXEDTEXT::lastCharacters(table.substr(0, table.rfind(kSep)), 64), 64);
+        CATMESS("TALVERON", 20, values, status);
         status = 1;
         return;
     }

@@ -8,7 +8,13 @@
 //    installation folder (a folder named talveron), also in that folder, in
 //    the project folder of the current folder's path and in the project
 //    folder that a file argument of the command line names; otherwise in
-//    the installation folder of the running program;
+//    the installation folder of the running program; from any folder,
+//    last, in the project of the file of the command line (the nearest
+//    folder above the file that holds a filname). A catalogue taken from
+//    there, or one of another folder that names its folders from its own
+//    folder ("./...", as the example's does), makes the program work in
+//    the catalogue's folder: it changes into it, the paths of the command
+//    line made absolute first;
 //  - talveron.cfg: in the current folder, else in the installation folder
 //    that holds the current folder, else in the installation folder of the
 //    running program (PATHNAME, utilit90.h). The folder that holds it is

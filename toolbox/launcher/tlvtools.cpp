@@ -233,7 +233,7 @@ void buildToolTable() {
 
 int32_t GETSELTOOL(std::string_view prompt, std::span<const std::string> names, int32_t count,
                    std::string_view defaultText) {
-    auto d = createDialog(templateForLanguage(114));
+    auto d = createToolListDialog();
     if (!d) return -1;
     d->setText(1080, prompt);
     std::vector<std::string> items;
@@ -302,14 +302,21 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     routine(arguments, status);
 }
 
-bool commandLineToolKnown(std::string_view name, std::string_view file, bool graphicFile, int32_t& status) {
+bool commandLineToolKnown(std::string_view name, std::string_view typed, std::string_view file, bool graphicFile,
+                          int32_t& status) {
     const int32_t number = FIXEDTEXT::isBlank(name) ? 0 : toolNumber(name);
     if (FIXEDTEXT::isBlank(name) || number >= kFirstNamedTool) return true;
     // A tool of the main loop named alone starts the loop as any tool name
     // alone does; Tlvview with a graphic file shows it.
     if (number > 0 && (FIXEDTEXT::isBlank(file) || (graphicFile && number == kFirstNamedTool - 1))) return true;
     CatValues v;
-    v.a(FIXEDTEXT::trimRight(name), 10);
+    if (number > 0) {
+        v.a(FIXEDTEXT::trimRight(name), 10);
+    } else {
+        // A name of no tool, and no file either: as it was typed.
+        const std::string shown = FIXEDTEXT::isBlank(typed) ? FIXEDTEXT::trimRight(name) : std::string(typed);
+        v.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
+    }
     CATMESS("TLVTOOLS", number > 0 ? 306 : 305, v, status);
     status = 1;
     return false;

@@ -61,12 +61,14 @@ inline constexpr int kToolNotRunExit = 2;
 inline constexpr int kCancelledExit = 3;
 // Whether the tool named on the command line (blank: none) can run from
 // there with the file given (blank: none): an unknown name is said
-// (TLVTOOLS 305) with status 1; a tool of the main loop (Dedadur to
+// (TLVTOOLS 305, naming it as typed: typed, the whole first argument) with
+// status 1; a tool of the main loop (Dedadur to
 // Tlvview) with a file, which is started from the tool list, is said
 // (TLVTOOLS 306, which also says that a graphic file opens the viewer)
 // with status 1, except Tlvview with a graphic file, which the viewer
 // opens.
-bool commandLineToolKnown(std::string_view name, std::string_view file, bool graphicFile, int32_t& status);
+bool commandLineToolKnown(std::string_view name, std::string_view typed, std::string_view file, bool graphicFile,
+                          int32_t& status);
 // A tool that this program does not have was asked for: one message box
 // (TLVTOOLS 310 naming it), no failure and so no traceback; the flag
 // LAUNCH.toolUnavailable makes a command-line run end with exit code 2.

@@ -254,6 +254,16 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         if (d == nullptr) return cut;
         call([&] {
             for (const auto& [id, w] : d->controls) {
+                // A list's lines: each within the list beside its scroll
+                // bar and inside its frame, or cut.
+                if (auto* list = dynamic_cast<Fl_Browser*>(w)) {
+                    fl_font(list->textfont(), list->textsize());
+                    const int room = list->w() - Fl::box_dw(list->box()) - Fl::scrollbar_size() - 4;
+                    for (int k = 1; k <= list->size(); ++k) {
+                        const char* text = list->text(k);
+                        if (text != nullptr && static_cast<int>(fl_width(text)) > room) cut.emplace_back(text);
+                    }
+                }
                 const char* label = w->label();
                 if (label == nullptr || *label == '\0') continue;
                 fl_font(w->labelfont(), w->labelsize());

@@ -58,7 +58,8 @@ enum class DialogStage { Queued, Taken, Shown };
 void setDialogStageHook(std::function<void(DialogStage, const Dialog::Action&)> hook);
 // The labels of the dialog open in the window that do not fit their
 // control as the window draws them (in its font, beside a check box's
-// mark); empty without a window or a dialog.
+// mark), and the lines of its lists that do not fit beside the list's
+// scroll bar; empty without a window or a dialog.
 std::vector<std::string> cutDialogLabels();
 
 }  // namespace PLATFORM

@@ -301,7 +301,7 @@ TEST_F(ControlTest, DamagedControlDataSets) {
          "SPLPROOF|SPLRD|"},
         {"table keyword in no list", {{"#anisot", "r"}}, false, "Keyword #anisot         unknown.", "SPLRD|"},
         {"table of an English twin missing", {{"#well", "r"}}, false, "demobrun.dbf", "SPLRD|"},
-        {"standard table missing", {{"#aussch", "r"}}, false, "I/O-error during read:", "SPLRD|"},
+        {"standard table missing", {{"#aussch", "r"}}, false, "The table of the keyword #aussch  is missing", "SPLRD|"},
         {"global parameter table missing", {{"#z", "r"}}, false, "demoz.dbf", "SPLRD|"},
         {"parameter table refused in a pa00 model",
          {{"#kf", "r"}},

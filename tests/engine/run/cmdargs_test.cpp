@@ -431,8 +431,9 @@ TEST_F(CmdArgsTest, HelpText) {
         std::istringstream text(console_.output());
         for (std::string l; std::getline(text, l);) lines.push_back(l);
         // The lines of the help, the five of the rebuild setting, the four
-        // of the processes setting and the seven of the seed.
-        ASSERT_EQ(lines.size(), 100u);
+        // of the processes setting, the seven of the seed and the six of
+        // the run.
+        ASSERT_EQ(lines.size(), 106u);
         const auto coloured = [terminal](const char* sgr, const std::string& body) {
             return terminal ? std::string("\x1B[") + sgr + "m" + body + "\x1B[0m" : body;
         };
@@ -447,6 +448,10 @@ TEST_F(CmdArgsTest, HelpText) {
         EXPECT_EQ(lines[88], "");
         EXPECT_EQ(lines[89], "processes <count>");
         EXPECT_EQ(lines[92], "");
+        // The run itself, the command that a project is run with.
+        EXPECT_EQ(lines[100], coloured("97", "COMMAND"));
+        EXPECT_EQ(lines[101], coloured("94", "run"));
+        EXPECT_EQ(lines[103].rfind("Description: Runs the model of the project in the current folder", 0), 0u);
     }
 }
 

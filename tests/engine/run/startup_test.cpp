@@ -222,6 +222,32 @@ TEST_F(StartupTest, ProjectChoiceCopiesTheChosenTable) {
     EXPECT_NE(console_.output().find("  1:   beta    "), std::string::npos);
 }
 
+// A chosen project whose table names its folders from its own folder (as
+// the example's does): the copy in the current folder names the same
+// folders from there, so that the run finds the project's tables and
+// writes into the project's folders; the rest of each line stays.
+TEST_F(StartupTest, ProjectChoiceNamesTheCopiedTablesFoldersFromTheCurrentFolder) {
+    writeFile("beta/filname",
+              "geodbs   ./talveron/beta/data/   path(./talveron/database/)\ngeoout   ./result         sp(1)\n"
+              "geosav   ./save\ncatpro   ./protokol.txt\nmemory   64\nprn:     dummy\n");
+    INSTALL.projectCode = "gamma";
+    console_.feed("n\n1\n");
+    int32_t status = 0;
+    EXPECT_TRUE(TLVPROJC(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "beta");
+    EXPECT_EQ(fileContent("filname"),
+              "geodbs   ./beta/talveron/beta/data/   path(./beta/talveron/database/)\ngeoout   ./beta/result         "
+              "sp(1)\ngeosav   ./beta/save\ncatpro   ./beta/protokol.txt\nmemory   64\nprn:     dummy\n");
+    // The copied table leads to the project's folders.
+    std::string value;
+    int32_t sp = 0, blk = 0;
+    resetFilename();
+    FILENAME("geosav", value, sp, blk, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::equivalent(fs::path(FIXEDTEXT::trimRight(value)), fs::path("beta"))) << value;
+}
+
 // The menu offers project folders only: folders of results, saved runs and
 // the installation, and the parent folder, hold no file-name table.
 TEST_F(StartupTest, ProjectMenuListsOnlyProjects) {

@@ -44,7 +44,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 27, 39, 27, 39},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 13, 21, 13, 21},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 764 && total(&SectionSize::englishLines) == 1298);
-static_assert(total(&SectionSize::germanMessages) == 750 && total(&SectionSize::germanLines) == 1277);
+static_assert(total(&SectionSize::englishMessages) == 765 && total(&SectionSize::englishLines) == 1302);
+static_assert(total(&SectionSize::germanMessages) == 751 && total(&SectionSize::germanLines) == 1281);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 764u : 750u) << language(english);
-        EXPECT_EQ(lines, english ? 1298u : 1277u) << language(english);
+        EXPECT_EQ(messages, english ? 765u : 751u) << language(english);
+        EXPECT_EQ(lines, english ? 1302u : 1281u) << language(english);
     }
 }
 

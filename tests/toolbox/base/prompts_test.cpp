@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/console.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/toolbox_fixture.h"
@@ -113,6 +114,37 @@ TEST_F(PromptsTest, EveryNamespaceReachesTheWindows) {
         c.work("Read wells", 100.0f);
         EXPECT_EQ(console_.output(), "");
     }
+}
+
+// Without a window the progress goes to the console through the headless
+// window, a line for every percent drawn: on a terminal it is shown, into a
+// file or a pipe (a run from a script, Tgb_fort's "Read exampar0.dbf 27 %"
+// seventy times over) none of it is written.
+TEST_F(PromptsTest, WithoutAWindowTheProgressReachesOnlyATerminal) {
+    SCREEN::HeadlessBackend headless;
+    SCREEN::install(&headless);
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal);
+        CONSOLE::setTerminalOutput(terminal ? 1 : 0);
+        TLV::PROGRESS::reset();
+        TLV::PROGRESS::state().stopwatch = stopwatch;
+        console_.clear();
+        g_now += 10;
+        TLV::windowWork("Read exampar0.dbf", 0.0f);
+        for (int32_t p = 1; p <= 99; ++p) {
+            g_now += 3;
+            TLV::windowWork("Read exampar0.dbf", static_cast<float>(p));
+        }
+        TLV::windowWork("Read exampar0.dbf", 100.0f);
+        const std::string out = console_.output();
+        if (terminal) {
+            EXPECT_NE(out.find("Progress: Read exampar0.dbf 27 %"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+    CONSOLE::setTerminalOutput(-1);
+    SCREEN::install(nullptr);
 }
 
 // The tool box without a window: the headless window writes the message

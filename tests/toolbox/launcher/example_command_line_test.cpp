@@ -437,7 +437,7 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         // The tools of the main loop start from the tool list.
         {{"Dedadur", lines}, kNotFromTheCommandLine, {"Error: This tool starts from the tool list (File, Tool... ):"}},
         {{"Geoisol", lines}, kNotFromTheCommandLine, {"a graphic file (.lin, .liv, .tlv) alone opens the viewer."}},
-        {{"Nosuchtool", lines}, kNotFromTheCommandLine, {"Error: No tool of the tool box is named Nosuchtool."}},
+        {{"Nosuchtool", lines}, kNotFromTheCommandLine, {"Error: No tool of the tool box and no file here is named", "Nosuchtool"}},
     };
     for (const auto& c : cases) {
         expectRun(c);

@@ -218,6 +218,46 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     EXPECT_EQ(g_seen.blockSize, LAUNCH.hydrographBlockSize);
 }
 
+// With the NTv2 grid in the installation's database folder and a result
+// table of observation points in the project, the tool list offers all 44
+// tools, each with its whole description, in both languages (the real
+// window's list shows them uncut: real_window_test).
+TEST_F(MainLoop, TheToolListOffersEveryToolWithItsWholeDescription) {
+    for (const int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        installation(language == 1 ? defaultConfig() : [this] {
+            auto lines = defaultConfig();
+            lines[14] = "german";
+            return lines;
+        }());
+        project("proj1");
+        fs::create_directories(root_ / "database");
+        writeContent(root_ / "database" / "beta2007.gsb", "grid");
+        writeContent(root_ / "proj1" / "result" / "projmess.dbf", "table");
+        enter(root_ / "proj1");
+        resetLauncherData();
+        resetInstallSettings();
+        window().shownDialogs.clear();
+        start();
+        window().menu(kMenuFile, 1);
+        cancel();
+        window().menu(kMenuFile, 4);
+        EXPECT_EQ(run(), 0);
+        SHUTDOWN();
+        ASSERT_FALSE(window().shownDialogs.empty());
+        const auto& list = window().shownDialogs[0];
+        EXPECT_EQ(list.templateId, language == 1 ? 214 : 114);
+        const std::vector<std::string> items = list.items(1082);
+        ASSERT_EQ(items.size(), 44u);
+        for (size_t k = 0; k < items.size(); ++k) EXPECT_EQ(items[k], FIXEDTEXT::trimRight(LAUNCH.tools[k].text));
+        EXPECT_EQ(items[43], language == 1 ? "Tlktrans: Converts contour line map (lin) or lists from RD/83 to ETRS/89 "
+                                             "and vice versa"
+                                           : "Tlktrans: F\xFChrt eine Datumstransformation mit Isolinienpl\xE4nen und "
+                                             "Listen durch: RD83/GK <-> ETRS89/UTM");
+        EXPECT_EQ(items[40].substr(0, 9), "Vivedede:");
+    }
+}
+
 TEST_F(MainLoop, CancelInTheToolListGoesBackToTheTitlePicture) {
     start();
     // Cancel, then a click on the picture: it is marked, and the tool list

@@ -244,6 +244,34 @@ TEST_F(Projects, ChoosingAProject) {
     EXPECT_TRUE(boxShown("Ein Projektcode hat 1 bis 8 Zeichen"));
 }
 
+// A project whose catalogue names its folders from its own folder (a copy
+// of the example): chosen in the installation, its catalogue's copy in the
+// root names the same folders from the root, and the tool box works in the
+// project's folder, where the project's own catalogue names them.
+TEST_F(Projects, AProjectWhoseCatalogueNamesItsFoldersFromItsOwnFolder) {
+    const fs::path ex = root_ / "ex";
+    fs::create_directories(ex / "save");
+    writeContent(ex / "filname", "geodbs   ./talveron/ex/data/   path(./talveron/database/)\n"
+                                 "geoout   ./result         sp(1)\ngeosav   ./save\ngeotmp   ./tmp\nmemory   64\n");
+    enter(root_);
+    select(1004, 1);  // ex, proj2
+    ok();
+    int32_t status = -1;
+    TLVPROJ(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(INSTALL.projectCode, "ex");
+    EXPECT_EQ(fileContent(root_ / "filname"), "geodbs   ./ex/talveron/ex/data/   path(./ex/talveron/database/)\n"
+                                              "geoout   ./ex/result         sp(1)\ngeosav   ./ex/save\n"
+                                              "geotmp   ./ex/tmp\nmemory   64\n");
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), ex, ec));
+    std::string save;
+    ASSERT_TRUE(TLV::folderOf("geosav", save, status)) << status;
+    EXPECT_TRUE(fs::equivalent(fs::absolute(save), ex, ec)) << save;
+    // The project's own catalogue is untouched.
+    EXPECT_NE(fileContent(ex / "filname").find("geosav   ./save\n"), std::string::npos);
+}
+
 TEST_F(Projects, AFailedCopyLeavesTheOldProject) {
     project("proj3");
     fs::create_directories(root_ / "filname");  // a folder: no copy can replace it

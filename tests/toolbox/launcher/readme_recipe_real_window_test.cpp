@@ -1,14 +1,16 @@
-// The README's recipe for the tool box on the example, taken literally as a
-// new user takes it, with HOME a temporary folder: the example after its
-// run, then
-//     mkdir -p ~/talveron && cp -r example ~/talveron/example
+// The pages' recipe for the tool box on the example, taken literally as a
+// new user takes it, with HOME a temporary folder: the set-up block of
+// docs/tools/README.md (the example after its run, then make
+// example-install), and then
 //     cd ~/talveron/example && talveron
 // Without a display the program reads its configuration and ends (status
 // 0, no "File TALVERON.CFG missing"); a graph file of the run named on the
-// command line, as the README shows it, is shown in the headless window and
-// the program ends with status 0; with a display (the test's own Xvfb) the
-// program opens its window on the project "example", and File, Exit ends
-// it with status 0.
+// command line, as the example's page shows it, is shown in the headless
+// window and the program ends as a cancelled run; with a display (the
+// test's own Xvfb) the program opens its window on the project "example",
+// File, "Project... " shows the project selection (it is not greyed: the
+// installation's root is not the project's folder), Escape closes it, and
+// File, Exit ends the program with status 0.
 //
 // The real window is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/example_run.h"
+#include "tests/support/page_installation.h"
 #include "tests/support/test_folder.h"
 #include "foundation/base/utilit90.h"
 #include "tests/support/x_server.h"
@@ -30,24 +32,17 @@ using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
-TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox) {
+TEST(ReadmeRecipe, TheExampleInstalledInTalveronOfTheHomeFolderOpensInTheToolBox) {
     std::string error;
-    const fs::path example = EXAMPLERUN::exampleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-    ASSERT_FALSE(example.empty()) << error;
+    const DOCCOMMANDS::Setup setup =
+        PAGEINSTALL::setup(VELDRA_SOURCES, VELDRA_PROGRAM, TALVERON_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(setup.exampleRun.empty()) << error;
     TestFolder folder("readme");
-    const fs::path home = folder.path() / "home";
-    fs::create_directories(home);
-
-    // mkdir -p ~/talveron && cp -r example ~/talveron/example
-    int32_t code = -1;
-    const std::string mkdir[] = {"mkdir", "-p", (home / "talveron").string()};
-    ASSERT_EQ(runAndWait(mkdir, code), 0);
-    ASSERT_EQ(code, 0);
-    const std::string copy[] = {"cp", "-r", example.string(), (home / "talveron" / "example").string()};
-    ASSERT_EQ(runAndWait(copy, code), 0);
-    ASSERT_EQ(code, 0);
+    DOCCOMMANDS::Session session(setup, folder.path() / "sandbox");
+    ASSERT_TRUE(PAGEINSTALL::install(VELDRA_SOURCES, session, error)) << error;
+    const fs::path home = session.home();
     const fs::path project = home / "talveron" / "example";
-    ASSERT_TRUE(fs::exists(project / "talveron.cfg"));
+    ASSERT_TRUE(fs::exists(home / "talveron" / "talveron.cfg"));
 
     // cd ~/talveron/example && talveron, without a display.
     const std::vector<std::string> environment = {"HOME=" + home.string(), "DISPLAY=",
@@ -59,9 +54,9 @@ TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox)
         EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << fileContent(output);
         EXPECT_EQ(fileContent(output).find("TALVERON.CFG missing"), std::string::npos) << fileContent(output);
     }
-    // A graph file of the run on the command line, as the README shows it:
-    // without a display nothing can be shown, which the run says, ending
-    // as a cancelled run (exit code 3).
+    // A graph file of the run on the command line, as the example's page
+    // shows it: without a display nothing can be shown, which the run
+    // says, ending as a cancelled run (exit code 3).
     {
         const fs::path graph = project / "gangline" / "wellsh.lin";
         ASSERT_TRUE(fs::exists(graph));
@@ -69,9 +64,11 @@ TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox)
         ASSERT_TRUE(program.started());
         EXPECT_EQ(program.wait(xtest::kWaitLimit), 3) << fileContent(output);
         EXPECT_EQ(fileContent(output).find("Error"), std::string::npos) << fileContent(output);
-        EXPECT_NE(fileContent(output).find("Cancelled at: " + graph.string() + " (the window has no display)"),
+        // The file named, its path's end when it is long.
+        EXPECT_NE(fileContent(output).find("/talveron/example/gangline/wellsh.lin (the window has no display)"),
                   std::string::npos)
             << fileContent(output);
+        EXPECT_NE(fileContent(output).find("Cancelled at: "), std::string::npos) << fileContent(output);
     }
 
     // The same in the window.
@@ -84,6 +81,26 @@ TEST(ReadmeRecipe, TheExampleCopiedIntoTalveronOfTheHomeFolderOpensInTheToolBox)
     const Window w = x.waitForWindow("Project: example", program);
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
                      << "); the program wrote: " << fileContent(output);
+    // File, "Project... " (the second item that can be chosen): the project
+    // selection of the installation, which Escape closes.
+    Window projects = 0;
+    for (int attempt = 0; attempt < 5 && projects == 0 && program.running(); ++attempt) {
+        xtest::xdotool(x, {"windowfocus", "--sync", std::to_string(w)}, folder.file("xdotool.txt"));
+        xtest::xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Return"},
+                       folder.file("xdotool.txt"));
+        projects = x.waitForWindow("TALVERON project selection", program, 20s);
+    }
+    ASSERT_NE(projects, 0u) << "no project selection (" << x.windows() << "); the program wrote: "
+                            << fileContent(output);
+    bool gone = false;
+    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+        if (x.viewable(projects)) {
+            xtest::xdotool(x, {"windowfocus", "--sync", std::to_string(projects)}, folder.file("xdotool.txt"));
+            xtest::xdotool(x, {"key", "Escape"}, folder.file("xdotool.txt"));
+        }
+        gone = x.waitGone(projects, 20s);
+    }
+    EXPECT_TRUE(gone) << "the project selection stayed open after Escape";
     int exitCode = -1;
     const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
     while (exitCode < 0 && std::chrono::steady_clock::now() < end) {

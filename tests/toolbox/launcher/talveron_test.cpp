@@ -24,6 +24,25 @@ std::string configuration(const std::string& root, const std::string& language) 
     return "talveron\n" + root + "\n512\nno\nx\nno\nnotepad\n\nno\nv1\nno\nno\n12\n3\n" + language + "\nyes\n";
 }
 
+// A dBase table of one numeric field and one record, as a reader of
+// tables takes it.
+std::string tableBytes() {
+    std::string table(65, '\0');
+    table[0] = 0x03;
+    table[1] = 121;
+    table[2] = 1;
+    table[3] = 1;
+    table[4] = 1;
+    table[8] = 65;
+    table[10] = 11;
+    table[32] = 'X';
+    table[43] = 'N';
+    table[48] = 10;
+    table[64] = 0x0D;
+    table += "          1\x1A";
+    return table;
+}
+
 class TalveronTest : public ToolboxFixture {
   protected:
     void SetUp() override {
@@ -130,7 +149,8 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
     writeContent(x / "lines.lin", "    2   1 0.00000E+00   1   0   0\n 0 0\n 1 1\n");
     writeContent(x / "other.lin", "    2   1 0.00000E+00   1   0   0\n 0 0\n 1 1\n");
     writeContent(x / "notes.txt", "notes\n");
-    const std::string lines = (x / "lines.lin").string();
+    writeContent(x / "sheets.dbf", tableBytes());
+    const std::string lines = (x / "lines.lin").string(), table = (x / "sheets.dbf").string();
     struct Case {
         std::vector<std::string> arguments;
         int32_t exitCode;
@@ -148,10 +168,12 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         // window; a tool of the main loop the window.
         {{"Tlvarea"}, 1, {"Error: The tool needs a file or a window; without a display it runs", "Tlvarea"}, false},
         {{"Geoisol"}, 1, {"Error: The tool works in the window, which needs a display:", "Geoisol"}, false},
-        // A name of no tool, alone or with a file: said, and the program
-        // ends before its window with its status for a tool that cannot run.
-        {{"nosuchtool"}, 2, {"Error: No tool of the tool box is named Nosuchtool."}, false},
-        {{"Nosuchtool", lines}, 2, {"Error: No tool of the tool box is named Nosuchtool."}, false},
+        // A name of no tool (and of no file here), alone or with a file:
+        // said as it was typed, and the program ends before its window
+        // with its status for a tool that cannot run.
+        {{"nosuchtool"}, 2, {"Error: No tool of the tool box and no file here is named", "   nosuchtool\n"}, false},
+        {{"Nosuchtool", lines}, 2, {"Error: No tool of the tool box and no file here is named", "   Nosuchtool\n"},
+         false},
         // Neither a tool nor a file to open, without a window to open.
         {{(x / "notes.txt").string()}, 1,
          {"Error: Without a display the tool box opens alone only a graphic", (x / "notes.txt").string()}, false},
@@ -167,6 +189,19 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
         {{"Tlvspool", "/proc/self/mem"}, 1,
          {"Error: The file named on the command line cannot be read:", "/proc/self/mem", "Input/output error"},
          false},
+        // A tool of graphic or walk files given a dBase table: said, naming
+        // the table, before the tool reads anything.
+        {{"Tlvpoint", table}, 1,
+         {"Error: The file named on the command line is a dBase table,", table}, false},
+        {{"Tlvclip", table, lines}, 1,
+         {"Error: The file named on the command line is a dBase table,", table}, false},
+        {{"Tlvclip", lines, table}, 1,
+         {"Error: The file named on the command line is a dBase table,", table}, false},
+        // Output types of which a word names none: said, nothing written.
+        {{"Tlvgangp", table, "eps pdf"}, 1,
+         {"Error: A word of the output types names none of them", "   pdf\n"}, true},
+        {{"Tlvgangp", table, "pdf"}, 1,
+         {"Error: A word of the output types names none of them", "   pdf\n"}, true},
         // A tool of tables given a file that is none: the dBase layer says
         // what it found, before the tool asks anything.
         {{"Ztopara", lines}, 1, {"Error: The opened file is not a dBase-III/IV-file:", lines}, false},
@@ -191,6 +226,67 @@ TEST_F(TalveronTest, ACommandLineRunEndsWithItsToolsResult) {
             ASSERT_NE(at, std::string::npos) << line << "\n" << said;
         }
         EXPECT_EQ(said.find("Traceback") != std::string::npos, c.traceback) << said;
+    }
+}
+
+// A name without a folder is a file of the current folder when one is
+// there by that name and no tool has it: the file opens as a path does,
+// and only a name that is neither names no tool, said as it was typed (not
+// cut to ten characters, not capitalised).
+TEST_F(TalveronTest, ANameWithoutAFolderIsTheFileOfTheCurrentFolderOfThatName) {
+    project("english", "64");
+    const fs::path here = install_ / "proj1";
+    // The catalogue of the folders the viewer looks into.
+    writeContent(here / "filname", "geodbs   " + (here / "database").string() + "\ngeoout   " +
+                                       (here / "result").string() + "\ngeosav   " + (here / "save").string() +
+                                       "\ngeotmp   " + (here / "tmp").string() + "\nmemory   64\n");
+    for (const char* sub : {"database", "result", "save", "tmp"}) fs::create_directories(here / sub);
+    // A line graphics file: its frame, then one line.
+    const std::string lines = "    5   1 -1.00000E+38   0   0   0      i\n      0.00000       0.00000\n"
+                              "    100.00000       0.00000\n    100.00000     100.00000\n"
+                              "      0.00000     100.00000\n      0.00000       0.00000\n"
+                              "    2   1  1.00000E+00   4   1   0\n     10.00000      10.00000\n"
+                              "     90.00000      90.00000\n";
+    writeContent(here / "plan.lin", lines);
+    writeContent(here / "my plan.lin", lines);
+    writeContent(here / "protokol.txt", "protocol\n");
+    // A dBase table of the measured-values tool.
+    writeContent(here / "survey.dbf", tableBytes());
+    fs::create_directories(here / "isoline");
+    struct Case {
+        std::vector<std::string> arguments;
+        int32_t exitCode;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{"plan.lin"}, 3, {"Cancelled at: plan.lin (the window has no display)"}},
+        // Split by the shell at its blank, rejoined.
+        {{"my", "plan.lin"}, 3, {"Cancelled at: my plan.lin (the window has no display)"}},
+        {{"survey.dbf"}, 1, {"Error: The tool works in the window, which needs a display:", "Orvantie"}},
+        {{"protokol.txt"}, 1, {"Error: Without a display the tool box opens alone only a graphic", "   protokol.txt\n"}},
+        {{"isoline"}, 1, {"Error: Without a display the tool box opens alone only a graphic", "   isoline\n"}},
+        {{"Tlvview", "plan.lin"}, 3, {"Cancelled at: plan.lin (the window has no display)"}},
+        {{"nosuch.lin"}, 2, {"Error: No tool of the tool box and no file here is named", "   nosuch.lin\n"}},
+        {{"averyverylongname.txt"}, 2,
+         {"Error: No tool of the tool box and no file here is named", "   averyverylongname.txt\n"}},
+    };
+    const std::string out = folder_->file("out.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        std::vector<std::string> run = {"/bin/sh", "-c",
+                                        "unset DISPLAY; cd \"$1\" && shift && \"$0\" \"$@\" </dev/null >\"" + out + "\" 2>&1",
+                                        TALVERON_PROGRAM, here.string()};
+        run.insert(run.end(), c.arguments.begin(), c.arguments.end());
+        int32_t exitCode = -1;
+        ASSERT_EQ(runAndWait(run, exitCode), 0);
+        const std::string said = fileContent(out);
+        EXPECT_EQ(exitCode, c.exitCode) << said;
+        size_t at = 0;
+        for (const std::string& line : c.said) {
+            at = said.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << said;
+        }
+        EXPECT_EQ(said.find("Traceback"), std::string::npos) << said;
     }
 }
 

@@ -9,13 +9,21 @@
 namespace GEOISOL {
 
 // arrayName: at least 6 characters (c1 c2 c3 ...); difference: blank for an
-// ordinary map. Blank difference: "x_" names give c1 + characters 3 to 6;
-// "r1".."r5" give "r".."v" + 3 to 6, "ho"/"he" characters 1 to 6, "a1".."a5"
-// "a".."e" + 3 to 6, "pav" characters 4 to 6; else the name itself. A
-// difference: "d" + characters 4 to 6 of a "pav" name, else "d" + 3 to 6.
-// Then the layer in two digits ("07"), or two blanks for layer 0, behind
-// the stem without trailing blanks. status always 0.
+// ordinary map. The time label L of a saved array is its name from the 3rd
+// character on (savedLabel: the whole label, h_202007.01 gives 20200701, so
+// that maps of two output times get two names). Blank difference: "x_"
+// names give c1 + L; "r1".."r5" give "r".."v" + L, "ho"/"he" c1 c2 + L,
+// "a1".."a5" "a".."e" + L, "pav" characters 4 to 6; else the name itself. A
+// difference: "d" + characters 4 to 6 of a "pav" name, else "d" + L. Then
+// the layer in two digits ("07"), or two blanks for layer 0, behind the
+// stem without trailing blanks. status always 0.
 void ISONAME(std::string_view arrayName, std::string_view difference, int32_t layer, std::string& stem,
              int32_t& status);
+
+// The time label of a saved array's name from its character from (1-based)
+// on: the rest of the name without trailing blanks and without the point
+// that the short form of the array file's name puts into the label
+// (h_202007.01 from 3: 20200701; ve123456.7: 1234567).
+std::string savedLabel(std::string_view arrayName, size_t from);
 
 }  // namespace GEOISOL

@@ -1,4 +1,5 @@
 #include "isosave.h"
+#include "isoname.h"
 
 #include <algorithm>
 #include <array>
@@ -231,32 +232,11 @@ void commandLineGrid(const MapHandOver& map, int32_t& status) {
 namespace ISOSAVE_DETAIL {
 
 std::string graphicName(std::string_view fieldName, std::string_view secondName, int32_t chosenLayer) {
-    const std::string a = FIXEDTEXT::fit(fieldName, 16);
-    auto part = [&](size_t from, size_t to) { return a.substr(from - 1, to - from + 1); };  // characters from..to
-    std::string name;
-    if (FIXEDTEXT::trimRight(secondName).empty()) {
-        name = a;
-        const bool digit15 = a[1] >= '1' && a[1] <= '5';
-        if (a[1] == '_') {
-            name = a.substr(0, 1) + part(3, 6);
-        } else if (a[0] == 'r' && digit15) {
-            name = std::string(1, "rstuv"[a[1] - '1']) + part(3, 6);
-        }
-        if (a.starts_with("ho") || a.starts_with("he")) name = a.substr(0, 6);
-        if (a[0] == 'a' && digit15) name = std::string(1, "abcde"[a[1] - '1']) + part(3, 6);
-        if (a.starts_with("pav")) name = part(4, 6);
-    } else {
-        name = a.starts_with("pav") ? "d" + part(4, 6) : "d" + part(3, 6);
-    }
-    name = FIXEDTEXT::trimRight(name);
-    if (chosenLayer >= 1 && chosenLayer <= 99) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%02d", chosenLayer);
-        name += digits;
-    } else {
-        name += "  ";
-    }
-    return FIXEDTEXT::fit(name, 16);
+    std::string stem;
+    int32_t status = 0;
+    GEOISOL::ISONAME(FIXEDTEXT::fit(fieldName, 16), FIXEDTEXT::trimRight(secondName),
+                     chosenLayer >= 1 && chosenLayer <= 99 ? chosenLayer : 0, stem, status);
+    return FIXEDTEXT::fit(stem, 16);
 }
 
 std::string commandLineGridName(std::string_view mapName, std::string_view fieldName, std::span<const int32_t> layers,

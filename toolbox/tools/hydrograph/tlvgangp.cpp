@@ -49,17 +49,28 @@ bool sheetListFolder(std::string& folder, int32_t& status) {
 
 namespace {
 
-// The output types named in a text ("eps", ".gl2 .lin" ...), in its order.
-std::string outputsOf(std::string_view text) {
-    std::string out, token;
-    const std::string lower = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(text)) + " ";
-    for (char c : lower) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            token.push_back(c);
+// The output types named in a text ("eps", ".gl2 .lin" ...), in its order;
+// unknown receives the first word that names none (as it was written),
+// empty when every word names one.
+std::string outputsOf(std::string_view text, std::string& unknown) {
+    std::string out, word;
+    unknown.clear();
+    for (char c : std::string(FIXEDTEXT::trimRight(text)) + " ") {
+        if (c != ' ' && c != ',' && c != ';') {
+            word.push_back(c);
             continue;
         }
-        if (token.size() == 3 && kSheetExtensions.find("." + token) != std::string_view::npos) out += "." + token;
-        token.clear();
+        if (word.empty()) continue;
+        std::string type = FIXEDTEXT::lowerCopy(word);
+        if (type.front() != '.') type.insert(type.begin(), '.');
+        const bool named = type.size() == 4 && type.find('.', 1) == std::string::npos &&
+                           kSheetExtensions.find(type) != std::string_view::npos;
+        if (named) {
+            out += type;
+        } else if (unknown.empty()) {
+            unknown = word;
+        }
+        word.clear();
     }
     return out;
 }
@@ -75,6 +86,17 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
         if (status <= 0) status = 1;
         CATERR("tlvgangp");
     };
+    // The output types given (from the command line): a word that names
+    // none ends the run before anything is read or written.
+    std::string unknown;
+    const std::string given = outputsOf(outputs, unknown);
+    if (!unknown.empty()) {
+        CatValues v;
+        v.a(FIXEDTEXT::lastCharacters(unknown, 64), 64);
+        CATMESS("TLVTOOLS", 3185, v, status);
+        status = 1;
+        return;
+    }
     // The list.
     if (FIXEDTEXT::isBlank(list)) {
         std::string folder;
@@ -126,7 +148,6 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
     const float offset = GNG.units.hnoffset;
     const int32_t densityUnit = GNG.units.rhounit;
     // The output types, asked again and again (or those given).
-    const std::string given = outputsOf(outputs);
     // With the types given nothing is asked: the questions of the units
     // took their defaults, and a run that writes no sheet did not end at
     // them.

@@ -347,6 +347,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
     };
     // The tables: the given one, or those of the folder "result".
     std::vector<std::string> tables, shown;
+    std::string resultFolder;
     if (!FIXEDTEXT::isBlank(file)) {
         tables.push_back(FIXEDTEXT::trimRight(file));
         shown.push_back(FIXEDTEXT::trimRight(file).substr(FIXEDTEXT::trimRight(file).find_last_of("/\\") + 1));
@@ -356,16 +357,21 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
         std::string prefix = FIXEDTEXT::lowerCopy(FIXEDTEXT::trimRight(INSTALL.projectCode));
         prefix = FIXEDTEXT::trimRight(prefix.substr(0, std::min<size_t>(4, prefix.size())));
         const char separator = INSTALL.pathSeparator;
+        resultFolder = folder + "result";
         for (const char* name : {"mess.dbf", "rand.dbf", "brun.dbf", "gewa.dbf"}) {
-            const std::string path = folder + "result" + separator + prefix + name;
+            const std::string path = resultFolder + separator + prefix + name;
             bool failed = false;
             if (!GANGLINE::fileExists(path, failed) || failed) continue;
             tables.push_back(path);
             shown.push_back(prefix + name);
         }
     }
-    // No result table: status 4 (the launcher shows the traceback).
+    // No result table: said, naming the folder looked in, status 4 (the
+    // launcher shows the traceback).
     if (tables.empty()) {
+        CatValues v;
+        v.a(FIXEDTEXT::lastCharacters(resultFolder, 64), 64);
+        CATMESS("DEDADUR", 3181, v, status);
         status = 4;
         return CATERR("vivedede");
     }

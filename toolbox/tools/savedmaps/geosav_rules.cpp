@@ -7,6 +7,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/util/tlv_cells.h"
 
 namespace SAVEDMAPS {
@@ -169,15 +170,16 @@ std::string GEONAME(std::string_view name1, std::string_view name2, int32_t laye
         if (a.starts_with("pav")) {
             r = a.substr(3, std::min<size_t>(3, a.size() - 3));
         } else if (a.starts_with("r1")) {
-            r = "r" + a.substr(2, std::min<size_t>(4, a.size() - 2));
+            r = "r" + GEOISOL::savedLabel(a, 3);
+        } else if (a.size() >= 2 && a[1] == '_') {
+            r = a.substr(0, 1) + GEOISOL::savedLabel(a, 3);
         } else {
             r = a.substr(0, std::min<size_t>(6, a.size()));
-            if (r.size() >= 2 && r[1] == '_') r.erase(1, 1);
         }
     } else if (a.starts_with("pav")) {
         r = "d" + a.substr(3, std::min<size_t>(3, a.size() - 3));
     } else {
-        r = "d" + (a.size() > 2 ? a.substr(2, std::min<size_t>(4, a.size() - 2)) : std::string());
+        r = "d" + GEOISOL::savedLabel(a, 3);
     }
     if (layer <= 0) return r + "  ";
     char digits[8];

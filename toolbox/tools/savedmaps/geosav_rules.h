@@ -75,9 +75,10 @@ void mapValues(Kind kind, std::span<const float> topology, std::span<const float
 void convertUnits(Kind kind, std::span<const float> topology, double factor, bool perArea, int32_t velocityKind,
                   std::span<float> values);
 
-// The result name: name1's first 6 characters (its "_" dropped), "r" and
-// the rest for r1.., characters 4-6 of pav..; with name2 "d" and name1 from
-// its 3rd character; then the layer as 2 digits (0: two blanks).
+// The result name: for an "x_" name its kind letter and its whole time
+// label (GEOISOL::savedLabel: h_202007 gives h202007), "r" and the label
+// for r1.., characters 4-6 of pav.., else name1's first 6 characters; with
+// name2 "d" and name1's label; then the layer as 2 digits (0: two blanks).
 std::string GEONAME(std::string_view name1, std::string_view name2, int32_t layer);
 
 // The layer flags of the grids: row 0 the global grid, row m magnifier m;

@@ -154,17 +154,22 @@ TEST(ContourSaveRules, GraphicNames) {
         const char* name;
     };
     const Case cases[] = {
-        {"h_2010xy", " ", 3, "h201003"},  // the single layer 3
-        {"h_2010xy", " ", 0, "h2010  "},  // a range or marked elements: two blanks
-        {"h_2010xy", "h_2009xy", 3, "d201003"},
-        {"r2abcdef", " ", 0, "sabcd  "},
-        {"r5abcdef", " ", 12, "vabcd12"},
+        {"h_2010xy", " ", 3, "h2010xy03"},  // the single layer 3
+        {"h_2010xy", " ", 0, "h2010xy  "},  // a range or marked elements: two blanks
+        {"h_2010xy", "h_2009xy", 3, "d2010xy03"},
+        {"r2abcdef", " ", 0, "sabcdef  "},
+        {"r5abcdef", " ", 12, "vabcdef12"},
         {"pav123", " ", 0, "123  "},
         {"pav123", "pav999", 1, "d12301"},
-        {"a3xyzwv", " ", 1, "cxyzw01"},
-        {"ho123456", " ", 2, "ho123402"},
-        {"he_lang_name", " ", 0, "he_lan  "},
+        {"a3xyzwv", " ", 1, "cxyzwv01"},
+        {"ho123456", " ", 2, "ho12345602"},
+        {"he_lang_name", " ", 0, "he_lang_name  "},
         {"zu_1", " ", 99, "zu_199"},
+        // The saved heads of 1 July 2020 in layer 3: the date whole (no
+        // month lost, no layer mistaken for one), and March's another name.
+        {"h_202007.01", " ", 3, "h2020070103"},
+        {"h_202003.01", " ", 3, "h2020030103"},
+        {"h_202012.31", " ", 3, "h2020123103"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ISOSAVE_DETAIL::graphicName(c.field, c.second, c.layer), FIXEDTEXT::fit(c.name, 16)) << c.field;

@@ -531,7 +531,7 @@ TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     TLV::MAINLOOP();
     TLV::SHUTDOWN();
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(title.ends_with("isoline/h202003.tlv")) << title;
+    EXPECT_TRUE(title.ends_with("isoline/h2020070103.tlv")) << title;
     EXPECT_EQ(title.find("iso.bln"), std::string::npos) << title;
     ASSERT_EQ(shown.width(), 1024);
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)

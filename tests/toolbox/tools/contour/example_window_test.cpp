@@ -155,7 +155,7 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
     ASSERT_NE(w, 0u);
     // The window's title names the map's file, as the page's file line
     // does, not the work layer (tmp/iso.bln) the map is drawn from.
-    EXPECT_EQ(x.find("./isoline/h202003.tlv"), w) << x.windows();
+    EXPECT_EQ(x.find("./isoline/h2020070103.tlv"), w) << x.windows();
     // What the real window draws from the page's steps is the page's
     // picture: its graphics area below the menu bar, taken from outside
     // through the X server.

@@ -66,8 +66,14 @@ TEST_F(ProtectionReport, ResultNameStems) {
         int32_t layer;
         const char* stem;
     };
-    const Case cases[] = {{"h_0360", "", 3, "h036003"}, {"r20360", "", 12, "s036012"}, {"pav123", "x", 0, "d123  "},
-                          {"a30360", "", 1, "c036001"}, {"ho0360", "", 0, "ho0360  "}, {"h_2020", "d", 7, "d202007"}};
+    // The whole time label: the maps of two output times (the first of
+    // March and of July 2020) get two names, and the layer stays apart
+    // from the date.
+    const Case cases[] = {{"h_0360", "", 3, "h036003"},          {"r20360", "", 12, "s036012"},
+                          {"pav123", "x", 0, "d123  "},          {"a30360", "", 1, "c036001"},
+                          {"ho0360", "", 0, "ho0360  "},         {"h_2020", "d", 7, "d202007"},
+                          {"h_202003.01", "", 3, "h2020030103"}, {"h_202007.01", "", 3, "h2020070103"},
+                          {"r1202007.01", "", 1, "r2020070101"}, {"h_202007.01", "h_202003.01", 3, "d2020070103"}};
     for (const Case& c : cases) {
         std::string stem;
         int32_t status = -1;

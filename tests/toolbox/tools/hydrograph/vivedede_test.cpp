@@ -208,12 +208,18 @@ TEST_F(Vivedede, TheDensityIsTheMantissaTimesTheExponent) {
     EXPECT_TRUE(unit) << testing::PrintToString(f.comments);
 }
 
-TEST_F(Vivedede, WithoutATableItEndsWithStatusFour) {
+// Without a result table (gone since the tool list offered the tool) the
+// tool says so, naming the folder it looked in, and ends with status 4.
+TEST_F(Vivedede, WithoutATableItSaysSoAndEndsWithStatusFour) {
     fs::remove(table_);
     int32_t status = 0;
     HYDROGRAPH::VIVEDEDE("", status);
     EXPECT_EQ(status, 4);
-    EXPECT_TRUE(boxTexts().empty()) << testing::PrintToString(boxTexts());
+    const auto boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("No result table of observation points"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(FIXEDTEXT::lastCharacters(table_.parent_path().string(), 60)), std::string::npos)
+        << boxes[0];
 }
 
 // A table of one object "MP-7.2 a/b(1)" (first series 5, 0, 7, 8 and 5, 6,

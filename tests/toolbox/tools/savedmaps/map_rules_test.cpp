@@ -78,10 +78,11 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(timeLabel("h_199912.31", true), "h_991231");
     EXPECT_EQ(timeLabel("h_1999123", true), "h_199912");
     EXPECT_EQ(GEONAME("h_0001", "", 3), "h000103");
-    EXPECT_EQ(GEONAME("h_202007", "", 3), "h202003");
+    EXPECT_EQ(GEONAME("h_202007", "", 3), "h20200703");
+    EXPECT_NE(GEONAME("h_202007", "", 3), GEONAME("h_202003", "", 3));
     EXPECT_EQ(GEONAME("r1abcd", "", 1), "rabcd01");
     EXPECT_EQ(GEONAME("pavgel", "", 0), "gel  ");
-    EXPECT_EQ(GEONAME("h_202007", "h_202001", 2), "d202002");
+    EXPECT_EQ(GEONAME("h_202007", "h_202001", 2), "d20200702");
     EXPECT_EQ(kindOf("h_202007"), Kind::Heads);
     EXPECT_EQ(kindOf("ho202007"), Kind::HeadsCapped);
     EXPECT_EQ(kindOf("hp202007"), Kind::HeadsOrSurface);
