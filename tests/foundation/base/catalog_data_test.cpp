@@ -37,7 +37,7 @@ struct SectionSize {
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
-    {"DBOPEN", 20, 48, 20, 48},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
+    {"DBOPEN", 19, 45, 19, 45},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 284, 390, 283, 386},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 22, 47, 22, 50},   {"PAVIER", 25, 36, 25, 36},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 763 && total(&SectionSize::englishLines) == 1296);
-static_assert(total(&SectionSize::germanMessages) == 749 && total(&SectionSize::germanLines) == 1275);
+static_assert(total(&SectionSize::englishMessages) == 762 && total(&SectionSize::englishLines) == 1293);
+static_assert(total(&SectionSize::germanMessages) == 748 && total(&SectionSize::germanLines) == 1272);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 763u : 749u) << language(english);
-        EXPECT_EQ(lines, english ? 1296u : 1275u) << language(english);
+        EXPECT_EQ(messages, english ? 762u : 748u) << language(english);
+        EXPECT_EQ(lines, english ? 1293u : 1272u) << language(english);
     }
 }
 
@@ -476,7 +476,7 @@ TEST(CatalogProviders, ShorterSectionLeavesLaterElementsAsTheyWere) {
     CatalogLines lines;
     int32_t count = 0;
     CATERTXTE("DBOPEN", lines, count);
-    ASSERT_EQ(count, 48);
+    ASSERT_EQ(count, 45);
     const CatalogLines dbopen = lines;
     CATERTXTE("AREA", lines, count);
     ASSERT_EQ(count, 4);
