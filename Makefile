@@ -57,7 +57,8 @@ test: deps
 # (team_load_bench loads the CPUs of its affinity with busy loops).
 LARGE_BENCHES := large_model_bench solver_bench parallel_bench element_table_bench example_output_bench rwalk_large_bench \
 	registry_bench team_load_bench large_write_bench clip_bench tables_bench datum_transform_bench cg_bandwidth_bench \
-	triang_bench flow_bench plot_export_bench map_series_bench well_sheets_bench progress_bench readings_dbase_bench
+	triang_bench flow_bench plot_export_bench map_series_bench well_sheets_bench progress_bench readings_dbase_bench \
+	example_run_bench
 
 bench-build: deps
 	$(call CONFIGURE,build/bench) -DCMAKE_BUILD_TYPE=Release -DVELDRA_TESTS=OFF -DVELDRA_BENCH=ON >/dev/null

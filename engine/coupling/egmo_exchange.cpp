@@ -396,7 +396,7 @@ int32_t ARCEGMOEXCHANGE() {
         for (size_t k = 0; k < sum.size(); ++k) sum[k] += part[k];
         if (pass > kMostSubSteps) {
             // ArcEGMO does not reach the engine's step: the run ends here.
-            GEOPAUSE("Error bei Kopplung Veldra und ArcEGMO: Mehr als 48 Teilzeitschritte");
+            REPORTPAUSE("Error bei Kopplung Veldra und ArcEGMO: Mehr als 48 Teilzeitschritte");
             return fail();
         }
         AE_CONRD(file("con"), d.partner, status);

@@ -14,6 +14,7 @@
 #include "engine/flow/flow_state.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 #include "engine/flow/grimex_data.h"
 
 namespace {
@@ -117,7 +118,7 @@ void GRIMEXK(std::span<const float> z, std::span<const float> dz, std::span<cons
         sovrs[base + j] += static_cast<double>(channel[j]);
     }
     if (undefined) {
-        GEOPAUSE("Error in grimexk: NaN gefunden");
+        REPORTPAUSE("Error in grimexk: NaN gefunden");
         status = 4;
         CATERR("grimexk");
     }

@@ -148,7 +148,7 @@ void ARCWRIT(std::string_view path, int32_t mode, int32_t type, std::span<const 
         if (!w.open) return fail(status);
         if (w.records != count) {
             CONSOLE::writeFree(std::to_string(w.records) + " " + std::to_string(count));
-            GEOPAUSE("Schwerer Fehler in ARCWRIT -> UVTZ");
+            REPORTPAUSE("Schwerer Fehler in ARCWRIT -> UVTZ");
             return fail(status);
         }
         if (!finish(w.main) || !finish(w.index)) return fail(status);

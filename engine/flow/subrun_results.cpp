@@ -261,7 +261,7 @@ void SOVVERD(const CompactionArrays& arrays, int32_t& status) {
         GEONAG(static_cast<int32_t>(j + 1), name, nameStatus);
         CONSOLE::writeFree(FIXEDTEXT::fit(name, 15) + " " + exponentText(value, 12, 4) + " " +
                            exponentText(old, 12, 4) + " " + exponentText(rate, 12, 4));
-        GEOPAUSE("Error in subroutine sovverd");
+        REPORTPAUSE("Error in subroutine sovverd");
         status = 4;
         fail();
     };

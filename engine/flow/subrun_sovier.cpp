@@ -20,6 +20,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/register/stepresults.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
@@ -496,7 +497,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
             const double rate = s.headChangeRate;
             if (code == 18 || code == 20) {
                 if (grimex) {
-                    GEOPAUSE("Error: Zeitschritthalbierung und GRIMEX-Kopplung");
+                    REPORTPAUSE("Error: Zeitschritthalbierung und GRIMEX-Kopplung");
                     status = 4;
                     return false;
                 }

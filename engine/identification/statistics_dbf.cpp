@@ -12,6 +12,7 @@
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
 #include "foundation/formats/shapeio.h"
+#include "foundation/dbase/result_fields.h"
 #include "foundation/formats/shapeset.h"
 #include "foundation/base/routine.h"
 #include "statistics.h"
@@ -21,12 +22,7 @@ namespace STATISTICS {
 
 namespace {
 
-struct Field {
-    const char* name;
-    DBFFieldType type;
-    int width;
-    int decimals;
-};
+using RESULTFIELDS::Field;
 
 // The integer of a 3-character cell text, read as GEOINT reads it; false
 // when it holds none.
@@ -73,7 +69,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         {"RMSE", FTDouble, 8, 3},     {"NRMSE_A", FTDouble, 8, 3},   {"NRMSE_M", FTDouble, 8, 3},
         {"R2_MULT", FTDouble, 8, 3},  {"H_BER", FTDouble, 8, 3},     {"H_GEM", FTDouble, 8, 3},
         {"DIFF", FTDouble, 8, 3},     {"LUPE", wide ? FTInteger : FTString, wide ? 2 : 1, 0},
-        {"IS", FTInteger, 3, 0},      {"JZ", FTInteger, 3, 0},       {"MG", FTInteger, 2, 0},
+        RESULTFIELDS::kColumn,        RESULTFIELDS::kRow,            RESULTFIELDS::kLayer,
     };
     bool ok = true;
     for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;

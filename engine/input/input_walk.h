@@ -20,7 +20,9 @@ struct InputWalk {
     bool firstInitialState = true;
     std::string originFlag = "  ";  // origin flag of the first initial-state entry, for its readers
     bool boundaryNodes = false;     // "#rast-d" read without warnings
+    bool boundaryValues = false;    // "#rabe-d" read
     bool endDate = false;           // an end date is in force
+    bool startGiven = false;        // the run's start was given ("#beginn", or the date of "#restar")
     int64_t largestCells = 0;       // largest cell count of the global grid and the magnifiers
     friend bool operator==(const InputWalk&, const InputWalk&) = default;
 };

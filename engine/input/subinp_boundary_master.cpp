@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "foundation/register/arrays.h"
+#include "field_ranges.h"
 #include "boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -186,11 +187,13 @@ struct MasterReading {
     std::unordered_map<int64_t, int32_t> contactOf{};  // (water, cell) -> entry
     std::vector<std::string> classes{};
     bool fieldsChecked = false;
+    FIELDRANGES::RangePlan ranges{};  // of the table's request, taken at its first row
     bool tooManyClasses = false;
     WaterCouplingList& wc = WATER_COUPLINGS;
 
-    void warn(int32_t number, const CatValues& values = CatValues()) {
-        INPWAR(number, values, warnStatus);
+    // A warning for the row, the field named in its place when one is given.
+    void warn(int32_t number, const CatValues& values = CatValues(), std::string_view field = {}) {
+        INPWAR(number, values, field, warnStatus);
         warned = true;
     }
     static size_t slotAt(int32_t w, int32_t k) {
@@ -264,11 +267,11 @@ bool MasterReading::rowValues(RowValues& v) {
         case RowGrid::Known:
             break;
         case RowGrid::Unreadable:
-            warn(570);
+            warn(570, CatValues(), "lupe");
             return false;
         case RowGrid::BeyondCount:
         case RowGrid::Undefined:
-            warn(575);
+            warn(575, CatValues(), "lupe");
             return false;
         case RowGrid::LeftOut:
             return false;
@@ -330,7 +333,7 @@ bool MasterReading::classify(RowValues& v) {
     } else {
         CatValues values;
         values.a(std::string{art, letter(kSteu), letter(kZeit), ' '}, 4);
-        warn(581, values);
+        warn(581, values, "art");
         return false;
     }
     if (v.isHead && (v.cls == Row::Well || v.cls == Row::Horizontal || v.cls == Row::Water)) {
@@ -350,6 +353,7 @@ void MasterReading::row(RowKind kind, int32_t& rs) {
     rs = 0;
     if (!fieldsChecked) {
         fieldsChecked = true;
+        ranges = FIELDRANGES::RangePlan(FIELDRANGES::kBoundaryNodes, static_cast<int32_t>(kFields.requests.size()));
         if (BOUNDARY::boundaryTableHas("x") && BOUNDARY::boundaryTableHas("y") &&
             BOUNDARY::boundaryTableHas("name_ext")) {
             BOUNDARY_COORDINATES.allocated = true;
@@ -363,8 +367,17 @@ void MasterReading::row(RowKind kind, int32_t& rs) {
     }
     RowValues v;
     if (!rowValues(v) || !classify(v)) return;
-    if (v.isHead) return headRow(v, rs);
-    elementRow(v, rs);
+    const int32_t warningsBefore = inputWarningCount();
+    if (v.isHead) {
+        headRow(v, rs);
+    } else {
+        elementRow(v, rs);
+    }
+    if (rs > 0) return;
+    // Every value of a row taken without a word in the range of its field
+    // (a value outside refuses the run; the row stays as taken, so that the
+    // counts of the two readings of the table agree).
+    if (inputWarningCount() == warningsBefore && !ranges.check(DBASE::REQUEST, warnStatus)) warned = true;
 }
 
 // The kind code of a head row (-1 for a control the kind does not know)
@@ -380,7 +393,7 @@ int32_t MasterReading::kindCode(RowValues& v, std::vector<int32_t>& record) {
             code = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
             if (code == 9 && v.kf > 0.001f && !kfWarning) {
                 kfWarning = true;
-                warn(190);
+                warn(190, CatValues(), "kfk");
             }
             break;
         }
@@ -393,11 +406,11 @@ int32_t MasterReading::kindCode(RowValues& v, std::vector<int32_t>& record) {
             code = steu == 'h' ? 6 : steu == 'q' ? 5 : -1;
             if (code >= 0) {
                 if (v.kf == 0.0f) {
-                    warn(2280);
+                    warn(2280, CatValues(), "kfk");
                     v.kf = 0.001f;
                 }
                 if (v.kf < 3.1e-4f) {
-                    warn(2310);
+                    warn(2310, CatValues(), "kfk");
                     v.kf = 3.1e-4f;
                 }
                 record[12] = BOUNDARY::wordOf(v.kf);
@@ -419,8 +432,8 @@ int32_t MasterReading::kindCode(RowValues& v, std::vector<int32_t>& record) {
 // The time behaviour, rate and head limits, leakage and bed of a head row
 // into its record; false after the warning of a value that is refused.
 bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& record) {
-    auto refuse = [&](int32_t number) {
-        warn(number);
+    auto refuse = [&](int32_t number, std::string_view field) {
+        warn(number, CatValues(), field);
         return false;
     };
     // Time behaviour.
@@ -439,7 +452,7 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         default: {
             CatValues values;
             values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
-            warn(581, values);
+            warn(581, values, "zeit");
             return false;
         }
     }
@@ -461,11 +474,12 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
     }
     // Head limits.
     if (v.hmin == 0.0f && v.hmax == 0.0f) {
-        if (kind == 10) return refuse(588);
+        if (kind == 10) return refuse(588, "hmin");
         v.hmin = kNoValue;
         v.hmax = kBig;
     }
-    if (v.qmax < v.qmin || v.hmin > v.hmax) return refuse(582);
+    if (v.qmax < v.qmin) return refuse(582, "qmax");
+    if (v.hmin > v.hmax) return refuse(582, "hmax");
     record[6] = BOUNDARY::wordOf(v.qmin);
     record[7] = BOUNDARY::wordOf(v.qmax);
     record[8] = BOUNDARY::wordOf(v.hmin);
@@ -482,20 +496,21 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         }
     }
     if (kind == 3 || kind == 9 || kind == 12) {
-        if (v.dr <= 0.0f) return refuse(583);
+        if (v.dr <= 0.0f) return refuse(583, "d_r");
         const float leakage = v.kf * v.fl / v.dr;
-        if ((kind != 9 && leakage <= 0.0f) || (kind == 9 && leakage < 0.0f)) return refuse(583);
+        if ((kind != 9 && leakage <= 0.0f) || (kind == 9 && leakage < 0.0f))
+            return refuse(583, v.fl < 0.0f ? "fl" : "kfk");
         record[10] = BOUNDARY::wordOf(leakage);
         if (kind == 9) {
             record[8] = BOUNDARY::wordOf(reachConductivity);
             record[9] = BOUNDARY::wordOf(v.fl);
-            if (v.fl < 0.0f) return refuse(586);
+            if (v.fl < 0.0f) return refuse(586, "fl");
         }
     }
     if (kind == 13) {
-        if (v.dr <= 0.0f) return refuse(583);
+        if (v.dr <= 0.0f) return refuse(583, "d_r");
         const float leakage = v.kf / v.dr;
-        if (leakage <= 0.0f) return refuse(583);
+        if (leakage <= 0.0f) return refuse(583, "kfk");
         record[10] = BOUNDARY::wordOf(leakage);
     }
     record[0] = kind == 8 ? 8 : -kind;
@@ -511,7 +526,7 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     if (kind < 0) {
         CatValues values;
         values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
-        return warn(581, values);
+        return warn(581, values, "steu");
     }
     if (!rowLimits(v, kind, record)) return;
     BOUNDARY::writeRecord(georbg, j, record, rs);
@@ -538,7 +553,7 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
 // False when the row ends here (the element not written, or a failure).
 bool MasterReading::riverElement(const RowValues& v, int32_t j, int32_t& rs) {
     if (v.stem != reach) {
-        warn(600);
+        warn(600, CatValues(), "name");
         return false;
     }
     ++elements;
@@ -548,7 +563,7 @@ bool MasterReading::riverElement(const RowValues& v, int32_t j, int32_t& rs) {
     MEMWR2(geoflu, column, 1, 6, elements, elements, rs);
     if (rs > 0) return false;
     if (v.sohle > reachBed) {
-        warn(589);
+        warn(589, CatValues(), "sohle");
         reachBed = kBig;
     } else {
         reachBed = v.sohle;
@@ -594,7 +609,7 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
 
 // 4. Element rows of wells, horizontal wells and waters.
 void MasterReading::elementRow(RowValues& v, int32_t&) {
-    if (head.empty() || v.name.compare(0, headCompare, head, 0, headCompare) != 0) return warn(600);
+    if (head.empty() || v.name.compare(0, headCompare, head, 0, headCompare) != 0) return warn(600, CatValues(), "name");
     const int32_t j = index.find(head);
     if (j == 0) return;
     int32_t key = 0;
@@ -610,14 +625,14 @@ void MasterReading::elementRow(RowValues& v, int32_t&) {
 void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     const float bed = v.sohle != 0.0f ? v.sohle : headBed;
     if (v.cls == Row::Well) {
-        if (v.kf != 0.0f && v.kf > 0.1f) warn(585);
+        if (v.kf != 0.0f && v.kf > 0.1f) warn(585, CatValues(), "kfk");
         if (v.sohle != 0.0f) headBed = v.sohle;
     } else {
         if (v.kf == 0.0f) {
             warn(2320);
             v.kf = 1e-5f;
         } else if (v.kf > 0.1f) {
-            return warn(585);
+            return warn(585, CatValues(), "kfk");
         }
     }
     const int32_t w = j - bc.ns;
@@ -720,9 +735,9 @@ void MasterReading::waterContact(RowValues& v, int32_t j, int32_t key) {
     const int32_t classNumber = balanceClass();
     if (classNumber == 0) return;
     if (!store) return;
-    if (v.kf > 0.1f) warn(585);
+    if (v.kf > 0.1f) warn(585, CatValues(), "kfk");
     const float d = std::max(v.dr, 0.0f);
-    if (v.la <= 0.0f && d <= 0.0f) warn(584);
+    if (v.la <= 0.0f && d <= 0.0f) warn(584, CatValues(), "d_r");
     int32_t i = target;
     if (i == 0) {
         i = ++couplings;

@@ -208,8 +208,10 @@ struct NodeCounting {
     std::vector<std::string> names{};
     int32_t p = 0, q = 0;  // single conditions and river elements named
 
-    void reject(int32_t number) {
-        INPWAR(number, {}, 0, rowStatus);
+    // A rejecting warning for the row, the field named in its place when
+    // one is given.
+    void reject(int32_t number, std::string_view field = {}) {
+        INPWAR(number, {}, 0, field, rowStatus);
         error = true;
     }
     // A head name given twice.
@@ -285,27 +287,27 @@ bool NodeCounting::decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_
         case RowGrid::Known:
             break;
         case RowGrid::Unreadable:
-            if (warn) reject(570);
+            if (warn) reject(570, "lupe");
             return false;
         case RowGrid::BeyondCount:
         case RowGrid::Undefined:
-            if (warn) reject(575);
+            if (warn) reject(575, "lupe");
             return false;
         case RowGrid::LeftOut:
             return false;
     }
     if (mg < 0) {
-        if (warn) reject(580);
+        if (warn) reject(580, "mg");
         return false;
     }
     if (is != 0 || jz != 0) {
         if (window && !GEOPARD(k, is, jz, MODEL_SECTION.k1)) return false;
         if (!NodeReader::inGrid(k, is, jz, mg)) {
-            if (warn) reject(580);
+            if (warn) reject(580, "is|jz|mg");
             return false;
         }
         if (reader.underOther(k, is, jz, mg)) {
-            if (warn) reject(575);
+            if (warn) reject(575, "lupe|is|jz|mg");
             return false;
         }
     }
@@ -326,7 +328,7 @@ void NodeCounting::countRow(RowKind kind, int32_t& rs) {
     const char art = letter(kArt);
     for (char c : stem) {
         if (static_cast<unsigned char>(c) >= 128) {
-            reject(15);
+            reject(15, "name");
             break;
         }
     }
@@ -334,7 +336,7 @@ void NodeCounting::countRow(RowKind kind, int32_t& rs) {
     char code = ' ';
     if (!decode(k, code, is, jz, mg, true)) return;
     if ((art == 'h' || art == 'f' || art == 's') && mg == 0 && (is != 0 || jz != 0)) {
-        reject(580);
+        reject(580, "is|jz");
         return;
     }
     if (reachPending && stem != pendingReach) --bc.nf;
@@ -344,12 +346,12 @@ void NodeCounting::countRow(RowKind kind, int32_t& rs) {
 
     if (oneOf(art, kCountedLetters)) {
         if (mg == 0 && art != 'f') {
-            reject(580);
+            reject(580, "mg");
             return;
         }
         if (mg >= 1) {
             if (is < 1 || jz < 1) {
-                reject(580);
+                reject(580, "is|jz");
                 return;
             }
             countCell(stem, art, k, code, is, jz, mg);
@@ -386,7 +388,7 @@ void NodeCounting::countCell(const std::string& stem, char art, int32_t k, char 
     ++bc.ns;
     int32_t* c = reader.count(k, is, jz, mg);
     if (c == nullptr || *c < 0) {
-        reject(575);
+        reject(575, "is|jz|mg");
     } else {
         ++*c;
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -127,7 +128,9 @@ class SeriesReader {
     // loop too.
     template <typename Use>
     void following(const std::string& key, Use use, int32_t& status);
-    void warn(int32_t number, const CatValues& values = CatValues());
+    // A warning for the row read last, the field named in its place when
+    // one is given.
+    void warn(int32_t number, const CatValues& values = CatValues(), std::string_view field = {});
     // The value of the row read last within its range; false after warning
     // INPUT 3040.
     bool inRange(double value, ValueRange range, std::string_view field = "randwert");
@@ -142,6 +145,16 @@ class SeriesReader {
     // (INPUT 3065). A steady flow run without transport takes the value
     // nearest its end only.
     void rowsOutsideTheRun(size_t first, size_t n);
+    // The same of the row of a constant boundary, whose value the run takes
+    // at every time.
+    void constantRowOutsideTheRun(const Row& row);
+    // Whether the rows' times count against the run, and whether time t
+    // lies outside it.
+    static bool timesCount();
+    static bool outsideTheRun(double t);
+    // INPUT 3065 for count rows of the block's boundary outside the run, the
+    // first of them row `row` of the table at time t.
+    void sayOutside(int32_t count, int32_t row, float t);
     // The value of a row of a time-dependent boundary of kind `kind` into
     // the block (step 23); first: the block's first row.
     void collect(const Row& row, bool first);
@@ -209,8 +222,8 @@ class SeriesReader {
     std::vector<std::string> imports_;
 };
 
-void SeriesReader::warn(int32_t number, const CatValues& values) {
-    INPWAR(number, values, warnStatus_);
+void SeriesReader::warn(int32_t number, const CatValues& values, std::string_view field) {
+    INPWAR(number, values, field, warnStatus_);
     warned_ = true;
 }
 
@@ -285,25 +298,26 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     } else {
         row.k = cache_.magnifier;
     }
-    if (row.k > MAGNIFIERS.count) warn(575);
+    if (row.k > MAGNIFIERS.count) warn(575, CatValues(), "lupe");
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
-    // A time beyond what a time of the run can hold would make the value's
-    // interpolation infinite.
-    if (MODEL_TIME.timeUnit != 6 && !std::isfinite(row.t)) {
+    // A time more than 100,000 years from the time origin is none that a
+    // run reaches (beyond what a time of the run can hold it would make the
+    // value's interpolation infinite).
+    if (MODEL_TIME.timeUnit != 6) {
         const double unit = timeUnitFactor(MODEL_TIME.timeUnit);
-        inRange(q[kTime].realValue, ValueRange{-3.0e38 / unit, 3.0e38 / unit}, "zeit");
-        return false;
+        const double latest = FIELDRANGES::kLatestTime / unit;
+        if (!inRange(q[kTime].realValue, ValueRange{-latest, latest}, "zeit")) return false;
     }
     // A blank or impossible date would put the value at time 0.
     if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
-        warn(400);
+        warn(400, CatValues(), "datum");
         return false;
     }
     row.nb = q[kNb].intValue;
     if (row.nb < 0) {
-        warn(678);
+        warn(678, CatValues(), "nb");
         return false;
     }
     row.code = q[kHz].textValue.empty() ? ' ' : q[kHz].textValue[0];
@@ -340,13 +354,13 @@ void SeriesReader::collect(const Row& row, bool first) {
         case 3:
         case 4:
             if (row.code == 'h') {
-                if (!first) warn(620);
+                if (!first) warn(620, CatValues(), "hz");
                 value = kHeadFromStart;
             } else if (row.code == 'z') {
                 value = kHeadZero;
             } else {
                 value = row.v;
-                if (row.v == 0.0f) warn(615);
+                if (row.v == 0.0f) warn(615, CatValues(), "randwert");
             }
             break;
         case 2:
@@ -360,7 +374,7 @@ void SeriesReader::collect(const Row& row, bool first) {
                 value = static_cast<float>(row.v / rate_);
                 control = 5;
             } else if (subKind == 4) {
-                warn(622);
+                warn(622, CatValues(), "hz");
             } else {
                 value = row.v;
                 control = 6;
@@ -387,28 +401,40 @@ void SeriesReader::collect(const Row& row, bool first) {
     blockRows_.push_back(row_);
 }
 
-void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
+bool SeriesReader::timesCount() {
     const bool transport = RUN.control.calculationKind >= 3;
-    if ((RUN.control.flowRegime == 1 && !transport) || n != blockRows_.size()) return;
+    return RUN.control.flowRegime != 1 || transport;
+}
+
+bool SeriesReader::outsideTheRun(double t) {
     const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const double tolerance = MODEL_TIME.tolerance;
-    int32_t outside = 0;
-    size_t firstOutside = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = series_.t[first + i];
-        if (t > end + tolerance || (RUN.control.freshStart && t < start - tolerance))
-            if (outside++ == 0) firstOutside = i;
-    }
-    if (outside == 0) return;
+    return t > end + tolerance || (RUN.control.freshStart && t < start - tolerance);
+}
+
+void SeriesReader::sayOutside(int32_t count, int32_t row, float t) {
     CatValues values;
     values.a(display(j_), 16)
-        .i(outside)
-        .a(timeText(static_cast<float>(start)), 10)
-        .a(timeText(static_cast<float>(end)), 10)
-        .i(blockRows_[firstOutside])
-        .a(timeText(series_.t[first + firstOutside]), 10);
+        .i(count)
+        .a(timeText(static_cast<float>(MODEL_TIME.startTime)), 10)
+        .a(timeText(static_cast<float>(MODEL_TIME.runLength)), 10)
+        .i(row)
+        .a(timeText(t), 10);
     int32_t shown = 0;
     CATMESS("INPUT", 3065, values, shown);
+}
+
+void SeriesReader::rowsOutsideTheRun(size_t first, size_t n) {
+    if (!timesCount() || n != blockRows_.size()) return;
+    int32_t outside = 0;
+    size_t firstOutside = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (outsideTheRun(series_.t[first + i]) && outside++ == 0) firstOutside = i;
+    if (outside > 0) sayOutside(outside, blockRows_[firstOutside], series_.t[first + firstOutside]);
+}
+
+void SeriesReader::constantRowOutsideTheRun(const Row& row) {
+    if (timesCount() && outsideTheRun(row.t)) sayOutside(1, row_, row.t);
 }
 
 void SeriesReader::close(int32_t& status) {
@@ -447,6 +473,7 @@ void SeriesReader::close(int32_t& status) {
 }
 
 void SeriesReader::constant(const Row& row, int32_t& status) {
+    constantRowOutsideTheRun(row);
     int32_t& kind = record_[0];
     if (row.code == 'a') {
         warn(1550);
@@ -762,7 +789,7 @@ void SeriesReader::readRows(int32_t& status) {
             j_ = names_.find(row.key);
             blockValid = j_ > 0 && georbg_ > 0;
             if (!blockValid) {
-                if (!MODEL_SECTION.subModel) warn(600);
+                if (!MODEL_SECTION.subModel) warn(600, CatValues(), "name|lupe|is|jz|mg");
                 continue;
             }
             BOUNDARY::readRecord(georbg_, j_, record_, status);
@@ -891,4 +918,30 @@ void READRAB(Folder, Folder, int32_t& entry, std::span<std::byte> names, int32_t
     status = 0;
     SeriesReader reader(entry, names);
     reader.run(status);
+}
+
+void BOUNDARYVALUESMISSING(int32_t& status) {
+    status = 0;
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (georbg == 0) return;
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) return CATERR("readrab");
+    int32_t count = 0;
+    std::string first;
+    std::vector<int32_t> record;
+    for (int32_t j = 1; j <= std::min(BOUNDARY_COUNTS.sum(), names.size()); ++j) {
+        BOUNDARY::readRecord(georbg, j, record, status);
+        if (status > 0) return CATERR("readrab");
+        if (record[0] >= 0) continue;
+        if (count++ == 0) first = names.name(j);
+    }
+    if (count == 0) return;
+    PLACEKEYWORD("#rabe-d", 0);
+    DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+    CatValues values;
+    values.i(count).a(GEORBNAME2(first, MODEL_SPOOL.codeForm), 17);
+    INPWAR(3103, values, status);
+    if (status > 0) return CATERR("readrab");
+    status = -1;
 }

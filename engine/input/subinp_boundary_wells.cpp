@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -104,6 +105,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     // A table without name_ext has the older pname in its place.
     if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, externalSlot, {"pname", kFieldText, true});
     const int32_t georbg = MEMNR(ARR::georbg);
+    const FIELDRANGES::RangePlan ranges(FIELDRANGES::kWells, table.fields);
     bool warned = false;
     int32_t warnStatus = 0;
     for (int32_t r = 1; r <= table.records; ++r) {
@@ -125,7 +127,7 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         if (w == 0 && !MODEL_SECTION.subModel) {
             CatValues values;
             values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-            INPWAR(671, values, warnStatus);
+            INPWAR(671, values, "name", warnStatus);
             warned = true;
             continue;
         }
@@ -140,6 +142,11 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
             g.name = FIXEDTEXT::fit(name, 16);
         }
         if (w == 0) continue;  // outside the partial model
+        // The place and the path of the well in the range of coordinates.
+        if (!ranges.check(DBASE::REQUEST, warnStatus)) {
+            warned = true;
+            continue;
+        }
         std::vector<int32_t> record;
         BOUNDARY::readRecord(georbg, bc.ns + w, record, status);
         if (status > 0) {

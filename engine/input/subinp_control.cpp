@@ -351,6 +351,7 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
     values.a(row.keyword, 15);
     CATMESS("SPOOL", 70, values, status);
     if (status == 0) status = 4;
+    ERRORLOGMOD::OUTMESS(placeLine({}, "."));
 }
 
 // The listing line of an entry: keyword, switch, date, unit, integer value,
@@ -615,6 +616,9 @@ void SPLPROOF(int32_t& status) {
         values.a(e.keyword, 15);
         CATMESS("SPOOL", 70, values, status);
         if (status == 0) status = 4;
+        // The row of the control data set that holds it.
+        PLACETABLE(MODEL_SPOOL.modelName + ".dbf", e.row);
+        ERRORLOGMOD::OUTMESS(placeLine({}, "."));
         CATERR("splproof");
         return;
     }

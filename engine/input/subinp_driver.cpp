@@ -10,6 +10,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "grid_outline.h"
+#include "result_fit.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -71,9 +72,17 @@ void porosityOverride(std::string_view source, std::string_view target, int32_t 
     MEMWTR(t, result, status);
 }
 
-// The steps after the walk; warningsBefore is the run's warning count when
-// the input phase began.
+// The steps after the walk; warningsBefore is the run's count of warnings
+// that end the input phase when the phase began.
 void afterWalk(int32_t warningsBefore, int32_t& status) {
+    // 0. A run in calendar time counts its times from its start date: one
+    //    without it (the date 0 of an invalid date) is refused, naming the
+    //    keyword that gives it.
+    if (MODEL_TIME.timeUnit == 6 && !WALK.startGiven) {
+        INPWAR(3081, std::span<const int32_t>(), 0, status);
+        if (status > 0) return;
+        WALK.warning = true;
+    }
     // 1. Magnifiers named by characters cannot be combined with the
     //    automatic refinement once all 31 are in use.
     if (RUN.magnifierMode != MagnifierMode::Wide && RUN.control.magnifierKind != 0 &&
@@ -96,12 +105,17 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     const auto block = magnifierBlock();
     MEMWTI(index, block, status);
     if (status > 0) return;
-    // 4. Transport preparation.
+    // 4. Boundaries that take values without the table of their values.
+    if (WALK.boundaryNodes && !WALK.boundaryValues) {
+        BOUNDARYVALUESMISSING(status);
+        if (readerFailed(status)) return;
+    }
+    // 5. Transport preparation.
     TRANSPORTAFTERWALK(status);
     if (readerFailed(status)) return;
-    // 5. Steady runs take one step.
+    // 6. Steady runs take one step.
     if (RUN.control.flowRegime == 1) MODEL_TIME.dtMax = 1e20f;
-    // 6. Calculation kind from the identification keywords.
+    // 7. Calculation kind from the identification keywords.
     const auto& doFlags = RUN.control.identificationDo;
     if (RUN.control.calculationKind == 1 &&
         std::any_of(doFlags.begin(), doFlags.begin() + 6, [](bool f) { return f; }))
@@ -109,7 +123,7 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     if (RUN.control.calculationKind == 3 &&
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
-    // 7. Porosity overrides, for the global grid and then every magnifier.
+    // 8. Porosity overrides, for the global grid and then every magnifier.
     const std::string_view pairs[3][2] = {
         {ARR::geope, ARR::geone}, {ARR::geops, ARR::geons}, {ARR::geop0, ARR::geos0}};
     for (const auto& pair : pairs) {
@@ -119,12 +133,12 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
             if (status > 0) return;
         }
     }
-    // 8. The isotherm switch of a transport run.
+    // 9. The isotherm switch of a transport run.
     ISOTHERMSCAN(status);
     if (status > 0) return;
-    // 9. Grid consistency check. Its warnings about missing arrays leave the
-    //    input going on; the build stops where it needs them.
-    if (inputWarningCount() != warningsBefore) WALK.warning = true;
+    // 10. Grid consistency check. Its warnings about missing arrays leave the
+    //     input going on; the build stops where it needs them.
+    if (endingWarningCount() != warningsBefore) WALK.warning = true;
     const int64_t cells = std::max<int64_t>(WALK.largestCells, 1);
     auto areas = OPENREADERBLOCK("input", {4 * cells, 4 * cells, 4 * cells}, status);
     if (status > 0) return;
@@ -132,9 +146,12 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     int32_t closeStatus = 0;
     AREABCLS("input", closeStatus);
     if (readerFailed(status)) return;
-    // 10. Fresh start or restart.
+    // 11. Fresh start or restart.
     RESTARTORFRESHSTART(status);
     if (readerFailed(status)) return;
+    // 12. Cells and changes whose build the result tables cannot hold.
+    RESULTFITCELLS(status);
+    if (status > 0) return;
 }
 
 }  // namespace
@@ -149,7 +166,7 @@ void SUBINP(int32_t& status) {
     MODEL_SPOOL.originTable = false;
     resetInputWalk();
     resetGridInput();
-    const int32_t warningsBefore = inputWarningCount();
+    const int32_t warningsBefore = endingWarningCount();
 
     SPOOL(status);
     if (status > 0) return fail();
@@ -164,11 +181,14 @@ void SUBINP(int32_t& status) {
         WALK.keyword = e.key7();
         if (WALK.keyword == "#eof   ") break;
         DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+        PLACEKEYWORD(e.keyword, e.row);
         WALK.skipEntry = false;
         HANDLEKEYWORD(status);
         if (status > 0) return fail();
     }
 
+    // The checks after the walk concern no one entry's row.
+    INPUTPLACE() = InputPlace{};
     afterWalk(warningsBefore, status);
     if (status > 0) return fail();
     if (WALK.warning) {

@@ -39,6 +39,8 @@ constexpr int32_t kName = kFields.slot("name"), kLupe = kFields.slot("lupe"), kI
 
 struct Point {
     float q = 0.0f, w = 0.0f, a = 0.0f;
+    int32_t record = 0;  // the point's row, and the start of its text
+    std::string text;
 };
 
 }  // namespace
@@ -77,6 +79,13 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         INPWAR(number, values, warnStatus);
         warned = true;
     };
+    // A warning about the point's row, naming its field.
+    auto warnAt = [&](int32_t number, const Point& point, std::string_view field) {
+        PLACETABLE(INPUTPLACE().table, point.record);
+        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(point.text, DBASE::kMaxRecordLength);
+        INPWAR(number, CatValues(), field, warnStatus);
+        warned = true;
+    };
     // The key of the row read last; false when its magnifier cannot be read.
     auto keyOf = [](std::string& key) {
         const auto& q = DBASE::REQUEST;
@@ -98,6 +107,8 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         p.q = static_cast<float>(raw / rate);
         p.w = static_cast<float>(q[kW].realValue);
         p.a = q[kAusufer].realValue > 0.0 ? static_cast<float>(q[kAusufer].realValue) : 1.0f;
+        p.record = INPUTPLACE().record;
+        p.text = FIXEDTEXT::trimRight(std::string_view(DBASE::CURRENT_RECORD).substr(0, 100));
         return p;
     };
 
@@ -153,7 +164,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         // The points: the rows that follow with the same key; rows that
         // cannot be used add no point.
         std::vector<Point> points;
-        if (raw != 0.0) points.push_back({0.0f, 0.0f, first.a});
+        if (raw != 0.0) points.push_back({0.0f, 0.0f, first.a, first.record, first.text});
         points.push_back(first);
         while (next <= table.records) {
             const RowKind following = TABLEROW(table, next, status);
@@ -190,11 +201,11 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
             const Point& a = points[i - 1];
             const Point& b = points[i];
             if (!(b.q > a.q)) {
-                warn(817);
+                warnAt(817, b, "q");
             } else if (b.w < a.w) {
-                warn(818);
+                warnAt(818, b, "w");
             } else if (b.a < a.a) {
-                warn(819);
+                warnAt(819, b, "ausufer");
             }
         }
         if (!store) continue;

@@ -277,6 +277,7 @@ void boundaryTimeSeries(int32_t& status) {
         OPENREADERBLOCK("readrab", {12 * static_cast<int64_t>(BOUNDARY_COUNTS.sum()) + 1000}, status);
     if (status > 0) return;
     int32_t entry = WALK.entry;
+    WALK.boundaryValues = true;
     READRAB(data(), shared(), entry, areas[0], status);
     closeBlock("readrab", status);
     readerFailed(status);

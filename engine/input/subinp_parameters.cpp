@@ -18,6 +18,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "build_input.h"
+#include "field_ranges.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -365,7 +366,12 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
             const int32_t mg = integer(kMg);
             const bool otherGrid = reader.lupeSlot > 0 && integer(reader.lupeSlot) != magnifier;
             if (otherGrid || is < 1 || is > g.m + 1 || jz < 1 || jz > g.n + 1 || mg < 1 || mg > g.l) {
-                INPWAR(550, std::span<const int32_t>(), 0, status);
+                // The field of the key that lies outside the grid.
+                const std::string_view key = otherGrid                   ? "lupe"
+                                             : is < 1 || is > g.m + 1 ? "is"
+                                             : jz < 1 || jz > g.n + 1 ? "jz"
+                                                                      : "mg";
+                INPWAR(550, CatValues(), key, status);
                 if (status > 0) return;
                 mark = true;
                 continue;
@@ -432,40 +438,17 @@ void markRefinement(std::string_view field, int32_t magnifier, int32_t is, int32
 // Warnings 909 and 911 of a thickness; 911 is an error of the catalog that
 // does not end the reading.
 void thicknessWarnings(float thickness, bool& mark, int32_t& status) {
-    if (thickness > 0.0f && thickness < 0.011f) INPWAR(909, std::span<const int32_t>(), 0, status);
+    if (thickness > 0.0f && thickness < 0.011f) INPWAR(909, CatValues(), "m1", status);
     if (thickness < 0.0f) {
         int32_t shown = 0;
-        INPWAR(911, std::span<const int32_t>(), 0, shown);
+        INPWAR(911, CatValues(), "m1", shown);
         mark = true;
     }
 }
 
-// A value of a row and the range it must lie in; with zeroMeansAbsent a 0
-// stands for a value not given (the default then holds).
-struct RowValue {
-    std::string_view field;
-    double value;
-    ValueRange range;
-    bool zeroMeansAbsent = false;
-};
-
-// Checks the values of a cell's row: each value that lies outside what its
-// field can hold physically gets warning INPUT 3040; false when one did
-// (the row is then not used further).
-bool physicalValues(std::initializer_list<RowValue> values, bool& mark, int32_t& status) {
-    bool all = true;
-    for (const RowValue& v : values) {
-        if (v.zeroMeansAbsent && v.value == 0.0) continue;
-        if (VALUEINRANGE(v.field, v.value, v.range, status)) continue;
-        mark = true;
-        all = false;
-        if (status > 0) return false;
-    }
-    return all;
-}
-
-void warn550(bool& mark, int32_t& status) {
-    INPWAR(550, std::span<const int32_t>(), 0, status);
+// Warning 550 for the row, the field that made it named in its place.
+void warn550(std::string_view field, bool& mark, int32_t& status) {
+    INPWAR(550, CatValues(), field, status);
     mark = true;
 }
 
@@ -474,7 +457,7 @@ void warn550(bool& mark, int32_t& status) {
 // flags (recharge, a second and a third sub-layer) go to the row policy.
 template <class Row>
 void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier, int32_t is, int32_t jz,
-                  int32_t mg, std::string_view head, Row& p) {
+                  int32_t mg, Row& p) {
     const std::string_view com = text(f, kCom, 20);
     const bool inside = GEOPARD(magnifier, is, jz, mg);
     const StandardRow w = inside ? standardRow(f) : StandardRow{};
@@ -497,17 +480,14 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
         if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], kf)) {
             if (!kfs[s].empty()) kfs[s][c] = kf;
         } else if (thicknesses[s] > 0.0 || w.kf[s] > 0.0) {
-            // Missing, or beyond the single-precision range.
-            p.missing();
+            // Missing, or beyond the single-precision range by its power.
+            constexpr std::string_view kMantissas[3] = {"kf1", "kf2", "kf3"}, kPowers[3] = {"ke1", "ke2", "ke3"};
+            p.missing(w.kf[s] > 0.0 ? kPowers[s] : kMantissas[s]);
             if (p.stopped()) return;
         }
     }
-    if (!p.physical({{"zu", w.zu, kHeadRange},
-                     {"gwr", w.gwr, kRechargeRange},
-                     {head, w.han, kHeadRange},
-                     {"ne", w.ne, kPorosityRange, true},
-                     {"ns", w.ns, kPorosityRange, true}}))
-        return;
+    // Every value of the row in the range of its field.
+    if (!p.ranges(f)) return;
     if (w.gwr != 0.0) {
         p.flag(0);
         a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
@@ -528,14 +508,13 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
     if (w.ne != 0.0) a.pe[c] = static_cast<float>(w.ne);
     if (w.ns != 0.0) a.ps[c] = static_cast<float>(w.ns);
     if (w.s0 != 0.0 && !scaledSingle(w.s0, w.s0exp, a.p0[c])) {
-        p.missing();
+        p.missing("s0");
         if (p.stopped()) return;
     }
-    if (!p.physical({{"s0", a.p0[c], kStorageRange}})) return;
     if (w.nt > 0.0) {
         a.ntr[c] = static_cast<float>(w.nt);
     } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
-        p.missing();
+        p.missing("nt");
         if (p.stopped()) return;
     }
     a.lambc[c] = std::max(w.lambcn, 1);
@@ -561,11 +540,19 @@ struct RowByOne {
     bool& mark;
     int32_t& st;
     std::array<bool*, 3> flags;
+    const FIELDRANGES::RangePlan& plan;
+    // The warnings of the run before the row: a row the reader refused for
+    // one of its values is not checked again for the ranges.
+    int32_t warningsBefore = inputWarningCount();
     bool stopped() const { return st > 0; }
     int32_t classify(std::string_view field) { return classes.classify(field, mark, st); }
     void thickness(float t) { thicknessWarnings(t, mark, st); }
-    void missing() { warn550(mark, st); }
-    bool physical(std::initializer_list<RowValue> values) { return physicalValues(values, mark, st); }
+    void missing(std::string_view field) { warn550(field, mark, st); }
+    bool ranges(Fields f) {
+        if (inputWarningCount() != warningsBefore || plan.check(f, st)) return true;
+        mark = true;
+        return false;
+    }
     void refine(std::string_view field, int32_t is, int32_t jz, int32_t mg) {
         markRefinement(field, magnifier, is, jz, mg, mark, st);
     }
@@ -580,6 +567,7 @@ struct RowTest {
     const BalanceClasses& classes;
     int32_t magnifier;
     RowPart& part;
+    const FIELDRANGES::RangePlan& plan;
     bool plain = true;
     bool stopped() const { return !plain; }
     int32_t classify(std::string_view field) {
@@ -597,15 +585,10 @@ struct RowTest {
     void thickness(float t) {
         if ((t > 0.0f && t < 0.011f) || t < 0.0f) plain = false;
     }
-    void missing() { plain = false; }
-    bool physical(std::initializer_list<RowValue> values) {
-        for (const RowValue& v : values) {
-            if (v.zeroMeansAbsent && v.value == 0.0) continue;
-            if (INRANGE(v.value, v.range)) continue;
-            plain = false;
-            return false;
-        }
-        return true;
+    void missing(std::string_view) { plain = false; }
+    bool ranges(Fields f) {
+        plain = plain && plan.holds(f);
+        return plain;
     }
     void refine(std::string_view field, int32_t is, int32_t jz, int32_t mg) {
         if (RUN.control.magnifierKind != 0 && isMarked(field) && GEOPARD(magnifier, is, jz, mg))
@@ -625,8 +608,8 @@ struct RowPut {
         return name == 0 ? 0 : classes.number(name);
     }
     void thickness(float) {}
-    void missing() {}
-    bool physical(std::initializer_list<RowValue>) { return true; }
+    void missing(std::string_view) {}
+    bool ranges(Fields) { return true; }
     void refine(std::string_view, int32_t, int32_t, int32_t) {}
     void flag(size_t k) { part.flags[k] = true; }
 };
@@ -686,6 +669,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     INPUTFIELDS::request(t, kStandardFields);
     REQUESTFIELD(t, kHan, {head, kFieldReal, true});
     REQUESTFIELD(t, kNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
+    const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{kHan, "han"}});
 
     StandardArrays a;
     SubLayer second;
@@ -729,18 +713,18 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         reader.m = a.m;
     };
     reader.row = [&](int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& st) {
-        RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}};
-        standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, head, p);
+        RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}, plan};
+        standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, p);
     };
     reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part) {
         ScratchCell cell;
-        RowTest p{classes, magnifier, part};
-        standardCell(cell.view(a), 0, f, magnifier, is, jz, mg, head, p);
+        RowTest p{classes, magnifier, part, plan};
+        standardCell(cell.view(a), 0, f, magnifier, is, jz, mg, p);
         return p.plain;
     };
     reader.put = [&](Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part) {
         RowPut p{classes, part};
-        standardCell(a, c, f, magnifier, is, jz, mg, head, p);
+        standardCell(a, c, f, magnifier, is, jz, mg, p);
     };
     reader.join = [&](const RowPart& part) {
         recharge = recharge || part.flags[0];
@@ -847,6 +831,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     INPUTFIELDS::request(t, kExtendedFields);
     REQUESTFIELD(t, xHan, {head, kFieldReal, true});
     REQUESTFIELD(t, xNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
+    const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{xHan, "han"}});
 
     ExtendedArrays a;
     BalanceClasses classes;
@@ -887,6 +872,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         reader.m = a.m;
     };
     reader.row = [&](int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& st) {
+        const int32_t warningsBefore = inputWarningCount();
         const std::string_view com = text(xCom, 20);
         // Outside the model section every value is 0 and every text blank.
         const bool inside = GEOPARD(magnifier, is, jz, mg);
@@ -939,13 +925,12 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             warn5501("LEAKE", mark, st);
         }
         if (st > 0) return;
-        if (!physicalValues({{"zu", v(xZu), kHeadRange},
-                             {"gwr", v(xGwr), kRechargeRange},
-                             {head, v(xHan), kHeadRange},
-                             {"ne", v(xNe), kPorosityRange, true},
-                             {"ns", v(xNs), kPorosityRange, true}},
-                            mark, st))
+        // Every value of a row the reader took so far in the range of its
+        // field.
+        if (inputWarningCount() == warningsBefore && !plan.check(DBASE::REQUEST, st)) {
+            mark = true;
             return;
+        }
         if (v(xNe) != 0.0) a.ne[c] = static_cast<float>(v(xNe));
         if (v(xNs) != 0.0) a.ns[c] = static_cast<float>(v(xNs));
         if (v(xNt) > 0.0) {
@@ -959,7 +944,6 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             warn5501("S0E", mark, st);
             if (st > 0) return;
         }
-        if (!physicalValues({{"s0", a.s0[c], kStorageRange}}, mark, st)) return;
         if (v(xGwr) != 0.0) {
             recharge = true;
             a.gwn[c] = static_cast<float>(v(xGwr)) * 1e-9f;

@@ -21,6 +21,8 @@
 namespace {
 
 int32_t g_warnings = 0;
+// Those of them that let the run go on (INPWARGOESON).
+int32_t g_goingOn = 0;
 
 constexpr int32_t kWarningLimit = 100;
 
@@ -130,16 +132,27 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
     if (!table.quiet && table.progressBefore == 0) GEOWORK(table.caption, 0.0f);
 }
 
-void TABLECONTINUE(InputTable& table) {
-    table.records = DBASE::TABLE.recordCount;
-    // The caption shows the file name behind the last folder separator.
+namespace {
+
+// The file name of a table: its name, else the part of its path behind the
+// last folder separator.
+std::string_view fileNameOf(const InputTable& table) {
     std::string_view name = table.name;
     if (name.empty()) {
         name = table.path;
         const size_t cut = name.find_last_of(INSTALL.pathSeparator);
         if (cut != std::string_view::npos) name = name.substr(cut + 1);
     }
-    table.caption = readCaption(name, table.shared);
+    return name;
+}
+
+}  // namespace
+
+void TABLECONTINUE(InputTable& table) {
+    table.records = DBASE::TABLE.recordCount;
+    // The caption shows the file name behind the last folder separator.
+    table.caption = readCaption(fileNameOf(table), table.shared);
+    PLACETABLE(fileNameOf(table), 0);
 }
 
 void TABLEPROGRESS(InputTable& table, int32_t i) {
@@ -161,12 +174,16 @@ bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fiel
 
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
     TABLEPROGRESS(table, i);
+    PLACETABLE(fileNameOf(table), i);
     if (table.stream) {
         DBASE::DBREADER_STREAM(i, table.fields, status);
     } else {
         DBASE::DBREADER(i, table.fields, status);
     }
     if (status > 0) {
+        // The layer's message names the table; the record it could not
+        // read follows.
+        ERRORLOGMOD::OUTMESS(placeLine({}, "."));
         TABLEABANDON();
         CATERR(table.routine);
         return RowKind::Rejected;
@@ -321,6 +338,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
 }
 
 void TABLECLOSE(InputTable& table, int32_t& status) {
+    INPUTPLACE().record = 0;
     if (!table.quiet && table.progressAfter == 0) GEOWORK(table.caption, 100.0f);
     DBASE::DBCLOS(status);
     if (status > 0) CATERR(table.routine);
@@ -426,7 +444,7 @@ bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
     double absolute = 0.0;
     if (!r.missing && !FIXEDTEXT::isBlank(date)) GEODAD(date, absolute, 1);
     if (absolute != 0.0) return true;
-    INPWAR(400, CatValues(), status);
+    INPWAR(400, CatValues(), r.name, status);
     return false;
 }
 
@@ -460,7 +478,54 @@ RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
 
 // ---------------------------------------------------------------------------
 
+InputPlace& INPUTPLACE() {
+    static InputPlace place;
+    return place;
+}
+
+void PLACETABLE(std::string_view table, int32_t record) {
+    InputPlace& p = INPUTPLACE();
+    p.table = FIXEDTEXT::trimRight(table);
+    p.record = record;
+    p.keyword.clear();
+}
+
+void PLACEKEYWORD(std::string_view keyword, int32_t record) {
+    InputPlace& p = INPUTPLACE();
+    p.table = MODEL_SPOOL.modelName.empty() ? std::string() : MODEL_SPOOL.modelName + ".dbf";
+    p.record = record;
+    p.keyword = FIXEDTEXT::trimRight(keyword);
+}
+
+std::string placeLine(std::string_view field, std::string_view end) {
+    const InputPlace& p = INPUTPLACE();
+    const bool english = INSTALL.language == 1;
+    std::string line;
+    if (!p.keyword.empty()) {
+        line = (english ? "Keyword " : "Schl\xFCsselwort ") + p.keyword;
+        if (p.record > 0)
+            line += (english ? " (record " : " (Satz ") + std::to_string(p.record) + (english ? " of " : " von ") +
+                    p.table + ")";
+    } else if (!p.table.empty()) {
+        line = (english ? "Table " : "Tabelle ") + p.table;
+        if (p.record > 0) line += (english ? ", record " : ", Satz ") + std::to_string(p.record);
+    } else {
+        return line;
+    }
+    if (!field.empty()) {
+        std::string name(FIXEDTEXT::trimRight(field));
+        CAPSLK(name);
+        line += (english ? ", field " : ", Feld ") + name;
+    }
+    return line + std::string(end);
+}
+
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
+    INPWAR(number, values, count, std::string_view(), status);
+}
+
+void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+            int32_t& status) {
     // Past the limit every further warning is an error without a word (and
     // without a further traceback entry: a reader that reads on after a
     // warning must not fill the traceback): the input phase is ending.
@@ -472,6 +537,10 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int3
     // record line goes to the protocol only.
     const bool diverting = ERRORLOGMOD::state().repeat;
     if (!diverting) CONSOLE::writeLine("");
+    if (const std::string place = placeLine(field); !place.empty()) {
+        if (!diverting) CONSOLE::writeFree(place);
+        CATLIN(place);
+    }
     std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
     if (line.size() > 78) line.resize(78);
     if (!diverting) CONSOLE::writeFree(line);
@@ -503,12 +572,28 @@ void INPWAR(int32_t number, const CatValues& values, int32_t& status) {
     INPWAR(number, values.words(), values.count(), status);
 }
 
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status) {
+    INPWAR(number, values.words(), values.count(), field, status);
+}
+
+void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status) {
+    const int32_t before = g_warnings;
+    INPWAR(number, values, status);
+    if (g_warnings > before && g_warnings <= kWarningLimit) ++g_goingOn;
+}
+
 int32_t inputWarningCount() {
     return g_warnings;
 }
 
+int32_t endingWarningCount() {
+    return g_warnings - g_goingOn;
+}
+
 void resetInputWarnings() {
     g_warnings = 0;
+    g_goingOn = 0;
+    INPUTPLACE() = InputPlace{};
 }
 
 // ---------------------------------------------------------------------------

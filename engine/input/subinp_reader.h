@@ -237,13 +237,46 @@ void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status);
 // ---------------------------------------------------------------------------
 // Input warnings.
 
+// Where an input warning points. Before the record line INPWAR names the
+// place: the table read (its file name), the record of the row and the
+// field of the value, or the keyword of the control data set and the
+// record of its entry:
+//   Table exampar0.dbf, record 1234, field KF1:
+//   Keyword #dtmax (record 12 of example.dbf), field REAL:
+// The readers keep it: TABLEOPEN names the table, TABLEROW the record of
+// each row (0 once the rows are read: a warning about the table as a
+// whole), the input driver the keyword and record of each entry; the field
+// comes with the warning.
+struct InputPlace {
+    std::string table;    // file name of the table
+    int32_t record = 0;   // record of the row; 0 for the table as a whole
+    std::string keyword;  // keyword of the control data set's entry, empty for a table's row
+};
+InputPlace& INPUTPLACE();
+// The place of a row: the table and its record, or the keyword's entry.
+void PLACETABLE(std::string_view table, int32_t record);
+void PLACEKEYWORD(std::string_view keyword, int32_t record);
+// The line that names the place and the field (empty for none), in the
+// run's language, ended by `end`; empty when no place is known.
+std::string placeLine(std::string_view field, std::string_view end = ":");
+
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes
-// (at least 8).
+// (at least 8). With a field, the place line names it (upper case, as the
+// table shows it).
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status);
+void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+            int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, int32_t& status);
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status);
+// An input warning that says what the run does with the input and lets it
+// go on: shown and counted toward the limit as INPWAR does, it does not end
+// the input phase.
+void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status);
 // Warnings shown by INPWAR in this run.
 int32_t inputWarningCount();
+// Those of them that end the input phase (all but INPWARGOESON's).
+int32_t endingWarningCount();
 // Sets the warning count back to 0 (tests).
 void resetInputWarnings();
 

@@ -106,6 +106,10 @@ void GNGIMPO(std::string_view name, int32_t kind, std::vector<float>& times, std
 // question (a new run; tests).
 void resetHydrographImport();
 void READRAB(Folder data, Folder shared, int32_t& entry, std::span<std::byte> names, int32_t& status);
+// After the walk, when the control data set read a boundary table without
+// its values ("#rast-d" without "#rabe-d"): INPUT 3103 with the count of
+// boundaries that expect values and the first of them.
+void BOUNDARYVALUESMISSING(int32_t& status);
 void READGEWA(Folder data, Folder shared, int32_t& entry, std::span<int32_t> area, int32_t& status);
 void READBRUN(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READGRUP(Folder data, Folder shared, int32_t& entry, int32_t& status);

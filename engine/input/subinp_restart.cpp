@@ -147,7 +147,8 @@ void TESTREST(int32_t& status) {
             if (unit == 0) {
                 unit = 1;
                 DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
-                INPWAR(525, std::span<const int32_t>(), 0, status);
+                PLACEKEYWORD(e.keyword, e.row);
+                INPWAR(525, CatValues(), "unit", status);
                 if (status > 0) {
                     CATERR("testrest");
                     return;

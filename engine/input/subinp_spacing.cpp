@@ -116,7 +116,8 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
             const int32_t jz = field(kJz).intValue;
             const int32_t mg = field(kMg).intValue;
             if (is < 1 || is > m + 1 || jz < 1 || jz > n + 1 || mg < 1 || mg > l) {
-                INPWAR(550, std::span<const int32_t>(), 0, st);
+                const std::string_view key = is < 1 || is > m + 1 ? "is" : jz < 1 || jz > n + 1 ? "jz" : "mg";
+                INPWAR(550, CatValues(), key, st);
                 mark = true;
                 return;
             }

@@ -12,6 +12,7 @@
 #include "subinp.h"
 #include "subinp_fields.h"
 #include "foundation/base/utilit90.h"
+#include "result_fit.h"
 
 namespace {
 
@@ -111,6 +112,11 @@ void SPOOL(int32_t& status) {
     // Magnifier table.
     const std::string lupe = prefix + "lupe.dbf";
     if (locate(lupe, path, shared, status)) READLUPE(path, FIXEDTEXT::fit(lupe, 12), shared ? 1 : 0, status);
+    if (status > 0) return fail();
+
+    // Grids whose cells the result tables cannot number, before any other
+    // table is read.
+    RESULTFITSIZES(status);
     if (status > 0) return fail();
 
     // Control data set and restart check.

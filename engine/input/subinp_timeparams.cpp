@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "build_input.h"
 #include "foundation/base/caterror.h"
@@ -162,6 +163,8 @@ class TimeDependentReader {
   private:
     void request(InputTable& t) const;
     void row(int32_t record, int32_t& status);
+    // The row's values into the cell's arrays and the change list.
+    void take(int32_t record, int32_t& status);
     // One pass of a row over its cell; false ends the row.
     bool pass(const Fields& w, int32_t k, int32_t is, int32_t jz, int32_t mg, int32_t& status);
     void updateCell(RowValues& v, int32_t k, const Cell& cell, int32_t& status);
@@ -179,6 +182,7 @@ class TimeDependentReader {
     std::array<CellArrays, kMagnifierRecords + 1> arrays_{};
     std::vector<RowValues> stored_;
     double start_ = 0.0, end_ = 0.0, tolerance_ = 0.0;
+    FIELDRANGES::RangePlan ranges_;
 };
 
 void TimeDependentReader::request(InputTable& t) const {
@@ -281,6 +285,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
         }
     }
     hasMig1_ = DBASE::DBFIELDL("mig1") > 0;
+    ranges_ = FIELDRANGES::RangePlan(FIELDRANGES::kTimedParameters, t.fields, {{f_.han, "han"}});
     if (!f_.pa0z) {
         parzne_.assign(static_cast<size_t>(t.records), 0.0f);
         parzns_.assign(static_cast<size_t>(t.records), 0.0f);
@@ -317,6 +322,15 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
 }
 
 void TimeDependentReader::row(int32_t record, int32_t& status) {
+    const int32_t warningsBefore = inputWarningCount();
+    take(record, status);
+    if (status > 0) return;
+    // Every value of a row the reader took without a word in the range of
+    // its field (a value outside refuses the run; the row stays as taken).
+    if (inputWarningCount() == warningsBefore && !ranges_.check(DBASE::REQUEST, status)) mark_ = true;
+}
+
+void TimeDependentReader::take(int32_t record, int32_t& status) {
     int32_t k = 0;
     if (!rowMagnifier(f_.lupe, k) || k > MAGNIFIERS.count) return error(570, status);
     const int32_t is = whole(f_.is);
@@ -349,6 +363,7 @@ void TimeDependentReader::row(int32_t record, int32_t& status) {
         mark_ = true;
         return;
     }
+
     w.kf1 = field(f_.kf1);
     w.ke1 = whole(f_.ke1);
     w.ne = field(f_.ne);

@@ -89,6 +89,7 @@ void timeUnit(int32_t& status) {
 }
 
 void begin(int32_t& status) {
+    WALK.startGiven = true;
     if (calendar()) {
         MODEL_REFERENCE_DATE = entryDate();
         if (MODEL_REFERENCE_DATE == 0.0) warn(400, status);
@@ -245,6 +246,7 @@ void restart(int32_t& status) {
     RUN.control.freshStart = false;
     if (calendar()) {
         const double date = entryDate();
+        WALK.startGiven = true;
         MODEL_TIME.restartTime = date;
         if (date == 0.0) warn(400, status);
         if (date > MODEL_REFERENCE_DATE) {

@@ -33,6 +33,7 @@
 #include "foundation/register/messstellen.h"
 #include "foundation/register/model_section.h"
 #include "protection_targets.h"
+#include "result_fit.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/storage.h"
 #include "input_walk.h"
@@ -233,6 +234,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
         return;
     }
     cellOutsideTheGrid(row, s, magnifier);
+    if (!observationWellFits(row, name, mg, isoth, status)) return;
     if (outsideSection(magnifier, mg, x, y)) internal = FIXEDTEXT::fit("dummy", 13);
 
     std::string lower = internal;

@@ -403,18 +403,21 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
         status);
     if (status > 0) return;
     if (t.rejected > 0) warning = true;
-    // A zone of the kind without its row would enter the identification
-    // with the factor 1 fixed, unseen: INPUT 953 for each, with the entry of
-    // the control data set as the record.
+    // A zone of the kind without its row is held out of the identification
+    // at factor and bounds 1: INPUT 953 names each once, with the entry of
+    // the control data set as the record, and the run goes on.
     DBASE::CURRENT_RECORD = FIXEDTEXT::fit(SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 0, kSpoolSlots))].record,
                                            DBASE::kMaxRecordLength);
     for (int32_t z = 1; z <= zones; ++z) {
         if (given[static_cast<size_t>(z - 1)]) continue;
         CatValues values;
         values.a(kIdentificationTexts[kindAt], 4).a(ZONES.name(z, kind).substr(0, 4), 4);
-        INPWAR(953, values, status);
-        if (status > 0) return CATERR("readidf");
-        warning = true;
+        int32_t shown = 0;
+        INPWARGOESON(953, values, shown);
+        if (shown > 0) {
+            status = shown;
+            return CATERR("readidf");
+        }
     }
 
     // Factors and bounds of the kind's zones.

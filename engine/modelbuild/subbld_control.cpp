@@ -24,6 +24,7 @@
 #include "foundation/register/no_value.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "foundation/base/utilit90.h"
 #include "series_context.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -217,7 +218,7 @@ bool Control::river(int32_t n, int32_t& object) {
     }
     // Only an inconsistency of the engine's own input leads here.
     CONSOLE::writeLine("");
-    GEOPAUSE("Program error River: Send an e-mail to UVTZ");
+    REPORTPAUSE("Program error River: Send an e-mail to UVTZ");
     status_ = 4;
     return false;
 }

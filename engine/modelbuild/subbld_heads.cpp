@@ -78,6 +78,23 @@ bool givenOr(PAVIEDSTEPS::Work& work, std::string_view name, std::span<const flo
     return true;
 }
 
+// The density of the water of a transport run that the components change:
+// 1000 kg/m3 plus the summed values of the transported components, as the
+// transport steps form it.
+bool densityOfComponents(PAVIEDSTEPS::Work& work, std::span<float> density, int32_t& status) {
+    const size_t n = density.size();
+    std::span<float> values = work.w[2].first(n);
+    std::fill(density.begin(), density.end(), 0.0f);
+    for (int32_t j = 1; j <= RUN.control.transport.nrho; ++j) {
+        const std::string array = ARR::componentName(ARR::FAMILY::pavrh, j);
+        if (!exists(array)) continue;
+        if (!readReals(array, values, status)) return false;
+        for (size_t v = 0; v < n; ++v) density[v] += values[v];
+    }
+    for (float& rho : density) rho = 1000.0f + rho;
+    return true;
+}
+
 }  // namespace
 
 namespace PAVIEDSTEPS {
@@ -100,22 +117,21 @@ bool densities(Work& work, int32_t& status) {
     const size_t n = static_cast<size_t>(N);
     const int32_t components = RUN.control.transport.nrho;
     const bool second = BUILD_INPUT.secondComponent > 0;
+    // The components change the density unless they are tracers.
+    const bool coupled = components > 0 && !BUILD_INPUT.constantDensity;
     using ARR::componentName;
     namespace F = ARR::FAMILY;
-    // 1. - 2.
-    if (components == 1) {
-        if (!defineFilled(componentName(F::pavrh, 1), N, 0, 0.0f, status)) return false;
-        if (second && !defineFilled(componentName(F::pavrh, 2), N, 0, 0.0f, status)) return false;
-        if (!BUILD_INPUT.constantDensity && !defineFilled(ARR::pavrho, N, 0, 1000.0f, status)) return false;
-    } else {
-        for (int32_t k = 1; k <= components; ++k)
-            if (!defineFilled(componentName(F::pavrh, k), N, 0, 0.0f, status)) return false;
-    }
+    // 1. - 2. The components start at 0, the water at 1000 kg/m3.
+    for (int32_t k = 1; k <= components; ++k)
+        if (!defineFilled(componentName(F::pavrh, k), N, 0, 0.0f, status)) return false;
+    if (components == 1 && second && !defineFilled(componentName(F::pavrh, 2), N, 0, 0.0f, status)) return false;
+    if (coupled && !defineFilled(ARR::pavrho, N, 0, 1000.0f, status)) return false;
     // 3.
     centres(work);
-    // 4. The component values that are given.
+    // 4. The component values that are given, and the density they make.
     const int32_t K = second && components == 1 ? 2 : components;
-    std::span<float> values = work.w[0].first(n), sum = work.w[1].first(n), other = work.w[2].first(n);
+    std::span<float> values = work.w[0].first(n), sum = work.w[1].first(n);
+    bool given = false;
     for (int32_t k = 1; k <= K; ++k) {
         std::string name = componentName(F::georh, k);
         if (!exists(name)) name = componentName(F::georho, k);
@@ -126,22 +142,16 @@ bool densities(Work& work, int32_t& status) {
             if (!(v >= kNoValueLimit) || !std::isfinite(v)) v = 0.0f;
         defineReals(componentName(F::pavrh, k), values, N, 0, status);
         if (status != 0) return false;
-        if (BUILD_INPUT.constantDensity) continue;
-        if (components == 1) {
-            for (size_t v = 0; v < n; ++v) sum[v] = 1000.0f + values[v];
-        } else {
-            std::fill(sum.begin(), sum.end(), 0.0f);
-            for (int32_t j = 1; j <= components; ++j) {
-                const std::string array = componentName(F::pavrh, j);
-                if (!exists(array)) continue;
-                if (!readReals(array, other, status)) return false;
-                for (size_t v = 0; v < n; ++v) sum[v] += other[v];
-            }
-        }
+        given = true;
+    }
+    if (coupled && given) {
+        if (!densityOfComponents(work, sum, status)) return false;
         defineReals(ARR::pavrho, sum, N, 0, status);
         if (status != 0) return false;
     }
-    // 5. The density field, its missing values filled.
+    // 5. The density field, its missing values filled. In a run whose
+    // components change the density, the field keeps its difference from
+    // the density of the components through the run.
     if (exists(ARR::georho)) {
         if (components == 0) BUILD_INPUT.constantDensity = false;
         PAVRD(ARR::georho, work.cells, work.divizu, values, status);
@@ -150,6 +160,12 @@ bool densities(Work& work, int32_t& status) {
         if (anyMissing(values) && !fillMissing(work, values, status)) return false;
         defineReals(ARR::pavrho, values, N, 0, status);
         if (status != 0) return false;
+        if (coupled) {
+            if (!densityOfComponents(work, sum, status)) return false;
+            for (size_t v = 0; v < n; ++v) sum[v] = values[v] - sum[v];
+            defineReals(ARR::pavdrho, sum, N, 0, status);
+            if (status != 0) return false;
+        }
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/runsettings.h"
+#include "foundation/base/utilit90.h"
 #include "series_context.h"
 #include "subbld.h"
 #include "subbld_control.h"
@@ -169,7 +170,7 @@ bool Mines::interval(Walk& walk, int32_t k, int32_t& status) {
         // 3. The volumes above it in its aquifer.
         if (!search(walk, e.volume, found)) {
             CONSOLE::writeLine("");
-            GEOPAUSE("Program error in rgvoben");
+            REPORTPAUSE("Program error in rgvoben");
             status = 4;
             return false;
         }

@@ -57,12 +57,7 @@ double concentrationDivisor(int32_t unit) {
 }
 
 // The field list: name, type, width, decimals.
-struct Field {
-    const char* name;
-    DBFFieldType type;
-    int width;
-    int decimals;
-};
+using RESULTFIELDS::Field;
 enum Column {
     kNameExt, kNameInt, kX, kY, kIdx, kIsoth, kMg, kTime, kHb, kQb, kMig1b, kMig1eb, kHm, kQm, kMig1m, kMig1em,
     kBew, kBq, kFeld1, kFeld2, kFeld3, kFeld4, kText, kCom, kColumns
@@ -70,8 +65,8 @@ enum Column {
 std::array<Field, kColumns> fieldList(bool calendar, bool numbered) {
     std::array<Field, kColumns> f{{
         {"NAME_EXT", FTString, 16, 0}, {"NAME_INT", FTString, 13, 0}, {"X", FTDouble, 11, 3},
-        {"Y", FTDouble, 11, 3},        {"IDX", FTDouble, 10, 0},      {"ISOTH", FTInteger, 2, 0},
-        {"MG", FTInteger, 2, 0},       {"ZEIT", FTInteger, 11, 0},    {"HB", FTDouble, 6, 2},
+        {"Y", FTDouble, 11, 3},        {"IDX", FTDouble, 10, 0},      RESULTFIELDS::kIsotherm,
+        RESULTFIELDS::kLayer,       {"ZEIT", FTInteger, 11, 0},    {"HB", FTDouble, 6, 2},
         {"QB", FTDouble, 8, 3},        {"MIG1B", FTDouble, 5, 3},     {"MIG1EB", FTInteger, 3, 0},
         {"HM", FTDouble, 6, 2},        {"QM", FTDouble, 8, 3},        {"MIG1M", FTDouble, 5, 3},
         {"MIG1EM", FTInteger, 3, 0},   {"BEW", FTString, 1, 0},       {"BQ", FTString, 1, 0},
@@ -259,9 +254,11 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     // 2. The table path.
     std::string folder;
     if (!OUTPUTWORK::resultFolder(folder, status)) return fail();
-    static constexpr std::array<const char*, 4> kTables{"brun.dbf", "gewa.dbf", "rand.dbf", "mess.dbf"};
+    static constexpr std::array<std::string_view, 4> kTables{"brun.dbf", "gewa.dbf", "rand.dbf",
+                                                             RESULTFIELDS::kObservationTable};
     if (kind < 1 || kind > 4) return;
-    std::string path = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() + kTables[static_cast<size_t>(kind - 1)];
+    std::string path = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() +
+                       std::string(kTables[static_cast<size_t>(kind - 1)]);
     // The result folder of a project that wrote no result yet.
     ::mkdir(folder.c_str(), 0777);
     Table table(path, fields);

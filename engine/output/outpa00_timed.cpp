@@ -55,8 +55,9 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     if (MODEL_TIME.timeUnit <= 5) {
         CONSOLE::writeLine("");
         CONSOLE::writeLine("Warning: Time is not realised for time dependent parameters");
+        // The warning waits for Enter only where a person reads it.
         std::string answer;
-        CONSOLE::readLine(answer);
+        if (PERSONATCONSOLE()) CONSOLE::readLine(answer);
     }
 
     // The table is made complete in a folder beside its place.

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/dbase/result_fields.h"
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangturn.h"
 
@@ -43,10 +44,8 @@ std::string timeFolderName(std::string_view label);
 // The same label part after another prefix: the saved files of an output
 // time ("wa" + label part: wa365, wa123456.7, wa202401.15).
 std::string timeFileName(std::string_view prefix, std::string_view label);
-// The file name of grid k's element result table (k = 0 the global grid)
-// for the base name "re00.dbf", "res0.dbf" or "resu.dbf" with the project
-// prefix before it.
-std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k);
+// The file name of grid k's element result table: elementTableName
+// (foundation/dbase/result_fields.h).
 
 // Scratch arrays of the element assembly, sized by the caller for the
 // largest grid (cells = columns x rows x layers of it; columns and rows
@@ -148,8 +147,9 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
 // made complete as "veldra.ini" and renamed.
 namespace HYDROTURN {
 
-// The wait for the tool box (one check per step; after the limit its
-// marker is taken as left behind).
+// The wait for the tool box (a look for its marker at once, then one per
+// step while it is there; after the limit its marker is taken as left
+// behind).
 extern GANGTURN::WaitSettings WAIT;
 
 // The engine's turn. take() waits while the tool box holds its marker

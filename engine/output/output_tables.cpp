@@ -30,14 +30,6 @@ namespace {
 using OUTPUTWORK::chunk;
 using OUTPUTWORK::exists;
 
-// The magnifier characters of one-character codes (magnifier k at k).
-constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmnopqrstuv";
-
-std::string twoDigits(int32_t k) {
-    const std::string digits = std::to_string(k % 100);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-
 bool lookUp(ElementArrays& a, int32_t components, int32_t& status) {
     MEMORYMOD::Binding bind(status);
     a.divizu = bind.view<const int32_t>(ARR::divizu);
@@ -60,12 +52,7 @@ bool lookUp(ElementArrays& a, int32_t components, int32_t& status) {
 
 // The element result tables of every grid, in the block "outrdbf".
 bool elementTables(const std::string& folder, int32_t result, int32_t number, int32_t& status) {
-    std::string base = "res0.dbf";
-    if (MODEL_SPOOL.pa00) {
-        base = "re00.dbf";
-    } else if (MODEL_SPOOL.codeForm == 2) {
-        base = "resu.dbf";
-    }
+    const std::string_view base = elementTableBase();
     const std::string prefix = OUTPUTWORK::projectPrefix();
     return OUTPUTWORK::inBlock("outrdbf", status, [&] {
         // Scratch sized for the largest grid.
@@ -170,15 +157,6 @@ std::string timeFileName(std::string_view prefix, std::string_view label) {
     const std::string more = padded.substr(6, 2);
     if (more != "  ") name += "." + FIXEDTEXT::trimRight(more);
     return name;
-}
-
-std::string elementTableName(std::string_view prefix, std::string_view base, int32_t k) {
-    std::string name = std::string(prefix) + std::string(base);
-    if (k == 0) return name;
-    const size_t at = name.size() - base.size();
-    if (base == "re00.dbf") return name.replace(at + 2, 2, twoDigits(k));
-    if (base == "res0.dbf") return name.replace(at + 3, 1, kMagnifierLetters.substr(static_cast<size_t>(k), 1));
-    return name.replace(name.size() - 2, 2, twoDigits(k));
 }
 
 void OUTDBR(int32_t result, int32_t rand, int32_t& status) {

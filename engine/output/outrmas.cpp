@@ -63,14 +63,14 @@ bool blankComment(const char* text) {
 std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calendar, bool pa00) {
     std::vector<Definition> d = {
         calendar ? Definition{"DATUM", FTDate, 8, 0} : Definition{"ZEIT", FTInteger, 11, 0},
-        {"XM", FTDouble, 11, 3}, {"YM", FTDouble, 11, 3},
+        RESULTFIELDS::kCentreX, RESULTFIELDS::kCentreY,
         pa00 ? Definition{"LUPE", FTInteger, 2, 0} : Definition{"LUPE", FTString, 1, 0},
-        {"IS", FTInteger, 3, 0}, {"JZ", FTInteger, 3, 0}, {"MG", FTInteger, 2, 0},
-        {"ZU", FTDouble, 7, 2}, {"M1", FTDouble, 6, 2}, {"ZO", FTDouble, 7, 2}, {"GEL", FTDouble, 7, 2},
+        RESULTFIELDS::kColumn, RESULTFIELDS::kRow, RESULTFIELDS::kLayer,
+        RESULTFIELDS::kBottom, RESULTFIELDS::kThickness, RESULTFIELDS::kTop, RESULTFIELDS::kGround,
         {"KF1", FTDouble, 3, 1}, {"KE1", FTInteger, 3, 0}, {"LEAK", FTDouble, 3, 1}, {"LEAKE", FTInteger, 3, 0},
         {"NE", FTDouble, 5, 3}, {"NS", FTDouble, 5, 3}, {"S0", FTDouble, 7, 5},
         withIgwf ? Definition{"IGWF", FTInteger, 6, 0} : Definition{},
-        {"ISOTH", FTInteger, 2, 0},
+        RESULTFIELDS::kIsotherm,
         {"BIL1", FTString, 4, 0}, {"BIL2", FTString, 4, 0}, {"BIL3", FTString, 4, 0},
         {"LNVF", FTString, 1, 0}, {"GWL", FTString, 4, 0}, {"KOP", FTInteger, 2, 0},
         {"STX", FTDouble, 3, 1}, {"STXE", FTInteger, 3, 0}, {"STY", FTDouble, 3, 1}, {"STYE", FTInteger, 3, 0},

@@ -37,9 +37,9 @@ enum Column { kZeit, kXm, kYm, kName, kLupe, kIs, kJz, kMg, kArt, kBilg, kHr, kQ
 constexpr std::string_view kKindLetters = "p123tqhmofvguq";
 
 std::vector<Definition> randDefinitions(int32_t nc) {
-    std::vector<Definition> d = {timeDefinition(),       {"XM", FTDouble, 11, 3},  {"YM", FTDouble, 11, 3},
-                                 {"NAME", FTString, 3, 0}, lupeDefinition(),       {"IS", FTInteger, 3, 0},
-                                 {"JZ", FTInteger, 3, 0}, {"MG", FTInteger, 2, 0}, {"ART", FTString, 1, 0},
+    std::vector<Definition> d = {timeDefinition(),         RESULTFIELDS::kCentreX, RESULTFIELDS::kCentreY,
+                                 {"NAME", FTString, 3, 0}, lupeDefinition(),       RESULTFIELDS::kColumn,
+                                 RESULTFIELDS::kRow,       RESULTFIELDS::kLayer,   {"ART", FTString, 1, 0},
                                  {"BILG", FTString, 8, 0}, {"HR", FTDouble, 8, 3}, {"QR", FTDouble, 12, 6},
                                  {"H", FTDouble, 8, 3}};
     for (int32_t i = 1; i <= nc; ++i) d.push_back({"RH" + std::to_string(i), FTDouble, 14, 8});

@@ -51,9 +51,9 @@ enum Column {
 };
 
 std::vector<Definition> riverDefinitions(size_t m) {
-    std::vector<Definition> d = {timeDefinition(),         {"XM", FTDouble, 11, 3},   {"YM", FTDouble, 11, 3},
+    std::vector<Definition> d = {timeDefinition(),         RESULTFIELDS::kCentreX,    RESULTFIELDS::kCentreY,
                                  {"NAME", FTString, 3, 0},  {"NAME_EXT", FTString, 16, 0}, lupeDefinition(),
-                                 {"IS", FTInteger, 3, 0},   {"JZ", FTInteger, 3, 0},   {"MG", FTInteger, 2, 0},
+                                 RESULTFIELDS::kColumn,     RESULTFIELDS::kRow,        RESULTFIELDS::kLayer,
                                  {"FGWID", FTInteger, 3, 0}, {"LTWT", FTDouble, 3, 1}, {"LTWTE", FTInteger, 3, 0},
                                  {"H", FTDouble, 7, 2},     {"HR", FTDouble, 7, 2},    {"QR", FTDouble, 12, 5},
                                  {"TIEFE", FTDouble, 7, 2}, {"QF", FTDouble, 12, 5}};

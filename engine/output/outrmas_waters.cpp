@@ -34,8 +34,8 @@ enum Column { kZeit, kVon, kNach, kLupe, kIs, kJz, kMg, kXmvon, kYmvon, kXmnach,
 
 std::vector<Definition> watersDefinitions() {
     return {timeDefinition(),          {"VON", FTString, 3, 0},     {"NACH", FTString, 3, 0},
-            lupeDefinition(),          {"IS", FTInteger, 3, 0},     {"JZ", FTInteger, 3, 0},
-            {"MG", FTInteger, 2, 0},   {"XMVON", FTDouble, 11, 3},  {"YMVON", FTDouble, 11, 3},
+            lupeDefinition(),          RESULTFIELDS::kColumn,       RESULTFIELDS::kRow,
+            RESULTFIELDS::kLayer,   {"XMVON", FTDouble, 11, 3},  {"YMVON", FTDouble, 11, 3},
             {"XMNACH", FTDouble, 11, 3}, {"YMNACH", FTDouble, 11, 3}, {"HUEBER", FTDouble, 7, 2},
             {"Q", FTDouble, 13, 6},    {"IDX", FTDouble, 11, 0},    {"COM", FTString, 20, 0}};
 }

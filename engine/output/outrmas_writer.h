@@ -23,9 +23,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/dbase/dbfields.h"
+#include "foundation/dbase/result_fields.h"
 #include "foundation/base/fixedtext.h"
 #include "output_internal.h"
 #include "output_files.h"
@@ -38,6 +40,11 @@ inline constexpr std::string_view kMagnifierLetters = " 123456789abcdefghijklmno
 
 // One attribute column; a definition with width 0 yields no column.
 struct Definition {
+    Definition() = default;
+    Definition(std::string n, DBFFieldType t, int w, int d) : name(std::move(n)), type(t), width(w), decimals(d) {}
+    // A field whose values the input also checks.
+    Definition(const RESULTFIELDS::Field& f) : Definition(f.name, f.type, f.width, f.decimals) {}
+
     std::string name;
     DBFFieldType type = FTString;
     int width = 0, decimals = 0;

@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 #include "engine/flow/subrun_step.h"
 #include "foundation/register/vermdata.h"
 
@@ -17,7 +18,7 @@ constexpr double kMillimetresPerDay = 86400000.0;  // (m/s) -> (mm/d)
 
 // Ends the program with the accessor's text.
 [[noreturn]] void refuse(std::string_view name) {
-    GEOPAUSE("Error in " + std::string(name) + ": Parameter inkorrekt");
+    REPORTPAUSE("Error in " + std::string(name) + ": Parameter inkorrekt");
     CONSOLE::stopProgram(1);
 }
 

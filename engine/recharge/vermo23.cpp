@@ -8,6 +8,7 @@
 #include "foundation/base/console.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/register/vermdata.h"
 #include "vermgwr.h"
 #include "vermo_formulas.h"
@@ -41,7 +42,7 @@ int32_t dayOfYear(std::string_view date) {
 
 // Ends the program for a soil code that the soil class table does not hold.
 [[noreturn]] void unknownSoil(const std::string& code) {
-    GEOPAUSE("Bodenart " + code + " unbekannt");
+    REPORTPAUSE("Bodenart " + code + " unbekannt");
     CONSOLE::stopProgram(1);
 }
 

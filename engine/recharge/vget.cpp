@@ -8,6 +8,7 @@
 
 #include "foundation/base/console.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Curve {
 
 // Ends the program with the getter's text.
 [[noreturn]] void refuse(std::string_view getter) {
-    GEOPAUSE("Error in " + std::string(getter) + ": Parameter inkorrekt");
+    REPORTPAUSE("Error in " + std::string(getter) + ": Parameter inkorrekt");
     CONSOLE::stopProgram(1);
 }
 

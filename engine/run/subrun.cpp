@@ -371,6 +371,15 @@ bool steady(CallbackFn callback, int32_t& status) {
     return ok;
 }
 
+// A run whose end does not lie after its begin: INPUT 3042, and the
+// keywords of the control data set that give them.
+void refuseRunTimes(int32_t& status) {
+    CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+    if (status <= 0) status = 4;
+    ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "Keywords #beginn and #ende of the control data set."
+                                               : "Schl\xFCsselw\xF6rter #beginn und #ende des Steuerdatensatzes.");
+}
+
 }  // namespace
 
 void SUBRUN(CallbackFn callback, int32_t& status) {
@@ -385,8 +394,7 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     // transport's time), which must not lie before its start (#ende -40).
     if (control.flowRegime == 1 && kind != 2 && kind != 4 && MODEL_TIME.runLength != 0.0 &&
         MODEL_TIME.runLength < MODEL_TIME.startTime) {
-        CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
-        if (status <= 0) status = 4;
+        refuseRunTimes(status);
         return fail();
     }
     if (control.flowRegime == 1 && kind != 2 && kind != 4) {
@@ -396,8 +404,7 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
         // whose end lies on or before its begin, would run no step, or run
         // backwards with balances of the wrong sign.
         if (!(MODEL_TIME.runLength > MODEL_TIME.startTime)) {
-            CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
-            if (status <= 0) status = 4;
+            refuseRunTimes(status);
             return fail();
         }
         ok = transient(callback, status);

@@ -453,8 +453,9 @@ void TRABILA(std::span<const double> concentration, std::span<const Logical> act
 // Steps after the sub-steps.
 
 // Hands the concentrations on: the single-precision copies "trarh1" ..., the
-// densities "trarho", "trarho8" (1000 plus the summed concentrations) that
-// the next flow step uses, the concentrations of the water that boundary
+// densities "trarho", "trarho8" (1000 plus the summed concentrations, plus
+// what a density field of the input keeps, "pavdrho") that the next flow
+// step uses, the concentrations of the water that boundary
 // conditions and wells take out, the marks of the transport boundary
 // entries, the exchange of every surface water ("tramares") and, at the
 // last interval, "result/zustrom.res".

@@ -1,8 +1,9 @@
 // The hand-over after the sub-steps of an interval. TRAPOS gives the rest
 // of the engine the new concentrations: the single-precision copies
 // "trarh1" ... that the saved run writes, the densities "trarho" and
-// "trarho8" (1000 plus the summed concentrations) that the next flow step
-// uses, the concentration of the water that outflowing boundary conditions
+// "trarho8" (1000 plus the summed concentrations, plus the difference of a
+// density field of the input from the density of the initial
+// concentrations) that the next flow step uses, the concentration of the water that outflowing boundary conditions
 // and extracting wells take from the aquifer (the hydrograph files show
 // what really leaves the model), the marks of the transport boundary
 // entries, the exchange of water and solute of every surface water
@@ -253,6 +254,9 @@ void TRAPOS(int32_t& status) {
     bind.holds(ARR::traeig, traeig, static_cast<int64_t>(n) * C);
     auto rho = bind.optional<float>(ARR::trarho);
     auto rho8 = bind.optional<double>(ARR::trarho8);
+    // A density field of the input keeps its difference from that of the
+    // initial concentrations.
+    auto given = bind.optional<const float>(ARR::pavdrho);
     // 1. The component copies and the densities.
     for (int32_t k = 1; k <= C && bind.ok(); ++k) {
         const std::string name = ARR::componentName(ARR::FAMILY::trarh, k);
@@ -265,8 +269,9 @@ void TRAPOS(int32_t& status) {
         for (size_t i = 0; i < n; ++i) {
             double sum = 0.0;
             for (size_t k = 0; k < static_cast<size_t>(C); ++k) sum += traeig[k * n + i];
-            if (i < rho.size()) rho[i] = static_cast<float>(1000.0 + sum);
-            if (i < rho8.size()) rho8[i] = 1000.0 + sum;
+            const double density = 1000.0 + sum + (i < given.size() ? given[i] : 0.0);
+            if (i < rho.size()) rho[i] = static_cast<float>(density);
+            if (i < rho8.size()) rho8[i] = density;
         }
     }
     // 2. - 6. The boundary series.

@@ -81,8 +81,9 @@ void TRAPRE(std::span<double> concentrations, std::span<float> scratch, std::spa
     const size_t nc = static_cast<size_t>(C);
     const bool chemistry = RUN.control.transport.phreeqcTable;
 
-    // 1. Densities.
-    if (MEMNR(ARR::pavrho) != 0) {
+    // 1. Densities, unless the components are tracers: a tracer run's
+    // water keeps the density of the input.
+    if (MEMNR(ARR::pavrho) != 0 && RUN.control.transport.tracer != 1) {
         if (!define(ARR::trarho, MEMORYMOD::kReal, 4, N, 0, status) ||
             !define(ARR::trarho8, MEMORYMOD::kDouble, 8, N, 0, status))
             return fail();

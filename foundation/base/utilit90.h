@@ -194,6 +194,11 @@ float WINKEL(float dx, float dy);
 // when that is set.
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day);
 void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
+// The time of day that a file written now carries (the header of a saved
+// array): the time of SOURCE_DATE_EPOCH (UTC, hundredths 0) when that is
+// set, as GIBDAT takes its date, else the clock's (GIBTIM). The clock
+// readers below keep the clock.
+void stampTime(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths);
 // Time of day in seconds; one day is added when the clock went back since the
 // previous call (a run over midnight).
 void GIBTIMSC(float& seconds);
@@ -239,6 +244,11 @@ bool PERSONATCONSOLE();
 // Before the program ends on a fatal error: writes the prompt (when not
 // blank) and waits for Enter, but only when a person can answer.
 void ABORTPAUSE(std::string_view prompt);
+// The pause after a report of the run (GEOPAUSE where nobody may be at the
+// console): writes the text (when not blank) as GEOPAUSE does, then prompts
+// for Enter and waits only when a person can answer; an unattended run,
+// one whose input is not a terminal and a model call of PEST go on at once.
+void REPORTPAUSE(std::string_view text);
 
 // The first character of the next line typed (blank for an empty line and at
 // the end of input).

@@ -45,24 +45,47 @@ void GIBTIM(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths
     hundredths = static_cast<int32_t>(ms / 10);
 }
 
+namespace {
+
+// SOURCE_DATE_EPOCH (seconds since 1970, UTC, a whole number of 0 or more)
+// stands for now in what both programs date and time, as the
+// reproducible-builds convention has it: the plots, tables and saved arrays
+// of a run made again are then the same to the byte. False when it is not
+// set or is no such number.
+bool fixedEpoch(std::tm& utc) {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    if (fixed == nullptr) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long epoch = std::strtoll(fixed, &end, 10);
+    if (end == fixed || *end != '\0' || epoch < 0 || errno == ERANGE) return false;
+    const std::time_t t = static_cast<std::time_t>(epoch);
+    return gmtime_r(&t, &utc) != nullptr;
+}
+
+}  // namespace
+
 void GIBDAT(int32_t& year, int32_t& month, int32_t& day) {
     std::tm local{};
-    // SOURCE_DATE_EPOCH (seconds since 1970, UTC) stands for today in what
-    // both programs date, as the reproducible-builds convention has it: the
-    // plots and tables of a run made again are then the same to the byte.
-    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
-    char* end = nullptr;
-    const long long epoch = fixed != nullptr ? std::strtoll(fixed, &end, 10) : -1;
-    if (fixed != nullptr && end != fixed && *end == '\0' && epoch >= 0) {
-        const std::time_t t = static_cast<std::time_t>(epoch);
-        gmtime_r(&t, &local);
-    } else {
+    if (!fixedEpoch(local)) {
         const std::time_t now = std::time(nullptr);
         localtime_r(&now, &local);
     }
     year = local.tm_year + 1900;
     month = local.tm_mon + 1;
     day = local.tm_mday;
+}
+
+void stampTime(int32_t& hour, int32_t& minute, int32_t& second, int32_t& hundredths) {
+    std::tm utc{};
+    if (!fixedEpoch(utc)) {
+        GIBTIM(hour, minute, second, hundredths);
+        return;
+    }
+    hour = utc.tm_hour;
+    minute = utc.tm_min;
+    second = utc.tm_sec;
+    hundredths = 0;
 }
 
 double wallSeconds() {

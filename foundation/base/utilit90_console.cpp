@@ -108,6 +108,15 @@ void GEOPAUSE(std::string_view text) {
     waitForEnter();
 }
 
+void REPORTPAUSE(std::string_view text) {
+    if (PERSONATCONSOLE()) {
+        GEOPAUSE(text);
+        return;
+    }
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (!t.empty()) CONSOLE::writeFree(t);
+}
+
 void ABORTPAUSE(std::string_view prompt) {
     if (!PERSONATCONSOLE()) return;
     const std::string p = FIXEDTEXT::trimRight(prompt);

@@ -12,7 +12,10 @@ struct ValueRange {
 };
 inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
 inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map coordinates in m
-inline constexpr ValueRange kRechargeRange{-1.0e6, 1.0e6};       // recharge in 1e-9 m/s
+// Recharge in 1e-9 m/s: from -1,000 (31.6 m a year taken out of a cell,
+// ten times the highest evaporation of open water) to 100,000 (8.64 m a
+// day, beyond the infiltration of a recharge basin).
+inline constexpr ValueRange kRechargeRange{-1.0e3, 1.0e5};
 inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
 inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
 inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit

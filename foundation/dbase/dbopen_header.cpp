@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -16,15 +17,52 @@ namespace DBASE::detail {
 
 // --- header and field table -------------------------------------------------
 
+namespace {
+
+// Whether the 11 name bytes of a descriptor are a dBase field name: letters,
+// digits and "_", at least one, ended by a zero byte, by blanks up to the
+// zero byte or by the last of the 11 bytes (bytes after the zero do not
+// belong to the name). Bytes above 127 are taken as letters of the table's
+// code page: GIS programs write names such as "H\xD6HE" (Windows-1252) or
+// their DOS forms, and such a table stays readable. The name as it is shown
+// goes to shown, a control byte as "?".
+bool isFieldName(const unsigned char* d, std::string& shown) {
+    shown.clear();
+    const unsigned char* end = std::find(d, d + 11, 0);
+    bool good = end != d;
+    for (const unsigned char* p = d; p != end; ++p) {
+        const unsigned char c = *p;
+        const bool nameByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 128;
+        if (!nameByte && c == ' ' && p != d && std::all_of(p, end, [](unsigned char b) { return b == ' '; }))
+            break;  // blanks that pad the name
+        shown += c >= 32 && c != 127 ? static_cast<char>(c) : '?';
+        if (!nameByte) good = false;
+    }
+    return good;
+}
+
+// Whether the type letter is one that a dBase III table holds: text,
+// number, float, date, logical, memo (in either case).
+bool isFieldType(unsigned char type) {
+    return type != 0 && std::string_view("CNFDLMcnfdlm").find(static_cast<char>(type)) != std::string_view::npos;
+}
+
+}  // namespace
+
 // Fills the field table from the header bytes (H of them) and widens lupe
 // and kz (widening > 0) and namkop (widening 2) there and in the
 // descriptors. The field list ends at the header terminator, which must lie
 // inside the header, followed by nothing but zero bytes up to H (dBase III
 // PLUS writes one, other programs a zero-filled block): a header length that
-// does not fit the field list would shift every record. Returns 0, or the
-// number of the message that refuses the table: 20 for more fields than the
-// field table holds, 25 for a header without its terminator or of a length
-// that does not fit the field list, 30 when the widths do not fill the record.
+// does not fit the field list would shift every record. Each descriptor must
+// be one that a dBase table holds: a name of letters, digits and "_", a type
+// letter of dBase III, and a number with fewer decimals than its width (a
+// damaged descriptor would have its field read as another, or as none).
+// Returns 0, or the number of the message that refuses the table: 20 for
+// more fields than the field table holds, 25 for a header without its
+// terminator or of a length that does not fit the field list, 30 when the
+// widths do not fill the record, 3100 to 3102 for a descriptor (the field
+// in t.refusedField).
 int32_t loadFields(TableState& t, std::vector<unsigned char>& head, int32_t widening) {
     const int32_t h = static_cast<int32_t>(head.size());
     int32_t count = -1;
@@ -41,8 +79,19 @@ int32_t loadFields(TableState& t, std::vector<unsigned char>& head, int32_t wide
     int64_t sum = 0;
     for (int32_t j = 1; j <= count; ++j) {
         unsigned char* d = head.data() + 32 * j;
+        std::string shown;
+        const bool named = isFieldName(d, shown);
+        const auto refuse = [&](int32_t number) {
+            t.refusedField = {j, shown, d[11], d[16], d[17]};
+            return number;
+        };
+        if (!named) return refuse(kBadFieldName);
+        if (!isFieldType(d[11])) return refuse(kBadFieldType);
+        const bool number = d[11] == 'N' || d[11] == 'n' || d[11] == 'F' || d[11] == 'f';
+        if (number && d[17] > 0 && d[17] >= d[16]) return refuse(kBadDecimals);
         std::string name(10, ' ');
-        for (int32_t k = 0; k < 10 && d[k] != 0; ++k) name[k] = static_cast<char>(d[k]);
+        std::copy(shown.begin(), shown.begin() + static_cast<ptrdiff_t>(std::min<size_t>(shown.size(), 10)),
+                  name.begin());
         name = FIXEDTEXT::lowerCopy(name);
         const std::string_view key = FIXEDTEXT::trimmedView(name);
         if (widening > 0 && (key == "lupe" || key == "kz")) d[16] = 2;
@@ -78,13 +127,16 @@ void setPositions(TableState& t, bool reading) {
 
 namespace {
 
-// Asks whether to open a table that another process holds once more.
+// Asks whether to open a table that another process holds once more. With
+// nobody at the console the engine neither asks nor pauses: it tries once
+// more at once, as the answer would have it.
 bool askToRetry(const std::string& path, Opener opener) {
     std::string question = path + " in use," + " continue?";
     if (dialect().inUseQuestion != nullptr) {
         question.resize(std::min<size_t>(question.size(), 250));
         return dialect().inUseQuestion(question);
     }
+    if (!PERSONATCONSOLE()) return true;
     question.resize(std::min<size_t>(question.size(), opener == Opener::BlocksKeepDeleted ? 80 : 72));
     DAFFIRM(question, 1);
     return true;
@@ -96,13 +148,13 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     status = 0;
     const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
     if (t.table.state == kStateOpen) {
-        failWith(50, first64(fileName), trace, status);
+        failWith(50, last64(fileName), trace, status);
         return;
     }
     // A table copied from a system that writes names in capitals is found
     // under its own name when the name given does not exist.
     t.table.fileName = TABLEPATH(fileName, true);
-    const std::string shown = first64(t.table.fileName);
+    const std::string shown = last64(t.table.fileName);
     const std::string path = t.table.fileName;
     t.file.error = 0;
     t.file.refusal = 0;
@@ -156,7 +208,12 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     if (size < h) return refuse(10);
     std::vector<unsigned char> head(static_cast<size_t>(h));
     if (!readAt(t, 0, head.data(), head.size())) return refuse(10);
-    if (const int32_t refused = loadFields(t, head, 0); refused != 0) return refuse(refused);
+    if (const int32_t refused = loadFields(t, head, 0); refused != 0) {
+        if (refused < kBadFieldName) return refuse(refused);
+        closeUnit(t);
+        t.file.access = Access::None;
+        return failHeader(t, refused, shown, trace, status);
+    }
     // Every record must lie inside the file: a count beyond its end or a cut
     // last record is a damaged table.
     if (count > static_cast<uint32_t>(INT32_MAX) || size < h + static_cast<int64_t>(count) * l)
@@ -214,7 +271,7 @@ bool closeTable(TableState& t) {
 void close(TableState& t, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen) {
-        failWith(50, first64(t.table.fileName), "dbclos", status);
+        failWith(50, last64(t.table.fileName), "dbclos", status);
         return;
     }
     if (!closeTable(t)) failFile(t, true, "dbclos", status);

@@ -81,8 +81,26 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
         const std::string reason = std::strerror(error);
         values.a(name, 64).a(reason.substr(0, std::min<size_t>(reason.size(), 64)), 64);
     } else {
-        values.a(first64(t.table.fileName), 64);
+        values.a(last64(t.table.fileName), 64);
     }
+    CATMESS("DBOPEN", number, values, status);
+    if (status == 0) status = 4;
+    CATERR(trace);
+}
+
+void failHeader(TableState& t, int32_t number, std::string_view name, std::string_view trace, int32_t& status) {
+    if (number != kBadFieldName && number != kBadDecimals && number != kBadFieldType)
+        return failWith(number, name, trace, status);
+    const TableState::Descriptor& d = t.refusedField;
+    CatValues values;
+    if (number == kBadFieldName) {
+        values.i(d.field).a(d.name, 10);
+    } else if (number == kBadDecimals) {
+        values.a(d.name, 10).i(d.decimals).i(d.width);
+    } else {
+        values.a(d.name, 10).i(d.type);
+    }
+    values.a(name, 64);
     CATMESS("DBOPEN", number, values, status);
     if (status == 0) status = 4;
     CATERR(trace);

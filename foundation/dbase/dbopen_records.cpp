@@ -155,7 +155,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
     status = 0;
     t.badRecord = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbreader", status);
+        failWith(50, last64(t.table.fileName), "dbreader", status);
         return;
     }
     if (stream && !t.table.stream) {
@@ -279,7 +279,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
 void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbreader", status);
+        failWith(50, last64(t.table.fileName), "dbreader", status);
         return;
     }
     if (!t.table.stream) {
@@ -325,7 +325,7 @@ void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg
 void readNext(TableState& t, std::string& text, bool& end, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbreadl", status);
+        failWith(50, last64(t.table.fileName), "dbreadl", status);
         return;
     }
     const int32_t l = t.table.recordLength;
@@ -353,7 +353,7 @@ void readNext(TableState& t, std::string& text, bool& end, int32_t& status) {
 void readRecord(TableState& t, int32_t record, std::string& text, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, first64(t.table.fileName), "dbread", status);
+        failWith(50, last64(t.table.fileName), "dbread", status);
         return;
     }
     text.assign(static_cast<size_t>(t.table.recordLength), ' ');

@@ -68,6 +68,12 @@ struct TableFile {
 // The refusals of a replacement: another program holds the table's lock
 // (DBOPEN 100), changed the table since it was read (DBOPEN 102), or the
 // program's own lock of the project refused it with its message.
+// Refusals of a field descriptor that no dBase table holds: a name that is
+// none, more decimals than the number's width, a type no dBase III table
+// has.
+constexpr int32_t kBadFieldName = 3100;
+constexpr int32_t kBadDecimals = 3101;
+constexpr int32_t kBadFieldType = 3102;
 constexpr int32_t kHeldElsewhere = 100;
 constexpr int32_t kChangedElsewhere = 102;
 constexpr int32_t kRefusalShown = -1;
@@ -141,6 +147,14 @@ struct ReadAhead {
 // reading ahead, the writer and the updater hold of it.
 struct TableState {
     OpenTable table;
+    // The field descriptor that refused the table's header (DBOPEN 3100 to
+    // 3102): its number, its name bytes as they are shown, its type code,
+    // width and decimals.
+    struct Descriptor {
+        int32_t field = 0;
+        std::string name;
+        int32_t type = 0, width = 0, decimals = 0;
+    } refusedField;
     // Request entry k at index k (1-based); the record read last by a
     // typed reader and the record whose number field could not be read.
     std::array<Request, kMaxRequests + 1> requests{};
@@ -169,10 +183,8 @@ struct TableState {
 
 // --- small helpers ----------------------------------------------------------
 
-inline std::string first64(std::string_view name) {
-    return std::string(name.substr(0, std::min<size_t>(64, name.size())));
-}
-
+// The last 64 characters of a table's path, as the messages show it: the
+// end holds the table's own name.
 inline std::string last64(std::string_view name) {
     const std::string_view t = FIXEDTEXT::trimmedView(name);
     return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);
@@ -215,6 +227,10 @@ void failWith(int32_t number, std::string_view name, std::string_view trace, int
 void failFile(TableState& t, bool writing, std::string_view trace, int32_t& status);
 void failCopy(int32_t number, std::string_view name, std::string_view trace, int32_t& status);
 void badMark(TableState& t, int32_t i, std::string_view trace, int32_t& status);
+// Shows the refusal `number` of a header as loadFields gave it: the field
+// descriptor's messages (DBOPEN 3100 to 3102) with the field, the others
+// with the name alone (failWith).
+void failHeader(TableState& t, int32_t number, std::string_view name, std::string_view trace, int32_t& status);
 
 // --- fields and the record plan (dbopen_plan.cpp) ---------------------------
 

@@ -60,6 +60,15 @@ int holdLock(const std::string& lockFile) {
     return fd;
 }
 
+// One step of the wait.
+void pause(const WaitSettings& wait) {
+    if (wait.pause) {
+        wait.pause(wait.stepMilliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait.stepMilliseconds));
+}
+
 }  // namespace
 
 Turn::~Turn() {
@@ -79,15 +88,16 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
     // left behind by a program that died.
     auto otherHolds = [&] { return FILEXIST(theirs, other) && !(lockAbandoned(theirLock) && FILEXIST(theirs, other)); };
 
-    // The wait for the other side's turn to end; false when the other side
-    // ended it (its marker gone), true when it was taken as left behind;
-    // status positive when a notice stopped the wait.
+    // The wait for the other side's turn to end: leftBehind false when the
+    // other side ended it (its marker gone), true when it was taken as left
+    // behind; status positive when a notice stopped the wait. The marker is
+    // looked for first: a side that finds none goes on at once, and only a
+    // marker that is there makes it wait a step before it looks again.
     auto waitForOther = [&](bool& leftBehind) {
         leftBehind = false;
         const auto start = std::chrono::steady_clock::now();
         int32_t checks = 0;
         while (true) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait.stepMilliseconds));
             if (!FILEXIST(theirs, other)) return;
             const double waited =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -113,6 +123,7 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
                 if (!own_.yields) ::unlink(theirs.c_str());
                 return;
             }
+            pause(wait);
         }
     };
 

@@ -56,11 +56,16 @@ struct Side {
 inline constexpr Side kEngine{"veldra", false};
 inline constexpr Side kToolbox{"talveron", true};
 
-// The wait for the other side: one check per step; after limitSeconds the
-// other side's marker counts as left behind.
+// The wait for the other side: a look for its marker at once, then, while
+// the marker is there, one look per step; after limitSeconds the other
+// side's marker counts as left behind. pause, when set, stands in for the
+// sleep of a step (tests); it is given the step's milliseconds.
 struct WaitSettings {
+    WaitSettings() = default;
+    WaitSettings(int32_t step, double limit) : stepMilliseconds(step), limitSeconds(limit) {}
     int32_t stepMilliseconds = 100;
     double limitSeconds = 600.0;
+    std::function<void(int32_t milliseconds)> pause;
 };
 
 // What a waiting side is told: after 26 checks in a row that found the

@@ -7,6 +7,7 @@
 
 #include "foundation/base/console.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/utilit90.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ constexpr std::array<SoilClass, 99> kTable = {{
 // The row of a class, or the end of the program for a class outside 1 to 99.
 const SoilClass& checked(int32_t soilClass, std::string_view getter) {
     if (soilClass < 1 || soilClass > 99) {
-        GEOPAUSE("Error in " + std::string(getter) + ": Parameter inkorrekt");
+        REPORTPAUSE("Error in " + std::string(getter) + ": Parameter inkorrekt");
         CONSOLE::stopProgram(1);
     }
     return kTable[static_cast<size_t>(soilClass - 1)];

@@ -359,7 +359,7 @@ void MEMOPN(int32_t words, int32_t& status) {
     s.history.fill(kBlankName);
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
     GIBDAT(year, month, day);
-    GIBTIM(hour, minute, second, hundredths);
+    stampTime(hour, minute, second, hundredths);
     char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", day % 100, month % 100, year % 10000);
     s.openDate = text;

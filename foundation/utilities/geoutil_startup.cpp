@@ -214,7 +214,9 @@ void UVTZTIT(std::string_view programName) {
     ERRORLOGMOD::state().programName = name;
     GEOREG();
     for (const auto& line : UVTZTITLINES(programName)) CONSOLE::writeRaw(CONSOLE::cp850ToUtf8(line) + "\n");
-    WARTE(0.3f);
+    // The banner stays a moment for the person at the console; a run with
+    // nobody there (its input no terminal, a model call of PEST) goes on.
+    if (PERSONATCONSOLE()) WARTE(0.3f);
 }
 
 namespace {

@@ -30,6 +30,9 @@
 #include "example/example_project.h"
 #include "example/runprogram.h"
 #include "table_rewrite.h"
+#include "tests/support/saved_array.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/whole_run_project.h"
 
 namespace {
 
@@ -192,12 +195,16 @@ TEST(DensityColumnReference, TheResultTablesByHand) {
 }
 
 // The case's project run by the built engine with its control data set
-// changed: the water balance of every interval.
-std::vector<Interval> runVariant(const char* name, const std::function<void(std::vector<std::string>&)>& edit,
-                                 const std::vector<std::vector<std::string>>& extraRows) {
-    const fs::path folder = fs::current_path() / "density_column" / name;
-    fs::remove_all(folder);
-    EXAMPLEPROJECT::copyProjectFiles(kCase, folder);
+// changed (and further tables written by prepare): the water balance of
+// every interval, and the folder of the run.
+struct Variant {
+    fs::path folder;
+    std::vector<Interval> intervals;
+};
+
+// The project of a folder run again with its control data set changed.
+Variant runAgain(const fs::path& folder, const std::function<void(std::vector<std::string>&)>& edit,
+                 const std::vector<std::vector<std::string>>& extraRows) {
     regression::rewrite(folder / "talveron" / "demo" / "data" / "demo.dbf", {},
                         [&](std::vector<std::string>& row) {
                             edit(row);
@@ -206,8 +213,23 @@ std::vector<Interval> runVariant(const char* name, const std::function<void(std:
                         extraRows);
     std::string error;
     const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
-    EXPECT_EQ(status, 0) << name << " " << error;
-    return intervals((folder / "protokol.txt").string());
+    EXPECT_EQ(status, 0) << folder << " " << error;
+    return {folder, intervals((folder / "protokol.txt").string())};
+}
+
+Variant run(const char* name, const std::function<void(std::vector<std::string>&)>& edit,
+            const std::vector<std::vector<std::string>>& extraRows,
+            const std::function<void(const fs::path& data)>& prepare = {}) {
+    const fs::path folder = fs::current_path() / "density_column" / name;
+    fs::remove_all(folder);
+    EXAMPLEPROJECT::copyProjectFiles(kCase, folder);
+    if (prepare) prepare(folder / "talveron" / "demo" / "data");
+    return runAgain(folder, edit, extraRows);
+}
+
+std::vector<Interval> runVariant(const char* name, const std::function<void(std::vector<std::string>&)>& edit,
+                                 const std::vector<std::vector<std::string>>& extraRows) {
+    return run(name, edit, extraRows).intervals;
 }
 
 // A tracer changes no density: the column with "#tracer" flows as the
@@ -234,6 +256,220 @@ TEST(DensityColumnRuns, ATracerChangesNoDensity) {
     }
     // Once the brine fills a third of the column, its density drives 2 % more.
     EXPECT_GT(westernInflow(density.back()), 1.02 * westernInflow(tracer.back()));
+}
+
+// ---------------------------------------------------------------------------
+// The densities that a run saves (save/r_<time>) beside its partial
+// densities (save/r1<time>, r2<time>), read back by the store's reader.
+
+// The save mask of the variants: the start, the first day, half way, the
+// end.
+void saveMask(const fs::path& data) {
+    EXPECT_TRUE(EXAMPLEPROJECT::writeTable(data / "demosmas.dbf",
+                                           {{"ZEIT", 'N', 10, 2}, {"QS", 'N', 1, 0}, {"QG", 'N', 1, 0},
+                                            {"QR", 'N', 1, 0}, {"QF", 'N', 1, 0}, {"QW", 'N', 1, 0},
+                                            {"COM", 'C', 20, 0}},
+                                           std::vector<EXAMPLEPROJECT::Row>{{"1", "1", "1", "1", "1", "1", "first day"},
+                                                                            {"30", "1", "1", "1", "1", "1", ""},
+                                                                            {"60", "1", "1", "1", "1", "1", "end"}}));
+}
+const std::vector<std::string> kSaveMaskRow = {"#smaske", "r", "", "", "", "", "", "saved results"};
+
+// A table of boxes of cells of the row, each of one value.
+struct Box {
+    int first, last;
+    double value;
+};
+void boxTable(const fs::path& file, const std::vector<Box>& boxes) {
+    std::vector<EXAMPLEPROJECT::Row> rows;
+    for (const Box& b : boxes)
+        rows.push_back({std::to_string(b.first), std::to_string(b.last), "1", "1", "1", "1", wholerun::fixed(b.value, 4),
+                        "0", ""});
+    EXPECT_TRUE(EXAMPLEPROJECT::writeTable(file,
+                                           {{"I1", 'N', 4, 0}, {"I2", 'N', 4, 0}, {"J1", 'N', 4, 0},
+                                            {"J2", 'N', 4, 0}, {"K1", 'N', 3, 0}, {"K2", 'N', 3, 0},
+                                            {"W", 'N', 12, 4}, {"WEXP", 'N', 3, 0}, {"COM", 'C', 20, 0}},
+                                           rows));
+}
+
+// The density field that the variants give: 1010 kg/m3 (the row's value,
+// for every cell).
+constexpr double kGiven = 1010.0;
+const std::vector<std::string> kGivenDensityRow = {"#rho", "", "", "", "", "1010", "", "given density"};
+
+// One saved time: its label, the time in days, the density and the partial
+// densities of every volume (the cells of the column in their order).
+struct Saved {
+    std::string label;
+    double days = -1.0;
+    std::vector<double> density;
+    std::vector<std::vector<double>> components;
+};
+
+// Checks every volume of every saved time, whose arrays are first checked
+// to hold the column's volumes.
+void eachVolume(const std::vector<Saved>& list, const std::function<void(const Saved&, size_t)>& check) {
+    for (const Saved& s : list) {
+        SCOPED_TRACE(s.label);
+        ASSERT_EQ(s.density.size(), static_cast<size_t>(kCells));
+        for (const auto& c : s.components) ASSERT_EQ(c.size(), static_cast<size_t>(kCells));
+        for (size_t i = 0; i < s.density.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            check(s, i);
+        }
+    }
+}
+
+class SavedDensities : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(-1, 16);
+    }
+    // Every saved time of a run with its densities and the partial
+    // densities of its components, in the order of time.
+    static std::vector<Saved> saved(const fs::path& folder, int components) {
+        std::vector<Saved> list;
+        for (const auto& entry : fs::directory_iterator(folder / "save")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("r_", 0) != 0) continue;
+            Saved s;
+            s.label = name.substr(2);
+            s.days = std::stod(s.label);
+            s.density = SAVEDARRAY::values(entry.path());
+            for (int k = 1; k <= components; ++k)
+                s.components.push_back(SAVEDARRAY::values(folder / "save" / ("r" + std::to_string(k) + s.label)));
+            list.push_back(s);
+        }
+        std::sort(list.begin(), list.end(), [](const Saved& a, const Saved& b) { return a.days < b.days; });
+        return list;
+    }
+};
+
+// Two components: the brine brings component 1, component 2 lies in the
+// western quarter of the column at the start (0.5 kg/m3). The water is
+// 1000 kg/m3 plus the sum of both from the start to the end, the start's
+// density as the model build forms it and every later one as the
+// transport does; the mass stored at the end is that of the start and that
+// which came in with the brine, since next to nothing has reached the
+// eastern end.
+TEST_F(SavedDensities, SeveralComponentsWeighOnTheWaterFromTheStart) {
+    constexpr double kInitial = 0.5;
+    constexpr int kInitialCells = kCells / 4;
+    const Variant v = run(
+        "two-components",
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#migrat", 0) == 0) row[4] = "2";
+        },
+        {{"#rh2", "r", "", "", "", "", "", "component 2 at the start"}, kSaveMaskRow}, [](const fs::path& data) {
+            boxTable(data / "demorh2.dbf", {{1, kInitialCells, kInitial}});
+            saveMask(data);
+        });
+    const std::vector<Saved> list = saved(v.folder, 2);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.front().days, 0.0);
+    eachVolume(list, [](const Saved& s, size_t i) {
+        EXPECT_GE(s.density[i], 1000.0);
+        EXPECT_NEAR(s.density[i], 1000.0 + s.components[0][i] + s.components[1][i], 1.5e-4);
+    });
+    // The start by hand.
+    for (size_t i = 0; i < static_cast<size_t>(kCells); ++i) {
+        EXPECT_EQ(list.front().components[0][i], 0.0);
+        EXPECT_NEAR(list.front().density[i], i < kInitialCells ? 1000.0 + kInitial : 1000.0, 1e-4) << i + 1;
+    }
+    // The brine front pushes component 2 east; next to none has reached
+    // the end.
+    EXPECT_LT(list.back().components[1].front(), 0.01 * kInitial);
+    EXPECT_LT(list.back().components[1].back(), 0.01 * kInitial);
+
+    ASSERT_EQ(v.intervals.size(), 60u);
+    double in = 0.0, out = 0.0;
+    for (const Interval& i : v.intervals) {
+        in += westernInflow(i) * kBrine * kDay;
+        out += i.sinks;
+    }
+    // The water of both porosities of the western quarter at the start.
+    const double initial = kInitialCells * kWidth * kWidth * kThickness * (0.2 + 0.05) * kInitial;
+    const double stored = v.intervals.back().mass;
+    EXPECT_LE(std::fabs(out), 1e-6 * stored);
+    EXPECT_NEAR(stored, initial + in, 2e-4 * stored);
+}
+
+// A density field of the input in a run whose component changes the
+// density: the density at the start is the field's, and at every later
+// time the field's plus the concentration the component has gained since
+// (0 at the start), so that the field carries through the run. The mass
+// is that which the brine brought.
+TEST_F(SavedDensities, AGivenDensityFieldGoesOnWithTheConcentrations) {
+    const Variant v = run("given-density", [](std::vector<std::string>&) {}, {kGivenDensityRow, kSaveMaskRow},
+                          saveMask);
+    const std::vector<Saved> list = saved(v.folder, 1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.front().days, 0.0);
+    eachVolume(list, [](const Saved& s, size_t i) { EXPECT_NEAR(s.density[i] - s.components[0][i], kGiven, 2e-4); });
+    // The brine has come in by the end.
+    EXPECT_GT(list.back().components[0].front(), 0.99 * kBrine);
+    ASSERT_EQ(v.intervals.size(), 60u);
+    double in = 0.0;
+    for (const Interval& i : v.intervals) in += westernInflow(i) * kBrine * kDay;
+    EXPECT_NEAR(v.intervals.back().mass, in, 2e-4 * in);
+}
+
+// A restart from a saved time of that run takes its saved densities and
+// concentrations as its density field and initial concentrations: it goes
+// on with the density of the run it continues, the given 1010 kg/m3 plus
+// the concentration.
+TEST_F(SavedDensities, ARestartGoesOnWithTheDensityOfTheRunItContinues) {
+    const Variant first = run(
+        "given-density-restart",
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#ende", 0) == 0) row[5] = "30";
+        },
+        {kGivenDensityRow, kSaveMaskRow}, saveMask);
+    ASSERT_EQ(first.intervals.size(), 30u);
+    const Variant restart = runAgain(
+        first.folder,
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#ende", 0) == 0) row[5] = "60";
+        },
+        {{"#restar", "", "", "", "", "30", "", "from 30 days"}});
+    // The 30 days from the restart.
+    ASSERT_EQ(restart.intervals.size(), 30u);
+    const std::vector<Saved> list = saved(restart.folder, 1);
+    ASSERT_FALSE(list.empty());
+    const Saved& end = list.back();
+    EXPECT_EQ(end.days, 60.0);
+    eachVolume({end}, [](const Saved& s, size_t i) { EXPECT_NEAR(s.density[i] - s.components[0][i], kGiven, 2e-4); });
+    ASSERT_FALSE(end.components[0].empty());
+    EXPECT_GT(end.components[0].front(), 0.99 * kBrine);
+}
+
+// A tracer changes no density, whatever density the input gives: the
+// column with "#tracer" and a density field flows interval by interval as
+// the column without transport under that field (were the tracer's
+// concentrations to build a density from the first interval on, the
+// conductances and the storage would take it), saves no density of its
+// own, and carries its tracer with the inflow of the brine.
+TEST(DensityColumnRuns, ATracerRunKeepsTheDensityOfTheInput) {
+    const Variant tracer = run("tracer-given", [](std::vector<std::string>&) {},
+                               {{"#tracer", "", "", "", "", "", "", "no density"}, kGivenDensityRow});
+    const Variant flow = run(
+        "flow-given",
+        [](std::vector<std::string>& row) {
+            if (row[0].rfind("#migrat", 0) == 0) row[1] = "n";
+        },
+        {kGivenDensityRow});
+    ASSERT_EQ(tracer.intervals.size(), 60u);
+    ASSERT_EQ(flow.intervals.size(), 60u);
+    for (size_t k = 0; k < tracer.intervals.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const Interval &t = tracer.intervals[k], &f = flow.intervals[k];
+        EXPECT_NEAR(t.sourcesRate, f.sourcesRate, 1e-6 * f.sourcesRate);
+        EXPECT_NEAR(t.sinksRate, f.sinksRate, 1e-6 * f.sinksRate);
+        EXPECT_NEAR(t.sources, westernInflow(t) * kBrine * kDay, 2e-4 * t.sources);
+    }
+    for (const auto& entry : fs::directory_iterator(tracer.folder / "save"))
+        EXPECT_NE(entry.path().filename().string().rfind("r_", 0), 0u) << entry.path();
 }
 
 }  // namespace

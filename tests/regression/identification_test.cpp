@@ -617,6 +617,51 @@ TEST_F(TwoZones, ASensitivityRunAppliesItsFactorFilesAndWritesTheObjective) {
 }
 
 // ---------------------------------------------------------------------------
+// A zone held out of the identification: the factor table gives no row for
+// "east", which keeps factor and bounds 1 and is named once (INPUT 953);
+// the run goes on and identifies "west" alone. The measured heads are
+// those of west 1.25 and east 1.0.
+
+class HeldOutZone : public StoreOfTheTest {};
+
+TEST_F(HeldOutZone, TheZoneWithoutItsRowKeepsItsFactorWhileTheOtherIsFound) {
+    const fs::path root = fs::current_path() / ("identification-held-" + std::to_string(::getpid()));
+    Project truth(root / "truth");
+    ASSERT_TRUE(truth.factors({{"far", 1.0, 0.1, 10.0}, {"west", kTrueWest, 0.1, 10.0}, {"east", 1.0, 0.1, 10.0}}));
+    ASSERT_TRUE(truth.readings(std::vector<double>(kWells.size(), 101.0)));
+    ASSERT_TRUE(truth.control(false, false, {}));
+    ASSERT_EQ(truth.run(), 0) << truth.console();
+    const std::vector<double> measured = truth.wellHeads();
+    // The heads are the closed form of these factors.
+    const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", kTrueWest}, {"east", 1.0}});
+    ASSERT_EQ(measured.size(), kWells.size());
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(measured[k], h[static_cast<size_t>(kWells[k])], 1e-5) << Project::wellName(k);
+
+    Project fitted(root / "fitted");
+    ASSERT_TRUE(fitted.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}}));
+    ASSERT_TRUE(fitted.readings(measured));
+    ASSERT_TRUE(fitted.control(true, false,
+                               {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                                {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_EQ(fitted.run(), 0) << fitted.console();
+    const std::string console = fitted.console();
+    const std::string warning = " Kf-Identification: No factor is defined for zone east.";
+    const size_t at = console.find(warning);
+    EXPECT_NE(at, std::string::npos) << console;
+    EXPECT_EQ(console.find(warning, at + 1), std::string::npos) << "shown once\n" << console;
+    EXPECT_EQ(console.find("End of veldra because of the warnings"), std::string::npos) << console;
+    // The held zone never enters a step; the other reaches its true factor.
+    EXPECT_FALSE(std::regex_search(console, std::regex("kf-east +[0-9.]+ -->"))) << console;
+    const std::map<std::string, double> f = savedFactors(fitted.folder());
+    ASSERT_EQ(f.count("west"), 1u);
+    ASSERT_EQ(f.count("east"), 1u);
+    EXPECT_NEAR(f.at("west"), kTrueWest, 1e-3 * kTrueWest) << console;
+    EXPECT_EQ(f.at("east"), 1.0);
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// ---------------------------------------------------------------------------
 // Identification against concentrations (calculation kind 4).
 //
 // The model: a column of 40 cells of 1 m in one row, 10 m thick, kf 1e-4

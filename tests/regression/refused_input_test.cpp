@@ -16,67 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "damaged_run.h"
 #include "example/example_project.h"
 #include "project_damage.h"
-#include "example/runprogram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = fs::path("talveron") / "example" / "data";
-const fs::path kShared = fs::path("talveron") / "database";
-
-fs::path table(const fs::path& project, const char* name) {
-    return project / kData / name;
-}
-
-// The record of the control data set that holds the keyword.
-uint32_t keywordRow(const fs::path& project, const std::string& keyword) {
-    const uint32_t r = damage::findRecord(table(project, "example.dbf"), "KEYWORD", keyword);
-    if (r == 0) throw std::runtime_error("no row " + keyword);
-    return r;
-}
-
-void setKeywordField(const fs::path& project, const std::string& keyword, const std::string& field,
-                     const std::string& text) {
-    damage::setField(table(project, "example.dbf"), keywordRow(project, keyword), field, text);
-}
-
-// The record of the global parameter table of the cell.
-uint32_t cellRecord(const fs::path& project, int is, int jz, int mg) {
-    const std::string bytes = damage::readFile(table(project, "exampar0.dbf"));
-    const damage::TableLayout layout = damage::layoutOf(bytes);
-    const auto number = [&](uint32_t r, const char* name) {
-        const damage::TableLayout::Field& f = layout.fields.at(name);
-        return std::stoi(bytes.substr(layout.headerLength + (r - 1) * layout.recordLength + f.offset, f.width));
-    };
-    for (uint32_t r = 1; r <= layout.records; ++r)
-        if (number(r, "IS") == is && number(r, "JZ") == jz && number(r, "MG") == mg) return r;
-    throw std::runtime_error("no cell");
-}
-
-void setCell(const fs::path& project, int is, int jz, int mg, const std::string& field, const std::string& text) {
-    damage::setField(table(project, "exampar0.dbf"), cellRecord(project, is, jz, mg), field, text);
-}
-
-// The tables of the case "transport-column": a column of one component with
-// dispersivity, retardation and a boundary concentration.
-const fs::path kColumnData = fs::path("talveron") / "demo" / "data";
-
-fs::path columnTable(const fs::path& project, const char* name) {
-    return project / kColumnData / name;
-}
-
-// Sets fields of the column's control row of the keyword; "KEYWORD" among
-// them turns the row into another keyword's.
-void setColumnRow(const fs::path& project, const std::string& keyword,
-                  std::initializer_list<std::pair<const char*, const char*>> fields) {
-    const fs::path control = columnTable(project, "demo.dbf");
-    const uint32_t r = damage::findRecord(control, "KEYWORD", keyword);
-    if (r == 0) throw std::runtime_error("no row " + keyword);
-    for (const auto& [field, text] : fields) damage::setField(control, r, field, text);
-}
+using damaged::cellRecord;
+using damaged::columnTable;
+using damaged::DamagedRun;
+using damaged::runDamaged;
+using damaged::setCell;
+using damaged::setColumnRow;
+using damaged::setKeywordField;
+using damaged::table;
 
 struct RefusedCase {
     const char* name;
@@ -100,6 +55,10 @@ const RefusedCase kCases[] = {
      "Message 3042 in INPUT", false},
     {"EndOnBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20190101"); },
      "Message 3042 in INPUT", false},
+    // A run in calendar time whose start is switched off: its times count
+    // from no date.
+    {"CalendarRunWithoutItsStart", [](const fs::path& p) { setKeywordField(p, "#beginn", "JNR", "n"); },
+     "Message 3081 in INPUT"},
     // Dates that do not exist or are blank, where an output or a value
     // hangs on them.
     {"ImpossibleDateInResultMask",
@@ -339,30 +298,6 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// A damaged copy of a project run by the engine in a folder of this
-// process (test runs of several build trees on one machine do not meet):
-// the project's files before the run, the exit status and the console.
-struct DamagedRun {
-    fs::path work, project, console;
-    std::map<fs::path, std::string> before;
-    int status = -1;
-    std::string error, output;
-};
-DamagedRun runDamaged(const std::string& kind, const char* name, const char* source,
-                      const std::function<void(const fs::path&)>& damageProject) {
-    DamagedRun r;
-    r.work = fs::temp_directory_path() / ("veldra_" + kind + "_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(r.work);
-    r.project = r.work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(source, r.project);
-    damageProject(r.project);
-    r.before = damage::snapshot(r.project);
-    r.console = r.work / "console.txt";
-    r.status = regression::runProgram({VELDRA_PROGRAM, "run"}, r.project, r.console, r.error);
-    r.output = damage::readFile(r.console);
-    return r;
-}
-
 // Nothing was written beside the project.
 void nothingBesideTheProject(const DamagedRun& r) {
     for (const auto& item : fs::directory_iterator(r.work))
@@ -492,12 +427,30 @@ const WarnedCase kWarnedCases[] = {
      [](const fs::path&) {
          return std::vector<std::string>{"Boundary inf", "     2 rows of its series", "row      1", "its time -5"};
      }},
+    // The inflow held constant by its one row, dated 10 days before the
+    // start, none after it: the run takes its value over the whole
+    // transport, and the row is said as one of a series would be.
+    {"OneBoundaryTimeBeforeASteadyRunWithTransport",
+     [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-10"); },
+     {"Message 3065 in INPUT"}, kColumn,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Boundary inf", "     1 rows of its series", "0          to 40",
+                                         "row      1", "its time -10"};
+     }},
     // The same column without its transport (one output time, its end):
     // the steady flow takes the value nearest its end, and the times say
     // nothing.
     {"BoundaryTimesOutsideASteadyRunWithoutTransport",
      [](const fs::path& p) {
          inflowOverTime(p);
+         for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
+     },
+     {}, kColumn, {}, {"Message 3065 in INPUT"}},
+    // And that constant row in the column without its transport: nothing
+    // is said.
+    {"OneBoundaryTimeBeforeASteadyRunWithoutTransport",
+     [](const fs::path& p) {
+         damage::setField(columnTable(p, "demorabe.dbf"), 1, "ZEIT", "-10");
          for (const char* keyword : {"#migrat", "#zeit", "#rmaske"}) setColumnRow(p, keyword, {{"JNR", "n"}});
      },
      {}, kColumn, {}, {"Message 3065 in INPUT"}},
@@ -539,13 +492,17 @@ TEST_P(WarnedInputTest, RunsToItsEndAndSaysWhatItDidNotTake) {
     EXPECT_EQ(r.status, 0) << output;
     EXPECT_NE(output.find("Successful run"), std::string::npos) << output;
     const std::string protocol = damage::readFile(project / "protokol.txt");
+    // Each said in the protocol and on the console.
     for (const char* message : c.messages) {
         const size_t at = protocol.find(message);
         ASSERT_NE(at, std::string::npos) << "no \"" << message << "\" in the protocol:\n" << protocol;
         EXPECT_NE(protocol.find("Warning:", at), std::string::npos) << message;
+        EXPECT_NE(output.find(message), std::string::npos) << "no \"" << message << "\" on the console:\n" << output;
     }
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
         EXPECT_NE(protocol.find(text), std::string::npos) << "no \"" << text << "\" in the protocol:\n" << protocol;
+        EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" on the console:\n" << output;
+    }
     for (const std::string& text : c.unsaid)
         EXPECT_EQ(protocol.find(text), std::string::npos) << "\"" << text << "\" in the protocol:\n" << protocol;
     // The input tables are as they were.

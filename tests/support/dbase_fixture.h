@@ -94,12 +94,14 @@ inline std::vector<unsigned char> soundTable() {
     return tableBytes(Table{fields, {record(fields, {"1", "a"}), record(fields, {"2", "b"})}});
 }
 
-// A damaged or unsupported table and the number of the DBOPEN message that
-// refuses it.
+// A damaged or unsupported table, the number of the DBOPEN message that
+// refuses it and, for a refused field descriptor, the texts by which the
+// message names the field and what is wrong with it.
 struct DamagedTable {
     const char* what;
     std::vector<unsigned char> bytes;
     int message;
+    std::vector<std::string> names = {};
 };
 
 // Damaged and unsupported tables, one of each kind; every opener of every
@@ -187,6 +189,31 @@ inline std::vector<DamagedTable> damagedTables() {
         auto b = base;
         b[4] = 0;
         cases.push_back({"no records", b, 40});
+    }
+    {
+        // Field descriptors that no dBase table holds: the field would be
+        // read as another or as none (a name that no request finds, a
+        // number of another scale).
+        auto b = base;
+        b[32 + 17] = 89;
+        cases.push_back({"89 decimals in a number of width 4", b, 3101, {"IS", "  89", "   4"}});
+        b[32 + 17] = 4;
+        cases.push_back({"as many decimals as the width", b, 3101, {"IS", "   4"}});
+        b = base;
+        b[64 + 2] = 0x01;
+        cases.push_back({"a control byte in a name", b, 3100, {"   2", "\"NA?E"}});
+        b = base;
+        b[64 + 2] = ' ';
+        cases.push_back({"a blank inside a name", b, 3100, {"   2", "\"NA E"}});
+        b = base;
+        b[32] = 0;
+        b[33] = 0;
+        cases.push_back({"an empty name", b, 3100, {"   1"}});
+        b = base;
+        b[64 + 11] = 0x01;
+        cases.push_back({"a type byte of no dBase type", b, 3102, {"NAME", "   1"}});
+        b[64 + 11] = 'X';
+        cases.push_back({"a type letter of no dBase III type", b, 3102, {"NAME", "  88"}});
     }
     return cases;
 }

@@ -81,4 +81,19 @@ struct Opened {
     int shapes = 0, type = 0;
 };
 
+// The values of a field of a table, read by shapelib (blank for an empty
+// field); a table or a field it cannot find fails the test.
+inline std::vector<std::string> column(const std::filesystem::path& file, const char* field) {
+    std::vector<std::string> values;
+    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr) << file;
+    if (dbf == nullptr) return values;
+    const int f = DBFGetFieldIndex(dbf, field);
+    EXPECT_GE(f, 0) << field;
+    for (int r = 0; r < DBFGetRecordCount(dbf) && f >= 0; ++r)
+        values.push_back(DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f));
+    DBFClose(dbf);
+    return values;
+}
+
 }  // namespace SHAPELIBFILES

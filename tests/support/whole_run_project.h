@@ -26,6 +26,27 @@ inline std::string readFile(const std::filesystem::path& file) {
     return FILEBYTES::read(file);
 }
 
+// The rows that the control data set of a small model in calendar time
+// starts with: unattended, from begin to end (yyyymmdd), time steps of at
+// most 10 days, flows in m3/d, at most 500 iterations to a balance error of
+// 1e-4 m, the parameter table with its grid lines, the observation wells,
+// the boundary nodes and their values.
+inline std::vector<EXAMPLEPROJECT::Row> calendarControl(const std::string& begin, const std::string& end) {
+    return {{"#run", "", "", "", "", "", "", ""},
+            {"#time-unit", "", "", "calendar", "", "", "", ""},
+            {"#beginn", "j", begin, "", "", "", "", ""},
+            {"#end", "", end, "", "", "", "", ""},
+            {"#dtmax", "", "", "", "", "10", "", ""},
+            {"#q-unit", "", "", "m3/d", "", "", "", ""},
+            {"#iterat", "", "", "", "500", "", "", ""},
+            {"#epsg", "", "", "", "", "1", "-4", ""},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#pest-d", "r", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""}};
+}
+
 // Fixed heads of 100 m from 1 January 2020 on the four edges of a model of
 // cells x cells: the rows of the boundary nodes table and of the values
 // table.

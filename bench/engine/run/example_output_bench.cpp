@@ -15,41 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "bench/support/clock_table.h"
 #include "example/runprogram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Row {
-    int64_t calls = 0;
-    double cpu = 0.0, wall = 0.0;
-};
-
-// The rows of the engine's clock table by routine name.
-std::map<std::string, Row> clockTable(const std::string& console) {
-    std::map<std::string, Row> rows;
-    // Its title in the language of the installation.
-    size_t start = console.find("Veldra computing times");
-    if (start == std::string::npos) start = console.find("Veldra Rechenzeiten");
-    if (start == std::string::npos) return rows;
-    std::istringstream lines(console.substr(start));
-    std::string line;
-    std::getline(lines, line);
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name;
-        Row r;
-        if (!(words >> name >> r.calls >> r.cpu >> r.wall)) break;
-        rows[name] = r;
-    }
-    return rows;
-}
 
 void BM_ExampleOutputPhase(benchmark::State& state) {
     const fs::path project = fs::temp_directory_path() / ("veldra_example_output_" + std::to_string(::getpid()));
@@ -62,13 +35,13 @@ void BM_ExampleOutputPhase(benchmark::State& state) {
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
         std::ifstream in(console, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto rows = clockTable(text);
+        const auto rows = clockRows(text);
         if (status != 0 || rows.count("output") == 0) {
             state.SkipWithError(("the example did not run: " + error).c_str());
             break;
         }
-        const Row output = rows.at("output");
-        const Row sync = rows.count("disksync") != 0 ? rows.at("disksync") : Row{};
+        const ClockRow output = rows.at("output");
+        const ClockRow sync = rows.count("disksync") != 0 ? rows.at("disksync") : ClockRow{};
         const double perStep = static_cast<double>(sync.calls) / static_cast<double>(output.calls);
         state.SetIterationTime(output.wall);
         state.counters["output_s"] = output.wall;

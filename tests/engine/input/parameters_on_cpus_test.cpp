@@ -36,7 +36,7 @@ Row cell(int is, int jz, int mg) {
              {"ZU", digits(is, jz, mg, 1, 3)},
              {"M1", "2." + std::to_string(100 + (is * mg + jz) % 900)},
              {"KF1", digits(is, jz, mg, 3, 3)},
-             {"KE1", std::to_string(-(is + jz + mg) % 7)},
+             {"KE1", std::to_string(-1 - (is + jz + mg) % 7)},
              {"HAN", digits(is, jz, mg, 4, 3)},
              {"BIL1", (is + mg) % 3 == 0 ? "a" : "b"},
              {"ISOT", std::to_string(mg)},

@@ -67,7 +67,8 @@ TEST_F(TimesTest, TimeUnitsAndTolerances) {
         {"Tage", 4, 864.0f, 0}, {"days", 4, 864.0f, 0},    {"Jahre", 5, 864.0f, 0},
     };
     for (const Case& c : cases) {
-        runInput({{"#time-unit", "", "", c.unit}});
+        // With its start, which a run in calendar time needs.
+        runInput({{"#time-unit", "", "", c.unit}, {"#beginn", "", "20100101"}});
         EXPECT_EQ(MODEL_TIME.timeUnit, c.code) << c.unit;
         EXPECT_FLOAT_EQ(MODEL_TIME.tolerance, c.tolerance) << c.unit;
         EXPECT_EQ(inputWarningCount(), c.warnings) << c.unit;
@@ -247,7 +248,7 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          [] { return MODEL_TIME.runLength == date("10.01.2010"); },
          0},
         {"invalid stop date: no stop, no warning",
-         {{"#zeitei", "", "", "k"}, {"#tstopp", "", "20101341"}},
+         {{"#zeitei", "", "", "k"}, {"#beginn", "", "20100101"}, {"#tstopp", "", "20101341"}},
          [] { return MODEL_TIME.stopTime == 1e38; },
          0},
         {"invalid start date warns",
@@ -255,15 +256,15 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          [] { return MODEL_REFERENCE_DATE == 0.0; },
          1},
         {"hydrograph export of all saved times",
-         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "S_ALL"}},
+         {{"#zeitei", "", "", "k"}, {"#beginn", "", "20100101"}, {"#gangli", "", "", "S_ALL"}},
          [] { return MODEL_TIME.hydrographExport == 1; },
          0},
         {"hydrograph interval: the last letter found wins",
-         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "dwa"}},
+         {{"#zeitei", "", "", "k"}, {"#beginn", "", "20100101"}, {"#gangli", "", "", "dwa"}},
          [] { return MODEL_TIME.hydrographInterval == 6; },
          0},
         {"hydrograph interval unknown",
-         {{"#zeitei", "", "", "k"}, {"#gangli", "", "", "x"}},
+         {{"#zeitei", "", "", "k"}, {"#beginn", "", "20100101"}, {"#gangli", "", "", "x"}},
          [] { return MODEL_TIME.hydrographInterval == 0; },
          1},
         {"hydrographs outside calendar time change nothing",
@@ -274,6 +275,22 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          {{"#zeit", "", "", "", "", "1"}, {"#time", "", "", "", "", "2"}},
          [] { return MEMNR("geoout") == 0; },
          1},
+        // Its times would count from no date: refused, naming the keyword.
+        {"a calendar run without its start is refused",
+         {{"#zeitei", "", "", "k"}, {"#ende", "", "20100110"}},
+         [this] {
+             return output().find("Message 3081 in INPUT") != std::string::npos &&
+                    output().find("the keyword #beginn") != std::string::npos;
+         },
+         1},
+        {"so is one whose start is switched off",
+         {{"#zeitei", "", "", "k"}, {"#beginn", "n", "20100101"}, {"#ende", "", "20100110"}},
+         [this] { return output().find("Message 3081 in INPUT") != std::string::npos; },
+         1},
+        {"a run in days without a start starts at 0",
+         {{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "10"}},
+         [this] { return MODEL_TIME.startTime == 0.0 && output().find("Message 3081") == std::string::npos; },
+         0},
     };
     for (const Case& c : cases) {
         runInput(c.rows);
@@ -342,7 +359,7 @@ TEST_F(TimesTest, PeriodFactorsComeFromTheirTable) {
         std::filesystem::remove(data("demoperi.dbf"));
         if (!c.table.empty()) projecttest::writeTable(data("demoperi.dbf"), fields, c.table);
         MODEL_TIME.periods.clear();
-        EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, c.row}), c.status) << output();
+        EXPECT_EQ(runInput({{"#zeitei", "", "", "k"}, {"#beginn", "", "20100101"}, c.row}), c.status) << output();
         EXPECT_EQ(MODEL_TIME.periods, c.periods);
         if (c.status == 0) continue;
         EXPECT_EQ(inputWarningCount(), 1) << output();

@@ -8,6 +8,7 @@
 #include "engine/input/identification_state.h"
 #include "tests/support/input_fixture.h"
 #include "foundation/register/model_spool.h"
+#include "engine/input/subinp_reader.h"
 #include "engine/input/subinp_readers.h"
 #include "engine/input/zones.h"
 
@@ -411,14 +412,17 @@ TEST_F(IdentificationTest, UnknownZoneAloneIsNoWarningOfTheTable) {
     EXPECT_EQ(occurrences("is not defined"), 1u);
 }
 
-// A zone of the kind without its row in the table would enter the
-// identification with its factor fixed at 1, unseen: each is named (INPUT
-// 953, with the kind and the zone), after the rows and with the entry of the
-// control data set as the record, and the table ends with a warning, which
-// ends the run after the input phase. The zones keep factor and bounds 1;
-// the other kinds are not asked for.
-TEST_F(IdentificationTest, ZonesWithoutTheirRowAreNamed) {
-    EXPECT_EQ(readFactors(1, {{"clay", "1.2", "0.5", "2.0", ""}}), -1);
+// A zone of the kind without its row in the table is held out of the
+// identification with factor and bounds 1: each is named once (INPUT 953,
+// with the kind and the zone), after the rows and with the entry of the
+// control data set as the record, and the table ends without the warning
+// state, so that the run goes on. The other kinds are not asked for.
+TEST_F(IdentificationTest, ZonesWithoutTheirRowAreHeldOutAndNamed) {
+    const int32_t counted = inputWarningCount(), ending = endingWarningCount();
+    EXPECT_EQ(readFactors(1, {{"clay", "1.2", "0.5", "2.0", ""}}), 0);
+    // Both count toward the limit of warnings; neither ends the input.
+    EXPECT_EQ(inputWarningCount(), counted + 2);
+    EXPECT_EQ(endingWarningCount(), ending);
     EXPECT_EQ(occurrences("No factor is defined for zone"), 2u) << output();
     EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone sand."), std::string::npos) << output();
     EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone silt."), std::string::npos) << output();

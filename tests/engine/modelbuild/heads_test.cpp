@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "build_fixture.h"
@@ -38,33 +40,82 @@ TEST_F(Heads, SecondComponentOfAOneComponentModel) {
     writeReals("georho2 ", {7.0f, 8.0f});  // the eight-character name of component 2
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh2"), (std::vector<float>{7.0f, 8.0f}));
-    // The last component read gives the density.
-    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1007.0f, 1008.0f}));
+    // The density is that of the transported component, as every
+    // transport step forms it.
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1002.0f, 1002.0f}));
 }
 
-TEST_F(Heads, SeveralComponentsGiveTheirSum) {
+// The water of several components is 1000 kg/m3 plus their sum, as for one
+// component and as the transport steps form it; without component values
+// it is 1000 kg/m3.
+TEST_F(Heads, SeveralComponentsGiveTheDensityAboveThatOfWater) {
     grid(2, 1, 1);
     RUN.control.transport.nrho = 3;
     writeReals("georh1", {1.0f, 2.0f});
     writeReals("georh3", {10.0f, 20.0f});
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_EQ(reals("pavrh2"), (std::vector<float>{0.0f, 0.0f}));
-    EXPECT_EQ(reals("pavrho"), (std::vector<float>{11.0f, 22.0f}));
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1011.0f, 1022.0f}));
+    EXPECT_FALSE(exists("pavdrho"));
 }
 
-TEST_F(Heads, WithoutComponentValuesOrWithConstantDensityNoDensity) {
+TEST_F(Heads, SeveralComponentsWithoutValuesStartAtTheDensityOfWater) {
     grid(1, 1, 1);
     RUN.control.transport.nrho = 3;
     ASSERT_EQ(assemble(), 0) << output();
-    EXPECT_FALSE(exists("pavrho"));
-    SUBSYSTEM::resetRecords();
-    resetDivierData();
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1000.0f}));
+}
+
+TEST_F(Heads, TracersMakeNoDensity) {
     grid(1, 1, 1);
-    RUN.control.transport.nrho = 1;
+    RUN.control.transport.nrho = 3;
     BUILD_INPUT.constantDensity = true;
+    writeReals("georh1", {4.0f});
     ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("pavrh1"), (std::vector<float>{4.0f}));
     EXPECT_FALSE(exists("pavrho"));
 }
+
+// A density field of the input replaces the density of the components; in
+// a run whose components change the density, its difference from that
+// density is kept for the transport steps. A tracer run and a run without
+// transport take the field alone.
+struct GivenDensity {
+    const char* what;
+    int32_t components;
+    bool tracer;
+    std::vector<float> difference;  // empty: none kept
+};
+
+void PrintTo(const GivenDensity& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class HeadsGivenDensity : public Heads, public ::testing::WithParamInterface<GivenDensity> {};
+
+TEST_P(HeadsGivenDensity, ADensityFieldKeepsItsDifferenceFromTheComponents) {
+    const GivenDensity& c = GetParam();
+    grid(2, 1, 1);
+    RUN.control.transport.nrho = c.components;
+    BUILD_INPUT.constantDensity = c.tracer;
+    if (c.components > 0) writeReals("georh1", {1.5f, 0.0f});
+    if (c.components > 1) writeReals("georh2", {0.5f, 2.0f});
+    writeReals("georho", {1010.0f, 1004.0f});
+    ASSERT_EQ(assemble(), 0) << output();
+    EXPECT_EQ(reals("pavrho"), (std::vector<float>{1010.0f, 1004.0f}));
+    if (c.difference.empty()) {
+        EXPECT_FALSE(exists("pavdrho"));
+    } else {
+        EXPECT_EQ(reals("pavdrho"), c.difference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadsGivenDensity,
+                         ::testing::Values(GivenDensity{"TwoComponents", 2, false, {8.0f, 2.0f}},
+                                           GivenDensity{"OneComponent", 1, false, {8.5f, 4.0f}},
+                                           GivenDensity{"Tracers", 2, true, {}},
+                                           GivenDensity{"NoTransport", 0, true, {}}),
+                         [](const ::testing::TestParamInfo<GivenDensity>& info) { return std::string(info.param.what); });
 
 TEST_F(Heads, DensityFieldWithMissingValuesFilled) {
     grid(3, 1, 1);
@@ -92,8 +143,7 @@ TEST_F(Heads, InitialHeadsFromThePressure) {
 
 TEST_F(Heads, PressureWithoutPositiveDensityIsFilledWithAWarning) {
     grid(3, 1, 1);
-    RUN.control.transport.nrho = 2;
-    writeReals("georh1", {1000.0f, 0.0f, 1000.0f});
+    writeReals("georho", {1000.0f, 0.0f, 1000.0f});
     writeReals("geop", {101.325f + 9.80665f * 1000.0f * 4.0f, 200.0f, 101.325f + 9.80665f * 1000.0f * 8.0f});
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_NE(output().find("1 initial heads cannot be derived from the pressure"), std::string::npos);

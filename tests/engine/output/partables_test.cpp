@@ -272,17 +272,20 @@ TEST_F(ParameterTables, FailedTimeDependentWriteKeepsTheTable) {
     EXPECT_FALSE(std::filesystem::exists(table("pa0z.dbf.bak")));
 }
 
-// With a time unit other than calendar dates a warning is shown first and
-// Enter awaited; the end of the input goes on.
+// With a time unit other than calendar dates a warning is shown first; it
+// waits for Enter only for a person at the console: input that is no
+// terminal is left unread, and the table is written.
 TEST_F(ParameterTables, TimeUnitWarning) {
     model(2, 1);
     MODEL_TIME.timeUnit = 4;
     writeReals("contim", {86400.0f});
     timeRecords({});
-    console_.feed("");
+    console_.feed("typed\n");
     ASSERT_EQ(change(), 0) << output();
     EXPECT_NE(output().find("Warning: Time is not realised for time dependent parameters"), std::string::npos);
     EXPECT_EQ(readDbf(table("pa0z.dbf")).rows.size(), 1u);
+    std::string line;
+    EXPECT_TRUE(CONSOLE::readLine(line) && line == "typed") << "the warning read the input";
 }
 
 }  // namespace

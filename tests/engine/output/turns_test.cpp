@@ -124,6 +124,68 @@ TEST_F(Turns, AMarkerOfAnotherContentDoesNotStopTheWriter) {
     EXPECT_EQ(output().find("Wait until TALVERON"), std::string::npos);
 }
 
+// The engine looks for the tool box's marker before it pauses: with none
+// there its turn costs no pause, with one there it pauses a step of 100 ms
+// per look that found it until the marker is gone (here the tool box ends
+// its turn in the given pause), telling of the wait once, at the 26th look
+// that found it. The pauses are counted by a stand-in for the sleep.
+TEST_F(Turns, TheEnginePausesOnlyWhileTheToolBoxMarkerIsThere) {
+    struct Case {
+        const char* name;
+        int32_t goneInPause;  // 0: no marker
+        int32_t told;         // how often OUTPUT 130 is shown
+    };
+    const Case cases[] = {
+        {"no marker", 0, 0},
+        {"marker gone in the first pause", 1, 0},
+        {"marker gone after 25 looks", 25, 0},
+        {"marker gone after 26 looks", 26, 1},
+        {"marker gone after 300 looks", 300, 1},
+    };
+    const std::string folder = markerFolder() + "/", theirs = folder + "talveron.inf";
+    std::filesystem::create_directories(folder);
+    HYDROTURN::WAIT = GANGTURN::WaitSettings{};  // the engine's own step
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearOutput();
+        if (c.goneInPause > 0) {
+            ASSERT_TRUE(toolboxMarker(markerFolder(), "talveron"));
+        }
+        int32_t pauses = 0;
+        bool engineMarkerMeanwhile = false;
+        HYDROTURN::WAIT.pause = [&](int32_t milliseconds) {
+            EXPECT_EQ(milliseconds, 100);
+            engineMarkerMeanwhile = engineMarkerMeanwhile || fileExists(folder + "veldra.inf");
+            // From its pause on the marker stays gone (a wait that went on
+            // would fail the count below, not hang).
+            if (++pauses >= c.goneInPause) std::filesystem::remove(theirs);
+        };
+        HYDROTURN::EngineTurn turn;
+        int32_t status = 0;
+        ASSERT_TRUE(turn.take(status)) << output();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(pauses, c.goneInPause);
+        EXPECT_FALSE(engineMarkerMeanwhile) << "the engine took its turn while the tool box held the files";
+        EXPECT_TRUE(fileExists(folder + "veldra.inf"));
+        EXPECT_EQ(occurrences(output(), "Wait until TALVERON has finished hydrograph views."), c.told) << output();
+        ASSERT_TRUE(turn.giveBack(status));
+    }
+    HYDROTURN::WAIT = GANGTURN::WaitSettings{};
+}
+
+// The writer with no tool box at work writes its output time without a
+// pause of the wait.
+TEST_F(Turns, TheWriterWithoutAToolBoxDoesNotPause) {
+    int32_t pauses = 0;
+    HYDROTURN::WAIT.pause = [&](int32_t) { ++pauses; };
+    step(2);
+    ASSERT_EQ(outputTime(2), 0) << output();
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(this->header()[GANGLINE::kTimesWritten], 2);
+    EXPECT_FALSE(fileExists(markerFolder() + "/veldra.inf"));
+    HYDROTURN::WAIT = GANGTURN::WaitSettings{};
+}
+
 // A marker that nobody removes (a tool box that ended without giving its
 // turn back) holds the writer up to the limit of the wait only: then a
 // warning, and the files are written.

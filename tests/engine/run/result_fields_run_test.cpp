@@ -30,6 +30,7 @@
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/whole_run_project.h"
 
 namespace {
@@ -38,6 +39,7 @@ namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
 using wholerun::fixed;
 using wholerun::readFile;
+using SHAPELIBFILES::column;
 
 constexpr int kCells = 10;
 constexpr double kWidth = 10.0, kThickness = 10.0;
@@ -76,21 +78,7 @@ double flowOf(const RowCase& c) {
 bool writeProject(const fs::path& folder, const RowCase& c) {
     const fs::path data = folder / "talveron" / "rowh" / "data";
     bool ok = writeProjectFiles(folder, "rowh", 64);
-    std::vector<Row> control = {
-        {"#run", "", "", "", "", "", "", ""},
-        {"#time-unit", "", "", "calendar", "", "", "", ""},
-        {"#beginn", "j", "20200101", "", "", "", "", ""},
-        {"#end", "", "20200201", "", "", "", "", ""},
-        {"#dtmax", "", "", "", "", "10", "", ""},
-        {"#q-unit", "", "", "m3/d", "", "", "", ""},
-        {"#iterat", "", "", "", "500", "", "", ""},
-        {"#epsg", "", "", "", "", "1", "-4", ""},
-        {"#parame", "r", "", "", "", "", "", ""},
-        {"#dimens", "", "", "", "", "", "", ""},
-        {"#pest-d", "r", "", "", "", "", "", ""},
-        {"#rast-d", "r", "", "", "", "", "", ""},
-        {"#rabe-d", "r", "", "", "", "", "", ""},
-    };
+    std::vector<Row> control = wholerun::calendarControl("20200101", "20200201");
     if (c.results) control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
     if (c.hydrographs) control.push_back({"#gangli", "", "", "s_all", "", "", "", ""});
     if (c.readings) control.push_back({"#pebe-d", "r", "", "", "", "", "", ""});
@@ -125,21 +113,6 @@ bool writeProject(const fs::path& folder, const RowCase& c) {
                      readingFields(),
                      {{"GWM", "20200115", "100.00", "", "1", ""}});
     return ok;
-}
-
-// The values of a field of a table, read by shapelib (blank for an empty
-// field).
-std::vector<std::string> column(const fs::path& file, const char* field) {
-    std::vector<std::string> values;
-    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
-    EXPECT_NE(dbf, nullptr) << file;
-    if (dbf == nullptr) return values;
-    const int f = DBFGetFieldIndex(dbf, field);
-    EXPECT_GE(f, 0) << field;
-    for (int r = 0; r < DBFGetRecordCount(dbf) && f >= 0; ++r)
-        values.push_back(DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f));
-    DBFClose(dbf);
-    return values;
 }
 
 // The dBase tables below the folder that hold a field of stars.

@@ -10,7 +10,10 @@
 #include "foundation/base/console.h"
 #include "tests/support/console_capture.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/terminal_input.h"
 
 namespace {
 
@@ -50,6 +53,55 @@ TEST_F(ConsoleTest, DaffirmModes) {
     input("");  // end of input: the pause returns
     GEOPAUSE("");
     EXPECT_EQ(take(), " Geben Sie Enter ein, um fortzusetzen\n");
+}
+
+// The pause after a report of the run writes its text always, and prompts
+// for Enter and waits only for a person at the console: not in an
+// unattended run, not in a model call of PEST, not when the input is no
+// terminal. A pause that does not wait leaves the typed line unread.
+TEST(ReportPause, WaitsOnlyForAPersonAtTheConsole) {
+    struct Case {
+        const char* name;
+        bool terminal, unattended, pest;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a person at the terminal", true, false, false, true},
+        {"an unattended run at the terminal", true, true, false, false},
+        {"a model call of PEST at the terminal", true, false, true, false},
+        {"input that is no terminal", false, false, false, false},
+        {"an unattended run, input no terminal", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetInstallSettings();
+        resetRunSettings();
+        RUN.unattended = c.unattended;
+        RUN.pestMode = c.pest;
+        std::string shown;
+        bool unread = false;
+        if (c.terminal) {
+            TerminalInput terminal;
+            ASSERT_TRUE(terminal.ready());
+            std::ostringstream out;
+            CONSOLE::redirect(nullptr, &out);
+            ASSERT_TRUE(terminal.typeLine(""));
+            REPORTPAUSE("Error in vget: Parameter inkorrekt  ");
+            CONSOLE::redirect(nullptr, nullptr);
+            shown = out.str();
+            unread = TerminalInput::lineWaiting();
+        } else {
+            ConsoleCapture console("typed\n");
+            REPORTPAUSE("Error in vget: Parameter inkorrekt  ");
+            shown = console.output();
+            std::string line;
+            unread = CONSOLE::readLine(line) && line == "typed";
+        }
+        EXPECT_EQ(shown, c.waits ? " Error in vget: Parameter inkorrekt\n Press Enter to continue"
+                                 : " Error in vget: Parameter inkorrekt\n");
+        EXPECT_EQ(unread, !c.waits);
+    }
+    resetRunSettings();
 }
 
 // A program's own implementation of the prompts: what reached it.

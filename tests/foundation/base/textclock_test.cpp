@@ -139,6 +139,46 @@ TEST(Clock, TheDateOfSourceDateEpochStandsForToday) {
         ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
+TEST(Clock, TheTimeOfSourceDateEpochStandsForNowInWhatFilesCarry) {
+    // 1609590896 is 2 January 2021, 12:34:56 UTC: the time a saved array's
+    // header carries, in whole seconds; the clock readers keep the clock.
+    const char* before = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("SOURCE_DATE_EPOCH", "1609590896", 1);
+    int32_t h = -1, m = -1, s = -1, c = -1;
+    stampTime(h, m, s, c);
+    EXPECT_EQ((std::array<int32_t, 4>{h, m, s, c}), (std::array<int32_t, 4>{12, 34, 56, 0}));
+    int32_t y = 0, mo = 0, d = 0;
+    GIBDAT(y, mo, d);
+    EXPECT_EQ((std::array<int32_t, 3>{y, mo, d}), (std::array<int32_t, 3>{2021, 1, 2}));
+    ::setenv("SOURCE_DATE_EPOCH", "1609545599", 1);  // the last second of 1 January
+    stampTime(h, m, s, c);
+    EXPECT_EQ((std::array<int32_t, 4>{h, m, s, c}), (std::array<int32_t, 4>{23, 59, 59, 0}));
+    // Without it, or with a value that is no count of seconds, the clock's
+    // time: within a second of the clock read around it.
+    for (const char* unsound : std::initializer_list<const char*>{"tomorrow", "-5", "12x", nullptr}) {
+        if (unsound != nullptr)
+            ::setenv("SOURCE_DATE_EPOCH", unsound, 1);
+        else
+            ::unsetenv("SOURCE_DATE_EPOCH");
+        int32_t h0 = 0, m0 = 0, s0 = 0, c0 = 0, h1 = 0, m1 = 0, s1 = 0, c1 = 0;
+        GIBTIM(h0, m0, s0, c0);
+        stampTime(h, m, s, c);
+        GIBTIM(h1, m1, s1, c1);
+        const int32_t at = h * 360000 + m * 6000 + s * 100 + c;
+        const int32_t from = h0 * 360000 + m0 * 6000 + s0 * 100 + c0, to = h1 * 360000 + m1 * 6000 + s1 * 100 + c1;
+        // Across midnight the reading after lies before the one before.
+        if (to >= from) {
+            EXPECT_GE(at, from) << (unsound != nullptr ? unsound : "unset");
+            EXPECT_LE(at, to) << (unsound != nullptr ? unsound : "unset");
+        }
+    }
+    if (before != nullptr)
+        ::setenv("SOURCE_DATE_EPOCH", kept.c_str(), 1);
+    else
+        ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
 TEST(Clock, TimingTable) {
     ConsoleCapture console;
     resetGeotime();

@@ -73,10 +73,26 @@ class FailureReasons : public dbtest::DbaseTest {
     }
     // Runs the edit as the user nobody in a second process: its status and
     // its console, which come back through the pipe.
+    // The process goes on as the user nobody.
+    static bool becomeNobody() {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    }
+    // The table of 10 records, of the user nobody with the given mode, in a
+    // folder "db" of the user nobody: the folder.
+    fs::path tableOfNobody(mode_t mode) {
+        const fs::path db = folder_.path() / "db";
+        fs::create_directories(db);
+        table_ = (db / "t.dbf").string();
+        write(table_, 10);
+        EXPECT_EQ(::chown(db.c_str(), kNobody, kNobody), 0);
+        EXPECT_EQ(::chown(table_.c_str(), kNobody, kNobody), 0);
+        EXPECT_EQ(::chmod(table_.c_str(), mode), 0);
+        return db;
+    }
     static int32_t editAsNobody(const std::string& file, std::string& shown) {
         SecondProcess nobody([&](const SecondProcess::Channel& channel) {
             ConsoleCapture console;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
+            if (!becomeNobody()) return 2;
             const int32_t status = edit(file);
             channel.tell(status > 0 ? 'F' : 'S');
             for (const char c : console.output()) channel.tell(c == 0 ? ' ' : c);
@@ -127,13 +143,7 @@ TEST_F(FailureReasons, AReadOnlyFileSystemSaysSo) {
 // "Permission denied", and neither is changed.
 TEST_F(FailureReasons, AReadOnlyTableAndAReadOnlyFolderSayPermissionDenied) {
     if (::geteuid() != 0) GTEST_SKIP() << "the user nobody is taken only by root";
-    const fs::path db = folder_.path() / "db";
-    fs::create_directories(db);
-    table_ = (db / "t.dbf").string();
-    write(table_, 10);
-    ASSERT_EQ(::chown(db.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chown(table_.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(table_.c_str(), 0444), 0);
+    const fs::path db = tableOfNobody(0444);
     const std::string before = fileContent(table_);
     const auto entries = entriesOf(db);
     std::string shown;
@@ -151,6 +161,41 @@ TEST_F(FailureReasons, AReadOnlyTableAndAReadOnlyFolderSayPermissionDenied) {
         SCOPED_TRACE("read-only folder");
         expectRefused(shown, status, before, entries, "Permission denied");
     }
+}
+
+// A table the user may not read, opened for reading with nobody at the
+// console (the input no terminal): the opener neither asks whether to try
+// once more nor waits for Enter; it tries once more at once and says why
+// the table cannot be read, leaving the typed input unread.
+TEST_F(FailureReasons, AnUnreadableTableWithNobodyAtTheConsoleIsNotAskedAbout) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the user nobody is taken only by root";
+    tableOfNobody(0);
+    SecondProcess nobody([&](const SecondProcess::Channel& channel) {
+        ConsoleCapture console("typed\n");
+        if (!becomeNobody()) return 2;
+        int32_t status = 0;
+        DBASE::DBOPEN(table_, status);
+        std::string line;
+        const bool unread = CONSOLE::readLine(line) && line == "typed";
+        channel.tell(status > 0 ? 'F' : 'S');
+        channel.tell(unread ? 'U' : 'R');
+        for (const char c : console.output()) channel.tell(c == 0 ? ' ' : c);
+        channel.tell(0);
+        return 0;
+    });
+    const char outcome = nobody.await();
+    const char input = nobody.await();
+    std::string shown;
+    for (char c = nobody.await(); c != 0; c = nobody.await()) shown.push_back(c);
+    EXPECT_EQ(nobody.end(), 0);
+    ASSERT_EQ(::chmod(table_.c_str(), 0644), 0);
+    EXPECT_EQ(outcome, 'F') << shown;
+    EXPECT_EQ(input, 'U') << "the opener read the input: " << shown;
+    EXPECT_EQ(shown.find("in use"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Press Enter"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error: The dBase file cannot be read:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("t.dbf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
 }
 
 // A table whose reading fails in the device (here a table that is the

@@ -1,5 +1,6 @@
 // Opening dBase tables, typed reads through the request table, raw records
 // and the field routines.
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -208,6 +209,11 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
             char header[32];
             std::snprintf(header, sizeof header, "Message %4d in DBOPEN", c.message);
             EXPECT_NE(console().find(header), std::string::npos) << console();
+            for (const std::string& text : c.names) EXPECT_NE(console().find(text), std::string::npos) << text;
+            if (!c.names.empty()) {
+                EXPECT_NE(console().find(file.substr(file.size() > 64 ? file.size() - 64 : 0)), std::string::npos)
+                    << console();
+            }
             EXPECT_EQ(traceback().front(), open == DBASE::DBOPENR ? "DBOPENR" : "DBOPEN");
             for (int32_t u = 1; u <= 50; ++u) EXPECT_FALSE(UNITS::connected(u)) << u;
         }
@@ -218,6 +224,28 @@ TEST_F(DbaseRead, DamagedTablesAreRefused) {
     int32_t status = -1;
     DBASE::DBOPEN(file, status);
     EXPECT_EQ(status, 0);
+}
+
+// Field names with letters of a code page (a GIS program's "H\xD6HE" in
+// Windows-1252, "GR\x99SSE" in DOS's) are names: such a table opens and its
+// fields are read by those names.
+TEST_F(DbaseRead, NamesWithLettersOfACodePageOpen) {
+    for (const char* name : {"H\xD6HE", "GR\x99SSE", "\xC4\xDF_1"}) {
+        SCOPED_TRACE(name);
+        const std::vector<Field> fields = {{"IS", 'N', 4}, {name, 'N', 6}};
+        const std::string file = writeTable("t.dbf", Table{fields, {record(fields, {"3", "12"})}});
+        int32_t status = -1;
+        DBASE::DBOPEN(file, status);
+        ASSERT_EQ(status, 0) << console();
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(DBASE::DBFIELDL(lower), 6);
+        request(1, lower, 1);
+        DBASE::DBREADER(1, 1, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].intValue, 12);
+        DBASE::DBCLOS(status);
+    }
 }
 
 TEST_F(DbaseRead, MisuseOfTheOneOpenTable) {
@@ -238,14 +266,15 @@ TEST_F(DbaseRead, MisuseOfTheOneOpenTable) {
     EXPECT_EQ(status, 4);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"DBOPEN", "DBCLOS"}));
 
-    // A missing file, its long name shown with its first 64 characters.
+    // A missing file, its long name shown with its last 64 characters,
+    // which hold the table's own name.
     const std::string longName = path(std::string(90, 'n') + ".dbf");
     console_.clear();
     DBASE::DBOPEN(longName, status);
     EXPECT_EQ(status, 4);
     EXPECT_NE(console().find("not found"), std::string::npos);
-    EXPECT_NE(console().find(longName.substr(0, 64)), std::string::npos);
-    EXPECT_EQ(console().find(longName.substr(0, 65)), std::string::npos);
+    EXPECT_NE(console().find(longName.substr(longName.size() - 64)), std::string::npos);
+    EXPECT_EQ(console().find(longName.substr(longName.size() - 65)), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------

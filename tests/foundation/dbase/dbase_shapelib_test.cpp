@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "tests/support/dbase_fixture.h"
 
@@ -168,6 +170,61 @@ TEST_F(DbaseShapelib, RecordsDeletedByShapelibAreRefused) {
     DBASE::DBREADER(3, 1, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(DBASE::REQUEST[1].intValue, 3);
+}
+
+// Every kind of field that shapelib writes, under names of every kind it
+// takes (ten characters, digits, "_", lower case, a longer name cut to ten),
+// opens in every opener of the layer, its descriptors taken as written.
+TEST_F(DbaseShapelib, EveryFieldKindShapelibWritesOpens) {
+    const std::string file = path("kinds.dbf");
+    DBFHandle dbf = DBFCreate(file.c_str());
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFAddField(dbf, "NAME_EXT", FTString, 16, 0), 0);
+    ASSERT_EQ(DBFAddField(dbf, "MIG1E", FTInteger, 4, 0), 1);
+    ASSERT_EQ(DBFAddField(dbf, "S0EXP", FTInteger, 3, 0), 2);
+    ASSERT_EQ(DBFAddField(dbf, "randwert", FTDouble, 12, 4), 3);
+    ASSERT_EQ(DBFAddField(dbf, "ABCDEFGHIJ", FTDouble, 4, 2), 4);
+    ASSERT_EQ(DBFAddField(dbf, "AKTIV", FTLogical, 1, 0), 5);
+    ASSERT_EQ(DBFAddNativeFieldType(dbf, "DATUM", 'D', 8, 0), 6);
+    ASSERT_EQ(DBFAddField(dbf, "LONGERTHANTEN", FTString, 4, 0), 7);
+    ASSERT_TRUE(DBFWriteStringAttribute(dbf, 0, 0, "Well 1"));
+    ASSERT_TRUE(DBFWriteIntegerAttribute(dbf, 0, 1, -3));
+    ASSERT_TRUE(DBFWriteIntegerAttribute(dbf, 0, 2, -4));
+    ASSERT_TRUE(DBFWriteDoubleAttribute(dbf, 0, 3, 96.5));
+    ASSERT_TRUE(DBFWriteDoubleAttribute(dbf, 0, 4, 0.25));
+    ASSERT_TRUE(DBFWriteLogicalAttribute(dbf, 0, 5, 'T'));
+    std::string date = "20240131";  // a date field holds its digits as written
+    ASSERT_TRUE(DBFWriteAttributeDirectly(dbf, 0, 6, date.data()));
+    ASSERT_TRUE(DBFWriteStringAttribute(dbf, 0, 7, "cut"));
+    DBFClose(dbf);
+
+    const std::pair<const char*, int32_t> requests[] = {{"s0exp", 1}, {"randwert", 2}, {"abcdefghij", 2},
+                                                        {"longerthan", 3}};
+    for (size_t k = 0; k < std::size(requests); ++k) {
+        DBASE::REQUEST[k + 1].name = requests[k].first;
+        DBASE::REQUEST[k + 1].type = requests[k].second;
+    }
+    for (auto open : {DBASE::DBOPEN, DBASE::DBOPENR, DBASE::DBOPENR_STREAM}) {
+        int32_t status = -1;
+        open(file, status);
+        ASSERT_EQ(status, 0) << console();
+        ASSERT_EQ(DBASE::TABLE.fieldCount, 8);
+        EXPECT_EQ(DBASE::TABLE.fieldName[4], "randwert  ");
+        EXPECT_EQ(DBASE::TABLE.fieldDecimals[4], 4);
+        EXPECT_EQ(DBASE::TABLE.fieldType[6], 'l');
+        if (open == DBASE::DBOPENR_STREAM) {
+            DBASE::DBREADER_STREAM(1, 4, status);
+        } else {
+            DBASE::DBREADER(1, 4, status);
+        }
+        ASSERT_EQ(status, 0) << console();
+        EXPECT_EQ(DBASE::REQUEST[1].intValue, -4);
+        EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, 96.5);
+        EXPECT_DOUBLE_EQ(DBASE::REQUEST[3].realValue, 0.25);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue.substr(0, 4), "cut ");
+        DBASE::DBCLOS(status);
+        EXPECT_EQ(status, 0);
+    }
 }
 
 }  // namespace

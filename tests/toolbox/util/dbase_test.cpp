@@ -82,8 +82,19 @@ TEST_F(DbaseTest, EveryDamagedTableIsRefusedByBothOpeners) {
             EXPECT_EQ(status, 1);
             EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
             ASSERT_EQ(screen().boxes.size(), 1u);
-            EXPECT_EQ(boxLine(0), messageLine("DBOPEN", c.message));
-            EXPECT_EQ(boxLine(1), "  " + file);
+            if (c.names.empty()) {
+                EXPECT_EQ(boxLine(0), messageLine("DBOPEN", c.message));
+                EXPECT_EQ(boxLine(1), "  " + file);
+            } else {
+                // A refused field descriptor: the field and what is wrong
+                // with it, then the table.
+                std::string box;
+                for (const std::string& line : lastBox()) box += line + "\n";
+                const std::string head = messageLine("DBOPEN", c.message);
+                EXPECT_EQ(boxLine(0).substr(0, 11), head.substr(0, 11)) << box;
+                for (const std::string& text : c.names) EXPECT_NE(box.find(text), std::string::npos) << text << box;
+                EXPECT_NE(box.find("  " + file), std::string::npos) << box;
+            }
             EXPECT_EQ(traceback(), std::vector<std::string>{o.name});
             for (int32_t u = 1; u <= 50; ++u) EXPECT_FALSE(UNITS::connected(u)) << u;
             EXPECT_EQ(fileBytes(file), c.bytes);
@@ -102,7 +113,7 @@ TEST_F(DbaseTest, MissingTablesAndMisuse) {
     TLV::DBOPEN(longName, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(boxLine(0), messageLine("DBOPEN", 5));
-    EXPECT_EQ(boxLine(1), "  " + longName.substr(0, 64));
+    EXPECT_EQ(boxLine(1), "  " + longName.substr(longName.size() - 64));  // the end names the table
 
     const std::vector<Field> a = {{"A", 'N', 3}};
     const std::string file = writeTable("t.dbf", Table{a, {record(a, {"1"}), record(a, {"2"})}});

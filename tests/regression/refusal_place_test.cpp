@@ -1,0 +1,539 @@
+// Every refusal of a damaged input names where the fault lies: the table
+// (or the keyword of the control data set), and for a fault of a record the
+// record's number and the field. Each case damages one value of a copy of
+// the bundled example project (or of the whole-run case
+// "transport-column"), runs the built engine on it and reads the protocol:
+// the run ends with the catalog message and a non-zero status before the
+// model is built, and the lines of the message name the place. Most cases
+// are made in loops over the fields of the tables, each given a value that
+// no aquifer, boundary or well has; their ranges are stated here again,
+// from what the fields mean, not taken from the engine.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "damaged_run.h"
+#include "project_damage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using damaged::cellRecord;
+using damaged::columnKeywordRow;
+using damaged::columnTable;
+using damaged::keywordRow;
+using damaged::setCell;
+using damaged::setKeywordField;
+using damaged::table;
+
+const char* const kExample = EXAMPLE_PROJECT;
+const char* const kColumn = TRANSPORT_COLUMN_CASE;
+
+struct PlaceCase {
+    std::string name;
+    std::function<void(const fs::path& project)> damage;
+    std::string message;  // the head line of the catalog message, "Message  550 in INPUT"
+    std::string table;    // the table (its file name) or the keyword the refusal names
+    // The record it names, taken from the project before the damage; none
+    // for a fault of the table or the keyword as a whole.
+    std::function<uint32_t(const fs::path& project)> record = {};
+    std::string field = {};  // the field it names (upper case), empty for none
+    const char* source = kExample;
+    // Refused by the input phase (else by the run phase, before its first
+    // step, once the model is built).
+    bool beforeTheBuild = true;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A record of a table found by a field's text.
+std::function<uint32_t(const fs::path&)> recordOf(const char* file, const char* field, const char* text) {
+    return [=](const fs::path& p) {
+        const uint32_t r = damage::findRecord(table(p, file), field, text);
+        if (r == 0) throw std::runtime_error(std::string("no record ") + text + " in " + file);
+        return r;
+    };
+}
+std::function<uint32_t(const fs::path&)> fixedRecord(uint32_t r) {
+    return [r](const fs::path&) { return r; };
+}
+
+// A name of a test from a text: letters and digits.
+std::string testName(std::string text) {
+    std::string name;
+    bool upper = true;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return name;
+}
+
+// The parameter table's fields, each given values no cell has, in a cell of
+// the first record (read alone) and a cell read among the many after it.
+void parameterCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* field;
+        const char* text;
+        const char* message;
+        const char* named;  // the field the refusal names
+        const char* why;
+        const char* beside = nullptr;  // a second field and its text
+        const char* besideText = nullptr;
+    };
+    const Value values[] = {
+        // Elevations and heads: no aquifer lies 1,000 km above or below the sea.
+        {"ZU", "1.00E+06", "Message 3040 in INPUT", "ZU", "bottom 1000 km up"},
+        {"ZU", "-1.0E+06", "Message 3040 in INPUT", "ZU", "bottom 1000 km down"},
+        {"HAN", "1.00E+06", "Message 3040 in INPUT", "HAN", "head 1000 km up"},
+        // A layer of 20 km.
+        {"M1", "20000.00", "Message 3040 in INPUT", "M1", "layer 20 km thick"},
+        {"M1", "-5.00", "Message  911 in INPUT", "M1", "negative thickness"},
+        // Conductivities: none, negative, 1,000 m/s, 10^-99 m/s.
+        {"KF1", "0", "Message  550 in INPUT", "KF1", "no conductivity"},
+        {"KF1", "-1.00", "Message  550 in INPUT", "KF1", "negative conductivity"},
+        {"KF1", "999.99", "Message 3040 in INPUT", "KF1", "conductivity of 1000 m per s", "KE1", "0"},
+        {"KE1", "99", "Message  550 in INPUT", "KE1", "conductivity beyond single precision"},
+        {"KE1", "-99", "Message 3040 in INPUT", "KE1", "conductivity of 1e-99 m per s"},
+        {"KE1", "-25", "Message 3040 in INPUT", "KF1", "conductivity of 1e-25 m per s"},
+        // Recharge: a million times 1e-9 m/s taken out is 86 m a day.
+        {"GWR", "-1E+06", "Message 3040 in INPUT", "GWR", "recharge of minus 86 m a day"},
+        {"GWR", "-5000", "Message 3040 in INPUT", "GWR", "recharge of minus 158 m a year"},
+        {"GWR", "2E+05", "Message 3040 in INPUT", "GWR", "recharge of 17 m a day"},
+        // Porosities and storage.
+        {"NE", "1.50", "Message 3040 in INPUT", "NE", "porosity above 1"},
+        {"NE", "-0.10", "Message 3040 in INPUT", "NE", "negative porosity"},
+        {"NS", "2.00", "Message 3040 in INPUT", "NS", "storage porosity above 1"},
+        {"S0", "-1.0", "Message 3040 in INPUT", "S0", "negative storage"},
+        {"S0", "5.0", "Message 3040 in INPUT", "S0", "storage above 1", "S0EXP", "0"},
+        {"S0EXP", "99", "Message 3040 in INPUT", "S0EXP", "storage power 99"},
+        {"S0EXP", "-99", "Message 3040 in INPUT", "S0EXP", "storage power minus 99"},
+        // Keys outside the grid of 60 x 60 x 3.
+        {"IS", "0", "Message  550 in INPUT", "IS", "column 0"},
+        {"JZ", "99", "Message  550 in INPUT", "JZ", "row 99"},
+        {"MG", "4", "Message  550 in INPUT", "MG", "layer 4"},
+    };
+    struct Cell {
+        int is, jz, mg;
+        const char* where;
+    };
+    const Cell cells[] = {{1, 1, 1, "first record"}, {30, 30, 2, "middle cell"}, {60, 60, 3, "last cell"}};
+    for (const Cell& cell : cells) {
+        for (const Value& v : values) {
+            PlaceCase c;
+            c.name = testName(std::string("parameters ") + v.why + " " + cell.where);
+            c.damage = [v, cell](const fs::path& p) {
+                if (v.beside != nullptr) setCell(p, cell.is, cell.jz, cell.mg, v.beside, v.besideText);
+                setCell(p, cell.is, cell.jz, cell.mg, v.field, v.text);
+            };
+            c.message = v.message;
+            c.table = "exampar0.dbf";
+            c.record = [cell](const fs::path& p) { return cellRecord(p, cell.is, cell.jz, cell.mg); };
+            c.field = v.named;
+            cases.push_back(c);
+        }
+    }
+}
+
+// The boundary table's master data, its values over time and the wells.
+void boundaryCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* file;
+        const char* at;  // the comment of the record damaged
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* message;
+        const char* named;
+        const char* why;
+    };
+    const std::vector<Value> values = {
+        // The master data: limits crossed, a length, a bed and a bed
+        // elevation no river has, letters of no kind.
+        {"examrast.dbf", "well of the field", {{"QMIN", "5.000"}, {"QMAX", "1.000"}}, "Message  582 in INPUT", "QMAX",
+         "rate limits crossed"},
+        {"examrast.dbf", "well of the field", {{"HMIN", "100.00"}, {"HMAX", "90.00"}}, "Message  582 in INPUT",
+         "HMAX", "head limits crossed"},
+        {"examrast.dbf", "river element", {{"LA", "-5.00"}}, "Message 3040 in INPUT", "LA", "negative river length"},
+        {"examrast.dbf", "river element", {{"LA", "1.00E+07"}}, "Message 3040 in INPUT", "LA",
+         "river element of 10000 km"},
+        {"examrast.dbf", "river element", {{"KFK", "999.99"}, {"KEK", "0"}}, "Message  190 in INPUT", "KFK",
+         "river bed of 1000 m per s"},
+        {"examrast.dbf", "screen, lower aquifer", {{"KFK", "999.99"}, {"KEK", "0"}}, "Message  585 in INPUT", "KFK",
+         "well screen of 1000 m per s"},
+        {"examrast.dbf", "river element", {{"KEK", "-25"}}, "Message 3040 in INPUT", "KFK",
+         "river bed of 1e-25 m per s"},
+        {"examrast.dbf", "river element", {{"KEK", "-99"}}, "Message 3040 in INPUT", "KEK", "river bed power -99"},
+        {"examrast.dbf", "river element", {{"D_R", "0"}}, "Message  583 in INPUT", "D_R", "river bed without thickness"},
+        {"examrast.dbf", "river element", {{"D_R", "999999"}}, "Message 3040 in INPUT", "D_R",
+         "river bed 1000 km thick"},
+        {"examrast.dbf", "river element", {{"FL", "-800.00"}}, "Message  583 in INPUT", "FL", "negative river width"},
+        {"examrast.dbf", "river element", {{"FL", "1.00E+12"}}, "Message 3040 in INPUT", "FL", "river width of 1e12"},
+        {"examrast.dbf", "river element", {{"SOHLE", "1.00E+06"}}, "Message 3040 in INPUT", "SOHLE",
+         "river bed 1000 km up"},
+        {"examrast.dbf", "screen, lower aquifer", {{"SOHLE", "-1.0E+06"}}, "Message 3040 in INPUT", "SOHLE",
+         "well screen 1000 km down"},
+        {"examrast.dbf", "west: fixed head", {{"ART", "x"}}, "Message  581 in INPUT", "ART", "kind letter x"},
+        {"examrast.dbf", "well of the field", {{"STEU", "z"}}, "Message  581 in INPUT", "STEU", "control letter z"},
+        {"examrast.dbf", "east: fixed head", {{"ZEIT", "y"}}, "Message  581 in INPUT", "ZEIT", "time letter y"},
+        {"examrast.dbf", "east: fixed head", {{"IS", "999"}}, "Message  580 in INPUT", "IS", "boundary column 999"},
+        {"examrast.dbf", "east: fixed head", {{"MG", "-1"}}, "Message  580 in INPUT", "MG", "boundary layer -1"},
+        {"examrast.dbf", "east: fixed head", {{"LUPE", "Z"}}, "Message  570 in INPUT", "LUPE",
+         "boundary in magnifier Z"},
+        {"examrast.dbf", "east: fixed head", {{"LUPE", "9"}}, "Message  575 in INPUT", "LUPE",
+         "boundary in magnifier 9"},
+        // The values over time: a boundary that the master data do not
+        // have, a negative attribute, values no head, flow or water has.
+        {"examrabe.dbf", "west", {{"IS", "9999"}}, "Message  600 in INPUT", "IS", "values of boundary column 9999"},
+        {"examrabe.dbf", "east", {{"NB", "-1"}}, "Message  678 in INPUT", "NB", "negative attribute of a value"},
+        {"examrabe.dbf", "east", {{"RANDWERT", "1.0E+38"}}, "Message 3040 in INPUT", "RANDWERT",
+         "boundary value of 1e38"},
+        {"examrabe.dbf", "east", {{"MIG1", "-1.0000"}}, "Message 3040 in INPUT", "MIG1",
+         "negative boundary concentration"},
+        {"examrabe.dbf", "east", {{"DATUM", "20190230"}}, "Message  400 in INPUT", "DATUM",
+         "boundary value on 30 February"},
+        // The wells: a name the boundary table does not have, a place
+        // beyond any map, no external name.
+        {"exambrun.dbf", "lower aquifer", {{"NAME", "xyz"}}, "Message  671 in INPUT", "NAME", "well of no boundary"},
+        {"exambrun.dbf", "lower aquifer", {{"X", "1.000000E+12"}}, "Message 3040 in INPUT", "X",
+         "well 1e12 m east"},
+        {"exambrun.dbf", "lower aquifer", {{"Y", "-1.00000E+12"}}, "Message 3040 in INPUT", "Y",
+         "well 1e12 m south"},
+        {"exambrun.dbf", "lower aquifer", {{"NAME_EXT", ""}}, "Message  608 in INPUT", "NAME_EXT",
+         "well without a name"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = testName(v.why);
+        c.damage = [v](const fs::path& p) {
+            const uint32_t r = damage::findRecord(table(p, v.file), "COM", v.at);
+            for (const auto& [field, text] : v.fields) damage::setField(table(p, v.file), r, field, text);
+        };
+        c.message = v.message;
+        c.table = v.file;
+        c.record = recordOf(v.file, "COM", v.at);
+        c.field = v.named;
+        cases.push_back(c);
+    }
+}
+
+// Dates and times of the other tables, and the rating curve of the river.
+void otherTableCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* file;
+        uint32_t record;
+        const char* field;
+        const char* text;
+        const char* message;
+        const char* why;
+    };
+    const Value values[] = {
+        {"examzeit.dbf", 2, "DATUM2", "20200231", "Message  400 in INPUT", "output time on 31 February"},
+        {"exampebe.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "reading on 31 February"},
+        {"examrmas.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "result mask on 31 February"},
+        {"examsmas.dbf", 4, "DATUM", "20201399", "Message  400 in INPUT", "save mask in month 13"},
+        {"examstro.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "path line start on 31 February"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = testName(v.why);
+        c.damage = [v](const fs::path& p) { damage::setField(table(p, v.file), v.record, v.field, v.text); };
+        c.message = v.message;
+        c.table = v.file;
+        c.record = fixedRecord(v.record);
+        c.field = v.field;
+        cases.push_back(c);
+    }
+    // A rating curve whose discharge falls from its second point on.
+    PlaceCase curve;
+    curve.name = "RatingCurveWhoseDischargeFalls";
+    curve.damage = [](const fs::path& p) {
+        const fs::path t = table(p, "examschl.dbf");
+        damage::setField(t, 2, "Q", damage::field(t, 1, "Q").substr(1));
+    };
+    curve.message = "Message  817 in INPUT";
+    curve.table = "examschl.dbf";
+    curve.record = fixedRecord(2);
+    curve.field = "Q";
+    cases.push_back(curve);
+}
+
+// Keywords of the control data set: the refusal names the keyword and the
+// record of its row.
+void keywordCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* keyword;
+        const char* field;
+        const char* text;
+        const char* message;
+        const char* why;
+        const char* named = nullptr;  // what names the place, when not the keyword
+        bool beforeTheBuild = true;
+    };
+    const Value values[] = {
+        {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step"},
+        {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations"},
+        {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations"},
+        {"#epsg", "EXP", "999", "Message  510 in INPUT", "infinite accuracy"},
+        {"#epsg", "REAL", "0", "Message  510 in INPUT", "zero accuracy"},
+        {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter"},
+        {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit"},
+        {"#beginn", "DATUM", "20190230", "Message  400 in INPUT", "start on 30 February"},
+        {"#end", "DATUM", "20181231", "Message 3042 in INPUT", "end before the start", "#ende", false},
+        {"#retard", "REAL", "-2", "Message 3040 in INPUT", "negative retardation"},
+        {"#disper", "REAL", "1.0E+38", "Message 3040 in INPUT", "dispersivity of 1e38"},
+        // The row of another keyword turned into a second start, and into a
+        // keyword the engine does not know: the control data set's own row.
+        {"#save", "KEYWORD", "#begin", "Message 3041 in INPUT", "a keyword given twice", "example.dbf"},
+        {"#gangli", "KEYWORD", "#nosuch", "Message   70 in SPOOL", "an unknown keyword", "#nosuch"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = testName(std::string(v.keyword) + " " + v.why);
+        c.damage = [v](const fs::path& p) { setKeywordField(p, v.keyword, v.field, v.text); };
+        c.message = v.message;
+        c.table = v.named != nullptr ? v.named : v.keyword;
+        const std::string keyword = v.keyword;
+        if (v.beforeTheBuild) c.record = [keyword](const fs::path& p) { return keywordRow(p, keyword); };
+        c.beforeTheBuild = v.beforeTheBuild;
+        cases.push_back(c);
+    }
+    // The boundaries' values left out: the boundaries of the boundary table
+    // would start without values.
+    PlaceCase dropped;
+    dropped.name = "BoundaryValuesSwitchedOff";
+    dropped.damage = [](const fs::path& p) { setKeywordField(p, "#rabe-d", "JNR", "n"); };
+    dropped.message = "Message 3103 in INPUT";
+    dropped.table = "#rabe-d";
+    cases.push_back(dropped);
+}
+
+// The transport column's settings and boundary values.
+void columnCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* keyword;  // the row turned into the setting's
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* message;
+        const char* named;  // the keyword named
+        const char* why;
+    };
+    const std::vector<Value> values = {
+        {"#disper", {{"REAL", "1.0E+38"}}, "Message 3040 in INPUT", "#disper", "dispersivity of 1e38"},
+        {"#retard", {{"REAL", "-2"}}, "Message 3040 in INPUT", "#retard", "negative retardation"},
+        {"#tracer", {{"KEYWORD", "#diffus"}, {"REAL", "-1.0E-09"}}, "Message 3040 in INPUT", "#diffus",
+         "negative diffusion"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = testName(std::string("column ") + v.why);
+        c.damage = [v](const fs::path& p) {
+            const uint32_t row = columnKeywordRow(p, v.keyword);
+            for (const auto& [field, text] : v.fields) damage::setField(columnTable(p, "demo.dbf"), row, field, text);
+        };
+        c.message = v.message;
+        c.table = v.named;
+        const std::string keyword = v.keyword;
+        c.record = [keyword](const fs::path& p) { return columnKeywordRow(p, keyword); };
+        c.source = kColumn;
+        cases.push_back(c);
+    }
+    PlaceCase time;
+    time.name = "ColumnBoundaryTimeOf1e38Days";
+    time.damage = [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "1.0E+38"); };
+    time.message = "Message 3040 in INPUT";
+    time.table = "demorabe.dbf";
+    time.record = fixedRecord(2);
+    time.field = "ZEIT";
+    time.source = kColumn;
+    cases.push_back(time);
+    PlaceCase day;
+    day.name = "ColumnBoundaryTimeAMillionYearsAhead";
+    day.damage = [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 2, "ZEIT", "4.0E+08"); };
+    day.message = "Message 3040 in INPUT";
+    day.table = "demorabe.dbf";
+    day.record = fixedRecord(2);
+    day.field = "ZEIT";
+    day.source = kColumn;
+    cases.push_back(day);
+}
+
+// Records and tables that the dBase layer cannot read.
+void layerCases(std::vector<PlaceCase>& cases) {
+    PlaceCase deleted;
+    deleted.name = "DeletedBoundaryValue";
+    deleted.damage = [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '*'); };
+    deleted.message = "Message   70 in DBOPEN";
+    deleted.table = "examrabe.dbf";
+    deleted.record = fixedRecord(7);
+    cases.push_back(deleted);
+    PlaceCase flag;
+    flag.name = "ForeignDeletionFlag";
+    flag.damage = [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '1'); };
+    flag.message = "Message   75 in DBOPEN";
+    flag.table = "examrabe.dbf";
+    cases.push_back(flag);
+    PlaceCase number;
+    number.name = "ConductivityThatIsNoNumber";
+    number.damage = [](const fs::path& p) { setCell(p, 30, 30, 2, "KF1", "x"); };
+    number.message = "Message   15 in DBOPEN";
+    number.table = "exampar0.dbf";
+    number.field = "KF1";
+    cases.push_back(number);
+    PlaceCase missing;
+    missing.name = "RatingCurvesMissing";
+    missing.damage = [](const fs::path& p) { fs::remove(table(p, "examschl.dbf")); };
+    missing.message = "Message   20 in SPOOL";
+    missing.table = "examschl.dbf";
+    cases.push_back(missing);
+}
+
+// Table headers whose field descriptors no dBase table holds, and one that
+// lacks a field the reader needs: a byte of a field's descriptor changed.
+void headerCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* name;
+        const char* file;
+        const char* field;  // the descriptor changed
+        size_t at;          // its byte changed: 2 in the name, 11 the type, 17 the decimals
+        char byte;
+        const char* message;
+        const char* named;  // the field named
+    };
+    const Value values[] = {
+        {"ParameterFieldOf89Decimals", "exampar0.dbf", "S0EXP", 17, 89, "Message 3101 in DBOPEN", "S0EXP"},
+        {"ParameterFieldNameWithAControlByte", "exampar0.dbf", "S0EXP", 2, '\x01', "Message 3100 in DBOPEN", "S0?XP"},
+        {"ParameterTableWithoutItsHeadField", "exampar0.dbf", "HAN", 2, 'X', "Message   60 in DBOPEN", "han"},
+        {"BoundaryFieldOfNoType", "examrast.dbf", "SOHLE", 11, '\x02', "Message 3102 in DBOPEN", "SOHLE"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        c.name = v.name;
+        c.damage = [v](const fs::path& p) {
+            const fs::path t = table(p, v.file);
+            const std::string bytes = damage::readFile(t);
+            const std::string name = std::string(v.field) + '\0';
+            for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32) {
+                if (bytes.compare(d, name.size(), name) != 0) continue;
+                damage::setByte(t, d + v.at, v.byte);
+                return;
+            }
+            throw std::runtime_error(std::string("no field ") + v.field);
+        };
+        c.message = v.message;
+        c.table = v.file;
+        c.field = v.named;
+        cases.push_back(c);
+    }
+}
+
+std::vector<PlaceCase> allCases() {
+    std::vector<PlaceCase> cases;
+    parameterCases(cases);
+    boundaryCases(cases);
+    otherTableCases(cases);
+    keywordCases(cases);
+    columnCases(cases);
+    layerCases(cases);
+    headerCases(cases);
+    return cases;
+}
+
+// Whether the text holds the word (not as a part of a longer name).
+bool holdsWord(const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+        const bool before = at > 0 && nameChar(text[at - 1]);
+        const bool after = at + word.size() < text.size() && nameChar(text[at + word.size()]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
+// The lines of the protocol that belong to the first refusal with the head
+// line: the three lines before it (the place, the record and an empty line)
+// and the message's own lines up to the next empty line.
+std::string refusalLines(const std::string& protocol, const std::string& head) {
+    const size_t at = protocol.find(head);
+    if (at == std::string::npos) return {};
+    size_t from = protocol.rfind('\n', at);
+    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines) from = protocol.rfind('\n', from - 1);
+    from = from == std::string::npos ? 0 : from + 1;
+    size_t to = protocol.find("\n\n", at);
+    if (to == std::string::npos) to = protocol.size();
+    return protocol.substr(from, to - from);
+}
+
+// The head line of the first warning or error of the input in the
+// protocol ("Message  550 in INPUT"), empty when there is none: the
+// refusal a run gave in place of the one a case expects.
+std::string firstRefusal(const std::string& protocol) {
+    for (size_t at = protocol.find("\nMessage "); at != std::string::npos; at = protocol.find("\nMessage ", at + 1)) {
+        const size_t end = protocol.find('\n', at + 1);
+        if (end == std::string::npos) break;
+        const std::string head = protocol.substr(at + 1, end - at - 1);
+        const std::string next = protocol.substr(end + 1, protocol.find('\n', end + 1) - end - 1);
+        if (next.find("Warning:") == std::string::npos && next.find("Error:") == std::string::npos) continue;
+        return head.substr(0, head.find_last_not_of(" :") + 1);
+    }
+    return {};
+}
+
+class RefusalPlaceTest : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
+    const PlaceCase& c = GetParam();
+    uint32_t record = 0;
+    damaged::DamagedRun r;
+    ASSERT_NO_THROW(r = damaged::runDamaged("place", c.name, c.source, [&](const fs::path& p) {
+        if (c.record) record = c.record(p);
+        c.damage(p);
+    }));
+    ASSERT_GE(r.status, 0) << r.error;
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output.find("Successful run"), std::string::npos) << r.output;
+    // Refused by the input, before the model is built; else before the
+    // run's first step.
+    if (c.beforeTheBuild) {
+        EXPECT_EQ(r.output.find(": SUBBLD "), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(r.output.find(": GEOFIL "), std::string::npos) << r.output;
+    const std::string protocol = damage::readFile(r.project / "protokol.txt");
+    std::string lines = refusalLines(protocol, c.message);
+    EXPECT_FALSE(lines.empty()) << "no \"" << c.message << "\" in the protocol:\n" << protocol;
+    // The place named by the refusal expected, or else by the one given.
+    if (lines.empty()) lines = refusalLines(protocol, firstRefusal(protocol));
+    char text[32];
+    std::snprintf(text, sizeof text, "record %u", record);
+    const bool refused = r.status > 0 && !lines.empty();
+    const bool table = refused && lines.find(c.table) != std::string::npos;
+    const bool row = refused && (record == 0 || holdsWord(lines, text));
+    const bool field = refused && (c.field.empty() || holdsWord(lines, c.field));
+    EXPECT_TRUE(table) << "the refusal does not name its table " << c.table << ":\n" << lines;
+    EXPECT_TRUE(row) << "the refusal does not name its record " << record << ":\n" << lines;
+    EXPECT_TRUE(field) << "the refusal does not name its field " << c.field << ":\n" << lines;
+    std::printf("place of %s: %s, table %s, record %s, field %s\n", c.name.c_str(),
+                refused ? "refused" : "not refused", table ? "named" : "not named", row ? "named" : "not named",
+                field ? "named" : "not named");
+    // No file of the project was changed.
+    for (const auto& [file, bytes] : r.before) {
+        if (file == "protokol.txt") continue;
+        EXPECT_TRUE(damage::readFile(r.project / file) == bytes) << file << " was changed";
+    }
+    fs::remove_all(r.work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, RefusalPlaceTest, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+}  // namespace
