@@ -28,3 +28,11 @@ inline constexpr ValueRange kConcentrationRange{0.0, 99999.99};
 inline bool INRANGE(double value, ValueRange range) {
     return std::isfinite(value) && value >= range.low && value <= range.high;
 }
+
+// The check of every map coordinate that a reader of either program takes
+// from a file (line graphics files, cut-out areas, points tables, saved
+// particle positions, imports): finite and within the range of grid and
+// map coordinates.
+inline bool COORDINATEINRANGE(double value) {
+    return INRANGE(value, kCoordinateRange);
+}

@@ -131,6 +131,14 @@ std::string commentLine(const Record& r) {
     return getText(r, 4, 72);
 }
 
+bool finiteElement(float value, std::span<const double> x, std::span<const double> y, int32_t np) {
+    if (!std::isfinite(value)) return false;
+    const size_t n = std::min({x.size(), y.size(), static_cast<size_t>(std::max(np, 0))});
+    for (size_t k = 0; k < n; ++k)
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
+    return true;
+}
+
 std::string storedText(std::string_view text) {
     std::string t = FIXEDTEXT::trimRight(text);
     if (t.size() > static_cast<size_t>(kMaxText)) t.resize(static_cast<size_t>(kMaxText));

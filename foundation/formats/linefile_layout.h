@@ -96,6 +96,11 @@ struct ElementHeader {
     std::string text;
 };
 
+// Whether the value of an element and its first np points are finite: the
+// writers of both programs write no element that holds a number that is no
+// number (it would read back as another number, or not at all).
+bool finiteElement(float value, std::span<const double> x, std::span<const double> y, int32_t np);
+
 // The stored text: the text without trailing blanks, at most 32 characters.
 std::string storedText(std::string_view text);
 // Words that a text of length characters takes.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "foundation/base/geoutil_text.h"
 #include "linefile_layout.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/value_ranges.h"
 
 namespace LINEREAD {
 
@@ -40,6 +42,11 @@ struct Reader {
     double x1 = 0.0, y1 = 0.0;
     double offsetX = 0.0, offsetY = 0.0;
     double timeOrigin = 0.0;  // of a calendar time axis, set by the file that declares it
+    // Whether the files read since the level-1 file opened declared the
+    // axes of a diagram or time graph (their x and y are no map
+    // coordinates), and the number of elements read from them.
+    bool axes = false;
+    int64_t elements = 0;
     // The progress of the file last opened: its caption (blank: none shown),
     // the records or lines read and their estimated number.
     std::string caption;
@@ -121,6 +128,57 @@ void damaged(const std::string& name, int32_t& status) {
     closeAll();
 }
 
+// The message of the client's section with the element's number, the value
+// and the file; every file of the read is closed.
+void unusable(const std::string& name, double value, int32_t& status) {
+    CatValues v;
+    const float shown = std::isnan(value) ? static_cast<float>(value)
+                                          : static_cast<float>(std::clamp(value, -3.0e38, 3.0e38));
+    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999))).r(shown);
+    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(client().section(), kCoordinateMessage, v, status);
+    if (status <= 0) status = 4;
+    CATERR("isoblnrd");
+    closeAll();
+}
+
+// A binary file that ends without its end record, or goes on after it.
+void cut(const std::string& name, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(client().section(), kCutMessage, v, status);
+    if (status <= 0) status = 4;
+    CATERR("isoblnrd");
+    closeAll();
+}
+
+// The axis lines of a diagram or a time graph.
+void noteAxes(std::string_view line) {
+    for (const char* tag : {"*tdim:", "*xdim:", "*ydim:", "*zdim:"})
+        if (LINEFILE::hasTag(line, tag)) g_reader.axes = true;
+}
+
+// Whether the element handed out holds finite numbers and, in a map,
+// coordinates of a map; else its message (status positive).
+bool soundNumbers(const std::string& name, const LINEFILE::ElementHeader& e, std::span<const double> x,
+                  std::span<const double> y, int32_t& status) {
+    ++g_reader.elements;
+    if (!std::isfinite(e.value)) {
+        unusable(name, e.value, status);
+        return false;
+    }
+    const bool map = !g_reader.axes && g_reader.timeOrigin == 0.0;
+    const size_t n = std::min({x.size(), y.size(), static_cast<size_t>(std::max(e.np, 0))});
+    for (size_t k = 0; k < n; ++k) {
+        for (const double v : {x[k], y[k]}) {
+            if (map ? COORDINATEINRANGE(v) : std::isfinite(v)) continue;
+            unusable(name, v, status);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether an element header is one that writers make (kind 10, a circle,
 // sector, ellipse or arc, in either form).
 bool soundElement(const LineElementHeader& e) {
@@ -183,6 +241,8 @@ bool openFirst(std::string& file, int32_t& status) {
     r.x1 = r.y1 = 0.0;
     // A calendar time axis belongs to the file that declares it.
     r.timeOrigin = 0.0;
+    r.axes = false;
+    r.elements = 0;
     client().setCut(1.0);
     std::error_code ec;
     const bool exists = fs::exists(name, ec);
@@ -255,6 +315,15 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
         advanceProgress();
         return true;
     };
+    // A record that cannot be read: a read error, or the end of a file cut
+    // within the element.
+    auto broken = [&] {
+        if (std::ferror(l.file))
+            fail(client().section(), l.name, status);
+        else
+            cut(l.name, status);
+        return false;
+    };
     int32_t length = 0;
     LINEFILE::ElementHeader h = LINEFILE::readHeader(head, length);
     e.np = h.np;
@@ -284,10 +353,7 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
         const int32_t lines = std::abs(h.pen) - 1;
         for (int32_t k = 0; k < lines; k += 2) {
             Record rec{};
-            if (!read(rec)) {
-                fail(client().section(), l.name, status);
-                return false;
-            }
+            if (!read(rec)) return broken();
             if (k < 20) extra[static_cast<size_t>(k)] = LINEFILE::getText(rec, 0, 32);
             if (k + 1 < 20 && k + 1 < lines) extra[static_cast<size_t>(k + 1)] = LINEFILE::getText(rec, 32, 32);
         }
@@ -298,10 +364,7 @@ bool binaryElement(Level& l, const Record& head, LineElementHeader& e, std::span
         const int32_t per = LINEFILE::pointsPerRecord(l.form);
         for (int32_t k = 0; k < n; k += per) {
             Record rec{};
-            if (!read(rec)) {
-                fail(client().section(), l.name, status);
-                return false;
-            }
+            if (!read(rec)) return broken();
             const int32_t count = std::min(per, n - k);
             if (static_cast<size_t>(k) < cap)
                 LINEFILE::readPoints(rec, l.form, 0, std::min<int32_t>(count, static_cast<int32_t>(cap) - k), x, y,
@@ -473,43 +536,66 @@ bool circle(Level& l, LineElementHeader& e, std::span<double> x, std::span<doubl
     return true;
 }
 
-// The header line of a text element.
-bool textHeader(const std::string& line, LineElementHeader& e) {
+// A number of the header that cannot be read as its field's: true when
+// its word is a number all the same (a real such as 1e6 where a whole
+// number belongs, or 1e308 for a 4-byte value), which no writer puts
+// there.
+bool readsAsNumber(const std::string& before) {
+    std::string word = before;
+    double value = 0.0;
+    int32_t flag = 0;
+    GEOREA8(word, value, flag);
+    return flag == 0;
+}
+
+// The header line of a text element; false when it cannot be read, with
+// wrongType set for a real number in an integer field.
+bool textHeader(const std::string& line, LineElementHeader& e, bool& wrongType) {
     std::string rest = line;
     int32_t flag = 0;
     e = LineElementHeader{};
+    wrongType = false;
     GEOINT(rest, e.np, flag);
     if (flag != 0) return false;
-    GEOINT(rest, e.pen, flag);
-    if (flag != 0) {
+    std::string before = rest;
+    auto integer = [&](int32_t& value) {
+        before = rest;
+        GEOINT(rest, value, flag);
+        if (flag != 0 && readsAsNumber(before)) wrongType = true;
+        return flag == 0;
+    };
+    if (!integer(e.pen)) {
         e.pen = 0;
         e.value = -1e38f;
     } else {
+        before = rest;
         GEOREA(rest, e.value, flag);
+        if (flag != 0 && readsAsNumber(before)) {
+            // A number that a 4-byte value cannot hold (1e308): no value
+            // of the element, which the check of its numbers refuses.
+            e.value = std::numeric_limits<float>::infinity();
+            flag = 0;
+        }
         if (flag != 0) {
             e.value = -1e38f;
         } else {
-            GEOINT(rest, e.colour, flag);
-            if (flag != 0) {
+            if (!integer(e.colour)) {
                 e.colour = 0;
-            } else {
-                GEOINT(rest, e.type, flag);
-                if (flag != 0) {
-                    e.type = 0;
-                } else {
-                    GEOINT(rest, e.kind, flag);
-                    if (flag != 0) e.kind = 0;
-                }
+            } else if (!integer(e.type)) {
+                e.type = 0;
+            } else if (!integer(e.kind)) {
+                e.kind = 0;
             }
         }
     }
     e.text = FIXEDTEXT::trimLeft(rest);
-    return true;
+    return !wrongType;
 }
 
 // A header line of the text form; kept in the annex unless dropped.
 void textComment(const std::string& line) {
     Reader& r = g_reader;
+    noteAxes(line);
     if (LINEFILE::hasTag(line, "*tdim:") && r.timeOrigin == 0.0 && LINEFILE::calendarMark(line)) {
         std::string date = LINEFILE::calendarDate(line);
         if (FIXEDTEXT::isBlank(date)) date = "01.01.2000";
@@ -569,20 +655,26 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             Record rec{};
             if (std::fseek(l.file, static_cast<long>(l.record * 80), SEEK_SET) != 0 ||
                 std::fread(rec.data(), 1, rec.size(), l.file) != rec.size()) {
-                // A file that ends without its end record ends there.
+                // A file that ends without its end record was not written
+                // to its end.
                 if (std::ferror(l.file)) return fail(client().section(), l.name, status);
-                rec = LINEFILE::endRecord();
-            } else {
-                ++l.record;
-                advanceProgress();
+                return cut(l.name, status);
             }
+            ++l.record;
+            advanceProgress();
             if (LINEFILE::isEndRecord(rec)) {
+                // Nothing follows the end record.
+                if (std::fseek(l.file, 0, SEEK_END) != 0) return fail(client().section(), l.name, status);
+                const long size = std::ftell(l.file);
+                if (size < 0) return fail(client().section(), l.name, status);
+                if (size != static_cast<long>(l.record * 80)) return cut(l.name, status);
                 if (r.stack.size() == 1) return endElement(e, file);
                 popLevel(file);
                 continue;
             }
             if (LINEFILE::isCommentRecord(rec)) {
                 const std::string line = LINEFILE::commentLine(rec);
+                noteAxes(line);
                 if (LINEFILE::hasTag(line, "*ref:"))
                     reference(line.substr(0, 64));
                 else if (!LINEFILE::hasTag(line, "*dpi:") && !FIXEDTEXT::isBlank(line))
@@ -593,6 +685,10 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             if (e.kind == -1) {
                 client().control(e.text);
                 continue;
+            }
+            if (!soundNumbers(l.name, e, x, y, status)) {
+                e = LineElementHeader{};
+                return;
             }
             return;
         }
@@ -618,7 +714,10 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             }
             continue;
         }
-        if (!textHeader(line, e) || e.np > static_cast<int32_t>(cap)) return fail(client().section(), r.first, status);
+        bool wrongType = false;
+        const bool header = textHeader(line, e, wrongType);
+        if (wrongType) return damaged(l.name, status);
+        if (!header || e.np > static_cast<int32_t>(cap)) return fail(client().section(), r.first, status);
         if (!soundElement(e)) return damaged(l.name, status);
         std::array<std::string, 20> extra;
         int32_t extraCount = 0;
@@ -638,7 +737,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
         if (e.kind == 10 && e.np == 1 && r.timeOrigin == 0.0) {
             bool failed = false;
             if (circle(l, e, x, y, status, failed)) {
-                if (failed) return;
+                if (!failed && !soundNumbers(l.name, e, x, y, status)) e = LineElementHeader{};
                 return;
             }
         }
@@ -653,6 +752,7 @@ void read(Client& c, std::string& file, LineElementHeader& e, std::span<double> 
             client().control(e.text);
             continue;
         }
+        if (!soundNumbers(l.name, e, x, y, status)) e = LineElementHeader{};
         return;
     }
 }

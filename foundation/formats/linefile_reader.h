@@ -27,8 +27,8 @@ class Client {
     // The catalog section of the read errors (message 20).
     virtual std::string_view section() const = 0;
     // The message of that section for a damaged element (a negative point
-    // count, a pen word of -2^31, a kind no writer makes), with the file's
-    // name.
+    // count, a pen word of -2^31, a kind no writer makes, a real number in
+    // one of the integer fields of a text header), with the file's name.
     virtual int32_t damageMessage() const { return 20; }
     // The comment table: emptied at every reading call; a line added beyond
     // five drops the oldest.
@@ -71,13 +71,28 @@ class Client {
     }
 };
 
+// The messages of the client's section that every client's catalog holds:
+// an element whose coordinate or value is no number, or whose coordinate
+// of a map lies outside the range of map coordinates (value_ranges.h), with
+// the element's number, the value and the file; a binary file that ends
+// without its end record or holds bytes past it, with the file.
+inline constexpr int32_t kCoordinateMessage = 3160;
+inline constexpr int32_t kCutMessage = 3161;
+
 // One call: the next element of file (opened at the first call; "close"
 // closes; another name closes and opens it). At the end, and for a missing
 // file, np is 0 and file blank. An element that no writer makes (a
 // negative point count, the pen word -2^31, a kind other than -2, -1, 0 to
-// 4 and 10) ends the read with the client's damage message and a positive
-// status. A kind-10 element that is no circle or sector of the text form
-// comes back unchanged.
+// 4 and 10, a real number such as 1e6 in the pen, colour, type or kind of a
+// text header) ends the read with the client's damage message and a
+// positive status. A kind-10 element that is no circle or sector of the
+// text form comes back unchanged. Every element handed out holds finite
+// coordinates and a finite value, and, in a map (a file without the axis
+// lines "*tdim:", "*xdim:", "*ydim:" or "*zdim:" of a diagram or time
+// graph, whose x and y are times and values), coordinates within the
+// range of map coordinates; else kCoordinateMessage ends the read. A
+// binary file without its end record, or with bytes after it, ends the
+// read with kCutMessage.
 void read(Client& client, std::string& file, LINEFILE::ElementHeader& e, std::span<double> x, std::span<double> y,
           int32_t& status);
 // Closes every file and returns the reader to its start state.

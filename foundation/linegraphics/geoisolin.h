@@ -15,7 +15,9 @@
 // failure (open, write, read-back of record 1, close) shows the warning
 // GEOISOL 40 with the file name and gives the file up (an old file of that
 // name stays as it was); the status stays 0, and the elements of that file
-// that follow are dropped until the close request.
+// that follow are dropped until the close request. An element whose value
+// or one of whose coordinates is no number (NaN, an infinity) gives the
+// file up the same way, after the warning GEOISOL 3162.
 #pragma once
 
 #include <cstdint>

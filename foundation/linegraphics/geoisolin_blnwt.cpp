@@ -96,6 +96,9 @@ namespace {
 
 using LINEFILE::Record;
 
+// The warning for an element that holds a number that is no number.
+constexpr int32_t kNotANumberMessage = 3162;
+
 struct Writer {
     bool open = false;      // a file is open (or was given up and awaits its close request)
     bool failed = false;    // given up: its elements are dropped
@@ -115,14 +118,15 @@ std::FILE* handle() {
     return UNITS::handle(g_writer.file.unit);
 }
 
-// Shows the warning and gives the file up; an old file of its name stays.
-void giveUp() {
+// Shows the warning (GEOISOL 40, or the one given) and gives the file up;
+// an old file of its name stays.
+void giveUp(int32_t message = 40) {
     Writer& w = g_writer;
     if (g_lastFailure == 0) g_lastFailure = errno != 0 ? errno : EIO;
     CatValues values;
     values.a(w.name, 64);
     int32_t warning = 0;
-    CATMESS("GEOISOL", 40, values, warning);
+    CATMESS("GEOISOL", message, values, warning);
     SAFEFILE::discard(w.file);
     w.failed = true;
 }
@@ -257,6 +261,11 @@ void ISOBLNWT(std::string_view fileName, int32_t np, int32_t pen, float value, i
     if (np == 0 && kind != -1) return closeFile();
     if (w.failed) return;
     np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
+    // A coordinate or value that is no number is written into no file.
+    if (!LINEFILE::finiteElement(value, x, y, np)) {
+        errno = EDOM;
+        return giveUp(kNotANumberMessage);
+    }
     writeElement(np, pen, value, colour, lineType, kind, text, x, y);
 }
 

@@ -507,7 +507,12 @@ void MEMOUTB3(int32_t index, std::string_view headerName, int32_t lo1, int32_t h
 void MEMOUTB4(int32_t index, std::string_view headerName, int32_t lo1, int32_t hi1, int32_t lo2, int32_t hi2,
               int32_t lo3, int32_t hi3, int32_t lo4, int32_t hi4, std::string_view file, int32_t& status);
 // Reads an array file and defines the array it holds (replacing one of the
-// same name); name receives the header's name (8 characters when empty).
+// same name); name receives the header's name (8 characters when empty). A
+// file shorter than its header record and the array's records its header
+// gives, or one that does not end with a whole record (bytes past its
+// end), is refused with REFOPN 3169 (its size, the size its header gives,
+// the file) and defines nothing; whole records after the array's are not
+// read.
 void MEMINB(std::string& name, std::string_view file, int32_t& status);
 
 namespace MEMORYMOD {

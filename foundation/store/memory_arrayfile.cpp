@@ -446,6 +446,8 @@ bool readArrayFileHeader(std::FILE* f, std::string& header) {
 
 void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     static constexpr const char* kLabel = "meminb";
+    // The size of the file differs from the one its header gives.
+    static constexpr int32_t kLengthMessage = 3169;
     std::string path;
     if (!resolveFile(file, true, path, status)) {
         CATERR(kLabel);
@@ -490,9 +492,26 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
     const int64_t words = (bytes + 7) / 8;
     const int64_t records = (words + kRecordWords - 1) / kRecordWords;
     if (!readable || length < 1 || length >= kTypeFactor || extents[0] < 1 ||
-        bytes > std::numeric_limits<int32_t>::max() ||
-        GETFILLN(path) < (1 + records) * static_cast<int64_t>(kRecordBytes)) {
+        bytes > std::numeric_limits<int32_t>::max()) {
         fail(false);
+        return;
+    }
+    // The file holds the header record and the array's records, each of
+    // them whole: a file cut short, or one with bytes past its last whole
+    // record, is no array file of this header. Whole records after the
+    // array's (left by a writer that does not shorten the file) are not
+    // read.
+    const int64_t expected = (1 + records) * static_cast<int64_t>(kRecordBytes);
+    if (const int64_t found = GETFILLN(path);
+        found < expected || found % static_cast<int64_t>(kRecordBytes) != 0) {
+        CatValues v;
+        v.i(static_cast<int32_t>(std::clamp<int64_t>(found, -1, std::numeric_limits<int32_t>::max())));
+        v.i(static_cast<int32_t>(expected));
+        const std::string shown = FIXEDTEXT::trimRight(path);
+        v.a(shown.size() > 64 ? std::string_view(shown).substr(shown.size() - 64) : std::string_view(shown), 64);
+        CATMESS("REFOPN", kLengthMessage, v, status);
+        UNITS::close(unit);
+        CATERR(kLabel);
         return;
     }
     const int32_t type = static_cast<int32_t>(letter) + 1;

@@ -11,6 +11,7 @@
 #include "foundation/base/state_text.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/geoutil_text.h"
 
 namespace TLV {
 namespace {
@@ -151,6 +152,9 @@ std::string filesState() {
     return SUBSYSTEM::StateText()("projectFolder", g_projectFolder)("isofalter", g_isofalter).text();
 }
 
+// A file that a tool would have said it saved is not there.
+constexpr int32_t kNotWrittenMessage = 3163;
+
 }  // namespace
 
 bool outputInProject(std::string_view output, int32_t& status) {
@@ -180,6 +184,20 @@ bool outputInProject(std::string_view output, int32_t& status) {
     // folders on purpose, and the output is written through them.
     std::string path;
     return PATHINFOLDER(project, folder.string(), path, status, true);
+}
+
+bool saidSaved(std::string_view file, std::string_view english, std::string_view german) {
+    const std::string path = FIXEDTEXT::trimRight(file);
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+        DAFFIRM(path + std::string(INSTALL.language == 1 ? english : german), 1);
+        return true;
+    }
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    int32_t status = 0;
+    CATMESS("TLVTOOLS", kNotWrittenMessage, v, status);
+    return false;
 }
 
 }  // namespace TLV

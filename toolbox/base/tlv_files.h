@@ -65,6 +65,13 @@ int32_t TLVSYS(std::span<const std::string> arguments, int32_t& status);
 // link, is written through the link. False after
 // FILNAM 50 (the name and the project folder), status positive.
 bool outputInProject(std::string_view output, int32_t& status);
+// The closing word of a tool that wrote a file: file followed by " saved"
+// (German " gespeichert", or the words given) in the message box (DAFFIRM
+// mode 1) when the file (its path, as the tool wrote it) is there; when it
+// is not, TLVTOOLS 3163 names it instead, since a tool never says that it
+// saved a file that is not there. True when the file is there.
+bool saidSaved(std::string_view file, std::string_view english = " saved", std::string_view german = " gespeichert");
+
 // Forgets the project folder and the ISOFALTER result (tests).
 void resetFiles();
 

@@ -72,8 +72,13 @@ void writeLine(std::string_view text) {
         w.failed = true;
 }
 
-// Shows the failure, gives the file up and sets the status.
-void fail(int32_t& status) {
+// The refusal of an element that holds a number that is no number.
+constexpr int32_t kNotANumberMessage = 3162;
+
+// Shows the failure (message 30 of the writer's section, or GRAPHIK's
+// refusal of an element that is no number), gives the file up and sets the
+// status.
+void fail(int32_t& status, bool notANumber = false) {
     Writer& w = *g_active;
     const std::string name = w.name;
     const WriterLayout* layout = w.layout;
@@ -84,7 +89,10 @@ void fail(int32_t& status) {
     w.comments = comments;
     CatValues values;
     values.a(name, 64);
-    CATMESS(layout ? layout->section : "GRAPHIK", 30, values, status);
+    if (notANumber)
+        CATMESS("GRAPHIK", kNotANumberMessage, values, status);
+    else
+        CATMESS(layout ? layout->section : "GRAPHIK", 30, values, status);
     status = 1;
     CATERR(layout ? layout->traceName : "isoblnwt");
 }
@@ -340,6 +348,8 @@ void writeCall(std::string_view fileName, int32_t np, int32_t& pen, float value,
     if (np == 0 && kind != -1) return close(status);
     np = std::min<int32_t>(np, static_cast<int32_t>(std::min(x.size(), y.size())));
     if (kind == 2) pen = std::clamp(pen, -21, 21);
+    // A coordinate or value that is no number goes into no file.
+    if (!LINEFILE::finiteElement(value, x, y, np)) return fail(status, true);
     writeComments();
     if (w.binary) {
         writeBinary(np, pen, value, colour, style, kind, text, x, y);

@@ -63,7 +63,9 @@ extern LineFileTables LINEFILES;
 // -1 an element without points; 0 with any other kind closes the open file;
 // below 0 nothing more. A point element's pen is held to -21..21, in the
 // caller's variable too. A failed open, write or close shows GRAPHIK 30
-// with the file's name, gives the file up and sets status 1 ("isoblnwt").
+// with the file's name, gives the file up and sets status 1 ("isoblnwt");
+// so does an element whose value or a coordinate of which is no number
+// (NaN, an infinity), after GRAPHIK 3162.
 // A write request while no file is open and the name is blank does
 // nothing.
 void ISOBLNWT(std::string_view fileName, int32_t np, int32_t& pen, float value, int32_t colour, int32_t style,

@@ -14,7 +14,7 @@
 namespace TLV {
 
 inline bool coordinateUsable(double value) {
-    return INRANGE(value, kCoordinateRange);
+    return COORDINATEINRANGE(value);
 }
 
 // TLVTOOLS 610: the record of the file (0: its header) holds the

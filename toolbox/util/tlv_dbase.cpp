@@ -1,6 +1,7 @@
 #include "tlv_dbase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <limits>
@@ -79,6 +80,9 @@ std::string shownName() {
     const std::string_view name = FIXEDTEXT::trimmedView(DBASE::TABLE.fileName);
     return FIXEDTEXT::lastCharacters(name, 64);
 }
+
+// A number of a table's form in a field of another type.
+constexpr int32_t kWrongTypeMessage = 3165;
 
 void fail(int32_t number, CatValues& values, int32_t& status) {
     CATMESS("DBOPEN", number, values, status);
@@ -410,6 +414,28 @@ void DBREA8(std::string_view text, std::string_view name, double& value, bool& e
 
 void DBASCI(std::string_view text, std::string_view name, std::string& value, bool& error) {
     withErrorFlag(DBASE::DBASCI, text, name, value, error);
+}
+
+bool numberFieldsOfNumberTypes(std::span<const TABLEFIELDS::Field> fields, std::string_view table,
+                               int32_t& status) {
+    const DBASE::OpenTable& t = DBASE::TABLE;
+    for (const TABLEFIELDS::Field& f : fields) {
+        if (f.type != TABLEFIELDS::kInteger && f.type != TABLEFIELDS::kReal) continue;
+        for (int32_t j = 1; j <= t.fieldCount; ++j) {
+            if (FIXEDTEXT::trimmedView(t.fieldName[static_cast<size_t>(j)]) != f.name) continue;
+            const char letter = t.fieldType[static_cast<size_t>(j)];
+            if (letter == 'n' || letter == 'f') break;
+            std::string upper(f.name);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const char shown[2] = {static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), 0};
+            CatValues values;
+            values.a(upper, 10).a(shown, 4).a(tail64(table), 64);
+            CATMESS("DBOPEN", kWrongTypeMessage, values, status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+    }
+    return true;
 }
 
 void resetRecordReader() {

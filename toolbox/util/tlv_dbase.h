@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/fieldlist.h"
 
 namespace TLV {
 
@@ -239,6 +240,14 @@ void DBASCI(std::string_view text, std::string_view name, std::string& value, bo
 
 // Returns the request table to its start state (tests).
 void resetRecordReader();
+
+// The form of a table of a tool's kind (its list of fields, fieldlist.h)
+// against the table opened last: every field of the list read as a number
+// (integer or real) that the table has is of a number type, N or F. A
+// number field of another type (typed C, as a text) is refused with DBOPEN
+// 3165 (the field, its type, the table), status positive, false.
+bool numberFieldsOfNumberTypes(std::span<const TABLEFIELDS::Field> fields, std::string_view table,
+                               int32_t& status);
 
 // The project's tables where the engine finds them (DBASE::FINDTABLE): in
 // the data folder of the catalogue's geodbs line, else in the shared

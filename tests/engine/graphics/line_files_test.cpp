@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,37 @@ TEST_F(LineFiles, AFileThatCannotBeWrittenIsAWarningAndTheOldFileStays) {
     EXPECT_EQ(bytesOf(old), "old\n");
     ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
     EXPECT_NE(bytesOf(old), "old\n");
+}
+
+// An element whose value or a coordinate of which is no number gives the
+// file up as a failed write does, in both forms: the warning GEOISOL 3162
+// with the file, status 0 (a graphic never stops a run), the old file of
+// the name as it was, the failure told to the caller, the rest of the file
+// dropped until its close request.
+TEST_F(LineFiles, AnElementOfANumberThatIsNoneGivesTheFileUp) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::array<double, 2> x = {0.0, 1.0}, bad = {0.0, nan};
+    for (const bool binary : {false, true}) {
+        INSTALL.binaryArrayFiles = binary;
+        const std::string old = path(binary ? "old.blb" : "old.bln");
+        writeContent(old, "old\n");
+        clearOutput();
+        int32_t status = -1;
+        ISOBLNWT(old, 2, 1, 0.0f, 0, 0, 0, " ", x, x, status);
+        ISOBLNWT(old, 2, 1, 0.0f, 0, 0, 0, " ", bad, x, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(isoblnwtFailure(), EDOM);
+        ISOBLNWT(old, 2, 1, std::numeric_limits<float>::infinity(), 0, 0, 0, " ", x, x, status);
+        ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        EXPECT_EQ(status, 0);
+        const std::string out = output();
+        const std::string warning = "Warning: An element holds a coordinate or value that is no number;";
+        EXPECT_NE(out.find(warning), std::string::npos) << out;
+        EXPECT_EQ(out.find(warning), out.rfind(warning)) << out;
+        EXPECT_NE(out.find(binary ? "old.blb" : "old.bln"), std::string::npos) << out;
+        EXPECT_EQ(bytesOf(old), "old\n");
+    }
+    INSTALL.binaryArrayFiles = false;
 }
 
 TEST_F(LineFiles, TextHeadersWithMissingItemsAndCircles) {

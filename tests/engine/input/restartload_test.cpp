@@ -196,7 +196,7 @@ TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
          [this] { dump("topology", "geoz", std::vector<float>(20, 1.0f), 4); },
          "does not hold the expected array topology", "INPLODI|INPLOD|"},
         {"heads cut short", [this] { writeContent(saved("h_5"), fileContent(saved("h_5")).substr(0, 1030)); },
-         "Message   88 in REFOPN", "MEMINB|MEMIN|INPLODI|INPLOD|"},
+         "Message 3169 in REFOPN", "MEMINB|MEMIN|INPLODI|INPLOD|"},
         {"fewer heads than elements",
          [this] {
              dump("h_5", "sovh", {10, 11, 12});

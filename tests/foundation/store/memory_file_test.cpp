@@ -234,8 +234,27 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     headerOnly.resize(1000);
     auto hugeExtents = good;  // every number as large as its field allows
     for (size_t column = 12; column < 49; ++column) hugeExtents[8 + column / 4 * 4 + 3 - column % 4] = '9';
-    for (const auto& damaged :
-         {dateWithSlashes, missingName, badLetter, badNumber, shortFile, headerOnly, hugeExtents}) {
+    // A file cut within its array, and one with bytes past its last whole
+    // record: their sizes against the header's (a header record and two
+    // records of the 300 reals).
+    auto longer = good;
+    for (int k = 0; k < 1000; ++k) longer.push_back(static_cast<unsigned char>(k * 37));
+    auto oneByteMore = good;
+    oneByteMore.push_back(0);
+    ASSERT_EQ(good.size(), 3u * 1024u);
+    const std::string ioError = "I/O-Error file:";
+    const std::vector<std::pair<std::vector<unsigned char>, std::string>> cases = {
+        {dateWithSlashes, ioError},
+        {missingName, ioError},
+        {badLetter, ioError},
+        {badNumber, ioError},
+        {shortFile, "The array file holds         1536 bytes, where its header"},
+        {headerOnly, ioError},
+        {hugeExtents, ioError},
+        {longer, "The array file holds         4072 bytes, where its header"},
+        {oneByteMore, "The array file holds         3073 bytes"},
+    };
+    for (const auto& [damaged, said] : cases) {
         ERRORLOGMOD::reset();
         clearOutput();
         writeBytes(file, damaged);
@@ -243,9 +262,14 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
         MEMINB(name, file, status);
         EXPECT_EQ(status, 4);
         EXPECT_EQ(traceback(), std::vector<std::string>{"meminb"});
-        EXPECT_NE(output().find("I/O-Error file:"), std::string::npos);
+        EXPECT_NE(output().find(said), std::string::npos) << output();
+        if (said != ioError) {
+            EXPECT_NE(output().find("3072:"), std::string::npos) << output();
+        }
+        EXPECT_NE(output().find("keep.bin"), std::string::npos) << output();
         EXPECT_EQ(contents(MEMNR("keep")), data);
         EXPECT_EQ(AREA::state().depth, 1);
+        EXPECT_EQ(fileBytes(file), damaged);
     }
     for (int32_t unit = UNITS::kFirstUnit; unit <= UNITS::kLastUnit; ++unit)
         EXPECT_FALSE(UNITS::connected(unit));

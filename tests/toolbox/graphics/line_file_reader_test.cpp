@@ -4,13 +4,17 @@
 // time-graph files with dates); the text form's own cases (short header
 // lines, comment lines, circles and sectors, includes, Ctrl-Z, "*cut:");
 // the old binary form with its "*ref:" offset; placed object files; and
-// damaged files (short, too many points, a file ending inside its points).
+// damaged files (short, too many points, a file ending inside its points,
+// numbers that are none, map coordinates outside the range of maps, a
+// binary file without its end record or with bytes past it).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "tests/support/graphics_fixture.h"
@@ -382,7 +386,6 @@ TEST_F(LineFileReader, DamagedFilesAreReadErrors) {
         {"bad_point.lin", "    1\n1 x\n", 10},
         {"too_many.lin", "    5\n1 1\n1 1\n1 1\n1 1\n1 1\n", 4},
         {"binary_too_many.lin", binary, 4},
-        {"binary_cut.lin", binary.substr(0, 160), 10},
         {"extra_lines_cut.lin", "    1   5  1.0 1 1 2 p\nabc\n", 10},
     };
     for (const Case& c : cases) {
@@ -457,6 +460,120 @@ TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
     ASSERT_EQ(arc.size(), 1u);
     EXPECT_EQ(arc[0].kind, 10);
     EXPECT_EQ(arc[0].x, std::vector<double>{1.0});
+}
+
+// The numbers of an element handed out are numbers: a coordinate or value
+// that is none (NaN, an infinity, 1e308 where a 4-byte value belongs), and
+// in a map a coordinate outside -1e9 to 1e9, end the read with GRAPHIK 3160
+// (the element's number, the file); a real number in an integer field of a
+// text header with the damage message GRAPHIK 40; a binary file without
+// its end record or with bytes past it with GRAPHIK 3161. A diagram or time
+// graph (an axis line "*tdim:", "*xdim:") keeps its x of seconds beyond
+// 1e9; a map coordinate of exactly 1e9 is one.
+TEST_F(LineFileReader, NumbersThatAreNoneAndCoordinatesOffTheMapAreRefused) {
+    using namespace LINEFILE;
+    auto binary = [](double x, float value, size_t extra, bool endRecordKept) {
+        std::string bytes;
+        auto append = [&](const Record& r) { bytes.append(reinterpret_cast<const char*>(r.data()), r.size()); };
+        Record first = firstRecord(Form::BinaryDouble);
+        setEndRecordNumber(first, 4);
+        append(first);
+        ElementHeader h;
+        h.np = 2;
+        h.pen = 1;
+        h.value = 1.0f;
+        append(headerRecord(Form::BinaryDouble, h, std::vector<double>{1.0, 2.0}, std::vector<double>{3.0, 4.0}));
+        h.value = value;
+        append(headerRecord(Form::BinaryDouble, h, std::vector<double>{x, 5.0}, std::vector<double>{6.0, 7.0}));
+        if (endRecordKept) append(endRecord());
+        bytes.append(extra, 'x');
+        return bytes;
+    };
+    const std::string sound = "    1   1  1.00000E+00   1   0   0\n 1.0 2.0\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t message;
+        const char* shown;  // the element's number and the value, as the message says them
+    };
+    const Case cases[] = {
+        {"x_1e308.lin", sound + "    1   1  1.00000E+00   1   0   0\n 1e308 2.0\n", 3160, "Element        2"},
+        {"x_beyond.lin", sound + "    2   1  1.00000E+00   1   0   0\n 1.0 2.0\n -1000000001 2.0\n", 3160,
+         "-1.00000E+09"},
+        {"y_beyond.lin", "    1   1  1.00000E+00   1   0   0\n 1.0 2.0e9\n", 3160, "Element        1"},
+        {"value_1e308.lin", sound + "    1   1  1e308   1   0   0\n 1.0 2.0\n", 3160, "Element        2"},
+        {"cut_x_1e308.lin", "*cut: 10\n    1   1  1.00000E+00   1   0   0\n 1e308 2.0\n", 3160, ""},
+        {"binary_nan.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "Element        2"},
+        {"binary_inf_value.lin", binary(3.0, std::numeric_limits<float>::infinity(), 0, true), 3160, ""},
+        {"binary_beyond.lin", binary(2.0e9, 1.0f, 0, true), 3160, " 2.00000E+09"},
+        {"pen_1e6.lin", "    1 -1e6  1.00000E+00   1   0   0\n 1.0 2.0\n", 40, ""},
+        {"colour_1e3.lin", "    1   1  1.00000E+00 1e3   0   0\n 1.0 2.0\n", 40, ""},
+        {"kind_1e6.lin", "    1   1  1.00000E+00   1   0 1e6\n 1.0 2.0\n", 40, ""},
+        {"binary_cut.lin", binary(3.0, 1.0f, 0, false), 3161, ""},
+        {"binary_longer.lin", binary(3.0, 1.0f, 1000, true), 3161, ""},
+        {"binary_partly_longer.lin", binary(3.0, 1.0f, 17, true), 3161, ""},
+    };
+    const std::map<int32_t, std::string> says = {
+        {3160, "a coordinate or value that is no number,"},
+        {40, "The structure of the contour line file is incorrect"},
+        {3161, "The line graphics file ends before its end record or goes on"}};
+    for (const Case& c : cases) {
+        write(c.name, c.bytes);
+        for (auto& n : ERRORLOGMOD::state().traceback) n.clear();
+        screen_->boxes.clear();
+        int32_t status = 0;
+        const auto elements = readAll(path(c.name), status);
+        EXPECT_GT(status, 0) << c.name;
+        // The sound elements before the damage come out, no other.
+        for (const Read& e : elements) {
+            EXPECT_TRUE(std::isfinite(e.value)) << c.name;
+            for (size_t k = 0; k < e.x.size(); ++k)
+                EXPECT_TRUE(std::fabs(e.x[k]) <= 1e9 && std::fabs(e.y[k]) <= 1e9) << c.name;
+        }
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblnrd"}) << c.name;
+        EXPECT_NE(lastBoxText().find(says.at(c.message)), std::string::npos) << c.name << ": " << lastBoxText();
+        EXPECT_NE(lastBoxText().find(c.name), std::string::npos) << c.name << ": " << lastBoxText();
+        EXPECT_NE(lastBoxText().find(c.shown), std::string::npos) << c.name << ": " << lastBoxText();
+    }
+    // A binary file cut within the point records of an element.
+    LINEFILES.binary = true;
+    put(path("seven.lin"), 7, 1, -1e38f, 1, 0, 0, "", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7});
+    close();
+    std::ifstream in(path("seven.lin"), std::ios::binary);
+    const std::string seven((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write("seven_cut.lin", seven.substr(0, 160));
+    {
+        screen_->boxes.clear();
+        int32_t status = 0;
+        EXPECT_TRUE(readAll(path("seven_cut.lin"), status).empty());
+        EXPECT_GT(status, 0);
+        EXPECT_NE(lastBoxText().find(says.at(3161)), std::string::npos) << lastBoxText();
+    }
+    LINEFILES.binary = false;
+    // The edge of the range, a time graph of seconds since 1900 and a
+    // diagram of large values read as they are.
+    write("edge.lin", "    2   1  1.00000E+00   1   0   0\n 1000000000 -1000000000\n -1e9 1e9\n");
+    auto edge = readAll(path("edge.lin"));
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_EQ(edge[0].x, (std::vector<double>{1e9, -1e9}));
+    write("graph.lin", "*tdim: s\n    2   1  1.00000E+00   1   0   0\n 3.8e9 1.5\n 3.9e9 2.5e12\n");
+    auto graph = readAll(path("graph.lin"));
+    ASSERT_EQ(graph.size(), 1u);
+    EXPECT_EQ(graph[0].x, (std::vector<double>{3.8e9, 3.9e9}));
+    EXPECT_EQ(graph[0].y[1], 2.5e12);
+    LINEFILES.binary = true;
+    LINEFILES.comments = 1;
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*xdim: s", 72);
+    put(path("graph.blb"), 2, 1, 1.0f, 1, 0, 0, "", {3.8e9, 3.9e9}, {1.0, 2.0});
+    close();
+    auto binaryGraph = readAll(path("graph.blb"));
+    ASSERT_EQ(binaryGraph.size(), 1u);
+    EXPECT_EQ(binaryGraph[0].x, (std::vector<double>{3.8e9, 3.9e9}));
+    // Even there a number that is none is refused.
+    write("graph_nan.lin", "*tdim: s\n    1   1  1.00000E+00   1   0   0\n 3.8e9 nan\n");
+    int32_t status = 0;
+    readAll(path("graph_nan.lin"), status);
+    EXPECT_GT(status, 0);
 }
 
 }  // namespace

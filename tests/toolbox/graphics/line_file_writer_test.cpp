@@ -5,6 +5,8 @@
 // object files, title lines), and a failed write that leaves the old file.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/support/failed_write.h"
 #include "tests/support/graphics_fixture.h"
 #include "toolbox/graphics/isoblnwt.h"
@@ -224,6 +226,60 @@ TEST_F(LineFileWriter, AFailedWriteLeavesTheOldFile) {
     // A write with no file open and no name goes nowhere.
     element(" ", 2, 1, 0);
     EXPECT_FALSE(lineFileOpen());
+}
+
+// An element whose value or one of whose coordinates is no number goes
+// into no file, in either form and through a writer of its own: GRAPHIK
+// 3162 with the file, status 1, the file given up and an old file of its
+// name as it was, its folder without a scratch file.
+TEST_F(LineFileWriter, AnElementOfANumberThatIsNoneIsWrittenIntoNoFile) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        float value;
+        bool binary;
+    };
+    const Case cases[] = {
+        {"x NaN", {1.0, nan}, {2.0, 3.0}, 1.0f, false},
+        {"y infinite", {1.0, 2.0}, {-inf, 3.0}, 1.0f, true},
+        {"value NaN", {1.0, 2.0}, {2.0, 3.0}, std::numeric_limits<float>::quiet_NaN(), false},
+        {"value infinite", {1.0, 2.0}, {2.0, 3.0}, std::numeric_limits<float>::infinity(), true},
+    };
+    const std::filesystem::path file = folder_->path() / "old.lin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeContent(file, "the old content\r\n");
+        LINEFILES.binary = c.binary;
+        element(file.string(), 2, 1, 0);  // a sound element first
+        screen_->boxes.clear();
+        for (auto& n : ERRORLOGMOD::state().traceback) n.clear();
+        int32_t pen = 1, status = 0;
+        ISOBLNWT(file.string(), 2, pen, c.value, 1, 1, 0, " ", c.x, c.y, status);
+        EXPECT_EQ(status, 1);
+        std::string box;
+        for (const std::string& l : lastBox()) box += l + "\n";
+        EXPECT_NE(box.find("An element holds a coordinate or value that is no number"), std::string::npos) << box;
+        EXPECT_NE(box.find("old.lin"), std::string::npos) << box;
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblnwt"});
+        EXPECT_FALSE(lineFileOpen());
+        EXPECT_EQ(fileContent(file), "the old content\r\n");
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_->path())) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+    // A writer of its own: the same refusal, with the section of its layout
+    // for its other failures.
+    const TLV::WriterLayout layout{"TLVTOOLS", "ownwrite"};
+    TLV::CommentList comments;
+    TLV::LineFileWriter own(layout, comments);
+    const std::vector<double> x{1.0, nan}, y{2.0, 3.0};
+    int32_t pen = 1, status = 0;
+    own.write((folder_->path() / "own.lin").string(), 2, pen, 1.0f, 1, 1, 0, " ", x, y, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(own.open());
+    EXPECT_FALSE(std::filesystem::exists(folder_->path() / "own.lin"));
+    EXPECT_EQ(traceback().back(), "ownwrite");
 }
 
 }  // namespace

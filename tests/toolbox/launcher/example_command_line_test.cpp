@@ -19,6 +19,7 @@
 #include "tests/support/example_run.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/launcher_fixture.h"
+#include "tests/support/project_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tool_tables.h"
 
@@ -26,29 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files of a folder tree with their size and time of change.
-using Listing = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
-
-Listing listing(const fs::path& folder) {
-    Listing files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        if (!e.is_regular_file()) continue;
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (name == "program_output.txt") continue;
-        files[name] = {e.file_size(), e.last_write_time()};
-    }
-    return files;
-}
-
-// The files that are new or changed in after.
-std::set<std::string> changed(const Listing& before, const Listing& after) {
-    std::set<std::string> names;
-    for (const auto& [name, stamp] : after) {
-        const auto at = before.find(name);
-        if (at == before.end() || at->second != stamp) names.insert(name);
-    }
-    return names;
-}
+using PROJECTFILES::changed;
+using PROJECTFILES::Listing;
+using PROJECTFILES::listing;
 
 // The files a "Written: " line of the output names (the first four; the
 // count of the others after " and ").
@@ -293,7 +274,6 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Tlvtogis", "isoline/h20200701_m01.tlv"}, kCancelled, {cancelledBy + "File save as: *.tlv"}},
         {{"Tlvtopal", lines}, kCancelled, {cancelledBy + "Select from available files"}},
         {{"Tlvtopar", "isoline/h20200701_m01.bln"}, kCancelled, {cancelledBy + "Select from available files"}},
-        {{"Vivedede", "result/error.dbf"}, kCancelled, {cancelledBy + "Output"}},
         {{"Tlcompar", "save/h_202007.01"}, kCancelled, {cancelledBy + "TALVERON project selection"}},
         // What the example does not have: a section model, surveyed river
         // sections, a database folder of that name, the grid of the datum
@@ -301,6 +281,13 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Tlvtopas", "isoline/h20200701_m01.bln"}, kFailed,
          {"Error: No file for cross section parameters was found."}, {}, true},
         {{"Tlvschl", "result/error.dbf"}, kFailed, {"Error: I/O-error during read:", "result/error.dbf"}, {}, true},
+        // The run's table of statistics is no result table of observation
+        // points.
+        {{"Vivedede", "result/error.dbf"},
+         kFailed,
+         {"Error: The table is no result table of observation points", "result/error.dbf"},
+         {},
+         true},
         {{"Co31to99", "talveron/example/data"}, kFailed, {"Directory is incorrect:", "./talveron/example/data"}, {},
          true},
         {{"Tlktrans", lines}, kFailed, {"Error: The grid file of the datum shift is missing:", "beta2007.gsb"}, {},

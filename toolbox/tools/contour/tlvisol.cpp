@@ -327,6 +327,13 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
         if (status <= 0) status = 1;
         return CATERR("tlvisol");
     }
+    // A map list whose number (a layer, a level, a switch) stands in a
+    // field of another type is of another form.
+    if (!TLV::numberFieldsOfNumberTypes(calendar ? kCalendarFields.fields() : kTimeFields.fields(),
+                                        TLVISOLDATA.tablePath, status)) {
+        DBASE::DBDISCARD();
+        return CATERR("tlvisol");
+    }
     const int32_t records = DBASE::TABLE.recordCount;
     auto fail = [&] {
         DBASE::DBDISCARD();

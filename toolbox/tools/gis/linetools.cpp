@@ -25,6 +25,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "toolbox/util/tlv_areas.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GIS {
 
@@ -190,7 +191,7 @@ void ISOBLNVD(const std::string& input, const std::string& output, double spacin
     bool written = false;
     copyReshaped(input, output, xi, yi, densify, written, status);
     if (status > 0) return CATERR("isoblnvd");
-    if (written) TLV::DAFFIRM(savedText(output), 1);
+    if (written) TLV::saidSaved(output);
 }
 
 void TLVDICHT(std::string& file, std::span<double> xi, std::span<double> yi, std::span<double> x, std::span<double> y,
@@ -229,7 +230,7 @@ void ISOBLNLF(const std::string& input, const std::string& output, double distan
     bool written = false;
     copyReshaped(input, output, x, y, thin, written, status);
     if (status > 0) return CATERR("isoblnlf");
-    if (written) TLV::DAFFIRM(savedText(output), 1);
+    if (written) TLV::saidSaved(output);
 }
 
 void TLVLIFT(std::string& file, std::span<double> x, std::span<double> y, int32_t& status) {
@@ -261,7 +262,8 @@ void TLVLINVK(std::string& file, std::span<double> x, std::span<double> y, int32
     if (!mayReplace(output)) return;
     TLV::ISOBLNRV(input, output, x, y, status);
     if (status > 0) return CATERR("tlvlinvk");
-    if (fileExists(output)) TLV::DAFFIRM(savedText(output), 1);
+    // An input without a line to join gives no file, which is said.
+    TLV::saidSaved(output);
 }
 
 namespace {

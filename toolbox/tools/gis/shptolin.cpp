@@ -30,6 +30,7 @@
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace SHPIMPORT {
 
@@ -651,7 +652,7 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         nameMessage("TLVTOOLS", 30, liv, status);
         return stop();
     }
-    TLV::DAFFIRM(liv + (en ? " saved" : " gespeichert"), 1);
+    TLV::saidSaved(liv);
 }
 
 }  // namespace SHPIMPORT

@@ -31,6 +31,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "tlvother.h"
 #include "toolbox/display/tlvviewu.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GIS {
 
@@ -269,7 +270,7 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
     if (file.bad()) return fail(20, in);
     file.close();
     if (!SAFEFILE::writeFile(out, bytes)) return fail(30, out);
-    TLV::DAFFIRM(savedText(out), 1);
+    TLV::saidSaved(out);
     reportOutside(transform.outside);
     // Lines without two numbers (a header among them, TLVTOOLS 370) and
     // lines of values no map holds (TLVTOOLS 640) are said, so that no
@@ -304,7 +305,7 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
     const std::string grid = FIXEDTEXT::trimRight(INSTALL.rootFolder) + "database" + INSTALL.pathSeparator + "beta2007.gsb";
     if (!fileExists(grid)) {
         CatValues v;
-        v.a(grid, 64);
+        v.a(FIXEDTEXT::lastCharacters(grid, 64), 64);  // its name kept in a long path
         CATMESS("TLVTOOLS", 355, v, status);
         return fail();
     }

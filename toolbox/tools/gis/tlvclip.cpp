@@ -59,6 +59,18 @@ std::string withLetter(const std::string& path, const std::string& letter) {
     return folderOf(path) + base + letter + (extension.empty() ? "" : "." + extension);
 }
 
+// The header of an element read into the element arrays.
+struct ReadHeader {
+    int32_t np = 0, pen = 0, colour = 0, style = 0, kind = 0;
+    float value = 0;
+    std::string text;
+};
+void readElement(std::string& file, const ClipArrays& a, ReadHeader& h, int32_t& status) {
+    h = ReadHeader{};
+    TLV::ISOBLNRD(file, h.np, h.pen, h.value, h.colour, h.style, h.kind, h.text, a.elementX.first(kClipPoints),
+                  a.elementY.first(kClipPoints), status);
+}
+
 // Reads the cut-out file's areas into the block: each ring a slot of its
 // point count + 0.5 (negative for a hole) and its closed ring, cleaned of
 // points within 0.01; a slot of 0 ends the areas.
@@ -69,11 +81,9 @@ void loadCutout(const std::string& cutout, const ClipArrays& a, int32_t& areas, 
     const size_t room = std::min(a.blockX.size(), a.blockY.size());
     std::string file = cutout;
     for (;;) {
-        int32_t np = 0, pen = 0, colour = 0, style = 0, kind = 0;
-        float value = 0;
-        std::string text;
-        TLV::ISOBLNRD(file, np, pen, value, colour, style, kind, text, a.elementX.first(kClipPoints),
-                      a.elementY.first(kClipPoints), status);
+        ReadHeader h;
+        readElement(file, a, h, status);
+        auto& [np, pen, colour, style, kind, value, text] = h;
         if (status > 0) return;
         TLV::LINEFILES.comments = 0;
         if (np == 0 && FIXEDTEXT::isBlank(file)) {
@@ -322,11 +332,32 @@ std::string clipResultName(const std::string& file, char letter) {
     return withLetter(FIXEDTEXT::trimRight(file), std::string(1, letter));
 }
 
+namespace {
+
+// Reads the file to clip to its end once, so that a damaged file is refused
+// under its own name before its copy is made; false after the reader's
+// message.
+bool readsWhole(const std::string& name, const ClipArrays& a, int32_t& status) {
+    std::string file = name;
+    for (;;) {
+        ReadHeader h;
+        readElement(file, a, h, status);
+        if (status > 0) return false;
+        if (h.np == 0 && FIXEDTEXT::isBlank(file)) return true;
+    }
+}
+
+}  // namespace
+
 void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, bool interactive, int32_t& status) {
     status = 0;
+    // The copy of the clipped file in the tmp folder, once it is made.
+    std::string remainder;
     auto fail = [&] {
         if (status <= 0) status = 1;
         resetClipWriters();
+        int32_t ignored = 0;
+        if (!remainder.empty()) FILEDELETE(remainder, ignored);
         CATERR("tlvclup");
     };
     if (!FIXEDTEXT::isBlank(cutout)) CLIPSTATE.cutout = FIXEDTEXT::trimRight(cutout);
@@ -355,13 +386,14 @@ void TLVCLUP(std::string& file, std::string& cutout, const ClipArrays& arrays, b
     const std::string dotExtension = extension.empty() ? "" : "." + extension;
     const std::string remainderName = tmp + base + "_tmp" + dotExtension;
     const std::string stem = tmp + base + "_tmp";
-    std::string remainder = remainderName;
-    TLV::GEOCOPY(name, remainder, status);
-    if (status > 0) return fail();
-    // The cut-out areas.
+    // The cut-out areas, and the file to clip read once, before the copy.
     int32_t areas = 0;
     loadCutout(CLIPSTATE.cutout, arrays, areas, status);
+    if (status > 0 || !readsWhole(name, arrays, status)) return fail();
+    std::string copy = remainderName;
+    TLV::GEOCOPY(name, copy, status);
     if (status > 0) return fail();
+    remainder = copy;
     CLIPPER_WRAPPER::CLIPPER clipper;
     CLIPPER_WRAPPER::CREATE_CLIPPER(clipper, 0);
     std::vector<std::string> insideFiles, errorFiles;

@@ -17,6 +17,7 @@
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GIS {
 
@@ -114,7 +115,7 @@ void elementLoop(std::string_view input, std::string_view output, std::span<doub
     int32_t pen = 0;
     TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status > 0) return CATERR(routine);
-    TLV::DAFFIRM(savedText(out), 1);
+    TLV::saidSaved(out);
 }
 
 // The control points of the last run (they keep their values from one run

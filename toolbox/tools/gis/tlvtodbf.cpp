@@ -184,7 +184,7 @@ void TLVTODBF(std::string& source, std::span<double> x, std::span<double> y, int
         return;
     }
     if (!TLV::writeNewTable(pointsTableImage(), table, records, status)) return fail();
-    TLV::DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
+    TLV::saidSaved(table);
 }
 
 }  // namespace GIS

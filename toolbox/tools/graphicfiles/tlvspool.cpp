@@ -10,6 +10,7 @@
 #include "foundation/formats/linefile_layout.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnap.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/tools/gis/gis_files.h"
 #include "toolbox/tools/gis/tlvother.h"
@@ -47,7 +48,9 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
     std::array<uint8_t, 8> head{};
     std::FILE* f = std::fopen(name.c_str(), "rb");
     const size_t got = f != nullptr ? std::fread(head.data(), 1, head.size(), f) : 0;
-    const bool readFailed = f == nullptr || std::ferror(f) != 0;
+    // A file shorter than its 8 bytes of form (an empty one too) is of no
+    // form: it cannot be read as a line graphics file.
+    const bool readFailed = f == nullptr || std::ferror(f) != 0 || got < head.size();
     if (f != nullptr && std::fclose(f) != 0) f = nullptr;
     if (readFailed || f == nullptr) {
         CatValues v;
@@ -55,7 +58,7 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
         CATMESS("TLVTOOLS", 20, v, status);
         return fail();
     }
-    const bool toText = got == 8 && LINEFILE::formOf(head) != LINEFILE::Form::Text;
+    const bool toText = LINEFILE::formOf(head) != LINEFILE::Form::Text;
     // The target: the extension after the last "." among the last four
     // characters replaced (appended to a name without one).
     const size_t dot = name.find_last_of('.');
@@ -66,7 +69,8 @@ void TLVSPOOL(std::string& file, std::span<double> x, std::span<double> y, int32
     ISOBLNRW(name, target, 0, 0, 0, 0, x, y, status);
     LINEFILES.binary = binary;
     if (status > 0) return fail();
-    DAFFIRM(target + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    // A file without an element gives no copy.
+    saidSaved(target);
 }
 
 }  // namespace TLV

@@ -183,7 +183,7 @@ void TLVGPRE(const std::string& input, const std::string& output, int32_t& statu
         textMessage("TLVTOOLS", 30, output, status);
         return fail();
     }
-    TLV::DAFFIRM(FIXEDTEXT::trimRight(output) + (english() ? " saved" : " gespeichert"), 1);
+    TLV::saidSaved(output);
 }
 
 void TLVGPREP(std::string_view file, int32_t& status) {

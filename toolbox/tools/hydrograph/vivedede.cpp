@@ -22,6 +22,7 @@
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -34,6 +35,8 @@ bool english() {
 }
 
 constexpr std::array<int32_t, 8> kColours = {1, 2, 6, 7, 4, 3, 8, 89};
+// A table that is no result table of observation points.
+constexpr int32_t kNoResultTable = 3168;
 constexpr size_t kMostObjects = 200000;
 
 // The kinds of values and their fields (first and second series, the
@@ -110,6 +113,27 @@ double calendarSeconds(const std::string& field) {
     double t = 0.0;
     GEODAD(text, t, 1);
     return t;
+}
+
+// Whether the table is a result table of observation points: a name
+// (name, or name_ext), the day (datum) and at least one series of the
+// kinds; another table is refused, DEDADUR 3168 with its name, status
+// positive.
+bool resultTable(const std::string& table, int32_t& status) {
+    TLV::DBOPEN(table, status);
+    if (status != 0) return false;
+    const bool named = TLV::DBFIELDL("name") > 0 || TLV::DBFIELDL("name_ext") > 0;
+    const bool dated = TLV::DBFIELDL("datum") > 0;
+    bool series = false;
+    for (const KindFields& f : kFields) series = series || TLV::DBFIELDL(f.first) > 0 || TLV::DBFIELDL(f.second) > 0;
+    TLV::DBCLOS(status);
+    if (status != 0) return false;
+    if (named && dated && series) return true;
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(table, 64), 64);
+    CATMESS("DEDADUR", kNoResultTable, v, status);
+    if (status <= 0) status = 1;
+    return false;
 }
 
 bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& status) {
@@ -389,16 +413,21 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
             if (t < 1 || t > static_cast<int32_t>(tables.size())) return;
         }
         std::vector<Object> all;
-        if (!readObjects(tables[static_cast<size_t>(t - 1)], all, status)) return fail();
+        const std::string& table = tables[static_cast<size_t>(t - 1)];
+        if (!resultTable(table, status) || !readObjects(table, all, status)) return fail();
         std::array<bool, 3> present{false, false, false};
         for (const Object& o : all)
             for (size_t k = 0; k < 3; ++k) present[k] = present[k] || o.holds[k];
-        // The questions: the head offset, the units the table holds.
+        // The questions: the head offset, the units the table holds. Each
+        // has its default, which Cancel (and a run without a display)
+        // takes: no offset, the units proposed. A question so answered is
+        // no end of the run.
         float offset = 0.0f;
         if (present[kHeads]) {
             TLV::GETVALUE(en ? "Output in m HN (m NHN - 0,xx):" : "Ausgabe in m HN (m NHN - 0,xx):", 0.0f, 0.5f,
                           offset);
             if (!(offset > 0.0f)) offset = 0.0f;
+            TLV::QUESTIONS::defaultsTaken();
         }
         // The units in which the table holds its flows and densities: the
         // answers name them, the values are drawn as they are.
@@ -410,12 +439,14 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
             const int32_t u = TLV::GETSELKT((en ? "Dimension volume flux in " : "Dimension Volumenstrom in ") + entry, list,
                                             6, list[1]);
             if (u >= 1 && u <= 6) units.flowCode = u;
+            TLV::QUESTIONS::defaultsTaken();
         }
         if (present[kDensities]) {
             const std::vector<std::string> list = {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"};
             const int32_t u = TLV::GETSELKT((en ? "Dimension partial density in " : "Dimension Partialdichte in ") + entry,
                                             list, 6, list[2]);
             if (u >= 1 && u <= 6) units.densityText = u == 1 ? std::string("kg/m{3} ") : FIXEDTEXT::fit(list[static_cast<size_t>(u - 1)], 8);
+            TLV::QUESTIONS::defaultsTaken();
         }
         // The kind.
         std::vector<std::string> kindTexts;

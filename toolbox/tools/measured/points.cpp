@@ -1,14 +1,19 @@
 #include "points.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/fieldlist.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_numbers.h"
 
 namespace TLV {
@@ -51,8 +56,14 @@ PointFields pointFields() {
     return w;
 }
 
-void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error) {
+void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error,
+             std::string* failed) {
     error = false;
+    if (failed != nullptr) failed->clear();
+    auto fails = [&](std::string_view name) {
+        error = true;
+        if (failed != nullptr) *failed = name;
+    };
     point = PointRecord{};
     point.name = std::string(16, ' ');
     point.kind = " ";
@@ -71,7 +82,7 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         GEOINT(text, value, flag);
         if (flag != 0) {
             value = blankValue;
-            error = true;
+            fails(name);
         }
     };
     if (widths.punkt > 0) {
@@ -86,7 +97,7 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         GEOREA8(text, value, flag);
         if (flag != 0) {
             value = 0.0;
-            error = true;
+            fails(name);
         }
     };
     auto real4 = [&](std::string_view name, int32_t known, int32_t width, float& value) {
@@ -96,7 +107,7 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         GEOREA(text, value, flag);
         if (flag != 0) {
             value = 0.0f;
-            error = true;
+            fails(name);
         }
     };
     real8("x", at.x, widths.x, point.x);
@@ -120,6 +131,37 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         point.kind = " ";
         point.deletion = " ";
     }
+}
+
+bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status) {
+    using TABLEFIELDS::kInteger;
+    using TABLEFIELDS::kReal;
+    static constexpr auto kNumbers = std::to_array<TABLEFIELDS::Field>(
+        {{"punkt", kInteger}, {"x", kReal}, {"y", kReal}, {"z", kReal}, {"zexp", kReal}, {"sym", kInteger},
+         {"col", kInteger}, {"rand", kInteger}});
+    return numberFieldsOfNumberTypes(kNumbers, table, status);
+}
+
+bool soundPointRecord(std::string_view record, const PointFields& widths, int32_t number, std::string_view table,
+                      PointRecord& point, int32_t& status) {
+    bool error = false;
+    std::string failed;
+    ISOHYRD(record, widths, point, error, &failed);
+    const std::string shown = FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(table), 64);
+    if (error) {
+        for (char& c : failed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        CatValues v;
+        v.i(number).a(failed, 10).a(shown, 64);
+        CATMESS("DBOPEN", 15, v, status);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    for (const auto& [width, value] : {std::pair{widths.x, point.x}, std::pair{widths.y, point.y}}) {
+        if (width < 1 || COORDINATEINRANGE(value)) continue;
+        coordinateRefused(number, value, table, status);
+        return false;
+    }
+    return true;
 }
 
 void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int32_t& status) {

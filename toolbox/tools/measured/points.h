@@ -52,7 +52,25 @@ struct PointRecord {
 // number cannot be read; the outputs after it then keep their defaults
 // (numbers 0, symbol 10, colour 1, blank letters; the name the text of
 // punkt when the table has it).
-void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error);
+// failed, when given, receives the name of the field that could not be
+// read (blank when none).
+void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& point, bool& error,
+             std::string* failed = nullptr);
+
+// The form of the points table opened last, for a tool that reads it
+// whole: every number field of the list above that it has (punkt, x, y, z,
+// zexp, sym, col, rand) is of a number type (N or F); a field of another
+// type is refused with DBOPEN 3165 (the field, its type and the table),
+// status positive, false.
+bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status);
+// Whether a record of that table is sound: each of its number fields reads
+// as a number (ISOHYRD) and x and y are coordinates of a map (finite and
+// within -1e9 to 1e9, COORDINATEINRANGE); else the refusal names the record
+// (its number, 1-based), the field and the table: DBOPEN 15 for a field
+// that holds no number, TLVTOOLS 610 for a coordinate outside the range;
+// status positive, false. point receives the record decoded.
+bool soundPointRecord(std::string_view record, const PointFields& widths, int32_t number, std::string_view table,
+                      PointRecord& point, int32_t& status);
 
 // The texts of a value written back as mantissa and decimal exponent
 // (z and zexp of a points table, w and wexp of a parameter table): 0.1 to

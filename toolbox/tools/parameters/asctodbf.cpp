@@ -13,6 +13,7 @@
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/dialog/smalldialogs.h"
 #include "toolbox/util/tlv_cells.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
@@ -96,8 +97,10 @@ void ASCTODBU(std::string_view file, std::span<double> x, std::span<double> y, s
         return CATERR("asctodbu");
     }
     size_t i = 0;
+    int64_t number = 0;
     std::string line;
     while (i < capacity && std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.compare(0, 4, "#eof") == 0) break;
         if (FIXEDTEXT::isBlank(line)) continue;
@@ -105,6 +108,11 @@ void ASCTODBU(std::string_view file, std::span<double> x, std::span<double> y, s
         if (!pointOfLine(line, x[i], y[i], v)) {
             DAFFIRM("Error: " + line.substr(0, std::min<size_t>(line.size(), 128)), 1);
             pathMessage("TLVTOOLS", 20, path, status);
+            return CATERR("asctodbu");
+        }
+        // A point of the map: its coordinates as every reader takes them.
+        if (!coordinateUsable(x[i]) || !coordinateUsable(y[i])) {
+            coordinateRefused(number, coordinateUsable(x[i]) ? y[i] : x[i], path, status);
             return CATERR("asctodbu");
         }
         value[i] = v;

@@ -229,7 +229,7 @@ void GRIDWRT(std::string_view file, double xll, double yll, float cellSize, std:
         }
     }
     if (!out.finish(status)) return CATERR("gridwrt");
-    DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
+    saidSaved(table);
 }
 
 void GRDTODBF(std::string_view file, int32_t& status) {

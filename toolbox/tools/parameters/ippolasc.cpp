@@ -15,6 +15,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TLV {
 
@@ -140,7 +141,7 @@ void IPPOLASC(std::string_view table, std::span<const double> x, std::span<const
     }
     if (!out.finish(status)) return CATERR("ippolasc");
     GEOWORK(write, 100.0f);
-    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+    saidSaved(path);
 }
 
 }  // namespace TLV

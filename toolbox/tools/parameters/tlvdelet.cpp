@@ -175,7 +175,7 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
     };
     if (!updateEachRecord(table, mark, "tlvdeltu", status)) return;
     GEOWORK("Update " + base, 100.0f);
-    DAFFIRM(FIXEDTEXT::trimRight(table) + (en ? " saved" : " gespeichert"), 1);
+    saidSaved(table);
 }
 
 }  // namespace TLV

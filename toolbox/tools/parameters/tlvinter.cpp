@@ -11,6 +11,7 @@
 #include "foundation/dbase/tablelock.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/tools/measured/measured_tools.h"
+#include "toolbox/tools/measured/points.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
@@ -118,15 +119,28 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         pathMessage("TLVTOOLS", 20, path, status);
         return fail();
     }
+    // Its number fields of a number type, and each record's numbers and
+    // coordinates sound, before a value is filled.
+    if (!pointFieldsOfNumberTypes(path, status)) {
+        DBASE::DBDISCARD();
+        return fail();
+    }
+    const PointFields widths = pointFields();
     std::string caption = FIXEDTEXT::fit("Read " + name, 20);
     GEOWORK(caption, 0.0f);
-    int32_t i = 0;
+    int32_t i = 0, read = 0;
     bool end = false;
     std::string text;
     while (!end) {
         DBREADL(text, end, status);
         if (status != 0) return fail();
+        ++read;
         if (pattern(text, comAt, comW)) continue;
+        PointRecord point;
+        if (!soundPointRecord(text, widths, read, path, point, status)) {
+            if (!end) DBASE::DBDISCARD();
+            return fail();
+        }
         if (i >= n) {
             DBASE::DBDISCARD();
             const std::string lines[3] = {std::string(64, ' '),

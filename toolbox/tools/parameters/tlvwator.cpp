@@ -38,11 +38,14 @@ std::string normalised(std::string name, bool wide) {
     return name;
 }
 
+// The levels' columns of the working line (0-based start, width).
+constexpr size_t kLevelFrom = 21, kLevelWidth = 9;
+
 // A level in columns 22 to 30 of the working line: fixed-point, width 9,
 // one implied decimal without a point.
 bool levelOf(const std::string& working, float& level) {
     std::string digits;
-    for (char c : working.substr(21, 9))
+    for (char c : working.substr(kLevelFrom, kLevelWidth))
         if (c != ' ') digits.push_back(c);
     double value = 0.0;
     if (digits.empty()) {
@@ -55,8 +58,22 @@ bool levelOf(const std::string& working, float& level) {
     return true;
 }
 
+// A listing the tool refuses: TLVTOOLS number with the line (when it is
+// one of the message's values) and the file; status positive, false.
+bool refused(int32_t message, int32_t line, const std::string& path, int32_t& status) {
+    CatValues v;
+    if (line > 0) v.i(line);
+    v.a(last64(path), 64);
+    CATMESS("TLVTOOLS", message, v, status);
+    status = 1;
+    CATERR("waterrd");
+    return false;
+}
+
 // Reads the listing: the names and levels of its last section. False after
-// a failure (its message shown).
+// a failure (its message shown): a listing cut within a line (TLVTOOLS
+// 3166) or one whose header of river levels does not stand over the
+// columns the levels are read from (TLVTOOLS 3167).
 bool readListing(const std::string& path, std::vector<std::string>& names, std::vector<float>& levels,
                  int32_t& status) {
     auto fail = [&] {
@@ -73,13 +90,24 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
     levels.clear();
     bool section = false;
     std::string line;
+    int32_t number = 0;
     while (std::getline(in, line)) {
+        ++number;
+        // The engine ends every line of its listing: a last line without
+        // its end is what is left of a listing cut short.
+        if (in.eof()) return refused(3166, 0, path, status);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = FIXEDTEXT::fit(line, 80);
         if (line.compare(0, 4, "HDD-") == 0) break;
         if (FIXEDTEXT::isBlank(line)) continue;
         const std::string working = line.substr(6, 74);
-        if (working.find("hr in m  qr") != std::string::npos || working.find("hb in m  qb") != std::string::npos) {
+        size_t caption = working.find("hr in m  qr");
+        if (caption == std::string::npos) caption = working.find("hb in m  qb");
+        if (caption != std::string::npos) {
+            // The caption of the levels stands over their columns (22 to
+            // 30 of the working line); a header elsewhere heads columns
+            // that are not where the levels are read.
+            if (caption < kLevelFrom || caption + 7 > kLevelFrom + kLevelWidth) return refused(3167, number, path, status);
             section = true;
             names.clear();
             levels.clear();

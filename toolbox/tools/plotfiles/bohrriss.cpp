@@ -100,7 +100,7 @@ void BOHRRISS(std::string_view file, int32_t& status) {
         if (!out.line(record)) break;
     }
     if (!out.commit()) return fileMessage(30, output, "bohrriss", status);
-    TLV::DAFFIRM(output + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::saidSaved(output);
 }
 
 }  // namespace PLOTFILES

@@ -118,7 +118,7 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
         return;
     }
     if (!ok || !out.commit()) return fileMessage(30, output, "hpgjoin", status);
-    TLV::DAFFIRM(output + (english ? " saved" : " gespeichert"), 1);
+    TLV::saidSaved(output);
 }
 
 }  // namespace PLOTFILES

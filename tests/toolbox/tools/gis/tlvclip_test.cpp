@@ -8,6 +8,7 @@
 // Every result read back by the independent line file reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/tools/gis/clipelem.h"
 #include "toolbox/tools/gis/clipwriters.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/geos_measure.h"
@@ -265,25 +267,63 @@ TEST_F(TlvClip, InteractiveTheFileChosenThenTheQuestionForAnother) {
     EXPECT_TRUE(boxShown("Clip files cannot be clipped."));
 }
 
+// An area that the polygon clipper refuses (coordinates beyond its range,
+// |100000 x| of 2^62 or more) goes unchanged, in the error colour, to the
+// error file of the pass; no file the tool reads holds such an area, since
+// every reader refuses a map coordinate beyond -1e9 to 1e9 (the file to
+// clip and the cut-out alike: GRAPHIK 3160 naming the file, nothing
+// written, no copy left in the tmp folder).
 TEST_F(TlvClip, AnAreaTheClipperRefusesGoesToTheErrorResult) {
-    // Coordinates beyond the clipper's range (|100000 x| of 2^62 or more).
     writeFile(iso("cut.clp"), {square(0, 0, 10)});
-    El wide{1, {5, 1e14, 1e14, 5, 5}, {5, 5, 6, 6, 5}, "wide"};
-    writeFile(iso("plan.bln"), {wide, El{0, {-1, 5}, {5, 5}, "road"}});
+    const std::vector<double> wideX{5, 1e14, 1e14, 5, 5}, wideY{5, 5, 6, 6, 5};
     std::vector<double> store(static_cast<size_t>(GIS::kClipWords));
     const GIS::ClipArrays a = GIS::clipArraysIn(store);
-    std::string file = iso("plan.bln"), cutout = iso("cut.clp");
-    int32_t status = -1;
-    GIS::TLVCLUP(file, cutout, a, true, status);
+    const std::vector<double> cx{0, 10, 10, 0, 0}, cy{0, 0, 10, 10, 0};
+    GIS::ClipArea area;
+    area.x = cx;
+    area.y = cy;
+    area.m = 5;
+    area.xmin = area.ymin = 0;
+    area.xmax = area.ymax = 10;
+    GIS::ClipElement e;
+    e.np = 5;
+    e.pen = 1;
+    e.colour = 4;
+    e.kind = 1;
+    e.text = "wide";
+    e.layer = std::string(32, ' ');
+    std::copy(wideX.begin(), wideX.end(), a.elementX.begin());
+    std::copy(wideY.begin(), wideY.end(), a.elementY.begin());
+    GIS::ClipPass pass;
+    pass.inside = iso("passi.bln");
+    pass.outside = iso("passa.bln");
+    pass.error = iso("passe.bln");
+    pass.layerIn = pass.layerOut = std::string(32, ' ');
+    CLIPPER_WRAPPER::CLIPPER clipper;
+    CLIPPER_WRAPPER::CREATE_CLIPPER(clipper, 0);
+    int32_t status = 0;
+    GIS::CLIPELEM(e, area, clipper, a, pass, status);
     EXPECT_EQ(status, 0);
-    const LineFile e = readLineFile(iso("plane.bln"));
-    ASSERT_EQ(e.elements.size(), 1u);
-    EXPECT_EQ(e.elements[0].colour, 2);  // the intersection failed
-    EXPECT_EQ(e.elements[0].x, wide.x);
-    EXPECT_TRUE(boxShown("Tlvclip finished with errors, see"));
-    EXPECT_TRUE(boxShown(iso("plane.bln")));
-    // The road is cut as ever.
-    EXPECT_TRUE(withText(readLineFile(iso("plani.bln")), "road") != nullptr);
+    EXPECT_TRUE(pass.errorWritten);
+    int32_t pen = 0;
+    GIS::ISOBLNWE(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+    const LineFile errors = readLineFile(iso("passe.bln"));
+    ASSERT_EQ(errors.elements.size(), 1u);
+    EXPECT_EQ(errors.elements[0].colour, 2);  // the intersection failed
+    EXPECT_EQ(errors.elements[0].x, wideX);
+    GIS::resetClipWriters();
+
+    // In a file, such an area is refused before anything is clipped.
+    El wide{1, wideX, wideY, "wide"};
+    writeFile(iso("plan.bln"), {wide, El{0, {-1, 5}, {5, 5}, "road"}});
+    std::string file = iso("plan.bln"), cutout = iso("cut.clp");
+    status = -1;
+    GIS::TLVCLUP(file, cutout, a, true, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("a coordinate or value that is no number,")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("plan.bln")) << testing::PrintToString(boxTexts());
+    for (const char* result : {"plani.bln", "plana.bln", "plane.bln"}) EXPECT_FALSE(fs::exists(iso(result)));
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp") || !fs::exists(folder_ / "tmp"));
 }
 
 TEST_F(TlvClip, ResultNamesPutTheLetterBeforeTheExtension) {

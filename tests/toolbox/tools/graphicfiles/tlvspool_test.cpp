@@ -117,6 +117,29 @@ TEST_F(Tlvspool, SourcesThatCannotBeConverted) {
     TLVSPOOL(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_FALSE(fs::exists(folder_ / "cut.blb"));
+    // A file shorter than the 8 bytes of its form (an empty one too) has no
+    // form: TLVTOOLS 20, no target.
+    for (const char* bytes : {"", "  5 1\n"}) {
+        std::ofstream(folder_ / "short.lin", std::ios::binary) << bytes;
+        file = (folder_ / "short.lin").string();
+        status = 0;
+        TLVSPOOL(file, x, y, status);
+        EXPECT_GT(status, 0) << bytes;
+        EXPECT_NE(lastBox().front().find("I/O-error during read"), std::string::npos) << bytes;
+        EXPECT_FALSE(fs::exists(folder_ / "short.blb")) << bytes;
+    }
+    // A file without an element gives no copy, and the tool says so rather
+    // than that it saved one.
+    std::ofstream(folder_ / "notes.lin", std::ios::binary) << "*title: only a title\r\n";
+    file = (folder_ / "notes.lin").string();
+    status = 0;
+    TLVSPOOL(file, x, y, status);
+    EXPECT_FALSE(fs::exists(folder_ / "notes.blb"));
+    std::string box;
+    for (const std::string& l : lastBox()) box += l + "\n";
+    EXPECT_NE(box.find("The output file was not written; it is not there:"), std::string::npos) << box;
+    EXPECT_NE(box.find("notes.blb"), std::string::npos) << box;
+    EXPECT_EQ(box.find(" saved"), std::string::npos) << box;
     // A damaged graphic file: the export's reader refuses it.
     std::ofstream(folder_ / "g.tlv") << "x";
     file = (folder_ / "g.tlv").string();

@@ -32,6 +32,7 @@
 #include "tests/support/line_file_reader.h"
 #include "tests/support/shapelib_files.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/util/tlv_hydrograph.h"
 
@@ -206,6 +207,53 @@ TEST_F(Vivedede, TheDensityIsTheMantissaTimesTheExponent) {
     bool unit = false;
     for (const auto& c : f.comments) unit = unit || c.find("mg/l") != std::string::npos;
     EXPECT_TRUE(unit) << testing::PrintToString(f.comments);
+}
+
+// A table that is no result table of observation points (no series of
+// heads, flows or densities; no day; no name) is refused before a question
+// is asked, naming it: DEDADUR 3168, status 1.
+TEST_F(Vivedede, ATableOfAnotherKindIsRefused) {
+    const fs::path other = folder_ / "result" / "error.dbf";
+    struct Case {
+        const char* what;
+        std::vector<SHAPELIBFILES::Field> fields;
+    };
+    const Case cases[] = {
+        {"statistics", {{"NAME", FTString, 16}, {"DATUM", FTDate, 8}, {"MEAN", FTDouble, 8, 3}}},
+        {"no day", {{"NAME_EXT", FTString, 16}, {"HB", FTDouble, 6, 2}}},
+        {"no name", {{"DATUM", FTDate, 8}, {"HB", FTDouble, 6, 2}, {"QM", FTDouble, 6, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        SHAPELIBFILES::Row row;
+        for (const auto& f : c.fields) row.push_back(f.type == FTDate ? SHAPELIBFILES::Value("20200115")
+                                                     : f.type == FTString ? SHAPELIBFILES::Value("GWM 1")
+                                                                          : SHAPELIBFILES::Value(1.5));
+        SHAPELIBFILES::writeTable(other, c.fields, {row});
+        int32_t status = 0;
+        HYDROGRAPH::VIVEDEDE(other.string(), status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(boxShown("The table is no result table of observation points")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("result/error.dbf")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().shownDialogs.empty());
+    }
+}
+
+// Cancel in the head-offset and unit questions takes their defaults (no
+// offset, the units proposed): the run did not end there, and a question
+// that follows without an answer is where it ended.
+TEST_F(Vivedede, TheDefaultsOfItsQuestionsAreNoCancel) {
+    cancel();  // the head offset
+    cancel();  // the unit of the densities
+    cancel();  // the kind
+    int32_t status = -1;
+    TLV::QUESTIONS::clear();
+    HYDROGRAPH::VIVEDEDE(table_.string(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(TLV::QUESTIONS::note().count, 1);
+    EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "Output");
 }
 
 // Without a result table (gone since the tool list offered the tool) the

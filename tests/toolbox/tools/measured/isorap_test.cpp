@@ -298,16 +298,17 @@ TEST_F(LayerFiles, LevelsAndVerticesThatNoWaterHasAreRefused) {
          "Record        1: the field H          holds  3.00000E+38"},
         {"a pit level of -200,000 m", ".res", pitDeep.c_str(), 0, 0, "the field H          holds -2.00000E+05"},
         {"the pit level of the second element", ".res", second.c_str(), 0, 0, "Record        2: the field H"},
-        // (The text form reads a value beyond single precision as none.)
+        // A value or a coordinate that no line file holds: the reader of
+        // line files refuses the element.
         {"an outer contour of the value infinity", ".con", nullptr, infinite, 200.0,
-         "Record        1: the field VALUE      holds  3.00000E+38"},
+         "Element        1: a coordinate or value that is no number,"},
         {"an inner contour of the value 2e5", ".cin",
          "    3   1  2.0E+05   1   1   1\r\n 20.0 20.0\r\n 80.0 20.0\r\n 50.0 80.0\r\n", 0, 0,
          "the field VALUE      holds  2.00000E+05"},
         {"a vertex that is no number", ".sto", nullptr, none, std::nan(""),
-         "A coordinate of record        1 (0: the header) is no number"},
+         "a coordinate outside -1.0E+09 to 1.0E+09:          NaN"},
         {"a vertex of 1e300 in the pit contours", ".res", nullptr, none, 1e300,
-         "or lies outside -1.0E+09 to 1.0E+09:  3.00000E+38"},
+         "a coordinate outside -1.0E+09 to 1.0E+09:  3.00000E+38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -152,7 +152,22 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         const char* message;
     };
     const Case cases[] = {
-        {"an x that does not read", kPoints, {{"abc", "0", "1", "", "", ""}}, "I/O-error during read:"},
+        // A number field that holds no number, named with its record;
+        // one of the wrong type; a coordinate outside the range of maps.
+        {"an x that does not read", kPoints, {{"abc", "0", "1", "", "", ""}},
+         "Record      1, field X          of the file"},
+        {"a punkt that is no number",
+         {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+         {{"1", "1", "2", "3"}, {"NaN", "4", "5", "6"}},
+         "Record      2, field PUNKT      of the file"},
+        {"a punkt of type C",
+         {{"PUNKT", 'C', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+         {{"1", "1", "2", "3"}},
+         "The field PUNKT      is of the type C   , where a number (of"},
+        {"a y beyond the range of maps",
+         {{"X", 'N', 11, 3}, {"Y", 'N', 14, 1}, {"Z", 'N', 7, 2}},
+         {{"1", "2", "3"}, {"1", "-2000000000.0", "3"}},
+         "A coordinate of record        2 (0: the header) is no number"},
         {"a z narrower than 7",
          {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 5, 1}},
          {{"1", "2", "3"}},

@@ -114,6 +114,49 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
     EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 5.0);
 }
 
+// A listing whose last line has no end (what is left of a listing cut
+// short, also within a level), and one whose header of river levels does
+// not stand over the columns the levels are read from (bytes lost or
+// overwritten before it), are refused with their messages, naming the
+// file; the table stays as it was, and the sound listing then changes it.
+TEST_F(Tlvwator, CutListingsAndHeadersOffTheirColumnsAreRefused) {
+    const std::string sound = kHeader + "\r\n" + data("riv0 12 34 1", "101.25") + "\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut within the level", sound.substr(0, sound.size() - 4), "The listing ends within a line (the file is cut):"},
+        {"cut after the level", sound.substr(0, sound.size() - 2), "The listing ends within a line (the file is cut):"},
+        {"header three columns on", "\xFF\xFF\xFF" + sound, "Line      1 of the listing heads a table of river levels"},
+        {"header one column back", sound.substr(1), "Line      1 of the listing heads a table of river levels"},
+        {"a second header off its columns",
+         sound + std::string(3, ' ') + kHeader + "\r\n" + data("riv0 12 34 1", "7.0") + "\r\n",
+         "Line      3 of the listing heads a table of river levels"},
+    };
+    tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}});
+    const std::string table = fileContent(table_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        writeContent(listing_, c.bytes);
+        EXPECT_EQ(run(), 1);
+        EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("result/wlist")) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(fileContent(table_), table);
+        EXPECT_EQ(fileContent(listing_), c.bytes);
+        EXPECT_EQ(MEMNR(ARR::fluname), 0);
+    }
+    // The caption may stand anywhere over the level's nine columns.
+    for (const std::string& header : {" " + kHeader, kHeader}) {
+        writeContent(listing_, header + "\r\n" + data("riv0 12 34 1", "101.25") + "\r\n");
+        tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}});
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(values(), std::vector<std::string>{"101.250"});
+    }
+}
+
 TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
     // A 2-wide lupe: 13-character names; a main grid " 0" is read as blank.
     std::vector<dbtest::Field> wide = kRabe;
