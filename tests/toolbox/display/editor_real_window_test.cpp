@@ -31,16 +31,11 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/display/redraw_hooks.h"
 #include "tests/support/x_server.h"
+#include "tests/support/x_leak_suppressions.h"
 
 #ifndef VELDRA_TEST_OUTPUT
 #define VELDRA_TEST_OUTPUT "test-output"
 #endif
-
-// The X and font libraries keep allocations of their own to the end.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libX11.so\nleak:libxcb\nleak:libfontconfig.so\nleak:libfltk.so\nleak:libXft\nleak:libXrender\n"
-           "leak:libfreetype\nleak:libexpat\n";
-}
 
 namespace {
 

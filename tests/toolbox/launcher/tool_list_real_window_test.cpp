@@ -14,12 +14,7 @@
 #include "tests/support/x_server.h"
 #include "toolbox/launcher/tlvtools.h"
 #include "toolbox/platform/plt_fltk.h"
-
-// The X and font libraries keep allocations of their own to the end.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libX11.so\nleak:libxcb\nleak:libfontconfig.so\nleak:libfltk.so\nleak:libXft\nleak:libXrender\n"
-           "leak:libfreetype\nleak:libexpat\n";
-}
+#include "tests/support/x_leak_suppressions.h"
 
 namespace {
 
