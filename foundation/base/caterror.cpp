@@ -449,7 +449,14 @@ CatValues& CatValues::r(float value) {
 CatValues& CatValues::a(std::string_view text, int32_t width) {
     const int32_t words = (width - 1) / 4 + 1;
     if (width < 1 || count_ + words > static_cast<int32_t>(words_.size())) return *this;
-    MOVCTI(FIXEDTEXT::fit(text, width), std::span<int32_t>(words_.data() + count_, words), width);
+    // A path too long for its field shows its end: the file's own name is
+    // what the reader of the message needs, the start of the folder least.
+    std::string_view shown = FIXEDTEXT::trimmedView(text);
+    if (shown.size() > static_cast<size_t>(width) && shown.find('/') != std::string_view::npos)
+        shown = shown.substr(shown.size() - static_cast<size_t>(width));
+    else
+        shown = text;
+    MOVCTI(FIXEDTEXT::fit(shown, width), std::span<int32_t>(words_.data() + count_, words), width);
     count_ += words;
     return *this;
 }

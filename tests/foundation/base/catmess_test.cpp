@@ -162,6 +162,20 @@ TEST_F(CatmessTest, MagnifierCodeOfPointNames) {
     EXPECT_NE(console().find("Point ABC DEFGHIJK here"), std::string::npos);
 }
 
+TEST_F(CatmessTest, APathTooLongForItsFieldShowsItsEnd) {
+    // Under a deep folder the name of the file is what stays: a path longer
+    // than its field keeps its last characters, other texts their first.
+    const std::string path = "/home/hydro/projects/lusatia/2026/regional_model/" + std::string(20, 'x') + "/exampar0.dbf";
+    ASSERT_GT(path.size(), 8u);
+    show("TESTCAT", 20, CatValues().r(1.0f).a(path, 8));
+    EXPECT_NE(console().find("text par0.dbf end"), std::string::npos) << console();
+    show("TESTCAT", 20, CatValues().r(1.0f).a("Observation well 12", 8));
+    EXPECT_NE(console().find("text Observat end"), std::string::npos) << console();
+    // A path that fits, padded with blanks, is shown whole.
+    show("TESTCAT", 20, CatValues().r(1.0f).a("a/b.dbf         ", 8));
+    EXPECT_NE(console().find("text a/b.dbf  end"), std::string::npos) << console();
+}
+
 TEST_F(CatmessTest, ContinuationLinesAndTheirEnd) {
     show("TESTCAT", 70, CatValues().i(1).i(2));
     const std::string out = console();
