@@ -133,11 +133,8 @@ bool readAll(const std::string& path, std::string& text) {
     return !failed;
 }
 
-}  // namespace
-
-bool catalogueNamesFoldersFromItsFolder(std::string_view catalogue) {
-    std::string text;
-    if (!readAll(FIXEDTEXT::trimRight(catalogue), text)) return false;
+// Whether a line of the catalogue's text names a folder from its own folder.
+bool namesFoldersFromItsFolder(const std::string& text) {
     size_t begin = 0;
     while (begin < text.size()) {
         const size_t end = std::min(text.find('\n', begin), text.size());
@@ -147,18 +144,24 @@ bool catalogueNamesFoldersFromItsFolder(std::string_view catalogue) {
     return false;
 }
 
+}  // namespace
+
+bool catalogueNamesFoldersFromItsFolder(std::string_view catalogue) {
+    std::string text;
+    return readAll(FIXEDTEXT::trimRight(catalogue), text) && namesFoldersFromItsFolder(text);
+}
+
 void COPYCATALOGUE(std::string_view source, std::string_view target, int32_t& status) {
     namespace fs = std::filesystem;
     status = 0;
     const std::string from = FIXEDTEXT::trimRight(source);
     const std::string to = FIXEDTEXT::trimRight(target);
+    // The catalogue is read once: a source that cannot be read, or one that
+    // names no folder from its own, is copied byte for byte (GEOCOPY says
+    // what fails).
     std::string text;
-    if (!catalogueNamesFoldersFromItsFolder(from) || SAMEFILE(from, to)) {
+    if (!readAll(from, text) || !namesFoldersFromItsFolder(text) || SAMEFILE(from, to)) {
         GEOCOPY(from, to, status);
-        return;
-    }
-    if (!readAll(from, text)) {
-        copyFailure(20, from, "geocopy", status);
         return;
     }
     std::error_code ec;
