@@ -1,7 +1,6 @@
 #include "tlv_dbase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <limits>
@@ -425,11 +424,10 @@ bool numberFieldsOfNumberTypes(std::span<const TABLEFIELDS::Field> fields, std::
             if (FIXEDTEXT::trimmedView(t.fieldName[static_cast<size_t>(j)]) != f.name) continue;
             const char letter = t.fieldType[static_cast<size_t>(j)];
             if (letter == 'n' || letter == 'f') break;
-            std::string upper(f.name);
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const char shown[2] = {static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), 0};
             CatValues values;
-            values.a(upper, 10).a(shown, 4).a(tail64(table), 64);
+            values.a(FIXEDTEXT::upperCopy(f.name), 10)
+                .a(FIXEDTEXT::upperCopy(std::string(1, letter)), 4)
+                .a(tail64(table), 64);
             CATMESS("DBOPEN", kWrongTypeMessage, values, status);
             if (status <= 0) status = 1;
             return false;
