@@ -3,8 +3,9 @@
 // "trarh1" ... that the saved run writes, the densities "trarho" and
 // "trarho8" (1000 plus the summed concentrations, plus the difference of a
 // density field of the input from the density of the initial
-// concentrations) that the next flow step uses, the concentration of the water that outflowing boundary conditions
-// and extracting wells take from the aquifer (the hydrograph files show
+// concentrations) that the next flow step uses, the concentration of the
+// water that outflowing boundary conditions and extracting wells take from
+// the aquifer (the hydrograph files show
 // what really leaves the model), the marks of the transport boundary
 // entries, the exchange of water and solute of every surface water
 // ("tramares") and, at the end of the run, the solute inflow into the
