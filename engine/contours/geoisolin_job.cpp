@@ -44,8 +44,7 @@ std::string first64(std::string_view text) {
     return FIXEDTEXT::fit(FIXEDTEXT::trimRight(text), 64);
 }
 std::string last64(std::string_view text) {
-    std::string t = FIXEDTEXT::trimRight(text);
-    return t.size() > 64 ? t.substr(t.size() - 64) : t;
+    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(text), 64);
 }
 
 void pathMessage(int32_t number, const std::string& name, int32_t& status) {

@@ -35,8 +35,7 @@ constexpr int32_t kMostSubSteps = 48;
 
 // The last at most 64 characters of a path, as the I/O messages show it.
 std::string tail64(std::string_view path) {
-    const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
-    return std::string(trimmed.size() > 64 ? trimmed.substr(trimmed.size() - 64) : trimmed);
+    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(path), 64);
 }
 
 void ioMessage(std::string_view section, int32_t number, std::string_view path, std::string_view routine,

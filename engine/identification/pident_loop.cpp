@@ -272,7 +272,7 @@ bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
             if (values < 0) {
                 // A damaged header: its counts give no record.
                 const std::string file = stem + "inf";
-                CATMESS("REFOPN", 88, CatValues().a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64),
+                CATMESS("REFOPN", 88, CatValues().a(FIXEDTEXT::lastCharacters(file, 64), 64),
                         status);
                 if (status == 0) status = 4;
                 return false;

@@ -36,7 +36,7 @@ ImportState g_import;
 
 void fileError(const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? std::string_view(path).substr(path.size() - 64) : std::string_view(path), 64);
+    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
     CATMESS("INPUT", 20, v, status);
     if (status == 0) status = 4;
 }

@@ -47,7 +47,7 @@ void TABLEABANDON() {
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
-    return std::string(trimmed.size() > 64 ? trimmed.substr(trimmed.size() - 64) : trimmed);
+    return FIXEDTEXT::lastCharacters(trimmed, 64);
 }
 
 bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {

@@ -33,7 +33,7 @@ void cannotWrite(std::string_view path, std::string_view reason, int32_t& status
     const std::string name = FIXEDTEXT::trimRight(path);
     const std::string why = reason.empty() ? std::string(std::strerror(EIO)) : std::string(reason);
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
+    v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
         .a(why.size() > 64 ? why.substr(0, 64) : why, 64);
     status = 0;
     CATMESS("OUTPUT", 35, v, status);
@@ -53,7 +53,7 @@ void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row,
         shown = text;
     }
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64)
+    v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
         .a(FIXEDTEXT::trimRight(field), 10)
         .i(row)
         .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16)

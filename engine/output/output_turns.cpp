@@ -21,7 +21,7 @@ bool EngineTurn::take(int32_t& status) {
     const std::string folder = GANGTURN::markerFolder();
     // The tool box's marker named by its path, as the other files are.
     const std::string theirs = folder + std::string(GANGTURN::kToolbox.stem) + ".inf";
-    const std::string shown64 = theirs.size() > 64 ? theirs.substr(theirs.size() - 64) : theirs;
+    const std::string shown64 = FIXEDTEXT::lastCharacters(theirs, 64);
     auto notice = [&](bool leftBehind, int32_t seconds, int32_t& shown) {
         CatValues v;
         if (leftBehind) v.i(seconds);

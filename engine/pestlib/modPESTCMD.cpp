@@ -765,7 +765,7 @@ void WRITEMODRES(int32_t& status) {
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
     CatValues v;
-    v.a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64);
+    v.a(FIXEDTEXT::lastCharacters(file, 64), 64);
     if (!SAFEFILE::writeFile(file, text)) {
         CATMESS("OUTPUT", 30, v, status);
         if (status == 0) status = 1;

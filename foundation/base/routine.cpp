@@ -43,7 +43,7 @@ bool readTextLine(std::ifstream& in, std::string& line, bool& ioError) {
 [[noreturn]] void stopOnIoError(const std::string& path, int error) {
     const std::string shown = FIXEDTEXT::trimRight(path, kLinePadding);
     CatValues values;
-    values.a(shown.size() > 64 ? shown.substr(shown.size() - 64) : shown, 64);
+    values.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
     int32_t status = 0;
     CATMESS("FILNAM", 10, values, status);
     ERRORLOGMOD::OUTMESS(std::strerror(error != 0 ? error : EIO));

@@ -186,8 +186,7 @@ struct TableState {
 // The last 64 characters of a table's path, as the messages show it: the
 // end holds the table's own name.
 inline std::string last64(std::string_view name) {
-    const std::string_view t = FIXEDTEXT::trimmedView(name);
-    return std::string(t.size() > 64 ? t.substr(t.size() - 64) : t);
+    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(name), 64);
 }
 
 inline uint16_t get16(const unsigned char* p) {

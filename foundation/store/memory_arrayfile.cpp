@@ -508,7 +508,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
         v.i(static_cast<int32_t>(std::clamp<int64_t>(found, -1, std::numeric_limits<int32_t>::max())));
         v.i(static_cast<int32_t>(expected));
         const std::string shown = FIXEDTEXT::trimRight(path);
-        v.a(shown.size() > 64 ? std::string_view(shown).substr(shown.size() - 64) : std::string_view(shown), 64);
+        v.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
         CATMESS("REFOPN", kLengthMessage, v, status);
         UNITS::close(unit);
         CATERR(kLabel);

@@ -34,7 +34,7 @@ bool english() {
 }
 
 std::string last64(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
+    return FIXEDTEXT::lastCharacters(path, 64);
 }
 
 void announceSaved(const std::string& path, int32_t without, std::string_view englishItems,
