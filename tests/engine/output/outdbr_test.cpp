@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,61 @@ TEST_F(Outdbr, AValueThatDoesNotFitItsColumnGoesInWithFewerDecimalsOrAWiderColum
     EXPECT_NE(info.find("H (Real) = 123456792"), std::string::npos) << info.substr(0, 3000);
     EXPECT_NE(info.find("H (Real) = -99999.5"), std::string::npos) << info.substr(0, 3000);
 }
+
+// Keys beyond their fields: a grid of 1,001 columns (IS of 3 places), of
+// 1,000 rows (JZ), of 100 layers (MG of 2 places). The writer takes each
+// key whole, in its column widened for it, every other column as laid out;
+// each record keeps its key and its shape.
+struct KeyCase {
+    int32_t nI, nJ, nK;
+    const char* field;
+    int width;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.field;
+}
+
+class OutdbrKeys : public Outdbr, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(OutdbrKeys, AKeyBeyondItsFieldWidensItsColumn) {
+    const KeyCase& c = GetParam();
+    grid(c.nI, c.nJ, c.nK);
+    discretise();
+    results(0);
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find(std::string("Error during attempt to write field ") + c.field + ", row: "),
+              std::string::npos)
+        << output();
+    const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
+    const int32_t cells = c.nI * c.nJ * c.nK;
+    ASSERT_EQ(t.rows.size(), static_cast<size_t>(cells));
+    EXPECT_EQ(t.shapes, cells);
+    for (size_t f = 0; f < t.names.size(); ++f) {
+        const int laidOut = t.names[f] == "IS" || t.names[f] == "JZ" ? 3 : t.names[f] == "MG" ? 2 : t.widths[f];
+        EXPECT_EQ(t.widths[f], t.names[f] == c.field ? c.width : laidOut) << t.names[f];
+    }
+    int wrong = 0;
+    size_t r = 0;
+    for (int32_t j = 1; j <= c.nJ; ++j)
+        for (int32_t i = 1; i <= c.nI; ++i)
+            for (int32_t l = 1; l <= c.nK; ++l, ++r) {
+                const auto& row = t.rows[r];
+                // The cell key holds the place too.
+                const bool ok = row.at("IS") == std::to_string(i) && row.at("JZ") == std::to_string(j) &&
+                                row.at("MG") == std::to_string(l) &&
+                                std::stod(row.at("IDX")) == i * 1e5 + j * 1e2 + l && t.xs[r].size() == 5;
+                if (!ok && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, OutdbrKeys,
+                         testing::Values(KeyCase{1001, 1, 1, "IS", 4}, KeyCase{1, 1000, 1, "JZ", 4},
+                                         KeyCase{1, 1, 100, "MG", 3}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.field); });
 
 // A value that is no number (a head of NaN from a solve gone wrong) is
 // written into no table: the first of them in record order fails the table
