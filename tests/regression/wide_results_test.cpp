@@ -5,21 +5,27 @@
 // holds -999.999999 at most), one well of 50,000 m3/d, initial heads of
 // -50 m (flows of several thousand m3/d through the faces of the cells of
 // the fixed heads), a pit lake's recharge GWR of -999.9 (1e-9 m/s) on 100
-// cells, whose water comes through faces of more than 1,000 m3/d. Each
+// cells, whose water comes through faces of more than 1,000 m3/d, a river
+// of 20 m3/s (its discharge QF in 12 places with 5 decimals holds
+// 999,999.99999 m3/d at most). Each
 // runs to "Successful run" (status 0, no OUTPUT 37), and its result tables,
 // read back by shapelib, hold the values:
 //   - every number of every table reads as a number (no field of stars);
 //   - the wells' cells carry the rates of the input in the run's flow unit
 //     (the boundary values give a well's rate in it: m3/d, #q-unit), in
-//     the element table (QBR) and in the wells' table (Q and the
-//     prescribed Q_RABE of each well's summary record), to the decimals
-//     written; no other cell takes a well's flow;
+//     the element table (QBR), in the wells' table (Q and the prescribed
+//     Q_RABE of each well's summary record) and in the boundary table (QR
+//     of each well's screen and summary), to the decimals written; no other
+//     cell takes a well's flow;
 //   - a face between two cells of a table carries one flow, out of one
 //     cell and into the other: QXP of a cell is -QXM of its neighbour in
 //     x, QYP -QYM of its neighbour in y, each to the decimals written;
 //   - the balance QBIL of a cell is the sum of its flows as written;
 //   - the pit lake's cells take its recharge: GWN -999.9 (1e-9 m/s), QGN
-//     -999.9e-9 m/s over their 100 m x 100 m in m3/d.
+//     -999.9e-9 m/s over their 100 m x 100 m in m3/d;
+//   - the river enters its first element with its inflow (Q1) and grows
+//     element by element by the water it gains (QF, less the exchange QR,
+//     which is the river's loss).
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <unistd.h>
@@ -59,16 +65,22 @@ constexpr double kCellArea = 100.0 * 100.0;
 
 struct WideCase {
     const char* name;
-    double rates[3];     // of the three wells, m3/d
-    double initialHead;  // NAN: the example's
-    double lakeRecharge; // NAN: none; 1e-9 m/s
+    double rates[3];      // of the three wells, m3/d
+    double initialHead;   // NAN: the example's
+    double lakeRecharge;  // NAN: none; 1e-9 m/s
+    double riverInflow;   // NAN: the example's (1 m3/s); m3/d
+    // Faces of the element tables that carry 1,000 m3/d or more: written
+    // with fewer than six decimals.
+    bool largeFaces;
 };
 
 const WideCase kCases[] = {
-    {"WellsOf2400", {-2400.0, -2400.0, -2400.0}, NAN, NAN},
-    {"OneWellOf50000", {-50000.0, kBaseRate, kBaseRate}, NAN, NAN},
-    {"InitialHeadsOfMinus50", {kBaseRate, kBaseRate, kBaseRate}, -50.0, NAN},
-    {"PitLakeRechargeOfMinus999", {kBaseRate, kBaseRate, kBaseRate}, NAN, -999.9},
+    // Each well's 2,400 m3/d comes through several faces of its cell.
+    {"WellsOf2400", {-2400.0, -2400.0, -2400.0}, NAN, NAN, NAN, false},
+    {"OneWellOf50000", {-50000.0, kBaseRate, kBaseRate}, NAN, NAN, NAN, true},
+    {"InitialHeadsOfMinus50", {kBaseRate, kBaseRate, kBaseRate}, -50.0, NAN, NAN, true},
+    {"PitLakeRechargeOfMinus999", {kBaseRate, kBaseRate, kBaseRate}, NAN, -999.9, NAN, true},
+    {"RiverOf20CubicMetresASecond", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, 20.0 * 86400.0, false},
 };
 
 void PrintTo(const WideCase& c, std::ostream* os) {
@@ -110,15 +122,20 @@ void makeProject(const fs::path& project, const WideCase& c) {
                         {});
     const fs::path values = project / kData / "examrabe.dbf";
     const int name = fieldIndex(values, "NAME"), is = fieldIndex(values, "IS"), jz = fieldIndex(values, "JZ"),
-              value = fieldIndex(values, "RANDWERT");
-    ASSERT_GE(std::min({name, is, jz, value}), 0);
+              kind = fieldIndex(values, "HZ"), value = fieldIndex(values, "RANDWERT");
+    ASSERT_GE(std::min({name, is, jz, kind, value}), 0);
     regression::rewrite(values, {},
                         [&](std::vector<std::string>& row) {
+                            const auto field = [&](int f) -> std::string& { return row[static_cast<size_t>(f)]; };
                             for (size_t w = 0; w < 3; ++w)
-                                if (row[static_cast<size_t>(name)] == "brn" &&
-                                    std::stoi(row[static_cast<size_t>(is)]) == std::get<0>(kWells[w]) &&
-                                    std::stoi(row[static_cast<size_t>(jz)]) == std::get<1>(kWells[w]))
-                                    row[static_cast<size_t>(value)] = text(c.rates[w], 0);
+                                if (field(name) == "brn" && std::stoi(field(is)) == std::get<0>(kWells[w]) &&
+                                    std::stoi(field(jz)) == std::get<1>(kWells[w]))
+                                    field(value) = text(c.rates[w], 0);
+                            // The river's inflow at its head, in every row of
+                            // its series.
+                            if (!std::isnan(c.riverInflow) && field(name) == "fls" && field(is).empty() &&
+                                field(kind) == "q")
+                                field(value) = text(c.riverInflow, 0);
                             return std::vector<std::string>{};
                         },
                         {});
@@ -169,6 +186,7 @@ Number numberOf(const std::string& field) {
 // number.
 struct Table {
     std::vector<std::map<std::string, Number>> rows;
+    std::vector<std::map<std::string, std::string>> texts;  // the text fields, without blanks at their end
     std::vector<std::string> notNumbers;
 };
 
@@ -179,12 +197,15 @@ Table readTable(const fs::path& file) {
     if (dbf == nullptr) return t;
     for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
         std::map<std::string, Number> row;
+        std::map<std::string, std::string> texts;
         for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
             char name[12] = {};
-            if (DBFGetFieldInfo(dbf, f, name, nullptr, nullptr) == FTString ||
-                DBFGetNativeFieldType(dbf, f) == 'D')
-                continue;
             const std::string field = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+            if (DBFGetFieldInfo(dbf, f, name, nullptr, nullptr) == FTString ||
+                DBFGetNativeFieldType(dbf, f) == 'D') {
+                texts[name] = field.substr(0, field.find_last_not_of(' ') + 1);
+                continue;
+            }
             const Number n = numberOf(field);
             if (!n.given && field.find_first_not_of(' ') != std::string::npos)
                 t.notNumbers.push_back(file.filename().string() + " record " + std::to_string(r + 1) + " " + name +
@@ -192,6 +213,7 @@ Table readTable(const fs::path& file) {
             row[name] = n;
         }
         t.rows.push_back(row);
+        t.texts.push_back(texts);
     }
     DBFClose(dbf);
     return t;
@@ -301,12 +323,41 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
         EXPECT_TRUE(near(summary.at("Q_RABE"), c.rates[w])) << "well " << w + 1 << ": " << summary.at("Q_RABE").value;
     }
 
+    // The boundary table: each well's screen and summary records take its
+    // rate.
+    const Table& boundaries = tables["examrand.dbf"];
+    std::vector<double> wellFlows;
+    for (size_t r = 0; r < boundaries.rows.size(); ++r)
+        if (boundaries.texts[r].at("NAME") == "brn") {
+            EXPECT_TRUE(boundaries.rows[r].at("QR").given) << "record " << r + 1;
+            wellFlows.push_back(boundaries.rows[r].at("QR").value);
+            EXPECT_TRUE(near(boundaries.rows[r].at("QR"), c.rates[(wellFlows.size() - 1) / 2]))
+                << "record " << r + 1 << ": QR " << wellFlows.back();
+        }
+    EXPECT_EQ(wellFlows.size(), 6u);
+
+    // The river: its inflow into the first element, then what each element
+    // gains.
+    const Table& river = tables["examrflu.dbf"];
+    ASSERT_FALSE(river.rows.empty());
+    EXPECT_EQ(river.texts[0].at("Q1_NAME"), "Einspeisung");
+    const double inflow = std::isnan(c.riverInflow) ? 86400.0 : c.riverInflow;
+    EXPECT_TRUE(near(river.rows[0].at("Q1"), inflow)) << river.rows[0].at("Q1").value;
+    double discharge = inflow;
+    for (size_t e = 0; e < river.rows.size(); ++e) {
+        discharge -= river.rows[e].at("QR").value;
+        EXPECT_NEAR(river.rows[e].at("QF").value, discharge, river.rows[e].at("QF").rounding() + 1e-5 * discharge)
+            << "element " << e + 1;
+    }
+    if (!std::isnan(c.riverInflow)) {
+        EXPECT_LT(river.rows[0].at("QF").decimals, 5);
+    }
+
     // One flow through each face, and the balances, in both element tables.
     const int fewer = checkFlows(tables["examres0.dbf"], "examres0.dbf") +
                       checkFlows(tables["examres1.dbf"], "examres1.dbf");
-    // The case's large flows went in with fewer decimals: the wells' (one
-    // face of a cell beside a well of 2,400 m3/d may take less than 1,000).
-    if (c.rates[0] != -2400.0) {
+    // The case's large flows went in with fewer decimals.
+    if (c.largeFaces) {
         EXPECT_GT(fewer, 0);
     }
     if (std::fabs(c.rates[0]) >= 1000.0) {
