@@ -130,6 +130,25 @@ TEST_F(ResultTables, SurfaceWatersTableOfAWellCoupledToARiver) {
     EXPECT_EQ(field(dbf, 1, "COM"), "");
     DBFClose(dbf);
     EXPECT_NE(output().find("examrgew.dbf"), std::string::npos);
+
+    // A river of 20 m3/s led back to its head and a well of 12 m3/s: their
+    // flows have no room in the 13 places of Q at its 6 decimals and go in
+    // with 5 and 4, the column named once, the table written.
+    OUTRMAS::RIVER_LISTS.inflow = {20.0f, -0.01f};
+    MEMWR1(v, std::vector<float>{0.0f, 0.0f, -12.0f}, 1, 3, status);
+    ASSERT_EQ(status, 0);
+    OUTRMAS::OUTRGEW(3, table, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find("Error during attempt to write field Q, row: 1, value:  1.728000000000E+06"),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("write field Q, row: 2"), std::string::npos) << output();
+    dbf = DBFOpen(path("examrgew.dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(field(dbf, 0, "Q"), "1728000.00000");
+    EXPECT_EQ(field(dbf, 1, "Q"), "-1036800.0000");
+    EXPECT_EQ(field(dbf, 1, "COM"), "");
+    DBFClose(dbf);
 }
 
 TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
