@@ -244,6 +244,9 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
         {"examrmas.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "result mask on 31 February"},
         {"examsmas.dbf", 4, "DATUM", "20201399", "Message  400 in INPUT", "save mask in month 13"},
         {"examstro.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "path line start on 31 February"},
+        // A start point at a place no map has (the tool box refuses it too).
+        {"examstro.dbf", 1, "X", "9.9E+30", "Message 3040 in INPUT", "path line start 1e30 m east"},
+        {"examstro.dbf", 13, "Y", "-1.00E+10", "Message 3040 in INPUT", "path line start 1e10 m south"},
     };
     for (const Value& v : values) {
         PlaceCase c;
