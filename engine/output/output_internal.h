@@ -56,6 +56,13 @@ void clearEarlierResults(const std::vector<std::string>& failed = {});
 // (last) or its first 64.
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);
 
+// OUTPUT 120: the hydrographs of the graphs and listings asked for cannot
+// be had. When the run's hydrograph files are missing, a second message
+// says so with the file: OUTPUT 3455 for a model without boundary
+// conditions, whose run keeps none, else 3456. (A work area too small for
+// them has said so already, INPUT 10.)
+void hydrographsNotLoaded(int32_t& status);
+
 // Writes lines to a text file on a unit; a failed write shows OUTPUT 30
 // with the first (or with lastCharacters the last) 64 characters of the
 // path, and a positive status stops the writing.
