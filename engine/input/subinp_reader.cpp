@@ -549,10 +549,14 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
         if (!diverting) CONSOLE::writeFree(place);
         CATLIN(place);
     }
-    std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
-    if (line.size() > 78) line.resize(78);
-    if (!diverting) CONSOLE::writeFree(line);
-    CATLIN(line);
+    // A warning of a whole table (a field no reader knows) has no record
+    // to show.
+    if (!FIXEDTEXT::isBlank(DBASE::CURRENT_RECORD)) {
+        std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
+        if (line.size() > 78) line.resize(78);
+        if (!diverting) CONSOLE::writeFree(line);
+        CATLIN(line);
+    }
 
     std::array<int32_t, 128> words{};
     const size_t n = std::min<size_t>({values.size(), words.size(), static_cast<size_t>(std::max(count, 0))});

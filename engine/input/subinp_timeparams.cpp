@@ -33,6 +33,11 @@
 
 namespace {
 
+// Fields of the time-dependent tables that they carry for the tool box
+// (the tools that write them put each cell's centre beside its key).
+constexpr std::string_view kAlsoKnownNames[] = {"x", "y"};
+constexpr std::span<const std::string_view> kAlsoKnown{kAlsoKnownNames};
+
 // Request slots of the fields of a layout (0: the layout has no such field).
 struct Layout {
     bool pa0z;
@@ -261,6 +266,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
     tolerance_ = MODEL_TIME.tolerance;
     InputTable t = tableOfEntry(f_.routine, entry);
     t.stream = true;
+    t.known = kAlsoKnown;
     request(t);
     TABLEOPEN(t, status);
     if (status > 0) return;
