@@ -226,6 +226,30 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
 }
 
+// Coordinates of eight digits before the point (an easting with its UTM
+// zone) do not fit the text device's columns at three decimals: they go in
+// with two, and the conversion reads them back to the hundredth.
+TEST_F(ShapeExport, CoordinatesOfEightDigitsReadBackToTheHundredth) {
+    const double x8 = 32500000.0;
+    build({frame(x8, x8 + 2500.0, Y0, Y0 + 1800.0),
+           {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+           {2, 1, 4, 1, 0, 97.5f, "", {x8 + 250.25, x8 + 2250.5}, {Y0 + 900.125, Y0 + 900.0}}});
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string heads = shapefileOf("heads");
+    ASSERT_FALSE(heads.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    SHPHandle shp = SHPOpen(heads.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->nVertices, 2);
+    EXPECT_NEAR(o->padfX[0], x8 + 250.25, 0.005);
+    EXPECT_NEAR(o->padfX[1], x8 + 2250.5, 0.005);
+    EXPECT_NEAR(o->padfY[0], Y0 + 900.125, 0.0005);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+}
+
 // The files of one export share one header box, the one around everything
 // the device drew (the union of every record of every file, read back by
 // shapelib; GDAL's extent of each layer); a value missing from the table

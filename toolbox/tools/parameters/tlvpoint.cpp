@@ -10,9 +10,11 @@
 #include "foundation/formats/binread.h"
 #include "foundation/base/caterror.h"
 #include "contrlfile.h"
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -65,10 +67,12 @@ double unitFactor(int32_t code) {
     }
 }
 
-std::string intField(int64_t v, int32_t width) {
-    std::string s = std::to_string(v);
-    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+// An integer of the text table: the first column right-aligned in its
+// width, a later one after at least one blank (fixedField), so that a
+// number too wide for its columns is written whole and never runs into the
+// one before it.
+std::string intField(int64_t v, int32_t width, bool first = false) {
+    return first ? NUMBERFIT::integer(v, width).text : fixedField(static_cast<double>(v), width, 0);
 }
 
 // The date yyyymmdd of a time as text.
@@ -117,7 +121,7 @@ bool finishPoints(HeldRecords& points, const std::string& text, int32_t& status)
 
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
                      const double* z, int32_t layer, int32_t magnifier, const WalkOutput& out) {
-    std::string line = intField(particle, 7);
+    std::string line = intField(particle, 7, true);
     line += out.dates ? "   " + FIXEDTEXT::fit(date, 10) : fixedField(time / out.unitFactor, 13, 5);
     line += fixedField(x, 12, 3) + fixedField(y, 12, 3) + fixedField(s, 12, 3);
     if (z != nullptr) line += fixedField(*z, 12, 3);
@@ -258,6 +262,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         }
         SHPHandle shp = set.shapes();
         DBFHandle dbf = set.table();
+        DBASE::DbfNumbers numbers;
         DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
         if (out.dates) {
             DBFAddField(dbf, "DATUM_1", FTDate, 8, 0);
@@ -297,13 +302,23 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
                 if (three) decode(walk.value(1, p, j), layer, magnifier);
                 const int32_t end = stamp(timeOf(p, j));
                 const double T = roundHalfAway(timeOf(p, j) / F) - T0;
-                DBFWriteIntegerAttribute(dbf, n, 0, p);
-                DBFWriteIntegerAttribute(dbf, n, 1, start);
-                DBFWriteIntegerAttribute(dbf, n, 2, end);
-                DBFWriteDoubleAttribute(dbf, n, 3, s);
-                DBFWriteDoubleAttribute(dbf, n, 4, d);
-                DBFWriteIntegerAttribute(dbf, n, 5, static_cast<int>(std::clamp(T, -2e9, 2e9)));
-                written = DBFWriteIntegerAttribute(dbf, n, 6, layer) != 0;
+                // The numbers by the one rule of the number fields: a path
+                // of 10,000 km or a segment of 10 km with fewer decimals,
+                // a number wider still in a column widened at the finish.
+                numbers.put(dbf, n, 0, p);
+                bool dated = true;
+                if (out.dates) {
+                    // A date field: its eight digits, as shapelib writes it.
+                    dated = DBFWriteIntegerAttribute(dbf, n, 1, start) && DBFWriteIntegerAttribute(dbf, n, 2, end);
+                } else {
+                    numbers.put(dbf, n, 1, start);
+                    numbers.put(dbf, n, 2, end);
+                }
+                numbers.put(dbf, n, 3, s);
+                numbers.put(dbf, n, 4, d);
+                numbers.put(dbf, n, 5, static_cast<int64_t>(T));
+                numbers.put(dbf, n, 6, layer);
+                written = dated && !numbers.failed();
                 double vx[2] = {lx, x}, vy[2] = {ly, y}, vz[2] = {lz, z};
                 SHPObject* o = SHPCreateSimpleObject(SHPT_ARCZ, 2, vx, vy, vz);
                 written = written && o != nullptr && SHPWriteObject(shp, -1, o) >= 0;
@@ -315,7 +330,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
                 lz = z;
             }
         }
-        if (!written || !set.finish(reason)) {
+        if (!written || !set.finish(reason, numbers.widening())) {
             set.discard();
             BINWRITE(out.text, "#eof", status);
             pathMessage("TLVTOOLS", 30, base + ".shp", status);

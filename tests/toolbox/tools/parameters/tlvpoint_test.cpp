@@ -6,6 +6,8 @@
 #include "toolbox/tools/parameters/tlvpoint.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <shapefil.h>
 
 #include <cmath>
@@ -93,9 +95,23 @@ TEST(WalkLine, ColumnsOfTheTimeAndDateForms) {
         const std::string date = c.dates ? dateOfModelTime(86400.0) : "";
         EXPECT_EQ(walkLine(1, 86400.0, date, 1000.0, 2000.0, 3.25, c.withZ ? &z : nullptr, 3, c.magnifier, out), c.line);
     }
-    // An eight-digit coordinate fits the text table's twelve columns.
+    // An eight-digit coordinate fills the text table's twelve columns at
+    // three decimals: with two, after the blank that parts it from the
+    // time; a number wider still whole after its blank, the columns after
+    // it moved on, so that a reader that splits at blanks reads each.
     out = WalkOutput{};
-    EXPECT_EQ(walkLine(1, 0.0, "", 32500000.0, 1.0, 0.0, nullptr, 1, 0, out).substr(20, 12), "32500000.000");
+    EXPECT_EQ(walkLine(1, 0.0, "", 32500000.0, 1.0, 0.0, nullptr, 1, 0, out).substr(20, 12), " 32500000.00");
+    const std::string wide = walkLine(12345678, 1.0e13, "", 1.0e12, -2.5, 7.0e9, nullptr, 1, 0, out);
+    EXPECT_EQ(wide, "12345678 10000000000000 1000000000000      -2.500  7000000000      1");
+    std::istringstream words(wide);
+    double p = 0, t = 0, x = 0, y = 0, s = 0, layer = 0;
+    words >> p >> t >> x >> y >> s >> layer;
+    EXPECT_EQ(p, 12345678.0);
+    EXPECT_EQ(t, 1.0e13);
+    EXPECT_EQ(x, 1.0e12);
+    EXPECT_EQ(y, -2.5);
+    EXPECT_EQ(s, 7.0e9);
+    EXPECT_EQ(layer, 1.0);
     resetTlvData();
 }
 
