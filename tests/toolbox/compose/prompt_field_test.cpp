@@ -226,7 +226,8 @@ TEST_F(PromptField, ThePickMessage) {
     const Case cases[] = {
         {"Well", 13, "", -2.25f, "Well    13, -2.25"},
         {"Well  ", 13, "                ", 1.0e38f, "Well    13"},
-        {"Well", 123456, "", 4.0f, "Well *****, 4"},
+        // A number wider than its five columns whole: the message grows.
+        {"Well", 123456, "", 4.0f, "Well 123456, 4"},
         {"Well", 7, "W-12 Nord       ", 0.5f, "Well W-12 Nord, 0.5"},
         {"Well", 7, "W-12", -5.0e37f, "Well W-12"},
     };
