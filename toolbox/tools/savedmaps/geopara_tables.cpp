@@ -73,22 +73,25 @@ std::string fieldOf(std::string_view record, int32_t position, int32_t width) {
     return text;
 }
 // The last n characters of a field's text, as a part of a label takes it.
-// A number whose characters reach further to the left (a field widened for
-// it, or one written with fewer decimals: "-1200.0" in the 6 places of a
-// bottom) is written anew into the n places by the rule of a field that
-// cannot grow, so that the label never shows a cut number ("1200.0").
+// A number whose characters reach further to the left (a field wider than
+// the part: "-1200.25" of 8 places in the 6 of a bottom, "2.00" in the 3 of
+// a conductivity; one written with fewer decimals or widened by the one
+// rule of the number fields) is written anew into the n places by the
+// rule of a field that cannot grow ("-1200", "2.0"), so that a label never
+// shows a cut number ("200.25", ".00").
 std::string lastOf(const std::string& text, size_t n) {
     if (text.size() < n) return std::string(n - text.size(), ' ') + text;
+    const std::string kept = text.substr(text.size() - n);
     const std::string_view cut = std::string_view(text).substr(0, text.size() - n);
-    if (cut.find_first_not_of(' ') == std::string_view::npos) return text.substr(text.size() - n);
+    if (cut.find_first_not_of(' ') == std::string_view::npos) return kept;
     const std::string number = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
     double value = 0.0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc() || end != number.data() + number.size()) return text.substr(text.size() - n);
+    if (ec != std::errc() || end != number.data() + number.size()) return kept;
     const size_t point = number.find('.');
     const int32_t decimals = point == std::string::npos ? 0 : static_cast<int32_t>(number.size() - point - 1);
     const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, static_cast<int32_t>(n), decimals);
-    return f.fit == NUMBERFIT::Fit::Wider ? text.substr(text.size() - n) : f.text;
+    return f.fit == NUMBERFIT::Fit::Wider ? kept : f.text;
 }
 std::string firstOf(const std::string& text, size_t n) {
     return FIXEDTEXT::fit(text, n);
