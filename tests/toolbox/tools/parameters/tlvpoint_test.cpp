@@ -266,6 +266,56 @@ TEST_F(Tlvwalk, EachParticleBeginsAtItsOwnStart) {
     DBFClose(dbf);
 }
 
+// Positions of eight digits before the point (an easting with its UTM
+// zone) and steps of 20 km: the points table holds them in X (11.3) with
+// two decimals, a path of 12,000,000 km in S (11.3) without decimals, the
+// segments' table DELTAS (8.3) with two and a segment of 6,000,000 km in a
+// widened column; shapelib and GDAL read every value back to the decimals
+// written, and the text table keeps a blank before each number.
+TEST_F(Tlvwalk, PositionsAndPathsTooWideForTheirFields) {
+    std::vector<Position> far;
+    for (int j = 0; j < 3; ++j) far.push_back({1, 32500000.125 + 20000.0 * j, 5600000.0, -1e38});
+    std::vector<Position> long_;
+    for (int j = 0; j < 3; ++j) long_.push_back({1, 1000.0 + 6.0e9 * j, 0.0, -1e38});
+    for (int j = 0; j < 3; ++j) times_.push_back(86400.0 * j);
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({far, long_}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{1 + 3 + 3});
+    EXPECT_EQ(text[1], "      1      0.00000 32500000.12 5600000.000       0.000      1");
+    EXPECT_EQ(text[6].substr(0, 32), "      2      2.00000 12000001000");
+    DBFHandle dbf = DBFOpen((folder_ / "save" / "wascii.dbf").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int X = DBFGetFieldIndex(dbf, "X"), S = DBFGetFieldIndex(dbf, "S");
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, X, name, &width, &decimals);
+    EXPECT_EQ(width, 11);  // two decimals fit: no wider field
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, X), "32500000.12");
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 2, X), 32540000.125, 0.005);
+    DBFGetFieldInfo(dbf, S, name, &width, &decimals);
+    EXPECT_EQ(width, 11);  // 12,000,000,000 m of path: "12000000000"
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 5, S), 1.2e10);
+    DBFClose(dbf);
+
+    out_.shapefile = true;
+    TLVWALK(timedWalk(valuesOf({far, long_}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string base = (folder_ / "save" / "wascii").string();
+    dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int D = DBFGetFieldIndex(dbf, "DELTAS"), S2 = DBFGetFieldIndex(dbf, "S");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, D), "20000.00");  // 8.3: two decimals
+    DBFGetFieldInfo(dbf, D, name, &width, &decimals);
+    EXPECT_EQ(width, 10);  // 6,000,000,000 m in one segment
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 2, D), 6.0e9);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 3, S2), 1.2e10);
+    DBFClose(dbf);
+    const std::string info = OGRINFO::read(base + ".dbf", folder_ / "ogrinfo.txt");
+    EXPECT_NE(info.find("DELTAS (Real) = 6000000000"), std::string::npos) << info;
+}
+
 TEST_F(Tlvwalk, TheShapefileOfSegments) {
     for (int j = 0; j < 7; ++j) times_.push_back(86400.0 * j);
     out_.shapefile = true;
