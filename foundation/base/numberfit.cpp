@@ -98,6 +98,32 @@ Fitted fixedOrExponent(double value, int32_t width, int32_t decimals) {
     return f;
 }
 
+Fitted column(double value, int32_t width, int32_t decimals) {
+    Fitted f = fixed(value, std::max(width, 2) - 1, decimals);
+    if (f.fit != Fit::NoNumber) f.text.insert(f.text.begin(), ' ');
+    return f;
+}
+
+Fitted scientific(double value, int32_t width, int32_t digits) {
+    Fitted f;
+    if (!std::isfinite(value)) {
+        f.fit = Fit::NoNumber;
+        return f;
+    }
+    const int32_t d = std::clamp(digits, 0, 16);
+    for (int32_t k = d; k >= 0; --k) {
+        const std::string s = exponentText(value, k);
+        if (static_cast<int32_t>(s.size()) > width) continue;
+        f.fit = k == d ? Fit::Exact : Fit::FewerDecimals;
+        f.decimals = k;
+        f.text = rightAligned(s, width);
+        return f;
+    }
+    f.fit = Fit::Wider;
+    f.text = exponentText(value, 0);
+    return f;
+}
+
 Fitted integer(int64_t value, int32_t width) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);

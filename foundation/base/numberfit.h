@@ -65,6 +65,21 @@ Fitted fixed(double value, int32_t width, int32_t decimals);
 // text of fixed(), only where not even one digit and its power fit.
 Fitted fixedOrExponent(double value, int32_t width, int32_t decimals);
 
+// A number in a column of a text table that its readers split at blanks:
+// fixed() in width - 1 places after one blank, so that a number never runs
+// into the one before it. Where "%*.*f" leaves the column's first place
+// blank the text is that (Exact); else fewer decimals, then the whole
+// number after its blank (Wider, longer than the column: the columns after
+// it move on). NoNumber: empty text. A width below 2 counts as 2.
+Fitted column(double value, int32_t width, int32_t decimals);
+
+// A number in the exponent form of a field that asks for it, "%*.*E" with
+// digits after the mantissa's point ("-1.234E+05"): Exact where it fits,
+// else fewer digits of the mantissa (FewerDecimals: a power of three
+// digits, "1.23E+100"), else Wider with the shortest text that fits none
+// ("1E+100"). NoNumber: empty text.
+Fitted scientific(double value, int32_t width, int32_t digits);
+
 // An integer in width places: Exact, or Wider with its digits.
 Fitted integer(int64_t value, int32_t width);
 

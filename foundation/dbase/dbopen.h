@@ -248,11 +248,33 @@ int32_t DBCHAR(std::string_view text);
 //    decimals gets its zeros), a negative one with its sign; a text (a
 //    number its caller carries as text, such as a field of another table,
 //    with the digits it has) right-justified as it stands, a blank one as
-//    blanks.
-// flag: kPutWritten, or kPutNoField when the table has no field of the
-// name, kPutTooWide when the value does not fit the field (also a real that
-// is not finite); in both the record text stays as it was. The layer shows
-// no message: the caller names table, field and record.
+//    blanks. A number the field cannot hold at its decimals goes in by the
+//    one rule of every fixed field (numberfit.h): with as many decimals as
+//    fit, rounded; where even no decimals fit, whole, in a field widened
+//    for it (below). A text of a number too long for its field goes in as
+//    that number does.
+// The forms of DBPUT and DBPUTAT that name the record (1-based) of the
+// table open for writing (DBOPENI, DBOPENL, DBOPENS) or for an update in
+// place (DBREAD, DBREADL, DBUPDATL with DBWRIT): a number that fits its
+// field in no decimals is kept by the layer with its record and field, and
+// the record text's field holds its exponent form where that fits, else
+// blanks, until the table is finished (the last record of DBWRITS) or
+// saved (DBCLOS): then, before the table goes in place, each such field is
+// widened to the longest of its numbers (DBASE::widenNumberFields) and
+// the numbers are put in; a table whose numbers all fit keeps its layout
+// byte for byte. A later put of the same record and field replaces the
+// kept number. A number kept so is at most 20 characters, the widest
+// number field the layer reads (the exponent form beyond).
+// flag: kPutWritten (at the field's decimals), kPutFewerDecimals (with
+// fewer decimals, rounded) or kPutWidened (kept for its record) when the
+// value went in: all three are >= 0 (putDone), the value is in the table
+// and none is a fault. Else, with the record text as it was: kPutNoField
+// when the table has no field of the name, kPutNoNumber for a real that is
+// no number (NaN, infinite), kPutTooWide for a text longer than its
+// character field, a text of a numeric field that is no number and too
+// long for it, and a number that fits in no decimals where no record is
+// named (or no table is open to keep it for). The layer shows no message:
+// the caller names table, field and record.
 //
 // A value for a field: a text, an integer or a real.
 struct FieldValue {
@@ -266,19 +288,32 @@ struct FieldValue {
     static FieldValue of(double r) { return {Kind::Real, {}, 0, r}; }
 };
 constexpr int32_t kPutWritten = 0;
+constexpr int32_t kPutFewerDecimals = 1;
+constexpr int32_t kPutWidened = 2;
 constexpr int32_t kPutNoField = -1;
 constexpr int32_t kPutTooWide = -2;
+constexpr int32_t kPutNoNumber = -3;
+// True when the flag of a put says the value is in the table.
+constexpr bool putDone(int32_t flag) {
+    return flag >= kPutWritten;
+}
 void DBPUT(std::string& text, std::string_view name, std::string_view value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, const char* value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, int32_t value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, int64_t value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, double value, int32_t& flag);
 void DBPUT(std::string& text, std::string_view name, const FieldValue& value, int32_t& flag);
+// The same for record number record of the open table (above).
+void DBPUT(std::string& text, int32_t record, std::string_view name, const FieldValue& value, int32_t& flag);
 // The same for a field given by its place in the text (1-based), its type
 // letter, width and decimals, for a writer that builds a record of a layout
-// the layer has not opened (a table converted byte by byte).
+// the layer has not opened (a table converted byte by byte); with a record
+// number, the field at that place of the open table's layout keeps a
+// number that fits in no decimals.
 void DBPUTAT(std::string& text, int32_t position, char type, int32_t width, int32_t decimals, const FieldValue& value,
              int32_t& flag);
+void DBPUTAT(std::string& text, int32_t record, int32_t position, char type, int32_t width, int32_t decimals,
+             const FieldValue& value, int32_t& flag);
 
 // ---------------------------------------------------------------------------
 // Creating and writing.

@@ -14,6 +14,7 @@
 #include "dbopen_state.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/safefile.h"
+#include "dbwiden.h"
 #include "foundation/base/utilit90.h"
 #include "tablelock.h"
 
@@ -166,6 +167,36 @@ bool changedSinceRead(TableState& t, const std::string& target) {
            now.seconds != was.seconds || now.nanoseconds != was.nanoseconds;
 }
 
+// The work file with its number fields widened for the numbers kept for
+// them (TableFile::wide): the widened table is written beside the target
+// from the work file, and becomes the work file in its place. False after
+// a failure (noted; the replacement the caller's to give up).
+bool widenWorkFile(TableState& t) {
+    if (t.file.wide.empty()) return true;
+    if (!flushWrites(t)) return false;
+    std::vector<WideValue> values;
+    values.reserve(t.file.wide.size());
+    for (const auto& [key, text] : t.file.wide) values.push_back({key.first, key.second, text});
+    SAFEFILE::Replacement wider;
+    if (!SAFEFILE::begin(t.file.work.target, false, wider)) {
+        noteError(t, errno);
+        return false;
+    }
+    const int error = writeWidened(t.file.fd, UNITS::handle(wider.unit), values);
+    if (error != 0) {
+        SAFEFILE::discard(wider);
+        noteError(t, error);
+        return false;
+    }
+    discardWorkFile(t);
+    t.file.work = std::move(wider);
+    t.file.unit = t.file.work.unit;
+    t.file.fd = ::fileno(UNITS::handle(t.file.unit));
+    forgetWindow(t);
+    t.file.wide.clear();
+    return true;
+}
+
 }  // namespace
 
 // Makes the work file the target: all of it on disk, closed, renamed over
@@ -174,6 +205,12 @@ bool changedSinceRead(TableState& t, const std::string& target) {
 // the lock is taken for the replacement, which is refused when another
 // program holds it or has replaced or changed the table since it was read.
 bool commitWorkFile(TableState& t) {
+    // Fields widened for the numbers kept for them, before the table goes
+    // in place.
+    if (!widenWorkFile(t)) {
+        discardWorkFile(t);
+        return false;
+    }
     const bool flushed = flushWrites(t);
     t.file.unit = 0;
     t.file.fd = -1;

@@ -159,6 +159,7 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     t.file.error = 0;
     t.file.refusal = 0;
     t.file.read = TABLELOCK::Stamp{};
+    t.file.wide.clear();
     auto refuse = [&](int32_t number) {
         closeUnit(t);
         t.file.access = Access::None;
@@ -264,6 +265,7 @@ bool closeTable(TableState& t) {
     t.file.access = Access::None;
     t.table.state = kStateClosed;
     t.table.unit = 0;
+    t.file.wide.clear();
     resetPassState(t);
     return ok;
 }

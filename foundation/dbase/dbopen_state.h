@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <utility>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,9 @@ struct TableFile {
     // The file the table was read from, so that its replacement can tell
     // whether another program replaced or changed it meanwhile.
     TABLELOCK::Stamp read;
+    // The numbers kept for fields to be widened (DBPUT with a record): by
+    // record and field (both 0-based), the whole text of each.
+    std::map<std::pair<int64_t, int32_t>, std::string> wide;
 };
 
 // The refusals of a replacement: another program holds the table's lock
@@ -313,9 +318,17 @@ void fieldDate(const OpenTable& table, std::string_view text, std::string_view n
 // --- writing a field (dbopen_put.cpp) ----------------------------------------
 
 // DBPUTAT, and DBPUT on the field table of the table given: the flag.
+// kept, when given, takes the whole text of a number that fits its field
+// in no decimals (kPutWidened); without it such a number is kPutTooWide.
 int32_t putAt(std::string& text, int32_t position, char type, int32_t width, int32_t decimals,
-              const FieldValue& value);
+              const FieldValue& value, std::string* kept);
 int32_t putField(const OpenTable& table, std::string& text, std::string_view name, const FieldValue& value);
+// The forms with a record of the open table t, which keeps such a number
+// for the widening of its field (TableFile::wide).
+int32_t putRecordField(TableState& t, std::string& text, int32_t record, std::string_view name,
+                       const FieldValue& value);
+int32_t putRecordAt(TableState& t, std::string& text, int32_t record, int32_t position, char type, int32_t width,
+                    int32_t decimals, const FieldValue& value);
 
 // --- writing, updating and copying (dbopen_write.cpp) -----------------------
 

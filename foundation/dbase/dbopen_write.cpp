@@ -108,6 +108,7 @@ void create(TableState& t, std::span<const unsigned char> image, int32_t n, std:
     t.file.error = 0;
     t.file.refusal = 0;
     t.file.read = TABLELOCK::Stamp{};
+    t.file.wide.clear();
     if (!openWorkFile(t, FIXEDTEXT::trimRight(t.table.fileName), false)) {
         failFile(t, true, "dbopeni", status);
         return;

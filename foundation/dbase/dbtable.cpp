@@ -112,6 +112,10 @@ void Table::put(std::string& record, std::string_view name, const FieldValue& va
     flag = putField(state_->table, record, name, value);
 }
 
+void Table::put(std::string& text, int32_t record, std::string_view name, const FieldValue& value, int32_t& flag) {
+    flag = putRecordField(*state_, text, record, name, value);
+}
+
 void Table::create(std::span<const unsigned char> image, int32_t n, std::string_view fileName,
                    int32_t widening, int32_t& status) {
     detail::create(*state_, image, n, fileName, widening, status);

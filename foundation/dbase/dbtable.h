@@ -76,8 +76,11 @@ class Table {
     void real8(std::string_view record, std::string_view name, double& value, int32_t& flag) const;
     void date(std::string_view record, std::string_view name, std::string& date, double& time,
               int32_t& flag) const;
-    // DBPUT in this table's field table.
+    // DBPUT in this table's field table; with the number of the record
+    // (1-based), a number its field holds in no decimals is kept for the
+    // widening of the field when the table is finished or saved.
     void put(std::string& record, std::string_view name, const FieldValue& value, int32_t& flag) const;
+    void put(std::string& text, int32_t record, std::string_view name, const FieldValue& value, int32_t& flag);
 
     // Creating and writing (DBOPENI, DBWRITS), updating in place
     // (DBUPDATL, DBWRIT).

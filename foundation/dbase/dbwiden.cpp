@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dbopen.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
 
@@ -59,8 +60,7 @@ void rightAlign(char* to, int32_t width, std::string_view text) {
     const size_t w = static_cast<size_t>(width);
     const size_t n = std::min(t.size(), w);
     std::memset(to, ' ', w - n);
-    // A blank field (a value not given) stays blank.
-    if (n > 0) std::memcpy(to + (w - n), t.data(), n);
+    if (n > 0) std::memcpy(to + (w - n), t.data(), n);  // a blank field has no text to copy
 }
 
 bool readAll(int fd, void* bytes, size_t count, int64_t offset) {
@@ -81,6 +81,13 @@ bool readAll(int fd, void* bytes, size_t count, int64_t offset) {
 
 }  // namespace
 
+std::string wholeNumber(double value, int32_t decimals) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(value, 1, decimals);
+    if (static_cast<int32_t>(f.text.size()) <= kWidestNumber) return f.text;
+    const std::string e = NUMBERFIT::fixedOrExponent(value, kWidestNumber, decimals).text;
+    return e.substr(std::min(e.find_first_not_of(' '), e.size()));
+}
+
 std::vector<int32_t> widenedWidths(std::span<const int32_t> widths, std::span<const WideValue> values) {
     std::vector<int32_t> w(widths.begin(), widths.end());
     for (const WideValue& v : values) {
@@ -91,16 +98,9 @@ std::vector<int32_t> widenedWidths(std::span<const int32_t> widths, std::span<co
     return w;
 }
 
-int widenNumberFields(std::string_view path, std::span<const WideValue> values) {
-    if (values.empty()) return 0;
-    const std::string file(path);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+int writeWidened(int fd, std::FILE* out, std::span<const WideValue> values) {
     const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0) return errno;
     if (size < 33) return EINVAL;
     std::vector<unsigned char> head(std::min<size_t>(static_cast<size_t>(size), 32 + 32 * 256 + 1));
     if (!readAll(fd, head.data(), head.size(), 0)) return errno;
@@ -134,27 +134,16 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
         return a->record != b->record ? a->record < b->record : a->field < b->field;
     });
 
-    // The widened table is the file from here on, also inside a group of
-    // files put on disk together: its writer goes on with it (a staged
-    // table is moved into place next).
-    const SAFEFILE::Direct direct;
-    SAFEFILE::Replacement r;
-    if (!SAFEFILE::begin(file, false, r)) return errno;
-    std::FILE* out = UNITS::handle(r.unit);
     bool ok = SAFEFILE::putBytes(out, head.data(), head.size());
     // Records a block at a time.
     constexpr int64_t kBlock = 4096;
     std::vector<char> in(static_cast<size_t>(kBlock * l.length));
     std::vector<char> wide(static_cast<size_t>(kBlock * length));
     size_t next = 0;
-    int error = 0;
     for (int64_t first = 0; ok && first < l.records; first += kBlock) {
         const int64_t count = std::min(kBlock, l.records - first);
-        if (!readAll(fd, in.data(), static_cast<size_t>(count * l.length), l.header + first * l.length)) {
-            error = errno;
-            ok = false;
-            break;
-        }
+        if (!readAll(fd, in.data(), static_cast<size_t>(count * l.length), l.header + first * l.length))
+            return errno;
         for (int64_t k = 0; k < count; ++k) {
             const char* from = in.data() + k * l.length;
             char* to = wide.data() + k * length;
@@ -177,16 +166,31 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
     std::vector<char> rest(1 << 16);
     for (int64_t at = l.header + l.records * l.length; ok && at < static_cast<int64_t>(size);) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(rest.size()), size - at));
-        if (!readAll(fd, rest.data(), n, at)) {
-            error = errno;
-            ok = false;
-            break;
-        }
+        if (!readAll(fd, rest.data(), n, at)) return errno;
         ok = SAFEFILE::putBytes(out, rest.data(), n);
         at += static_cast<int64_t>(n);
     }
-    if (!ok) {
-        if (error == 0) error = std::ferror(out) ? (errno != 0 ? errno : EIO) : EIO;
+    if (!ok) return std::ferror(out) && errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int widenNumberFields(std::string_view path, std::span<const WideValue> values) {
+    if (values.empty()) return 0;
+    const std::string file(path);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // The widened table is the file from here on, also inside a group of
+    // files put on disk together: its writer goes on with it (a staged
+    // table is moved into place next).
+    const SAFEFILE::Direct direct;
+    SAFEFILE::Replacement r;
+    if (!SAFEFILE::begin(file, false, r)) return errno;
+    const int error = writeWidened(fd, UNITS::handle(r.unit), values);
+    if (error != 0) {
         SAFEFILE::discard(r);
         return error;
     }

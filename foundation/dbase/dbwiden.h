@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ struct WideValue {
 // The widest field a table takes (the width is one byte of its descriptor).
 inline constexpr int32_t kWidestField = 255;
 
+// The widest number field the readers of this system read (20 places): a
+// field is widened no further for a number.
+inline constexpr int32_t kWidestNumber = 20;
+
+// The text a number that fits its field in no decimals (NUMBERFIT::Fit::
+// Wider) takes in its widened field: the number written whole, or where
+// that is longer than kWidestNumber, its exponent form in that width.
+std::string wholeNumber(double value, int32_t decimals);
+
 // Rewrites the complete table file at path so that every number field that
 // one of the values belongs to is as wide as its longest value: the
 // field's other numbers keep their text, right-aligned in the wider field,
@@ -40,6 +50,14 @@ inline constexpr int32_t kWidestField = 255;
 // what the tables take); the file stays as it was then. Without values
 // nothing is done.
 int widenNumberFields(std::string_view path, std::span<const WideValue> values);
+
+// The same rewriting from the complete table open on fd (read with
+// positioned reads) into out, from out's present position: the widened
+// table's bytes, for a writer that puts them in place itself (the dBase
+// layer, whose work file is already the replacement of its table).
+// Returns 0 or the error, as widenNumberFields; out holds a part of the
+// table then. Without values the table is copied as it is.
+int writeWidened(int fd, std::FILE* out, std::span<const WideValue> values);
 
 // The widths the table's fields take for the values: the header's widths,
 // each field of a value raised to its longest value (none above

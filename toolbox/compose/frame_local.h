@@ -37,8 +37,9 @@ inline double visibleLength(std::string_view text) {
     return static_cast<double>(n);
 }
 
-// The integer part of a value as a text of minimal width; asterisks when it
-// needs more than `width` characters.
+// The integer part of a value as a text of minimal width, also where it
+// needs more than `width` characters (a label grows for its number);
+// asterisks of the width for a value that is no number.
 std::string integerText(double value, int32_t width);
 
 // The label of the i-th tick of a frame's bottom and top edge at x (h and

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -69,15 +70,12 @@ int32_t nearest(double x, double y, std::span<const double> xs, std::span<const 
     return best;
 }
 
-// A whole number right-aligned in the width, or asterisks.
+// A whole number right-aligned in the width; a message shows a number too
+// wide for it whole (the message grows), one that is no number as
+// asterisks.
 std::string rightAligned(double value, int width) {
-    const double whole = std::trunc(value);
-    if (std::fabs(whole) < 1.0e15) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%*lld", width, static_cast<long long>(whole));
-        if (static_cast<int>(std::string_view(text).size()) <= width) return text;
-    }
-    return std::string(static_cast<size_t>(width), '*');
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(std::trunc(value) + 0.0, width, 0);  // no "-0"
+    return f.written() ? f.text : std::string(static_cast<size_t>(width), '*');
 }
 
 }  // namespace

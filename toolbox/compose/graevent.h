@@ -78,12 +78,13 @@ void GRAPOINT(std::string_view text, double& x, double& y, std::span<const int32
 
 // The message of GRAPKT for a point: the text trimmed, a blank, the integer
 // parts of x and y (cut toward zero) right-aligned in 8 columns and
-// separated by ", " (8 asterisks for a number that does not fit).
+// separated by ", " (a number wider than that whole, 8 asterisks for one
+// that is no number).
 std::string pointMessage(std::string_view text, double x, double y);
 
 // The message of GRAPOINT for an identified point: the text trimmed, a
 // blank and the name, or for a blank name the number right-aligned in 5
-// columns (5 asterisks when it does not fit); then, when the value's
+// columns (whole when it is wider); then, when the value's
 // magnitude is below 5e37, ", " and the value (ISOENCOD) in 12 characters.
 std::string pickMessage(std::string_view text, int32_t number, std::string_view name, float value);
 

@@ -16,6 +16,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace COMPOSE {
 
@@ -107,15 +108,10 @@ void line(double xa, double ya, double xb, double yb) {
     TLV::GRAFCT(x, y, 2, 1, 0, 1);
 }
 
-// The scale number: width 6, up to three leading blanks removed.
+// The scale number: width 6, up to three leading blanks removed; a wider
+// one whole (the label grows).
 std::string scaleNumber(int32_t n) {
-    char buffer[16];
-    if (n >= 1000000 || n <= -100000) {
-        std::snprintf(buffer, sizeof buffer, "******");
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%6d", n);
-    }
-    std::string s = buffer;
+    std::string s = NUMBERFIT::integer(n, 6).text;
     for (int k = 0; k < 3 && !s.empty() && s[0] == ' '; ++k) s.erase(0, 1);
     return s;
 }

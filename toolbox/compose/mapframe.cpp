@@ -17,6 +17,7 @@
 #include "pagestate.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/numberfit.h"
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_encode.h"
 
@@ -27,12 +28,10 @@ MapFrameState MAPFRAME;
 namespace FRAME {
 
 std::string integerText(double value, int32_t width) {
-    const double v = std::trunc(value);
-    if (!std::isfinite(v) || std::fabs(v) >= std::pow(10.0, width - (v < 0.0 ? 1 : 0)))
-        return std::string(static_cast<size_t>(width), '*');
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(v));
-    return buffer;
+    // A label grows for its number: the whole number, also past the width.
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(std::trunc(value) + 0.0, 1, 0);  // no "-0"
+    if (!f.written()) return std::string(static_cast<size_t>(width), '*');
+    return f.text;
 }
 
 void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmin, double xmax, double ymin,

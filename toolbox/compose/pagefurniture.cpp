@@ -19,6 +19,7 @@
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_encode.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace COMPOSE {
 
@@ -44,13 +45,11 @@ constexpr std::array<Offset, kLogoPoints> kLogo{{
 
 constexpr float kWidthRatio = 0.8571428f;
 
-// A number right-justified in six positions; six asterisks when it does
-// not fit.
+// A number right-justified in six positions, a wider one whole (the line
+// grows for it); six asterisks for one that is no number.
 std::string six(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > 999999.0) return "******";
-    std::string text(6, ' ');
-    TLV::GETINCOD(static_cast<int32_t>(std::lround(value)), text);
-    return text;
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(std::round(value) + 0.0, 6, 0);
+    return f.written() ? f.text : "******";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::string fileLineFront();
 // The file line of a map or section page, 128 characters blank-padded:
 // the front, then " (" date ") 1:" scale (exaggeration 1) or " (" date
 // ") L 1:" scale ", H 1:" scale / exaggeration, each number right-justified
-// in six positions (six asterisks when it does not fit); without the scale
+// in six positions (a wider one whole); without the scale
 // (scale false, or a line that would grow past 122 characters) " (" date
 // ")". A zero or negative exaggeration never reaches the division: the page
 // openers refuse it before.

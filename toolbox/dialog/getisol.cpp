@@ -13,6 +13,7 @@
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_encode.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace OPTDLG {
 namespace {
@@ -105,10 +106,10 @@ int32_t roundInt(double v) {
     return static_cast<int32_t>(std::clamp(static_cast<double>(nearest(v)), -2.0e9, 2.0e9));
 }
 
+// A dialog's label grows for its number: right-justified, whole also
+// where it is wider.
 std::string rightJustified(int64_t v, size_t width) {
-    std::string t = std::to_string(v);
-    if (t.size() > width) return std::string(width, '*');
-    return std::string(width - t.size(), ' ') + t;
+    return NUMBERFIT::integer(v, static_cast<int32_t>(width)).text;
 }
 
 // The state of the open dialog, shared with its control routine.

@@ -13,6 +13,7 @@
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/util/tlv_gangwindow.h"
 #include "toolbox/base/tlv_text.h"
+#include "foundation/base/numberfit.h"
 
 namespace OPTDLG {
 namespace {
@@ -359,11 +360,10 @@ bool calendarUnit(std::string_view unit) {
     return !unit.empty() && unit[0] == 'k';
 }
 
-// A whole number right-justified in 8 characters (asterisks when wider).
+// A whole number right-justified in 8 characters; a dialog's label grows
+// for a number wider than that.
 std::string eight(int64_t v) {
-    std::string t = std::to_string(v);
-    if (t.size() > 8) return std::string(8, '*');
-    return std::string(8 - t.size(), ' ') + t;
+    return NUMBERFIT::integer(v, 8).text;
 }
 
 // Distances of a section: up for positive values, down for the others.

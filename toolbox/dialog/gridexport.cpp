@@ -13,6 +13,7 @@
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_settingsitems.h"
+#include "foundation/base/numberfit.h"
 
 namespace OPTDLG {
 namespace {
@@ -79,12 +80,14 @@ bool judge(Form f, bool capped, double extent, double value, double shown, doubl
     return true;
 }
 
-std::string fixedField(double v, int32_t width, const char* format) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, width, v);
-    std::string t = buf;
-    if (static_cast<int32_t>(t.size()) > width || !std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
-    return t;
+// A number of grid.cfg, which its reader splits at blanks after the
+// keyword: in the field of the width with one decimal, after at least one
+// blank (NUMBERFIT::column); where it does not fit, with no decimal, then
+// whole. A value that is no number as asterisks, which the reader does not
+// take.
+std::string fixedField(double v, int32_t width) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::column(v, width, 1);
+    return f.written() ? f.text : std::string(static_cast<size_t>(width), '*');
 }
 
 // The path of grid.cfg; false when geoout cannot be resolved.
@@ -97,13 +100,17 @@ bool gridCfgPath(std::string& path) {
 }
 
 // One value of grid.cfg: false when missing, unreadable or 0.
-bool cfgValue(const std::string& file, std::string_view key, size_t width, double& value) {
+bool cfgValue(const std::string& file, std::string_view key, double& value) {
     std::string text(32, ' ');
     int32_t ios = 0;
     TLV::READCFGITEM(file, key, text, ios);
     if (ios != 0) return false;
     double v = 0.0;
-    if (!textReal8(fitted(text, width), v) || v == 0.0) return false;
+    // The number after the keyword, to the blank that ends it: a number
+    // written wider than its field is read whole.
+    const size_t first = text.find_first_not_of(' ');
+    const std::string token = first == std::string::npos ? std::string() : text.substr(first, text.find(' ', first) - first);
+    if (!textReal8(token, v) || v == 0.0) return false;
     value = v;
     return true;
 }
@@ -246,15 +253,14 @@ void readGridCfg(GridCycle& c) {
     std::error_code ec;
     if (!c.cfgKnown || !std::filesystem::exists(c.cfg, ec)) return;
     const std::string& cfg = c.cfg;
-    const size_t width = c.f == Form::SurferEx ? 10 : 11;
-    cfgValue(cfg, "xmin", width, g.xmin);
-    cfgValue(cfg, "xmax", width, g.xmax);
-    cfgValue(cfg, "ymin", width, g.ymin);
-    cfgValue(cfg, "ymax", width, g.ymax);
+    cfgValue(cfg, "xmin", g.xmin);
+    cfgValue(cfg, "xmax", g.xmax);
+    cfgValue(cfg, "ymin", g.ymin);
+    cfgValue(cfg, "ymax", g.ymax);
     const double X = g.xmax - g.xmin, Y = g.ymax - g.ymin;
     double v = 0.0;
     if (c.f == Form::ArcEx) {
-        if (cfgValue(cfg, "deltax", width, v)) {
+        if (cfgValue(cfg, "deltax", v)) {
             g.dx = v;
             g.miso = static_cast<int32_t>(nearest(X / v));
             g.niso = static_cast<int32_t>(nearest(Y / v));
@@ -263,13 +269,13 @@ void readGridCfg(GridCycle& c) {
         }
         g.dy = g.dx;
     } else {
-        if (cfgValue(cfg, "deltax", width, v)) {
+        if (cfgValue(cfg, "deltax", v)) {
             g.dx = v;
             g.miso = static_cast<int32_t>(nearest(X / v) + 1);
         } else {
             g.dx = X / std::max(g.miso - 1, 1);
         }
-        if (cfgValue(cfg, "deltay", width, v)) {
+        if (cfgValue(cfg, "deltay", v)) {
             g.dy = v;
             g.niso = static_cast<int32_t>(nearest(Y / v) + 1);
         } else {
@@ -466,14 +472,13 @@ void cycle(Form f, double& xmin, double& xmax, double& deltax, double& ymin, dou
 std::string gridCfgText(int32_t gridType, double deltax, double deltay, double xmin, double xmax, double ymin,
                         double ymax) {
     std::string t;
-    std::string type = std::to_string(gridType);
-    t += "gridtype" + (type.size() > 7 ? std::string(7, '*') : std::string(7 - type.size(), ' ') + type) + "\r\n";
-    t += "deltax" + fixedField(deltax, 9, "%*.1f") + "\r\n";
-    t += "deltay" + fixedField(deltay, 9, "%*.1f") + "\r\n";
-    t += "xmin" + fixedField(xmin, 11, "%*.1f") + "\r\n";
-    t += "xmax" + fixedField(xmax, 11, "%*.1f") + "\r\n";
-    t += "ymin" + fixedField(ymin, 11, "%*.1f") + "\r\n";
-    t += "ymax" + fixedField(ymax, 11, "%*.1f") + "\r\n";
+    t += "gridtype" + NUMBERFIT::column(gridType, 7, 0).text + "\r\n";
+    t += "deltax" + fixedField(deltax, 9) + "\r\n";
+    t += "deltay" + fixedField(deltay, 9) + "\r\n";
+    t += "xmin" + fixedField(xmin, 11) + "\r\n";
+    t += "xmax" + fixedField(xmax, 11) + "\r\n";
+    t += "ymin" + fixedField(ymin, 11) + "\r\n";
+    t += "ymax" + fixedField(ymax, 11) + "\r\n";
     return t;
 }
 

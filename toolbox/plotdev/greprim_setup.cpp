@@ -12,6 +12,7 @@
 #include "plotdev_common.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_text.h"
+#include "foundation/base/numberfit.h"
 
 namespace PLOTDEV {
 
@@ -172,11 +173,10 @@ void writePatterns() {
     put("");
 }
 
+// A number of the page size in four places; PostScript reads its numbers
+// by the blanks between them, so a wider one is written whole.
 std::string field4(int32_t v) {
-    if (v > 9999 || v < -999) return "****";
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%4d", v);
-    return buffer;
+    return NUMBERFIT::integer(v, 4).text;
 }
 
 void writePageFeature(int32_t urx, int32_t ury) {

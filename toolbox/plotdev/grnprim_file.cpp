@@ -16,6 +16,7 @@
 #include "plotdev_common.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/numberfit.h"
 
 namespace PLOTDEV {
 
@@ -143,12 +144,11 @@ bool readAll(const std::string& name, std::vector<uint8_t>& bytes) {
 }
 
 // A number of the origin message: whole, right-justified in 8 columns with
-// a point; stars when it needs more.
+// a point; a wider one whole (the message grows), one that is no number as
+// stars.
 std::string originNumber(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%7.0f.", std::round(v) + 0.0);  // no "-0."
-    const std::string t = buffer;
-    return t.size() > 8 ? std::string(8, '*') : t;
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(std::round(v) + 0.0, 7, 0);  // no "-0."
+    return f.written() ? f.text + "." : std::string(8, '*');
 }
 
 }  // namespace

@@ -35,9 +35,12 @@
 //     points: 32 each; at most 20);
 //   coordinate line: x in columns 1-11, y in 12-23, 3 decimals each (a
 //     point writes 7 blanks more).
-// Every field has fixed columns: a number that does not fit its columns
-// (or is not a number) refuses the plot with a message naming the file,
-// instead of a field of asterisks that the conversion cannot read.
+// Every field has fixed columns: a coordinate that does not fit its
+// columns at 3 decimals goes in with fewer, then in exponent form
+// (NUMBERFIT::fixedOrExponent), which the conversion reads; a count or
+// code that does not fit, or a value that is not a number, refuses the
+// plot with a message naming the file, instead of a field of asterisks
+// that the conversion cannot read.
 #pragma once
 
 #include <array>

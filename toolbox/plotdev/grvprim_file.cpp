@@ -11,6 +11,7 @@
 #include "plotdev_common.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace PLOTDEV {
 
@@ -36,14 +37,23 @@ void refuse(std::string_view section, int32_t number, std::string_view path) {
     CATMESS(section, number, values, status);
 }
 
-// A number right-aligned in its columns; false when it does not fit them
-// or is no number.
+// A number right-aligned in its columns; false when it is no number.
 bool field(std::string& out, double value, int32_t width, const char* format) {
     if (!std::isfinite(value)) return false;
     char buffer[64];
     const int written = std::snprintf(buffer, sizeof buffer, format, width, value);
     if (written < 0 || written > width) return false;
     out += buffer;
+    return true;
+}
+// A coordinate in its columns with the decimals, read by position (the
+// conversion reads it with GEOREA8, which takes the exponent form): where
+// it does not fit, with fewer decimals, then in exponent form in the same
+// columns (NUMBERFIT::fixedOrExponent); false when it is no number.
+bool coordinate(std::string& out, double value, int32_t width, int32_t decimals) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, width, decimals);
+    if (!f.written() || f.fit == NUMBERFIT::Fit::Wider) return false;
+    out += f.text;
     return true;
 }
 bool integer(std::string& out, int64_t value, int32_t width) {
@@ -83,7 +93,7 @@ bool header(std::string& h, int32_t kind, int32_t n, int32_t L) {
         return true;
     }
     h += layer;
-    if (!field(h, o.labelX, 11, "%*.3f") || !field(h, o.labelY, 11, "%*.3f")) return false;
+    if (!coordinate(h, o.labelX, 11, 3) || !coordinate(h, o.labelY, 11, 3)) return false;
     h += FIXEDTEXT::trimRight(o.labelName) == "*dummy*" ? std::string(16, ' ') : FIXEDTEXT::fit(o.labelName, 16);
     const size_t count = std::min<size_t>(o.attributes.size(), ArcViewDevice::kMostAttributes);
     for (size_t a = 0; a < count; ++a)
@@ -94,7 +104,7 @@ bool header(std::string& h, int32_t kind, int32_t n, int32_t L) {
 // A coordinate line: x in columns 1-11, y in 12-23, each with 3 decimals
 // (a blank column 7 or 19 gets the 0 before the point).
 bool coordinates(std::string& line, double x, double y, int32_t kind) {
-    if (!field(line, x, 11, "%*.3f") || !field(line, y, 12, "%*.3f")) return false;
+    if (!coordinate(line, x, 11, 3) || !coordinate(line, y, 12, 3)) return false;
     if (line[6] == ' ') line[6] = '0';
     if (line[18] == ' ') line[18] = '0';
     if (kind == kArcPoints) line += std::string(7, ' ');

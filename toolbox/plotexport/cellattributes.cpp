@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_settings.h"
+#include "foundation/base/numberfit.h"
 
 namespace SHAPE {
 
@@ -106,23 +107,37 @@ void boundaryFailure(const std::string& what, int32_t& status) {
     tableFailure(what, "rdrasts", status);
 }
 
-// A number of the record in a fixed form, or asterisks when it does not
-// fit (blank for a blank field).
-std::string formatted(const std::string& record, const char* name, const char* format, size_t width, double add = 0.0) {
+// A number in width places of a text that its reader (the shapefile
+// conversion) reads by position: by the rule of a field that cannot grow
+// (NUMBERFIT::fixedOrExponent), fewer decimals where it does not fit at
+// its decimals, then the exponent form; blanks (no value) where not even
+// that fits, never asterisks, which the reader would take for a blank.
+std::string positioned(double v, size_t width, int32_t decimals) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(v, static_cast<int32_t>(width), decimals);
+    return f.fit == NUMBERFIT::Fit::Wider || !f.written() ? std::string(width, ' ') : f.text;
+}
+
+// A number of the record in width places with the decimals (blank for a
+// blank field and for one that does not read as a number); an integer
+// (decimals 0 and whole) is the value plus add cut toward zero.
+std::string formatted(const std::string& record, const char* name, size_t width, int32_t decimals,
+                      double add = 0.0) {
     const int32_t at = TLV::DBPOSITION(name), w = TLV::DBFIELDL(name);
     if (at <= 0 || w <= 0 || FIXEDTEXT::isBlank(record.substr(static_cast<size_t>(at - 1), static_cast<size_t>(w))))
         return std::string(width, ' ');
     double v = 0.0;
     bool bad = false;
     TLV::DBREA8(record, name, v, bad);
-    if (bad) return std::string(width, '*');
-    char buffer[64];
-    if (format[std::strlen(format) - 1] == 'd')
-        std::snprintf(buffer, sizeof buffer, format, static_cast<int>(std::trunc(v + add)));
-    else
-        std::snprintf(buffer, sizeof buffer, format, v);
-    const std::string t = buffer;
-    return t.size() == width ? t : std::string(width, '*');
+    if (bad) return std::string(width, ' ');
+    return positioned(decimals == 0 ? std::trunc(v + add) + 0.0 : v, width, decimals);
+}
+
+// A number field of the record in width places: its first characters, as
+// they stand, where the field is no wider; the number of a field widened
+// for a wide number by the rule of a field read by position (positioned).
+std::string numberText(const std::string& record, const char* name, size_t width, int32_t decimals) {
+    if (TLV::DBFIELDL(name) <= static_cast<int32_t>(width)) return fieldText(record, name, width);
+    return formatted(record, name, width, decimals);
 }
 
 bool buildBoundaryIndex(int32_t& status) {
@@ -204,10 +219,10 @@ void RDRASTS(std::string_view key, std::vector<std::string>& records, int32_t& c
         std::string t = (fieldText(r, "name", static_cast<size_t>(nameWidth)) + k.substr(1, 10)).substr(0, 13);
         t.resize(13, ' ');
         t += fieldText(r, "art", 1) + fieldText(r, "steu", 1) + fieldText(r, "zeit", 1);
-        t += formatted(r, "qmin", "%6.3f", 6) + formatted(r, "qmine", "%2d", 2) + formatted(r, "qmax", "%6.3f", 6) +
-             formatted(r, "qmaxe", "%2d", 2) + formatted(r, "hmin", "%6.1f", 6) + formatted(r, "hmax", "%6.1f", 6) +
-             formatted(r, "la", "%4d", 4, 0.5) + formatted(r, "kfk", "%3.1f", 3) + formatted(r, "kek", "%3d", 3) +
-             formatted(r, "d_r", "%4.2f", 4) + formatted(r, "fl", "%8.1f", 8) + formatted(r, "sohle", "%6.1f", 6);
+        t += formatted(r, "qmin", 6, 3) + formatted(r, "qmine", 2, 0) + formatted(r, "qmax", 6, 3) +
+             formatted(r, "qmaxe", 2, 0) + formatted(r, "hmin", 6, 1) + formatted(r, "hmax", 6, 1) +
+             formatted(r, "la", 4, 0, 0.5) + formatted(r, "kfk", 3, 1) + formatted(r, "kek", 3, 0) +
+             formatted(r, "d_r", 4, 2) + formatted(r, "fl", 8, 1) + formatted(r, "sohle", 6, 1);
         t.resize(75, ' ');
         records.push_back(t);
     }
@@ -274,14 +289,14 @@ void RDPARAS(std::string_view key, std::string& text, int32_t& status) {
     bool ex = false, ey = false;
     TLV::DBREA8(r, "x", x, ex);
     TLV::DBREA8(r, "y", y, ey);
-    char xy[32];
-    std::snprintf(xy, sizeof xy, "%11.3f%11.3f", x, y);
-    if (ex || ey || std::string(xy).size() != 22) return readFailure(g_table.path, status);
-    std::string t = xy;
+    if (ex || ey) return readFailure(g_table.path, status);
+    // Coordinates of eight digits before the point with fewer decimals.
+    std::string t = positioned(x, 11, 3) + positioned(y, 11, 3);
     t += k.substr(1, 10);
-    t += fieldText(r, "zu", 7) + fieldText(r, "m1", 7) + fieldText(r, "kf1", 3) + fieldText(r, "ke1", 3) +
-         fieldText(r, "gwr", 4) + fieldText(r, "bil1", 4) + fieldText(r, "bil2", 4) + fieldText(r, "bil3", 4) +
-         fieldText(r, "gwl", 4) + fieldText(r, "boden", 4) + fieldText(r, "isoth", 2) + fieldText(r, "gel", 7);
+    t += numberText(r, "zu", 7, 2) + numberText(r, "m1", 7, 2) + numberText(r, "kf1", 3, 1) +
+         numberText(r, "ke1", 3, 0) + numberText(r, "gwr", 4, 1) + fieldText(r, "bil1", 4) + fieldText(r, "bil2", 4) +
+         fieldText(r, "bil3", 4) + fieldText(r, "gwl", 4) + fieldText(r, "boden", 4) + numberText(r, "isoth", 2, 0) +
+         numberText(r, "gel", 7, 2);
     t.resize(90, ' ');
     text = t;
 }

@@ -17,6 +17,7 @@
 #include "foundation/base/routine.h"
 #include "settingsfile.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/numberfit.h"
 
 namespace PLOTEXPORT {
 
@@ -28,13 +29,13 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The number with two decimals right-aligned in 5 columns, or five
-// asterisks.
+// The number with two decimals right-aligned in 5 columns, the value of a
+// settings line that its reader takes up to the blank after it: with fewer
+// decimals where it does not fit, then whole (five asterisks for a value
+// that is no number, which the reader does not take).
 std::string field5(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%5.2f", static_cast<double>(value));
-    const std::string t = buffer;
-    return t.size() > 5 ? "*****" : t;
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(static_cast<double>(value), 5, 2);
+    return f.written() ? f.text : "*****";
 }
 
 std::string dxfDefaults() {

@@ -25,9 +25,10 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// The number right-aligned in 7 columns, or seven asterisks.
+// The number right-aligned in 7 columns, the value of a settings line that
+// its reader takes up to the blank after it: a wider number whole.
 std::string field7(const std::string& number) {
-    if (number.size() > 7) return "*******";
+    if (number.size() >= 7) return number;
     return std::string(7 - number.size(), ' ') + number;
 }
 

@@ -14,6 +14,7 @@
 
 #include "foundation/base/caterror.h"
 #include "cellattributes.h"
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
@@ -212,13 +213,13 @@ class ShapeOutput {
         SHPDestroyObject(o);
         return at >= 0;
     }
-    // Attribute writes; a value that does not fit its column is noted.
-    void integer(int row, int column, int32_t v) {
-        note(DBFWriteIntegerAttribute(writer_.table(), row, column, v), row, column);
-    }
-    void real(int row, int column, double v) {
-        note(DBFWriteDoubleAttribute(writer_.table(), row, column, v), row, column);
-    }
+    // Attribute writes. A number goes in by the one rule of the number
+    // fields (dbfnumbers.h): with fewer decimals where its column is too
+    // narrow, or whole in a column widened when the set is finished; one
+    // that is no number stays blank (no value). A text that does not fit
+    // its column is noted.
+    void integer(int row, int column, int32_t v) { numbers_.put(writer_.table(), row, column, v); }
+    void real(int row, int column, double v) { numbers_.put(writer_.table(), row, column, v); }
     void text(int row, int column, const std::string& v) {
         note(DBFWriteStringAttribute(writer_.table(), row, column, v.c_str()), row, column);
     }
@@ -248,7 +249,7 @@ class ShapeOutput {
     bool commit(int32_t projection, int32_t& status) {
         SAFEFILE::FileSet set;
         const auto boxed = [this](const std::string& stem) {
-            return !boxed_ || (writeBox(stem + ".shp") && writeBox(stem + ".shx"));
+            return numbers_.widen(stem + ".dbf") && (!boxed_ || (writeBox(stem + ".shp") && writeBox(stem + ".shx")));
         };
         if (!writer_.finish(reason_, boxed)) return false;
         GISMOD::WRITEPRJFILE(target_.substr(0, target_.size() - 3) + "prj", projection, "TALVERON", status);
@@ -284,6 +285,7 @@ class ShapeOutput {
     }
     std::string target_, unfit_, reason_;
     SHAPESET::Writer writer_;
+    DBASE::DbfNumbers numbers_;
     bool created_ = false;
     std::array<double, 4> box_{};
     bool boxed_ = false;

@@ -82,6 +82,8 @@ std::string shownName() {
 
 // A number of a table's form in a field of another type.
 constexpr int32_t kWrongTypeMessage = 3165;
+// A value of a record that is no number (TALVERON).
+constexpr int32_t kNoNumberMessage = 3350;
 
 void fail(int32_t number, CatValues& values, int32_t& status) {
     CATMESS("DBOPEN", number, values, status);
@@ -206,11 +208,14 @@ void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
 bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
                 std::string_view table, int32_t& status) {
     int32_t flag = DBASE::kPutWritten;
-    DBASE::DBPUT(text, name, value, flag);
-    if (flag != DBASE::kPutTooWide) return true;
+    DBASE::DBPUT(text, record, name, value, flag);
+    // Written at the field's decimals, with fewer, or kept for a wider
+    // field: the value is in the table, and every reader reads it by the
+    // header's width.
+    if (DBASE::putDone(flag) || flag == DBASE::kPutNoField) return true;
     CatValues v;
     v.i(record).a(FIXEDTEXT::upperCopy(name), 10).a(tail64(FIXEDTEXT::trimRight(table)), 64);
-    CATMESS("TALVERON", 235, v, status);
+    CATMESS("TALVERON", flag == DBASE::kPutNoNumber ? kNoNumberMessage : 235, v, status);
     if (status <= 0) status = 1;
     return false;
 }

@@ -63,12 +63,17 @@ using DBASE::DBWRIT;
 // a tool puts a value into a record text.
 using DBASE::DBPUT;
 
-// DBPUT for a tool that writes the record: true when the value went into
-// the field, and when the table has no field of the name (nothing is
-// written then; a tool that needs the field asks DBFIELDL first). A value
-// the field cannot hold fails the tool: TALVERON 235 names the record (its
-// number in the table, 1-based), the field and the table, status 1, false,
-// and the record text stays as it was.
+// DBPUT for a tool that writes the record, its number in the table
+// (1-based): true when the value went into the field, and when the table
+// has no field of the name (nothing is written then; a tool that needs the
+// field asks DBFIELDL first). A number wider than its field at its decimals
+// goes in with fewer decimals, and one that fits in no decimals is kept for
+// the record and its field widened when the table is finished or saved
+// (DBPUT with a record): no message, the value is in the table. A value
+// that cannot go in fails the tool, the record text as it was, status 1,
+// false: a text longer than its field with TALVERON 235, a real that is no
+// number (NaN, infinite) with TALVERON 3350, each naming the record, the
+// field and the table.
 bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
                 std::string_view table, int32_t& status);
 template <class Value>
@@ -129,12 +134,14 @@ class RecordValues {
 // the table layer (first, then next), and finish() hands over the last in
 // the last-record mode, a single record in the single-record mode; a table
 // without records is the image itself. A record comes as its values, each
-// written in its field's form (writeField: a value its field cannot hold
-// gives TALVERON 235 with the record's number, and the table is given up).
-// The file is complete only after finish(); before, it does not replace a
-// table of its name. The calls return false after the message of the
-// failure (the dBase layer's, TALVERON 235, TALVERON 30 for an image that
-// cannot be written), status positive.
+// written in its field's form (writeField with the record's number: a
+// number too wide for its field goes in with fewer decimals or in a field
+// widened when the table is finished; a value that cannot go in gives its
+// message, and the table is given up). The file is complete only after
+// finish(); before, it does not replace a table of its name. The calls
+// return false after the message of the failure (the dBase layer's,
+// TALVERON 235 or 3350, TALVERON 30 for an image that cannot be written),
+// status positive.
 class HeldRecords {
   public:
     bool open(std::span<const unsigned char> image, const std::string& path, int32_t& status);

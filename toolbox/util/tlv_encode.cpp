@@ -71,13 +71,34 @@ std::string fixedForm(double magnitude) {
     return first == std::string::npos ? chosen : chosen.substr(first);
 }
 
-std::string shortText(double value, double upperBound, double lowerBound) {
+// The short fixed text of a magnitude beyond the F11.3 form, for a double
+// of up to the digits it holds: three decimals, trailing zero decimals and
+// a bare point dropped ("32500000", "12345678.25").
+std::string wideFixedForm(double magnitude) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3f", magnitude);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+// The most a double's fixed text holds in its digits: beyond, the
+// exponent form.
+constexpr double kWideFixedUpper = 1.0e15;
+
+std::string shortText(double value, double upperBound, double lowerBound, bool wide) {
     std::string result;
     if (special(value, result)) return result;
     if (value == 0.0) return "0";
     const bool negative = std::signbit(value);
     const double a = std::fabs(value);
-    result = a >= lowerBound && a < upperBound ? fixedForm(a) : exponentForm(a);
+    if (a >= lowerBound && a < upperBound)
+        result = fixedForm(a);
+    else if (wide && a >= upperBound && a < kWideFixedUpper)
+        result = wideFixedForm(a);
+    else
+        result = exponentForm(a);
     return negative ? "-" + result : result;
 }
 
@@ -88,11 +109,13 @@ const double kSixDecimalsLow = static_cast<double>(0.0001f);
 }  // namespace
 
 std::string encodeText(float value) {
-    return shortText(static_cast<double>(value), 1.0e7, kFixedLowSingle);
+    return shortText(static_cast<double>(value), 1.0e7, kFixedLowSingle, false);
 }
 
 std::string encodeText8(double value) {
-    return shortText(value, 9999999.999, 0.001);
+    // A coordinate of eight digits whole: its label grows, where four
+    // digits of an exponent form would give two ticks the same text.
+    return shortText(value, 9999999.999, 0.001, true);
 }
 
 std::string encodeTextL(float value) {
@@ -134,14 +157,9 @@ void GETINCOD(int32_t value, std::string& text) {
         text = result;
         return;
     }
+    // A number wider than the field whole: the field grows for it.
     const size_t length = text.size();
-    if (result.size() > length) {
-        std::string stars(10, '*');
-        stars.resize(length, ' ');
-        text = stars;
-        return;
-    }
-    text = std::string(length - result.size(), ' ') + result;
+    text = result.size() >= length ? result : std::string(length - result.size(), ' ') + result;
 }
 
 }  // namespace TLV

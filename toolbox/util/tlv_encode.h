@@ -2,14 +2,18 @@
 //
 // Each routine writes the whole of the caller's field (its length L is the
 // length of the string passed in): the result, then blanks up to L; a
-// result longer than L is cut to its first L characters. A string passed
+// result longer than L is cut to its first L characters (GETINCOD's is
+// written whole). A string passed
 // empty takes the result at its own length (no cut, no padding).
 //
 // GETENCOD (single) and GETENCOD8 (double): "0" for zero (also -0); for
 // magnitudes from 0.001 up to below 1e7 (GETENCOD) or 9999999.999
 // (GETENCOD8) the magnitude rounded to three decimals with trailing zeros
 // dropped and no point for a whole number ("0.5", "12.25", "100", a
-// magnitude above 0.9995 and below 1 gives "1.0"); otherwise d.dddE+xx with
+// magnitude above 0.9995 and below 1 gives "1.0"); GETENCOD8 goes on so
+// up to below 1e15, the digits a double holds, so that a coordinate of
+// eight digits is shown whole ("32500000", "12345678.25": the text grows
+// past its field's 11 characters where it must); otherwise d.dddE+xx with
 // a leading zero of the exponent dropped ("1.000E+7", "2.500E-6",
 // "1.500E+20", and for doubles three exponent digits: "1.000E+100"); "-" in
 // front of a negative value. Rounding is to the nearest decimal of the
@@ -24,8 +28,9 @@
 //
 // GETINCOD (integers): right-justified in the field, "-" before the first
 // digit of a negative value; a value that does not fit (digits plus sign
-// more than L) gives ten asterisks, cut or blank-padded to L. The most
-// negative 32-bit integer is written whole when it fits ("-2147483648").
+// more than L) is written whole, and the text is longer than L (a label
+// grows for its number). The most negative 32-bit integer is written whole
+// ("-2147483648").
 //
 // Not-a-number gives "NaN", infinities "Inf" and "-Inf" (cut to the field
 // like every other text).

@@ -11,6 +11,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_text.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace TLV {
 namespace {
@@ -27,17 +28,21 @@ Layout layout() {
     return {true, 17, INSTALL.platformCode == 3 ? 40 : 35};
 }
 
-// An integer right-aligned in width columns (asterisks when too wide).
+// An integer right-aligned in width columns; a wider one whole after a
+// blank (the line grows).
 std::string integer(int32_t value, int32_t width) {
-    int32_t w = width;
-    return ENCODE(value, 1, w, 0).substr(0, static_cast<size_t>(width));
+    return NUMBERFIT::column(value, width, 0).text;
 }
 
 // A table value in its field of 7 columns.
 std::string valueField(float value, bool wide) {
     if (std::abs(value) <= 1.0e34f) {
         int32_t width = 7;
-        return ENCODE(realWord(value), 3, width, 1).substr(0, 7);
+        const std::string text = ENCODE(realWord(value), 3, width, 1).substr(0, 7);
+        // A value too wide for the seven columns: fewer decimals, then
+        // whole after a blank (the line grows), never asterisks.
+        if (text.find('*') == std::string::npos) return text;
+        return NUMBERFIT::column(static_cast<double>(value), 7, 1).text;
     }
     const char* mark = value > 1.7e38f ? "bl" : value > 0 ? "+u" : "-u";
     return FIXEDTEXT::fit(std::string(wide ? 4 : 3, ' ') + mark, 7);

@@ -143,6 +143,57 @@ TEST(NumberFit, AFieldThatCannotGrowTakesTheExponentForm) {
     }
 }
 
+// A column of a text table read by blanks: the formatted write where it
+// leaves the first place blank, else fewer decimals in the places after
+// one blank, then the whole number after its blank.
+TEST(NumberFit, AColumnReadByBlanksKeepsOneBlankBeforeItsNumber) {
+    const FixedCase cases[] = {
+        {1000.0, 12, 3, Fit::Exact, 3, "    1000.000"},
+        {-0.25, 6, 2, Fit::Exact, 2, " -0.25"},
+        // An eight-digit coordinate fills its 12 places at 3 decimals.
+        {32500000.0, 12, 3, Fit::FewerDecimals, 2, " 32500000.00"},
+        {-50000.0, 9, 2, Fit::FewerDecimals, 1, " -50000.0"},
+        {123456789.0, 9, 1, Fit::Wider, 0, " 123456789"},
+        {7.0, 1, 0, Fit::Exact, 0, " 7"},
+    };
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NUMBERFIT::Fitted f = NUMBERFIT::column(c.value, c.width, c.decimals);
+        EXPECT_EQ(f.fit, c.fit);
+        EXPECT_EQ(f.decimals, c.written);
+        EXPECT_EQ(f.text, c.text);
+        EXPECT_EQ(f.text[0], ' ');
+    }
+    EXPECT_EQ(NUMBERFIT::column(std::nan(""), 8, 2).fit, Fit::NoNumber);
+    EXPECT_TRUE(NUMBERFIT::column(std::nan(""), 8, 2).text.empty());
+}
+
+// The exponent form a field asks for: "%*.*E" where it fits, fewer digits
+// of the mantissa where a power of three digits takes its room.
+TEST(NumberFit, AnExponentFieldTakesFewerDigitsOfItsMantissa) {
+    const FixedCase cases[] = {
+        {-1234.5, 10, 3, Fit::Exact, 3, "-1.234E+03"},
+        {0.0, 10, 3, Fit::Exact, 3, " 0.000E+00"},
+        {1.5e-120, 10, 3, Fit::Exact, 3, "1.500E-120"},
+        {-1.5e-120, 10, 3, Fit::FewerDecimals, 2, "-1.50E-120"},
+        {-2.5e200, 10, 3, Fit::FewerDecimals, 2, "-2.50E+200"},
+        {-2.5e200, 6, 3, Fit::Wider, 0, "-3E+200"},
+    };
+    char buf[64];
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NUMBERFIT::Fitted f = NUMBERFIT::scientific(c.value, c.width, c.decimals);
+        EXPECT_EQ(f.fit, c.fit);
+        EXPECT_EQ(f.decimals, c.written);
+        EXPECT_EQ(f.text, c.text);
+        std::snprintf(buf, sizeof buf, "%*.*E", c.width, f.decimals, c.value);
+        if (f.fit != Fit::Wider) {
+            EXPECT_EQ(f.text, std::string(buf));
+        }
+    }
+    EXPECT_EQ(NUMBERFIT::scientific(std::nan(""), 10, 3).fit, Fit::NoNumber);
+}
+
 TEST(NumberFit, IntegersAreExactOrWider) {
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).text, "-5");
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).fit, Fit::Exact);

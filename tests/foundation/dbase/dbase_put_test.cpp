@@ -1,7 +1,9 @@
 // A field written from a value (DBPUT): the forms of each type of field
 // against the bytes shapelib writes for the same values into the same
-// layout, the values that do not fit, a field the table lacks, a record
-// text shorter than its fields; a table built with it read back by
+// layout, the values that cannot go in, numbers too wide for their fields
+// (fewer decimals, or a field widened when the table is finished or
+// saved, read back by shapelib, GDAL and the layer), a field the table
+// lacks, a record text shorter than its fields; a table built with it read back by
 // shapelib and by the layer's own field routines, and an update in place
 // that changes one field and no other byte.
 #include <shapefil.h>
@@ -14,6 +16,7 @@
 
 #include "foundation/dbase/dbtable.h"
 #include "tests/support/dbase_fixture.h"
+#include "tests/support/ogrinfo.h"
 
 namespace {
 
@@ -156,9 +159,11 @@ TEST_F(DbasePut, EachTypeOfFieldTakesItsValueInTheLayersForm) {
     }
 }
 
-// A value the field cannot hold, and a field the table lacks, leave the
-// record text as it was; a record text shorter than the field is padded.
-TEST_F(DbasePut, WhatDoesNotFitOrHasNoFieldLeavesTheRecordAsItWas) {
+// A value that cannot go in, and a field the table lacks, leave the record
+// text as it was: a text too long for its field, a real that is no number,
+// and a number that fits in no decimals where no record is named to keep
+// it for; a record text shorter than the field is padded.
+TEST_F(DbasePut, WhatCannotGoInOrHasNoFieldLeavesTheRecordAsItWas) {
     struct Case {
         const char* field;
         Value value;
@@ -170,11 +175,12 @@ TEST_F(DbasePut, WhatDoesNotFitOrHasNoFieldLeavesTheRecordAsItWas) {
         {"IS", 12345, DBASE::kPutTooWide},
         {"IS", -1000, DBASE::kPutTooWide},
         {"IS", std::string("12345"), DBASE::kPutTooWide},
-        {"KF", 123456.0, DBASE::kPutTooWide},
-        {"KF", std::numeric_limits<double>::quiet_NaN(), DBASE::kPutTooWide},
-        {"KF", std::numeric_limits<double>::infinity(), DBASE::kPutTooWide},
+        {"IS", std::string("1 2 3 4 5"), DBASE::kPutTooWide},
+        {"KF", 123456789.0, DBASE::kPutTooWide},
+        {"KF", std::numeric_limits<double>::quiet_NaN(), DBASE::kPutNoNumber},
+        {"KF", std::numeric_limits<double>::infinity(), DBASE::kPutNoNumber},
         {"NAME", std::string("too long a name"), DBASE::kPutTooWide},
-        {"NAME", std::numeric_limits<double>::infinity(), DBASE::kPutTooWide},
+        {"NAME", std::numeric_limits<double>::infinity(), DBASE::kPutNoNumber},
         {"ZEXP", 1, DBASE::kPutNoField},
         {"", std::string("x"), DBASE::kPutNoField},
     };
@@ -182,6 +188,7 @@ TEST_F(DbasePut, WhatDoesNotFitOrHasNoFieldLeavesTheRecordAsItWas) {
     for (const Case& c : cases) {
         std::string text(30, '#');
         EXPECT_EQ(put(text, c.field, c.value), c.flag) << c.field;
+        EXPECT_FALSE(DBASE::putDone(c.flag));
         EXPECT_EQ(text, std::string(30, '#')) << c.field;
     }
     // Trailing blanks of a text do not count against the field.
@@ -191,6 +198,187 @@ TEST_F(DbasePut, WhatDoesNotFitOrHasNoFieldLeavesTheRecordAsItWas) {
     EXPECT_EQ(text, std::string(14, ' ') + "GWM 1   ");
     int32_t status = 0;
     DBASE::DBCLOS(status);
+}
+
+// A number too wide for its field at its decimals goes in with as many as
+// fit, rounded (kPutFewerDecimals, a value in the table like any other);
+// one that fits at its decimals keeps the bytes it always had.
+TEST_F(DbasePut, ANumberTooWideAtItsDecimalsGoesInWithFewer) {
+    struct Case {
+        const char* field;
+        Value value;
+        int32_t flag;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"KF", 1234.5678, DBASE::kPutWritten, "1234.568"},
+        {"KF", 12345.678, DBASE::kPutFewerDecimals, "12345.68"},
+        {"KF", -123456.4, DBASE::kPutFewerDecimals, " -123456"},
+        // Rounded to no decimals, 9999999.6 carries into an eighth digit.
+        {"KF", 9999999.6, DBASE::kPutFewerDecimals, "10000000"},
+        {"KF", 1234567, DBASE::kPutFewerDecimals, " 1234567"},
+        {"KF", std::string("-2.4E3"), DBASE::kPutWritten, "  -2.4E3"},
+        {"KF", std::string("12345.6789"), DBASE::kPutFewerDecimals, "12345.68"},
+        {"Q", 123456.4, DBASE::kPutWritten, "123456"},
+    };
+    openForWriting("fewer.dbf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string text(30, '#');
+        EXPECT_EQ(put(text, c.field, c.value), c.flag);
+        EXPECT_TRUE(DBASE::putDone(c.flag));
+        EXPECT_EQ(text.substr(static_cast<size_t>(offset(c.field)), static_cast<size_t>(width(c.field))),
+                  c.expected);
+    }
+    int32_t status = 0;
+    DBASE::DBCLOS(status);
+}
+
+// The field of a record text as the layer reads it back.
+double realOf(const std::string& text, const char* name) {
+    double v = -1.0;
+    int32_t flag = -1;
+    DBASE::DBREA8(text, name, v, flag);
+    EXPECT_EQ(flag, 0) << name;
+    return v;
+}
+
+// A number that fits its field in no decimals, put for a record, is kept
+// (kPutWidened, the field holding its exponent form or blanks meanwhile),
+// and its field is widened when the table is finished, before it goes in
+// place: shapelib, GDAL and the layer's own readers read every value by the
+// new header; the fields of the other records keep their texts,
+// right-aligned in the wider field. A later put of the same record and
+// field replaces a kept number.
+TEST_F(DbasePut, ANumberThatFitsInNoDecimalsWidensItsFieldWhenTheTableIsFinished) {
+    struct Row {
+        int64_t is;
+        double kf;
+        int32_t isFlag, kfFlag;
+    };
+    // Well rates of 2,400 and 50,000 m3/d, a cell key of five digits.
+    const Row rows[] = {
+        {20, 2.5, DBASE::kPutWritten, DBASE::kPutWritten},
+        {12345, -240.125, DBASE::kPutWidened, DBASE::kPutWritten},
+        {7, -50000.0, DBASE::kPutWritten, DBASE::kPutFewerDecimals},
+        {9, -123456789.25, DBASE::kPutWritten, DBASE::kPutWidened},
+    };
+    openForWriting("wide.dbf");
+    int32_t status = 0;
+    for (int32_t k = 1; k <= 4; ++k) {
+        const Row& r = rows[k - 1];
+        std::string text;
+        int32_t flag = 99;
+        DBASE::DBPUT(text, k, "is", DBASE::FieldValue::of(r.is), flag);
+        EXPECT_EQ(flag, r.isFlag) << k;
+        DBASE::DBPUT(text, k, "kf", DBASE::FieldValue::of(r.kf), flag);
+        EXPECT_EQ(flag, r.kfFlag) << k;
+        DBASE::DBPUT(text, k, "name", DBASE::FieldValue::of(std::string_view("GWM")), flag);
+        if (k == 4) {
+            // Kept meanwhile in the exponent form that fits the field.
+            EXPECT_EQ(text.substr(static_cast<size_t>(offset("KF")), 8), "-1.2E+08");
+        }
+        if (k == 1) {
+            // A number kept and then replaced by one that fits: nothing of
+            // the first is left.
+            DBASE::DBPUT(text, k, "q", DBASE::FieldValue::of(int64_t{12345678}), flag);
+            EXPECT_EQ(flag, DBASE::kPutWidened);
+            DBASE::DBPUT(text, k, "q", DBASE::FieldValue::of(int64_t{-3}), flag);
+            EXPECT_EQ(flag, DBASE::kPutWritten);
+        }
+        DBASE::DBWRITS(k == 1 ? 1 : k == 4 ? 3 : 2, text, status);
+        ASSERT_EQ(status, 0) << console();
+    }
+    const std::string file = path("wide.dbf");
+    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 4);
+    char name[12];
+    int w = 0, d = 0;
+    DBFGetFieldInfo(dbf, 1, name, &w, &d);
+    EXPECT_EQ(w, 5);  // "12345"
+    DBFGetFieldInfo(dbf, 2, name, &w, &d);
+    EXPECT_EQ(w, 10);  // "-123456789"
+    EXPECT_EQ(d, 3);
+    DBFGetFieldInfo(dbf, 5, name, &w, &d);
+    EXPECT_EQ(w, 6);  // Q stays: the kept number was replaced
+    const double kf[] = {2.5, -240.125, -50000.0, -123456789.0};
+    const int is[] = {20, 12345, 7, 9};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, i, 1), is[i]);
+        EXPECT_NEAR(DBFReadDoubleAttribute(dbf, i, 2), kf[i], 0.5e-3) << i;
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, i, 3), "GWM");
+    }
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 5), -3);
+    DBFClose(dbf);
+    // GDAL reads the widened header and every value.
+    const std::string info = OGRINFO::read(file, path("wide.txt"));
+    EXPECT_NE(info.find("IS (Integer) = 12345"), std::string::npos) << info;
+    EXPECT_NE(info.find("KF (Real) = -123456789"), std::string::npos) << info;
+    EXPECT_NE(info.find("KF (Real) = -50000"), std::string::npos) << info;
+    // And so do the layer's own field routines, by its header.
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(DBASE::DBFIELDL("kf"), 10);
+    std::string text;
+    bool end = false;
+    for (int i = 0; i < 4; ++i) {
+        DBASE::DBREADL(text, end, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(realOf(text, "kf"), kf[i], 0.5e-3);
+        int32_t v = 0, flag = -1;
+        DBASE::DBINT(text, "is", v, flag);
+        EXPECT_EQ(v, is[i]);
+    }
+    // The widened field's other texts right-aligned: "   2.500" in ten.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("   20     2.500GWM"), std::string::npos);
+}
+
+// An update in place: a number kept for the record it is put in, its field
+// widened when the table is saved; a table given up keeps nothing of it.
+TEST_F(DbasePut, AnUpdateWidensTheFieldWhenTheTableIsSaved) {
+    dbtest::Table t{fields_,
+                    {dbtest::record(fields_, {"0", "1", "1.000", "GWM 1", "20200101", "1"}),
+                     dbtest::record(fields_, {"0", "2", "2.000", "GWM 2", "20200101", "2"})}};
+    const std::string file = path("update.dbf");
+    writeBytes(file, dbtest::tableBytes(t));
+    std::ifstream in0(file, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in0)), std::istreambuf_iterator<char>());
+    in0.close();
+    int32_t status = 0, flag = 0;
+    // Given up: the table as it was.
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    std::string text;
+    DBASE::DBREAD(2, text, status);
+    DBASE::DBPUT(text, 2, "kf", DBASE::FieldValue::of(-1.0e9), flag);
+    EXPECT_EQ(flag, DBASE::kPutWidened);
+    DBASE::DBWRIT(2, text, status);
+    DBASE::DBDISCARD();
+    std::ifstream in1(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in1)), std::istreambuf_iterator<char>()), before);
+    in1.close();
+    // Saved: widened.
+    DBASE::DBOPEN(file, status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBREAD(2, text, status);
+    DBASE::DBPUT(text, 2, "kf", DBASE::FieldValue::of(-1.0e9), flag);
+    DBASE::DBWRIT(2, text, status);
+    ASSERT_EQ(status, 0);
+    DBASE::DBCLOS(status);
+    ASSERT_EQ(status, 0) << console();
+    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, 2), 1.0);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, 2), -1.0e9);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 3), "GWM 2");
+    char name[12];
+    int w = 0, d = 0;
+    DBFGetFieldInfo(dbf, 2, name, &w, &d);
+    EXPECT_EQ(w, 11);  // "-1000000000"
+    DBFClose(dbf);
 }
 
 // A field given by its place, type, width and decimals takes the same

@@ -137,6 +137,30 @@ TEST(DbaseWiden, InsideAGroupTheWidenedTableIsThereAtOnce) {
     EXPECT_TRUE(SAFEFILE::settle());
 }
 
+// A record without a number in the widened field keeps it blank (no
+// value), in the wider field.
+TEST(DbaseWiden, ABlankNumberStaysBlankInTheWiderField) {
+    TestFolder folder("dbwiden");
+    dbtest::Table t{kFields, {}};
+    t.records.push_back(dbtest::record(kFields, {"GW1", "", "1"}));
+    t.records.push_back(dbtest::record(kFields, {"GW2", "2.000000", "2"}));
+    const std::string path = (folder.path() / "blank.dbf").string();
+    writeBytes(path, dbtest::tableBytes(t));
+    const std::vector<DBASE::WideValue> values = {{1, 1, "-123456789012"}};
+    ASSERT_EQ(DBASE::widenNumberFields(path, values), 0);
+    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_TRUE(DBFIsAttributeNULL(dbf, 0, 1));
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "GW1");
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, 1), -123456789012.0);
+    DBFClose(dbf);
+    // The whole text a widened field takes: the number, or past the widest
+    // number field read, its exponent form in that width.
+    EXPECT_EQ(DBASE::wholeNumber(-123456789012.4, 6), "-123456789012");
+    EXPECT_EQ(DBASE::wholeNumber(1.5e30, 3), "1.5E+30");
+    EXPECT_EQ(DBASE::wholeNumber(-1234567890123456789012.0, 3), "-1.2345678901235E+21");
+}
+
 TEST(DbaseWiden, WidthsOfALayoutStillToBeWritten) {
     const std::vector<int32_t> widths = {4, 11, 3};
     const std::vector<DBASE::WideValue> values = {

@@ -130,7 +130,8 @@ TEST_F(LabelBlock, ScaleTexts) {
     };
     const Case cases[] = {
         {25000, 1.0f, "Ma\xE1stab 1:25000"}, {500, 1.0f, "Ma\xE1stab 1:500"}, {50, 1.0f, "Ma\xE1stab 1: 50"},
-        {1000000, 1.0f, "Ma\xE1stab 1:******"},
+        // Wider than its six places: whole, the label grows.
+        {1000000, 1.0f, "Ma\xE1stab 1:1000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -77,8 +77,8 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
         {true, 10000, 1.0f, " (16.12.2026) 1: 10000"},
         {true, 5000, 10.0f, " (16.12.2026) L 1:  5000, H 1:   500"},
         {true, 1000, 3.0f, " (16.12.2026) L 1:  1000, H 1:   333"},
-        // A height scale that needs more than six digits.
-        {true, 500000, 0.4f, " (16.12.2026) L 1:500000, H 1:******"},
+        // A height scale that needs more than six digits: whole.
+        {true, 500000, 0.4f, " (16.12.2026) L 1:500000, H 1:1250000"},
         {false, 10000, 1.0f, " (16.12.2026)"},
     };
     for (const Case& c : cases) {

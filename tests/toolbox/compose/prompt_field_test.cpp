@@ -194,8 +194,11 @@ TEST_F(PromptField, MarkingALine) {
 
 TEST_F(PromptField, PickingAndConfirmingAPoint) {
     EXPECT_EQ(COMPOSE::pointMessage("Point", 512.7, -3.9), "Point      512,       -3");
-    EXPECT_EQ(COMPOSE::pointMessage("Point  ", 100000000.0, -9999999.5), "Point ********, -9999999");
-    EXPECT_EQ(COMPOSE::pointMessage("P", -10000000.0, 0.0), "P ********,        0");
+    // A number wider than its eight columns whole (the message grows); one
+    // that is no number as asterisks.
+    EXPECT_EQ(COMPOSE::pointMessage("Point  ", 100000000.0, -9999999.5), "Point 100000000, -9999999");
+    EXPECT_EQ(COMPOSE::pointMessage("P", -10000000.0, -0.5), "P -10000000,        0");
+    EXPECT_EQ(COMPOSE::pointMessage("P", std::nan(""), 1.0), "P ********,        1");
     double x = 512.7, y = 100.0;
     window().click(300, 300);
     window().click(400, 400);
@@ -226,7 +229,8 @@ TEST_F(PromptField, ThePickMessage) {
     const Case cases[] = {
         {"Well", 13, "", -2.25f, "Well    13, -2.25"},
         {"Well  ", 13, "                ", 1.0e38f, "Well    13"},
-        {"Well", 123456, "", 4.0f, "Well *****, 4"},
+        // A number wider than its five columns whole: the message grows.
+        {"Well", 123456, "", 4.0f, "Well 123456, 4"},
         {"Well", 7, "W-12 Nord       ", 0.5f, "Well W-12 Nord, 0.5"},
         {"Well", 7, "W-12", -5.0e37f, "Well W-12"},
     };

@@ -215,6 +215,18 @@ TEST_F(GridExport, SettingsFileForms) {
     EXPECT_EQ(window().shownDialogs[0].text(1097), "5");
     EXPECT_EQ(window().shownDialogs[0].text(1096), "12.5");
     EXPECT_EQ(am, 40);
+    // Numbers too wide for their fields, written with fewer decimals or
+    // whole, read back whole by the form.
+    put(file, gridCfgText(1, 2500.0, 2500.0, -123456789.4, -123356789.4, 5600000.0, 5700000.0));
+    window().shownDialogs.clear();
+    ok();
+    Values w;
+    int32_t wm = 10, wn = 10;
+    GETARCVEX(w.xmin, w.xmax, w.dx, w.ymin, w.ymax, w.dy, -1.0e38f, 0.0f, w.level, wm, wn);
+    EXPECT_EQ(w.xmin, -123456789.0);
+    EXPECT_EQ(w.xmax, -123356789.0);
+    EXPECT_EQ(w.ymin, 5600000.0);
+    EXPECT_EQ(w.dx, 2500.0);
     // Cancel: nothing written.
     const auto before = slurp(file);
     check(15041, true);
@@ -237,10 +249,16 @@ TEST_F(GridExport, WithoutTheOutputFolderNothingIsReadOrWritten) {
     EXPECT_FALSE(std::filesystem::exists("isoline"));
 }
 
+// Each number in its field, after at least one blank from its keyword:
+// one that fills the field at one decimal goes in with none, one wider
+// still whole.
 TEST(GridCfg, FieldsOfFixedWidth) {
     EXPECT_EQ(gridCfgText(3, 25, 12.34, 4512345, 99999999.9, -5, 1e12),
               "gridtype      3\r\ndeltax     25.0\r\ndeltay     12.3\r\nxmin  4512345.0\r\nxmax 99999999.9\r\n"
-              "ymin       -5.0\r\nymax***********\r\n");
+              "ymin       -5.0\r\nymax 1000000000000\r\n");
+    EXPECT_EQ(gridCfgText(3, 1234567.5, 12.34, -123456789.4, 4512345, -5, 1),
+              "gridtype      3\r\ndeltax  1234568\r\ndeltay     12.3\r\nxmin -123456789\r\nxmax  4512345.0\r\n"
+              "ymin       -5.0\r\nymax        1.0\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // layer table, the file names, and the plots it refuses.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
+#include "toolbox/util/tlv_numbers.h"
 #include "toolbox/graphics/isosymb.h"
 #include "tests/support/plot_fixture.h"
 #include "tests/support/plot_readers.h"
@@ -166,6 +170,34 @@ TEST_F(ArcViewTest, TheLineRecordOfTheLayout) {
     EXPECT_EQ(PLOTDEV::ARCDEV.ymin, -0.25);
     EXPECT_EQ(PLOTDEV::ARCDEV.ymax, 734.25);
     EXPECT_EQ(PLOTDEV::ARCDEV.layers[1].objects[0], 2);
+}
+
+// Coordinates too wide for their columns at three decimals: with fewer
+// (eight digits before the point), then in exponent form in the same
+// columns, which the conversion reads by position (GEOREA8); the columns
+// of every line stay where they are.
+TEST_F(ArcViewTest, CoordinatesTooWideForTheirColumnsKeepThem) {
+    open({{"Brunnen", ""}});
+    ASSERT_TRUE(TLV::selectPlotLayer("Brunnen"));
+    line({32500000.125, -12345678.5}, {5600000.5, 1.0e13});
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::ARCDEV.status, 0);
+    const std::string bytes = readText(file("plan02l.arc"));
+    const size_t first = bytes.find("\r\n") + 2;
+    const std::string a = bytes.substr(first, 23), b = bytes.substr(first + 25, 23);
+    EXPECT_EQ(a, "32500000.12 5600000.500");
+    EXPECT_EQ(b, "-12345678.51.000000E+13");
+    for (const auto& [text, x, y] : {std::tuple{a, 32500000.12, 5600000.5}, std::tuple{b, -12345678.5, 1.0e13}}) {
+        double vx = 0.0, vy = 0.0;
+        int32_t fx = -1, fy = -1;
+        std::string tx = text.substr(0, 11), ty = text.substr(11, 12);
+        TLV::GEOREA8(tx, vx, fx);
+        TLV::GEOREA8(ty, vy, fy);
+        EXPECT_EQ(fx, 0);
+        EXPECT_EQ(fy, 0);
+        EXPECT_DOUBLE_EQ(vx, x);
+        EXPECT_DOUBLE_EQ(vy, y);
+    }
 }
 
 // A plot of every kind of drawing operation on two layers, read back.
@@ -424,7 +456,7 @@ TEST_F(ArcViewTest, GermanNamesAndMessages) {
     TLV::GRAPIXEL(1, std::vector<double>{1}, std::vector<double>{1}, 5);
     EXPECT_EQ(boxesWith("Tiffs werden bei der Arcview-Ausgabe ignoriert"), 1);
     TLV::selectPlotLayer("tlvself");
-    line({1, 1e9}, {1, 2});
+    line({1, std::nan("")}, {1, 2});
     EXPECT_EQ(PLOTDEV::ARCDEV.status, 4);
     EXPECT_TRUE(shown("Ein Wert passt nicht in seine Spalten der ArcView-Datei:")) << console_.output();
     TLV::GRASTP();
@@ -498,9 +530,8 @@ TEST_F(ArcViewTest, ValuesThatDoNotFitRefuseThePlot) {
         std::vector<double> x, y;
         int32_t colour;
     } cases[] = {
-        {"x beyond 11 columns", {1, 12345678.5}, {1, 2}, 1},
-        {"y beyond 12 columns", {1, 2}, {1, -12345678.5}, 1},
         {"no number", {1, std::nan("")}, {1, 2}, 1},
+        {"no number in y", {1, 2}, {1, std::numeric_limits<double>::infinity()}, 1},
         {"a colour beyond 5 columns", {1, 2}, {1, 2}, 123456},
     };
     for (const Case& c : cases) {

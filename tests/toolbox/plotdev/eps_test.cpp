@@ -116,6 +116,32 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     EXPECT_EQ(lines[6], "  <</PageSize[ 842  595]/ImagingBBox null>> setpagedevice");
 }
 
+// A page wider than the four places of its size: the number whole, which
+// PostScript reads by the blanks around it, and Ghostscript takes the
+// file as it is.
+TEST_F(EpsTest, APageSizeWiderThanFourPlacesIsWrittenWhole) {
+    TLV::DRAW.plotPage.pageSetup = true;
+    plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 4000.0, 0.0, 50.0}, 1000, "long.tlv");
+    int32_t status = -1;
+    TLV::GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    const std::array<double, 2> lx{100, 3900}, ly{25, 25};
+    TLV::GRAPL(2, lx, ly);
+    const auto lines = closeAndRead("long.eps");
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[5], "%%BeginFeature:");
+    const std::string& size = lines[6];
+    const size_t open = size.find('['), blank = size.find(' ', open + 1);
+    ASSERT_NE(blank, std::string::npos) << size;
+    const int width = std::stoi(size.substr(open + 1, blank - open - 1));
+    EXPECT_GT(width, 9999) << size;  // 4 km at 1:1000 and the margins: above 11,000 points
+    EXPECT_EQ(size.find('*'), std::string::npos) << size;
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file("long.eps")},
+                               file("gs-long.txt"));
+    EXPECT_EQ(rc, 0) << readText(file("gs-long.txt"));
+    EXPECT_EQ(readText(file("gs-long.txt")), "");
+}
+
 TEST_F(EpsTest, NumberTexts) {
     struct Case {
         double value;

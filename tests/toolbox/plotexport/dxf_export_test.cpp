@@ -115,8 +115,19 @@ TEST_F(DxfExport, TheSavedLayoutRoundTripsEveryField) {
     EXPECT_NE(t.find("\r\n 1.75  Schrifth\xF6he in mm\r\n"), std::string::npos);
     EXPECT_NE(t.find("\r\nja    DXF-Standard f\xFCr Layerbezeichnungen\r\n"), std::string::npos);
     EXPECT_NE(t.find("\r\n 0.85  Schriftbreite / Schrifth\xF6he\r\n"), std::string::npos);
+    // A value too wide for its five columns at two decimals: with fewer,
+    // read back as written.
     g.letterMm = 123.0f;
-    EXPECT_NE(dxfText(g).find("\r\n*****  Schrifth"), std::string::npos);
+    EXPECT_NE(dxfText(g).find("\r\n123.0  Schrifth"), std::string::npos);
+    g.letterMm = 123456.0f;
+    EXPECT_NE(dxfText(g).find("\r\n123456  Schrifth"), std::string::npos);
+    int32_t status = -1;
+    writeDxf(file("dxf.cfg"), g, status);
+    ASSERT_EQ(status, 0);
+    DxfFileSettings back;
+    readDxf(file("dxf.cfg"), back, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(back.letterMm, 123456.0f);
 }
 
 TEST_F(DxfExport, ReadingRulesAtTheirEdges) {

@@ -133,8 +133,18 @@ TEST_F(HpglExport, TheSavedLayoutRoundTripsEveryField) {
     EXPECT_NE(t.find("\r\nyes    rotate 90\xB0 (yes/no)\r\n"), std::string::npos);
     EXPECT_NE(t.find("\r\nyes     plotter (yes) or printer (no)\r\n"), std::string::npos);
     EXPECT_NE(t.find("\r\n    299 dpi for tiff output"), std::string::npos);
+    // A number wider than its seven columns whole, read back as written.
     g.scale = 123456789;
-    EXPECT_NE(gl2Text(g).find("\r\n******* scale\r\n"), std::string::npos);
+    EXPECT_NE(gl2Text(g).find("\r\n123456789 scale\r\n"), std::string::npos);
+    {
+        int32_t status = -1;
+        writeGl2(file("gl2.cfg"), g, status);
+        ASSERT_EQ(status, 0);
+        Gl2Settings back;
+        readGl2(file("gl2.cfg"), back, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(back.scale, 123456789);
+    }
     INSTALL.language = 2;
     g.scale = 25000;
     EXPECT_NE(gl2Text(g).find("\r\nja      um 90\xB0 drehen (ja/nein)\r\n"), std::string::npos);

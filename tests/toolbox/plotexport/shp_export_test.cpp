@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/store/memory.h"
 #include "tests/support/failed_write.h"
@@ -226,6 +227,30 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
 }
 
+// Coordinates of eight digits before the point (an easting with its UTM
+// zone) do not fit the text device's columns at three decimals: they go in
+// with two, and the conversion reads them back to the hundredth.
+TEST_F(ShapeExport, CoordinatesOfEightDigitsReadBackToTheHundredth) {
+    const double x8 = 32500000.0;
+    build({frame(x8, x8 + 2500.0, Y0, Y0 + 1800.0),
+           {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+           {2, 1, 4, 1, 0, 97.5f, "", {x8 + 250.25, x8 + 2250.5}, {Y0 + 900.125, Y0 + 900.0}}});
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string heads = shapefileOf("heads");
+    ASSERT_FALSE(heads.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    SHPHandle shp = SHPOpen(heads.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->nVertices, 2);
+    EXPECT_NEAR(o->padfX[0], x8 + 250.25, 0.005);
+    EXPECT_NEAR(o->padfX[1], x8 + 2250.5, 0.005);
+    EXPECT_NEAR(o->padfY[0], Y0 + 900.125, 0.0005);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+}
+
 // The files of one export share one header box, the one around everything
 // the device drew (the union of every record of every file, read back by
 // shapelib; GDAL's extent of each layer); a value missing from the table
@@ -367,7 +392,9 @@ namespace {
 // A parameter table of a grid of 2 x 2 cells of one layer, written by
 // shapelib, row by row and column by column (swapped: the first two
 // records change places).
-void parameterTable(const std::string& path, bool swapped) {
+// wide: coordinates of eight digits (an easting with its UTM zone) and
+// bottoms below -1,000 m, which fill X, Y and ZU with fewer decimals.
+void parameterTable(const std::string& path, bool swapped, bool wide = false) {
     DBFHandle h = DBFCreate(path.c_str());
     ASSERT_NE(h, nullptr);
     DBFAddField(h, "IS", FTInteger, 3, 0);
@@ -386,9 +413,12 @@ void parameterTable(const std::string& path, bool swapped) {
             DBFWriteIntegerAttribute(h, r, 0, is);
             DBFWriteIntegerAttribute(h, r, 1, jz);
             DBFWriteIntegerAttribute(h, r, 2, 1);
-            DBFWriteDoubleAttribute(h, r, 3, 4500050.0 + 100.0 * (is - 1));
+            const double x0 = wide ? 32500050.25 : 4500050.0, z0 = wide ? -3000.0 : 90.0;
+            // (shapelib writes the eight-digit ones as "32500050.25", its
+            // own text cut to the field: these have two decimals anyway.)
+            DBFWriteAttributeDirectly(h, r, 3, NUMBERFIT::fixed(x0 + 100.0 * (is - 1), 11, 3).text.data());
             DBFWriteDoubleAttribute(h, r, 4, 5600050.0 + 100.0 * (jz - 1));
-            DBFWriteDoubleAttribute(h, r, 5, 90.0 + is + 0.25 * jz);
+            DBFWriteAttributeDirectly(h, r, 5, NUMBERFIT::fixed(z0 + is + 0.25 * jz, 7, 2).text.data());
             DBFWriteDoubleAttribute(h, r, 6, 10.0 * is + jz);
             DBFWriteIntegerAttribute(h, r, 7, -4 - is);
             DBFWriteStringAttribute(h, r, 8, jz == 1 ? "1" : "2");
@@ -444,10 +474,14 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         int lupeWidth, length;
         const char* lupe;
         double magnifier;
-    } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0},
-                 {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0},
-                 {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0},
-                 {1, " v", "parv.dbf", false, 'C', 1, 200, "v", 31.0}};
+        bool wide;
+    } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, false},
+                 {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0, false},
+                 {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0, false},
+                 {1, " v", "parv.dbf", false, 'C', 1, 200, "v", 31.0, false},
+                 // Coordinates of eight digits and bottoms of -3,000 m: the
+                 // cells' parameter texts carry them with fewer decimals.
+                 {2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : ""));
         KeyWidth width(c.width);
@@ -461,7 +495,7 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
             }
         build(map);
         const std::string table = file(c.table);
-        parameterTable(table, c.swapped);
+        parameterTable(table, c.swapped, c.wide);
         int32_t which = 0, found = 0, status = -1;
         TLV::DBOPENP(table, "", which, found, status);
         ASSERT_EQ(status, 0);
@@ -505,9 +539,12 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
                 if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;
             ASSERT_GE(k, 0);
             for (const char* f : {"X", "Y", "ZU", "M1"})
-                EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, f)),
-                                 DBFReadDoubleAttribute(in, k, DBFGetFieldIndex(in, f)))
+                EXPECT_NEAR(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, f)),
+                            DBFReadDoubleAttribute(in, k, DBFGetFieldIndex(in, f)), c.wide ? 0.05 : 0.0)
                     << f;
+            if (c.wide) {
+                EXPECT_LT(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "ZU")), -2990.0);
+            }
             EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "KE1")),
                       DBFReadIntegerAttribute(in, k, DBFGetFieldIndex(in, "KE1")));
             EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "GWL"))),

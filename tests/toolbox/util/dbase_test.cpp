@@ -3,15 +3,18 @@
 // its record reader and field routines, and writing, updating and copying
 // with the tool box's messages.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <tuple>
 
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/failed_write.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/test_folder.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_fields.h"
@@ -516,6 +519,70 @@ TEST_F(DbaseTest, FieldRoutinesAsATableOfCases) {
     EXPECT_EQ(value, "     ");
     EXPECT_TRUE(error);
     EXPECT_EQ(TLV::DBCHAR("\xE4x"), 228);
+}
+
+// ---------------------------------------------------------------------------
+// Writing a tool's table
+
+// Every finite number reaches the table: one too wide for its field at
+// its decimals with fewer, one that fits in no decimals in a field
+// widened when the table is finished, without a message; shapelib, GDAL
+// and the record reader read them back. A value that is no number fails
+// the table with TALVERON 3350 naming record, field and table, and the
+// table of that name stays as it was.
+TEST_F(DbaseTest, AToolsTableTakesEveryFiniteNumberAndRefusesNoNumber) {
+    const std::vector<DBASE::ImageField> fields = {{"X", 'N', 11, 3}, {"Q", 'N', 8, 3}, {"MG", 'N', 2, 0}};
+    const auto image = DBASE::tableImage(fields);
+    struct Row {
+        double x, q;
+        int32_t mg;
+    };
+    const Row rows[] = {{4591050.0, -2.5, 1}, {32500000.125, -50000.0, 2}, {-123456789012.0, 2400.0, 100}};
+    std::vector<TLV::RecordValues> records;
+    for (const Row& r : rows) records.push_back(TLV::RecordValues{}.set("x", r.x).set("q", r.q).set("mg", r.mg));
+    const std::string table = path("wells.dbf");
+    int32_t status = -1;
+    ASSERT_TRUE(TLV::writeNewTable(image, table, records, status)) << boxLine();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(screen().boxes.empty()) << boxLine();
+    DBFHandle dbf = DBFOpen(table.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, 0, name, &width, &decimals);
+    EXPECT_EQ(width, 13);  // "-123456789012"
+    DBFGetFieldInfo(dbf, 1, name, &width, &decimals);
+    EXPECT_EQ(width, 8);  // "-50000.0": one decimal fits
+    DBFGetFieldInfo(dbf, 2, name, &width, &decimals);
+    EXPECT_EQ(width, 3);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 0), "32500000.12");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 1), "-50000.0");
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 2, 0), -123456789012.0);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 2), 100);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 0, 0), 4591050.0);
+    DBFClose(dbf);
+    const std::string info = OGRINFO::read(table, path("ogrinfo.txt"));
+    EXPECT_NE(info.find("X (Real) = -123456789012"), std::string::npos) << info;
+    EXPECT_NE(info.find("MG (Integer) = 100"), std::string::npos) << info;
+    // The tool box's own record reader by the header.
+    TLV::DBOPEN(table, status);
+    ASSERT_EQ(status, 0);
+    request(1, "x", 2);
+    request(2, "mg", 1);
+    TLV::DBREADER(3, 2, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_DOUBLE_EQ(TLV::REQUEST[1].realValue, -123456789012.0);
+    EXPECT_EQ(TLV::REQUEST[2].intValue, 100);
+    TLV::DBCLOS(status);
+
+    const std::string before = FILEBYTES::read(table);
+    clearMessages();
+    records[1] = TLV::RecordValues{}.set("x", 1.0).set("q", std::nan("")).set("mg", 2);
+    EXPECT_FALSE(TLV::writeNewTable(image, table, records, status));
+    EXPECT_GT(status, 0);
+    EXPECT_NE(boxLine().find("Record        2: the value of field Q"), std::string::npos) << boxLine();
+    EXPECT_NE(boxLine().find("is no number"), std::string::npos) << boxLine();
+    EXPECT_EQ(FILEBYTES::read(table), before);
 }
 
 }  // namespace

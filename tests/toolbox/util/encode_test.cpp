@@ -80,7 +80,13 @@ TEST(NumberTexts, ShortTextsOfSingleAndDoubleValues) {
         {'d', 0.0009999, 20, "9.999E-4"},
         {'d', 123456.789, 20, "123456.789"},
         {'d', 9999999.9989, 20, "9999999.999"},
-        {'d', 9999999.999, 20, "1.000E+7"},
+        // A double from 9999999.999 on in the fixed form up to the digits
+        // it holds: a coordinate of eight digits whole.
+        {'d', 9999999.999, 20, "9999999.999"},
+        {'d', 32512345.125, 20, "32512345.125"},
+        {'d', -32512345.0, 20, "-32512345"},
+        {'d', 123456789012.0625, 20, "123456789012.062"},
+        {'d', 1.0e15, 20, "1.000E+15"},
         {'d', 0.001, 20, "0.001"},
         {'d', -0.0, 20, "0"},
         {'d', 4512345.0, 20, "4512345"},
@@ -127,11 +133,12 @@ TEST(NumberTexts, ShortTextsWithoutAField) {
     GETENCOD(-1234.5678f, text);
     EXPECT_EQ(text, "-1234.568");
     EXPECT_EQ(encodeText(250.0f), "250");
-    EXPECT_EQ(encodeText8(32512345.0), "3.251E+7");
+    EXPECT_EQ(encodeText8(32512345.0), "32512345");
+    EXPECT_EQ(encodeText8(-123456789012.25), "-123456789012.25");
     EXPECT_EQ(encodeTextL(0.5f), " 0.500000");
 }
 
-TEST(NumberTexts, IntegersRightJustifiedOrAsterisks) {
+TEST(NumberTexts, IntegersRightJustifiedOrWhole) {
     struct IntCase {
         int32_t value;
         size_t length;
@@ -142,15 +149,16 @@ TEST(NumberTexts, IntegersRightJustifiedOrAsterisks) {
         {-42, 6, "   -42"},
         {123456, 6, "123456"},
         {-12345, 6, "-12345"},
-        {-123456, 6, "******"},
-        {1234567, 6, "******"},
+        // Wider than the field: whole, the text longer than it.
+        {-123456, 6, "-123456"},
+        {1234567, 6, "1234567"},
         {7, 1, "7"},
-        {-7, 1, "*"},
+        {-7, 1, "-7"},
         {12, 12, "          12"},
         {99999999, 12, "    99999999"},
         {2147483647, 10, "2147483647"},
         {std::numeric_limits<int32_t>::min(), 11, "-2147483648"},
-        {std::numeric_limits<int32_t>::min(), 10, "**********"},
+        {std::numeric_limits<int32_t>::min(), 10, "-2147483648"},
         {std::numeric_limits<int32_t>::min(), 12, " -2147483648"},
         {123456789, 14, "     123456789"},
     };
@@ -160,11 +168,9 @@ TEST(NumberTexts, IntegersRightJustifiedOrAsterisks) {
         GETINCOD(c.value, text);
         EXPECT_EQ(text, c.text);
     }
-    // Too long for a field of more than ten characters: ten asterisks, then
-    // blanks.
     std::string wide(3, '#');
     GETINCOD(-5000, wide);
-    EXPECT_EQ(wide, "***");
+    EXPECT_EQ(wide, "-5000");
     std::string natural;
     GETINCOD(-42, natural);
     EXPECT_EQ(natural, "-42");

@@ -54,6 +54,17 @@ TEST_F(Pager, OnePageInTheEightyColumnLayout) {
                        }));
 }
 
+// A value too wide for its seven columns with a decimal: with none, then
+// whole, always after a blank, so that the page's numbers never run
+// together (the line grows).
+TEST_F(Pager, ValuesTooWideForTheirColumnsKeepABlankBeforeThem) {
+    std::vector<float> t = table(3, 1, 1);
+    t[0] = 123456.7f;
+    t[1] = -98765432.0f;
+    TLV::TPRIF80("Heads", t, 3, 1, 1, 1, 3, 1, 1, 1);
+    EXPECT_EQ(lines()[2], "   1 123457 -98765432 113.00   1");
+}
+
 TEST_F(Pager, OnePageInTheWideLayout) {
     const std::vector<float> t = table(2, 1, 2);
     TLV::TPRIF132("Heads", t, 2, 1, 2, 1, 2, 1, 1, 2);

@@ -124,17 +124,25 @@ std::vector<unsigned char> header() {
     return b;
 }
 
-// One record text of the points table being written, filled field by
-// field in the fields' forms; ok until a value does not fit its field.
+// One record text of the points table being written, its number in the
+// table, filled field by field in the fields' forms (a number too wide for
+// its field with fewer decimals, or in a field widened when the table is
+// complete); ok until a value cannot go in.
 struct Record {
+    explicit Record(int32_t record) : number(record) {}
+    int32_t number = 0;
     std::string text;
     bool ok = true;
-    template <class Value>
-    void put(std::string_view field, const Value& value) {
+    void put(std::string_view field, const DBASE::FieldValue& value) {
         int32_t flag = DBASE::kPutWritten;
-        DBASE::DBPUT(text, field, value, flag);
-        ok = ok && flag == DBASE::kPutWritten;
+        DBASE::DBPUT(text, number, field, value, flag);
+        ok = ok && DBASE::putDone(flag);
     }
+    void put(std::string_view field, std::string_view value) { put(field, DBASE::FieldValue::of(value)); }
+    void put(std::string_view field, const char* value) { put(field, DBASE::FieldValue::of(std::string_view(value))); }
+    void put(std::string_view field, const std::string& value) { put(field, DBASE::FieldValue::of(std::string_view(value))); }
+    void put(std::string_view field, int32_t value) { put(field, DBASE::FieldValue::of(int64_t{value})); }
+    void put(std::string_view field, double value) { put(field, DBASE::FieldValue::of(value)); }
 };
 
 // A name cut to the points table's name field.
@@ -357,7 +365,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
     TLV::DBOPENI(image, static_cast<int32_t>(image.size()), path, 0, status);
     if (status != 0) return fail();
     std::string held;
-    int32_t mode = 1;
+    int32_t mode = 1, made = 0;
     auto emit = [&](std::string text) {
         if (!held.empty()) {
             TLV::DBWRITS(mode, held, status);
@@ -389,7 +397,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
     // 4. The support points in the window.
     for (const SupportPoint& p : points) {
         if (!(std::fabs(p.value) < 1e35) || p.x < w[0] || p.x > w[1] || p.y < w[2] || p.y > w[3]) continue;
-        Record r;
+        Record r(++made);
         xy(r, p.x, p.y, 0.001);
         value(r, static_cast<float>(p.value));
         r.put("sym", 10);
@@ -410,7 +418,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
                                       2);
         float chain = -1.0f;
         for (const WellEntry& well : WELL_TABLE.wells) {
-            Record r;
+            Record r(++made);
             xy(r, well.x, well.y, 0.01);
             value(r, well.value);
             r.put("pname", name16(well.name));
@@ -430,7 +438,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
             if (!emit(r.text)) return fail();
         }
         for (const GaugeRecord& g : GAUGE_TABLE.gauges) {
-            Record r;
+            Record r(++made);
             xy(r, g.x, g.y, 0.001);
             const bool plain = value(r, g.first);
             if (plain) r.put("pname", name16(g.name));
@@ -449,7 +457,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
             for (int32_t l = 1; l <= LAKE_TABLE.highest; ++l) {
                 if (!(SUPPORT_POINTS.lakeWindow[static_cast<size_t>(l - 1)] > 0.0f)) continue;
                 const LakeRecord& lake = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
-                Record r;
+                Record r(++made);
                 r.put("x", 0.0);
                 r.put("y", 0.0);
                 r.put("z", static_cast<double>(lake.level < -5e37f ? 0.0f : lake.level));

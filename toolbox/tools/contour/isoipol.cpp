@@ -159,13 +159,8 @@ void pointTexts(float v, std::string& z, std::string& zexp) {
     std::snprintf(text, sizeof text, "%.4E", static_cast<double>(v));
     std::string s = text;  // e.g. "1.2346E+05" or "-5.0000E-01"
     const size_t e = s.find('E');
+    // A single-precision value has at most two digits of the power.
     std::string exponent = s.substr(e + 1);  // sign and digits
-    if (exponent.size() > 3) {
-        // Three exponent digits do not fit the fixed form.
-        z = std::string(7, '*');
-        zexp = std::string(3, '*');
-        return;
-    }
     const std::string mantissa = s.substr(0, e);
     if (v >= 0.0f) {
         z = " " + mantissa;  // characters 2 to 8 of two blanks and the mantissa
@@ -312,10 +307,6 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         if (taking[static_cast<size_t>(k - 1)] == 0) continue;
         std::string z, zexp;
         pointTexts(pv[static_cast<size_t>(k - 1)], z, zexp);
-        if (z.find('*') != std::string::npos) {
-            DBASE::DBDISCARD();
-            return fail("DBOPEN", 10, path, status);
-        }
         if (!TLV::writeField(text, "z", z, k, path, status) || !TLV::writeField(text, "zexp", zexp, k, path, status)) {
             DBASE::DBDISCARD();
             CATERR("isoipol");

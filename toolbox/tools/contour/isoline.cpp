@@ -38,6 +38,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace GEOISOL {
 
@@ -97,12 +98,18 @@ bool gaugesBeyond(size_t n) {
 }
 
 
-// A fixed-width Fortran F field: right-aligned, asterisks when too wide.
-std::string fField(double v, int width, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
-    std::string s = buffer;
-    if (static_cast<int>(s.size()) > width || !std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
+// A number of the protection table, a text written whole whose readers
+// split it at blanks: right-aligned in the width with the decimals after
+// at least one blank (NUMBERFIT::column), with fewer decimals where it
+// does not fit, then whole; with a decimal comma in place of the point. A
+// value that is no number as asterisks.
+std::string fField(double v, int width, int decimals, bool decimalComma) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::column(v, width, decimals);
+    if (!f.written()) return std::string(static_cast<size_t>(width), '*');
+    std::string s = f.text;
+    if (decimalComma)
+        for (char& c : s)
+            if (c == '.') c = ',';
     return s;
 }
 
@@ -150,12 +157,11 @@ std::string fillZoneName(std::string_view projectCode, int32_t layerSelector) {
     std::string code = FIXEDTEXT::trimRight(projectCode);
     UNCAPSLK(code);
     if (layerSelector == 0) return code + ".czs";
+    // Two digits, the layer of a model of 100 layers or more with its
+    // three.
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%2d", layerSelector);
-    std::string d = digits;
-    if (d.size() > 2) d = "**";
-    if (d[0] == ' ') d[0] = '0';
-    return code + d + ".czs";
+    std::snprintf(digits, sizeof digits, "%02d", layerSelector);
+    return code + digits + ".czs";
 }
 
 std::string protectionTableName(std::string_view fieldName) {
@@ -164,12 +170,10 @@ std::string protectionTableName(std::string_view fieldName) {
 }
 
 std::string protectionLine(const ProtectionTarget& target, bool decimalComma) {
-    std::string line = " " + FIXEDTEXT::fit(target.name, 16) + fField(target.head, 8, 2) +
-                       fField(target.admissible, 12, 2) +
-                       fField(static_cast<double>(target.head) - static_cast<double>(target.admissible), 9, 2);
-    if (decimalComma)
-        for (size_t at : {size_t{22}, size_t{34}, size_t{43}})
-            if (line[at] == '.') line[at] = ',';
+    const std::string line =
+        " " + FIXEDTEXT::fit(target.name, 16) + fField(target.head, 8, 2, decimalComma) +
+        fField(target.admissible, 12, 2, decimalComma) +
+        fField(static_cast<double>(target.head) - static_cast<double>(target.admissible), 9, 2, decimalComma);
     return FIXEDTEXT::trimRight(line);
 }
 

@@ -50,12 +50,14 @@ void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targe
 // Pieces of the construction that the tests reach directly.
 namespace ISOLINE_DETAIL {
 // The fill-zone file name of a pass: <code>.czs, or for a layer selector
-// other than 0 the whole code and the selector in two digits (two projects
-// that begin alike never share a file).
+// other than 0 the whole code and the selector in two digits, three from
+// layer 100 on (two projects that begin alike never share a file).
 std::string fillZoneName(std::string_view projectCode, int32_t layerSelector);
 // The name of the protection-target table (without folder).
 std::string protectionTableName(std::string_view fieldName);
-// One line of the protection-target table.
+// One line of the protection-target table: the name, the head (8.2), the
+// admissible head (12.2) and their difference (9.2), each number after at
+// least one blank, with fewer decimals where it does not fit, then whole.
 std::string protectionLine(const ProtectionTarget& target, bool decimalComma);
 // The verification date of a field name (dd.mm.yyyy).
 std::string verificationDate(std::string_view fieldName);

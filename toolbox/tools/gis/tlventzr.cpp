@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/numberfit.h"
 
 namespace GIS {
 
@@ -26,14 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A coordinate of the confirmation: rounded to whole units (halves away
-// from zero), right-aligned in 9 columns with a trailing point; 9
-// asterisks when it does not fit.
+// from zero), right-aligned in 9 columns with a trailing point; a wider
+// one whole (the message grows), 9 asterisks for one that is no number.
 std::string nineColumns(double v) {
-    const double r = std::round(v);
-    if (!std::isfinite(r) || r >= 1e8 || r <= -1e7) return std::string(9, '*');
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.0f.", r);
-    return text;
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(std::round(v) + 0.0, 8, 0);
+    return f.written() ? f.text + "." : std::string(9, '*');
 }
 
 // The numbers of a line: separated by blanks, tabs or commas; false at a

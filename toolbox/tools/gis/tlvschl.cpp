@@ -20,6 +20,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "foundation/base/numberfit.h"
 
 namespace GIS {
 
@@ -29,13 +30,12 @@ constexpr int32_t kStations = 1000;
 constexpr int32_t kMaxLevels = 99;
 constexpr int32_t kMaxWetted = 103;
 
-// The fixed-point text of a value in w columns with d decimals, asterisks
-// when it does not fit.
+// The fixed-point text of a value of a comment in w columns with d
+// decimals: with fewer decimals where it does not fit, then whole (the
+// comment grows); asterisks for a value that is no number.
 std::string fixed(double v, int32_t w, int32_t d) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%*.*f", w, d, v);
-    const std::string s = b;
-    return s.size() > static_cast<size_t>(w) || !std::isfinite(v) ? std::string(static_cast<size_t>(w), '*') : s;
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(v, w, d);
+    return f.written() ? f.text : std::string(static_cast<size_t>(w), '*');
 }
 
 // A section the tool cannot take: an error box titled "Tlvschl" that names
@@ -159,12 +159,18 @@ TLV::RecordValues ratingValues(const std::string& key, int32_t codeWidth, const 
     const double v = row.discharge;
     if (v >= 0.1 && v <= 999.0) {
         r.set("q", v);
+    } else if (!std::isfinite(v)) {
+        // No number: refused by the table writer with the record named.
+        r.set("q", v);
     } else {
+        // The mantissa d.ddd in Q and the power of ten in QEXP (a power of
+        // three digits as well).
         char b[32];
-        std::snprintf(b, sizeof b, "%12.3E", v);  // " d.dddE+xx" form, 12 columns
+        std::snprintf(b, sizeof b, "%.3E", v);
         const std::string e = b;
-        r.set("q", e.size() == 12 ? e.substr(1, 7) : std::string(7, '*'));
-        r.set("qexp", e.size() == 12 ? std::atoi(e.c_str() + 9) : 0);
+        const size_t at = e.find('E');
+        r.set("q", e.substr(0, at));
+        r.set("qexp", std::atoi(e.c_str() + at + 1));
     }
     r.set("w", static_cast<double>(row.depth)).set("ausufer", static_cast<double>(row.ausufer)).set("com", comment);
     return r;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 
 namespace GRID {
@@ -19,19 +20,22 @@ void place(std::string& line, size_t column, const std::string& text) {
 
 }  // namespace
 
+// A real of the table in its ten columns, d.dddE+ee: a power of three
+// digits with fewer digits of the mantissa, so that no column moves.
 std::string scientific(double v) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%10.3E", v);
-    return t;
+    const NUMBERFIT::Fitted f = NUMBERFIT::scientific(v, 10, 3);
+    return f.written() ? f.text : std::string(10, '*');
 }
 
 std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind) {
     char t[64];
     if (layoutKind == 1) {
         const char code = c.grid >= 0 && c.grid <= 31 ? "0123456789abcdefghijklmnopqrstuv"[c.grid] : '*';
-        std::snprintf(t, sizeof t, " %c%3d%3d%2d", code, c.column % 1000, c.row % 1000, c.layer % 100);
+        std::snprintf(t, sizeof t, " %c%3d%3d%2d", code, c.column, c.row, c.layer);
     } else {
-        std::snprintf(t, sizeof t, "%2d%3d%3d%2d", c.grid % 100, c.column % 1000, c.row % 1000, c.layer % 100);
+        // A layer of 100 or more whole: the key grows into the blank
+        // column after it, where the remainder of 100 named another layer.
+        std::snprintf(t, sizeof t, "%2d%3d%3d%2d", c.grid, c.column, c.row, c.layer);
     }
     return t;
 }

@@ -59,9 +59,11 @@ class ComparisonStatistics {
     void update(Entry& e, double d, double f, const Cell& c);
 };
 
-// A number as d.dddE+ee right-aligned in 10 characters.
+// A number as d.dddE+ee right-aligned in 10 characters; a power of three
+// digits with fewer digits of the mantissa in the same 10 ("-2.50E+200").
 std::string scientific(double v);
-// A cell as 10 characters in the layout kind's form.
+// A cell as 10 characters in the layout kind's form; a layer of 100 or
+// more whole in 11.
 std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind);
 
 }  // namespace GRID

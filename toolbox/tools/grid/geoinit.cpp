@@ -129,11 +129,11 @@ Nodes nodes(double xmin, double xmax, double ymin, double ymax, float thickness,
     return v;
 }
 
-// The record text of node (j, i), layer k of the table being written, each
-// value in its field's form: false with the field whose value does not
-// fit.
-bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i, int32_t k, std::string& text,
-            std::string& bad) {
+// The record text of node (j, i), layer k of the table being written, its
+// record number, each value in its field's form: false with the field
+// whose value cannot go in (no number).
+bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i, int32_t k, int32_t number,
+            std::string& text, std::string& bad) {
     text.clear();
     const bool edge = j == v.m + 1 || i == v.n + 1;
     const float z = v.z[static_cast<size_t>(k - 1)];
@@ -141,7 +141,10 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
     for (const Field& f : t.fields) {
         const std::string_view name(f.name);
         int32_t flag = DBASE::kPutWritten;
-        auto real = [&](double value) { DBASE::DBPUT(text, name, value, flag); };
+        // A number too wide for its field at its decimals goes in with
+        // fewer, or whole in a field widened when the table is complete (a
+        // coordinate of eight digits, a bottom below -1000 m).
+        auto real = [&](double value) { DBASE::DBPUT(text, number, name, DBASE::FieldValue::of(value), flag); };
         if (name == "X") {
             real(v.x[static_cast<size_t>(j - 1)]);
         } else if (name == "Y") {
@@ -155,7 +158,7 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
         } else if (edge) {
         } else if (name == "LUPE") {
             // The main grid's code, written as the layer writes it.
-            if (current) DBASE::DBPUT(text, name, 0, flag);
+            if (current) DBASE::DBPUT(text, number, name, DBASE::FieldValue::of(int64_t{0}), flag);
         } else if (name == "IDX") {
             real(100000.0 * j + 100.0 * i + k);
         } else if (name == "ZU") {
@@ -181,7 +184,7 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
         } else {
             real(0);  // the further start values, all zero
         }
-        if (flag != DBASE::kPutWritten) {
+        if (!DBASE::putDone(flag)) {
             bad = f.name;
             return false;
         }
@@ -216,35 +219,21 @@ void writeTable(bool current, double xmin, double xmax, double ymin, double ymax
         fail();
     };
 
-    // The table is begun beside its name (an existing table stays as it was
-    // until this one is complete), and every distinct value is tried before
-    // a record is written: the first row holds every x and every layer, the
-    // first column every y.
+    // The table is begun beside its name: an existing table stays as it was
+    // until this one is complete.
     const std::vector<unsigned char> header = image(t);
     TLV::DBOPENI(header, static_cast<int32_t>(header.size()), path, 0, status);
     if (status != 0) return fail();
     std::string text, bad;
-    for (int32_t j = 1; j <= g.m + 1; ++j)
-        for (int32_t k = 1; k <= g.l; ++k)
-            if (!record(t, current, v, j, 1, k, text, bad)) {
-                DBASE::DBDISCARD();
-                return refuse(230, bad);
-            }
-    for (int32_t i = 1; i <= g.n + 1; ++i)
-        if (!record(t, current, v, 1, i, 1, text, bad)) {
-            DBASE::DBDISCARD();
-            return refuse(230, bad);
-        }
     // Each record is handed on one late, so that the last goes with mode 3.
     std::string held;
-    int32_t mode = 1;
+    int32_t mode = 1, number = 0;
     for (int32_t i = 1; i <= g.n + 1; ++i) {
         for (int32_t j = 1; j <= g.m + 1; ++j) {
             for (int32_t k = 1; k <= g.l; ++k) {
-                if (!record(t, current, v, j, i, k, text, bad)) {
-                    int32_t closing = 0;
-                    TLV::DBCLOS(closing);
-                    return refuse(30, bad);
+                if (!record(t, current, v, j, i, k, ++number, text, bad)) {
+                    DBASE::DBDISCARD();
+                    return refuse(230, bad);
                 }
                 if (!held.empty()) {
                     TLV::DBWRITS(mode, held, status);

@@ -20,10 +20,8 @@
 namespace TLV {
 
 std::string pointNumberLabel(int32_t number) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%5d", number);
-    const std::string text = std::string(buffer).size() > 5 ? std::string(5, '*') : std::string(buffer);
-    return FIXEDTEXT::trimLeft(text);
+    // A label grows for its number: every digit, also past five.
+    return std::to_string(number);
 }
 
 void FLAPKT(std::string_view title, std::span<const double> x, std::span<const double> y,

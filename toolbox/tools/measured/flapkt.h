@@ -11,8 +11,8 @@
 
 namespace TLV {
 
-// The label of a point number: the number in 5 columns with its leading
-// blanks cut; five asterisks when it does not fit.
+// The label of a point number: its digits (the number in 5 columns with
+// its leading blanks cut, and a wider one whole).
 std::string pointNumberLabel(int32_t number);
 
 // Shows the points over the background line file (drawn with ISOTOP), the

@@ -23,6 +23,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace TLV {
 namespace {
@@ -49,10 +50,12 @@ void registerDialog() {
     OPTDLG::addTemplatePair(kDialogDe, "Doppelpunkte", kDialogEn, "Double points", 884, 460, kRowsOfDialog);
 }
 
-// A number right-aligned in width columns, asterisks when it does not fit.
+// A number right-aligned in width columns; a row of the dialogue grows for
+// a wider one, which then stands whole after a blank so that it never runs
+// into the column before it.
 std::string fitted(const char* text, size_t width) {
     std::string s = text;
-    if (s.size() > width) return std::string(width, '*');
+    if (s.size() > width) return " " + s;
     return std::string(width - s.size(), ' ') + s;
 }
 std::string integerText(int64_t v, size_t width) {
@@ -61,10 +64,11 @@ std::string integerText(int64_t v, size_t width) {
     return fitted(buffer, width);
 }
 std::string fixedText(double v, size_t width) {
-    char buffer[64];
+    // A value of 1e30 or more marks a point without value; no number
+    // either way.
     if (!std::isfinite(v) || std::fabs(v) >= 1e30) return std::string(width, '*');
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    return fitted(buffer, width);
+    // With fewer decimals where the three do not fit, then whole.
+    return NUMBERFIT::column(v, static_cast<int32_t>(width), 3).text;
 }
 // General notation of 12 columns with 5 significant digits: the fixed
 // form and four blanks from 0.1 up to below 100000, else the exponent form.

@@ -32,7 +32,9 @@ struct DuplicatePoints {
 // general notation with 5 significant digits), two blanks, the name right
 // in 16, a blank, symbol and colour (4 each), two blanks, the kind letter,
 // a blank and the extra texts (trailing blanks removed). A number too wide
-// for its columns fills them with asterisks.
+// for its columns goes in with fewer decimals, then whole after a blank
+// (the row grows); a value that is no number, or of 1e30 or more (no
+// value), fills its columns with asterisks.
 std::string duplicateRow(const DuplicatePoints& p, int32_t row, int32_t k);
 // The header above the rows, in the language of the installation.
 std::string duplicateHeader(bool extras);

@@ -198,12 +198,16 @@ bool mantissaTexts(double value, int32_t mantissaWidth, int32_t exponentWidth, s
         return true;
     }
     if (ew == 0) return false;
-    std::snprintf(t, sizeof t, value >= 0.0 ? "%12.4E" : "%11.4E", value);
-    const std::string s = t;
-    if (s.size() != (value >= 0.0 ? 12u : 11u)) return false;  // an exponent of three digits
-    const size_t m = value >= 0.0 ? 1 : 0;
-    mantissa = FIXEDTEXT::fit(s.substr(m, 7), mw);
-    exponent = FIXEDTEXT::fit(s.substr(m + 8, 3), ew);
+    std::snprintf(t, sizeof t, "%.4E", value);
+    const std::string s = t;  // "1.5000E+05", "-1.5000E-120"
+    const size_t e = s.find('E');
+    const std::string digits = s.substr(0, e);
+    mantissa = FIXEDTEXT::fit(std::string(digits.size() < 7 ? 7 - digits.size() : 0, ' ') + digits, mw);
+    // The power whole, also with three digits ("-120"): a number too wide
+    // for its field goes into a field widened for it when the table is
+    // finished (the dBase layer's rule), never cut to a wrong power.
+    const std::string power = s.substr(e + 1);
+    exponent = power.size() > ew ? power : FIXEDTEXT::fit(power, ew);
     return true;
 }
 

@@ -78,10 +78,11 @@ bool soundPointRecord(std::string_view record, const PointFields& widths, int32_
 // one digit, four decimals and the signed two-digit exponent (the
 // 12-character text's positions 2-8 and 10-12, for a negative value the
 // 11-character text's 1-7 and 9-11), so that z 10^zexp reads back as the
-// value to five digits, -1e38 included. Each text is padded or cut to its
-// field's width (a missing exponent field: width 0). False when the value
-// cannot be written: not a number, or an exponent form without an
-// exponent field.
+// value to five digits, -1e38 included; a power of three digits whole
+// ("-120"), for the exponent field widened for it. Each text is padded or
+// cut to its field's width (a missing exponent field: width 0), the power
+// never cut. False when the value cannot be written: not a number, or an
+// exponent form without an exponent field.
 bool mantissaTexts(double value, int32_t mantissaWidth, int32_t exponentWidth, std::string& mantissa,
                    std::string& exponent);
 

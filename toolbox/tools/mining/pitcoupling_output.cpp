@@ -6,9 +6,10 @@
 // Each output is written as the safe replace writes a shapefile set: made
 // in a staging folder beside the data folder's tables, closed, its headers
 // read back, put on disk and in place as one set only when every column,
-// record and shape was written. The real columns are made as wide as their
-// values need; a value wider than a key or text column is refused with a
-// message, and a failed attribute or shape write (a full disk at the last
+// record and shape was written. A real goes in by the one rule of the
+// number fields (dbfnumbers.h): with fewer decimals where its column is too
+// narrow, whole in a column widened when the set is finished; a value
+// wider than a key or text column is refused with a message, and a failed attribute or shape write (a full disk at the last
 // record or at the header update included), a failed create or a failed
 // placing removes the staged files, keeps the first failure and leaves an
 // earlier output as it was.
@@ -27,6 +28,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/dbase/dbfnumbers.h"
 #include "pitcoupling.h"
 #include "foundation/base/routine.h"
 #include "foundation/formats/shapeio.h"
@@ -49,9 +51,6 @@ void boxCut(const std::string& text) {
     TLV::DAFFIRM(text.substr(0, std::min<size_t>(80, text.size())), 1);
 }
 
-// The widest numeric column of a dBase table.
-constexpr int kWidestNumber = 19;
-
 struct Column {
     const char* name;
     DBFFieldType type;
@@ -68,11 +67,9 @@ bool fits(const Column& c, const Value& v, std::string& shown) {
     if (const auto* i = std::get_if<int32_t>(&v)) {
         std::snprintf(b, sizeof b, "%d", *i);
     } else if (const auto* d = std::get_if<double>(&v)) {
-        if (!std::isfinite(*d)) {
-            shown = "nan";
-            return false;
-        }
-        std::snprintf(b, sizeof b, "%.*f", c.decimals, *d);
+        // Every finite real goes in (with fewer decimals, or widened).
+        shown = "nan";
+        return std::isfinite(*d);
     } else if (const auto* t = std::get_if<std::string>(&v)) {
         shown = *t;
         return static_cast<int>(FIXEDTEXT::trimRight(*t).size()) <= c.width;
@@ -123,7 +120,7 @@ class CouplingOutput {
             int ok = 1;
             const int col = static_cast<int>(k);
             if (const auto* i = std::get_if<int32_t>(&v)) ok = DBFWriteIntegerAttribute(dbf, row, col, *i);
-            else if (const auto* d = std::get_if<double>(&v)) ok = DBFWriteDoubleAttribute(dbf, row, col, *d);
+            else if (const auto* d = std::get_if<double>(&v)) ok = numbers_.put(dbf, row, col, *d) != NUMBERFIT::Fit::NoNumber && !numbers_.failed();
             else if (const auto* t = std::get_if<std::string>(&v))
                 ok = DBFWriteStringAttribute(dbf, row, col, FIXEDTEXT::fit(*t, static_cast<size_t>(c.width)).c_str());
             else
@@ -156,7 +153,7 @@ class CouplingOutput {
     bool commit() {
         if (shapes_ && shapesWritten_ != records_) return failed("shapes");
         std::string reason;
-        if (!writer_.finish(reason)) return failed(reason);
+        if (!writer_.finish(reason, numbers_.widening())) return failed(reason);
         return true;
     }
     const std::string& problem() const { return problem_; }
@@ -174,6 +171,7 @@ class CouplingOutput {
     std::string target_;
     bool shapes_ = false;
     SHAPESET::Writer writer_;
+    DBASE::DbfNumbers numbers_;
     bool created_ = false;
     std::vector<Column> columns_;
     int records_ = 0, shapesWritten_ = 0;
@@ -193,25 +191,6 @@ Value lupeValue(int32_t lgrid) {
     // A number without a character does not fit the column.
     if (lgrid < 1 || lgrid > 31) return std::to_string(lgrid);
     return std::string(1, kCodes[lgrid - 1]);
-}
-
-// The real columns as wide as their values need (an area of a cell of
-// 100 m is 10000.00, a Gauss-Krueger easting with its zone 4591050.000);
-// the key and text columns keep their widths, and a value wider than one
-// of them is refused.
-void widened(std::vector<Column>& list, const std::vector<std::vector<Value>>& records) {
-    for (size_t k = 0; k < list.size(); ++k) {
-        Column& c = list[k];
-        if (c.type != FTDouble) continue;
-        for (const auto& r : records) {
-            if (k >= r.size()) continue;
-            const auto* d = std::get_if<double>(&r[k]);
-            if (d == nullptr || !std::isfinite(*d)) continue;
-            char b[64];
-            const int n = std::snprintf(b, sizeof b, "%.*f", c.decimals, *d);
-            if (n > c.width && n <= kWidestNumber) c.width = n;
-        }
-    }
 }
 
 Value real(float v) {
@@ -244,7 +223,6 @@ void writeOutput(const char* name, bool shapes, std::vector<Column> list,
                  const std::vector<std::vector<Value>>& records, const std::vector<int32_t>& shapeRows,
                  bool conversionFailed, int32_t& status) {
     status = 0;
-    widened(list, records);
     std::string path;
     if (!pathOf(name, path, status)) {
         if (status <= 0) status = 1;

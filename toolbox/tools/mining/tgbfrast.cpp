@@ -23,6 +23,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace MINING {
 
@@ -33,10 +34,10 @@ int32_t codeWidthOfRun() {
 }
 
 
+// An integer right-aligned in the width, a wider one whole: the keys of
+// two cells (a layer of 100 and one of 101) never become the same.
 std::string integer(int64_t value, int32_t width) {
-    std::string t = std::to_string(value);
-    if (static_cast<int32_t>(t.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - t.size(), ' ') + t;
+    return NUMBERFIT::integer(value, width).text;
 }
 
 // The image of a table over its fields, with 1 in byte 20 of every

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "toolbox/tools/measured/measured_tools.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -13,22 +14,14 @@
 namespace TLV {
 
 std::string fixedField(double v, int32_t width, int32_t decimals) {
-    char text[96];
-    if (!std::isfinite(v) || width <= 0 || width > 60) return std::string(static_cast<size_t>(std::max(width, 0)), '*');
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
-    std::string s = text;
-    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return s;
+    const NUMBERFIT::Fitted f = NUMBERFIT::column(v, width, decimals);
+    return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), '*');
 }
 
 int32_t fittingWidth(double low, double high, int32_t width, int32_t decimals) {
     int32_t w = width;
-    for (double v : {low, high}) {
-        if (!std::isfinite(v)) continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "%.*f", decimals, v);
-        w = std::max(w, static_cast<int32_t>(std::string(text).size()));
-    }
+    for (double v : {low, high})
+        if (std::isfinite(v)) w = std::max(w, NUMBERFIT::widthFor(v, width, decimals));
     return std::min(w, 20);
 }
 

@@ -15,13 +15,17 @@
 
 namespace TLV {
 
-// v right-aligned in width characters with the decimals (fixed point),
-// width asterisks when it does not fit.
+// v in a column of width characters with the decimals (fixed point) of a
+// text table that its readers split at blanks (NUMBERFIT::column): where
+// it does not fit, with fewer decimals, then whole after one blank; a
+// value that is no number as width asterisks.
 std::string fixedField(double v, int32_t width, int32_t decimals);
 // The width of a fixed-point field with the decimals that holds every value
-// from low to high: at least width, wider when a value needs it, so that a
-// coordinate of eight digits before the point is never written as
-// asterisks.
+// from low to high by the one rule of the number fields (numberfit.h): the
+// width itself where each fits with as many decimals as fit (a coordinate
+// of eight digits before the point in 11 places with 2), wider only for a
+// value that fits in no decimals, for a writer that lays its header out
+// before its records.
 int32_t fittingWidth(double low, double high, int32_t width, int32_t decimals);
 // The exponent form of a value field: v in scientific form with one digit
 // before the point and three after, right-aligned in 11 characters; z its

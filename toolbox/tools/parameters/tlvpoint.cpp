@@ -11,9 +11,11 @@
 #include "foundation/formats/binread.h"
 #include "foundation/base/caterror.h"
 #include "contrlfile.h"
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -68,10 +70,12 @@ double unitFactor(int32_t code) {
     }
 }
 
-std::string intField(int64_t v, int32_t width) {
-    std::string s = std::to_string(v);
-    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+// An integer of the text table: the first column right-aligned in its
+// width, a later one after at least one blank (fixedField), so that a
+// number too wide for its columns is written whole and never runs into the
+// one before it.
+std::string intField(int64_t v, int32_t width, bool first = false) {
+    return first ? NUMBERFIT::integer(v, width).text : fixedField(static_cast<double>(v), width, 0);
 }
 
 // The date yyyymmdd of a time as text.
@@ -154,7 +158,8 @@ bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::sp
 // The shapefile pass: a segment of two vertices with its attributes for
 // every step of a particle longer than 0.1 (Euclidean); false when a
 // record could not be written.
-bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandle shp, DBFHandle dbf) {
+bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandle shp, DBFHandle dbf,
+                   DBASE::DbfNumbers& numbers) {
     const double F = out.dates ? 86400.0 : out.unitFactor;
     auto stamp = [&](double t) {
         int32_t v = 0;
@@ -182,13 +187,23 @@ bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandl
             if (three) decode(walk.value(1, p, j), layer, magnifier);
             const int32_t end = stamp(walk.timeAt(p, j));
             const double T = roundHalfAway(walk.timeAt(p, j) / F) - T0;
-            DBFWriteIntegerAttribute(dbf, n, 0, p);
-            DBFWriteIntegerAttribute(dbf, n, 1, start);
-            DBFWriteIntegerAttribute(dbf, n, 2, end);
-            DBFWriteDoubleAttribute(dbf, n, 3, s);
-            DBFWriteDoubleAttribute(dbf, n, 4, d);
-            DBFWriteIntegerAttribute(dbf, n, 5, static_cast<int>(std::clamp(T, -2e9, 2e9)));
-            written = DBFWriteIntegerAttribute(dbf, n, 6, layer) != 0;
+            // The numbers by the one rule of the number fields: a path
+            // of 10,000 km or a segment of 10 km with fewer decimals,
+            // a number wider still in a column widened at the finish.
+            numbers.put(dbf, n, 0, p);
+            bool dated = true;
+            if (out.dates) {
+                // A date field: its eight digits, as shapelib writes it.
+                dated = DBFWriteIntegerAttribute(dbf, n, 1, start) && DBFWriteIntegerAttribute(dbf, n, 2, end);
+            } else {
+                numbers.put(dbf, n, 1, start);
+                numbers.put(dbf, n, 2, end);
+            }
+            numbers.put(dbf, n, 3, s);
+            numbers.put(dbf, n, 4, d);
+            numbers.put(dbf, n, 5, static_cast<int64_t>(T));
+            numbers.put(dbf, n, 6, layer);
+            written = dated && !numbers.failed();
             double vx[2] = {lx, x}, vy[2] = {ly, y}, vz[2] = {lz, z};
             SHPObject* o = SHPCreateSimpleObject(SHPT_ARCZ, 2, vx, vy, vz);
             written = written && o != nullptr && SHPWriteObject(shp, -1, o) >= 0;
@@ -207,7 +222,7 @@ bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandl
 
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
                      const double* z, int32_t layer, int32_t magnifier, const WalkOutput& out) {
-    std::string line = intField(particle, 7);
+    std::string line = intField(particle, 7, true);
     line += out.dates ? "   " + FIXEDTEXT::fit(date, 10) : fixedField(time / out.unitFactor, 13, 5);
     line += fixedField(x, 12, 3) + fixedField(y, 12, 3) + fixedField(s, 12, 3);
     if (z != nullptr) line += fixedField(*z, 12, 3);
@@ -360,6 +375,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
             return;
         }
         DBFHandle dbf = set.table();
+        DBASE::DbfNumbers numbers;
         DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
         if (out.dates) {
             DBFAddField(dbf, "DATUM_1", FTDate, 8, 0);
@@ -372,8 +388,8 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         DBFAddField(dbf, "DELTAS", FTDouble, 8, 3);
         DBFAddField(dbf, "T", FTInteger, 10, 0);
         DBFAddField(dbf, "MG", FTInteger, 2, 0);
-        const bool written = writeSegments(walk, out, set.shapes(), dbf);
-        if (!written || !set.finish(reason)) {
+        const bool written = writeSegments(walk, out, set.shapes(), dbf, numbers);
+        if (!written || !set.finish(reason, numbers.widening())) {
             set.discard();
             BINWRITE(out.text, "#eof", status);
             pathMessage("TLVTOOLS", 30, base + ".shp", status);

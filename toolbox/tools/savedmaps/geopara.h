@@ -162,7 +162,7 @@ void resetLabelMenu();
 // The cell key text of a parameter record (12 characters): the magnifier
 // code (code width 1: the lupe field's first character, a blank or no
 // field "0"; else its first two, blanks or no field " 0"), column and row
-// in 3 and the layer in 2 characters, asterisks for a number too wide.
+// in 3 and the layer in 2 characters, a number too wide for them whole.
 std::string recordKey(int32_t layoutKind, std::string_view lupe, bool hasLupe, int32_t column, int32_t row,
                       int32_t layer);
 

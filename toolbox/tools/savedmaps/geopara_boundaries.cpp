@@ -17,6 +17,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace SAVEDMAPS {
 
@@ -145,11 +146,9 @@ void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t&
             code = lastOf(text, "lupe", 2);
             if (code[1] == ' ') code = " 0";
         }
-        auto field = [](int32_t v, int width) {
-            const std::string digits = std::to_string(v);
-            return static_cast<int>(digits.size()) > width ? std::string(static_cast<size_t>(width), '*')
-                                                           : std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
-        };
+        // The key's numbers, a wider one whole (as the parameter table's
+        // keys are built).
+        auto field = [](int32_t v, int width) { return NUMBERFIT::integer(v, width).text; };
         const std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(code) + field(is, 3) + field(jz, 3) + field(mg, 2), 12);
         char letter = kind;
         if (kind == 's' && la != 0.0f) letter = '-';

@@ -1,5 +1,6 @@
 #include "geopara.h"
 
+#include <charconv>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_steps.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/numberfit.h"
 
 namespace SAVEDMAPS {
 
@@ -55,10 +57,10 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// A right-aligned integer of the width; asterisks when it does not fit.
+// A right-aligned integer of the width; a wider one whole, so that the
+// keys of two cells (layers 100 and 101) never become the same.
 std::string integerField(int32_t value, size_t width) {
-    const std::string digits = std::to_string(value);
-    return digits.size() > width ? std::string(width, '*') : std::string(width - digits.size(), ' ') + digits;
+    return NUMBERFIT::integer(value, static_cast<int32_t>(width)).text;
 }
 
 // The text of a field of a record at its width (blank when missing).
@@ -70,9 +72,26 @@ std::string fieldOf(std::string_view record, int32_t position, int32_t width) {
     text.resize(static_cast<size_t>(width), ' ');
     return text;
 }
+// The last n characters of a field's text, as a part of a label takes it.
+// A number whose characters reach further to the left (a field wider than
+// the part: "-1200.25" of 8 places in the 6 of a bottom, "2.00" in the 3 of
+// a conductivity; one written with fewer decimals or widened by the one
+// rule of the number fields) is written anew into the n places by the
+// rule of a field that cannot grow ("-1200", "2.0"), so that a label never
+// shows a cut number ("200.25", ".00").
 std::string lastOf(const std::string& text, size_t n) {
-    if (text.size() >= n) return text.substr(text.size() - n);
-    return std::string(n - text.size(), ' ') + text;
+    if (text.size() < n) return std::string(n - text.size(), ' ') + text;
+    const std::string kept = text.substr(text.size() - n);
+    const std::string_view cut = std::string_view(text).substr(0, text.size() - n);
+    if (cut.find_first_not_of(' ') == std::string_view::npos) return kept;
+    const std::string number = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc() || end != number.data() + number.size()) return kept;
+    const size_t point = number.find('.');
+    const int32_t decimals = point == std::string::npos ? 0 : static_cast<int32_t>(number.size() - point - 1);
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, static_cast<int32_t>(n), decimals);
+    return f.fit == NUMBERFIT::Fit::Wider ? kept : f.text;
 }
 std::string firstOf(const std::string& text, size_t n) {
     return FIXEDTEXT::fit(text, n);
@@ -733,9 +752,8 @@ std::string composeLabel(LabelReading& s, const LabelRecord& r) {
             case 3: case 4: case 5: if (thick) put(lastOf(of(fl.m[k - 3]), 5), 6); break;
             case 6:
                 if (thick) {
-                    char sum[32];
-                    std::snprintf(sum, sizeof sum, "%5.1f", static_cast<double>(r.m1 + r.m2 + r.m3));
-                    put(std::string_view(sum).size() > 5 ? std::string(5, '*') : std::string(sum), 6);
+                    // In its five places, with fewer decimals (a model 1,000 m thick).
+                    put(NUMBERFIT::fixedOrExponent(static_cast<double>(r.m1 + r.m2 + r.m3), 5, 1).text, 6);
                 }
                 break;
             case 7: case 8: case 9:

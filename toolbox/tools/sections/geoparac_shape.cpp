@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/formats/shapeset.h"
 #include "geoparac.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -86,6 +88,7 @@ void WRITESHPFILE(std::string_view file, int32_t& status) {
     }
     SHPHandle shp = set.shapes();
     DBFHandle dbf = set.table();
+    DBASE::DbfNumbers numbers;
     auto failWrite = [&] {
         set.discard();
         TLV::DAFFIRM((en ? "Error during attempt to write " : "Fehler beim Schreiben von ") + name, 1);
@@ -113,30 +116,39 @@ void WRITESHPFILE(std::string_view file, int32_t& status) {
                     kfParts(c.kf[at], mantissa, exponent);
                     bool ok = true;
                     int32_t f = 0;
+                    // A number by the one rule of the number fields: fewer
+                    // decimals where its column is too narrow, whole in a
+                    // column widened when the set is finished.
+                    auto number = [&](int field, auto value) {
+                        if constexpr (std::is_integral_v<decltype(value)>)
+                            numbers.put(dbf, record, field, int64_t{value});
+                        else
+                            numbers.put(dbf, record, field, static_cast<double>(value));
+                    };
                     if (d.layoutKind == 2)
-                        ok &= DBFWriteIntegerAttribute(dbf, record, f++, static_cast<int>(g)) != 0;
+                        number(f++, static_cast<int>(g));
                     else
                         ok &= DBFWriteStringAttribute(dbf, record, f++,
                                                       g < codes.size() ? codes.substr(g, 1).c_str() : "?") != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, i) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, r) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, k) != 0;
-                    ok &= DBFWriteDoubleAttribute(dbf, record, f++, c.zu[at]) != 0;
-                    ok &= DBFWriteDoubleAttribute(dbf, record, f++, c.m1[at]) != 0;
-                    ok &= DBFWriteDoubleAttribute(dbf, record, f++, mantissa) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, exponent) != 0;
-                    ok &= DBFWriteDoubleAttribute(dbf, record, f++, c.gwr[at]) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, c.isot[at]) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, c.isoth[at]) != 0;
+                    number(f++, i);
+                    number(f++, r);
+                    number(f++, k);
+                    number(f++, c.zu[at]);
+                    number(f++, c.m1[at]);
+                    number(f++, mantissa);
+                    number(f++, exponent);
+                    number(f++, c.gwr[at]);
+                    number(f++, c.isot[at]);
+                    number(f++, c.isoth[at]);
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.bil1[at].c_str()) != 0;
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.bil2[at].c_str()) != 0;
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.bil3[at].c_str()) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, c.cola[at]) != 0;
-                    ok &= DBFWriteIntegerAttribute(dbf, record, f++, c.colb[at]) != 0;
+                    number(f++, c.cola[at]);
+                    number(f++, c.colb[at]);
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.gwl[at].c_str()) != 0;
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.asci[at].c_str()) != 0;
                     ok &= DBFWriteStringAttribute(dbf, record, f++, c.com[at].c_str()) != 0;
-                    if (!ok) return failWrite();
+                    if (!ok || numbers.failed()) return failWrite();
                     ++record;
                 }
     }
@@ -153,7 +165,7 @@ void WRITESHPFILE(std::string_view file, int32_t& status) {
     }
     // 6. Closed, checked, placed and reported.
     TLV::GEOWORK("", 100.0f);
-    if (!set.finish(reason)) return failWrite();
+    if (!set.finish(reason, numbers.widening())) return failWrite();
     TLV::DAFFIRM((en ? "File " : "Datei ") + name + (en ? " successfully written." : " erfolgreich geschrieben."), 1);
 }
 

@@ -631,7 +631,7 @@ TEST(ContourConstructionRules, FillZoneAndProtectionNames) {
     };
     for (const Case& c : {Case{"abcdefgh", 7, "abcdefgh07.czs"}, Case{"abcdxyz ", 7, "abcdxyz07.czs"},
                           Case{"abcdefgh", 0, "abcdefgh.czs"}, Case{"ABC", 12, "abc12.czs"},
-                          Case{"abcdefgh", 100, "abcdefgh**.czs"}})
+                          Case{"abcdefgh", 100, "abcdefgh100.czs"}})
         EXPECT_EQ(fillZoneName(c.code, c.selector), c.name) << c.code << " " << c.selector;
     EXPECT_EQ(protectionTableName("hx960715"), "sz960715.txt");
     EXPECT_EQ(protectionTableName("h_2010xy_01_lang_name"), "sz2010xy_01_lang.txt");
@@ -647,9 +647,12 @@ TEST(ContourConstructionRules, ProtectionLinesInTheirColumns) {
     const Case cases[] = {
         {{"Brunnen 1", 101.234f, 100.5f}, false, " Brunnen 1         101.23      100.50     0.73"},
         {{"Brunnen 1", 101.234f, 100.5f}, true, " Brunnen 1         101,23      100,50     0,73"},
-        // Too wide for its field: asterisks; the fields touch when full.
-        {{"W", 123456.0f, 1.0f}, false, " W               ********        1.00123455.00"},
-        {{"V", -99999.0f, 99999.0f}, false, " V               ********    99999.00*********"},
+        // Too wide for its field at two decimals: fewer, then whole, each
+        // number after at least one blank.
+        {{"W", 123456.0f, 1.0f}, false, " W                 123456        1.00 123455.0"},
+        {{"V", -99999.0f, 99999.0f}, false, " V                 -99999    99999.00  -199998"},
+        {{"V", -99999.0f, 99999.0f}, true, " V                 -99999    99999,00  -199998"},
+        {{"U", 1234.5f, 0.5f}, true, " U                1234,50        0,50  1234,00"},
         {{"N", -5.0f, 5.0f}, false, " N                  -5.00        5.00   -10.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(protectionLine(c.t, c.comma), c.line) << c.t.name;

@@ -227,7 +227,8 @@ TEST_F(Tlventzr, TheConfirmationAndItsAnswers) {
         const auto lines = ScreenRecorder::lines(screen_->boxes[0]);
         ASSERT_EQ(lines.size(), 5u);
         const std::string head = language == 1 ? " Control point 1:" : " Passpunkt 1:";
-        EXPECT_EQ(lines[0], head + "      12.,      13. -> *********,*********");
+        // Coordinates wider than the message's nine columns whole.
+        EXPECT_EQ(lines[0], head + "      12.,      13. -> 100000000.,-10000000.");
         EXPECT_EQ(lines[4], language == 1 ? " Output: ascii" : " Ausgabe: ascii");
         EXPECT_FALSE(fs::exists(folder_ / "isoline" / "plan.bla"));
     }

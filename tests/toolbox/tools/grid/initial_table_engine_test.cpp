@@ -58,4 +58,34 @@ TEST_F(InitialTableRead, TheEngineReadsEveryCell) {
     }
 }
 
+// Values too wide for their fields at the layout's decimals: coordinates
+// of eight digits (X, Y 11.3), layers of 1,500 m whose bottoms reach
+// 10,500 m (ZU 7.2) and an initial head of -1,200 m (HAN 7.2) go in with
+// the decimals that fit, and the engine's reader takes every cell's value.
+TEST_F(InitialTableRead, TheEngineReadsValuesWrittenWithFewerDecimals) {
+    TLV::resetFiles();
+    auto& g = GRID::gridDescription();
+    g.m = 2;
+    g.n = 1;
+    g.l = 8;
+    int32_t status = -1;
+    GRID::WRITE_PANEW(32500000.0, 32502000.0, 5600000.0, 5601000.0, 1500.0f, -1200.0f, status);
+    ASSERT_EQ(status, 0);
+    grid(2, 1, 8);
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    RUN.magnifierMode = MagnifierMode::Wide;
+    int32_t e = entry(1, "#parame", "demopa00.dbf", 'g');
+    bool recharge = false;
+    READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 2, 1, 8, recharge, status);
+    ASSERT_EQ(status, 0) << output();
+    const auto z = values(ARR::geoz, 16), m = values(ARR::geom, 16), h = values(ARR::geoh, 16);
+    for (size_t c = 0; c < 16; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_FLOAT_EQ(z[c], 1500.0f * static_cast<float>(7 - c / 2));  // 10500 in layer 1
+        EXPECT_FLOAT_EQ(m[c], 1500.0f);
+        EXPECT_FLOAT_EQ(h[c], -1200.0f);
+    }
+}
+
 }  // namespace

@@ -171,25 +171,32 @@ TEST_F(InitialTables, LayersOfBothLayouts) {
     }
 }
 
-// A coordinate with eight digits before the point does not fit X (11.3):
-// refused with its field named and nothing written, an earlier table kept
-// byte for byte. A cancelled dialog writes nothing either; a data folder
-// that is not there is the writer's failure and reaches the caller.
-TEST_F(InitialTables, ValuesThatDoNotFitCancelAndAFailingWriter) {
+// A coordinate with eight digits before the point does not fit X (11.3)
+// at three decimals, and the bottom of 99 layers of 200 m (19,600 m) not
+// ZU (7.2) at two: each goes in with the decimals that fit, the layout
+// kept, read back by shapelib. A cancelled dialog writes nothing; a data
+// folder that is not there is the writer's failure and reaches the caller.
+TEST_F(InitialTables, ValuesTooWideForTheirFieldsCancelAndAFailingWriter) {
     const fs::path table = data_ / "projpa00.dbf";
-    writeContent(table, "earlier table");
     answer("10000000", "10000100", "1", "0", "100", "1", "1", "1", "1");
     int32_t status = 0;
     GRID::GEOINIT(status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("Error: A value does not fit its field X ")) << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(fileContent(table), "earlier table");
-    // 99 layers of 200 m reach 19600 m: no room in ZU (7.2).
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    std::vector<Row> rows = tooltables::readWithShapelib(table);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].at("x"), "10000000.00");
+    EXPECT_EQ(rows[1].at("x"), "10000100.00");
+    EXPECT_EQ(word(bytes(table), 10), 234);  // the layout as it was
     answer("0", "100", "1", "0", "100", "1", "99", "200", "1");
     GRID::GEOINIT(status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("does not fit its field ZU ")) << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(fileContent(table), "earlier table");
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    rows = tooltables::readWithShapelib(table);
+    ASSERT_EQ(rows.size(), 4u * 99u);
+    EXPECT_EQ(rows[0].at("zu"), "19600.0");
+    EXPECT_EQ(rows[0].at("zo"), "19800.0");
+    EXPECT_EQ(rows[0].at("gel"), "19800.0");
+    EXPECT_EQ(rows[98].at("zu"), "0.00");
+    writeContent(table, "earlier table");
 
     cancel();
     status = -1;

@@ -254,14 +254,16 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
     const std::string b = duplicateRow(p, 12, 2);
     EXPECT_EQ(b.substr(0, 3), " 12");
     EXPECT_EQ(b.substr(5, 1), "j");
-    EXPECT_EQ(b.substr(6, 7), "*******");  // 8 digits do not fit
-    EXPECT_EQ(b.substr(13, 12), " 2500000.125");
-    EXPECT_EQ(b.substr(25, 12), " 5600000.500");
-    EXPECT_EQ(b.substr(37, 10), "**********");  // the missing value
-    EXPECT_EQ(b.substr(49, 16), "       Brunnen 3");
-    EXPECT_EQ(b.substr(66, 8), "   3  12");
-    EXPECT_EQ(b.substr(76, 1), "i");
-    EXPECT_EQ(b.substr(78), "01234");
+    // 8 digits of the point number: whole after a blank, the row grows by
+    // two columns.
+    EXPECT_EQ(b.substr(6, 9), " 12345678");
+    EXPECT_EQ(b.substr(15, 12), " 2500000.125");
+    EXPECT_EQ(b.substr(27, 12), " 5600000.500");
+    EXPECT_EQ(b.substr(39, 10), "**********");  // the missing value
+    EXPECT_EQ(b.substr(51, 16), "       Brunnen 3");
+    EXPECT_EQ(b.substr(68, 8), "   3  12");
+    EXPECT_EQ(b.substr(78, 1), "i");
+    EXPECT_EQ(b.substr(80), "01234");
     // With zexp in use the value takes 12 columns in general notation and
     // what follows moves right by 2.
     p.zexpUsed = true;

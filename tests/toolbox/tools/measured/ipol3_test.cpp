@@ -185,6 +185,8 @@ TEST(MantissaTexts, EveryTextReadsBackAsTheValue) {
         {0.1, "  0.100", "   "},  {999, "999.000", "   "}, {12.5, " 12.500", "   "},
         {0.05, " 5.0000", "-02"}, {1500, " 1.5000", "+03"}, {-1e38, "-1.0000", "+38"},
         {-2.5, "-2.5000", "+00"}, {0, " 0.0000", "+00"},   {1234.5678, " 1.2346", "+03"},
+        // A power of three digits whole, for the field widened for it.
+        {1.5e-120, " 1.5000", "-120"}, {-2.5e200, "-2.5000", "+200"},
     };
     for (const Case& c : cases) {
         std::string m, e;

@@ -173,8 +173,9 @@ TEST(ModuleRoutineParts, PointNumberLabels) {
     EXPECT_EQ(pointNumberLabel(7), "7");
     EXPECT_EQ(pointNumberLabel(-9999), "-9999");
     EXPECT_EQ(pointNumberLabel(99999), "99999");
-    EXPECT_EQ(pointNumberLabel(123456), "*****");
-    EXPECT_EQ(pointNumberLabel(-10000), "*****");
+    // A label grows for a number wider than five columns.
+    EXPECT_EQ(pointNumberLabel(123456), "123456");
+    EXPECT_EQ(pointNumberLabel(-10000), "-10000");
 }
 
 TEST_F(ModuleRoutines, NoPointsAskOnlyWhetherToShowAll) {

@@ -172,11 +172,12 @@ TEST_F(PitCoupling, TheTablesHoldTheElementsFromTheLastToTheFirst) {
     EXPECT_EQ(check.text(1, "ZMIN"), "");  // no qualifying neighbour
     EXPECT_EQ(check.text(1, "HFL"), "100.00");
     EXPECT_EQ(check.text(1, "VFL"), "");
-    EXPECT_EQ(check.text(2, "VFL"), "10000.00");
+    EXPECT_EQ(check.text(2, "VFL"), "10000.0");
     EXPECT_EQ(check.text(2, "GEL"), "75.50");
-    // The vertical area of a cell of 100 m needs 8 characters: the real
-    // column is as wide as its values, the key columns keep their widths.
-    EXPECT_EQ(fieldWidth(data() / "pit1check.dbf", "VFL"), 8);
+    // The vertical area of a cell of 100 m needs 8 characters at two
+    // decimals: it goes in with one in the column's 7; the key columns
+    // keep their widths.
+    EXPECT_EQ(fieldWidth(data() / "pit1check.dbf", "VFL"), 7);
     EXPECT_EQ(fieldWidth(data() / "pit1check.dbf", "HFL"), 7);
     EXPECT_EQ(fieldWidth(data() / "pit1check.dbf", "IS"), 3);
     EXPECT_EQ(fieldWidth(data() / "pit1check.dbf", "ZMIN"), 7);

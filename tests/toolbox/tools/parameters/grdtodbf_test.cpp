@@ -10,6 +10,7 @@
 
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/parameters/grdtodbf.h"
+#include "toolbox/tools/parameters/pointtable.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/test_folder.h"
@@ -65,8 +66,15 @@ TEST(GridRecord, ValueFormsOfACell) {
     }
     // A coordinate of eight digits before the point in a wider field.
     EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 12, file).substr(0, 24), "32500005.000 5650025.000");
-    // One too wide for its field is not written.
-    EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 11, file), "not written");
+    // In the 11 places, with two decimals; one that fits in no decimals
+    // kept in its exponent form for the field widened when the table is
+    // finished.
+    EXPECT_EQ(gridRecord(32500005.0, 5650025.0, 1.0f, false, 11, file).substr(0, 22), "32500005.005650025.000");
+    EXPECT_EQ(gridRecord(1.0e12, 5650025.0, 1.0f, false, 11, file).substr(0, 22), "1.00000E+125650025.000");
+    // The width laid out before the records: the field's own where two
+    // decimals fit, wider where none fit.
+    EXPECT_EQ(fittingWidth(0.0, 32500005.0, 11, 3), 11);
+    EXPECT_EQ(fittingWidth(-123456789012.0, 0.0, 11, 3), 13);
     SUBSYSTEM::resetAll();
 }
 

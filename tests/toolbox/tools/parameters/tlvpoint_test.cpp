@@ -6,6 +6,8 @@
 #include "toolbox/tools/parameters/tlvpoint.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <shapefil.h>
 
 #include <cmath>
@@ -93,9 +95,23 @@ TEST(WalkLine, ColumnsOfTheTimeAndDateForms) {
         const std::string date = c.dates ? dateOfModelTime(86400.0) : "";
         EXPECT_EQ(walkLine(1, 86400.0, date, 1000.0, 2000.0, 3.25, c.withZ ? &z : nullptr, 3, c.magnifier, out), c.line);
     }
-    // An eight-digit coordinate fits the text table's twelve columns.
+    // An eight-digit coordinate fills the text table's twelve columns at
+    // three decimals: with two, after the blank that parts it from the
+    // time; a number wider still whole after its blank, the columns after
+    // it moved on, so that a reader that splits at blanks reads each.
     out = WalkOutput{};
-    EXPECT_EQ(walkLine(1, 0.0, "", 32500000.0, 1.0, 0.0, nullptr, 1, 0, out).substr(20, 12), "32500000.000");
+    EXPECT_EQ(walkLine(1, 0.0, "", 32500000.0, 1.0, 0.0, nullptr, 1, 0, out).substr(20, 12), " 32500000.00");
+    const std::string wide = walkLine(12345678, 1.0e13, "", 1.0e12, -2.5, 7.0e9, nullptr, 1, 0, out);
+    EXPECT_EQ(wide, "12345678 10000000000000 1000000000000      -2.500  7000000000      1");
+    std::istringstream words(wide);
+    double p = 0, t = 0, x = 0, y = 0, s = 0, layer = 0;
+    words >> p >> t >> x >> y >> s >> layer;
+    EXPECT_EQ(p, 12345678.0);
+    EXPECT_EQ(t, 1.0e13);
+    EXPECT_EQ(x, 1.0e12);
+    EXPECT_EQ(y, -2.5);
+    EXPECT_EQ(s, 7.0e9);
+    EXPECT_EQ(layer, 1.0);
     resetTlvData();
 }
 
@@ -248,6 +264,56 @@ TEST_F(Tlvwalk, EachParticleBeginsAtItsOwnStart) {
     EXPECT_STREQ(DBFReadStringAttribute(dbf, firstOfSecond, D2), "20200105");
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, firstOfSecond, T), 1);
     DBFClose(dbf);
+}
+
+// Positions of eight digits before the point (an easting with its UTM
+// zone) and steps of 20 km: the points table holds them in X (11.3) with
+// two decimals, a path of 12,000,000 km in S (11.3) without decimals, the
+// segments' table DELTAS (8.3) with two and a segment of 6,000,000 km in a
+// widened column; shapelib and GDAL read every value back to the decimals
+// written, and the text table keeps a blank before each number.
+TEST_F(Tlvwalk, PositionsAndPathsTooWideForTheirFields) {
+    std::vector<Position> far;
+    for (int j = 0; j < 3; ++j) far.push_back({1, 32500000.125 + 20000.0 * j, 5600000.0, -1e38});
+    std::vector<Position> long_;
+    for (int j = 0; j < 3; ++j) long_.push_back({1, 1000.0 + 6.0e9 * j, 0.0, -1e38});
+    for (int j = 0; j < 3; ++j) times_.push_back(86400.0 * j);
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({far, long_}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{1 + 3 + 3});
+    EXPECT_EQ(text[1], "      1      0.00000 32500000.12 5600000.000       0.000      1");
+    EXPECT_EQ(text[6].substr(0, 32), "      2      2.00000 12000001000");
+    DBFHandle dbf = DBFOpen((folder_ / "save" / "wascii.dbf").string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int X = DBFGetFieldIndex(dbf, "X"), S = DBFGetFieldIndex(dbf, "S");
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, X, name, &width, &decimals);
+    EXPECT_EQ(width, 11);  // two decimals fit: no wider field
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, X), "32500000.12");
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 2, X), 32540000.125, 0.005);
+    DBFGetFieldInfo(dbf, S, name, &width, &decimals);
+    EXPECT_EQ(width, 11);  // 12,000,000,000 m of path: "12000000000"
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 5, S), 1.2e10);
+    DBFClose(dbf);
+
+    out_.shapefile = true;
+    TLVWALK(timedWalk(valuesOf({far, long_}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string base = (folder_ / "save" / "wascii").string();
+    dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int D = DBFGetFieldIndex(dbf, "DELTAS"), S2 = DBFGetFieldIndex(dbf, "S");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, D), "20000.00");  // 8.3: two decimals
+    DBFGetFieldInfo(dbf, D, name, &width, &decimals);
+    EXPECT_EQ(width, 10);  // 6,000,000,000 m in one segment
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 2, D), 6.0e9);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 3, S2), 1.2e10);
+    DBFClose(dbf);
+    const std::string info = OGRINFO::read(base + ".dbf", folder_ / "ogrinfo.txt");
+    EXPECT_NE(info.find("DELTAS (Real) = 6000000000"), std::string::npos) << info;
 }
 
 TEST_F(Tlvwalk, TheShapefileOfSegments) {

@@ -173,16 +173,19 @@ TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(boxShown("Full name of boundary condition must have 12 letters"));
     EXPECT_EQ(fileContent(table_), before);
-    // A level too wide for randwert: DBOPEN 10, the table as it was.
+    // A level too wide for randwert at its decimal: with none; one that
+    // fits in no decimals in the field widened for it.
     std::vector<dbtest::Field> narrow = kRabe;
     narrow[6].width = 5;
     narrow[6].decimals = 1;
     listing({kHeader, data("riv0 12 34 1", "12345.5")});
     tooltables::writeTable(table_, narrow, {{"riv", "", "12", "34", "1", "a", "1"}});
-    const std::string narrowBefore = fileContent(table_);
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(fileContent(table_), narrowBefore);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"strupdat", "tlvwator"}));
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(values(), std::vector<std::string>{"12346"});
+    listing({kHeader, data("riv0 12 34 1", "-123456.5")});
+    tooltables::writeTable(table_, narrow, {{"riv", "", "12", "34", "1", "a", "1"}});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(values(), std::vector<std::string>{"-123456"});
     // A listing that cannot be read.
     TLV::CATCLS();
     fs::remove(listing_);

@@ -7,11 +7,13 @@
 // its position.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/dbase/dbopen.h"
 #include "foundation/register/arrays.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -128,11 +130,15 @@ TEST_F(ExampleParameterLabels, EveryLabelIsItsCellsTableValues) {
             }
             // Last 6 of zu, last 5 of m1, last 3 of kf1 and the exponent
             // ke1 (its last 2 characters of 3 when the first is blank),
-            // each followed by a blank.
+            // each followed by a blank. The example's kf1 of two decimals
+            // ("2.00") does not fit the 3 places: with one ("2.0"), where
+            // its last 3 would show ".00".
             const std::string ke = rightAligned(r.at("ke1"), 3);
+            char one[16];
+            std::snprintf(one, sizeof one, "%3.1f", std::stod(r.at("kf1")));
+            const std::string kf = r.at("kf1").size() > 3 ? std::string(one) : rightAligned(r.at("kf1"), 3);
             const std::string expected = rightAligned(rightAligned(r.at("zu"), 8), 6) + " " +
-                                         rightAligned(rightAligned(r.at("m1"), 8), 5) + " " +
-                                         rightAligned(rightAligned(r.at("kf1"), 6), 3) +
+                                         rightAligned(rightAligned(r.at("m1"), 8), 5) + " " + kf +
                                          (ke[0] == ' ' ? ke.substr(1) : ke);
             EXPECT_EQ(FIXEDTEXT::trimRight(shown), FIXEDTEXT::trimRight(expected)) << g.array << " " << is << " " << jz;
             longest = std::max(longest, static_cast<int32_t>(FIXEDTEXT::trimRight(expected).size()));
@@ -145,6 +151,49 @@ TEST_F(ExampleParameterLabels, EveryLabelIsItsCellsTableValues) {
     // No colour column, extent or boundary was chosen: no colour arrays.
     EXPECT_EQ(MEMNR(ARR::gridName(ARR::FAMILY::colb, "")), 0);
     EXPECT_EQ(MEMNR(ARR::gridName(ARR::FAMILY::colm, "")), 0);
+}
+
+// A bottom of -1,200.25 m fills the example's zu: the label's last 6 of
+// the field would drop its sign and digits ("200.25"), so the number is
+// written anew into the 6 places ("-1200"), never cut; a bottom of
+// -12,345,678 m that widened the field likewise, in exponent form.
+TEST_F(ExampleParameterLabels, ANumberThatFillsItsFieldIsNeverCutInItsLabel) {
+    const GRID::GridDescription& d = GRID::gridDescription();
+    const GRID::Magnifier& a = d.magnifier[1];
+    const std::vector<tooltables::Row> rows = tooltables::readWithShapelib(global_);
+    std::vector<int32_t> shown;  // records of cells the label shows
+    for (size_t r = 0; r < rows.size() && shown.size() < 2; ++r) {
+        const int is = std::stoi(rows[r].at("is")), jz = std::stoi(rows[r].at("jz")), mg = std::stoi(rows[r].at("mg"));
+        const bool under = is >= a.i1 && is <= a.i2 && jz >= a.j1 && jz <= a.j2;
+        if (mg == 1 && is <= d.m && jz <= d.n && !under && std::stod(rows[r].at("m1")) > 0.0)
+            shown.push_back(static_cast<int32_t>(r + 1));
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    int32_t status = 0, flag = 0;
+    DBASE::DBOPEN(global_, status);
+    ASSERT_EQ(status, 0);
+    const double bottoms[] = {-1200.25, -12345678.0};
+    for (size_t k = 0; k < 2; ++k) {
+        std::string text;
+        DBASE::DBREAD(shown[k], text, status);
+        DBASE::DBPUT(text, shown[k], "zu", DBASE::FieldValue::of(bottoms[k]), flag);
+        EXPECT_TRUE(DBASE::putDone(flag));
+        DBASE::DBWRIT(shown[k], text, status);
+        ASSERT_EQ(status, 0);
+    }
+    DBASE::DBCLOS(status);
+    ASSERT_EQ(status, 0);
+    select(1169, 2);  // zu
+    ok();
+    int32_t length = 0;
+    read(0, length);
+    ASSERT_EQ(status_, 0) << ::testing::PrintToString(tracebackNames());
+    const std::string parts[] = {" -1200", "-1E+07"};  // never "200.25" or "345678"
+    for (size_t k = 0; k < 2; ++k) {
+        const tooltables::Row& r = rows[static_cast<size_t>(shown[k] - 1)];
+        const std::string text = label(ARR::gridName(ARR::FAMILY::asci, ""), std::stoi(r.at("is")), std::stoi(r.at("jz")), 1);
+        EXPECT_EQ(text.substr(0, 6), parts[k]) << text;
+    }
 }
 
 TEST_F(ExampleParameterLabels, ExtentColoursEveryThickCellOfTheShownLayer) {

@@ -99,7 +99,12 @@ TEST(SectionTable, TheRecordTextsAndTheNameRule) {
     EXPECT_EQ(t.substr(0, 36), "     12.500     -3.000 -5.0000000-01");
     ASSERT_TRUE(recordText(pointValues(1.0, 2.0, 1000.25, true), file, t));
     EXPECT_EQ(t.substr(22, 14), "    1.00025+03");
-    EXPECT_FALSE(recordText(pointValues(1.0e12, 2.0, 1.0, false), file, t));
+    // A coordinate that fits X in no decimals is kept for the widened
+    // field (its exponent form in the record text meanwhile); one that is
+    // no number is refused.
+    ASSERT_TRUE(recordText(pointValues(1.0e12, 2.0, 1.0, false), file, t));
+    EXPECT_EQ(t.substr(0, 11), "1.00000E+12");
+    EXPECT_FALSE(recordText(pointValues(std::nan(""), 2.0, 1.0, false), file, t));
     SUBSYSTEM::resetAll();
     struct Name {
         const char* chosen;
@@ -208,19 +213,44 @@ TEST_F(SectionTableFiles, TheTableAndTheOutlineReadBackByShapelibGdalAndTheLineF
     EXPECT_EQ(bytesOf(table), first);
 }
 
+// A point whose distance fits X in no decimals: the field widened for it,
+// every record read back by shapelib.
+TEST_F(SectionTableFiles, APointTooWideForItsFieldWidensIt) {
+    const fs::path folder = projectFolder("geoout") / "isoline";
+    fs::create_directories(folder);
+    const fs::path table = folder / "row.dat";
+    points.store(1.0e12, 3.0, 4.0);
+    int32_t status = 0;
+    writeSectionTable(in, table.string(), status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    // shapelib reads a table by the name ".dbf".
+    const fs::path copy = folder / "row.dbf";
+    fs::copy_file(table, copy);
+    DBFHandle dbf = DBFOpen(copy.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int x = DBFGetFieldIndex(dbf, "X");
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, x, name, &width, &decimals);
+    EXPECT_EQ(width, 13);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, DBFGetRecordCount(dbf) - 1, x), 1.0e12);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, x), 0.001);
+    DBFClose(dbf);
+}
+
 TEST_F(SectionTableFiles, APointThatCannotBeWrittenLeavesTheOldTableAsItWas) {
     const fs::path folder = projectFolder("geoout") / "isoline";
     fs::create_directories(folder);
     const fs::path table = folder / "row.dat";
     std::ofstream(table) << "the old table";
-    points.store(1.0e12, 3.0, 4.0);
+    points.store(std::nan(""), 3.0, 4.0);
     int32_t status = 0;
     writeSectionTable(in, table.string(), status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(bytesOf(table), "the old table");
     // The point's record (the fifth: the exaggeration's, the section's
     // three points with a value, then this one) and its field named.
-    EXPECT_TRUE(boxShown("Error: Record        5: the value does not fit its field X")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("Error: Record        5: the value of field X          is no number")) << boxTexts().back();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "row.dat") << "no file left beside the table";
 }

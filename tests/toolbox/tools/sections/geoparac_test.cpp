@@ -451,9 +451,44 @@ TEST(GeoparaXsSearch, EdgesBelongToTheRightAndUpperCell) {
     MODGEOPARAC::reset();
 }
 
-// A shapefile that cannot be written whole leaves no partial files: a
-// value too wide for its field, and files beyond the disk's room; a name
-// in a missing folder cannot be created.
+// A value too wide for its field at its decimals goes in with fewer, one
+// too wide for no decimals in a column widened for it: a bottom of
+// -1,200 m and one of -12,345,678 m in ZU (7.2), read back by shapelib
+// and GDAL.
+TEST_F(GeoparaXs, AValueTooWideForItsFieldTakesFewerDecimalsThenAWiderColumn) {
+    const fs::path base = folder_ / "result" / "grid";
+    handView(3, 2);
+    SAVEDMAPS::SectionCells& c = MODGEOPARAC::toolData().paraxs[0];
+    std::fill(c.zu.begin(), c.zu.end(), -1200.25f);
+    c.zu[0] = -12345678.0f;
+    int32_t status = -1;
+    MODGEOPARAC::WRITESHPFILE(base.string() + ".shp", status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    DBFHandle dbf = DBFOpen((base.string() + ".dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    const int zu = DBFGetFieldIndex(dbf, "ZU");
+    ASSERT_GE(zu, 0);
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, zu, name, &width, &decimals);
+    EXPECT_EQ(width, 9);  // "-12345678"
+    EXPECT_EQ(decimals, 2);
+    int widest = 0, others = 0;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        const double v = DBFReadDoubleAttribute(dbf, r, zu);
+        if (v == -12345678.0) ++widest;
+        if (v == -1200.2) ++others;  // "-1200.2": one decimal fits seven places
+    }
+    EXPECT_EQ(widest, 1);
+    EXPECT_EQ(others, DBFGetRecordCount(dbf) - 1);
+    DBFClose(dbf);
+    const std::string info = OGRINFO::read(base.string() + ".dbf", folder_ / "ogrinfo.txt");
+    EXPECT_NE(info.find("ZU (Real) = -12345678"), std::string::npos) << info;
+    EXPECT_NE(info.find("ZU (Real) = -1200.2"), std::string::npos) << info;
+}
+
+// A shapefile that cannot be written whole leaves no partial files: files
+// beyond the disk's room; a name in a missing folder cannot be created.
 TEST_F(GeoparaXs, AShapefileThatCannotBeWrittenLeavesNoPartialFiles) {
     const fs::path base = folder_ / "result" / "grid";
     auto none = [&] {
@@ -461,15 +496,7 @@ TEST_F(GeoparaXs, AShapefileThatCannotBeWrittenLeavesNoPartialFiles) {
             if (fs::exists(base.string() + ext)) return false;
         return true;
     };
-    handView(3, 2);
-    MODGEOPARAC::toolData().paraxs[0].zu[0] = -123456.5f;  // ZU is 7.2
     int32_t status = -1;
-    MODGEOPARAC::WRITESHPFILE(base.string() + ".shp", status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(none());
-    EXPECT_TRUE(boxShown("Error during attempt to write " + base.string() + ".shp"));
-    EXPECT_EQ(tracebackNames(), std::vector<std::string>({"writepar"}));
-
     handView(40, 30);
     {
         FileSizeLimit limit(2000);
