@@ -111,8 +111,14 @@ double value(int32_t slot) {
 
 // Fields of the parameter tables that other readers know: the grid lines'
 // coordinates (the grid spacing of the global table), the initial head
-// (under another name when the control data set names another field).
-constexpr std::string_view kAlsoKnownNames[] = {"x", "y", "han"};
+// (under another name when the control data set names another field), and
+// every field of the layouts in which the engine's parameter tables and
+// the tool box's parameter tools write these tables (the tools' value,
+// colours and text of a drawn area, the refinement marker, the soil code,
+// the cell key and top of the extended layout), which the tool box reads.
+constexpr std::string_view kAlsoKnownNames[] = {
+    "x",   "y",    "han",  "idx", "zo",   "r",     "w",    "wexp", "colb", "cola", "asci", "gwl",
+    "boden", "lnvf", "kop", "isot", "isoth", "bil1", "bil2", "bil3", "gel", "com", "leak", "leake"};
 constexpr std::span<const std::string_view> kAlsoKnown{kAlsoKnownNames};
 
 // The fields of the standard table. The head's field is the one the run

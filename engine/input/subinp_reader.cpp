@@ -27,6 +27,8 @@ namespace {
 int32_t g_warnings = 0;
 // Those of them that let the run go on (INPWARGOESON).
 int32_t g_goingOn = 0;
+// While a note of a whole table is shown: no record line.
+bool g_wholeTable = false;
 
 constexpr int32_t kWarningLimit = 100;
 
@@ -549,9 +551,9 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
         if (!diverting) CONSOLE::writeFree(place);
         CATLIN(place);
     }
-    // A warning of a whole table (a field no reader knows) has no record
-    // to show.
-    if (!FIXEDTEXT::isBlank(DBASE::CURRENT_RECORD)) {
+    // A note of a whole table (a field no reader knows) has no record to
+    // show.
+    if (!g_wholeTable) {
         std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
         if (line.size() > 78) line.resize(78);
         if (!diverting) CONSOLE::writeFree(line);
@@ -827,7 +829,9 @@ void UNREADFIELDS(int32_t& status) {
             DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
             CatValues values;
             values.a(field, 10).a(nearest, 10);
+            g_wholeTable = true;
             INPWARGOESON(3452, values, t.fields[k], status);
+            g_wholeTable = false;
             if (status > 0) return;
         }
     }

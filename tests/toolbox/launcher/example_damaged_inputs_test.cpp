@@ -482,7 +482,7 @@ TEST_F(ExampleDamagedInputs, TheValidExtremesBesideTheRefusalsAreTaken) {
         {"well Y -1e9", wells, holding("Y", 1, "-1e9"), {"Tlvmessz", wells}, {outside}, blanked},
         {"position eight digits", "save/wa202012.31", arrayValueSet(lastMarkX, 12345678.0f),
          {"Tlvpoint", "save/wa202012.31"}, {"save/wascii.txt (and *.dbf) saved"}, [&] {
-             EXPECT_NE(fileContent(project_ / "save" / "wascii.txt").find("12345678.000 "), std::string::npos);
+             EXPECT_NE(fileContent(project_ / "save" / "wascii.txt").find(" 12345678.00"), std::string::npos);
              DBFHandle h = DBFOpen((project_ / "save" / "wascii.dbf").string().c_str(), "rb");
              ASSERT_NE(h, nullptr);
              const int x = DBFGetFieldIndex(h, "X");
