@@ -31,6 +31,7 @@
 #include "output_internal.h"
 #include "engine/input/output_masks.h"
 #include "output_run.h"
+#include "output_reach.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "foundation/base/routine.h"
@@ -305,6 +306,7 @@ void OUTPUT(int32_t& status) {
         CATERR("output");
     };
     GEOTIME(1, "output");
+    OUTPUTREACH::outputBegins();
     const bool initial = INITIAL_OUTPUT;
     bool saved = true;
     {
@@ -343,5 +345,6 @@ void OUTPUT(int32_t& status) {
         if (!deleteIfThere(name, status)) return fail();
     }
     GEOTIME(2, "output");
+    OUTPUTREACH::outputDone(currentOutputTime());
     status = 0;
 }

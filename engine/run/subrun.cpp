@@ -35,6 +35,7 @@
 #include "foundation/base/utilit90.h"
 #include "engine/particles/walk.h"
 #include "engine/input/zones.h"
+#include "engine/output/output_reach.h"
 
 using namespace SUBBLDWORK;
 
@@ -385,6 +386,7 @@ void refuseRunTimes(int32_t& status) {
 void SUBRUN(CallbackFn callback, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("subrun"); };
+    OUTPUTREACH::timeLoopBegins();
     if (!prepare(status)) return fail();
     const auto& control = RUN.control;
     const int32_t kind = control.calculationKind;

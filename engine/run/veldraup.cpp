@@ -39,6 +39,7 @@
 #include "engine/output/output.h"
 #include "foundation/formats/project_tidy.h"
 #include "engine/output/output_gangline.h"
+#include "engine/output/output_reach.h"
 #include "engine/output/output_savedrun.h"
 #include "engine/identification/pident_data.h"
 #include "foundation/base/routine.h"
@@ -586,6 +587,11 @@ void VELDRAMODEL(CallbackFn callback, int32_t& status) {
 void VELDRAEND(int32_t& status) {
     // The figures of the work area and the store, before both are closed.
     const WorkAreaFigures figures = workAreaFigures();
+    // The output times a failed run did not finish, whose files are an
+    // earlier run's: found while the output-time list is still in the store,
+    // named as the run's last message.
+    const std::vector<OUTPUTREACH::EarlierFiles> earlier =
+        status != 0 ? OUTPUTREACH::earlierFiles() : std::vector<OUTPUTREACH::EarlierFiles>{};
     int32_t closeStatus = 0;
     MEMCLS(closeStatus);
     const bool failed = status != 0;
@@ -604,6 +610,7 @@ void VELDRAEND(int32_t& status) {
     if (!failed) arcegmoTime();
     CATMESS("VELDRA", failed ? 30 : 20, values, messageStatus);
     if (failed) {
+        OUTPUTREACH::report(earlier);
         arcegmoTime();
         ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"
                                          : "Geben Sie Enter ein, um das Programm zu beenden");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
@@ -18,11 +19,9 @@ namespace GRIDEXPORT {
 
 namespace {
 
-void failed(std::string_view routine, std::string_view messageName, int32_t& status) {
-    CatValues v;
-    v.a(messageName, 64);
-    CATMESS("GEOISOL", 30, v, status);
-    if (status <= 0) status = 4;
+// GEOISOL 30 with the file and the system's reason for error.
+void failed(std::string_view routine, std::string_view messageName, int error, int32_t& status) {
+    FILEFAILURE::show("GEOISOL", 30, messageName, error, status);
     CATERR(routine);
 }
 
@@ -38,9 +37,14 @@ void rowProgress(const Progress& progress, int64_t r, int64_t rows) {
 // An export file written beside its final name.
 class Output {
   public:
-    explicit Output(std::string_view file) { ok_ = SAFEFILE::begin(FIXEDTEXT::trimRight(file), true, r_); }
+    explicit Output(std::string_view file) {
+        ok_ = SAFEFILE::begin(FIXEDTEXT::trimRight(file), true, r_);
+        if (!ok_) error_ = errno;
+    }
     ~Output() { SAFEFILE::discard(r_); }
     bool ok() const { return ok_; }
+    // The system's error of the step that failed.
+    int error() const { return error_; }
     void line(std::string_view text) {
         bytes(text.data(), text.size());
         bytes("\n", 1);
@@ -48,13 +52,22 @@ class Output {
     void bytes(const void* data, size_t n) {
         if (!ok_) return;
         std::FILE* f = UNITS::handle(r_.unit);
-        if (f == nullptr || std::fwrite(data, 1, n, f) != n) ok_ = false;
+        if (f == nullptr || std::fwrite(data, 1, n, f) != n) {
+            error_ = f == nullptr ? EBADF : errno;
+            ok_ = false;
+        }
     }
-    bool commit() { return ok_ && SAFEFILE::commit(r_); }
+    bool commit() {
+        if (!ok_) return false;
+        ok_ = SAFEFILE::commit(r_);
+        if (!ok_) error_ = errno;
+        return ok_;
+    }
 
   private:
     SAFEFILE::Replacement r_;
     bool ok_ = false;
+    int error_ = 0;
 };
 
 // The coordinate of point k (1-based) of a walk that starts at first.
@@ -243,7 +256,7 @@ void writeSurfer(std::string_view file, const Raster& raster, float zmin, float 
                  int32_t& status) {
     status = 0;
     Output out(file);
-    if (!out.ok()) return failed(routine, messageName, status);
+    if (!out.ok()) return failed(routine, messageName, out.error(), status);
     char text[64];
     out.line("DSAA");
     std::snprintf(text, sizeof text, "%5lld%5lld", static_cast<long long>(raster.ncols),
@@ -275,14 +288,14 @@ void writeSurfer(std::string_view file, const Raster& raster, float zmin, float 
         if (!out.ok()) break;
     }
     show(progress, 100.0f);
-    if (!out.commit()) return failed(routine, messageName, status);
+    if (!out.commit()) return failed(routine, messageName, out.error(), status);
 }
 
 void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& sampler, const Progress& progress,
                    std::string_view routine, std::string_view messageName, int32_t& status) {
     status = 0;
     Output out(file);
-    if (!out.ok()) return failed(routine, messageName, status);
+    if (!out.ok()) return failed(routine, messageName, out.error(), status);
     out.line(arcHeaderLine("ncols", fixed(static_cast<double>(raster.ncols), 5, 0)));
     out.line(arcHeaderLine("nrows", fixed(static_cast<double>(raster.nrows), 5, 0)));
     const double cell = raster.dx;
@@ -325,7 +338,7 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
         if (!out.ok()) break;
     }
     show(progress, 100.0f);
-    if (!out.commit()) return failed(routine, messageName, status);
+    if (!out.commit()) return failed(routine, messageName, out.error(), status);
 }
 
 void writeArcBinary(std::string_view file, const Raster& raster, const Sampler& sampler, const Progress& progress,
@@ -371,7 +384,7 @@ void writeArcBinary(std::string_view file, const Raster& raster, const Sampler& 
     }
     Output out(file);
     out.bytes(bytes.data(), bytes.size());
-    if (!out.commit()) return failed(routine, messageName, status);
+    if (!out.commit()) return failed(routine, messageName, out.error(), status);
 }
 
 }  // namespace GRIDEXPORT

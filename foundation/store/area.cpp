@@ -246,35 +246,21 @@ void AREABOPN(std::string_view name, int32_t& status) {
     status = 0;
 }
 
-void AREABCLS(std::string_view name, int32_t& status) {
-    auto& st = AREA::state();
-    if (st.depth == 0) {
-        CATMESS("AREA", 10, CatValues{}, status);
-        CATERR("areabcls");
-        return;
-    }
+namespace AREA {
+namespace {
+
+// Closes the innermost block: deletes its chunks, releases the locks taken
+// in it and gives its space back. False (the block stays open) when a chunk
+// cannot be deleted.
+bool closeInnermost(int32_t& status) {
+    auto& st = state();
     const int32_t level = st.depth;
-    const std::string key = FIXEDTEXT::fit(name, 8);
-    if (key != st.blocks[level].name) {
-        // Not the innermost block: close every open block. The locks of all
-        // of them go, so that no array stays locked under a level that no
-        // longer exists; chunks are left to the store.
-        AREA::releaseLocks(0, {}, true);
-        st.areaTop = st.blocks[1].savedTop;
-        st.depth = 0;
-        st.refusedWords = 0;
-        status = 0;
-        return;
-    }
     if (st.chunkCount >= 0) {
         for (int32_t k = 1; k <= st.chunkCount; ++k) {
             if (st.chunks[k].level != level) continue;
             const int32_t index = MEMNR(st.chunks[k].name);
             MEMDEL(index, status);
-            if (status != 0) {
-                CATERR("areabcls");
-                return;
-            }
+            if (status != 0) return false;
             st.chunks[k].level = 0;
         }
         int32_t highest = 0;
@@ -283,11 +269,49 @@ void AREABCLS(std::string_view name, int32_t& status) {
         }
         st.chunkCount = highest;
     }
-    AREA::releaseLocks(level, MEMORYMOD::packName(key), false);
+    releaseLocks(level, MEMORYMOD::packName(st.blocks[level].name), false);
     if (st.refusedWords != 0 && st.refusedLevel >= level) st.refusedWords = 0;
     st.areaTop = st.blocks[level].savedTop;
     st.depth = level - 1;
     status = 0;
+    return true;
+}
+
+}  // namespace
+}  // namespace AREA
+
+void AREABCLS(std::string_view name, int32_t& status) {
+    auto& st = AREA::state();
+    if (st.depth == 0) {
+        CATMESS("AREA", 10, CatValues{}, status);
+        CATERR("areabcls");
+        return;
+    }
+    const std::string key = FIXEDTEXT::fit(name, 8);
+    // The innermost open block of that name: the blocks inside it are those
+    // that a failure left open on its way back (their routines returned
+    // without closing them), and they close with it, each as its own
+    // routine would have closed it, so that the blocks around it stay open
+    // for their own routines to close.
+    int32_t level = st.depth;
+    while (level >= 1 && st.blocks[level].name != key) --level;
+    if (level == 0) {
+        // No open block of that name: every open block closes. The locks of
+        // all of them go, so that no array stays locked under a level that
+        // no longer exists; chunks are left to the store.
+        AREA::releaseLocks(0, {}, true);
+        st.areaTop = st.blocks[1].savedTop;
+        st.depth = 0;
+        st.refusedWords = 0;
+        status = 0;
+        return;
+    }
+    while (st.depth >= level) {
+        if (!AREA::closeInnermost(status)) {
+            CATERR("areabcls");
+            return;
+        }
+    }
 }
 
 int64_t IAREA(int64_t n) {

@@ -123,7 +123,10 @@ void AREAOD(int32_t sizeMB, int32_t& words, int32_t& status);
 void AREAREL(int32_t& status);
 // Opens a block one level deeper under the given name.
 void AREABOPN(std::string_view name, int32_t& status);
-// Closes the innermost block: deletes its chunks and releases its locks.
+// Closes the innermost block of that name: deletes its chunks and releases
+// its locks, and those of the blocks still open inside it (which a failure
+// left open on its way back). Without an open block of that name every
+// block closes; with no block open at all, AREA 10 and "areabcls".
 void AREABCLS(std::string_view name, int32_t& status);
 // Word address of n words of scratch space, or 0 (then AREAFR is negative).
 int64_t IAREA(int64_t n);

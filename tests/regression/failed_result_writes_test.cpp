@@ -356,4 +356,74 @@ TEST_P(FailedSavedAndGraphWrites, EndTheRunWithTheFileAndTheReason) {
 INSTANTIATE_TEST_SUITE_P(EachFile, FailedSavedAndGraphWrites,
                          ::testing::Range(0, static_cast<int>(std::size(kWritten))));
 
+// A run that ends at its first output time (1 February 2019, its result
+// folder cannot be written) over the files of an earlier run that went to
+// the end: the output times after it still hold the earlier run's saved
+// arrays and result tables. The run's last message (after "Abnormal end")
+// says so, OUTPUT 3600, and names each of those output times with its files:
+// every saved array of the earlier run's later times by its path, and each
+// later folder of result tables with the number of its files. The run
+// removes none of them.
+TEST(FailedResultWrites, TheLastMessageNamesTheOutputTimesNotReachedAndTheirEarlierFiles) {
+    const References& r = references();
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const fs::path project = projectOf(kShares + static_cast<int>(std::size(kWritten)));
+    const auto before = damage::snapshot(project / "save");
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error,
+                                              shimSettings(1));
+    ASSERT_GE(status, 0) << error;
+    EXPECT_EQ(status, 1);
+    const std::string out = damage::readFile(project / "console.txt");
+    const std::string protocol = damage::readFile(project / "protokol.txt");
+    for (const auto& [text, where] : {std::pair{out, "console"}, std::pair{protocol, "protocol"}}) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(count(text, "Message 3600 in OUTPUT"), 1u) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        const size_t said = text.find("Message 3600 in OUTPUT");
+        ASSERT_NE(said, std::string::npos);
+        EXPECT_LT(text.find("Abnormal end of subprocessor VELDRA"), said) << "the run's last message";
+        const std::string list = text.substr(said);
+        EXPECT_NE(list.find("Warning: The run ended before the output times below: their files"), std::string::npos)
+            << list;
+        // The output time the run failed at is not among them: its result
+        // folder holds no earlier file (OUTPUT 36 removed them).
+        EXPECT_EQ(list.find("01.02.2019:"), std::string::npos) << list;
+        // Every saved array of the later output times, under its time.
+        const std::vector<std::pair<std::string, std::string>> times = {
+            {"01.01.2020", "202001.01"}, {"01.07.2020", "202007.01"}, {"01.12.2020", "202012.01"},
+            {"31.12.2020", "202012.31"}};
+        for (const auto& [shown, label] : times) {
+            // The lines of that time: its own and those that go on with
+            // its files (a file first on them).
+            const size_t at = list.find("  " + shown + ": ./");
+            ASSERT_NE(at, std::string::npos) << shown << "\n" << list;
+            size_t end = list.find('\n', at);
+            while (end != std::string::npos && list.find_first_not_of(' ', end + 1) != std::string::npos &&
+                   list.compare(list.find_first_not_of(' ', end + 1), 2, "./") == 0)
+                end = list.find('\n', end + 1);
+            const std::string entry = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            size_t files = 0;
+            for (const auto& [path, bytes] : before) {
+                const std::string name = path.filename().string();
+                if (name.size() <= 2 || name.substr(2) != label) continue;
+                ++files;
+                EXPECT_NE(entry.find("./save/" + name), std::string::npos) << shown << ": " << name << "\n" << entry;
+            }
+            EXPECT_GT(files, 0u) << shown;
+            // The earlier run's tables of these two times (its first ones,
+            // of 1 February 2019, the failed time's folder).
+            if (label == "202007.01" || label == "202012.31") {
+                EXPECT_NE(entry.find("./result/db" + label + "/ ("), std::string::npos) << entry;
+            }
+        }
+    }
+    // Nothing of the earlier run's later times was removed.
+    for (const auto& [path, bytes] : before) {
+        if (path.filename().string().find("2020") != std::string::npos) {
+            EXPECT_TRUE(fs::exists(project / "save" / path)) << path;
+        }
+    }
+    fs::remove_all(project);
+}
+
 }  // namespace

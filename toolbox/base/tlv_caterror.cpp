@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/base/console.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "tlv_questions.h"
@@ -105,6 +106,13 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
         box.push_back(std::move(shown));
     }
     if (consumed != count) box.emplace_back(kError5);
+    // The lines the message takes below its own (the reason of a file that
+    // cannot be written), in the same box.
+    for (const std::string& more : FILEFAILURE::takeFollowingLines()) {
+        std::string shown(kCatalogWidth, ' ');
+        GEOASTOAT("  " + more.substr(0, std::min<size_t>(more.size(), kLastShownColumn - 6)), shown);
+        box.push_back(std::move(shown));
+    }
     finish(box, status);
 }
 

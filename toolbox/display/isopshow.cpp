@@ -68,14 +68,17 @@ bool suppressLabels(int32_t& status) {
 void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<double> labelX,
                  std::span<double> labelY, int32_t labelCapacity, bool withLabels, bool timeGraph,
                  const char* self, int32_t& status) {
-    auto failed = [&] {
-        if (status <= 0) status = 1;
-        CATERR(self);
-    };
     // 5. The recorded graphic name; messages in boxes while it is shown.
     TLV::setGraphicFileName(FIXEDTEXT::fit(graphic, 256));
     const bool windowMode = TLVDATA.windowMode;
     TLVDATA.windowMode = true;
+    // A failure ends the display at once; the messages after it go where
+    // they went before it, as after its normal end.
+    auto failed = [&] {
+        TLVDATA.windowMode = windowMode;
+        if (status <= 0) status = 1;
+        CATERR(self);
+    };
     auto finish = [&] {
         TLVDATA.windowMode = windowMode;
         status = 0;
@@ -84,11 +87,12 @@ void showAndSave(std::string_view graphic, std::string_view plotFile, std::span<
     std::string file(plotFile);
     for (;;) {
         // 6. Show.
+        // Messages stay in boxes for the whole call when nothing is shown.
         if (!VIEW.plotWithoutShowing) {
             COMPOSE::ISOGRAPH(labelX, labelY, labelCapacity, status);
             if (status != 0) return failed();
+            TLVDATA.windowMode = false;
         }
-        TLVDATA.windowMode = false;
         if (TLV::REQUESTS.mouseState == 3) {
             if (TLV::BLOCK.graphicChanged && !TLV::REQUESTS.save && !dummy) {
                 if (TLV::DAFFIRM(english() ? "Do you want to save the changed graphics?"

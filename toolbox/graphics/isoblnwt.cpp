@@ -1,12 +1,14 @@
 #include "isoblnwt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/formats/linefile_layout.h"
@@ -36,7 +38,8 @@ struct Writer {
     const WriterLayout* layout = nullptr;  // another writer's layout and names (ISOBLNWT's when null)
     bool coordinates = false;   // another layout: coordinate mode switched on
     float yScale = 1.0f;        // another layout: factor of y in coordinate mode
-    std::string name;  // its first 64 characters, for messages
+    std::string name;  // the file's name, for messages
+    int error = 0;     // the system's error of the first write that failed (0: none seen)
     bool binary = false;
     int32_t records = 0;  // the number of the last record written
     bool titleWritten = false;
@@ -52,14 +55,18 @@ std::FILE* handle() {
     return UNITS::handle(g_active->file.unit);
 }
 
+// Notes the failure of a step on the file and the system's reason for it.
+void failedStep(Writer& w, int error) {
+    if (!w.failed) w.error = error;
+    w.failed = true;
+}
+
 void writeRecord(const Record& r) {
     Writer& w = *g_active;
     if (w.failed) return;
     std::FILE* f = handle();
-    if (f == nullptr || std::fwrite(r.data(), 1, r.size(), f) != r.size()) {
-        w.failed = true;
-        return;
-    }
+    if (f == nullptr) return failedStep(w, EBADF);
+    if (std::fwrite(r.data(), 1, r.size(), f) != r.size()) return failedStep(w, errno);
     ++w.records;
 }
 
@@ -68,31 +75,33 @@ void writeLine(std::string_view text) {
     if (w.failed) return;
     std::FILE* f = handle();
     const std::string_view t = FIXEDTEXT::trimmedView(text);
-    if (f == nullptr || std::fwrite(t.data(), 1, t.size(), f) != t.size() || std::fputs("\r\n", f) == EOF)
-        w.failed = true;
+    if (f == nullptr) return failedStep(w, EBADF);
+    if (std::fwrite(t.data(), 1, t.size(), f) != t.size() || std::fputs("\r\n", f) == EOF) failedStep(w, errno);
 }
 
 // The refusal of an element that holds a number that is no number.
 constexpr int32_t kNotANumberMessage = 3162;
 
-// Shows the failure (message 30 of the writer's section, or GRAPHIK's
-// refusal of an element that is no number), gives the file up and sets the
-// status.
+// Shows the failure (message 30 of the writer's section with the file and
+// the system's reason, or GRAPHIK's refusal of an element that is no
+// number), gives the file up and sets the status.
 void fail(int32_t& status, bool notANumber = false) {
     Writer& w = *g_active;
     const std::string name = w.name;
+    const int error = w.error;
     const WriterLayout* layout = w.layout;
     CommentList* comments = w.comments;
     SAFEFILE::discard(w.file);
     w = Writer{};
     w.layout = layout;
     w.comments = comments;
-    CatValues values;
-    values.a(name, 64);
-    if (notANumber)
+    if (notANumber) {
+        CatValues values;
+        values.a(name, 64);
         CATMESS("GRAPHIK", kNotANumberMessage, values, status);
-    else
-        CATMESS(layout ? layout->section : "GRAPHIK", 30, values, status);
+    } else {
+        FILEFAILURE::show(layout ? layout->section : "GRAPHIK", 30, name, error, status);
+    }
     status = 1;
     CATERR(layout ? layout->traceName : "isoblnwt");
 }
@@ -192,9 +201,12 @@ void open(std::string_view fileName, std::string_view text, int32_t& status) {
     w.layout = layout;
     w.comments = comments;
     if (text.find("TLV-Objekt") != std::string_view::npos) w.style = kObject;
-    w.name = FIXEDTEXT::fit(fileName, 64);
+    w.name = FIXEDTEXT::trimRight(fileName);
     w.binary = LINEFILES.binary;
-    if (!SAFEFILE::begin(FIXEDTEXT::trimRight(fileName), true, w.file)) return fail(status);
+    if (!SAFEFILE::begin(FIXEDTEXT::trimRight(fileName), true, w.file)) {
+        failedStep(w, errno);
+        return fail(status);
+    }
     if (w.binary) {
         writeRecord(LINEFILE::firstRecord());
     }
@@ -228,18 +240,19 @@ void close(int32_t& status) {
         std::FILE* f = handle();
         Record first{};
         if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0 || std::fread(first.data(), 1, kRecord, f) != kRecord) {
-            w.failed = true;
+            failedStep(w, f == nullptr ? EBADF : errno);
         } else {
             LINEFILE::setEndRecordNumber(first, end);
             if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(first.data(), 1, kRecord, f) != kRecord ||
                 std::fseek(f, 0, SEEK_END) != 0) {
-                w.failed = true;
+                failedStep(w, errno);
             } else {
                 writeRecord(LINEFILE::endRecord());
             }
         }
     }
-    if (w.failed || !SAFEFILE::commit(w.file)) return fail(status);
+    if (!w.failed && !SAFEFILE::commit(w.file)) failedStep(w, errno);
+    if (w.failed) return fail(status);
     const WriterLayout* layout = w.layout;
     CommentList* comments = w.comments;
     w = Writer{};

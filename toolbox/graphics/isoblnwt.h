@@ -63,7 +63,8 @@ extern LineFileTables LINEFILES;
 // -1 an element without points; 0 with any other kind closes the open file;
 // below 0 nothing more. A point element's pen is held to -21..21, in the
 // caller's variable too. A failed open, write or close shows GRAPHIK 30
-// with the file's name, gives the file up and sets status 1 ("isoblnwt");
+// with the file's name and the system's reason below it (filefailure.h),
+// gives the file up and sets status 1 ("isoblnwt");
 // so does an element whose value or a coordinate of which is no number
 // (NaN, an infinity), after GRAPHIK 3162.
 // A write request while no file is open and the name is blank does
@@ -86,7 +87,8 @@ struct CommentList {
 // (1 / its value) 1PE14.6, or after a "*tdim:" line with "k" a blank, the
 // date of x, a blank and y 1PE14.6. Only the first "*title:" line of a call
 // is written. The binary form is ISOBLNWT's, without pen-scale elements.
-// A failure shows message 30 of the section with the file's name.
+// A failure shows message 30 of the section with the file's name and the
+// system's reason.
 struct WriterLayout {
     const char* section;    // of the failure message
     const char* traceName;  // put on the traceback after a failure

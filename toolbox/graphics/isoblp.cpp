@@ -1,10 +1,12 @@
 #include "isoblp.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
@@ -134,9 +136,10 @@ void ISOBLPWT(std::string_view file, std::span<const double> xs, std::span<const
     if (!GRAFBLOCK::graphicFileOfArrays(xs, ys, n, bytes, status)) return fail();
     GEOWORK(FIXEDTEXT::fit("Write " + namePart(file), 32), 0.1f);
     const bool ok = SAFEFILE::writeFile(FIXEDTEXT::trimRight(file), bytes);
+    const int error = errno;
     GEOWORK(FIXEDTEXT::fit("Write " + namePart(file), 32), 100.0f);
     if (!ok) {
-        fileMessage(30, file, status);
+        FILEFAILURE::show("GRAPHIK", 30, file, error, status);
         return fail();
     }
 }

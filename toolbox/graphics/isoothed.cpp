@@ -1,5 +1,6 @@
 #include "isoothed.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/linegraphics/geoisolin.h"
@@ -119,9 +121,7 @@ bool sideFile(const std::string& name, const char* array, int32_t count, const c
     const std::string stem = FIXEDTEXT::trimRight(name);
     const std::string file = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + kind;
     if (SAFEFILE::writeFile(file, bytes)) return true;
-    CatValues v;
-    v.a(FIXEDTEXT::fit(file, 64), 64);
-    CATMESS("GRAPHIK", 30, v, status);
+    FILEFAILURE::show("GRAPHIK", 30, file, errno, status);
     return false;
 }
 

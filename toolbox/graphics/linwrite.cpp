@@ -1,6 +1,7 @@
 #include "linwrite.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/linegraphics/geoisolin.h"
 #include "grastate.h"
@@ -192,10 +194,7 @@ bool linesFile(Job& j, int32_t index, int32_t count, const std::string& file) {
         bytes += FIXEDTEXT::trimRight(text) + "\r\n";
     }
     if (SAFEFILE::writeFile(file, bytes)) return true;
-    CatValues v;
-    v.a(FIXEDTEXT::fit(file, 64), 64);
-    CATMESS("GRAPHIK", 30, v, j.status);
-    if (j.status <= 0) j.status = 1;
+    FILEFAILURE::show("GRAPHIK", 30, file, errno, j.status);
     return false;
 }
 
@@ -224,11 +223,10 @@ bool sectionWindow(Job& j, const double box[4], int32_t& status) {
     return true;
 }
 
-// GRAPHIK 30 naming the file that cannot be written; false.
+// GRAPHIK 30 naming the file that cannot be written and the system's
+// reason (errno of the step that failed); false.
 bool graphicRefused(const std::string& file, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(file, 64), 64);
-    CATMESS("GRAPHIK", 30, v, status);
+    FILEFAILURE::show("GRAPHIK", 30, file, errno, status);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "tlv_isoblnap.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/linegraphics/geoisolin.h"
@@ -51,8 +53,9 @@ void fileMessage(std::string_view section, int32_t number, std::string_view name
 }
 
 void appendFailed(int32_t& status) {
+    const int error = errno;  // of the step that failed
     Appending& a = g_append;
-    fileMessage("GRAPHIK", 30, a.file.name(), status);
+    FILEFAILURE::show("GRAPHIK", 30, a.file.name(), error, status);
     a.file.discard();
     a.style = LineTextStyle{};
     CATERR("isoblnap");
@@ -370,8 +373,7 @@ void ISOLAYVWT(std::string_view graphic, int32_t layers, int32_t mode, int32_t& 
         bytes += FIXEDTEXT::fit(LAYERS.names[static_cast<size_t>(k)], 32) + " " + (visible ? "v" : "i") + "\r\n";
     }
     if (!SAFEFILE::writeFile(name, bytes)) {
-        std::error_code ec(errno, std::generic_category());
-        DAFFIRM(FIXEDTEXT::fit(name + ": " + ec.message(), 160), 1);
+        FILEFAILURE::show("GRAPHIK", 30, name, errno, status);
         status = 1;
         CATERR("isocfgwt");
     }

@@ -1,5 +1,6 @@
 #include "tlv_isoblnsp.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/graphic_block.h"
@@ -351,7 +353,7 @@ void ISOBLNSP(std::string_view graphic, double xmin, double xmax, double ymin, d
         const std::string isoEds = tmp + INSTALL.pathSeparator + "iso.eds";
         const std::string line = FIXEDTEXT::trimRight(FIXEDTEXT::fit(">" + eds, 72));
         if (!SAFEFILE::writeFile(isoEds, line + "\r\n")) {
-            fileMessage("GRAPHIK", 30, isoEds, status);
+            FILEFAILURE::show("GRAPHIK", 30, isoEds, errno, status);
             return fail();
         }
     }

@@ -1,10 +1,12 @@
 #include "projects.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
@@ -333,7 +335,11 @@ void TLVCRFIL(std::string_view code, int32_t& status) {
     text += catalogueLine("prn:", "dummy");
     std::error_code ec;
     if (fs::exists(path, ec)) text += keptLines(path);
-    if (!SAFEFILE::writeFile(path, text)) showPath("TALVERON", 30, path, "tlvcrfil", status);
+    if (!SAFEFILE::writeFile(path, text)) {
+        FILEFAILURE::show("TALVERON", 30, path, errno, status);
+        CATERR("tlvcrfil");
+        status = 1;
+    }
 }
 
 }  // namespace TLV

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/gradat.h"
@@ -129,10 +130,8 @@ PlotOutput* layerFile(std::string_view writer) {
     auto file = std::make_unique<PlotOutput>();
     if (!file->open(fileName)) {
         // A layer file that cannot be created fails the whole plot.
-        CatValues values;
-        values.a(fileName, 64);
         int32_t status = 0;
-        CATMESS("TALVERON", 30, values, status);
+        FILEFAILURE::show("TALVERON", 30, fileName, file->error(), status);
         CATERR(writer);
         d.status = 20;
         return nullptr;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
@@ -84,10 +85,8 @@ int32_t elevationZ() {
 }
 
 void outputError() {
-    CatValues values;
-    values.a(FIXEDTEXT::trimRight(DGNSET.outputName), 64);
     int32_t status = 0;
-    CATMESS("TALVERON", 30, values, status);
+    FILEFAILURE::show("TALVERON", 30, DGNSET.outputName, DGNDEV.output.error(), status);
     DGNDEV.status = 4;
     DGNDEV.output.discard();
     CATERR("grnopiws");
@@ -548,10 +547,8 @@ void GRNSTP() {
         }
         if (!d.output.bytes(data) || !d.output.commit()) {
             d.status = 4;
-            CatValues values;
-            values.a(FIXEDTEXT::trimRight(DGNSET.outputName), 64);
             int32_t status = 0;
-            CATMESS("TALVERON", 30, values, status);
+            FILEFAILURE::show("TALVERON", 30, DGNSET.outputName, d.output.error(), status);
             CATERR("grnstp");
         }
     }

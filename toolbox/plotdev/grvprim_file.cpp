@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
@@ -35,6 +36,17 @@ void refuse(std::string_view section, int32_t number, std::string_view path) {
     values.a(FIXEDTEXT::trimRight(path), 64);
     int32_t status = 0;
     CATMESS(section, number, values, status);
+}
+
+// The file cannot be written: the plot fails as above, the message names
+// the file and the system's reason once per plot.
+void writeRefused(std::string_view path, int error) {
+    ArcViewDevice& d = ARCDEV;
+    d.status = 4;
+    if (d.refusalShown) return;
+    d.refusalShown = true;
+    int32_t status = 0;
+    FILEFAILURE::show("GRAPHIK", 30, path, error, status);
 }
 
 // A number right-aligned in its columns; false when it is no number.
@@ -190,7 +202,7 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
         files.mostAttributes[k] = 0;
         if (!files.files[k]->open(files.paths[k])) {
             CATERR("grvopen");
-            return refuse("GRAPHIK", 30, files.paths[k]);
+            return writeRefused(files.paths[k], files.files[k]->error());
         }
     }
     PlotOutput& out = *files.files[k];
@@ -212,7 +224,7 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
         y0 = std::min(y0, py);
         y1 = std::max(y1, py);
     }
-    if (!out.bytes(text)) return refuse("GRAPHIK", 30, path);
+    if (!out.bytes(text)) return writeRefused(path, out.error());
     if (!FIXEDTEXT::trimRight(o.labelName).empty()) {
         files.labelled[k] = true;
         files.mostAttributes[k] = std::max(
@@ -236,7 +248,7 @@ void GRVSTP() {
         for (size_t k = 0; k < 3; ++k) {
             auto& f = l.files[k];
             if (!f || !f->isOpen()) continue;
-            if (d.status == 0 && !f->commit()) refuse("GRAPHIK", 30, l.paths[k]);
+            if (d.status == 0 && !f->commit()) writeRefused(l.paths[k], f->error());
         }
     }
     // After a failure no file of the plot is put in place: those already

@@ -1,10 +1,24 @@
 #include "plot_output.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 
 namespace PLOTDEV {
+
+namespace {
+int g_lastError = 0;
+}  // namespace
+
+int lastWriteError() {
+    return g_lastError;
+}
+
+void forgetWriteError() {
+    g_lastError = 0;
+}
 
 std::string_view trimmed(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
@@ -15,13 +29,17 @@ bool PlotOutput::open(std::string_view path) {
     discard();
     path_ = std::string(path);
     failed_ = false;
-    return SAFEFILE::begin(path_, true, replacement_);
+    error_ = 0;
+    if (SAFEFILE::begin(path_, true, replacement_)) return true;
+    error_ = g_lastError = errno;
+    return false;
 }
 
 bool PlotOutput::bytes(std::string_view data) {
     if (!isOpen() || failed_) return false;
     std::FILE* f = UNITS::handle(replacement_.unit);
     if (f == nullptr || (!data.empty() && std::fwrite(data.data(), 1, data.size(), f) != data.size())) {
+        error_ = g_lastError = f == nullptr ? EBADF : errno;
         failed_ = true;
         return false;
     }
@@ -40,7 +58,9 @@ bool PlotOutput::commit() {
         discard();
         return false;
     }
-    return SAFEFILE::commit(replacement_);
+    if (SAFEFILE::commit(replacement_)) return true;
+    error_ = g_lastError = errno;
+    return false;
 }
 
 void PlotOutput::discard() {
@@ -48,3 +68,5 @@ void PlotOutput::discard() {
 }
 
 }  // namespace PLOTDEV
+
+VELDRA_SUBSYSTEM(plot_output_error, [] { PLOTDEV::forgetWriteError(); })

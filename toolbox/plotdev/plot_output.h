@@ -37,12 +37,21 @@ class PlotOutput {
     // Gives the file up; the target stays as it was.
     void discard();
     const std::string& path() const { return path_; }
+    // The system's error of the step that failed (0 before any failure).
+    int error() const { return error_; }
 
   private:
     SAFEFILE::Replacement replacement_;
     std::string path_;
     bool failed_ = false;
+    int error_ = 0;
 };
+
+// The system's error of the last step of any plot file that failed (0
+// when none has), for the message that names the plot file.
+int lastWriteError();
+// Forgets it (a reset of the program's state).
+void forgetWriteError();
 
 // Text without its trailing blanks.
 std::string_view trimmed(std::string_view text);

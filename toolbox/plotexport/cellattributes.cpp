@@ -1,5 +1,6 @@
 #include "cellattributes.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotdev/grvprim.h"
@@ -356,10 +358,7 @@ void fillCells(int32_t& status) {
         }
         closeParameterTable();
         if (!SAFEFILE::writeFile(path, text)) {
-            CatValues v;
-            v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-            CATMESS("TALVERON", 30, v, status);
-            if (status <= 0) status = 1;
+            FILEFAILURE::show("TALVERON", 30, path, errno, status);
             return CATERR("arcplot");
         }
         return;  // one layer a map

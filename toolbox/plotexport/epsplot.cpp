@@ -1,4 +1,5 @@
 #include "epsplot.h"
+#include "toolbox/plotdev/plot_output.h"
 
 #include <algorithm>
 #include <vector>
@@ -228,6 +229,7 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
 }
 
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
+    PLOTDEV::forgetWriteError();
     const char* routine = time ? d.timeRoutine : d.diagramRoutine;
     DiagramHead head;
     if (!readDiagramHead(block, time, head, routine, status)) return;

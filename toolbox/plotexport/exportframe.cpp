@@ -1,4 +1,6 @@
 #include "exportframe.h"
+#include "toolbox/plotdev/plot_output.h"
+#include "foundation/base/filefailure.h"
 
 #include <unistd.h>
 
@@ -144,6 +146,11 @@ PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
 
 void reportSaved(std::string_view file, bool failed, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
+    if (failed && PLOTDEV::lastWriteError() != 0) {
+        // The plot file could not be written: the file and the reason.
+        FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);
+        return;
+    }
     if (failed) {
         CatValues v;
         v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
@@ -164,6 +171,7 @@ bool rebuildFile(std::string& path, int32_t& status) {
 
 void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exaggeration, int32_t& status) {
     status = 0;
+    PLOTDEV::forgetWriteError();
     auto fail = [&] { CATERR(d.routine); };
     EXPORT.section = false;
     BlockHead head;

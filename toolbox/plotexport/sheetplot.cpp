@@ -1,4 +1,6 @@
 #include "sheetplot.h"
+#include "toolbox/plotdev/plot_output.h"
+#include "foundation/base/filefailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,7 @@ class OneAxisFrame {
 
 void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hpgl, int32_t& written,
                  int32_t& status) {
+    PLOTDEV::forgetWriteError();
     const char* routine = hpgl ? "hpgaplog" : "epsaplog";
     DiagramHead head;
     if (!readDiagramHead(block, true, head, routine, status)) return;
@@ -129,11 +132,14 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
     }
     TLV::GRASTP();
     if (d.writeFailed()) {
-        std::string name = FIXEDTEXT::trimRight(block.file);
-        CatValues v;
-        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
-        CATMESS("TLVTOOLS", 30, v, status);
-        if (status <= 0) status = 1;
+        if (PLOTDEV::lastWriteError() != 0) {
+            FILEFAILURE::show("TLVTOOLS", 30, block.file, PLOTDEV::lastWriteError(), status);
+        } else {
+            CatValues v;
+            v.a(FIXEDTEXT::trimRight(block.file).substr(0, 64), 64);
+            CATMESS("TLVTOOLS", 30, v, status);
+            if (status <= 0) status = 1;
+        }
         return CATERR(routine);
     }
     written = -1;

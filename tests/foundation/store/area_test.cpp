@@ -198,6 +198,41 @@ TEST_F(AreaTest, ClosingByAnotherNameClosesEveryBlockAndReleasesTheirLocks) {
     EXPECT_TRUE(MEMORYMOD::store().locks.empty());
 }
 
+// A routine that failed returned without closing its block: its caller's
+// close takes it along (its chunk deleted, its lock released) and the blocks
+// around stay open, so that each of their routines closes its own without a
+// "Forbidden path" on the way back, the store's own block last.
+TEST_F(AreaTest, ClosingAnOuterBlockClosesTheBlocksAFailureLeftOpenInsideIt) {
+    openStore(1000);
+    define("arr", MEMORYMOD::kReal, 4, 10);
+    int32_t status = 0;
+    AREABOPN("tool", status);
+    ASSERT_NE(IAREA(4), 0);
+    AREABOPN("map", status);
+    ASSERT_NE(IAREA(4), 0);
+    AREABOPN("save", status);  // left open by a failed save
+    ASSERT_NE(IAREA(4), 0);
+    int64_t address = 0;
+    MEMADR("arr", address, status);
+    ASSERT_EQ(MEMORYMOD::entry(MEMNR("arr")).state, -1);
+    const int32_t depth = AREA::state().depth;
+    AREABCLS("map", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(AREA::state().depth, depth - 2);
+    EXPECT_EQ(MEMNR("&area003"), 0);  // the save's chunk
+    EXPECT_EQ(MEMNR("&area002"), 0);  // the map's
+    EXPECT_NE(MEMNR("&area001"), 0);  // the tool's stays
+    EXPECT_EQ(MEMORYMOD::entry(MEMNR("arr")).state, 0);
+    AREABCLS("tool", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(MEMNR("&area001"), 0);
+    int32_t closing = 0;
+    MEMCLS(closing);
+    EXPECT_EQ(closing, 0);
+    EXPECT_EQ(output().find("Forbidden path"), std::string::npos) << output();
+    EXPECT_TRUE(traceback().empty());
+}
+
 // Fresh pages given their frames on the cores keep what they hold: pages
 // written before, a stretch that starts and ends inside a page, and pages
 // never written (zero). On several CPUs every page of the stretch is then

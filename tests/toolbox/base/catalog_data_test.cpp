@@ -34,12 +34,12 @@ const SectionSize kSections[] = {
     {"DEDADUR", 22, 39, 39, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 610, 3168, 3181}},
     {"GEOISOL", 26, 45, 47, {10, 20, 30, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 161, 162, 180, 190, 200, 210, 310, 320, 330, 610, 620, 630}},
     {"GRAPHIK", 28, 49, 50, {10, 20, 30, 40, 50, 60, 70, 80, 130, 140, 150, 160, 310, 320, 330, 340, 350, 360, 370, 380, 510, 520, 530, 540, 550, 3160, 3161, 3162}},
-    {"ORVANTIE", 19, 26, 27, {10, 20, 30, 40, 55, 60, 65, 70, 80, 90, 95, 120, 190, 210, 220, 230, 240, 250, 260}},
-    {"TALVERON", 34, 67, 70, {10, 20, 30, 40, 50, 60, 100, 130, 150, 160, 170, 180, 190, 200, 210, 215, 220, 230, 235, 240, 250, 260, 270, 280, 290, 300, 310, 315, 400, 420, 430, 440, 450, 3350}},
+    {"ORVANTIE", 19, 26, 28, {10, 20, 30, 40, 55, 60, 65, 70, 80, 90, 95, 120, 190, 210, 220, 230, 240, 250, 260}},
+    {"TALVERON", 34, 67, 72, {10, 20, 30, 40, 50, 60, 100, 130, 150, 160, 170, 180, 190, 200, 210, 215, 220, 230, 235, 240, 250, 260, 270, 280, 290, 300, 310, 315, 400, 420, 430, 440, 450, 3350}},
     {"TLVTOOLS",
      58,
      122,
-     122,
+     125,
      {10,  20,  30,  50,  70,  80,  90,  100, 110, 120, 160, 170, 180, 190, 200, 210, 220, 230,  300,  305, 306, 310,
       320, 330, 340, 350, 355, 360, 370, 380, 400, 410, 420, 530, 540, 600, 610, 620, 630, 640,  650,  660, 700, 710,
       720, 730, 740, 750, 760, 770, 780, 3163, 3166, 3167, 3185, 3186, 3400, 3401}},
@@ -209,6 +209,24 @@ TEST_P(ToolboxCatalogSection, SourceLinesFitTheLineAndTheCodePage) {
             EXPECT_EQ(line.find_first_of("\t\r"), std::string::npos) << at;
             EXPECT_FALSE(line.ends_with(' ')) << at;
             text.remove_prefix(raw.size() + 1);
+        }
+    }
+}
+
+// A message box shows columns 5 to 72 of a line: every word of a message
+// lies within them, but for the lines that the tool box's Parts give as
+// they are, two of which are shown without their last characters (GEOISOL
+// 162 and TLVTOOLS 230 in English).
+TEST_P(ToolboxCatalogSection, EveryWordLiesWithinTheShownColumns) {
+    const char* name = GetParam().name;
+    const std::set<std::pair<std::string, int>> given = {
+        {"GEOISOL", 162}, {"TLVTOOLS", 230}, {"TLVTOOLS", 220}, {"TLVTOOLS", 90}, {"DEDADUR", 90}, {"REFOPN", 52}};
+    for (const bool english : {true, false}) {
+        for (const Message& m : sectionMessages(english, name)) {
+            if (given.count({name, m.number}) != 0) continue;
+            for (const std::string& line : m.lines)
+                EXPECT_EQ(line.find_first_not_of(' ', 72), std::string::npos)
+                    << language(english) << " " << name << " " << m.number << ": \"" << trimmed(line) << "\"";
         }
     }
 }

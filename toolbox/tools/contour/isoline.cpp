@@ -1,5 +1,6 @@
 #include "isoline.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_levels.h"
 #include "foundation/contours/contour_nodes.h"
@@ -230,7 +232,7 @@ void ISOSCHU(std::string_view fieldName, std::span<const ProtectionTarget> targe
     std::string text = std::string("  Schutzziel  Spiegelh") + '\xF6' + "he h_Maximum Abweichung\n";
     for (const ProtectionTarget& t : targets) text += ISOLINE_DETAIL::protectionLine(t, st.decimalComma) + "\n";
     if (!SAFEFILE::writeFile(file, text)) {
-        pathMessage(30, file, status);
+        FILEFAILURE::show("GEOISOL", 30, file, errno, status);
         return CATERR("isoschu");
     }
 }

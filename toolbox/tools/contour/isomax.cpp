@@ -1,6 +1,7 @@
 // Model dimensions, main-grid lines, map extent and plan limits.
 #include "isomax.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "foundation/register/arrays.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablefolders.h"
@@ -470,7 +472,7 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::
         std::error_code ec;
         std::filesystem::create_directories(saveFolder, ec);
         if (!SAFEFILE::writeFile(cutout, cutoutText(EXTENT.working))) {
-            pathMessage(30, cutout, status);
+            FILEFAILURE::show("GEOISOL", 30, cutout, errno, status);
             return Next::Fail;
         }
     }

@@ -1,10 +1,12 @@
 #include "comparison.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
@@ -128,10 +130,7 @@ void ComparisonStatistics::write(const std::string& path, std::string_view title
     std::string text;
     for (const std::string& l : lines(title, absolute, layoutKind)) text += l + "\n";
     if (!SAFEFILE::writeFile(path, text)) {
-        CatValues v;
-        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
-        CATMESS("TALVERON", 30, v, status);
-        if (status <= 0) status = 1;
+        FILEFAILURE::show("TALVERON", 30, path, errno, status);
         CATERR("cmpwrite");
     }
 }

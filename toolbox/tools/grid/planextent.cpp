@@ -1,5 +1,6 @@
 #include "planextent.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "griddesc.h"
@@ -95,7 +97,7 @@ bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, i
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     if (!SAFEFILE::writeFile(path, text)) {
-        pathMessage(30, path, status);
+        FILEFAILURE::show("TALVERON", 30, path, errno, status);
         return false;
     }
     return true;

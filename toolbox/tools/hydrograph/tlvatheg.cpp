@@ -1,6 +1,7 @@
 // The output of one finished hydrograph sheet: a ".tlv" graphic file, an
 // HP-GL/2 or EPS page, or a set of line graphics layers in the sheet's data
 // coordinates, clipped to its axis frames.
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/base/tlv_questions.h"
 #include "toolbox/plotexport/exportframe.h"
@@ -109,9 +111,7 @@ class LineOutput {
         // The set is written in a staging folder of its own beside the old
         // one: two programs saving the same graphic never share it.
         if (!staging_.create(stem_)) {
-            CatValues v;
-            v.a(final.substr(0, std::min<size_t>(final.size(), 64)), 64);
-            CATMESS("TLVTOOLS", 30, v, status_);
+            FILEFAILURE::show("TLVTOOLS", 30, final, errno, status_);
             return fail();
         }
         stagedName_ = fs::path(stem_).filename().string();
@@ -140,11 +140,7 @@ class LineOutput {
                     failed = stem_ + kind;
             if (failed.empty()) set.place(&failed);
             if (!failed.empty()) {
-                status_ = 1;
-                CatValues v;
-                v.a(failed.substr(0, std::min<size_t>(failed.size(), 64)), 64);
-                CATMESS("TLVTOOLS", 30, v, status_);
-                if (status_ <= 0) status_ = 1;
+                FILEFAILURE::show("TLVTOOLS", 30, failed, errno, status_);
                 return fail();
             }
         }

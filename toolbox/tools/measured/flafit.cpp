@@ -1,11 +1,13 @@
 #include "flafit.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
@@ -413,11 +415,11 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
         return t;
     };
     if (!SAFEFILE::writeFile(vol, text(volumeTableLines(name, levels, areas, volumes, n)))) {
-        pathMessage("ORVANTIE", 30, vol, status);
+        FILEFAILURE::show("ORVANTIE", 30, vol, errno, status);
         return (void)failed(status);
     }
     if (!SAFEFILE::writeFile(csv, text(csvTableLines(levels, areas, volumes, n)))) {
-        pathMessage("ORVANTIE", 30, csv, status);
+        FILEFAILURE::show("ORVANTIE", 30, csv, errno, status);
         return (void)failed(status);
     }
     tablePath = FIXEDTEXT::fit(vol, 256);

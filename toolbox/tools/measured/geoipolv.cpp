@@ -1,5 +1,6 @@
 #include "geoipolv.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
@@ -185,7 +187,7 @@ void GEOIPOLV(std::string_view table, std::span<const double> x, std::span<const
     std::string text;
     for (size_t k = 0; k < points.x.size(); ++k) text += extentLine(layout, points.x[k], points.y[k], points.value[k]) + "\n";
     if (!SAFEFILE::writeFile(file, text)) {
-        pathMessage("ORVANTIE", 30, file, status);
+        FILEFAILURE::show("ORVANTIE", 30, file, errno, status);
         return CATERR("geoipolv");
     }
     DAFFIRM(file + (en ? " saved" : " gespeichert"), 1);

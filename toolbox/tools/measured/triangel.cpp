@@ -1,11 +1,13 @@
 #include "triangel.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graline.h"
@@ -582,7 +584,7 @@ bool Run::files(int32_t& status) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "result", ec);
     if (!SAFEFILE::writeFile(path, LAKEFILES::triangulationText(t))) {
-        pathMessage("ORVANTIE", 30, path, status);
+        FILEFAILURE::show("ORVANTIE", 30, path, errno, status);
         CATERR(kRoutine);
         return false;
     }

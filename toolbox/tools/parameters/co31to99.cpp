@@ -1,5 +1,6 @@
 #include "co31to99.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/measured_tools.h"
@@ -244,7 +246,7 @@ void CO31TO99(int32_t& status) {
             return CATERR("co31to99");
         }
         if (!SAFEFILE::writeFile(path, converted)) {
-            pathMessage("TALVERON", 30, path, status);
+            FILEFAILURE::show("TALVERON", 30, path, errno, status);
             return CATERR("co31to99");
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -92,6 +93,19 @@ bool askUnit(int32_t& remembered, const UnitList& units, double& factor, std::st
 
 std::string resultFile(const std::string& output, const std::string& name, const char* extension) {
     return output + INSTALL.pathSeparator + "result" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(name) + extension;
+}
+
+// Whether the file exists; a question that fails is GRAPHIK 20 with the
+// file's name (status positive).
+bool fileThere(const std::string& file, int32_t& status) {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(file, ec);
+    if (!ec) return there;
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(file, 64), 64);
+    CATMESS("GRAPHIK", 20, v, status);
+    if (status <= 0) status = 1;
+    return false;
 }
 
 void commentFor(const std::string& output, const std::string& path, const std::string& name, const char* extension) {
@@ -845,10 +859,17 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         commentFor(output, resultFile(output, name, ".bls"), name, ".bls");
         GEOBGSHA(b, topology, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
         if (status > 0) return fail();
-        // The topography layer: the map's own ".top" file, else the one
-        // the user chooses (offered for every map while the map has none).
+        // The topography layer: the map's own ".top" file, under its name
+        // or under the shorter name of earlier versions, else the one the
+        // user chooses (offered for every map while the map has none).
         bool topDone = false;
-        const std::string top = resultFile(output, name, ".top");
+        std::string top = resultFile(output, name, ".top");
+        if (!fileThere(top, status)) {
+            if (status > 0) return fail();
+            const std::string earlier = resultFile(output, earlierName(request.name1, request.name2, layer), ".top");
+            if (fileThere(earlier, status)) top = earlier;
+            if (status > 0) return fail();
+        }
         const int32_t points = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
         TLV::ISOTOPSK(TLV::TopographyLayer{top, request.xmin, request.xmax, request.ymin, request.ymax, xs, ys, capacity,
                                            request.chunk1, request.chunk2, points},

@@ -163,6 +163,18 @@ void convertUnits(Kind kind, std::span<const float> topology, double factor, boo
     }
 }
 
+namespace {
+
+// A result name with the layer behind it as two digits (two blanks for 0).
+std::string withLayer(const std::string& name, int32_t layer) {
+    if (layer <= 0) return name + "  ";
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", std::min(layer, 99));
+    return name + digits;
+}
+
+}  // namespace
+
 std::string GEONAME(std::string_view name1, std::string_view name2, int32_t layer) {
     const std::string a = FIXEDTEXT::trimRight(name1);
     std::string r;
@@ -181,10 +193,26 @@ std::string GEONAME(std::string_view name1, std::string_view name2, int32_t laye
     } else {
         r = "d" + GEOISOL::savedLabel(a, 3);
     }
-    if (layer <= 0) return r + "  ";
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", std::min(layer, 99));
-    return r + digits;
+    return withLayer(r, layer);
+}
+
+std::string earlierName(std::string_view name1, std::string_view name2, int32_t layer) {
+    const std::string a = FIXEDTEXT::trimRight(name1);
+    auto part = [&](size_t from, size_t count) { return from < a.size() ? a.substr(from, count) : std::string(); };
+    std::string r;
+    if (FIXEDTEXT::isBlank(name2)) {
+        if (a.starts_with("pav")) {
+            r = part(3, 3);
+        } else if (a.starts_with("r1")) {
+            r = "r" + part(2, 4);
+        } else {
+            r = part(0, 6);
+            if (r.size() >= 2 && r[1] == '_') r.erase(1, 1);
+        }
+    } else {
+        r = "d" + (a.starts_with("pav") ? part(3, 3) : part(2, 4));
+    }
+    return withLayer(r, layer);
 }
 
 int32_t LayerFlags::count(int32_t grid, int32_t layers) const {

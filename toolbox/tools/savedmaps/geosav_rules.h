@@ -80,6 +80,13 @@ void convertUnits(Kind kind, std::span<const float> topology, double factor, boo
 // for r1.., characters 4-6 of pav.., else name1's first 6 characters; with
 // name2 "d" and name1's label; then the layer as 2 digits (0: two blanks).
 std::string GEONAME(std::string_view name1, std::string_view name2, int32_t layer);
+// The result name that earlier versions gave the same map, under which a
+// topography layer of the map may still lie: name1's first 6 characters
+// (an "x_" name without its "_": h_202007 gives h2020), "r" and name1's
+// characters 3 to 6 for r1.., characters 4-6 of pav..; with name2 "d" and
+// name1's characters 3 to 6 (4-6 of pav..); then the layer as GEONAME
+// writes it.
+std::string earlierName(std::string_view name1, std::string_view name2, int32_t layer);
 
 // The layer flags of the grids: row 0 the global grid, row m magnifier m;
 // flag p (1..98) set means layer p of that grid is shown.

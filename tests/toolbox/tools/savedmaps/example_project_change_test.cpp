@@ -13,6 +13,7 @@
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/tools/savedmaps/geosav_rules.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -41,6 +42,19 @@ class GeosaverProject : public ExampleToolFixture {
         ExampleToolFixture::SetUp();
         SAVEDMAPS::install();
     }
+    // The script up to the map of the heads of 1 July 2020 in the lower
+    // aquifer: the kind, the file, the whole model, the heads, MGWL 3, no
+    // background.
+    void scriptTheHeadsMap() {
+        ok();                                        // Piezometric heads
+        select(1053, position("h", "h_202007.01"));  // the heads of 1 July 2020
+        ok();
+        ok();             // the cut-out: the whole model
+        ok();             // the field: the heads
+        select(1106, 3);  // MGWL 3
+        ok();
+        cancel();  // no background
+    }
 };
 
 TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
@@ -53,15 +67,8 @@ TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
         intoX.assign(xs.begin(), xs.end());
         intoY.assign(ys.begin(), ys.end());
     };
-    ok();                                        // Piezometric heads
-    select(1053, position("h", "h_202007.01"));  // the heads of 1 July 2020
-    ok();
-    ok();             // the cut-out: the whole model
-    ok();             // the field: the heads
-    select(1106, 3);  // MGWL 3
-    ok();
-    cancel();         // no background
-    cancel();         // no topography layer file
+    scriptTheHeadsMap();
+    cancel();  // no topography layer file
     look([&] {
         shownBlock(mapX, mapY);
         // The window's "Project... " entry enabled, as the viewer leaves it.
@@ -100,6 +107,68 @@ TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
     // The grid is read afresh for the next map.
     EXPECT_EQ(GRID::gridDescription().mx, 0);
 }
+
+// A map's own topography layer in the result folder of the output folder
+// is drawn without a box: under the map's name (h20200703.top for the heads
+// h_202007 of layer 3) or, from earlier versions, under the shorter name
+// they gave the map (h202003.top); with both, the map's own name is taken.
+struct OwnLayer {
+    const char* name;
+    bool wholeName, earlierName;
+    int drawn;  // the colour of the line drawn
+};
+void PrintTo(const OwnLayer& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeosaverOwnLayer : public GeosaverProject, public ::testing::WithParamInterface<OwnLayer> {};
+
+TEST_P(GeosaverOwnLayer, IsFoundByTheMapsNameOrItsEarlierName) {
+    const OwnLayer& c = GetParam();
+    std::string out;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geoout", out, status));
+    const std::filesystem::path result = std::filesystem::path(FIXEDTEXT::trimRight(out)) / "result";
+    std::filesystem::create_directories(result);
+    const std::string whole = SAVEDMAPS::GEONAME("h_202007", "", 3) + ".top";
+    const std::string earlier = SAVEDMAPS::earlierName("h_202007", "", 3) + ".top";
+    ASSERT_EQ(whole, "h20200703.top");
+    ASSERT_EQ(earlier, "h202003.top");
+    // A layer of one line in the colour given.
+    auto layer = [&](const std::string& name, int colour) {
+        std::ofstream f(result / name);
+        f << "    2   1 -1.00000E+38   " << colour << "   0   0                    road\n"
+          << " 4592500.0 5712500.0\n 4593000.0 5713000.0\n";
+    };
+    if (c.wholeName) layer(whole, 5);
+    if (c.earlierName) layer(earlier, 6);
+    std::vector<int> colours;
+    scriptTheHeadsMap();  // no box for the topography layer follows
+    look([&] {
+        std::span<double> xs, ys;
+        int32_t size = 0, st = 0;
+        ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, st));
+        xtest::forEachBlockElement(xs, ys, 8, [&](const TLV::BlockElement& element, std::span<const double>,
+                                                         std::span<const double>) {
+            const auto& [np, pen, value, first, second, kind, text] = element;
+            if (np == 2 && kind == 0 && value < -1e37f && FIXEDTEXT::trimRight(text) == "road")
+                colours.push_back(first);
+        });
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    std::vector<double> w1(1500000), w2(1500000);
+    status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    EXPECT_EQ(colours, std::vector<int>{c.drawn});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, GeosaverOwnLayer,
+                         ::testing::Values(OwnLayer{"TheMapsName", true, false, 5},
+                                           OwnLayer{"TheEarlierName", false, true, 6},
+                                           OwnLayer{"BothNames", true, true, 5}),
+                         [](const ::testing::TestParamInfo<OwnLayer>& info) { return std::string(info.param.name); });
 
 // The topography layer of a map: the box offers the project's layer file
 // of the output folder's "isoline" folder; the chosen file's lines come

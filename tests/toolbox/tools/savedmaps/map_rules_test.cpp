@@ -83,6 +83,14 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(GEONAME("r1abcd", "", 1), "rabcd01");
     EXPECT_EQ(GEONAME("pavgel", "", 0), "gel  ");
     EXPECT_EQ(GEONAME("h_202007", "h_202001", 2), "d20200702");
+    // The names earlier versions gave the same maps: six characters of
+    // the array's name.
+    EXPECT_EQ(earlierName("h_202007", "", 3), "h202003");
+    EXPECT_EQ(earlierName("h_0001", "", 3), "h000103");
+    EXPECT_EQ(earlierName("r1abcdef", "", 1), "rabcd01");
+    EXPECT_EQ(earlierName("pavgel", "", 0), "gel  ");
+    EXPECT_EQ(earlierName("h_202007", "h_202001", 2), "d202002");
+    EXPECT_EQ(earlierName("ve202007", "", 12), "ve202012");
     EXPECT_EQ(kindOf("h_202007"), Kind::Heads);
     EXPECT_EQ(kindOf("ho202007"), Kind::HeadsCapped);
     EXPECT_EQ(kindOf("hp202007"), Kind::HeadsOrSurface);

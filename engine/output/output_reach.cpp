@@ -1,0 +1,180 @@
+#include "output_reach.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/model_time.h"
+#include "foundation/store/memory.h"
+#include "output.h"
+#include "output_internal.h"
+#include "output_savedrun.h"
+
+namespace OUTPUTREACH {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reach {
+    bool timeLoop = false;            // the time loop began
+    std::optional<float> lastDone;    // the model time of the last output finished
+    timespec begun{};                 // when the output under way (or the time loop) began
+};
+Reach& reach() {
+    static Reach r;
+    return r;
+}
+
+// The moment by the clock that file times are stamped with.
+timespec now() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return t;
+}
+
+// Whether the file was last written before the moment (so not by this
+// run's output under way, nor by any later step).
+bool writtenBefore(const fs::path& file, const timespec& moment) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    const timespec& m = st.st_mtim;
+    return m.tv_sec < moment.tv_sec || (m.tv_sec == moment.tv_sec && m.tv_nsec < moment.tv_nsec);
+}
+
+// The output-time list of the run.
+std::vector<float> outputTimes() {
+    const int32_t index = MEMNR(ARR::contim);
+    if (index == 0) return {};
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status != 0 || d1 < 1) return {};
+    std::vector<float> times(static_cast<size_t>(d1));
+    MEMRDR(index, times, status);
+    return status == 0 ? times : std::vector<float>{};
+}
+
+// The output time as a message shows it: a date (dd.mm.yyyy) in calendar
+// time, else the number of time units.
+std::string shownTime(const std::string& label) {
+    const std::string l = FIXEDTEXT::trimRight(label);
+    if (MODEL_TIME.timeUnit >= 6 && l.size() == 8) return l.substr(6, 2) + "." + l.substr(4, 2) + "." + l.substr(0, 4);
+    return l;
+}
+
+// The files of a folder named by a two-character kind and the label,
+// written before the moment.
+void kindFiles(const std::string& folder, const std::string& label, const timespec& moment,
+               std::vector<std::string>& files) {
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= 2 || name.front() == '.' || SAFEFILE::temporaryName(name, true)) continue;
+        if (!it->is_regular_file(ec)) continue;
+        const std::string kind = name.substr(0, 2);
+        if (name != SAVEDRUN::shortName(kind, label) && name != SAVEDRUN::longName(kind, label)) continue;
+        if (writtenBefore(it->path(), moment)) found.push_back(folder + name);
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+}
+
+// The output time's folder of result tables, with the number of its files
+// written before the moment ("<folder>/ (n files)"), when it holds any.
+void tableFolder(const std::string& folder, const timespec& moment, std::vector<std::string>& files) {
+    std::error_code ec;
+    int32_t count = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.' || SAFEFILE::temporaryName(name, false)) continue;
+        if (it->is_regular_file(ec) && writtenBefore(it->path(), moment)) ++count;
+    }
+    if (count == 0) return;
+    const bool english = INSTALL.language == 1;
+    files.push_back(folder + INSTALL.pathSeparator + " (" + std::to_string(count) +
+                    (english ? (count == 1 ? " file)" : " files)") : (count == 1 ? " Datei)" : " Dateien)")));
+}
+
+}  // namespace
+
+void timeLoopBegins() {
+    reach().timeLoop = true;
+    reach().begun = now();
+}
+
+void outputBegins() {
+    reach().begun = now();
+}
+
+void outputDone(double time) {
+    reach().lastDone = static_cast<float>(time);
+}
+
+std::vector<EarlierFiles> earlierFiles() {
+    const Reach& r = reach();
+    if (!r.timeLoop) return {};
+    int32_t status = 0;
+    SAVEDRUN::Folders folders;
+    if (!SAVEDRUN::folders(folders, status) || folders.dummy) return {};
+    std::string results;
+    if (!OUTPUTWORK::resultFolder(results, status)) results.clear();
+    std::vector<EarlierFiles> earlier;
+    std::vector<std::string> seen;
+    for (const float t : outputTimes()) {
+        if (r.lastDone && !(t > *r.lastDone)) continue;
+        EarlierFiles e;
+        int32_t number = 0;
+        outputTimeLabel(t, e.label, number);
+        if (std::find(seen.begin(), seen.end(), e.label) != seen.end()) continue;
+        seen.push_back(e.label);
+        e.shown = shownTime(e.label);
+        const std::string saved = SAVEDRUN::timeLabel(t);
+        kindFiles(folders.save, saved, r.begun, e.files);
+        if (folders.result != folders.save) kindFiles(folders.result, saved, r.begun, e.files);
+        if (!results.empty())
+            tableFolder(results + INSTALL.pathSeparator + timeFolderName(e.label), r.begun, e.files);
+        if (!e.files.empty()) earlier.push_back(std::move(e));
+    }
+    return earlier;
+}
+
+void report(const std::vector<EarlierFiles>& earlier) {
+    if (earlier.empty()) return;
+    int32_t status = 0;
+    CATMESS("OUTPUT", 3600, CatValues(), status);
+    // One line per output time, its files after it, as many to a line as
+    // the console's width holds.
+    constexpr size_t kWidth = 78;
+    for (const EarlierFiles& e : earlier) {
+        std::string line = "  " + e.shown + ":";
+        const std::string indent(line.size() + 1, ' ');
+        for (size_t k = 0; k < e.files.size(); ++k) {
+            const std::string item = e.files[k] + (k + 1 < e.files.size() ? "," : "");
+            if (line.size() > indent.size() && line.size() + 1 + item.size() > kWidth) {
+                ERRORLOGMOD::OUTMESS(line);
+                line = indent.substr(0, indent.size() - 1);
+            }
+            line += " " + item;
+        }
+        ERRORLOGMOD::OUTMESS(line);
+    }
+}
+
+void reset() {
+    reach() = Reach{};
+}
+
+}  // namespace OUTPUTREACH
+
+VELDRA_SUBSYSTEM(output_reach, OUTPUTREACH::reset)
