@@ -2,11 +2,9 @@
 // copy of the bundled example project, which the built engine runs to its
 // end: a cell without flow (kf 1e-30 m/s), a cell of a lake given as high
 // conductivity (1,000 m/s), a pit lake's cell losing water (recharge -999 x
-// 1e-9 m/s) and a recharge basin (20,000 x 1e-9 m/s). The result tables of
-// the element cells are switched off (#rmaske), whose writers fit the
-// flows such cells make in a later change; the model's closed forms at
-// these values are the extended table's whole runs
-// (tests/engine/run/parameter_extremes_run_test.cpp).
+// 1e-9 m/s) and a recharge basin (20,000 x 1e-9 m/s), with every result
+// table of the example; the model's closed forms at these values are the
+// extended table's whole runs (tests/engine/run/parameter_extremes_run_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +20,6 @@ namespace {
 
 using damaged::runDamaged;
 using damaged::setCell;
-using damaged::setKeywordField;
 
 struct ExtremeCase {
     const char* name;
@@ -52,10 +49,7 @@ class ValidExtremes : public testing::TestWithParam<ExtremeCase> {};
 
 TEST_P(ValidExtremes, TheExampleRunsToItsEnd) {
     const ExtremeCase& c = GetParam();
-    const damaged::DamagedRun r = runDamaged("extreme", c.name, EXAMPLE_PROJECT, [&](const fs::path& p) {
-        setKeywordField(p, "#rmaske", "JNR", "n");
-        c.change(p);
-    });
+    const damaged::DamagedRun r = runDamaged("extreme", c.name, EXAMPLE_PROJECT, c.change);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Successful run"), std::string::npos) << r.output;

@@ -14,15 +14,15 @@
 // class) holds layers 0 to 99 (INPUT 3251) whatever the run writes.
 // Elevations, thicknesses and coordinates are no limit of the input: the
 // models below -1,000 m, 1,500 m thick, above 9,999.99 m or at eastings of
-// eight digits run (without the element tables, whose writers fit those
-// fields in a later change). A ground level is left to that change: the
-// element tables alone write it.
+// eight digits run, and their tables, read back by shapelib, hold their
+// build, centres, heads and keys as the model was made (written with fewer
+// decimals or in a widened field).
 //
 // The model: columns x rows x layers cells of 10 m, each layer 10 m thick
 // below the top at 0 m (layer l from -10 l to -10 (l - 1) m; a case may
 // move the top and the bottom of the last layer), kf 1e-4 m/s, every head
-// 100 m at the start and a fixed head of 100 m in the first cell
-// of the top layer: nothing flows, every head stays 100 m. One
+// 100 m at the start (or the case's) and a fixed head of the same in the
+// first cell of the top layer: nothing flows, every head stays. One
 // observation well in cell (1, 1) of the last layer (or of the case's);
 // the hydrograph tables at the end (#gangli s_all) and a result table on 11
 // January 2020 where the case asks for them.
@@ -55,10 +55,11 @@ struct LimitCase {
     const char* name;
     int columns, rows, layers;
     // Changes of the model: the origin's x, the top of the model and the
-    // bottom of its last layer (NAN: 10 m below that layer's top), the
-    // isotherm class of cell (1, 1) of the last layer, the observation
-    // well's class and layer, a magnifier over the columns.
-    double x0 = 0.0, top = 0.0, bottom = NAN;
+    // bottom of its last layer (NAN: 10 m below that layer's top), the head
+    // of every cell and of the fixed head, the isotherm class of cell (1, 1)
+    // of the last layer, the observation well's class and layer, a
+    // magnifier over the columns.
+    double x0 = 0.0, top = 0.0, bottom = NAN, head = kHead;
     int isot = 0, wellClass = 0;
     int wellLayer = 0;        // the observation well's layer (0: the last)
     int magnifierFactor = 0;  // columns of the magnifier per global column (0: none)
@@ -113,7 +114,7 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
         if (is > c.columns || jz > c.rows) return;
         const bool changed = is == 1 && jz == 1 && mg == c.layers;
         row.insert(row.end(), {fixed(bottomOf(c, mg), 2), fixed(topOf(c, mg) - bottomOf(c, mg), 2), "1.00", "-4",
-                               fixed(kHead, 2), "0.20", "0.20", "1.0", "-4",
+                               fixed(c.head, 2), "0.20", "0.20", "1.0", "-4",
                                changed && c.isot != 0 ? std::to_string(c.isot) : "", "cell"});
     });
     // The fixed head in the first cell of the top layer: of the magnifier
@@ -122,7 +123,7 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
     ok &= writeTable(data / "limsrast.dbf", boundaryNodeFields(),
                      {{"fix", grid, "1", "1", "1", "1", "h", "k"}});
     ok &= writeTable(data / "limsrabe.dbf", boundaryValueFields(),
-                     {{"fix", grid, "1", "1", "1", "20200101", "", "", fixed(kHead, 3)}});
+                     {{"fix", grid, "1", "1", "1", "20200101", "", "", fixed(c.head, 3)}});
     std::vector<Field> wells = observationWellFields();
     wells.push_back({"ISOTH", 'N', 4, 0});
     ok &= writeTable(data / "limspest.dbf", wells,
@@ -171,7 +172,7 @@ void checkTables(const fs::path& folder, const LimitCase& c, const std::string& 
     for (size_t r = 0; r < layer.size(); ++r) {
         EXPECT_EQ(std::stoi(layer[r]), wellLayerOf(c)) << r;
         EXPECT_EQ(std::stod(key[r]), 1e5 + 1e2 + wellLayerOf(c)) << r;
-        EXPECT_NEAR(std::stod(head[r]), kHead, 1e-2) << r;
+        EXPECT_NEAR(std::stod(head[r]), c.head, 1e-2) << r;
     }
 }
 
@@ -179,7 +180,7 @@ void checkElementTable(const fs::path& folder, const LimitCase& c, const std::st
     const fs::path table = folder / "result" / "db202001.11" / "limsres0.dbf";
     const std::vector<std::string> is = column(table, "IS"), jz = column(table, "JZ"), mg = column(table, "MG"),
                                    idx = column(table, "IDX"), zu = column(table, "ZU"), zo = column(table, "ZO"),
-                                   m1 = column(table, "M1"), h = column(table, "H");
+                                   m1 = column(table, "M1"), h = column(table, "H"), xm = column(table, "XM");
     const size_t cells = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows) * static_cast<size_t>(c.layers);
     ASSERT_EQ(mg.size(), cells) << console;
     int deepest = 0;
@@ -187,10 +188,12 @@ void checkElementTable(const fs::path& folder, const LimitCase& c, const std::st
         const int i = std::stoi(is[r]), j = std::stoi(jz[r]), l = std::stoi(mg[r]);
         deepest = std::max(deepest, l);
         EXPECT_EQ(std::stod(idx[r]), i * 1e5 + j * 1e2 + l) << r;
-        EXPECT_NEAR(std::stod(zu[r]), -kLayerThickness * l, 1e-9) << r;
-        EXPECT_NEAR(std::stod(m1[r]), kLayerThickness, 1e-9) << r;
-        EXPECT_NEAR(std::stod(zo[r]), -kLayerThickness * (l - 1), 1e-9) << r;
-        EXPECT_NEAR(std::stod(h[r]), kHead, 1e-3) << r;
+        // The build as the model was made, to the decimals written.
+        EXPECT_NEAR(std::stod(zu[r]), bottomOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(m1[r]), topOf(c, l) - bottomOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(zo[r]), topOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(xm[r]), c.x0 + kWidth * (i - 0.5), 1e-3) << r;
+        EXPECT_NEAR(std::stod(h[r]), c.head, 1e-3) << r;
     }
     EXPECT_EQ(deepest, c.layers);
 }
@@ -253,14 +256,16 @@ const LimitCase kCases[] = {
      .says = {"Error: Magnifier 1 has 1024 columns", "The cell index of the engine holds at most 1023."}},
     // The build of the cells is no limit: the last of three layers from -20 m
     // down to -3,000 m, one layer 1,500 m thick, a top at 10,000 m, eastings
-    // of eight digits (a zone's false easting with its zone number). (The
-    // head of 100 m below the top at 10,000 m is the cell's bottom, 9,990 m,
-    // which the hydrograph tables take up in a later change.)
-    {.name = "BaseAtMinus3000", .columns = 2, .rows = 1, .layers = 3, .bottom = -3000.0, .hydrographs = true},
-    {.name = "LayerOf1500Metres", .columns = 2, .rows = 1, .layers = 1, .top = 750.0, .bottom = -750.0,
+    // of eight digits (a zone's false easting with its zone number); the
+    // element tables write them with fewer decimals or in a widened field.
+    {.name = "BaseAtMinus3000", .columns = 2, .rows = 1, .layers = 3, .bottom = -3000.0, .results = true,
      .hydrographs = true},
-    {.name = "TopAt10000", .columns = 2, .rows = 1, .layers = 1, .top = 10000.0},
-    {.name = "EastingsOfEightDigits", .columns = 2, .rows = 1, .layers = 1, .x0 = 33400000.0},
+    {.name = "LayerOf1500Metres", .columns = 2, .rows = 1, .layers = 1, .top = 750.0, .bottom = -750.0,
+     .results = true, .hydrographs = true},
+    // (A head above 999.99 m does not go into HB of the hydrograph tables yet,
+    // OUTPUT 37 after the solve: that writer's to fit.)
+    {.name = "TopAt10000", .columns = 2, .rows = 1, .layers = 1, .top = 10000.0, .head = 10005.0, .results = true},
+    {.name = "EastingsOfEightDigits", .columns = 2, .rows = 1, .layers = 1, .x0 = 33400000.0, .results = true},
     // Classes: in the element tables -9 to 99, in the hydrograph table of the
     // observation wells 0 to 99, only where those tables are written (a cell's
     // class above 99 needs the isotherm table's classes, which the model build
