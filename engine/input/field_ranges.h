@@ -33,12 +33,13 @@ inline constexpr std::string_view kBoundaryNodes = "boundary nodes";      // mas
 inline constexpr std::string_view kWells = "wells";                       // the wells' heads and paths
 
 // What a field can mean, beside the shared ranges of value_ranges.h.
-// A layer's thickness in m: no aquifer or aquitard is 10 km thick.
-inline constexpr ValueRange kThicknessRange{0.0, 1.0e4};
-// A hydraulic conductivity in m/s: from far below the tightest clay or rock
-// (1e-13) to a hundred times the coarsest gravel (a lake given as cells of
-// high conductivity takes 1 to 10).
-inline constexpr ValueRange kConductivityRange{1.0e-20, 100.0};
+// A layer's thickness in m: not below 0, and no thicker than the span of
+// the elevations (100 km; a basin's deepest layer is some kilometres).
+inline constexpr ValueRange kThicknessRange{0.0, 1.0e5};
+// A hydraulic conductivity in m/s: above 0 (0 is none) and what single
+// precision holds. A model takes 1e-25 or 1e-30 for a cell without flow and
+// 1,000 or more for a lake given as cells of high conductivity.
+inline constexpr ValueRange kConductivityRange{kSingleSmallest, kSingleLargest};
 // A power of ten of a value held in single precision.
 inline constexpr ValueRange kPowerRange{-38.0, 38.0};
 // A power of ten of a leakage factor: beyond +-18 the reader refuses it.
@@ -49,11 +50,14 @@ inline constexpr ValueRange kClassRange{0.0, 99999.0};
 inline constexpr ValueRange kRechargeFunctionRange{1.0, 999999.0};
 // A decay class: below 1 the reader takes class 1.
 inline constexpr ValueRange kDecayClassRange{-99999.0, 99999.0};
-// A factor of the conductances in one direction (0: 1): no layer's
-// anisotropy reaches a million either way.
-inline constexpr ValueRange kDirectionFactorRange{1.0e-6, 1.0e6};
-// A leakage factor in 1/s: a bed of 1 cm and 0.01 m/s gives 1.
-inline constexpr ValueRange kLeakageRange{0.0, 1.0};
+// A factor of the conductances in one direction (0: 1): above 0 and what
+// single precision holds. It multiplies the conductance and is the one
+// barrier a cell of the extended table has: a sealing wall of 1 m and
+// 1e-10 m/s in a cell of 100 m and 1e-3 m/s gives 1e-9 and less.
+inline constexpr ValueRange kDirectionFactorRange{kSingleSmallest, kSingleLargest};
+// A leakage factor in 1/s: not below 0, and what single precision holds (a
+// bed given a leakage of 100 or more holds its river's head).
+inline constexpr ValueRange kLeakageRange{0.0, kSingleLargest};
 // A length in m (a river element, a coupling contact, a well screen): at
 // most 100 km.
 inline constexpr ValueRange kLengthRange{0.0, 1.0e5};

@@ -26,6 +26,7 @@ struct SaveMaskEntry {
 struct ResultMask {
     bool allocated = false;
     std::vector<ResultMaskEntry> entries;
+    std::string keyword;  // the keyword whose table gave the entries ("#rmaske", "#pmaske")
 };
 struct SaveMask {
     bool allocated = false;

@@ -1,4 +1,5 @@
-// What the result tables cannot hold, refused by the input (result_fit.h).
+// What the keys of the engine and of its result tables cannot hold,
+// refused by the input (result_fit.h).
 #include "result_fit.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "change_list.h"
 #include "foundation/base/caterror.h"
@@ -14,19 +16,38 @@
 #include "foundation/base/routine.h"
 #include "foundation/dbase/result_fields.h"
 #include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
 #include "foundation/register/magnifiers.h"
+#include "foundation/register/messstellen.h"
 #include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
 #include "input_walk.h"
+#include "output_masks.h"
 
 namespace {
 
 using RESULTFIELDS::Field;
 
+// The engine takes no more layers than these (DIVIER 30).
+constexpr int32_t kMostLayers = 1000;
+// What the packed key of an observation well (layer + 100 x magnifier +
+// 10000 x class, one 32-bit integer) holds.
+constexpr int32_t kWellLayers = 99;
+constexpr int32_t kWellClasses = (2147483647 - 9999) / 10000;
+
 bool english() {
     return INSTALL.language == 1;
 }
+
+// A table of the run that carries the cell key, and the keyword that asks
+// for it.
+struct Asked {
+    std::string keyword;
+    const char* english;
+    const char* german;
+};
 
 // The table of a field, as the message names it: the element table of grid
 // k.
@@ -40,12 +61,19 @@ std::string number(const Field& f, double value) {
     return text.size() < 12 ? std::string(12 - text.size(), ' ') + text : text;
 }
 
-// INPUT 3080: the field of the table holds low to high, not the value of
-// what. Every refusal is said; the status is 4 after the first.
-void refuse(const Field& f, std::string_view table, double low, double high, double value,
-            std::string_view what, int32_t& status) {
+// INPUT 3080: the field (shown by its name) of the table holds low to high,
+// not the value of what; the table is written for the keyword. Every
+// refusal is said; the status is 4 after the first.
+void refuse(const Field& f, std::string_view name, std::string_view table, double low, double high,
+            double value, std::string_view what, const Asked& asked, int32_t& status) {
     CatValues v;
-    v.a(f.name, 10).a(table, 13).a(number(f, low), 12).a(number(f, high), 12).a(number(f, value), 12).a(what, 48);
+    v.a(name, 10)
+        .a(table, 13)
+        .a(number(f, low), 12)
+        .a(number(f, high), 12)
+        .a(number(f, value), 12)
+        .a(what, 48);
+    v.a(asked.keyword, 8).a(english() ? asked.english : asked.german, 40);
     int32_t shown = 0;
     CATMESS("INPUT", 3080, v, shown);
     status = 4;
@@ -57,181 +85,214 @@ std::string ofGrid(int32_t k) {
     return (english() ? "of magnifier " : "der Lupe ") + std::to_string(k);
 }
 
+// The grids of the model: the global one (0) and every magnifier in use.
+std::vector<int32_t> grids() {
+    std::vector<int32_t> k{0};
+    for (int32_t g = 1; g <= MAGNIFIERS.count && g <= kMagnifierRecords; ++g)
+        if (MAGNIFIERS.record[static_cast<size_t>(g)].lucode != 0) k.push_back(g);
+    return k;
+}
+
+// The names of the columns, rows and layers of a grid in a message.
+constexpr std::array<std::pair<const char*, const char*>, 3> kCounts{
+    {{"columns", "Spalten"}, {"rows", "Zeilen"}, {"layers", "Schichten"}}};
+const char* countName(size_t s) {
+    return english() ? kCounts[s].first : kCounts[s].second;
+}
+
+// The key of a table: the fields that hold the columns, rows and layers
+// (IS, JZ, MG; in the hydrograph tables the cell key IDX holds the column
+// and the row), each shown by its name.
+struct KeyField {
+    const Field& field;
+    const char* name;
+};
+using Key = std::array<KeyField, 3>;
+constexpr Key kCellKey{
+    {{RESULTFIELDS::kColumn, "IS"}, {RESULTFIELDS::kRow, "JZ"}, {RESULTFIELDS::kLayer, "MG"}}};
+constexpr Key kHydrographKey{
+    {{RESULTFIELDS::kColumn, "IDX"}, {RESULTFIELDS::kRow, "IDX"}, {RESULTFIELDS::kLayer, "MG"}}};
+
+// The grids whose columns, rows or layers the key of the table (of grid k)
+// cannot hold.
+template <class TableOf>
+void checkSizes(const Key& key, TableOf tableOf, const Asked& asked, int32_t& status) {
+    for (const int32_t k : grids()) {
+        std::array<int32_t, 3> counts{};
+        gridSize(k, counts[0], counts[1], counts[2]);
+        for (size_t s = 0; s < key.size(); ++s) {
+            const Field& f = key[s].field;
+            if (counts[s] <= RESULTFIELDS::largest(f)) continue;
+            refuse(f, key[s].name, tableOf(k), 1, RESULTFIELDS::largest(f), counts[s],
+                   std::string(countName(s)) + " " + ofGrid(k), asked, status);
+        }
+    }
+}
+
 std::string cellText(std::string_view quantity, int32_t k, int32_t i, int32_t j, int32_t l) {
     return std::string(quantity) + (english() ? " of lupe " : " von lupe ") + std::to_string(k) + ", is " +
            std::to_string(i) + ", jz " + std::to_string(j) + ", mg " + std::to_string(l);
 }
 
-// What the element tables write of one cell, each where it is given.
-struct CellBuild {
-    bool hasBottom = false, hasThickness = false, hasGround = false;
-    float bottom = 0.0f, thickness = 0.0f, ground = 0.0f;
-    int32_t isotherm = 0;  // 0: none
-};
-
-// The build of the cells as the element tables write it: a field that does
-// not hold its value is refused once, at the first cell that gives one.
-class CellCheck {
+// The isotherm class of the cells that the element tables write (0.011 m
+// thick or more) and of the changes of the time-dependent tables: the first
+// one that ISOTH cannot hold is refused.
+class ClassCheck {
   public:
-    explicit CellCheck(int32_t& status) : status_(status) {}
+    ClassCheck(const Asked& asked, int32_t& status) : asked_(asked), status_(status) {}
 
-    void check(int32_t k, int32_t i, int32_t j, int32_t l, const CellBuild& c) {
-        if (c.hasBottom) real(kZu, RESULTFIELDS::kBottom, c.bottom, k, i, j, l);
-        if (c.hasThickness) real(kM1, RESULTFIELDS::kThickness, c.thickness, k, i, j, l);
-        // The top as the table forms it, in single precision.
-        if (c.hasBottom && c.hasThickness) real(kZo, RESULTFIELDS::kTop, c.bottom + c.thickness, k, i, j, l);
-        if (c.hasGround) real(kGel, RESULTFIELDS::kGround, c.ground, k, i, j, l);
-        if (c.isotherm != 0) real(kIso, RESULTFIELDS::kIsotherm, static_cast<double>(c.isotherm), k, i, j, l);
-    }
-    bool allSaid() const {
-        for (const bool s : said_)
-            if (!s) return false;
-        return true;
+    bool said() const { return said_; }
+    void check(int32_t k, int32_t i, int32_t j, int32_t l, int32_t isotherm) {
+        const Field& f = RESULTFIELDS::kIsotherm;
+        if (said_ || isotherm == 0 || RESULTFIELDS::holds(f, isotherm)) return;
+        said_ = true;
+        refuse(f, f.name, elementTable(k), RESULTFIELDS::smallest(f), RESULTFIELDS::largest(f), isotherm,
+               cellText(english() ? "class isot" : "Klasse isot", k, i, j, l), asked_, status_);
     }
 
   private:
-    enum { kZu, kM1, kZo, kGel, kIso, kFields };
-
-    void real(int field, const Field& f, double value, int32_t k, int32_t i, int32_t j, int32_t l) {
-        if (said_[static_cast<size_t>(field)] || RESULTFIELDS::holds(f, value)) return;
-        said_[static_cast<size_t>(field)] = true;
-        static constexpr std::array<const char*, kFields> kEnglish{"bottom", "thickness", "top", "ground level",
-                                                                   "class isot"};
-        static constexpr std::array<const char*, kFields> kGerman{"Sohle", "M\xE4" "chtigkeit", "Oberkante",
-                                                                  "Gel\xE4" "ndeh\xF6he", "Klasse isot"};
-        const char* quantity = (english() ? kEnglish : kGerman)[static_cast<size_t>(field)];
-        refuse(f, elementTable(k), RESULTFIELDS::smallest(f), RESULTFIELDS::largest(f), value,
-               cellText(quantity, k, i, j, l), status_);
-    }
-
+    const Asked& asked_;
     int32_t& status_;
-    std::array<bool, kFields> said_{};
+    bool said_ = false;
 };
 
-// The cells of grid k that its element table writes (0.011 m thick or
-// more), from its arrays (a missing array gives nothing).
-void checkGrid(int32_t k, CellCheck& check) {
+// The cells of grid k that its element table writes, from its arrays (a
+// missing array gives nothing).
+void checkClasses(int32_t k, ClassCheck& check) {
     int32_t m = 0, n = 0, l = 0;
     gridSize(k, m, n, l);
     const int64_t cells = int64_t{m} * n * l;
     if (cells <= 0) return;
     int32_t bound = 0;
     MEMORYMOD::Binding bind(bound);
-    const auto bottom = bind.optional<const float>(gridArrayName(ARR::geoz, k));
     const auto thickness = bind.optional<const float>(gridArrayName(ARR::geom, k));
-    const auto ground = bind.optional<const float>(gridArrayName(ARR::geogel, k));
     const auto isotherm = bind.optional<const int32_t>(gridArrayName(ARR::geoiso, k));
     if (!bind.ok()) return;
-    const size_t count = std::min(static_cast<size_t>(cells), thickness.size());
-    for (size_t c = 0; c < count && !check.allSaid(); ++c) {
+    const size_t count = std::min({static_cast<size_t>(cells), thickness.size(), isotherm.size()});
+    for (size_t c = 0; c < count && !check.said(); ++c) {
         if (!(thickness[c] >= 0.011f)) continue;
-        CellBuild b;
-        b.hasThickness = true;
-        b.thickness = thickness[c];
-        b.hasBottom = c < bottom.size();
-        b.bottom = b.hasBottom ? bottom[c] : 0.0f;
-        // The missing value (-1e38) leaves the field blank.
-        b.hasGround = c < ground.size() && ground[c] > -1.0e35f;
-        b.ground = b.hasGround ? ground[c] : 0.0f;
-        b.isotherm = c < isotherm.size() ? isotherm[c] : 0;
         const int64_t at = static_cast<int64_t>(c);
         const int32_t i = static_cast<int32_t>(at % m) + 1;
         const int32_t j = static_cast<int32_t>((at / m) % n) + 1;
         const int32_t layer = static_cast<int32_t>(at / (int64_t{m} * n)) + 1;
-        check.check(k, i, j, layer, b);
+        check.check(k, i, j, layer, isotherm[c]);
     }
 }
 
-// The changes of the time-dependent parameter and terrain tables: what a
-// record leaves open (0) keeps the cell's value, which the grid's check
-// saw.
-void checkChanges(CellCheck& check) {
+// The changes of the time-dependent parameter and terrain tables: a record
+// that leaves the class open (0) keeps the cell's.
+void checkChangedClasses(ClassCheck& check) {
     for (const ChangeRecord& r : CHANGE_LIST.records) {
         int32_t key = r.key, k = 0, i = 0, j = 0, l = 0;
         INDEXPK(2, key, k, i, j, l);
-        CellBuild b;
-        b.hasBottom = r.zu != 0.0f;
-        b.bottom = r.zu;
-        b.hasThickness = std::fabs(r.thickness) >= 0.011f;
-        b.thickness = std::fabs(r.thickness);
-        b.hasGround = r.gel != 0.0f;
-        b.ground = r.gel;
-        b.isotherm = r.isot;
-        check.check(k, i, j, l, b);
+        check.check(k, i, j, l, r.isot);
     }
 }
 
-// The centres of the columns (or rows) of the global grid, from the origin
-// and the widths of the named array, as the tables place them.
-void checkCentres(const Field& f, bool columns, double origin, std::string_view widths, int32_t count,
-                  int32_t& status) {
-    int32_t bound = 0;
-    MEMORYMOD::Binding bind(bound);
-    const auto w = bind.optional<const float>(widths);
-    if (!bind.ok()) return;
-    double edge = origin;
-    for (int32_t c = 1; c <= count && static_cast<size_t>(c) <= w.size(); ++c) {
-        const double width = w[static_cast<size_t>(c - 1)];
-        const double centre = edge + 0.5 * width;
-        edge += width;
-        if (RESULTFIELDS::holds(f, centre)) continue;
-        const char* what = english() ? (columns ? "centre of column " : "centre of row ")
-                                     : (columns ? "Mitte der Spalte " : "Mitte der Zeile ");
-        refuse(f, elementTable(0), RESULTFIELDS::smallest(f), RESULTFIELDS::largest(f), centre,
-               what + std::to_string(c) + " " + ofGrid(0), status);
-        return;
-    }
+// The keyword of the result mask, as a message names it.
+std::string resultMaskKeyword() {
+    return RESULT_MASK.keyword.empty() ? std::string("#rmaske") : RESULT_MASK.keyword;
+}
+
+// True when a row of the result mask asks for element tables (result) or
+// boundary tables (rand).
+bool resultMaskAsks(bool boundaries) {
+    if (!RESULT_MASK.allocated) return false;
+    return std::any_of(RESULT_MASK.entries.begin(), RESULT_MASK.entries.end(),
+                       [&](const ResultMaskEntry& e) { return (boundaries ? e.rand : e.result) >= 1; });
+}
+
+// The hydrograph table that "#gangli" writes first (wells, waters and
+// rivers, boundaries, observation wells), empty when it writes none.
+std::string firstHydrographTable() {
+    if (MODEL_TIME.hydrographExport == 0) return {};
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const std::array<std::pair<int32_t, std::string_view>, 4> kinds{
+        {{b.nw, "brun.dbf"},
+         {b.nl + b.nf, "gewa.dbf"},
+         {b.ns, "rand.dbf"},
+         {MESSSTELLEN::nmess, RESULTFIELDS::kObservationTable}}};
+    for (const auto& [count, name] : kinds)
+        if (count > 0) return MODEL_SPOOL.tablePrefix + std::string(name);
+    return {};
+}
+
+const Asked& hydrographTables() {
+    static const Asked kAsked{"#gangli", "the hydrograph tables", "die Ganglinientabellen"};
+    return kAsked;
 }
 
 }  // namespace
 
-void RESULTFITSIZES(int32_t& status) {
+void GRIDINDEXFITS(int32_t& status) {
     status = 0;
-    struct Size {
-        const Field& field;
-        const char* english;
-        const char* german;
-    };
-    static constexpr std::array<Size, 3> kSizes{{{RESULTFIELDS::kColumn, "columns ", "Spalten "},
-                                                 {RESULTFIELDS::kRow, "rows ", "Zeilen "},
-                                                 {RESULTFIELDS::kLayer, "layers ", "Schichten "}}};
-    for (int32_t k = 0; k <= MAGNIFIERS.count && k <= kMagnifierRecords; ++k) {
-        if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
+    int32_t shown = 0;
+    const bool tooManyLayers = MODEL_SPOOL.l > kMostLayers;
+    if (tooManyLayers) {
+        CATMESS("DIVIER", 30, CatValues(), shown);
+        status = 4;
+    }
+    const int32_t field = GRIDKEYS::largestColumn(RUN.magnifierMode);
+    const std::array<int32_t, 3> limits{field, field, GRIDKEYS::kLargestLayer};
+    for (const int32_t k : grids()) {
         std::array<int32_t, 3> counts{};
         gridSize(k, counts[0], counts[1], counts[2]);
-        for (size_t s = 0; s < kSizes.size(); ++s) {
-            const Field& f = kSizes[s].field;
-            // A count below 1 is the readers' to refuse.
-            if (counts[s] <= RESULTFIELDS::largest(f)) continue;
-            refuse(f, elementTable(k), 1, RESULTFIELDS::largest(f), counts[s],
-                   (english() ? kSizes[s].english : kSizes[s].german) + ofGrid(k), status);
+        for (size_t s = 0; s < counts.size(); ++s) {
+            if (counts[s] <= limits[s] || (k == 0 && s == 2 && tooManyLayers)) continue;
+            const std::string grid = k == 0 ? (english() ? "The global grid" : "Das globale Gitter")
+                                            : (english() ? "Magnifier " : "Die Lupe ") + std::to_string(k);
+            CatValues v;
+            v.a(grid, 24).i(counts[s]).a(countName(s), 10).i(limits[s]);
+            CATMESS("INPUT", 3250, v, shown);
+            status = 4;
         }
     }
-    if (status > 0) CATERR("resfitsz");
+    if (status > 0) CATERR("gridfits");
 }
 
-void RESULTFITCELLS(int32_t& status) {
+void RESULTFITKEYS(int32_t& status) {
     status = 0;
-    CellCheck check(status);
-    for (int32_t k = 0; k <= MAGNIFIERS.count && k <= kMagnifierRecords; ++k) {
-        if (k > 0 && MAGNIFIERS.record[static_cast<size_t>(k)].lucode == 0) continue;
-        checkGrid(k, check);
+    if (resultMaskAsks(false)) {
+        const Asked asked{resultMaskKeyword(), "the element result tables", "die Elementergebnistabellen"};
+        checkSizes(kCellKey, elementTable, asked, status);
+        ClassCheck classes(asked, status);
+        for (const int32_t k : grids()) checkClasses(k, classes);
+        checkChangedClasses(classes);
     }
-    checkChanges(check);
-    checkCentres(RESULTFIELDS::kCentreX, true, MODEL_SPOOL.x0, ARR::geodx, MODEL_SPOOL.m, status);
-    checkCentres(RESULTFIELDS::kCentreY, false, MODEL_SPOOL.y0, ARR::geody, MODEL_SPOOL.n, status);
-    if (status > 0) CATERR("resfitcl");
+    if (resultMaskAsks(true) && BOUNDARY_COUNTS.sum() >= 1) {
+        const Asked asked{resultMaskKeyword(), "the boundary result tables", "die Randergebnistabellen"};
+        const std::string table = MODEL_SPOOL.tablePrefix + "rand.dbf";
+        const auto boundaryTable = [&](int32_t) { return table; };
+        checkSizes(kCellKey, boundaryTable, asked, status);
+    }
+    // The hydrograph tables name the first of them that the run writes.
+    const std::string hydrographs = firstHydrographTable();
+    const auto hydrographTable = [&](int32_t) { return hydrographs; };
+    if (!hydrographs.empty()) checkSizes(kHydrographKey, hydrographTable, hydrographTables(), status);
+    if (status > 0) CATERR("resfitky");
 }
 
 bool observationWellFits(int32_t row, std::string_view name, int32_t layer, int32_t isoth, int32_t& status) {
-    const std::string table = MODEL_SPOOL.tablePrefix + std::string(RESULTFIELDS::kObservationTable);
-    const std::string what = (english() ? "observation well " : "Messstelle ") + FIXEDTEXT::trimRight(name) +
-                             (english() ? ", row " : ", Zeile ") + std::to_string(row);
+    const std::string well = FIXEDTEXT::trimRight(name);
     bool fits = true;
-    // The key takes neither a negative layer nor a negative class.
-    for (const auto& [f, value] : {std::pair{&RESULTFIELDS::kLayer, layer}, std::pair{&RESULTFIELDS::kIsotherm, isoth}}) {
-        if (value >= 0 && value <= RESULTFIELDS::largest(*f)) continue;
-        refuse(*f, table, 0, RESULTFIELDS::largest(*f), value, what, status);
+    // The well's key takes neither a negative layer nor a negative class.
+    const auto key = [&](int32_t value, int32_t most, const char* en, const char* de) {
+        if (value >= 0 && value <= most) return;
+        CatValues v;
+        v.a(well, 16).i(row).a(english() ? en : de, 8).i(value).i(0).i(most);
+        int32_t shown = 0;
+        CATMESS("INPUT", 3251, v, shown);
+        status = 4;
+        fits = false;
+    };
+    key(layer, kWellLayers, "layer", "Schicht");
+    key(isoth, kWellClasses, "class", "Klasse");
+    const Field& f = RESULTFIELDS::kIsotherm;
+    if (fits && MODEL_TIME.hydrographExport != 0 && isoth > RESULTFIELDS::largest(f)) {
+        const std::string table = MODEL_SPOOL.tablePrefix + std::string(RESULTFIELDS::kObservationTable);
+        const std::string what = (english() ? "observation well " : "Messstelle ") + well +
+                                 (english() ? ", row " : ", Zeile ") + std::to_string(row);
+        refuse(f, f.name, table, 0, RESULTFIELDS::largest(f), isoth, what, hydrographTables(), status);
         fits = false;
     }
     return fits;

@@ -1,30 +1,46 @@
-// What the result tables cannot hold, refused by the input: a value that the
-// input gives (the size of a grid, a layer number, the build of a cell, the
-// extent of the grid, a class) and that a field of a result table or a key
-// of its records cannot hold ends the input with INPUT 3080, naming the
-// field, the table, what the field holds and the value, before the model is
-// built; the run never finds it out after its solve. The fields are those
-// of the table writers (foundation/dbase/result_fields.h). Values that only
-// the run computes (heads, flows) are the writers' to refuse.
+// What the keys of the engine and of its result tables cannot hold,
+// refused by the input before the model is built.
+//
+// The packed cell index, which numbers every cell of the model, holds 1,023
+// columns and rows (511 in a model of numbered magnifiers) and 127 layers;
+// the engine takes at most 1,000 layers. A grid beyond them cannot be built
+// whatever the run writes.
+//
+// The cell key of the result tables (IS, JZ and MG, and IDX = magnifier x
+// 10^8 + column x 10^5 + row x 10^2 + layer) holds 999 columns and rows and
+// 99 layers, the class field ISOTH of the element tables -9 to 99: a model
+// beyond them is refused only when the run is asked for a table that
+// carries them (INPUT 3080 names the field, the table, what the field holds,
+// the value and the keyword that asks for the table). Elevations,
+// thicknesses, coordinates and every value the run computes are no limit of
+// the input: their writers fit them into their fields.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-// The columns, rows and layers of the global grid and of every magnifier
-// (IS, JZ and MG of the element tables, which the cell keys of all tables
-// hold): called by the model spool once the grid and its magnifiers are
-// known, before any other table is read.
-void RESULTFITSIZES(int32_t& status);
+// The grids that the packed cell index cannot number: more layers than
+// 1,000 (DIVIER 30), more columns, rows or layers of the global grid or of a
+// magnifier than the index holds (INPUT 3250). Called by the model spool
+// once the grid and its magnifiers are known, before any other table is
+// read.
+void GRIDINDEXFITS(int32_t& status);
 
-// The build of every cell that the element tables write (a cell of 0.011 m
-// or more: its bottom ZU, thickness M1, top ZO, ground level GEL and
-// isotherm class ISOTH), the same of every change of the time-dependent
-// parameter and terrain tables, and the cell centres of the grid (XM, YM):
-// called after the input's walk over the control data set.
-void RESULTFITCELLS(int32_t& status);
+// The keys of the tables that the run is asked for: the element result
+// tables and the boundary result tables of the result mask ("#rmaske",
+// "#pmaske": rows with result or rand, the latter in a model with
+// boundaries), and the hydrograph tables of "#gangli" (in a model with
+// wells, waters, boundaries or observation wells). Each grid whose columns,
+// rows or layers such a table's key cannot hold, and each class of a cell
+// that the element tables' ISOTH cannot hold (the parameter tables and the
+// changes of the time-dependent ones), is refused with INPUT 3080, once per
+// table and field. Called after the input's walk over the control data set.
+void RESULTFITKEYS(int32_t& status);
 
 // The layer and the class of an observation well, which its packed key
-// (layer + 100 x magnifier + 10000 x class) and the hydrograph table of the
-// observation wells (MG, ISOTH) hold: false after INPUT 3080 (status 4).
+// (layer + 100 x magnifier + 10000 x class) holds from 0 to 99 and from 0 to
+// 214,747 (INPUT 3251), and its class, which the field ISOTH of the
+// hydrograph table of the observation wells holds from 0 to 99 when
+// "#gangli" asks for that table (INPUT 3080): false after the message
+// (status 4).
 bool observationWellFits(int32_t row, std::string_view name, int32_t layer, int32_t isoth, int32_t& status);

@@ -292,12 +292,13 @@ void StationRead::record() {
     if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
     // The amounts of a record (mm over its interval) lie in what a climate
     // gives: precipitation and potential evapotranspiration not below 0, no
-    // amount beyond 10 m (INPUT 3040). The depth line of the evaporation
+    // amount beyond 100 m (the wettest places get 12 to 26 m in a year, and a
+    // record may span years; INPUT 3040). The depth line of the evaporation
     // table holds depths, not amounts.
     for (int32_t c = 0; c < kind.columns && (rec.timed || !kind.evaporation); ++c) {
         const DBASE::Request& value = field(valueSlots[static_cast<size_t>(c)]);
         if (kind.evaporation && value.missing) continue;
-        const ValueRange range = kind.evaporation ? ValueRange{-1.0e4, 1.0e4} : ValueRange{0.0, 1.0e4};
+        const ValueRange range = kind.evaporation ? ValueRange{-1.0e5, 1.0e5} : ValueRange{0.0, 1.0e5};
         int32_t shown = 0;
         if (!VALUEINRANGE(kind.evaporation ? kEvaporationValues[static_cast<size_t>(c)]
                                            : kClimateValues[static_cast<size_t>(c)],

@@ -149,8 +149,9 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 11. Fresh start or restart.
     RESTARTORFRESHSTART(status);
     if (readerFailed(status)) return;
-    // 12. Cells and changes whose build the result tables cannot hold.
-    RESULTFITCELLS(status);
+    // 12. Grids and classes that the keys of the tables the run is asked
+    //     for cannot hold.
+    RESULTFITKEYS(status);
     if (status > 0) return;
     // 13. Fields of the tables that no reader read: a note each.
     UNREADFIELDS(status);

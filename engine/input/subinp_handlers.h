@@ -29,6 +29,10 @@ void refuseSetting(double value, ValueRange range, int32_t& status);
 
 // Ranges of the transport and random-walk settings: what a model can mean.
 inline constexpr ValueRange kDispersivityRange{0.0, 1.0e5};        // longitudinal dispersivity, m
+// A retardation factor, 1 + bulk density x distribution coefficient /
+// porosity: never below 1; a species that hardly moves takes a million and
+// more.
+inline constexpr ValueRange kRetardationRange{1.0, kSingleLargest};
 inline constexpr ValueRange kDispersivityFactorRange{0.0, 100.0};  // transversal and vertical factors
 inline constexpr ValueRange kDiffusionRange{0.0, 1.0e-2};          // diffusion coefficients, m2/s
 inline constexpr ValueRange kDecayRange{0.0, 1.0e6};               // decay constants

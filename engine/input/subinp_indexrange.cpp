@@ -22,6 +22,7 @@
 #include "subinp.h"
 #include "subinp_fields.h"
 #include "subinp_grid.h"
+#include "subinp_handlers.h"
 #include "subinp_readers.h"
 
 namespace {
@@ -42,18 +43,17 @@ static_assert(kLongFields.slot("wert") == kValue && kLongFields.slot("exp") == k
               boxSlots(kLongFields) == kBox);
 
 // The range of the values of an array where its quantity has one: the
-// retardation factor (1 + bulk density x distribution coefficient /
-// porosity: never below 1), the longitudinal dispersivity (m) and the
-// initial concentrations of the components. Other arrays take any finite
-// value. A table's value of exactly 0 stands for one not given (the cell
-// keeps the value it has) and passes.
+// retardation factor, the longitudinal dispersivity (m) and the initial
+// concentrations of the components. Other arrays take any finite value. A
+// table's value of exactly 0 stands for one not given (the cell keeps the
+// value it has) and passes.
 bool rangeOf(std::string_view name, ValueRange& range) {
     if (name == ARR::georetar) {
-        range = {1.0, 1.0e6};
+        range = HANDLERS::kRetardationRange;
         return true;
     }
     if (name == ARR::geoldisp) {
-        range = {0.0, 1.0e5};
+        range = HANDLERS::kDispersivityRange;
         return true;
     }
     for (int32_t k = 1; k <= kMaxComponents; ++k) {

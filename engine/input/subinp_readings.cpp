@@ -241,8 +241,7 @@ class ReadingsReader {
         // head (0) stands for none.
         const double head = realAt(slots_.head);
         if (!VALUEINRANGE("wichtung", reading_.weight, kReadingWeightRange, status) ||
-            (head != 0.0 && reading_.headValuation == ' ' &&
-             !VALUEINRANGE("h", head, {-1.0e5, 1.0e5}, status))) {
+            (head != 0.0 && reading_.headValuation == ' ' && !VALUEINRANGE("h", head, kHeadRange, status))) {
             t_.warned = true;
             return;
         }

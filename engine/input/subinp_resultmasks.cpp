@@ -2,6 +2,7 @@
 // the output writes result tables ("#pmaske", "#rmaske", both into the
 // result mask) or saves the result arrays ("#smaske", the save mask).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/dbase/dbopen.h"
@@ -102,9 +103,10 @@ SaveMaskEntry saveRow(float time) {
     return e;
 }
 
-void replaceResultMask(std::vector<ResultMaskEntry> entries) {
+void replaceResultMask(std::vector<ResultMaskEntry> entries, std::string_view keyword) {
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = std::move(entries);
+    RESULT_MASK.keyword = keyword;
 }
 
 }  // namespace
@@ -115,7 +117,7 @@ void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(t, kPrintFields);
     std::vector<ResultMaskEntry> entries = readMask(t, printRow, false, status);
     if (status > 0) return;
-    replaceResultMask(std::move(entries));
+    replaceResultMask(std::move(entries), "#pmaske");
 }
 
 void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
@@ -124,7 +126,7 @@ void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(t, kResultFields);
     std::vector<ResultMaskEntry> entries = readMask(t, resultRow, false, status);
     if (status > 0) return;
-    replaceResultMask(std::move(entries));
+    replaceResultMask(std::move(entries), "#rmaske");
 }
 
 void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {

@@ -114,9 +114,9 @@ void SPOOL(int32_t& status) {
     if (locate(lupe, path, shared, status)) READLUPE(path, FIXEDTEXT::fit(lupe, 12), shared ? 1 : 0, status);
     if (status > 0) return fail();
 
-    // Grids whose cells the result tables cannot number, before any other
-    // table is read.
-    RESULTFITSIZES(status);
+    // Grids whose cells the engine's cell index cannot number, before any
+    // other table is read.
+    GRIDINDEXFITS(status);
     if (status > 0) return fail();
 
     // Control data set and restart check.

@@ -38,9 +38,9 @@ bool magnifierFits(const Magnifier& g, const MagnifierRecord& r) {
 // grid and, with subdivided cells, the magnifier field of their outer
 // sub-volumes (one above the highest magnifier).
 bool packingHolds(int32_t columns, int32_t rows, int32_t layers, int32_t top) {
-    const bool wide = RUN.magnifierMode == MagnifierMode::Wide;
-    const int32_t field = wide ? 511 : 1023;
-    return columns <= field && rows <= field && layers <= 127 && top <= (wide ? 127 : 31);
+    const int32_t field = GRIDKEYS::largestColumn(RUN.magnifierMode);
+    return columns <= field && rows <= field && layers <= GRIDKEYS::kLargestLayer &&
+           top <= GRIDKEYS::largestTop(RUN.magnifierMode);
 }
 
 // True when the packed cell of a subdivided-cell entry lies inside its grid

@@ -10,19 +10,28 @@
 struct ValueRange {
     double low, high;
 };
+// What a value held in single precision can be: a magnitude up to 3.4e38
+// and, for one that must be above 0, down to 1e-38 (the powers of ten -38
+// to 38; below 1e-38 the store keeps fewer digits). A range that refuses
+// nothing else of a field gives it these bounds.
+inline constexpr double kSingleLargest = 3.4e38;
+inline constexpr double kSingleSmallest = 1.0e-38;
 inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
 inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map coordinates in m
-// Recharge in 1e-9 m/s: from -1,000 (31.6 m a year taken out of a cell,
-// ten times the highest evaporation of open water) to 100,000 (8.64 m a
-// day, beyond the infiltration of a recharge basin).
-inline constexpr ValueRange kRechargeRange{-1.0e3, 1.0e5};
-inline constexpr ValueRange kPorosityRange{1.0e-6, 1.0};         // porosities, above 0 up to 1
+// Recharge in 1e-9 m/s: 100,000 (8.64 m a day) either way, beyond the
+// infiltration of a recharge basin and beyond the evaporation or drainage
+// of a pit lake's cells given as water taken out.
+inline constexpr ValueRange kRechargeRange{-1.0e5, 1.0e5};
+// Porosities: a share of the volume, above 0 up to 1.
+inline constexpr ValueRange kPorosityRange{kSingleSmallest, 1.0};
 inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
-inline constexpr ValueRange kFlowRange{-1.0e9, 1.0e9};           // flows in the table's unit
-// Concentrations in the table's unit: the result tables write them in
-// fields of 13 and 14 columns with 7 and 8 decimals (RH), which hold
-// values below 100,000; a larger one would be written as asterisks.
-inline constexpr ValueRange kConcentrationRange{0.0, 99999.99};
+// Flows in the table's unit: 1e13 either way, beyond a river of 100,000
+// m3/s in m3 a year, the largest flow unit.
+inline constexpr ValueRange kFlowRange{-1.0e13, 1.0e13};
+// Concentrations in the table's unit: not below 0, and below 1e15, beyond
+// the densest matter (2.3e4 kg/m3, 2.3e13 in ug/l, the finest unit); a brine
+// of 300 g/l is 3e8 in ug/l.
+inline constexpr ValueRange kConcentrationRange{0.0, 1.0e15};
 
 // True when the value is finite and lies in the range.
 inline bool INRANGE(double value, ValueRange range) {

@@ -30,10 +30,12 @@ bool rowInRange(const Row& row, int32_t layers, Fault& fault) {
         return false;
     for (const auto& [field, value] : {std::pair{"hmin", row.lowest}, {"hmax", row.highest}})
         if (!within(field, value, kFlowRange, fault)) return false;
-    if (row.lowest != 0.0 && row.highest != 0.0 && !within("hmax", row.highest, {row.lowest, 1.0e9}, fault))
+    if (row.lowest != 0.0 && row.highest != 0.0 &&
+        !within("hmax", row.highest, {row.lowest, kFlowRange.high}, fault))
         return false;
     const double fewest = row.highest > row.lowest ? (row.highest - row.lowest) / kMostLevels : 0.0;
-    if (row.step != 0.0 && !within("dh", row.step, {std::max(fewest, 1.0e-9), 1.0e9}, fault)) return false;
+    if (row.step != 0.0 && !within("dh", row.step, {std::max(fewest, 1.0e-9), kFlowRange.high}, fault))
+        return false;
     return true;
 }
 

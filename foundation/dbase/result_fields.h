@@ -3,10 +3,10 @@
 // thickness, top, ground level), its isotherm class and the coordinates of
 // its centre. The writers of the element, boundary, well, river and waters
 // tables, of the hydrograph tables and of the statistics of the readings
-// take these definitions from here, and the input refuses a model whose
-// values they cannot hold before the model is built, from the same
-// definitions, so that a value the input takes is never one that a table
-// refuses after the solve.
+// take these definitions from here. The input refuses, from the same
+// definitions, a model whose keys (IS, JZ, MG and the class ISOTH) a table
+// that the run is asked for cannot hold (engine/input/result_fit.h); the
+// build of a cell and its coordinates are no limit of the model.
 //
 // A field holds the numbers whose text, as the table writers form it
 // (DBFIELDS::putNumber: right-aligned, rounded to the field's decimals, a

@@ -136,6 +136,16 @@ struct KeyLayout {
 inline KeyLayout keyLayout(MagnifierMode mode) {
     return mode == MagnifierMode::Wide ? KeyLayout{9, 25} : KeyLayout{10, 27};
 }
+// The largest layer, column (and row) and top field that the packed cell
+// index holds: the limits of every grid of a model, which the model spool
+// and the discretisation check.
+inline constexpr int32_t kLargestLayer = 0x7F;
+inline int32_t largestColumn(MagnifierMode mode) {
+    return (1 << keyLayout(mode).fieldBits) - 1;
+}
+inline int32_t largestTop(MagnifierMode mode) {
+    return (1 << (32 - keyLayout(mode).topShift)) - 1;
+}
 }  // namespace GRIDKEYS
 
 inline void INDEXPK(int32_t mode, int32_t& key, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
@@ -146,10 +156,11 @@ inline void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& m
                     int32_t& row, int32_t& layer) {
     const GRIDKEYS::KeyLayout k = GRIDKEYS::keyLayout(layout);
     const uint32_t fieldMask = (1u << k.fieldBits) - 1;
+    constexpr uint32_t layerMask = GRIDKEYS::kLargestLayer;
     if (mode == 1) {
         const uint32_t bits = (static_cast<uint32_t>(column) & fieldMask) |
                               ((static_cast<uint32_t>(row) & fieldMask) << k.fieldBits) |
-                              ((static_cast<uint32_t>(layer) & 0x7Fu) << (2 * k.fieldBits)) |
+                              ((static_cast<uint32_t>(layer) & layerMask) << (2 * k.fieldBits)) |
                               (static_cast<uint32_t>(magnifier) << k.topShift);
         key = static_cast<int32_t>(bits);
         return;
@@ -159,7 +170,7 @@ inline void INDEXPK(MagnifierMode layout, int32_t mode, int32_t& key, int32_t& m
     const uint32_t bits = static_cast<uint32_t>(key);
     column = static_cast<int32_t>(bits & fieldMask);
     row = static_cast<int32_t>((bits >> k.fieldBits) & fieldMask);
-    layer = static_cast<int32_t>((bits >> (2 * k.fieldBits)) & 0x7Fu);
+    layer = static_cast<int32_t>((bits >> (2 * k.fieldBits)) & layerMask);
     magnifier = static_cast<int32_t>(bits >> k.topShift);
 }
 

@@ -99,19 +99,19 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         {"ZU", "1.00E+06", "Message 3040 in INPUT", "ZU", "bottom 1000 km up"},
         {"ZU", "-1.0E+06", "Message 3040 in INPUT", "ZU", "bottom 1000 km down"},
         {"HAN", "1.00E+06", "Message 3040 in INPUT", "HAN", "head 1000 km up"},
-        // A layer of 20 km.
-        {"M1", "20000.00", "Message 3040 in INPUT", "M1", "layer 20 km thick"},
+        // A layer of 200 km (1,500 m and 100 km are layers a model can mean).
+        {"M1", "2.00E+05", "Message 3040 in INPUT", "M1", "layer 200 km thick"},
         {"M1", "-5.00", "Message  911 in INPUT", "M1", "negative thickness"},
-        // Conductivities: none, negative, 1,000 m/s, 10^-99 m/s.
+        // Conductivities: none, negative, beyond single precision either way
+        // (1,000 m/s and 1e-30 m/s are conductivities a model can mean).
         {"KF1", "0", "Message  550 in INPUT", "KF1", "no conductivity"},
         {"KF1", "-1.00", "Message  550 in INPUT", "KF1", "negative conductivity"},
-        {"KF1", "999.99", "Message 3040 in INPUT", "KF1", "conductivity of 1000 m per s", "KE1", "0"},
         {"KE1", "99", "Message  550 in INPUT", "KE1", "conductivity beyond single precision"},
         {"KE1", "-99", "Message 3040 in INPUT", "KE1", "conductivity of 1e-99 m per s"},
-        {"KE1", "-25", "Message 3040 in INPUT", "KF1", "conductivity of 1e-25 m per s"},
+        {"KF1", "0.05", "Message 3040 in INPUT", "KF1", "conductivity of 5e-40 m per s", "KE1", "-38"},
         // Recharge: a million times 1e-9 m/s taken out is 86 m a day.
         {"GWR", "-1E+06", "Message 3040 in INPUT", "GWR", "recharge of minus 86 m a day"},
-        {"GWR", "-5000", "Message 3040 in INPUT", "GWR", "recharge of minus 158 m a year"},
+        {"GWR", "-2E+05", "Message 3040 in INPUT", "GWR", "recharge of minus 17 m a day"},
         {"GWR", "2E+05", "Message 3040 in INPUT", "GWR", "recharge of 17 m a day"},
         // Porosities and storage.
         {"NE", "1.50", "Message 3040 in INPUT", "NE", "porosity above 1"},
@@ -172,8 +172,8 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
          "river bed of 1000 m per s"},
         {"examrast.dbf", "screen, lower aquifer", {{"KFK", "999.99"}, {"KEK", "0"}}, "Message  585 in INPUT", "KFK",
          "well screen of 1000 m per s"},
-        {"examrast.dbf", "river element", {{"KEK", "-25"}}, "Message 3040 in INPUT", "KFK",
-         "river bed of 1e-25 m per s"},
+        {"examrast.dbf", "river element", {{"KFK", "0.05"}, {"KEK", "-38"}}, "Message 3040 in INPUT", "KFK",
+         "river bed of 5e-40 m per s"},
         {"examrast.dbf", "river element", {{"KEK", "-99"}}, "Message 3040 in INPUT", "KEK", "river bed power -99"},
         {"examrast.dbf", "river element", {{"D_R", "0"}}, "Message  583 in INPUT", "D_R", "river bed without thickness"},
         {"examrast.dbf", "river element", {{"D_R", "999999"}}, "Message 3040 in INPUT", "D_R",

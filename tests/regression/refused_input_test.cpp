@@ -223,14 +223,6 @@ const RefusedCase kCases[] = {
          damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1E", "99");
      },
      "Message 3040 in INPUT", true, kColumn},
-    // A concentration that the result tables' fields (RH, 13.7 and 14.8)
-    // cannot hold: they would show asterisks.
-    {"BoundaryConcentrationBeyondTheResultFields",
-     [](const fs::path& p) {
-         damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1", "1.0");
-         damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1E", "6");
-     },
-     "Message 3040 in INPUT", true, kColumn},
     {"NegativeBoundaryConcentration",
      [](const fs::path& p) { damage::setField(columnTable(p, "demorabe.dbf"), 1, "MIG1", "-1.0"); },
      "Message 3040 in INPUT", true, kColumn},

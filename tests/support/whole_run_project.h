@@ -1,7 +1,10 @@
 // Pieces that the projects of whole-run tests write alike: numbers as the
 // tables hold them, fixed heads around a square model, the wells table of
-// one well, and a file read whole.
+// one well, a file read whole, and one run of the built engine on a
+// project of a case.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "example/example_project.h"
+#include "example/runprogram.h"
 #include "file_bytes.h"
 
 namespace wholerun {
@@ -78,6 +82,30 @@ inline bool wellsTable(const std::filesystem::path& file, int column, int row, d
                                        {"NAME_EXT", 'C', 16, 0}},
                                       {{"brn", "", std::to_string(column), std::to_string(row), fixed(x, 2),
                                         fixed(y, 2), "Pumping well"}});
+}
+
+// One run of the program (its path) on the project that write(folder)
+// makes in a temporary folder named after the stem and the case, with the
+// console it wrote; error tells why the run did not happen. The caller
+// removes the folder when its test passed.
+struct CaseRun {
+    std::filesystem::path folder;
+    int status = -1;
+    std::string error, console;
+};
+template <class Write>
+CaseRun runCase(const std::string& program, const std::string& stem, const std::string& name, Write write) {
+    CaseRun r;
+    r.folder =
+        std::filesystem::temp_directory_path() / (stem + "_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(r.folder);
+    if (!write(r.folder)) {
+        r.error = "the project of the case was not written";
+        return r;
+    }
+    r.status = regression::runProgram({program, "run"}, r.folder, r.folder / "console.txt", r.error);
+    r.console = readFile(r.folder / "console.txt");
+    return r;
 }
 
 }  // namespace wholerun

@@ -264,7 +264,7 @@ TEST_F(ClimateTable, ReportedTables) {
 }
 
 // Amounts that no climate gives: negative precipitation or potential
-// evapotranspiration, more than 10 m in a record; each is named with its
+// evapotranspiration, more than 100 m in a record; each is named with its
 // field (INPUT 3040), the table gives no series and is left as it was.
 TEST_F(ClimateTable, AmountsNoClimateGivesAreRefused) {
     ERRORLOGMOD::state().noRepeats = true;  // every refusal shown in full
@@ -275,7 +275,7 @@ TEST_F(ClimateTable, AmountsNoClimateGivesAreRefused) {
     };
     const Case cases[] = {
         {"negative precipitation", {"1", "11", "-3", "1", ""}, "Field PM_KORR"},
-        {"precipitation of 99 km", {"1", "11", "99999.99", "1", ""}, "Field PM_KORR"},
+        {"precipitation of 200 m", {"1", "11", "2.00E+05", "1", ""}, "Field PM_KORR"},
         {"negative evapotranspiration", {"1", "11", "1", "-0.5", ""}, "Field ETP"},
     };
     for (const Case& c : cases) {
@@ -289,14 +289,36 @@ TEST_F(ClimateTable, AmountsNoClimateGivesAreRefused) {
         EXPECT_FALSE(CLIMATE_STATIONS.read);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
-    // Evaporation amounts beyond 10 m; the depth line holds depths.
+    // Evaporation amounts beyond 100 m; the depth line holds depths.
+    console_.clear();
+    EXPECT_EQ(evaporation({{"1", "", "0.5", "1.0", "2.0", "", "", "", ""},
+                           {"1", "10", "1", "1", "1", "", "", "", ""},
+                           {"1", "20", "-2.0E+05", "1", "1", "", "", "", ""}}),
+              -1)
+        << output();
+    EXPECT_NE(output().find("Field EVAW1"), std::string::npos) << output();
+}
+
+// The amounts beside those: a record of the wettest places (26 m of rain in
+// a year, 12 m on average) and an evaporation of 20 m over a record are
+// taken as given.
+TEST_F(ClimateTable, TheLargestAmountsOfAClimateAreTaken) {
+    resetClimateStations();
+    console_.clear();
+    EXPECT_EQ(
+        climate(
+            {{"1", "10", "1", "1", ""}, {"1", "11", "26461.00", "1", ""}, {"1", "12", "99999.99", "1", ""}}),
+        0)
+        << output();
+    EXPECT_TRUE(CLIMATE_STATIONS.read);
+    EXPECT_EQ(output().find("Message 3040 in INPUT"), std::string::npos) << output();
     console_.clear();
     EXPECT_EQ(evaporation({{"1", "", "0.5", "1.0", "2.0", "", "", "", ""},
                            {"1", "10", "1", "1", "1", "", "", "", ""},
                            {"1", "20", "-20000", "1", "1", "", "", "", ""}}),
-              -1)
+              0)
         << output();
-    EXPECT_NE(output().find("Field EVAW1"), std::string::npos) << output();
+    EXPECT_EQ(output().find("Message 3040 in INPUT"), std::string::npos) << output();
 }
 
 TEST_F(ClimateTable, ATableWithoutARequiredFieldFails) {

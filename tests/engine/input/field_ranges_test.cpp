@@ -2,11 +2,17 @@
 // them, and the place that an input warning names: each case a row of a
 // table read through the common reading, with the values at and beyond the
 // edges of what the fields mean.
+#include "engine/input/field_ranges.h"
+
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "engine/input/field_ranges.h"
 #include "engine/input/subinp_reader.h"
 #include "foundation/base/routine.h"
 #include "foundation/register/model_spool.h"
@@ -23,62 +29,100 @@ const std::vector<dbtest::Field> kFields = {{"KF1", 'N', 10, 3}, {"KE1", 'N', 4}
                                             {"S0", 'N', 6, 1},   {"S0E", 'N', 4},  {"NT", 'N', 6, 2},
                                             {"HSTART", 'N', 12, 2}, {"COM", 'C', 10}};
 
+// A row of a table and what its check gives: whether every value lies in
+// its range, and the field and value the warning shows ("" none).
+struct RangeCase {
+    const char* what;
+    std::vector<std::string> row;  // the values of the table's fields before its comment
+    bool holds;
+    const char* named;
+};
+
 class FieldRangesTest : public InputFixture {
   protected:
-    // Reads the table's one row and checks it against the parameter
-    // table's ranges, "hstart" standing for the head field; true when every
-    // value lies in its range.
-    bool rowHolds(const std::vector<std::string>& row, bool& shown) {
-        writeTable(data("demopar0.dbf"), kFields, {row});
-        InputTable t = tableAt("readtest", data("demopar0.dbf").string(), "demopar0.dbf", false);
-        REQUESTFIELDS(t, {{"kf1", kFieldReal, true},
-                          {"ke1", kFieldInteger, false},
-                          {"gwr", kFieldReal, false},
-                          {"s0", kFieldReal, false},
-                          {"s0e", kFieldInteger, false},
-                          {"nt", kFieldReal, false},
-                          {"hstart", kFieldReal, false},
-                          {"com", kFieldText, false}});
-        const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{7, "han"}});
-        bool holds = false;
-        bool checked = false;
-        int32_t status = 0;
-        READTABLE(
-            t,
-            [&](int32_t, int32_t& st) {
-                holds = plan.holds(DBASE::REQUEST);
-                checked = plan.check(DBASE::REQUEST, st);
-            },
-            status);
-        EXPECT_LE(status, 0) << output();
-        // The silent test and the check agree, and only the check speaks.
-        EXPECT_EQ(holds, checked);
-        shown = output().find("Message 3040 in INPUT") != std::string::npos;
-        return holds;
+    // Writes each case's row as the one row of a table of the fields,
+    // requests them (request) and checks the row against the parameter
+    // tables' ranges (aliases: the entries of renamed slots): the silent
+    // test and the check agree, only the check speaks (INPUT 3040, naming
+    // the table and the record) and it names what the case says.
+    void checkRows(const std::vector<dbtest::Field>& fields, const std::function<void(InputTable&)>& request,
+                   std::initializer_list<std::pair<int32_t, std::string_view>> aliases,
+                   std::span<const RangeCase> cases) {
+        for (const RangeCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            ERRORLOGMOD::reset();
+            console_.clear();
+            resetInputWarnings();
+            std::vector<std::string> row = c.row;
+            row.push_back("row");
+            writeTable(data("demopar0.dbf"), fields, {row});
+            InputTable t = tableAt("readtest", data("demopar0.dbf").string(), "demopar0.dbf", false);
+            request(t);
+            const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, aliases);
+            bool holds = false, checked = false;
+            int32_t status = 0;
+            READTABLE(
+                t,
+                [&](int32_t, int32_t& st) {
+                    holds = plan.holds(DBASE::REQUEST);
+                    checked = plan.check(DBASE::REQUEST, st);
+                },
+                status);
+            EXPECT_LE(status, 0) << output();
+            EXPECT_EQ(holds, checked);
+            EXPECT_EQ(holds, c.holds) << output();
+            EXPECT_EQ(output().find("Message 3040 in INPUT") != std::string::npos, !c.holds) << output();
+            if (*c.named != '\0') {
+                EXPECT_NE(output().find(c.named), std::string::npos) << output();
+            }
+            if (!c.holds) {
+                EXPECT_NE(output().find("Table demopar0.dbf, record 1:"), std::string::npos) << output();
+            }
+        }
     }
 };
 
 TEST_F(FieldRangesTest, ValuesAtTheEdgesPassAndBeyondThemAreNamed) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> row;  // kf1, ke1, gwr, s0, s0e, nt, hstart
-        bool holds;
-        const char* named;  // the field and value the warning shows, "" none
-    };
-    const Case cases[] = {
+    // kf1, ke1, gwr, s0, s0e, nt, hstart; "hstart" stands for the head
+    // field.
+    const RangeCase cases[] = {
         {"blank fields give no values", {"", "", "", "", "", "", ""}, true, ""},
-        // Conductivity 1e-20 to 100 m/s, as mantissa times its power.
-        {"conductivity at its highest", {"100", "0", "", "", "", "", ""}, true, ""},
-        {"conductivity of 1000 m/s", {"999.99", "0", "", "", "", "", ""}, false, "KF1       : the value  9.99990E+02"},
-        {"conductivity near its lowest", {"1.01", "-20", "", "", "", "", ""}, true, ""},
-        {"conductivity of 5e-21 m/s", {"0.5", "-20", "", "", "", "", ""}, false, "KF1       : the value  5.00000E-21"},
-        {"negative conductivity", {"-1", "-4", "", "", "", "", ""}, false, "KF1       : the value -1.00000E-04"},
-        {"a power of -99 without a conductivity", {"0", "-99", "", "", "", "", ""}, false, "KE1       : the value -9.90000E+01"},
+        // Conductivity above 0 and within single precision, as mantissa
+        // times its power: a lake of cells of 1,000 m/s, a cell without flow
+        // of 1e-25 or 1e-30 m/s.
+        {"conductivity of 1000 m/s", {"999.99", "0", "", "", "", "", ""}, true, ""},
+        {"conductivity of 1e37 m/s", {"1", "37", "", "", "", "", ""}, true, ""},
+        {"conductivity beyond single precision",
+         {"999.99", "38", "", "", "", "", ""},
+         false,
+         "KF1       : the value  3.00000E+38"},
+        {"conductivity of 1e-25 m/s", {"1", "-25", "", "", "", "", ""}, true, ""},
+        {"conductivity of 1e-30 m/s", {"1", "-30", "", "", "", "", ""}, true, ""},
+        {"conductivity near its lowest", {"1.01", "-38", "", "", "", "", ""}, true, ""},
+        {"conductivity of 5e-39 m/s",
+         {"0.5", "-38", "", "", "", "", ""},
+         false,
+         "KF1       : the value  5.00000E-39"},
+        {"negative conductivity",
+         {"-1", "-4", "", "", "", "", ""},
+         false,
+         "KF1       : the value -1.00000E-04"},
+        {"a power of -99 without a conductivity",
+         {"0", "-99", "", "", "", "", ""},
+         false,
+         "KE1       : the value -9.90000E+01"},
         // A power beyond single precision is named in its own field alone.
         {"power of 99", {"2", "99", "", "", "", "", ""}, false, "KE1       : the value  9.90000E+01"},
-        // Recharge -1,000 to 100,000 (1e-9 m/s).
-        {"recharge at its lowest", {"", "", "-1000", "", "", "", ""}, true, ""},
-        {"recharge of -1e6", {"", "", "-1000000", "", "", "", ""}, false, "GWR       : the value -1.00000E+06"},
+        // Recharge -100,000 to 100,000 (1e-9 m/s): a pit lake's cells that
+        // lose 999 or more, a recharge basin of 20,000.
+        {"recharge of -999", {"", "", "-999", "", "", "", ""}, true, ""},
+        {"recharge of 20000", {"", "", "20000", "", "", "", ""}, true, ""},
+        {"recharge at its lowest", {"", "", "-100000", "", "", "", ""}, true, ""},
+        {"recharge below it", {"", "", "-100000.1", "", "", "", ""}, false, "GWR"},
+        {"recharge of -1e6",
+         {"", "", "-1000000", "", "", "", ""},
+         false,
+         "GWR       : the value -1.00000E+06"},
         {"recharge at its highest", {"", "", "100000", "", "", "", ""}, true, ""},
         {"recharge above it", {"", "", "100000.1", "", "", "", ""}, false, "GWR"},
         // Storage 0 to 1 as s0 times 10^s0e (the power under its name of the
@@ -88,29 +132,72 @@ TEST_F(FieldRangesTest, ValuesAtTheEdgesPassAndBeyondThemAreNamed) {
         {"storage 5 at power -1", {"", "", "", "5", "-1", "", ""}, true, ""},
         // Transport porosity: 0 is none, above 1 none has.
         {"no transport porosity", {"", "", "", "", "", "0", ""}, true, ""},
-        {"transport porosity 1.5", {"", "", "", "", "", "1.5", ""}, false, "NT        : the value  1.50000E+00"},
+        {"transport porosity of a fractured rock", {"", "", "", "", "", "0.0000001", ""}, true, ""},
+        {"transport porosity of 1", {"", "", "", "", "", "1", ""}, true, ""},
+        {"negative transport porosity", {"", "", "", "", "", "-0.1", ""}, false, "NT"},
+        {"transport porosity 1.5",
+         {"", "", "", "", "", "1.5", ""},
+         false,
+         "NT        : the value  1.50000E+00"},
         // The head under the name that the run gives its field.
         {"head 1000 km up", {"", "", "", "", "", "", "1000000"}, false, "HSTART    : the value  1.00000E+06"},
         {"head at 100 km", {"", "", "", "", "", "", "100000"}, true, ""},
+        {"head of a deep mine", {"", "", "", "", "", "", "-1200"}, true, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ERRORLOGMOD::reset();
-        console_.clear();
-        resetInputWarnings();
-        std::vector<std::string> row = c.row;
-        row.push_back("row");
-        bool shown = false;
-        EXPECT_EQ(rowHolds(row, shown), c.holds) << output();
-        EXPECT_EQ(shown, !c.holds) << output();
-        if (*c.named != '\0') {
-            EXPECT_NE(output().find(c.named), std::string::npos) << output();
-        }
-        // Each warning names the table and the record.
-        if (!c.holds) {
-            EXPECT_NE(output().find("Table demopar0.dbf, record 1:"), std::string::npos) << output();
-        }
-    }
+    checkRows(
+        kFields,
+        [](InputTable& t) {
+            REQUESTFIELDS(t, {{"kf1", kFieldReal, true},
+                              {"ke1", kFieldInteger, false},
+                              {"gwr", kFieldReal, false},
+                              {"s0", kFieldReal, false},
+                              {"s0e", kFieldInteger, false},
+                              {"nt", kFieldReal, false},
+                              {"hstart", kFieldReal, false},
+                              {"com", kFieldText, false}});
+        },
+        {{7, "han"}}, cases);
+}
+
+// The fields of the extended table beside those: the direction factors
+// (the one barrier of its cells), the leakage, the thickness and the first
+// concentration, each at the valid extremes next to what is refused.
+TEST_F(FieldRangesTest, TheExtendedTableTakesBarriersLakesAndBrines) {
+    const std::vector<dbtest::Field> fields = {
+        {"M1", 'N', 10, 2}, {"STX", 'N', 8, 2},     {"STXE", 'N', 4},    {"LEAK", 'N', 8, 2},
+        {"LEAKE", 'N', 4},  {"MIG1AN", 'N', 12, 2}, {"MIG1EAN", 'N', 4}, {"COM", 'C', 10}};
+    const RangeCase cases[] = {
+        // m1, stx, stxe, leak, leake, mig1an, mig1ean
+        {"a sealing wall of 1e-7", {"", "1", "-7", "", "", "", ""}, true, ""},
+        {"a sealing wall of 1e-9", {"", "1", "-9", "", "", "", ""}, true, ""},
+        {"a sealing wall of 1e-20", {"", "1", "-20", "", "", "", ""}, true, ""},
+        {"a factor of a million", {"", "1", "6", "", "", "", ""}, true, ""},
+        {"a factor below single precision", {"", "0.5", "-38", "", "", "", ""}, false, "STX"},
+        {"a negative factor", {"", "-1", "", "", "", "", ""}, false, "STX       : the value -1.00000E+00"},
+        {"a leakage of 100 1/s", {"", "", "", "100", "", "", ""}, true, ""},
+        {"a leakage of 1e10 1/s", {"", "", "", "1", "10", "", ""}, true, ""},
+        {"a negative leakage", {"", "", "", "-1", "-5", "", ""}, false, "LEAK      : the value -1.00000E-05"},
+        {"a layer 1,500 m thick", {"1500", "", "", "", "", "", ""}, true, ""},
+        {"a layer 100 km thick", {"100000", "", "", "", "", "", ""}, true, ""},
+        {"a layer 200 km thick", {"200000", "", "", "", "", "", ""}, false, "M1"},
+        {"a brine of 300 g/l in mg/l", {"", "", "", "", "", "300000", ""}, true, ""},
+        {"a brine in ug/l", {"", "", "", "", "", "3", "8"}, true, ""},
+        {"more than the densest matter", {"", "", "", "", "", "1", "16"}, false, "MIG1AN"},
+        {"a negative concentration", {"", "", "", "", "", "-1", ""}, false, "MIG1AN"},
+    };
+    checkRows(
+        fields,
+        [](InputTable& t) {
+            REQUESTFIELDS(t, {{"m1", kFieldReal, false},
+                              {"stx", kFieldReal, false},
+                              {"stxe", kFieldInteger, false},
+                              {"leak", kFieldReal, false},
+                              {"leake", kFieldInteger, false},
+                              {"mig1an", kFieldReal, false},
+                              {"mig1ean", kFieldInteger, false},
+                              {"com", kFieldText, false}});
+        },
+        {}, cases);
 }
 
 TEST_F(FieldRangesTest, APowerClampedByItsReaderGivesTheValueItTakes) {

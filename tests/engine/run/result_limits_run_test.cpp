@@ -1,25 +1,32 @@
-// Whole runs of small models whose input gives values at or beyond what the
-// fields of the result tables hold: the layer number MG in 2 places (99 at
-// most, which the cell keys IDX = magnifier x 10^8 + column x 10^5 + row x
-// 10^2 + layer and the packed key of an observation well, layer + 100 x
-// magnifier + 10000 x class, hold as well), the column IS in 3, the bottom
-// ZU, top ZO and ground level GEL in 7 with 2 decimals, the thickness M1
-// in 6 with 2, the isotherm class ISOTH in 2, the cell centre XM in 11 with
-// 3. A model at the limit runs and its tables, read back by shapelib, hold
-// its values; a model beyond it is refused by the input, before the model
-// is built (no build step, no solve, no result table), with INPUT 3080
-// naming the field, the table, what the field holds and the value.
+// Whole runs of small models at and beyond the keys of the engine and of
+// its result tables. The packed cell index numbers 1,023 columns and rows
+// and 127 layers, the engine takes 1,000 layers at most: a grid beyond them
+// is refused by the model spool, before any other table is read (INPUT
+// 3250, DIVIER 30). The cell key of the result tables holds 999 columns and
+// rows and 99 layers (IS, JZ, MG and IDX = magnifier x 10^8 + column x 10^5
+// + row x 10^2 + layer), the class field ISOTH of the element tables -9 to
+// 99 and that of the hydrograph table of the observation wells 0 to 99: a
+// model beyond them is refused by the input (no build step, no solve, no
+// result table) only when the run is asked for such a table (#rmaske,
+// #gangli), with INPUT 3080 naming the field, the table, what the field
+// holds, the value and the keyword; without them it runs to its end. The
+// packed key of an observation well (layer + 100 x magnifier + 10000 x
+// class) holds layers 0 to 99 (INPUT 3251) whatever the run writes.
+// Elevations, thicknesses and coordinates are no limit of the input: the
+// models below -1,000 m, 1,500 m thick, above 9,999.99 m or at eastings of
+// eight digits run, and their tables, read back by shapelib, hold their
+// build, centres, heads and keys as the model was made (written with fewer
+// decimals or in a widened field).
 //
 // The model: columns x rows x layers cells of 10 m, each layer 10 m thick
 // below the top at 0 m (layer l from -10 l to -10 (l - 1) m; a case may
-// move the top and the bottom of the last layer, or give cell (1, 1) its
-// ground level in a terrain table), kf 1e-4 m/s,
-// every head 100 m at the start and a fixed head of 100 m in the first cell
-// of the top layer: nothing flows, every head stays 100 m. One
-// observation well in the last layer of cell (1, 1); the hydrograph tables
-// at the end (#gangli s_all), a result table on 11 January 2020.
+// move the top and the bottom of the last layer), kf 1e-4 m/s, every head
+// 100 m at the start (or the case's) and a fixed head of the same in the
+// first cell of the top layer: nothing flows, every head stays. One
+// observation well in cell (1, 1) of the last layer (or of the case's);
+// the hydrograph tables at the end (#gangli s_all) and a result table on 11
+// January 2020 where the case asks for them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +38,6 @@
 #include <vector>
 
 #include "example/example_project.h"
-#include "example/runprogram.h"
 #include "tests/support/shapelib_files.h"
 #include "tests/support/whole_run_project.h"
 
@@ -49,20 +55,27 @@ struct LimitCase {
     const char* name;
     int columns, rows, layers;
     // Changes of the model: the origin's x, the top of the model and the
-    // bottom of its last layer (NAN: 10 m below that layer's top), the
-    // ground level and the isotherm class of cell (1, 1) of the last
-    // layer, the observation well's class, a magnifier over the columns.
-    double x0 = 0.0, top = 0.0, bottom = NAN, ground = NAN;
+    // bottom of its last layer (NAN: 10 m below that layer's top), the head
+    // of every cell and of the fixed head, the isotherm class of cell (1, 1)
+    // of the last layer, the observation well's class and layer, a
+    // magnifier over the columns.
+    double x0 = 0.0, top = 0.0, bottom = NAN, head = kHead;
     int isot = 0, wellClass = 0;
+    int wellLayer = 0;        // the observation well's layer (0: the last)
     int magnifierFactor = 0;  // columns of the magnifier per global column (0: none)
-    // The refusal: the field, the end of the table's name, what the field
-    // holds and the value; no field: the run ends well.
-    const char* field = nullptr;
-    const char* table = nullptr;
-    const char* holds = nullptr;
-    const char* value = nullptr;
-    const char* what = nullptr;
+    // The tables asked for: the element and boundary result tables (#rmaske)
+    // and the hydrograph tables (#gangli).
+    bool results = false, hydrographs = false;
+    // The refusal: the head line of its message and what the message says
+    // (runs of blanks made one); none: the run ends well.
+    const char* message = nullptr;
+    std::vector<std::string> says = {};
+    int messages = 1;  // one for each table asked for that cannot hold the value
 };
+
+int wellLayerOf(const LimitCase& c) {
+    return c.wellLayer > 0 ? c.wellLayer : c.layers;
+}
 
 // The top and the bottom of layer mg of the model.
 double topOf(const LimitCase& c, int mg) {
@@ -76,22 +89,20 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
     const fs::path data = folder / "talveron" / "lims" / "data";
     bool ok = writeProjectFiles(folder, "lims", 64);
     std::vector<Row> control = wholerun::calendarControl("20200101", "20200111");
-    control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
-    control.push_back({"#gangli", "", "", "s_all", "", "", "", ""});
+    if (c.results) control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
+    if (c.hydrographs) control.push_back({"#gangli", "", "", "s_all", "", "", "", ""});
     if (c.magnifierFactor > 0) control.push_back({"#lupe", "r", "", "", "", "", "", ""});
-    if (!std::isnan(c.ground)) control.push_back({"#terrai", "r", "", "", "", "", "", ""});
     ok &= writeTable(data / "lims.dbf", controlFields(), control);
     ok &= writeTable(data / "limsrmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                      {{"20200111", "1", "1", ""}});
     // The parameter table: one record per node, the closing column and row
     // with their coordinates only.
-    const std::vector<Field> fields = {{"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
-                                       {"MG", 'N', 3, 0},    {"X", 'N', 12, 2},   {"Y", 'N', 12, 2},
-                                       {"ZU", 'N', 8, 2},    {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
-                                       {"KE1", 'N', 3, 0},   {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},
-                                       {"NS", 'N', 5, 2},    {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0},
-                                       {"ISOT", 'N', 4, 0},  {"COM", 'C', 20, 0}};
+    const std::vector<Field> fields = {
+        {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},  {"JZ", 'N', 4, 0}, {"MG", 'N', 4, 0},  {"X", 'N', 12, 2},
+        {"Y", 'N', 12, 2},   {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3, 0},
+        {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2}, {"S0", 'N', 5, 1},  {"S0EXP", 'N', 3, 0},
+        {"ISOT", 'N', 4, 0}, {"COM", 'C', 20, 0}};
     const size_t columns = static_cast<size_t>(c.columns) + 1, layers = static_cast<size_t>(c.layers);
     const size_t records = (static_cast<size_t>(c.rows) + 1) * columns * layers;
     ok &= writeTable(data / "limspar0.dbf", fields, records, [&](size_t r, Row& row) {
@@ -103,24 +114,22 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
         if (is > c.columns || jz > c.rows) return;
         const bool changed = is == 1 && jz == 1 && mg == c.layers;
         row.insert(row.end(), {fixed(bottomOf(c, mg), 2), fixed(topOf(c, mg) - bottomOf(c, mg), 2), "1.00", "-4",
-                               fixed(kHead, 2), "0.20", "0.20", "1.0", "-4",
+                               fixed(c.head, 2), "0.20", "0.20", "1.0", "-4",
                                changed && c.isot != 0 ? std::to_string(c.isot) : "", "cell"});
     });
-    // The terrain table: the ground level of cell (1, 1).
-    if (!std::isnan(c.ground))
-        ok &= writeTable(data / "limsterr.dbf",
-                         {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0},
-                          {"GEL", 'N', 9, 2}, {"IGWF", 'N', 6, 0}, {"COM", 'C', 20, 0}},
-                         {{"0", "1", "1", std::to_string(c.layers), fixed(c.ground, 2), "1", "high ground"}});
-    ok &= writeTable(data / "limsrast.dbf", boundaryNodeFields(), {{"fix", "", "1", "1", "1", "1", "h", "k"}});
+    // The fixed head in the first cell of the top layer: of the magnifier
+    // where one covers the grid.
+    const std::string grid = c.magnifierFactor > 0 ? "1" : "";
+    ok &= writeTable(data / "limsrast.dbf", boundaryNodeFields(),
+                     {{"fix", grid, "1", "1", "1", "1", "h", "k"}});
     ok &= writeTable(data / "limsrabe.dbf", boundaryValueFields(),
-                     {{"fix", "", "1", "1", "1", "20200101", "", "", fixed(kHead, 3)}});
+                     {{"fix", grid, "1", "1", "1", "20200101", "", "", fixed(c.head, 3)}});
     std::vector<Field> wells = observationWellFields();
     wells.push_back({"ISOTH", 'N', 4, 0});
     ok &= writeTable(data / "limspest.dbf", wells,
                      {{"GWM", "", fixed(c.x0 + 0.5 * kWidth, 2), fixed(0.5 * kWidth, 2), "0", "1", "1",
-                       std::to_string(c.layers), "", "", "", "", "aquifer", "1", "deep", "the last layer",
-                       std::to_string(c.wellClass)}});
+                       std::to_string(wellLayerOf(c)), "", "", "", "", "aquifer", "1", "deep",
+                       "the well's layer", std::to_string(c.wellClass)}});
     if (c.magnifierFactor > 0)
         ok &= writeTable(data / "limslupe.dbf",
                          {{"KZ", 'C', 1, 0}, {"NAME", 'C', 10, 0}, {"ITEIL", 'N', 3, 0}, {"JTEIL", 'N', 3, 0},
@@ -139,14 +148,39 @@ std::vector<fs::path> tablesBelow(const fs::path& folder) {
     return found;
 }
 
+void checkElementTable(const fs::path& folder, const LimitCase& c, const std::string& console);
+
 // The model at the limit: its element table holds every cell, its layer,
 // its key and its build as the model was made, and the hydrograph table of
-// the observation well its layer and key.
+// the observation well its layer and key; a run asked for neither writes no
+// table.
 void checkTables(const fs::path& folder, const LimitCase& c, const std::string& console) {
+    // The statistics of the observation wells ("error.dbf") come with every
+    // run that has observation wells.
+    std::vector<fs::path> tables = tablesBelow(folder / "result");
+    std::erase(tables, folder / "result" / "error.dbf");
+    if (!c.results && !c.hydrographs) {
+        EXPECT_EQ(tables, std::vector<fs::path>{}) << console;
+        return;
+    }
+    if (c.results) checkElementTable(folder, c, console);
+    if (!c.hydrographs) return;
+    const fs::path wells = folder / "result" / "limsmess.dbf";
+    const std::vector<std::string> layer = column(wells, "MG"), key = column(wells, "IDX"),
+                                   head = column(wells, "HB");
+    ASSERT_FALSE(layer.empty()) << console;
+    for (size_t r = 0; r < layer.size(); ++r) {
+        EXPECT_EQ(std::stoi(layer[r]), wellLayerOf(c)) << r;
+        EXPECT_EQ(std::stod(key[r]), 1e5 + 1e2 + wellLayerOf(c)) << r;
+        EXPECT_NEAR(std::stod(head[r]), c.head, 1e-2) << r;
+    }
+}
+
+void checkElementTable(const fs::path& folder, const LimitCase& c, const std::string& console) {
     const fs::path table = folder / "result" / "db202001.11" / "limsres0.dbf";
     const std::vector<std::string> is = column(table, "IS"), jz = column(table, "JZ"), mg = column(table, "MG"),
                                    idx = column(table, "IDX"), zu = column(table, "ZU"), zo = column(table, "ZO"),
-                                   m1 = column(table, "M1"), h = column(table, "H");
+                                   m1 = column(table, "M1"), h = column(table, "H"), xm = column(table, "XM");
     const size_t cells = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows) * static_cast<size_t>(c.layers);
     ASSERT_EQ(mg.size(), cells) << console;
     int deepest = 0;
@@ -154,56 +188,102 @@ void checkTables(const fs::path& folder, const LimitCase& c, const std::string& 
         const int i = std::stoi(is[r]), j = std::stoi(jz[r]), l = std::stoi(mg[r]);
         deepest = std::max(deepest, l);
         EXPECT_EQ(std::stod(idx[r]), i * 1e5 + j * 1e2 + l) << r;
-        EXPECT_NEAR(std::stod(zu[r]), -kLayerThickness * l, 1e-9) << r;
-        EXPECT_NEAR(std::stod(m1[r]), kLayerThickness, 1e-9) << r;
-        EXPECT_NEAR(std::stod(zo[r]), -kLayerThickness * (l - 1), 1e-9) << r;
-        EXPECT_NEAR(std::stod(h[r]), kHead, 1e-3) << r;
+        // The build as the model was made, to the decimals written.
+        EXPECT_NEAR(std::stod(zu[r]), bottomOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(m1[r]), topOf(c, l) - bottomOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(zo[r]), topOf(c, l), 1e-9) << r;
+        EXPECT_NEAR(std::stod(xm[r]), c.x0 + kWidth * (i - 0.5), 1e-3) << r;
+        EXPECT_NEAR(std::stod(h[r]), c.head, 1e-3) << r;
     }
     EXPECT_EQ(deepest, c.layers);
-    const fs::path wells = folder / "result" / "limsmess.dbf";
-    const std::vector<std::string> layer = column(wells, "MG"), key = column(wells, "IDX"), head = column(wells, "HB");
-    ASSERT_FALSE(layer.empty()) << console;
-    for (size_t r = 0; r < layer.size(); ++r) {
-        EXPECT_EQ(std::stoi(layer[r]), c.layers) << r;
-        EXPECT_EQ(std::stod(key[r]), 1e5 + 1e2 + c.layers) << r;
-        EXPECT_NEAR(std::stod(head[r]), kHead, 1e-2) << r;
-    }
 }
 
+// The texts of INPUT 3080 for the field, the end of the table's name, what
+// the field holds, the value, what it is and the tables asked for.
+std::vector<std::string> cannotHold(const std::string& field, const std::string& table,
+                                    const std::string& holds, const std::string& value,
+                                    const std::string& what, const std::string& asked) {
+    return {"Error: The result tables cannot hold the model: field " + field + " of",
+            table + " holds " + holds + ", not", value + ": " + what, "written for " + asked};
+}
+const char* const kCannotHold = "Message 3080 in INPUT";
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// clang-format off
 const LimitCase kCases[] = {
-    {.name = "NinetyNineLayers", .columns = 2, .rows = 2, .layers = 99},
-    {.name = "HundredLayers", .columns = 2, .rows = 2, .layers = 100, .field = "MG", .table = "limsres0.dbf",
-     .holds = "1 to 99", .value = "100", .what = "layers of the global grid"},
-    // A magnifier over 16 columns, each divided into 64: 1,024 columns.
-    {.name = "MagnifierOfAThousandColumns", .columns = 16, .rows = 1, .layers = 1, .magnifierFactor = 64,
-     .field = "IS", .table = "limsres1.dbf", .holds = "1 to 999", .value = "1024",
-     .what = "columns of magnifier 1"},
-    // The last of three layers from -20 m down to -1,000 m.
-    {.name = "BottomBelowItsField", .columns = 2, .rows = 1, .layers = 3, .bottom = -1000.0, .field = "ZU",
-     .table = "limsres0.dbf", .holds = "-999.99 to 9999.99", .value = "-1000.00",
-     .what = "bottom of lupe 0, is 1, jz 1, mg 3"},
-    // One layer from 500 m down to -500 m.
-    {.name = "ThickerThanItsField", .columns = 2, .rows = 1, .layers = 1, .top = 500.0, .bottom = -500.0,
-     .field = "M1", .table = "limsres0.dbf", .holds = "-99.99 to 999.99", .value = "1000.00",
-     .what = "thickness of lupe 0, is 1, jz 1, mg 1"},
-    // One layer from 10,000 m down to 9,990 m.
-    {.name = "TopAboveItsField", .columns = 2, .rows = 1, .layers = 1, .top = 10000.0, .field = "ZO",
-     .table = "limsres0.dbf", .holds = "-999.99 to 9999.99", .value = "10000.00",
-     .what = "top of lupe 0, is 1, jz 1, mg 1"},
-    {.name = "GroundLevelAboveItsField", .columns = 2, .rows = 1, .layers = 3, .ground = 10000.0, .field = "GEL",
-     .table = "limsres0.dbf", .holds = "-999.99 to 9999.99", .value = "10000.00",
-     .what = "ground level of lupe 0, is 1, jz 1, mg 3"},
-    {.name = "IsothermClassBeyondItsField", .columns = 2, .rows = 1, .layers = 3, .isot = 100, .field = "ISOTH",
-     .table = "limsres0.dbf", .holds = "-9 to 99", .value = "100", .what = "class isot of lupe 0, is 1, jz 1, mg 3"},
-    {.name = "ObservationWellClassBeyondItsField", .columns = 2, .rows = 1, .layers = 3, .wellClass = 100,
-     .field = "ISOTH", .table = "limsmess.dbf", .holds = "0 to 99", .value = "100",
-     .what = "observation well GWM, row 1"},
-    // Coordinates of a zone's false easting with its zone number before
-    // them: the centre of the first column at 33,400,005 m.
-    {.name = "CentreBeyondItsField", .columns = 2, .rows = 1, .layers = 1, .x0 = 33400000.0, .field = "XM",
-     .table = "limsres0.dbf", .holds = "-999999.999 to 9999999.999", .value = "33400005.000",
-     .what = "centre of column 1 of the global grid"},
+    {.name = "NinetyNineLayers", .columns = 2, .rows = 2, .layers = 99, .results = true, .hydrographs = true},
+    // 100 x 5 x 5 cells: without the tables of the cell key the model runs
+    // to its end; asked for them it is refused at once.
+    {.name = "HundredLayersWithoutTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1},
+    {.name = "HundredLayersWithResultTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1,
+     .results = true, .message = kCannotHold,
+     .says = joined(cannotHold("MG", "limsres0.dbf", "1 to 99", "100", "layers of the global grid",
+                               "#rmaske : the element result tables"),
+                    cannotHold("MG", "limsrand.dbf", "1 to 99", "100", "layers of the global grid",
+                               "#rmaske : the boundary result tables")),
+     .messages = 2},
+    {.name = "HundredLayersWithHydrographTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1,
+     .hydrographs = true, .message = kCannotHold,
+     .says = cannotHold("MG", "limsrand.dbf", "1 to 99", "100", "layers of the global grid",
+                        "#gangli : the hydrograph tables")},
+    // The last layer the packed cell index numbers, and the first beyond.
+    {.name = "HundredTwentySevenLayers", .columns = 2, .rows = 1, .layers = 127, .wellLayer = 1},
+    {.name = "HundredTwentyEightLayers", .columns = 2, .rows = 1, .layers = 128, .wellLayer = 1,
+     .message = "Message 3250 in INPUT",
+     .says = {"Error: The global grid has 128 layers", "The cell index of the engine holds at most 127."}},
+    {.name = "ThousandAndOneLayers", .columns = 1, .rows = 1, .layers = 1001, .wellLayer = 1,
+     .message = "Message   30 in DIVIER", .says = {"Error: The number of Layers is greater than 1000."}},
+    // An observation well below layer 99: its key cannot hold it.
+    {.name = "ObservationWellInLayer100", .columns = 2, .rows = 1, .layers = 100,
+     .message = "Message 3251 in INPUT",
+     .says = {"Error: Observation well GWM of row 1: its layer", "100 lies beyond 0 to 99"}},
+    // A magnifier over 16 columns, each divided into 63: 1,008 columns,
+    // which the cell index numbers and the result tables' key does not.
+    {.name = "MagnifierOfAThousandColumns", .columns = 16, .rows = 1, .layers = 1, .magnifierFactor = 63},
+    {.name = "MagnifierOfAThousandColumnsWithResultTables", .columns = 16, .rows = 1, .layers = 1,
+     .magnifierFactor = 63, .results = true, .message = kCannotHold,
+     .says = joined(cannotHold("IS", "limsres1.dbf", "1 to 999", "1008", "columns of magnifier 1",
+                               "#rmaske : the element result tables"),
+                    cannotHold("IS", "limsrand.dbf", "1 to 999", "1008", "columns of magnifier 1",
+                               "#rmaske : the boundary result tables")),
+     .messages = 2},
+    // 16 x 64 columns: beyond the cell index.
+    {.name = "MagnifierOfMoreColumnsThanTheIndex", .columns = 16, .rows = 1, .layers = 1, .magnifierFactor = 64,
+     .message = "Message 3250 in INPUT",
+     .says = {"Error: Magnifier 1 has 1024 columns", "The cell index of the engine holds at most 1023."}},
+    // The build of the cells is no limit: the last of three layers from -20 m
+    // down to -3,000 m, one layer 1,500 m thick, a top at 10,000 m, eastings
+    // of eight digits (a zone's false easting with its zone number); the
+    // element tables write them with fewer decimals or in a widened field.
+    {.name = "BaseAtMinus3000", .columns = 2, .rows = 1, .layers = 3, .bottom = -3000.0, .results = true,
+     .hydrographs = true},
+    {.name = "LayerOf1500Metres", .columns = 2, .rows = 1, .layers = 1, .top = 750.0, .bottom = -750.0,
+     .results = true, .hydrographs = true},
+    // (A head above 999.99 m does not go into HB of the hydrograph tables yet,
+    // OUTPUT 37 after the solve: that writer's to fit.)
+    {.name = "TopAt10000", .columns = 2, .rows = 1, .layers = 1, .top = 10000.0, .head = 10005.0, .results = true},
+    {.name = "EastingsOfEightDigits", .columns = 2, .rows = 1, .layers = 1, .x0 = 33400000.0, .results = true},
+    // Classes: in the element tables -9 to 99, in the hydrograph table of the
+    // observation wells 0 to 99, only where those tables are written (a cell's
+    // class above 99 needs the isotherm table's classes, which the model build
+    // checks).
+    {.name = "IsothermClass99", .columns = 2, .rows = 1, .layers = 3, .isot = 99, .results = true},
+    {.name = "IsothermClass100WithResultTables", .columns = 2, .rows = 1, .layers = 3, .isot = 100,
+     .results = true, .message = kCannotHold,
+     .says = cannotHold("ISOTH", "limsres0.dbf", "-9 to 99", "100", "class isot of lupe 0, is 1, jz 1, mg 3",
+                        "#rmaske : the element result tables")},
+    {.name = "ObservationWellClass99", .columns = 2, .rows = 1, .layers = 3, .wellClass = 99, .hydrographs = true},
+    {.name = "ObservationWellClass100WithoutHydrographTables", .columns = 2, .rows = 1, .layers = 3,
+     .wellClass = 100, .results = true},
+    {.name = "ObservationWellClass100WithHydrographTables", .columns = 2, .rows = 1, .layers = 3,
+     .wellClass = 100, .hydrographs = true, .message = kCannotHold,
+     .says = cannotHold("ISOTH", "limsmess.dbf", "0 to 99", "100", "observation well GWM, row 1",
+                        "#gangli : the hydrograph tables")},
 };
+// clang-format on
 
 void PrintTo(const LimitCase& c, std::ostream* os) {
     *os << c.name;
@@ -219,20 +299,21 @@ std::string squeezed(const std::string& text) {
 
 class ResultLimitsRun : public testing::TestWithParam<LimitCase> {};
 
-TEST_P(ResultLimitsRun, AValueTheTablesCannotHoldIsRefusedBeforeTheModelIsBuilt) {
+TEST_P(ResultLimitsRun, AModelIsRefusedOnlyWhereAKeyCannotHoldIt) {
     const LimitCase& c = GetParam();
-    const fs::path folder =
-        fs::temp_directory_path() / ("veldra_lims_" + std::string(c.name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    ASSERT_TRUE(writeProject(folder, c));
-    std::string error;
-    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
-    ASSERT_EQ(error, "");
-    const std::string console = readFile(folder / "console.txt");
+    const wholerun::CaseRun run = wholerun::runCase(VELDRA_PROGRAM, "veldra_lims", c.name,
+                                                    [&](const fs::path& f) { return writeProject(f, c); });
+    ASSERT_EQ(run.error, "");
+    const fs::path& folder = run.folder;
+    const int status = run.status;
+    const std::string& console = run.console;
     EXPECT_EQ(console.find("Message   37 in OUTPUT"), std::string::npos) << console;
-    if (c.field == nullptr) {
+    if (c.message == nullptr) {
         ASSERT_EQ(status, 0) << console;
         EXPECT_NE(console.find("Successful run"), std::string::npos) << console;
+        for (const char* refusal :
+             {"Message 3040 in INPUT", kCannotHold, "Message 3250 in INPUT", "Message 3251 in INPUT"})
+            EXPECT_EQ(console.find(refusal), std::string::npos) << console;
         checkTables(folder, c, console);
     } else {
         EXPECT_EQ(status, 1) << console;
@@ -243,18 +324,15 @@ TEST_P(ResultLimitsRun, AValueTheTablesCannotHoldIsRefusedBeforeTheModelIsBuilt)
         EXPECT_EQ(tablesBelow(folder / "result"), std::vector<fs::path>{}) << console;
         const std::string protocol = readFile(folder / "protokol.txt");
         for (const std::string& text : {console, protocol}) {
-            const size_t at = text.find("Message 3080 in INPUT");
+            const size_t at = text.find(c.message);
             ASSERT_NE(at, std::string::npos) << text;
-            const std::string message = squeezed(text.substr(at, 600));
-            EXPECT_NE(message.find("Error: The result tables cannot hold the model: field " + std::string(c.field) +
-                                   " of"),
-                      std::string::npos)
-                << message;
-            EXPECT_NE(message.find(std::string(c.table) + " holds " + c.holds + ", not"), std::string::npos)
-                << message;
-            EXPECT_NE(message.find(std::string(c.value) + ": " + c.what), std::string::npos) << message;
-            // One message for the one value.
-            EXPECT_EQ(text.find("Message 3080 in INPUT", at + 1), std::string::npos) << text;
+            const std::string messages = squeezed(text.substr(at));
+            for (const std::string& said : c.says)
+                EXPECT_NE(messages.find(said), std::string::npos) << messages;
+            // One message for each table and value.
+            int count = 0;
+            for (size_t m = at; m != std::string::npos; m = text.find(c.message, m + 1)) ++count;
+            EXPECT_EQ(count, c.messages) << text;
         }
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);

@@ -67,6 +67,25 @@ TEST_F(GridKeys, WideLayout) {
     EXPECT_EQ(unpack(pack(0, 512 + 5, 512 + 6, 128 + 7)), (Parts{0, 5, 6, 7}));
 }
 
+// The limits that the model spool refuses a grid beyond are the largest
+// parts that come back from the packed index in either layout; one more
+// is cut.
+TEST_F(GridKeys, TheLimitsOfTheIndexAreItsLargestParts) {
+    for (const MagnifierMode mode : {MagnifierMode::Narrow, MagnifierMode::Wide}) {
+        SCOPED_TRACE(mode == MagnifierMode::Wide ? "wide" : "narrow");
+        RUN.magnifierMode = mode;
+        const int32_t field = GRIDKEYS::largestColumn(mode), top = GRIDKEYS::largestTop(mode);
+        EXPECT_EQ(field, mode == MagnifierMode::Wide ? 511 : 1023);
+        EXPECT_EQ(top, mode == MagnifierMode::Wide ? 127 : 31);
+        EXPECT_EQ(GRIDKEYS::kLargestLayer, 127);
+        const Parts largest{top, field, field, GRIDKEYS::kLargestLayer};
+        EXPECT_EQ(unpack(pack(largest.magnifier, largest.column, largest.row, largest.layer)), largest);
+        EXPECT_EQ(unpack(pack(0, field + 1, 1, 1)).column, 0);
+        EXPECT_EQ(unpack(pack(0, 1, field + 1, 1)).row, 0);
+        EXPECT_EQ(unpack(pack(0, 1, 1, GRIDKEYS::kLargestLayer + 1)).layer, 0);
+    }
+}
+
 TEST_F(GridKeys, SubCellLayoutBothModes) {
     for (MagnifierMode mode : {MagnifierMode::Narrow, MagnifierMode::Wide}) {
         RUN.magnifierMode = mode;
