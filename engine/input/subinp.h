@@ -142,6 +142,9 @@ void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
 // its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
 // wins), a "c" sets 6; 0 when none is there.
 int32_t timeUnitOfText(std::string_view unit, size_t length);
+// What a time unit text may be, in the run's language, for the line after
+// the warning about a text of no unit.
+std::string timeUnitsAllowed();
 // Label of a restart time in the names of the saved dumps: for calendar time
 // the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
 // zero) without blanks.

@@ -3,6 +3,7 @@
 // processing order and listing them.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -485,8 +486,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     // Rows refused for their contents (each with its input warning): they
     // end the reading with INPUT 45 like rows the table layer rejected.
     int32_t refused = 0;
-    auto refuse = [&](int32_t number, const CatValues& values) {
-        INPWAR(number, values, status);
+    auto refuse = [&](int32_t number, const CatValues& values, std::string_view field = {},
+                      std::string_view allowed = {}) {
+        INPWAR(number, values, field, allowed, status);
         ++refused;
     };
     // The first active row of each keyword: a later row of the same keyword
@@ -522,7 +524,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         // A switch that is none of blank, j, y, n and r means nothing the
         // user can rely on.
         if (!active && jnr != "r" && jnr != "n") {
-            refuse(525, CatValues());
+            PLACEKEYWORD(keyword, i);
+            refuse(525, CatValues(), "jnr", INSTALL.language == 1 ? "blank, j, y, n, r" : "leer, j, y, n, r");
             if (status > 0) return fail();
             continue;
         }
@@ -537,7 +540,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.intValue = 0;
         // A value beyond single precision (an exponent of 999) is no value.
         if (!std::isfinite(static_cast<float>(row.value))) {
-            refuse(510, CatValues());
+            PLACEKEYWORD(keyword, i);
+            refuse(510, CatValues(), "real",
+                   allowedRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
             if (status > 0) return fail();
             continue;
         }

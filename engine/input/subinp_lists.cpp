@@ -113,7 +113,7 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
         if (capacity < 1) return;
         float time = 0.0f;
         if (!modelTimeOfDate(e.date, time)) {
-            INPWAR(400, CatValues(), "datum", status);
+            INPWAR(400, CatValues(), "datum", allowedDates(), status);
             if (status > 0) {
                 CATERR("readdatm");
                 return;
@@ -144,7 +144,7 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
                 values[static_cast<size_t>(dates - 1)] = time;
                 if (!valid) {
                     // The row's further dates are passed over.
-                    INPWAR(400, CatValues(), r.name, s);
+                    INPWAR(400, CatValues(), r.name, allowedDates(), s);
                     warned = true;
                     return true;
                 }

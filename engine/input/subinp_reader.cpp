@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "foundation/store/area.h"
@@ -444,7 +445,7 @@ bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
     double absolute = 0.0;
     if (!r.missing && !FIXEDTEXT::isBlank(date)) GEODAD(date, absolute, 1);
     if (absolute != 0.0) return true;
-    INPWAR(400, CatValues(), r.name, status);
+    INPWAR(400, CatValues(), r.name, allowedDates(), status);
     return false;
 }
 
@@ -520,12 +521,62 @@ std::string placeLine(std::string_view field, std::string_view end) {
     return line + std::string(end);
 }
 
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string shortNumber(double value) {
+    char text[64];
+    if (value == std::trunc(value) && std::fabs(value) < 1e10) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.6g", value);
+    }
+    return text;
+}
+
+// The warning with its place line before the record and, when given, the
+// line of what the field allows after the message.
+void inputWarning(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+                  std::string_view allowed, int32_t& status);
+
+}  // namespace
+
+std::string allowedRange(double low, double high) {
+    return shortNumber(low) + (english() ? " to " : " bis ") + shortNumber(high);
+}
+
+std::string allowedAbove(double low) {
+    return (english() ? "above " : "\xFC" "ber ") + shortNumber(low);
+}
+
+std::string allowedFrom(double low) {
+    return (english() ? "at least " : "mindestens ") + shortNumber(low);
+}
+
+std::string allowedDates() {
+    return english() ? "a date from 01.01.1900 to 31.12.9999" : "ein Datum vom 01.01.1900 bis 31.12.9999";
+}
+
+std::string allowedLine(std::string_view allowed) {
+    return (english() ? " Allowed: " : " Zul\xE4ssig: ") + std::string(allowed) + ".";
+}
+
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
-    INPWAR(number, values, count, std::string_view(), status);
+    inputWarning(number, values, count, {}, {}, status);
 }
 
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
             int32_t& status) {
+    inputWarning(number, values, count, field, {}, status);
+}
+
+namespace {
+
+void inputWarning(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+                  std::string_view allowed, int32_t& status) {
     // Past the limit every further warning is an error without a word (and
     // without a further traceback entry: a reader that reads on after a
     // warning must not fill the traceback): the input phase is ending.
@@ -555,6 +606,11 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
         CATERR("inpwar");
         return;
     }
+    if (!allowed.empty()) {
+        const std::string what = allowedLine(allowed);
+        if (!diverting) CONSOLE::writeFree(what);
+        CATLIN(what);
+    }
     ++g_warnings;
     if (g_warnings <= kWarningLimit) return;
     // The warning past the limit ends the input phase as an error: the
@@ -568,12 +624,19 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
     ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
 }
 
+}  // namespace
+
 void INPWAR(int32_t number, const CatValues& values, int32_t& status) {
     INPWAR(number, values.words(), values.count(), status);
 }
 
 void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status) {
     INPWAR(number, values.words(), values.count(), field, status);
+}
+
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+            int32_t& status) {
+    inputWarning(number, values.words(), values.count(), field, allowed, status);
 }
 
 void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status) {

@@ -260,6 +260,18 @@ void PLACEKEYWORD(std::string_view keyword, int32_t record);
 // run's language, ended by `end`; empty when no place is known.
 std::string placeLine(std::string_view field, std::string_view end = ":");
 
+// What a field allows, for the line that follows a warning about its value:
+// the range the check takes, in the run's language ("1 to 1000000", "above
+// 0", "at least 1e-15", the dates from 1900 to 9999), or the words it takes
+// listed by the caller. Numbers are written short: whole numbers in full up
+// to ten digits, others with six significant digits.
+std::string allowedRange(double low, double high);
+std::string allowedAbove(double low);
+std::string allowedFrom(double low);
+std::string allowedDates();
+// The line itself, " Allowed: <what>.", shown after the warning's text.
+std::string allowedLine(std::string_view allowed);
+
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes
 // (at least 8). With a field, the place line names it (upper case, as the
@@ -269,6 +281,11 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
             int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status);
+// The warning about a value outside what its field allows: the place line
+// names the field, and the line of what it allows (allowedLine) follows the
+// message's text.
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+            int32_t& status);
 // An input warning that says what the run does with the input and lets it
 // go on: shown and counted toward the limit as INPWAR does, it does not end
 // the input phase.

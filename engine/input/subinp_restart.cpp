@@ -98,6 +98,12 @@ int32_t timeUnitOfText(std::string_view unit, size_t length) {
     return code;
 }
 
+std::string timeUnitsAllowed() {
+    return INSTALL.language == 1
+               ? "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"
+               : "sek, min, std, tage, jahre, kalender oder eins von s, m, h, d, a, k, c";
+}
+
 std::string restartLabel(int32_t timeUnit, std::string_view date, double value) {
     if (timeUnit >= 6) {
         const std::string d = FIXEDTEXT::fit(date, 10);
@@ -148,7 +154,7 @@ void TESTREST(int32_t& status) {
                 unit = 1;
                 DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
                 PLACEKEYWORD(e.keyword, e.row);
-                INPWAR(525, CatValues(), "unit", status);
+                INPWAR(525, CatValues(), "unit", timeUnitsAllowed(), status);
                 if (status > 0) {
                     CATERR("testrest");
                     return;
