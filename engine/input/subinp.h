@@ -110,6 +110,9 @@ int32_t keywordClass(std::string_view keyword7);
 // one ("#amask": "#amaske"), any other keyword itself; blank-padded to seven
 // characters. Rows switched "r" and the walk take a twin as its keyword.
 std::string primaryKeyword(std::string_view keyword7);
+// The first entry of the spool table before "#eof" whose keyword is the
+// keyword (or one of its twins), 0 when the control data set gives none.
+int32_t SPOOLENTRY(std::string_view keyword);
 // The keywords of the class table, blank-padded to seven characters.
 std::span<const std::string> classKeywords();
 // The twins: each English twin or short form with the keyword it stands for.

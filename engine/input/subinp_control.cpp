@@ -457,6 +457,17 @@ int32_t keywordClass(std::string_view keyword7) {
     return it == map.end() ? -1 : it->second;
 }
 
+int32_t SPOOLENTRY(std::string_view keyword) {
+    const std::string key =
+        primaryKeyword(std::string_view(keyword).substr(0, std::min<size_t>(keyword.size(), 7)));
+    for (int32_t k = 1; k <= std::min(SPOOL_COUNT, kSpoolSlots); ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (e.key7() == "#eof   ") break;
+        if (primaryKeyword(e.key7()) == key) return k;
+    }
+    return 0;
+}
+
 std::span<const std::string> classKeywords() {
     return classKeys();
 }

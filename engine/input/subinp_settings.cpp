@@ -49,12 +49,25 @@ void warn(int32_t number, int32_t& status) {
     warn(number, {}, {}, status);
 }
 
-void warn(int32_t number, std::string_view field, std::string_view allowed, int32_t& status) {
-    INPWAR(number, CatValues(), field, allowed, status);
+namespace {
+
+void walkWarning(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+                 int32_t& status) {
+    INPWAR(number, values, field, allowed, status);
     if (status <= 0) {
         status = 0;
         WALK.warning = true;
     }
+}
+
+}  // namespace
+
+void warn(int32_t number, std::string_view field, std::string_view allowed, int32_t& status) {
+    walkWarning(number, CatValues(), field, allowed, status);
+}
+
+void warn(int32_t number, const CatValues& values, int32_t& status) {
+    walkWarning(number, values, {}, {}, status);
 }
 
 bool settingInRange(double value, ValueRange range, int32_t& status) {
@@ -232,7 +245,8 @@ void iterations(int32_t& status) {
 
 void kfMax(int32_t& status) {
     RUN.control.kfMax = realValue();
-    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f) warn(510, "real", allowedRange(1e-4, 0.11), status);
+    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f)
+        warn(510, "real", allowedRange(1e-4, 0.11), status);
 }
 
 void kfMin(int32_t& status) {
@@ -261,7 +275,8 @@ void magnifierKind(int32_t& status) {
 
 void neMin(int32_t& status) {
     RUN.control.neMin = realValue();
-    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f) warn(510, "real", allowedRange(0.001, 0.5), status);
+    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f)
+        warn(510, "real", allowedRange(0.001, 0.5), status);
 }
 
 void noParameterCheck(int32_t&) {

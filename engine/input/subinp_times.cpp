@@ -62,7 +62,8 @@ float stepTime(double value) {
 // step that is not above 0 or not finite is refused with the input warning,
 // which names the field and what it allows, and the setting keeps its
 // value: the run divides time spans by these steps.
-void setStep(float& setting, double value, std::string_view field, std::string_view allowed, int32_t& status) {
+void setStep(float& setting, double value, std::string_view field, std::string_view allowed,
+             int32_t& status) {
     const float step = stepTime(value);
     if (!(step > 0.0f) || !std::isfinite(step)) {
         warn(525, field, allowed, status);
@@ -296,12 +297,22 @@ namespace {
 // that is not, in the list's unit (days after the start for dates), and the
 // list is not kept. Times before the start stay: the lists of a continued
 // run hold those of its first part.
-bool timesInOrder(std::span<const float> times, int32_t& status) {
+bool timesInOrder(std::span<const float> times, std::span<const ListPlace> places, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     double earliest = -kLatestTime;
-    for (const float t : times) {
-        if (!settingInRange(t / unit, {earliest / unit, kLatestTime / unit}, status)) return false;
-        earliest = t;
+    for (size_t k = 0; k < times.size(); ++k) {
+        const float t = times[k];
+        const ValueRange range{earliest / unit, kLatestTime / unit};
+        if (INRANGE(t / unit, range)) {
+            earliest = t;
+            continue;
+        }
+        // A time of a table: its row and field follow the message (the
+        // row read last is another's).
+        if (k < places.size()) DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+        refuseSetting(t / unit, range, status);
+        if (k < places.size()) INPWARLINE(placeLineOf(places[k].table, places[k].record, places[k].field));
+        return false;
     }
     return true;
 }
@@ -325,7 +336,7 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
         }
         if (!readerFailed(status)) {
             count = std::clamp(count, 0, static_cast<int32_t>(values.size()));
-            if (count > 0 && timesInOrder(values.first(static_cast<size_t>(count)), status)) {
+            if (count > 0 && timesInOrder(values.first(static_cast<size_t>(count)), LISTPLACES(), status)) {
                 MEMDEF(arrayName, 4, 4, count, 0, 0, 0, index, status);
                 if (status == 0) MEMWTR(index, values.first(static_cast<size_t>(count)), status);
             }
@@ -343,7 +354,7 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
         time = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit) * e.value);
     }
     const std::array<float, 1> single{time};
-    if (!timesInOrder(single, status)) return;
+    if (!timesInOrder(single, {}, status)) return;
     MEMDEF(arrayName, 4, 4, 1, 0, 0, 0, index, status);
     if (status > 0) return;
     const std::array<float, 1> one{time};
