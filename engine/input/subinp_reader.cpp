@@ -565,10 +565,7 @@ std::string allowedRange(double low, double high) {
 }
 
 std::string allowedAbove(double low) {
-    return (english() ? "above "
-                      : "\xFC"
-                        "ber ") +
-           shortNumber(low);
+    return (english() ? "above " : "\374ber ") + shortNumber(low);
 }
 
 std::string allowedFrom(double low) {

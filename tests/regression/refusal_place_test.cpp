@@ -529,33 +529,13 @@ void keyRowCases(std::vector<PlaceCase>& cases) {
     const auto records = [](const fs::path& p, const char* file) {
         return damage::layoutOf(damage::readFile(table(p, file))).records;
     };
-    // A record of a table written again beside itself (at `at`), or at its end (at 0).
+    // A record of a table written again in front of record `at`, or at its
+    // end (at 0); a record left out.
     const auto twice = [](const char* file, uint32_t record, uint32_t at) {
-        return [=](const fs::path& p) {
-            const fs::path t = table(p, file);
-            std::string bytes = damage::readFile(t);
-            const damage::TableLayout l = damage::layoutOf(bytes);
-            const std::string row =
-                bytes.substr(l.headerLength + (record - 1) * l.recordLength, l.recordLength);
-            const uint32_t before = at == 0 ? l.records : at - 1;
-            bytes.insert(l.headerLength + before * l.recordLength, row);
-            const uint32_t n = l.records + 1;
-            for (int k = 0; k < 4; ++k)
-                bytes[4 + static_cast<size_t>(k)] = static_cast<char>((n >> (8 * k)) & 0xFF);
-            damage::writeFile(t, bytes);
-        };
+        return [=](const fs::path& p) { damage::copyRecord(table(p, file), record, at); };
     };
     const auto dropped = [](const char* file, uint32_t record) {
-        return [=](const fs::path& p) {
-            const fs::path t = table(p, file);
-            std::string bytes = damage::readFile(t);
-            const damage::TableLayout l = damage::layoutOf(bytes);
-            bytes.erase(l.headerLength + (record - 1) * l.recordLength, l.recordLength);
-            const uint32_t n = l.records - 1;
-            for (int k = 0; k < 4; ++k)
-                bytes[4 + static_cast<size_t>(k)] = static_cast<char>((n >> (8 * k)) & 0xFF);
-            damage::writeFile(t, bytes);
-        };
+        return [=](const fs::path& p) { damage::removeRecord(table(p, file), record); };
     };
     const auto lastRecord = [records](const char* file, uint32_t more) {
         return [=](const fs::path& p) { return records(p, file) + more; };
@@ -566,13 +546,13 @@ void keyRowCases(std::vector<PlaceCase>& cases) {
         return [=](const fs::path& p) { damage::setField(table(p, file), records(p, file), field, text); };
     };
 
-    // The parameter table: a bottom that leaves the layer below above the
-    // one over it (found by the build), a cell without thickness under a
+    // The parameter table: the upper layer's bottom put below that of the
+    // layer under it (found by the build), a cell without thickness under a
     // boundary, a cell given twice, a row left out, the closing record that
     // gives the grid's size.
-    add("ParametersBlankBottomUnderTheLayerBelow", set("exampar0.dbf", 1, "ZU", ""), "Message  110 in DIVIER",
+    add("ParametersUpperLayerBottomBlank", set("exampar0.dbf", 1, "ZU", ""), "Message  110 in DIVIER",
         "exampar0.dbf", fixedRecord(1), "ZU", "", false);
-    add("ParametersZeroBottomUnderTheLayerBelow", set("exampar0.dbf", 1, "ZU", "0"), "Message  110 in DIVIER",
+    add("ParametersUpperLayerBottomAtSeaLevel", set("exampar0.dbf", 1, "ZU", "0"), "Message  110 in DIVIER",
         "exampar0.dbf", fixedRecord(1), "ZU", "", false);
     add("ParametersBoundaryOnACellWithoutThickness", set("exampar0.dbf", 1, "M1", "0"),
         "Message  575 in INPUT", "exampar0.dbf", fixedRecord(1), "M1");
