@@ -1,10 +1,13 @@
 // Every refusal of a damaged input names where the fault lies: the table
 // (or the keyword of the control data set), and for a fault of a record the
-// record's number and the field. Each case damages one value of a copy of
-// the bundled example project (or of the whole-run case
-// "transport-column"), runs the built engine on it and reads the protocol:
-// the run ends with the catalog message and a non-zero status before the
-// model is built, and the lines of the message name the place. Most cases
+// record's number and the field, and for a value outside what its field
+// takes, what it takes ("Allowed: 1 to 1000000."). Each case damages one
+// value (or a row: given twice, left out) of a copy of the bundled example
+// project (or of the whole-run case "transport-column"), runs the built
+// engine on it and reads the protocol: the run ends with the catalog
+// message and a non-zero status before the model is built (or, for a fault
+// the build finds, before the first step), and the lines of the message
+// name the place. Most cases
 // are made in loops over the fields of the tables, each given a value that
 // no aquifer, boundary or well has; their ranges are stated here again,
 // from what the fields mean, not taken from the engine.
