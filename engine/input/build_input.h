@@ -2,6 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// The parameter table that gave the cells of a grid: its file name, the
+// columns, rows and layers of the grid, and whether every record held the
+// cell of its place (the table listed by row, column and layer with the
+// closing column and row), so that the record of a cell follows from its
+// key (CELLPLACELINE, subinp_reader.h).
+struct CellTable {
+    std::string name;
+    int32_t m = 0, n = 0, l = 0;
+    bool inPlace = false;
+};
 
 // What the parameter input tells the model build (the transport counts are
 // in the run settings, RUN.control.transport).
@@ -32,6 +45,9 @@ struct BuildInputSettings {
     int32_t headExtremeRows = 0;
     // The highest recharge-function number of the terrain table.
     int32_t highestRechargeFunction = 0;
+    // The parameter table of each grid read (index 0 the global grid, k
+    // magnifier k); a grid beyond the list or of an empty name had none.
+    std::vector<CellTable> cellTables;
 };
 extern BuildInputSettings BUILD_INPUT;
 

@@ -110,6 +110,9 @@ int32_t keywordClass(std::string_view keyword7);
 // one ("#amask": "#amaske"), any other keyword itself; blank-padded to seven
 // characters. Rows switched "r" and the walk take a twin as its keyword.
 std::string primaryKeyword(std::string_view keyword7);
+// The first entry of the spool table before "#eof" whose keyword is the
+// keyword (or one of its twins), 0 when the control data set gives none.
+int32_t SPOOLENTRY(std::string_view keyword);
 // The keywords of the class table, blank-padded to seven characters.
 std::span<const std::string> classKeywords();
 // The twins: each English twin or short form with the keyword it stands for.
@@ -142,6 +145,9 @@ void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
 // its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
 // wins), a "c" sets 6; 0 when none is there.
 int32_t timeUnitOfText(std::string_view unit, size_t length);
+// What a time unit text may be, in the run's language, for the line after
+// the warning about a text of no unit.
+std::string timeUnitsAllowed();
 // Label of a restart time in the names of the saved dumps: for calendar time
 // the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
 // zero) without blanks.

@@ -125,8 +125,14 @@ void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
             status = 4;
             return;
         }
-        MEMRDR(index, thickness.first(static_cast<size_t>(cells)), status);
-        if (status > 0) return;
+        if (index == 0) {
+            // No thicknesses (a parameter table refused or not given, which
+            // has its warning): the cells are not checked.
+            std::fill(thickness.begin(), thickness.begin() + cells, 1.0f);
+        } else {
+            MEMRDR(index, thickness.first(static_cast<size_t>(cells)), status);
+            if (status > 0) return;
+        }
         for (int64_t c = 0; c < cells; ++c)
             if (thickness[static_cast<size_t>(c)] > 0.0f)
                 counts_[static_cast<size_t>(c + int64_t{ncellmax_} * k)] = 0;
@@ -389,6 +395,8 @@ void NodeCounting::countCell(const std::string& stem, char art, int32_t k, char 
     int32_t* c = reader.count(k, is, jz, mg);
     if (c == nullptr || *c < 0) {
         reject(575, "is|jz|mg");
+        // A cell of the grid without thickness: the row of its thickness.
+        if (c != nullptr) INPWARLINE(CELLPLACELINE(k, is, jz, mg, "m1"));
     } else {
         ++*c;
     }

@@ -842,6 +842,10 @@ void SeriesReader::readRows(int32_t& status) {
 void SeriesReader::reportMissing(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     std::vector<int32_t> record;
+    // The values lack in the table as a whole: its key fields are named,
+    // no record of it.
+    PLACETABLE(INPUTPLACE().table, 0);
+    DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
     for (int32_t j = 1; j <= std::min(bc.sum(), names_.size()) && georbg_ > 0; ++j) {
         BOUNDARY::readRecord(georbg_, j, record, status);
         if (status > 0) return;
@@ -849,14 +853,14 @@ void SeriesReader::reportMissing(int32_t& status) {
         std::string name = names_.name(j);
         CatValues values;
         values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-        warn(670, values);
+        warn(670, values, "name|lupe|is|jz|mg");
     }
     for (int32_t i = bc.nw + 1; i <= bc.nw + bc.nl; ++i) {
         if (levels_[static_cast<size_t>(i - 1)] >= -1e35f) continue;
         std::string name = names_.name(bc.ns + i);
         CatValues values;
         values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-        warn(681, values);
+        warn(681, values, "name|lupe|is|jz|mg");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/dbase/dbopen.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "subinp.h"
@@ -63,9 +64,20 @@ int32_t defineLike(std::string_view name, int32_t index, int32_t& status) {
     return target;
 }
 
-// Warning 1500 for an array that does not exist.
+// The keyword of the control data set that gives an array the build needs
+// (the grid spacing; else the cells' values from the parameter tables).
+std::string_view keywordOf(std::string_view name) {
+    return name == ARR::geodx || name == ARR::geody ? "#dimens" : "#parame";
+}
+
+// Warning 1500 for an array that does not exist; when the keyword that
+// gives it is not in the control data set, its place names that keyword.
 void missing(std::string_view name, int32_t& status) {
     if (MEMNR(name) != 0) return;
+    if (const std::string_view keyword = keywordOf(name); SPOOLENTRY(keyword) == 0) {
+        PLACEKEYWORD(keyword, 0);
+        DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+    }
     CatValues values;
     values.a(name, 8);
     INPWAR(1500, values, status);

@@ -3,6 +3,7 @@
 // processing order and listing them.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -456,6 +457,17 @@ int32_t keywordClass(std::string_view keyword7) {
     return it == map.end() ? -1 : it->second;
 }
 
+int32_t SPOOLENTRY(std::string_view keyword) {
+    const std::string key =
+        primaryKeyword(std::string_view(keyword).substr(0, std::min<size_t>(keyword.size(), 7)));
+    for (int32_t k = 1; k <= std::min(SPOOL_COUNT, kSpoolSlots); ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (e.key7() == "#eof   ") break;
+        if (primaryKeyword(e.key7()) == key) return k;
+    }
+    return 0;
+}
+
 std::span<const std::string> classKeywords() {
     return classKeys();
 }
@@ -485,8 +497,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     // Rows refused for their contents (each with its input warning): they
     // end the reading with INPUT 45 like rows the table layer rejected.
     int32_t refused = 0;
-    auto refuse = [&](int32_t number, const CatValues& values) {
-        INPWAR(number, values, status);
+    auto refuse = [&](int32_t number, const CatValues& values, std::string_view field = {},
+                      std::string_view allowed = {}) {
+        INPWAR(number, values, field, allowed, status);
         ++refused;
     };
     // The first active row of each keyword: a later row of the same keyword
@@ -522,7 +535,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         // A switch that is none of blank, j, y, n and r means nothing the
         // user can rely on.
         if (!active && jnr != "r" && jnr != "n") {
-            refuse(525, CatValues());
+            PLACEKEYWORD(keyword, i);
+            refuse(525, CatValues(), "jnr", INSTALL.language == 1 ? "blank, j, y, n, r" : "leer, j, y, n, r");
             if (status > 0) return fail();
             continue;
         }
@@ -537,7 +551,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.intValue = 0;
         // A value beyond single precision (an exponent of 999) is no value.
         if (!std::isfinite(static_cast<float>(row.value))) {
-            refuse(510, CatValues());
+            PLACEKEYWORD(keyword, i);
+            refuse(510, CatValues(), "real",
+                   allowedRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
             if (status > 0) return fail();
             continue;
         }

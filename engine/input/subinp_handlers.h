@@ -19,6 +19,12 @@ const SpoolEntry& current();
 // the input phase. An "Error:" message leaves its positive status, which
 // ends the input phase at once.
 void warn(int32_t number, int32_t& status);
+// The warning about a field of the current entry ("real", "integer",
+// "unit", "datum"): its place line names the field, and the line of what
+// the field allows follows the message (allowedLine).
+void warn(int32_t number, std::string_view field, std::string_view allowed, int32_t& status);
+// The warning with the values of its text.
+void warn(int32_t number, const CatValues& values, int32_t& status);
 // True when a value of the current entry is finite and lies in the range;
 // otherwise INPUT 3040 names the keyword, the value and the range, and the
 // run ends after the input phase.

@@ -86,8 +86,8 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
     const double rate = BOUNDARY::rateFactor();
     bool warned = false;
     int32_t warnStatus = 0;
-    auto warn = [&](int32_t number, const CatValues& values = CatValues()) {
-        INPWAR(number, values, warnStatus);
+    auto warn = [&](int32_t number, const CatValues& values = CatValues(), std::string_view field = {}) {
+        INPWAR(number, values, field, warnStatus);
         warned = true;
     };
     // A warning about the point's row, naming its field.
@@ -128,7 +128,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         if (kind != RowKind::Use) continue;
         std::string key;
         if (!keyOf(key)) {
-            warn(815);
+            warn(815, CatValues(), "lupe");
             continue;
         }
         double raw = 0.0;
@@ -153,7 +153,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
             } else {
                 CatValues values;
                 values.a(key, 12);
-                warn(816, values);
+                warn(816, values, "name|lupe|is|jz|mg");
                 store = false;
             }
         }
@@ -164,7 +164,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
             if (column == 0) {
                 CatValues values;
                 values.a(key, 12);
-                warn(814, values);
+                warn(814, values, "name|lupe|is|jz|mg");
                 store = false;
             }
         }
@@ -187,7 +187,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
             }
             std::string nextKey;
             if (!keyOf(nextKey)) {
-                warn(815);
+                warn(815, CatValues(), "lupe");
                 ++next;
                 continue;
             }

@@ -212,13 +212,17 @@ void gridSpacing(int32_t& status) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
         if (e.key7() == "#eof   ") break;
         if (e.key7() != "#parame") continue;
-        // Without a global parameter table there is no table of grid
-        // spacings: the reader gets an empty path and reports it.
         if (e.sw == "rg" || e.sw == "pg") {
             path = entryTablePath(k);
             inShared = e.sw == "pg";
         }
         break;
+    }
+    // Without a global parameter table there is no table of grid spacings:
+    // the warning names the keyword that gives it.
+    if (path.empty()) {
+        HANDLERS::warn(3030, CatValues().a("#dimens", 7).a("#parame", 8), status);
+        return;
     }
     WALK.keyword.assign(7, ' ');
     AREABOPN("readdxdy", status);

@@ -48,6 +48,8 @@ constexpr std::array<int32_t, 5> kDateSlots{kDateFields.slot("datum1"), kDateFie
 
 constexpr float kDropped = -1.0e38f;
 
+std::vector<ListPlace> g_listPlaces;
+
 const SpoolEntry& spoolEntry(int32_t entry) {
     return SPOOL_TABLE[static_cast<size_t>(std::clamp(entry, 1, kSpoolSlots))];
 }
@@ -69,9 +71,14 @@ bool modelTimeOfDate(std::string_view text, float& time) {
 
 }  // namespace
 
+const std::vector<ListPlace>& LISTPLACES() {
+    return g_listPlaces;
+}
+
 void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> values, int32_t& count,
               int32_t& status) {
     status = 0;
+    g_listPlaces.clear();
     const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(std::max(count, 0), values.size()));
     count = 0;
     const SpoolEntry& e = spoolEntry(entry);
@@ -86,12 +93,13 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
     int32_t stored = 0;
     READTABLEUNTIL(
         t,
-        [&](int32_t, int32_t&) {
+        [&](int32_t record, int32_t&) {
             for (const auto& [real, power] : kRealSlots) {
                 // A full list ends the reading at once.
                 if (stored == capacity) return false;
                 values[static_cast<size_t>(stored++)] =
                     scaledValue(INPUTFIELDS::field(real).realValue, INPUTFIELDS::field(power).intValue, factor);
+                g_listPlaces.push_back({FIXEDTEXT::trimRight(t.name), record, INPUTFIELDS::field(real).name});
             }
             return true;
         },
@@ -106,6 +114,7 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
 
 void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& count, int32_t& status) {
     status = 0;
+    g_listPlaces.clear();
     const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(std::max(count, 0), values.size()));
     count = 0;
     const SpoolEntry& e = spoolEntry(entry);
@@ -113,7 +122,7 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
         if (capacity < 1) return;
         float time = 0.0f;
         if (!modelTimeOfDate(e.date, time)) {
-            INPWAR(400, CatValues(), "datum", status);
+            INPWAR(400, CatValues(), "datum", allowedDates(), status);
             if (status > 0) {
                 CATERR("readdatm");
                 return;
@@ -130,7 +139,7 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
     bool warned = false;
     READTABLEUNTIL(
         t,
-        [&](int32_t, int32_t& s) {
+        [&](int32_t record, int32_t& s) {
             for (const int32_t slot : kDateSlots) {
                 const DBASE::Request& r = INPUTFIELDS::field(slot);
                 if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
@@ -142,9 +151,10 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
                 float time = 0.0f;
                 const bool valid = modelTimeOfDate(r.textValue, time);
                 values[static_cast<size_t>(dates - 1)] = time;
+                g_listPlaces.push_back({FIXEDTEXT::trimRight(t.name), record, r.name});
                 if (!valid) {
                     // The row's further dates are passed over.
-                    INPWAR(400, CatValues(), r.name, s);
+                    INPWAR(400, CatValues(), r.name, allowedDates(), s);
                     warned = true;
                     return true;
                 }

@@ -164,7 +164,7 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
             }
         }
         if (k < 0 || (k > 0 && !textForm && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0)) {
-            INPWAR(60, std::span<const int32_t>(), 0, status);
+            INPWAR(60, std::span<const int32_t>(), 0, codeField, status);
             // A code outside the records, or a letter already used, stores
             // nothing; a number used twice is defined anew by this row.
             if (k < 0) continue;
@@ -176,12 +176,15 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
             r.iteil = q[kIteil].intValue;
             r.jteil = q[kJteil].intValue;
             r.kteil = q[kKteil].intValue;
-            bool factorsBad = false;
-            if (r.iteil < 1 || r.iteil > 64) factorsBad = true;
-            if (r.jteil < 1 || r.jteil > 64) factorsBad = true;
+            // The first factor outside what it can be is named.
             if (r.kteil < 1) r.kteil = 1;
-            if (r.kteil > 99) factorsBad = true;
-            if (factorsBad) INPWAR(70, std::span<const int32_t>(), 0, status);
+            const char* factor = r.iteil < 1 || r.iteil > 64   ? "iteil"
+                                 : r.jteil < 1 || r.jteil > 64 ? "jteil"
+                                 : r.kteil > 99                ? "kteil"
+                                                               : nullptr;
+            if (factor != nullptr)
+                INPWAR(70, CatValues(), factor,
+                       allowedRange(1, std::string_view(factor) == "kteil" ? 99 : 64), status);
             r.i1 = q[kI1].intValue;
             r.i2 = q[kI2].intValue;
             r.j1 = q[kJ1].intValue;
@@ -193,12 +196,32 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
                 r.k1 = q[kK1].intValue;
                 r.k2 = q[kK2].intValue;
             }
-            // A block outside the global grid, or an empty one.
+            // A block outside the global grid, or an empty one: the first
+            // bound at fault is named with the range it can take.
             if (r.i1 < 1 || r.i2 > m || r.j1 < 1 || r.j2 > n || r.k1 < 1 || r.k2 > l || r.i2 < r.i1 ||
                 r.j2 < r.j1 || r.k2 < r.k1) {
+                struct Bounds {
+                    const char *first, *last;
+                    int32_t low, high, most;
+                };
+                const Bounds bounds[] = {
+                    {"i1", "i2", r.i1, r.i2, m}, {"j1", "j2", r.j1, r.j2, n}, {"k1", "k2", r.k1, r.k2, l}};
+                std::string field, allowed;
+                for (const Bounds& b : bounds) {
+                    if (b.low < 1 || b.low > b.most) {
+                        field = b.first;
+                        allowed = allowedRange(1, b.most);
+                    } else if (b.high < b.low || b.high > b.most) {
+                        field = b.last;
+                        allowed = allowedRange(b.low, b.most);
+                    } else {
+                        continue;
+                    }
+                    break;
+                }
                 CatValues values;
                 values.a(r.luname, 8);
-                INPWAR(80, values, status);
+                INPWAR(80, values, field, allowed, status);
             }
             r.nxlu = (r.i2 - r.i1 + 1) * r.iteil;
             r.nylu = (r.j2 - r.j1 + 1) * r.jteil;

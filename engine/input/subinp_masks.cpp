@@ -134,7 +134,7 @@ bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
     code = ' ';
     GEOLUPRD(text(kLupe), magnifier, code, parsed);
     if (parsed == 0) return true;
-    INPWAR(570, CatValues(), status);
+    INPWAR(570, CatValues(), "lupe", status);
     t.warned = true;
     return false;
 }
@@ -146,7 +146,7 @@ bool rowMagnifierCode(InputTable& t, char& code, int32_t& status) {
 // taken.
 bool boundaryRowNamesSomething(InputTable& t, bool allMagnifiers, int32_t& status) {
     if (FIXEDTEXT::isBlank(text(kName))) {
-        INPWAR(540, CatValues(), status);
+        INPWAR(540, CatValues(), "name", status);
         t.warned = true;
         return false;
     }
@@ -387,8 +387,9 @@ namespace {
 
 // Names the observation-well rows of the mask whose well the well table does
 // not define (and that is not an ignored well): a header line before the
-// first, INPUT 920 for each. The rows stay in the mask.
-void checkGraphWells() {
+// first, INPUT 920 for each with the place of its row (records holds the
+// record of each entry of the mask's table). The rows stay in the mask.
+void checkGraphWells(std::string_view table, const std::vector<int32_t>& records) {
     if (!MESSSTELLEN::MESSORT.allocated) return;
     HASH_TABLE_INSTRUCTION::HASH_TABLE known;
     HASH_TABLE_INSTRUCTION::INITALIZE_HASH(known, MESSSTELLEN::nmess);
@@ -399,7 +400,8 @@ void checkGraphWells() {
             HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(known, w.name, j);
     }
     bool header = false;
-    for (const ObservationGraphEntry& e : MMASKE.entries) {
+    for (size_t at = 0; at < MMASKE.entries.size(); ++at) {
+        const ObservationGraphEntry& e = MMASKE.entries[at];
         if (e.kind != 0 || HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(known, e.name)) continue;
         if (HASH_TABLE_INSTRUCTION::DIM_HASH(DUMMY_WELLS) > 0 &&
             HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(DUMMY_WELLS, e.name))
@@ -412,6 +414,7 @@ void checkGraphWells() {
         }
         int32_t ignored = 0;
         CATMESS("INPUT", 920, CatValues().a(e.name, 16), ignored);
+        if (at < records.size()) ERRORLOGMOD::OUTMESS(placeLineOf(table, records[at], "name"));
     }
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(known);
 }
@@ -425,13 +428,14 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(t, kObservationGraphFields);
     const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     std::vector<ObservationGraphEntry> entries;
+    std::vector<int32_t> records;  // the record of each entry
     READTABLE(
         t,
         [&](int32_t& s) { storageGranted("", s, [&] { entries.reserve(static_cast<size_t>(t.records)); }); },
-        [&](int32_t, int32_t& s) {
+        [&](int32_t record, int32_t& s) {
             // A row without a name names no well, group or balance.
             if (FIXEDTEXT::isBlank(text(kGraphName))) {
-                INPWAR(540, CatValues(), s);
+                INPWAR(540, CatValues(), "name", s);
                 t.warned = true;
                 return;
             }
@@ -452,11 +456,12 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             e.mgout = e.kind == 0 ? integer(kGraphLayer) : 0;
             entries.push_back(std::move(e));
+            records.push_back(record);
         },
         status);
     if (status > 0) return;
     MMASKE.allocated = true;
     MMASKE.entries = std::move(entries);
-    checkGraphWells();
+    checkGraphWells(FIXEDTEXT::trimRight(t.name), records);
     status = READERSTATUS(t);
 }

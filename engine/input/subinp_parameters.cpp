@@ -54,9 +54,12 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     if (record <= t.records) DBASE::DPARCHK(static_cast<int32_t>(record), is, jz, mg, check);
     if (check == 0) return true;
     TABLEABANDON();
+    // The place: the record that does not hold its cell (its text read by
+    // the check).
+    PLACETABLE(t.name, static_cast<int32_t>(std::min<int64_t>(record, t.records)));
     CatValues values;
     values.a(pathTail64(t.path), 64);
-    INPWAR(180, values, status);
+    INPWAR(180, values, "is|jz|mg", status);
     if (status > 0) {
         CATERR(t.routine);
     } else {
@@ -355,6 +358,12 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
     // cell not given at all, unless the parameter check is off ("#nopchk").
     std::vector<uint8_t> given(static_cast<size_t>(std::max<int64_t>(g.cells(), 0)), 0);
     int32_t duplicates = 0;
+    // The first record of a cell given before, and its text.
+    int32_t firstDuplicate = 0;
+    std::string duplicateText;
+    // Every record holds the cell of its place (the reading in parts asks
+    // for it of the records after the first).
+    bool inPlace = true;
     [&]() {
         reader.define(status);
         if (status > 0) return;
@@ -372,10 +381,16 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
                 return;
             }
             if (kind == RowKind::Rejected) mark = true;
-            if (kind != RowKind::Use) continue;
+            int32_t placeIs = 0, placeJz = 0, placeMg = 0;
+            const bool place = TABLEPLACE(i, g.m, g.n, g.l, placeIs, placeJz, placeMg);
+            if (kind != RowKind::Use) {
+                inPlace = inPlace && !place;
+                continue;
+            }
             const int32_t is = integer(kIs);
             const int32_t jz = integer(kJz);
             const int32_t mg = integer(kMg);
+            inPlace = inPlace && place && is == placeIs && jz == placeJz && mg == placeMg;
             const bool otherGrid = reader.lupeSlot > 0 && integer(reader.lupeSlot) != magnifier;
             if (otherGrid || is < 1 || is > g.m + 1 || jz < 1 || jz > g.n + 1 || mg < 1 || mg > g.l) {
                 // The field of the key that lies outside the grid.
@@ -391,7 +406,10 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
             if (is == g.m + 1 || jz == g.n + 1) continue;
             const size_t c = g.at(is, jz, mg);
             if (given[c] != 0) {
-                ++duplicates;
+                if (duplicates++ == 0) {
+                    firstDuplicate = i;
+                    duplicateText = DBASE::CURRENT_RECORD;
+                }
                 continue;
             }
             given[c] = 1;
@@ -404,20 +422,30 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
             return;
         }
         if (duplicates > 0) {
-            INPWAR(532, CatValues().i(duplicates), status);
+            PLACETABLE(t.name, firstDuplicate);
+            DBASE::CURRENT_RECORD = duplicateText;
+            INPWAR(532, CatValues().i(duplicates), "is|jz|mg", status);
             if (status > 0) return;
             mark = true;
         }
         if (RUN.control.parameterCheck) {
             const auto missing = std::count(given.begin(), given.end(), uint8_t{0});
             if (missing > 0) {
-                INPWAR(3045, CatValues().i(static_cast<int32_t>(std::min<int64_t>(missing, 999999))), status);
+                // The table as a whole: no record holds them.
+                PLACETABLE(t.name, 0);
+                DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+                INPWAR(3045, CatValues().i(static_cast<int32_t>(std::min<int64_t>(missing, 999999))),
+                       "is|jz|mg", status);
                 if (status > 0) return;
                 mark = true;
             }
         }
         reader.finish(mark, status);
         if (status > 0) return;
+        auto& tables = BUILD_INPUT.cellTables;
+        if (tables.size() <= static_cast<size_t>(magnifier))
+            tables.resize(static_cast<size_t>(magnifier) + 1);
+        tables[static_cast<size_t>(magnifier)] = {FIXEDTEXT::trimRight(t.name), g.m, g.n, g.l, inPlace};
         BUILD_INPUT.layerOrder = layerOrder(g, reader.z, reader.m);
         classes.save(status);
     }();

@@ -111,7 +111,7 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                         double absolute = 0.0;
                         GEODAD(checked, absolute, 1);
                         if (absolute == 0.0) {
-                            INPWAR(400, CatValues(), "datum", s);
+                            INPWAR(400, CatValues(), "datum", allowedDates(), s);
                             warned = true;
                             return true;
                         }

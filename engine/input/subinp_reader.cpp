@@ -21,6 +21,7 @@
 #include "subinp.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "build_input.h"
 
 namespace {
 
@@ -128,6 +129,18 @@ void TABLEOPEN(InputTable& table, int32_t& status) {
     table.rejected = 0;
     table.templates = 0;
     table.records = 0;
+    // A row of the control data set that gives its value in the row (its
+    // switch blank) names no table: a keyword that reads a table is refused
+    // by its switch, before a folder is opened as a table.
+    if (FIXEDTEXT::isBlank(table.name) && !INPUTPLACE().keyword.empty() && INPUTPLACE().record > 0) {
+        INPWAR(525, CatValues(), "jnr",
+               INSTALL.language == 1 ? "r, the keyword reads a table"
+                                     : "r, das Schl\xFCsselwort liest eine Tabelle",
+               status);
+        status = std::max(status, 4);
+        CATERR(table.routine);
+        return;
+    }
     if (table.stream) {
         DBASE::DBOPENR_STREAM(table.path, status);
     } else {
@@ -454,7 +467,7 @@ bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
     double absolute = 0.0;
     if (!r.missing && !FIXEDTEXT::isBlank(date)) GEODAD(date, absolute, 1);
     if (absolute != 0.0) return true;
-    INPWAR(400, CatValues(), r.name, status);
+    INPWAR(400, CatValues(), r.name, allowedDates(), status);
     return false;
 }
 
@@ -513,9 +526,12 @@ std::string placeLine(std::string_view field, std::string_view end) {
     std::string line;
     if (!p.keyword.empty()) {
         line = (english ? "Keyword " : "Schl\xFCsselwort ") + p.keyword;
-        if (p.record > 0)
+        if (p.record > 0) {
             line += (english ? " (record " : " (Satz ") + std::to_string(p.record) + (english ? " of " : " von ") +
                     p.table + ")";
+        } else if (!p.table.empty()) {
+            line += (english ? " (not in " : " (nicht in ") + p.table + ")";
+        }
     } else if (!p.table.empty()) {
         line = (english ? "Table " : "Tabelle ") + p.table;
         if (p.record > 0) line += (english ? ", record " : ", Satz ") + std::to_string(p.record);
@@ -530,12 +546,88 @@ std::string placeLine(std::string_view field, std::string_view end) {
     return line + std::string(end);
 }
 
+namespace {
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+std::string shortNumber(double value) {
+    char text[64];
+    if (value == std::trunc(value) && std::fabs(value) < 1e10) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.6g", value);
+    }
+    return text;
+}
+
+// The warning with its place line before the record and, when given, the
+// line of what the field allows after the message.
+void inputWarning(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+                  std::string_view allowed, int32_t& status);
+
+}  // namespace
+
+std::string allowedRange(double low, double high) {
+    return shortNumber(low) + (english() ? " to " : " bis ") + shortNumber(high);
+}
+
+std::string allowedAbove(double low) {
+    return (english() ? "above " : "\374ber ") + shortNumber(low);
+}
+
+std::string allowedFrom(double low) {
+    return (english() ? "at least " : "mindestens ") + shortNumber(low);
+}
+
+std::string allowedDates() {
+    return english() ? "a date from 01.01.1900 to 31.12.9999" : "ein Datum vom 01.01.1900 bis 31.12.9999";
+}
+
+std::string CELLPLACELINE(int32_t grid, int32_t is, int32_t jz, int32_t mg, std::string_view field) {
+    const auto& tables = BUILD_INPUT.cellTables;
+    if (grid < 0 || static_cast<size_t>(grid) >= tables.size() ||
+        tables[static_cast<size_t>(grid)].name.empty())
+        return {};
+    static constexpr std::string_view kBottoms[] = {"#z", "#zu"};
+    static constexpr std::string_view kThicknesses[] = {"#m", "#m1", "#zo"};
+    for (const std::string_view keyword : field == "zu" ? std::span<const std::string_view>(kBottoms)
+                                                        : std::span<const std::string_view>(kThicknesses))
+        if (SPOOLENTRY(keyword) != 0) return {};
+    const CellTable& t = tables[static_cast<size_t>(grid)];
+    int64_t record = 0;
+    if (t.inPlace && is >= 1 && is <= t.m && jz >= 1 && jz <= t.n && mg >= 1 && mg <= t.l)
+        record = int64_t{t.l} * (int64_t{t.m + 1} * (jz - 1) + is - 1) + mg;
+    return placeLineOf(t.name, static_cast<int32_t>(std::min<int64_t>(record, INT32_MAX)), field);
+}
+
+std::string placeLineOf(std::string_view table, int32_t record, std::string_view field,
+                        std::string_view end) {
+    const InputPlace kept = INPUTPLACE();
+    PLACETABLE(table, record);
+    std::string line = placeLine(field, end);
+    INPUTPLACE() = kept;
+    return line;
+}
+
+std::string allowedLine(std::string_view allowed) {
+    return (english() ? " Allowed: " : " Zul\xE4ssig: ") + std::string(allowed) + ".";
+}
+
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, int32_t& status) {
-    INPWAR(number, values, count, std::string_view(), status);
+    inputWarning(number, values, count, {}, {}, status);
 }
 
 void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
             int32_t& status) {
+    inputWarning(number, values, count, field, {}, status);
+}
+
+namespace {
+
+void inputWarning(int32_t number, std::span<const int32_t> values, int32_t count, std::string_view field,
+                  std::string_view allowed, int32_t& status) {
     // Past the limit every further warning is an error without a word (and
     // without a further traceback entry: a reader that reads on after a
     // warning must not fill the traceback): the input phase is ending.
@@ -569,6 +661,7 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
         CATERR("inpwar");
         return;
     }
+    if (!allowed.empty()) INPWARLINE(allowedLine(allowed));
     ++g_warnings;
     if (g_warnings <= kWarningLimit) return;
     // The warning past the limit ends the input phase as an error: the
@@ -582,12 +675,25 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
     ABORTPAUSE(INSTALL.language == 1 ? "Press Enter to continue" : "Geben Sie Enter ein, um fortzusetzen");
 }
 
+}  // namespace
+
 void INPWAR(int32_t number, const CatValues& values, int32_t& status) {
     INPWAR(number, values.words(), values.count(), status);
 }
 
 void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status) {
     INPWAR(number, values.words(), values.count(), field, status);
+}
+
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+            int32_t& status) {
+    inputWarning(number, values.words(), values.count(), field, allowed, status);
+}
+
+void INPWARLINE(std::string_view line) {
+    if (line.empty()) return;
+    if (!ERRORLOGMOD::state().repeat) CONSOLE::writeFree(line);
+    CATLIN(line);
 }
 
 void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status) {

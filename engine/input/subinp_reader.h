@@ -257,12 +257,39 @@ struct InputPlace {
     std::string keyword;  // keyword of the control data set's entry, empty for a table's row
 };
 InputPlace& INPUTPLACE();
-// The place of a row: the table and its record, or the keyword's entry.
+// The place of a row: the table and its record, or the keyword's entry
+// (record 0: a keyword that the control data set does not give, "Keyword
+// #pest-d (not in example.dbf):").
 void PLACETABLE(std::string_view table, int32_t record);
 void PLACEKEYWORD(std::string_view keyword, int32_t record);
 // The line that names the place and the field (empty for none), in the
 // run's language, ended by `end`; empty when no place is known.
 std::string placeLine(std::string_view field, std::string_view end = ":");
+// The same line for another record of a table (0 the table as a whole),
+// the current place kept.
+std::string placeLineOf(std::string_view table, int32_t record, std::string_view field,
+                        std::string_view end = ".");
+
+// What a field allows, for the line that follows a warning about its value:
+// the range the check takes, in the run's language ("1 to 1000000", "above
+// 0", "at least 1e-15", the dates from 1900 to 9999), or the words it takes
+// listed by the caller. Numbers are written short: whole numbers in full up
+// to ten digits, others with six significant digits.
+std::string allowedRange(double low, double high);
+std::string allowedAbove(double low);
+std::string allowedFrom(double low);
+std::string allowedDates();
+// The line itself, " Allowed: <what>.", shown after the warning's text.
+std::string allowedLine(std::string_view allowed);
+// The place line of a cell's value (field "zu" or "m1") for a message about
+// the cell that the input or the build shows after its text: the row of the
+// cell (1-based column, row, layer of grid 0, the global grid, or of a
+// magnifier) in the parameter table of its grid, "Table exampar0.dbf,
+// record 4, field M1."; the record left out when the table did not hold
+// every cell in its place. Empty when no parameter table gave the grid's
+// cells, or when a keyword of the control data set gives the field's values
+// ("#z", "#zu" the bottoms, "#m", "#m1", "#zo" the thicknesses).
+std::string CELLPLACELINE(int32_t grid, int32_t is, int32_t jz, int32_t mg, std::string_view field);
 
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes
@@ -273,11 +300,20 @@ void INPWAR(int32_t number, std::span<const int32_t> values, int32_t count, std:
             int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, int32_t& status);
 void INPWAR(int32_t number, const CatValues& values, std::string_view field, int32_t& status);
+// The warning about a value outside what its field allows: the place line
+// names the field, and the line of what it allows (allowedLine) follows the
+// message's text.
+void INPWAR(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+            int32_t& status);
 // An input warning that says what the run does with the input and lets it
 // go on: shown and counted toward the limit as INPWAR does, it does not end
 // the input phase.
 void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status);
 void INPWARGOESON(int32_t number, const CatValues& values, std::string_view field, int32_t& status);
+// A line of the warning shown last, after its text (a place line): it goes
+// where the warning's lines went (the console and the protocol, or only the
+// protocol while repeated messages are diverted); an empty line is not shown.
+void INPWARLINE(std::string_view line);
 // Warnings shown by INPWAR in this run.
 int32_t inputWarningCount();
 // Those of them that end the input phase (all but INPWARGOESON's).

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,15 @@ void READREAF(Folder data, Folder shared, int32_t& entry, float factor, std::spa
               int32_t& count, int32_t& status);
 void READDATM(Folder data, Folder shared, int32_t& entry, std::span<float> values, int32_t& count,
               int32_t& status);
+// Where each value of the list that READREAF or READDATM read last came
+// from: the table, the record and the field (none for a value given in its
+// row), for a message about a value of the list.
+struct ListPlace {
+    std::string table;
+    int32_t record = 0;
+    std::string field;
+};
+const std::vector<ListPlace>& LISTPLACES();
 void READXYZ(Folder data, Folder shared, int32_t& entry, std::span<float> points, int32_t capacity,
              int32_t width, int32_t& status);
 

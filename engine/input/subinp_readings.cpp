@@ -168,6 +168,8 @@ bool implausible(const Reading& r) {
 struct Series {
     int32_t well = 0;  // 1-based; 0 while no series is collected
     std::vector<float> time, head, discharge, weight;
+    std::vector<int32_t> records;  // the record of each reading
+    std::string firstText;         // the text of the first record
     std::string headValuation, dischargeValuation;
     std::vector<std::vector<float>> concentration;  // per component
     std::vector<std::string> concentrationValuation;
@@ -179,6 +181,8 @@ struct Series {
         head.clear();
         discharge.clear();
         weight.clear();
+        records.clear();
+        firstText = DBASE::CURRENT_RECORD;
         headValuation.clear();
         dischargeValuation.clear();
         concentration.resize(static_cast<size_t>(components));
@@ -191,6 +195,7 @@ struct Series {
         head.push_back(r.head);
         discharge.push_back(r.discharge);
         weight.push_back(r.weight);
+        records.push_back(INPUTPLACE().record);
         headValuation.push_back(r.headValuation);
         dischargeValuation.push_back(r.dischargeValuation);
         for (size_t k = 0; k < concentration.size(); ++k) {
@@ -278,10 +283,13 @@ class ReadingsReader {
         return MESSSTELLEN::MESSORT.record[static_cast<size_t>(j - 1)];
     }
 
-    void warn(int32_t number, const CatValues& values, int32_t& status) {
-        INPWAR(number, values, status);
+    void warn(int32_t number, const CatValues& values, int32_t& status, std::string_view field = {}) {
+        INPWAR(number, values, field, status);
         t_.warned = true;
     }
+    // The fields of the well's name and of the time, as the table has them.
+    const std::string& nameField() const { return INPUTFIELDS::field(slots_.name).name; }
+    const std::string& timeField() const { return INPUTFIELDS::field(slots_.time).name; }
 
     // A row that no series takes.
     void scan(const std::string& previous, int32_t& status) {
@@ -293,7 +301,7 @@ class ReadingsReader {
         if (reading_.name == lastFound_) {
             // A block of the last well found, parted from its first block by
             // rows of wells that are not known.
-            if (previous != lastFound_) warn(930, CatValues(), status);
+            if (previous != lastFound_) warn(930, CatValues(), status, nameField());
             return;
         }
         int32_t j = 0;
@@ -303,7 +311,7 @@ class ReadingsReader {
             if (HASH_TABLE_INSTRUCTION::DIM_HASH(DUMMY_WELLS) > 0 &&
                 HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(DUMMY_WELLS, reading_.name))
                 return;
-            warn(920, CatValues().a(reading_.name, 16), status);
+            warn(920, CatValues().a(reading_.name, 16), status, nameField());
             return;
         }
         lastFound_ = reading_.name;
@@ -313,7 +321,7 @@ class ReadingsReader {
                 w.value = reading_.head;
                 w.count = 0;
             } else {
-                warn(696, CatValues(), status);
+                warn(696, CatValues(), status, timeField());
             }
             return;
         }
@@ -369,6 +377,8 @@ class ReadingsReader {
             }
             int32_t ignored = 0;
             CATMESS("INPUT", 651, CatValues().a(seriesName(), 16).a(text, 10), ignored);
+            if (i < series_.records.size())
+                INPWARLINE(placeLineOf(INPUTPLACE().table, series_.records[i], timeField()));
             t_.warned = true;
             return;
         }
@@ -389,7 +399,16 @@ class ReadingsReader {
         const int32_t m = static_cast<int32_t>(end - first);
 
         MESSSTELLEN::T_PEGBEW& p = MESSSTELLEN::PEGBEW.record[static_cast<size_t>(j - 1)];
-        if (p.heads) warn(930, CatValues(), status);
+        if (p.heads) {
+            // A second series of the well: named at its first record.
+            const InputPlace kept = INPUTPLACE();
+            const std::string text = DBASE::CURRENT_RECORD;
+            PLACETABLE(kept.table, series_.records.empty() ? 0 : series_.records.front());
+            DBASE::CURRENT_RECORD = series_.firstText;
+            warn(930, CatValues(), status, nameField());
+            INPUTPLACE() = kept;
+            DBASE::CURRENT_RECORD = text;
+        }
         if (status > 0) return;
         MESSSTELLEN::T_MESSORT& w = well(j);
         w.first = nextFree_;
@@ -497,6 +516,11 @@ class ReadingsReader {
 void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     status = 0;
     if (!MESSSTELLEN::MESSORT.allocated) {
+        // Without the observation wells' keyword, the warning names it.
+        if (SPOOLENTRY("#pest-d") == 0) {
+            PLACEKEYWORD("#pest-d", 0);
+            DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+        }
         INPWAR(910, CatValues(), status);
         if (status > 0) {
             CATERR("readmesb");

@@ -30,11 +30,15 @@ bool fileThere(const std::string& path) {
 
 // Error INPUT 25, "Restart is impossible", with the first 64 characters of
 // the path.
-void restartImpossible(const std::string& path, int32_t& status) {
+// INPUT 25 for the saved file of the restart time, and the place of the
+// time: the field of the "#restar" row (its date, or its value).
+void restartImpossible(const std::string& path, const SpoolEntry& row, int32_t unit, int32_t& status) {
     CatValues values;
     values.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
     CATMESS("INPUT", 25, values, status);
     if (status == 0) status = 4;
+    PLACEKEYWORD(row.keyword, row.row);
+    ERRORLOGMOD::OUTMESS(placeLine(unit >= 6 ? "datum" : "real", "."));
     CATERR("testrest");
 }
 
@@ -98,6 +102,11 @@ int32_t timeUnitOfText(std::string_view unit, size_t length) {
     return code;
 }
 
+std::string timeUnitsAllowed() {
+    return INSTALL.language == 1 ? "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"
+                                 : "sek, min, std, tage, jahre, kalender oder eins von s, m, h, d, a, k, c";
+}
+
 std::string restartLabel(int32_t timeUnit, std::string_view date, double value) {
     if (timeUnit >= 6) {
         const std::string d = FIXEDTEXT::fit(date, 10);
@@ -148,7 +157,7 @@ void TESTREST(int32_t& status) {
                 unit = 1;
                 DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
                 PLACEKEYWORD(e.keyword, e.row);
-                INPWAR(525, CatValues(), "unit", status);
+                INPWAR(525, CatValues(), "unit", timeUnitsAllowed(), status);
                 if (status > 0) {
                     CATERR("testrest");
                     return;
@@ -160,10 +169,10 @@ void TESTREST(int32_t& status) {
             restartValue = e.value;
             const std::string label = restartLabel(unit, e.date, e.value);
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
-            if (!fileThere(heads)) return restartImpossible(heads, status);
+            if (!fileThere(heads)) return restartImpossible(heads, e, unit, status);
             const std::string topology = saved(label.empty() ? "" : "to" + label);
             if (!fileThere(topology) && !fileThere(folder + sep + ARR::topology))
-                return restartImpossible(topology, status);
+                return restartImpossible(topology, e, unit, status);
         }
     }
     MODEL_TIME.timeUnit = unit;

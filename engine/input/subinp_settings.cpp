@@ -46,11 +46,28 @@ const SpoolEntry& current() {
 }
 
 void warn(int32_t number, int32_t& status) {
-    INPWAR(number, std::span<const int32_t>(), 0, status);
+    warn(number, {}, {}, status);
+}
+
+namespace {
+
+void walkWarning(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
+                 int32_t& status) {
+    INPWAR(number, values, field, allowed, status);
     if (status <= 0) {
         status = 0;
         WALK.warning = true;
     }
+}
+
+}  // namespace
+
+void warn(int32_t number, std::string_view field, std::string_view allowed, int32_t& status) {
+    walkWarning(number, CatValues(), field, allowed, status);
+}
+
+void warn(int32_t number, const CatValues& values, int32_t& status) {
+    walkWarning(number, values, {}, {}, status);
 }
 
 bool settingInRange(double value, ValueRange range, int32_t& status) {
@@ -85,7 +102,7 @@ constexpr int32_t kMostIterations = 1000000;
 void positiveSetting(float& setting, int32_t& status) {
     const float v = realValue();
     if (!std::isfinite(v) || !(v > 0.0f)) {
-        warn(510, status);
+        warn(510, "real", allowedAbove(0.0), status);
         return;
     }
     setting = v;
@@ -109,7 +126,7 @@ void altHead(int32_t& status) {
     RUN.control.alternativeHeadField = FIXEDTEXT::fit(unit, 10);
     if (FIXEDTEXT::isBlank(unit)) {
         RUN.control.alternativeHead = false;
-        warn(3015, status);
+        warn(3015, "unit", {}, status);
         return;
     }
     CatValues values;
@@ -128,12 +145,14 @@ void amgcl(int32_t&) {
 
 void anisotropy(int32_t& status) {
     RUN.control.anisotropy = realValue();
-    if (RUN.control.anisotropy < 0.001f || RUN.control.anisotropy > 1.0f) warn(510, status);
+    if (RUN.control.anisotropy < 0.001f || RUN.control.anisotropy > 1.0f)
+        warn(510, "real", allowedRange(0.001, 1.0), status);
 }
 
 void arcegmo(int32_t& status) {
     RUN.arcegmoSwitch = current().intValue;
-    if (RUN.arcegmoSwitch < 1 || RUN.arcegmoSwitch > MODEL_SPOOL.l) warn(525, status);
+    if (RUN.arcegmoSwitch < 1 || RUN.arcegmoSwitch > MODEL_SPOOL.l)
+        warn(525, "integer", allowedRange(1, MODEL_SPOOL.l), status);
 }
 
 void colout(int32_t&) {
@@ -186,7 +205,7 @@ void epsst(int32_t& status) {
 void epsv(int32_t& status) {
     const float v = realValue();
     if (!std::isfinite(v) || v < 0.0f) {
-        warn(510, status);
+        warn(510, "real", allowedFrom(0.0), status);
         return;
     }
     if (v != 0.0f) {
@@ -210,7 +229,7 @@ void grimex(int32_t& status) {
             RUN.control.grimexSecond = true;
             break;
         default:
-            warn(510, status);
+            warn(510, "integer", "1, 2, 3", status);
     }
 }
 
@@ -218,7 +237,7 @@ void iterations(int32_t& status) {
     // At least one iteration, and no more than a run could ever wait for.
     const int32_t n = current().intValue;
     if (n < 1 || n > kMostIterations) {
-        warn(525, status);
+        warn(525, "integer", allowedRange(1, kMostIterations), status);
         return;
     }
     RUN.control.iterationLimit = n;
@@ -226,12 +245,13 @@ void iterations(int32_t& status) {
 
 void kfMax(int32_t& status) {
     RUN.control.kfMax = realValue();
-    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f) warn(510, status);
+    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f)
+        warn(510, "real", allowedRange(1e-4, 0.11), status);
 }
 
 void kfMin(int32_t& status) {
     RUN.control.kfMin = realValue();
-    if (RUN.control.kfMin < 1e-15f) warn(510, status);
+    if (RUN.control.kfMin < 1e-15f) warn(510, "real", allowedFrom(1e-15), status);
 }
 
 void shortRun(int32_t&) {
@@ -250,12 +270,13 @@ void ldlt(int32_t&) {
 void magnifierKind(int32_t& status) {
     RUN.control.magnifierKind = current().intValue;
     const int32_t k = RUN.control.magnifierKind;
-    if (k != 3 && k != 5 && k != 7 && k != 9) warn(577, status);
+    if (k != 3 && k != 5 && k != 7 && k != 9) warn(577, "integer", {}, status);
 }
 
 void neMin(int32_t& status) {
     RUN.control.neMin = realValue();
-    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f) warn(510, status);
+    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f)
+        warn(510, "real", allowedRange(0.001, 0.5), status);
 }
 
 void noParameterCheck(int32_t&) {
@@ -281,7 +302,7 @@ void samg(int32_t& status) {
 
 void rlLan(int32_t& status) {
     const int32_t n = current().intValue;
-    if (n < 0 || n > 100) warn(525, status);
+    if (n < 0 || n > 100) warn(525, "integer", allowedRange(0, 100), status);
     RUN.control.rlLanFraction = static_cast<float>(n) / 100.0f;
     RUN.control.rlLan = true;
 }

@@ -146,12 +146,19 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
         return;
     }
     // A grid line that no row gave has no coordinate: no width can stand
-    // beside it, so nothing is written.
+    // beside it, so nothing is written. The place names the table, the
+    // field and the key of the row it lacks.
     for (const std::vector<uint8_t>* given : {&xGiven, &yGiven}) {
-        for (const uint8_t g : *given) {
-            if (g != 0) continue;
+        for (size_t g = 0; g < given->size(); ++g) {
+            if ((*given)[g] != 0) continue;
             int32_t shown = 0;
             CATMESS("INPUT", 531, std::span<const int32_t>(), 0, shown);
+            const bool column = given == &xGiven;
+            const std::string key = "IS " + std::to_string(column ? g + 1 : 1) + ", JZ " +
+                                    std::to_string(column ? 1 : g + 1) + ", MG 1.";
+            PLACETABLE(t.name, 0);
+            ERRORLOGMOD::OUTMESS(placeLine(
+                column ? "x" : "y", (INSTALL.language == 1 ? ": no record of " : ": kein Satz mit ") + key));
             status = -1;
             return;
         }

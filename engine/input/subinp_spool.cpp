@@ -142,9 +142,14 @@ void SPLDIM(std::string_view path, int32_t& status) {
     RUN.magnifierMode = MODEL_SPOOL.codeForm == 2 ? MagnifierMode::Wide : MagnifierMode::Narrow;
 
     // The table ends with its largest column, row and layer numbers: the
-    // last record (which the layer keeps after opening) gives the sizes.
+    // last record (which the layer keeps after opening) gives the sizes:
+    // the closing column and row (at least 2: a grid of one column and one
+    // row) and the last layer (at least 1). A refusal names the record and
+    // the field after its message.
     const std::string last =
         DBASE::TABLE.recordBuffer.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength));
+    const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+    PLACETABLE(cut == std::string_view::npos ? path : path.substr(cut + 1), DBASE::TABLE.recordCount);
     int32_t numbers[3] = {0, 0, 0};
     const char* names[3] = {"is", "jz", "mg"};
     for (int32_t c = 0; c < 3; ++c) {
@@ -156,6 +161,7 @@ void SPLDIM(std::string_view path, int32_t& status) {
         if (flag != 0) {
             CATMESS("SPOOL", 60, std::span<const int32_t>(), 0, status);
             if (status == 0) status = 4;
+            ERRORLOGMOD::OUTMESS(placeLine(names[c], "."));
             return fail();
         }
         numbers[c] = value;
@@ -166,6 +172,17 @@ void SPLDIM(std::string_view path, int32_t& status) {
         values.a(pathTail64(path), 64);
         CATMESS("DBOPEN", 80, values, status);
         if (status == 0) status = 4;
+        ERRORLOGMOD::OUTMESS(placeLine("is", "."));
+        ERRORLOGMOD::OUTMESS(allowedLine(allowedFrom(2)));
+        return fail();
+    }
+    for (int32_t c = 0; c < 3; ++c) {
+        const int32_t least = c < 2 ? 2 : 1;
+        if (numbers[c] >= least) continue;
+        CATMESS("SPOOL", 60, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        ERRORLOGMOD::OUTMESS(placeLine(names[c], "."));
+        ERRORLOGMOD::OUTMESS(allowedLine(allowedFrom(least)));
         return fail();
     }
     DBASE::DBCLOS(status);

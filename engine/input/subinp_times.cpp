@@ -15,6 +15,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_handlers.h"
@@ -57,16 +58,28 @@ float stepTime(double value) {
     return static_cast<float>(timeStepFactor(MODEL_TIME.timeUnit) * value);
 }
 
-// Sets a largest time step from the current entry. A step that is not above
-// 0 or not finite is refused with the input warning and the setting keeps
-// its value: the run divides time spans by these steps.
-void setStep(float& setting, double value, int32_t& status) {
+// Sets a largest time step from the value of the current entry's field. A
+// step that is not above 0 or not finite is refused with the input warning,
+// which names the field and what it allows, and the setting keeps its
+// value: the run divides time spans by these steps.
+void setStep(float& setting, double value, std::string_view field, std::string_view allowed,
+             int32_t& status) {
     const float step = stepTime(value);
     if (!(step > 0.0f) || !std::isfinite(step)) {
-        warn(525, status);
+        warn(525, field, allowed, status);
         return;
     }
     setting = step;
+}
+
+// The steps of the path lines and of the transport, in the step unit.
+ValueRange transportSteps() {
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    return {kTransportStepRange.low / factor, kTransportStepRange.high / factor};
+}
+
+bool english() {
+    return INSTALL.language == 1;
 }
 
 }  // namespace
@@ -76,7 +89,7 @@ void timeUnit(int32_t& status) {
     int32_t code = timeUnitOfText(unit, 6);
     if (code == 0) {
         code = 1;
-        warn(525, status);
+        warn(525, "unit", timeUnitsAllowed(), status);
     }
     MODEL_TIME.timeUnit = code;
     // Days, years and calendar time (a "c" among the letters always gives
@@ -92,7 +105,7 @@ void begin(int32_t& status) {
     WALK.startGiven = true;
     if (calendar()) {
         MODEL_REFERENCE_DATE = entryDate();
-        if (MODEL_REFERENCE_DATE == 0.0) warn(400, status);
+        if (MODEL_REFERENCE_DATE == 0.0) warn(400, "datum", allowedDates(), status);
         MODEL_TIME.startTime = 0.0;
         MODEL_TIME.startTimeCopy = 0.0f;
         TIME_ORIGIN = MODEL_REFERENCE_DATE;
@@ -108,7 +121,7 @@ void begin(int32_t& status) {
 void end(int32_t& status) {
     if (calendar()) {
         MODEL_TIME.endDate = entryDate();
-        if (MODEL_TIME.endDate == 0.0) warn(400, status);
+        if (MODEL_TIME.endDate == 0.0) warn(400, "datum", allowedDates(), status);
         MODEL_TIME.runLength = MODEL_TIME.endDate - MODEL_REFERENCE_DATE;
         WALK.endDate = true;
         return;
@@ -127,21 +140,19 @@ void stopTime(int32_t&) {
 }
 
 void dtMax(int32_t& status) {
-    setStep(MODEL_TIME.dtMax, current().value, status);
+    setStep(MODEL_TIME.dtMax, current().value, "real", allowedAbove(0.0), status);
 }
 
 void dtInitialMax(int32_t& status) {
-    setStep(MODEL_TIME.dtInitialMax, current().value, status);
+    setStep(MODEL_TIME.dtInitialMax, current().value, "real", allowedAbove(0.0), status);
 }
 
 void dtPath(int32_t& status) {
     // As the transport sub-step: a path-line step below a second would take
     // the tracking years of steps.
-    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
-    if (current().value > 0.0 &&
-        !settingInRange(current().value, {kTransportStepRange.low / factor, kTransportStepRange.high / factor}, status))
-        return;
-    setStep(MODEL_TIME.dtPath, current().value, status);
+    const ValueRange steps = transportSteps();
+    if (current().value > 0.0 && !settingInRange(current().value, steps, status)) return;
+    setStep(MODEL_TIME.dtPath, current().value, "real", allowedRange(steps.low, steps.high), status);
 }
 
 void dtTransport(int32_t& status) {
@@ -150,11 +161,11 @@ void dtTransport(int32_t& status) {
     if (value == 0.0) return;
     // A sub-step below a second would take the run years of steps (one not
     // above 0 is the step check's).
-    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
-    if (value > 0.0 &&
-        !settingInRange(value, {kTransportStepRange.low / factor, kTransportStepRange.high / factor}, status))
-        return;
-    setStep(MODEL_TIME.dtTransportMax, value, status);
+    const ValueRange steps = transportSteps();
+    if (value > 0.0 && !settingInRange(value, steps, status)) return;
+    // 0 leaves the step as it is.
+    setStep(MODEL_TIME.dtTransportMax, value, e.intValue != 0 ? "integer" : "real",
+            (english() ? "0 or " : "0 oder ") + allowedRange(steps.low, steps.high), status);
 }
 
 void hydrographs(int32_t& status) {
@@ -180,7 +191,11 @@ void hydrographs(int32_t& status) {
         if (unit.find(l.letter) != std::string::npos) interval = l.interval;
     }
     MODEL_TIME.hydrographInterval = interval;
-    if (interval == 0) warn(525, status);
+    if (interval == 0)
+        warn(525, "unit",
+             english() ? "s_all, save or an interval d (or t), w, m, q, h, a"
+                       : "s_all, save oder ein Intervall d (oder t), w, m, q, h, a",
+             status);
 }
 
 void periods(int32_t& status) {
@@ -222,7 +237,7 @@ void flowUnit(int32_t& status) {
     }
     if (MODEL_TIME.flowUnit == 0) {
         MODEL_TIME.flowUnit = 1;
-        warn(525, status);
+        warn(525, "unit", "m3/s, m3/m, m3/h, m3/d", status);
     }
 }
 
@@ -236,7 +251,7 @@ void densityUnit(int32_t& status) {
         if (unit == kUnits[c - 1]) code = c;
     }
     MODEL_TIME.densityUnit = code == 0 ? 1 : code;
-    if (code == 0) warn(525, status);
+    if (code == 0) warn(525, "unit", "kg/m3, g/l, mg/l, \xB5g/l, mmol/l, mol/l", status);
 }
 
 void restart(int32_t& status) {
@@ -248,7 +263,7 @@ void restart(int32_t& status) {
         const double date = entryDate();
         WALK.startGiven = true;
         MODEL_TIME.restartTime = date;
-        if (date == 0.0) warn(400, status);
+        if (date == 0.0) warn(400, "datum", allowedDates(), status);
         if (date > MODEL_REFERENCE_DATE) {
             MODEL_REFERENCE_DATE = date;
             MODEL_TIME.startTime = 0.0;
@@ -282,12 +297,22 @@ namespace {
 // that is not, in the list's unit (days after the start for dates), and the
 // list is not kept. Times before the start stay: the lists of a continued
 // run hold those of its first part.
-bool timesInOrder(std::span<const float> times, int32_t& status) {
+bool timesInOrder(std::span<const float> times, std::span<const ListPlace> places, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     double earliest = -kLatestTime;
-    for (const float t : times) {
-        if (!settingInRange(t / unit, {earliest / unit, kLatestTime / unit}, status)) return false;
-        earliest = t;
+    for (size_t k = 0; k < times.size(); ++k) {
+        const float t = times[k];
+        const ValueRange range{earliest / unit, kLatestTime / unit};
+        if (INRANGE(t / unit, range)) {
+            earliest = t;
+            continue;
+        }
+        // A time of a table: its row and field follow the message (the
+        // row read last is another's).
+        if (k < places.size()) DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+        refuseSetting(t / unit, range, status);
+        if (k < places.size()) INPWARLINE(placeLineOf(places[k].table, places[k].record, places[k].field));
+        return false;
     }
     return true;
 }
@@ -311,7 +336,7 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
         }
         if (!readerFailed(status)) {
             count = std::clamp(count, 0, static_cast<int32_t>(values.size()));
-            if (count > 0 && timesInOrder(values.first(static_cast<size_t>(count)), status)) {
+            if (count > 0 && timesInOrder(values.first(static_cast<size_t>(count)), LISTPLACES(), status)) {
                 MEMDEF(arrayName, 4, 4, count, 0, 0, 0, index, status);
                 if (status == 0) MEMWTR(index, values.first(static_cast<size_t>(count)), status);
             }
@@ -323,13 +348,13 @@ void timeList(const char* arrayName, bool alwaysTable, int32_t& status) {
     float time = 0.0f;
     if (calendar()) {
         const double date = entryDate();
-        if (date == 0.0) warn(400, status);
+        if (date == 0.0) warn(400, "datum", allowedDates(), status);
         time = static_cast<float>(date - MODEL_REFERENCE_DATE);
     } else {
         time = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit) * e.value);
     }
     const std::array<float, 1> single{time};
-    if (!timesInOrder(single, status)) return;
+    if (!timesInOrder(single, {}, status)) return;
     MEMDEF(arrayName, 4, 4, 1, 0, 0, 0, index, status);
     if (status > 0) return;
     const std::array<float, 1> one{time};

@@ -154,10 +154,10 @@ void migration(int32_t& status) {
     // that range, so that nothing is sized by it; the run ends after the
     // input phase.
     if (t.nrho < 1) {
-        warn(500, status);
+        warn(500, "integer", allowedRange(1, kMaxComponents), status);
         t.nrho = 0;
     } else if (t.nrho > kMaxComponents) {
-        warn(55, status);
+        warn(55, "integer", allowedRange(1, kMaxComponents), status);
         t.nrho = kMaxComponents;
     }
     if (status > 0 || t.nrho == 0) return;
@@ -201,7 +201,7 @@ void dispersion(int32_t& status) {
     if (givenInRow()) {
         values = {static_cast<float>(current().value), 0.0f, 0.0f};
         if (negativeDispersivity(values)) {
-            warn(525, status);
+            warn(525, "real", allowedRange(kDispersivityRange.low, kDispersivityRange.high), status);
             return;
         }
     } else {

@@ -24,6 +24,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/result_fields.h"
 #include "dummy_wells.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -229,12 +230,17 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     char code = ' ';
     const RowGrid grid = rowGrid(text(s.lupe), magnifier, code);
     if (grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount) {
-        INPWAR(570, CatValues(), status);
+        INPWAR(570, CatValues(), INPUTFIELDS::field(s.lupe).name, status);
         t.warned = true;
         return;
     }
     cellOutsideTheGrid(row, s, magnifier);
-    if (!observationWellFits(row, name, mg, isoth, status)) return;
+    if (!observationWellFits(row, name, mg, isoth, status)) {
+        // The row of the observation-well table that holds the value.
+        const bool layerFits = mg >= 0 && mg <= RESULTFIELDS::largest(RESULTFIELDS::kLayer);
+        ERRORLOGMOD::OUTMESS(placeLine(INPUTFIELDS::field(layerFits ? s.isoth : s.mg).name, "."));
+        return;
+    }
     if (outsideSection(magnifier, mg, x, y)) internal = FIXEDTEXT::fit("dummy", 13);
 
     std::string lower = internal;
@@ -249,6 +255,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     }
 
     T_MESSORT w;
+    w.record = row;
     w.name = name;
     w.x = x;
     w.y = y;
@@ -273,7 +280,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
         w.namkop = cellName(internal, bad);
         if (bad) {
             // The well is kept; its cell cannot be found later.
-            INPWAR(570, CatValues(), status);
+            INPWAR(570, CatValues(), INPUTFIELDS::field(s.namkop).name, status);
             if (status > 0) return;
             t.warned = true;
         }
@@ -326,11 +333,14 @@ void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
     t.stream = true;
     WellLayout layout = WellLayout::Legacy;
     Wells wells;
+    std::string internalField, placeFields;
     READTABLE(
         t,
         [&](int32_t& s) {
             layout = wellLayout();
             requestWellFields(t, layout);
+            internalField = INPUTFIELDS::field(slotsOf(layout).namkop).name;
+            placeFields = "x|y|" + INPUTFIELDS::field(slotsOf(layout).mg).name;
             storageGranted("", s, [&] {
                 wells.records.reserve(static_cast<size_t>(t.records));
                 wells.texts.reserve(static_cast<size_t>(t.records));
@@ -343,6 +353,9 @@ void READMESS(Folder, Folder, int32_t& entry, int32_t& status) {
         CATERR("readmess");
         return;
     }
+    MESSSTELLEN::MESSORT.table = FIXEDTEXT::trimRight(t.name);
+    MESSSTELLEN::MESSORT.internalField = internalField;
+    MESSSTELLEN::MESSORT.placeFields = placeFields;
     status = READERSTATUS(t);
 }
 

@@ -11,6 +11,9 @@
 #include "divier_data.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/input_walk.h"
+#include "engine/input/subinp_reader.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/register/subdivided_cells.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/parallel.h"
@@ -42,6 +45,26 @@ bool cellValues(std::span<const int32_t> divizu, std::string_view name, bool opt
     }
     forOuterSubVolumes([&](size_t v, size_t centre) { values[v] = values[centre]; });
     return true;
+}
+
+// The place line of a value of volume v in the parameter table of its grid
+// (a sub-volume of an automatic refinement: that of its parent cell), shown
+// after a message about the volume.
+void showVolumePlace(std::span<const int32_t> divizu, int32_t v, std::string_view field) {
+    if (v < 1 || v > static_cast<int32_t>(divizu.size())) return;
+    int32_t key = divizu[static_cast<size_t>(v - 1)];
+    int32_t grid = 0, column = 0, row = 0, layer = 0;
+    INDEXPK(2, key, grid, column, row, layer);
+    if (grid > MAGNIFIERS.count) {
+        int32_t cell = 0, first = 0, second = 0;
+        INDEXPX(2, key, grid, cell, first, second);
+        const int32_t held = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];
+        if (cell < 1 || cell > held || cell >= static_cast<int32_t>(SUBDIVIDED_CELLS.size())) return;
+        int32_t parent = SUBDIVIDED_CELLS[static_cast<size_t>(cell)];
+        INDEXPK(2, parent, grid, column, row, layer);
+    }
+    const std::string line = CELLPLACELINE(grid, column, row, layer, field);
+    if (!line.empty()) ERRORLOGMOD::OUTMESS(line);
 }
 
 // Column or row centres from the origin and the widths.
@@ -169,6 +192,11 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
                 CatValues values;
                 values.a(volumeName(divizu, v), 12).a(volumeName(divizu, j), 12);
                 CATMESS("DIVIER", 110, values, messageStatus);
+                // The rows of both volumes: the bottom of the first above
+                // that of the volume over it, or its top reaching into it.
+                const bool crossed = zv > zj + 0.01f;
+                showVolumePlace(divizu, v, crossed ? "zu" : "m1");
+                showVolumePlace(divizu, j, "zu");
                 error = true;
             } else if (zv + h > zj + 0.01f) {
                 h = zj - zv;

@@ -18,12 +18,21 @@
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/base/routine.h"
+#include "engine/input/subinp_reader.h"
 #include "subbld.h"
 #include "subbld_work.h"
 
 using namespace SUBBLDWORK;
 
 namespace {
+
+// The line after a message about observation well j that names its row of
+// the observation-well table and the fields.
+void showWellPlace(const MESSSTELLEN::T_MESSORT& well, std::string_view fields) {
+    using MESSSTELLEN::MESSORT;
+    if (MESSORT.table.empty() || well.record < 1) return;
+    ERRORLOGMOD::OUTMESS(placeLineOf(MESSORT.table, well.record, fields));
+}
 
 // Texts compare as Fortran compares them: the shorter padded with blanks.
 bool sameText(std::string_view a, std::string_view b) {
@@ -224,6 +233,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
                 int32_t shown = 0;
                 showTexts("PIVIER", 40, {{out.name, 16}, {GEORBNAME(display, MODEL_SPOOL.codeForm), 13}},
                           shown);
+                showWellPlace(in, MESSORT.internalField);
                 warned = true;
                 continue;
             }
@@ -251,6 +261,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             values.i(static_cast<int32_t>(std::lround(in.y))).i(L);
             int32_t shown = 0;
             CATMESS("PIVIER", 30, values, shown);
+            showWellPlace(in, MESSORT.placeFields);
             warned = true;
         }
     }

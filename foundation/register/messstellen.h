@@ -44,6 +44,7 @@ struct T_MESSORT {
     int32_t count = 0;  // number of the well's readings there
     int8_t weight = 0;  // the well's weight, kept in one byte
     int8_t flag = 0;    // not set by the readers
+    int32_t record = 0;  // the record of the observation-well table that gave it (0: none)
 };
 
 // The measurement record of one well: its m stored readings. A member
@@ -65,6 +66,11 @@ extern int32_t nmess;
 struct LocationRecords {
     bool allocated = false;
     std::vector<T_MESSORT> record;  // record j - 1 is well j
+    // The file name of the observation-well table that gave them and the
+    // names of its fields of the internal name and of the place, for
+    // messages about a well later in the run.
+    std::string table;
+    std::string internalField, placeFields;
 };
 extern LocationRecords MESSORT;
 

@@ -107,6 +107,33 @@ inline uint32_t findRecord(const fs::path& table, const std::string& name, const
     return 0;
 }
 
+// Sets the record count of a table's header.
+inline void setRecordCount(std::string& bytes, uint32_t records) {
+    for (size_t k = 0; k < 4; ++k) bytes[4 + k] = static_cast<char>((records >> (8 * k)) & 0xFF);
+}
+
+// Writes a copy of record `record` (1-based) in front of record `at`, or
+// after the last record for `at` 0: a row given twice.
+inline void copyRecord(const fs::path& table, uint32_t record, uint32_t at) {
+    std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    if (record < 1 || record > t.records || at > t.records) throw std::runtime_error("no record to copy");
+    const std::string row = bytes.substr(t.headerLength + (record - 1) * t.recordLength, t.recordLength);
+    bytes.insert(t.headerLength + (at == 0 ? t.records : at - 1) * t.recordLength, row);
+    setRecordCount(bytes, t.records + 1);
+    writeFile(table, bytes);
+}
+
+// Removes record `record` (1-based): a row left out.
+inline void removeRecord(const fs::path& table, uint32_t record) {
+    std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    if (record < 1 || record > t.records) throw std::runtime_error("no record to remove");
+    bytes.erase(t.headerLength + (record - 1) * t.recordLength, t.recordLength);
+    setRecordCount(bytes, t.records - 1);
+    writeFile(table, bytes);
+}
+
 // Sets byte `at` of the file.
 inline void setByte(const fs::path& file, size_t at, char value) {
     std::string bytes = readFile(file);

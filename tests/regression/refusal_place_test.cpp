@@ -1,10 +1,13 @@
 // Every refusal of a damaged input names where the fault lies: the table
 // (or the keyword of the control data set), and for a fault of a record the
-// record's number and the field. Each case damages one value of a copy of
-// the bundled example project (or of the whole-run case
-// "transport-column"), runs the built engine on it and reads the protocol:
-// the run ends with the catalog message and a non-zero status before the
-// model is built, and the lines of the message name the place. Most cases
+// record's number and the field, and for a value outside what its field
+// takes, what it takes ("Allowed: 1 to 1000000."). Each case damages one
+// value (or a row: given twice, left out) of a copy of the bundled example
+// project (or of the whole-run case "transport-column"), runs the built
+// engine on it and reads the protocol: the run ends with the catalog
+// message and a non-zero status before the model is built (or, for a fault
+// the build finds, before the first step), and the lines of the message
+// name the place. Most cases
 // are made in loops over the fields of the tables, each given a value that
 // no aquifer, boundary or well has; their ranges are stated here again,
 // from what the fields mean, not taken from the engine.
@@ -45,6 +48,9 @@ struct PlaceCase {
     // for a fault of the table or the keyword as a whole.
     std::function<uint32_t(const fs::path& project)> record = {};
     std::string field = {};  // the field it names (upper case), empty for none
+    // What the refusal says the field allows ("1 to 1000000"), empty for
+    // nothing stated.
+    std::string allowed = {};
     const char* source = kExample;
     // Refused by the input phase (else by the run phase, before its first
     // step, once the model is built).
@@ -283,8 +289,8 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
     cases.push_back(twice);
 }
 
-// Keywords of the control data set: the refusal names the keyword and the
-// record of its row.
+// Keywords of the control data set: the refusal names the keyword, the
+// record of its row and the field of the row, and what the field allows.
 void keywordCases(std::vector<PlaceCase>& cases) {
     struct Value {
         const char* keyword;
@@ -294,16 +300,58 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         const char* why;
         const char* named = nullptr;  // what names the place, when not the keyword
         bool beforeTheBuild = true;
+        const char* namedField = nullptr;  // the field named (upper case), none when not given
+        const char* allowed = nullptr;
     };
+    const char* const kDates = "a date from 01.01.1900 to 31.12.9999";
     const Value values[] = {
-        {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step"},
-        {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations"},
-        {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations"},
-        {"#epsg", "EXP", "999", "Message  510 in INPUT", "infinite accuracy"},
-        {"#epsg", "REAL", "0", "Message  510 in INPUT", "zero accuracy"},
-        {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter"},
-        {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit"},
-        {"#beginn", "DATUM", "20190230", "Message  400 in INPUT", "start on 30 February"},
+        {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step", nullptr, true, "REAL",
+         "above 0"},
+        {"#dtmax", "REAL", "-1000000", "Message  525 in INPUT", "largest step of minus a million days",
+         nullptr, true, "REAL", "above 0"},
+        {"#dtmax", "REAL", "0", "Message  525 in INPUT", "no largest step", nullptr, true, "REAL", "above 0"},
+        {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations", nullptr, true, "INTEGER",
+         "1 to 1000000"},
+        {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations", nullptr, true, "INTEGER",
+         "1 to 1000000"},
+        {"#iterat", "INTEGER", "99999999", "Message  525 in INPUT", "a hundred million iterations", nullptr,
+         true, "INTEGER", "1 to 1000000"},
+        {"#epsg", "EXP", "999", "Message  510 in INPUT", "infinite accuracy", nullptr, true, "REAL",
+         "-3.40282e+38 to 3.40282e+38"},
+        {"#epsg", "REAL", "0", "Message  510 in INPUT", "zero accuracy", nullptr, true, "REAL", "above 0"},
+        {"#epsg", "REAL", "-1000000", "Message  510 in INPUT", "negative accuracy", nullptr, true, "REAL",
+         "above 0"},
+        {"#nemin", "REAL", "0", "Message  510 in INPUT", "no smallest porosity", nullptr, true, "REAL",
+         "0.001 to 0.5"},
+        {"#nemin", "REAL", "1E+30", "Message  510 in INPUT", "smallest porosity of 1e30", nullptr, true,
+         "REAL", "0.001 to 0.5"},
+        {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
+         "blank, j, y, n, r"},
+        {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
+         "UNIT", "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
+        {"#q-unit", "UNIT", "xyz", "Message  525 in INPUT", "unknown flow unit", nullptr, true, "UNIT",
+         "m3/s, m3/m, m3/h, m3/d"},
+        {"#rho-mass", "UNIT", "xyz", "Message  525 in INPUT", "unknown density unit", nullptr, true, "UNIT",
+         "kg/m3, g/l, mg/l, \xB5g/l, mmol/l, mol/l"},  // (the protocol's code page)
+        {"#gangli", "UNIT", "xyz", "Message  525 in INPUT", "unknown hydrograph interval", nullptr, true,
+         "UNIT", "s_all, save or an interval d (or t), w, m, q, h, a"},
+        {"#migrat", "INTEGER", "0", "Message  500 in INPUT", "no components", nullptr, true, "INTEGER",
+         "1 to 15"},
+        {"#migrat", "INTEGER", "99", "Message   55 in INPUT", "99 components", nullptr, true, "INTEGER",
+         "1 to 15"},
+        {"#disper", "REAL", "-1000000", "Message  525 in INPUT", "negative dispersivity", nullptr, true,
+         "REAL", "0 to 100000"},
+        {"#beginn", "DATUM", "20190230", "Message  400 in INPUT", "start on 30 February", nullptr, true,
+         "DATUM", kDates},
+        {"#beginn", "DATUM", "20201332", "Message  400 in INPUT", "start in month 13", nullptr, true, "DATUM",
+         kDates},
+        {"#end", "DATUM", "20201332", "Message  400 in INPUT", "end in month 13", nullptr, true, "DATUM",
+         kDates},
+        {"#save", "DATUM", "20201332", "Message  400 in INPUT", "save time in month 13", nullptr, true,
+         "DATUM", kDates},
+        // A keyword that reads a table given without its switch "r".
+        {"#rmaske", "JNR", "", "Message  525 in INPUT", "result mask without its table", nullptr, true, "JNR",
+         "r, the keyword reads a table"},
         {"#end", "DATUM", "20181231", "Message 3042 in INPUT", "end before the start", "#ende", false},
         {"#retard", "REAL", "-2", "Message 3040 in INPUT", "negative retardation"},
         {"#disper", "REAL", "1.0E+38", "Message 3040 in INPUT", "dispersivity of 1e38"},
@@ -311,6 +359,9 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         // keyword the engine does not know: the control data set's own row.
         {"#save", "KEYWORD", "#begin", "Message 3041 in INPUT", "a keyword given twice", "example.dbf"},
         {"#gangli", "KEYWORD", "#nosuch", "Message   70 in SPOOL", "an unknown keyword", "#nosuch"},
+        // Turned into a sub-model without the table of its section.
+        {"#couran", "KEYWORD", "#teilmo", "Message  525 in INPUT", "sub-model without its table", "#teilmo",
+         true, "JNR", "r, the keyword reads a table"},
     };
     for (const Value& v : values) {
         PlaceCase c;
@@ -321,16 +372,37 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         const std::string keyword = v.keyword;
         if (v.beforeTheBuild) c.record = [keyword](const fs::path& p) { return keywordRow(p, keyword); };
         c.beforeTheBuild = v.beforeTheBuild;
+        if (v.namedField != nullptr) c.field = v.namedField;
+        if (v.allowed != nullptr) c.allowed = v.allowed;
         cases.push_back(c);
     }
-    // The boundaries' values left out: the boundaries of the boundary table
-    // would start without values.
-    PlaceCase dropped;
-    dropped.name = "BoundaryValuesSwitchedOff";
-    dropped.damage = [](const fs::path& p) { setKeywordField(p, "#rabe-d", "JNR", "n"); };
-    dropped.message = "Message 3103 in INPUT";
-    dropped.table = "#rabe-d";
-    cases.push_back(dropped);
+    // Keywords left out: the refusal names the keyword that is missing, or
+    // the row that needs it.
+    struct Missing {
+        const char* keyword;  // the row switched off
+        const char* message;
+        const char* named;
+        const char* why;
+        const char* rowOf = nullptr;  // the keyword whose row is named
+    };
+    const Missing missing[] = {
+        {"#rabe-d", "Message 3103 in INPUT", "Keyword #rabe-d (not in example.dbf)", "boundary values"},
+        {"#dimens", "Message 1500 in INPUT", "Keyword #dimens (not in example.dbf)", "grid spacing"},
+        {"#pest-d", "Message  910 in INPUT", "Keyword #pest-d (not in example.dbf)", "observation wells"},
+        {"#parame", "Message 3030 in INPUT", "#parame", "parameter table", "#dimens"},
+    };
+    for (const Missing& m : missing) {
+        PlaceCase c;
+        c.name = testName(std::string(m.why) + " switched off");
+        c.damage = [m](const fs::path& p) { setKeywordField(p, m.keyword, "JNR", "n"); };
+        c.message = m.message;
+        c.table = m.named;
+        if (m.rowOf != nullptr) {
+            const std::string row = m.rowOf;
+            c.record = [row](const fs::path& p) { return keywordRow(p, row); };
+        }
+        cases.push_back(c);
+    }
     // And the other way round: the boundary table left out, its values'
     // table (and those of the rating curves and the wells) names
     // boundaries that no table defines.
@@ -461,12 +533,112 @@ void headerCases(std::vector<PlaceCase>& cases) {
     }
 }
 
+// Key rows given twice or left out, keys and values of rows whose fault
+// another table or a later step finds: each refusal names the row at fault.
+void keyRowCases(std::vector<PlaceCase>& cases) {
+    const auto add = [&](const char* name, std::function<void(const fs::path&)> damage, const char* message,
+                         const char* table, std::function<uint32_t(const fs::path&)> record,
+                         const char* field, const char* allowed = "", bool beforeTheBuild = true) {
+        PlaceCase c;
+        c.name = name;
+        c.damage = std::move(damage);
+        c.message = message;
+        c.table = table;
+        c.record = std::move(record);
+        c.field = field;
+        c.allowed = allowed;
+        c.beforeTheBuild = beforeTheBuild;
+        cases.push_back(c);
+    };
+    const auto set = [](const char* file, uint32_t record, const char* field, const char* text) {
+        return [=](const fs::path& p) { damage::setField(table(p, file), record, field, text); };
+    };
+    const auto records = [](const fs::path& p, const char* file) {
+        return damage::layoutOf(damage::readFile(table(p, file))).records;
+    };
+    // A record of a table written again in front of record `at`, or at its
+    // end (at 0); a record left out.
+    const auto twice = [](const char* file, uint32_t record, uint32_t at) {
+        return [=](const fs::path& p) { damage::copyRecord(table(p, file), record, at); };
+    };
+    const auto dropped = [](const char* file, uint32_t record) {
+        return [=](const fs::path& p) { damage::removeRecord(table(p, file), record); };
+    };
+    const auto lastRecord = [records](const char* file, uint32_t more) {
+        return [=](const fs::path& p) { return records(p, file) + more; };
+    };
+    const auto none = std::function<uint32_t(const fs::path&)>{};
+    // A field of the last record.
+    const auto setLast = [records](const char* file, const char* field, const char* text) {
+        return [=](const fs::path& p) { damage::setField(table(p, file), records(p, file), field, text); };
+    };
+
+    // The parameter table: the upper layer's bottom put below that of the
+    // layer under it (found by the build), a cell without thickness under a
+    // boundary, a cell given twice, a row left out, the closing record that
+    // gives the grid's size.
+    add("ParametersUpperLayerBottomBlank", set("exampar0.dbf", 1, "ZU", ""), "Message  110 in DIVIER",
+        "exampar0.dbf", fixedRecord(1), "ZU", "", false);
+    add("ParametersUpperLayerBottomAtSeaLevel", set("exampar0.dbf", 1, "ZU", "0"), "Message  110 in DIVIER",
+        "exampar0.dbf", fixedRecord(1), "ZU", "", false);
+    add("ParametersBoundaryOnACellWithoutThickness", set("exampar0.dbf", 1, "M1", "0"),
+        "Message  575 in INPUT", "exampar0.dbf", fixedRecord(1), "M1");
+    add("ParametersCellGivenTwice", twice("exampar0.dbf", 5582, 5582), "Message  532 in INPUT",
+        "exampar0.dbf", fixedRecord(5583), "IS");
+    add("ParametersMiddleCellLeftOut", dropped("exampar0.dbf", 5582), "Message  180 in INPUT", "exampar0.dbf",
+        fixedRecord(5582), "IS");
+    add("ParametersFirstCellLeftOut", dropped("exampar0.dbf", 1), "Message  531 in INPUT", "exampar0.dbf",
+        none, "X");
+    add("ParametersFirstCellAgainAtTheEnd", twice("exampar0.dbf", 1, 0), "Message   60 in SPOOL",
+        "exampar0.dbf", lastRecord("exampar0.dbf", 1), "IS", "at least 2");
+    add("ParametersClosingRowZero", setLast("exampar0.dbf", "JZ", "0"), "Message   60 in SPOOL",
+        "exampar0.dbf", lastRecord("exampar0.dbf", 0), "JZ", "at least 2");
+    add("ParametersClosingColumnZero", setLast("exampar0.dbf", "IS", "0"), "Message   80 in DBOPEN",
+        "exampar0.dbf", lastRecord("exampar0.dbf", 0), "IS", "at least 2");
+    // The magnifiers: a block outside the grid, a factor of none, a code
+    // given twice.
+    add("MagnifierFromColumn0", set("examlupe.dbf", 1, "I1", "0"), "Message   80 in INPUT", "examlupe.dbf",
+        fixedRecord(1), "I1", "1 to 60");
+    add("MagnifierToRow99", set("examlupe.dbf", 1, "J2", "99"), "Message   80 in INPUT", "examlupe.dbf",
+        fixedRecord(1), "J2", "26 to 60");
+    add("MagnifierFactor0", set("examlupe.dbf", 1, "ITEIL", "0"), "Message   70 in INPUT", "examlupe.dbf",
+        fixedRecord(1), "ITEIL", "1 to 64");
+    add("MagnifierGivenTwice", twice("examlupe.dbf", 1, 1), "Message   60 in INPUT", "examlupe.dbf",
+        fixedRecord(2), "KZ");
+    // The boundaries: the values of a boundary left out; a rating curve of
+    // no boundary.
+    add("BoundaryValuesLeftOut", dropped("examrabe.dbf", 1), "Message  670 in INPUT", "examrabe.dbf", none,
+        "NAME");
+    add("RatingCurveOfNoBoundary", set("examschl.dbf", 1, "NAME", ""), "Message  816 in INPUT",
+        "examschl.dbf", fixedRecord(1), "NAME");
+    // The observation wells and their readings.
+    add("ObservationWellLeftOutOfTheWellGraphs", dropped("exampest.dbf", 1), "Message  920 in INPUT",
+        "exammmas.dbf", fixedRecord(1), "NAME");
+    add("ReadingOfNoObservationWell", set("exampebe.dbf", 1, "NAME_EXT", "xyz"), "Message  920 in INPUT",
+        "exampebe.dbf", fixedRecord(1), "NAME_EXT");
+    add("ReadingsOfAWellInTwoBlocks", twice("exampebe.dbf", 1, 0), "Message  930 in INPUT", "exampebe.dbf",
+        fixedRecord(11), "NAME_EXT");
+    add("ReadingGivenTwice", twice("exampebe.dbf", 1, 1), "Message  651 in INPUT", "exampebe.dbf",
+        fixedRecord(2), "DATUM");
+    add("ReadingWithoutDate", set("exampebe.dbf", 1, "DATUM", ""), "Message  696 in INPUT", "exampebe.dbf",
+        fixedRecord(1), "DATUM");
+    add("WellGraphWithoutName", set("exammmas.dbf", 1, "NAME", ""), "Message  540 in INPUT", "exammmas.dbf",
+        fixedRecord(1), "NAME");
+    add("ObservationWellInMagnifierZ", set("exampest.dbf", 1, "LUPE", "Z"), "Message  570 in INPUT",
+        "exampest.dbf", fixedRecord(1), "LUPE");
+    add("ObservationWellOfNoBoundary", set("exampest.dbf", 1, "NAME_INT", "0"), "Message   40 in PIVIER",
+        "exampest.dbf", fixedRecord(1), "NAME_INT", "", false);
+    add("ObservationWellWestOfTheGrid", set("exampest.dbf", 1, "X", "-1"), "Message   30 in PIVIER",
+        "exampest.dbf", fixedRecord(1), "X", "", false);
+}
+
 std::vector<PlaceCase> allCases() {
     std::vector<PlaceCase> cases;
     parameterCases(cases);
     boundaryCases(cases);
     otherTableCases(cases);
     keywordCases(cases);
+    keyRowCases(cases);
     columnCases(cases);
     layerCases(cases);
     headerCases(cases);
@@ -546,6 +718,12 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
     EXPECT_TRUE(table) << "the refusal does not name its table " << c.table << ":\n" << lines;
     EXPECT_TRUE(row) << "the refusal does not name its record " << record << ":\n" << lines;
     EXPECT_TRUE(field) << "the refusal does not name its field " << c.field << ":\n" << lines;
+    // The range or the words the field allows, after the message's text.
+    if (!c.allowed.empty()) {
+        EXPECT_NE(lines.find("Allowed: " + c.allowed + "."), std::string::npos)
+            << "the refusal does not say what its field allows (" << c.allowed << "):\n"
+            << lines;
+    }
     std::printf("place of %s: %s, table %s, record %s, field %s\n", c.name.c_str(),
                 refused ? "refused" : "not refused", table ? "named" : "not named", row ? "named" : "not named",
                 field ? "named" : "not named");

@@ -208,4 +208,140 @@ TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
     EXPECT_DOUBLE_EQ(MODEL_SECTION.yHigh, 2250.0);
 }
 
+// Each refused setting names the field of its row and what the field
+// allows; what it states is what the check takes: the values at the stated
+// bounds are taken without a word, the values beside them refused.
+TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
+    struct Case {
+        const char* keyword;
+        const char* field;  // the field of the row: "integer", "real" (with "exp"), "unit"
+        std::vector<std::pair<const char*, const char*>> taken, refused;  // value (and power)
+        const char* message;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"#iterat",
+         "integer",
+         {{"1", ""}, {"1000000", ""}},
+         {{"0", ""}, {"1000001", ""}},
+         "525",
+         "1 to 1000000"},
+        {"#rl_lan", "integer", {{"0", ""}, {"100", ""}}, {{"-1", ""}, {"101", ""}}, "525", "0 to 100"},
+        // The fixture's grid has three layers.
+        {"#arcegm", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "525", "1 to 3"},
+        {"#grimex", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "510", "1, 2, 3"},
+        {"#anisot", "real", {{"0.001", ""}, {"1", ""}}, {{"0.0009", ""}, {"1.001", ""}}, "510", "0.001 to 1"},
+        {"#kfmax",
+         "real",
+         {{"1", "-4"}, {"0.11", ""}},
+         {{"9", "-5"}, {"0.111", ""}},
+         "510",
+         "0.0001 to 0.11"},
+        {"#kfmin", "real", {{"1", "-15"}}, {{"9", "-16"}}, "510", "at least 1e-15"},
+        {"#nemin",
+         "real",
+         {{"0.001", ""}, {"0.5", ""}},
+         {{"0.0009", ""}, {"0.501", ""}},
+         "510",
+         "0.001 to 0.5"},
+        {"#epsv", "real", {{"0", ""}}, {{"-1", "-6"}}, "510", "at least 0"},
+        {"#epsm", "real", {{"1", "-30"}}, {{"0", ""}, {"-1", ""}}, "510", "above 0"},
+        {"#epsg", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+        {"#epsp", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+        {"#epsst", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+        {"#dhmax", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+        {"#dhopt", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+        {"#dtmax", "real", {{"1", "-30"}}, {{"0", ""}, {"-30", ""}}, "525", "above 0"},
+        {"#dtimax", "real", {{"1", "-30"}}, {{"0", ""}}, "525", "above 0"},
+        // Seconds: the fixture's time unit.
+        {"#dtpath", "real", {{"1", ""}, {"3.2", "9"}}, {{"0", ""}, {"-1", ""}}, "525", "1 to 3200000000"},
+        {"#dtimig", "integer", {{"1", ""}, {"0", ""}}, {{"-1", ""}}, "525", "0 or 1 to 3200000000"},
+        {"#disper", "real", {{"0", ""}, {"1", "5"}}, {{"-1", "-6"}}, "525", "0 to 100000"},
+        {"#migrat", "integer", {{"1", ""}, {"15", ""}}, {{"0", ""}, {"16", ""}}, "", "1 to 15"},
+    };
+    const auto row = [](const Case& c, const std::pair<const char*, const char*>& v) {
+        ControlRow r{c.keyword};
+        if (std::string(c.field) == "integer") r.integer = v.first;
+        if (std::string(c.field) == "real") {
+            r.real = v.first;
+            r.exp = v.second;
+        }
+        return r;
+    };
+    for (const Case& c : cases) {
+        for (const auto& v : c.taken) {
+            runInput({row(c, v)});
+            EXPECT_EQ(inputWarningCount(), 0) << c.keyword << " " << v.first << "e" << v.second << output();
+        }
+        for (const auto& v : c.refused) {
+            const std::string what = std::string(c.keyword) + " " + v.first + "e" + v.second;
+            EXPECT_EQ(runInput({row(c, v)}), 4) << what << output();
+            EXPECT_EQ(inputWarningCount(), 1) << what << output();
+            std::string field = c.field;
+            CAPSLK(field);
+            EXPECT_NE(output().find("Keyword " + std::string(c.keyword) + " (record 2 of demo.dbf), field " +
+                                    field + ":"),
+                      std::string::npos)
+                << what << output();
+            if (*c.message != '\0') {
+                EXPECT_NE(output().find("Message  " + std::string(c.message) + " in INPUT"),
+                          std::string::npos)
+                    << what << output();
+            }
+            EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + "."), std::string::npos)
+                << what << output();
+        }
+    }
+}
+
+// The units and switches name what they take: every word the check takes
+// is taken, and a text of none of them is refused with the list of them.
+TEST_F(SettingsTest, EveryWordStatedIsOneTaken) {
+    struct Case {
+        const char* keyword;
+        std::vector<const char*> taken;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"#q-unit", {"m3/s", "m3/m", "m3/h", "m3/d"}, "m3/s, m3/m, m3/h, m3/d"},
+        {"#rho-mass",
+         {"kg/m3", "g/l", "mg/l", "\xB5g/l", "mmol/l", "mol/l"},
+         "kg/m3, g/l, mg/l, \xC2\xB5g/l, mmol/l, mol/l"},
+        {"#time-unit",
+         {"sec", "min", "hour", "day", "year", "calendar", "s", "m", "h", "d", "a", "k", "c"},
+         "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
+    };
+    for (const Case& c : cases) {
+        for (const char* word : c.taken) {
+            // (A calendar run without its start is refused for that.)
+            runInput({{c.keyword, "", "", word}});
+            EXPECT_EQ(output().find("Message  525"), std::string::npos)
+                << c.keyword << " " << word << output();
+        }
+        EXPECT_EQ(runInput({{c.keyword, "", "", "xyz"}}), 4) << c.keyword;
+        EXPECT_NE(output().find("Keyword " + std::string(c.keyword) + " (record 2 of demo.dbf), field UNIT:"),
+                  std::string::npos)
+            << c.keyword << output();
+        EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + "."), std::string::npos)
+            << c.keyword << output();
+    }
+    // The switch of a row.
+    EXPECT_EQ(runInput({{"#iterat", "x", "", "", "50"}}), 4);
+    EXPECT_NE(output().find("Keyword #iterat (record 2 of demo.dbf), field JNR:"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find(" Allowed: blank, j, y, n, r."), std::string::npos) << output();
+    for (const char* sw : {"", "j", "y", "n"}) {
+        runInput({{"#iterat", sw, "", "", "50"}});
+        EXPECT_EQ(inputWarningCount(), 0) << sw << output();
+    }
+    // The German line.
+    INSTALL.language = 2;
+    EXPECT_EQ(runInput({{"#iterat", "", "", "", "0"}}), 4);
+    EXPECT_NE(output().find("Schl\xC3\xBCsselwort #iterat (Satz 2 von demo.dbf), Feld INTEGER:"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(output().find(" Zul\xC3\xA4ssig: 1 bis 1000000."), std::string::npos) << output();
+    INSTALL.language = 1;
+}
+
 }  // namespace
