@@ -72,7 +72,9 @@ Fitted fixed(double value, int32_t width, int32_t decimals) {
     }
     f.fit = Fit::Wider;
     f.decimals = 0;
-    f.text = wholeText(value);
+    // The exponent form of a number past the digits a double holds may be
+    // shorter than the field: right-aligned in it.
+    f.text = rightAligned(wholeText(value), width);
     return f;
 }
 
@@ -94,6 +96,19 @@ Fitted fixedOrExponent(double value, int32_t width, int32_t decimals) {
         f.decimals = p;
         f.text = rightAligned(s, width);
         return f;
+    }
+    return f;
+}
+
+Fitted fixedSingle(float value, int32_t width, int32_t decimals) {
+    Fitted f = fixed(static_cast<double>(value), width, decimals);
+    if (f.fit == Fit::Wider && f.text.find('E') != std::string::npos) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        std::string t(buf, r.ptr);
+        const size_t e = t.find('e');
+        if (e != std::string::npos) t[e] = 'E';
+        f.text = rightAligned(t, width);
     }
     return f;
 }

@@ -42,7 +42,9 @@ struct Fitted {
     // the point of the mantissa (Exponent).
     int32_t decimals = 0;
     // Exact, FewerDecimals, Exponent: the text right-aligned in the width.
-    // Wider: the text itself, longer than the width. NoNumber: empty.
+    // Wider: the text itself, longer than the width (the exponent form of
+    // a number past kLongestWhole digits, which may be shorter, right-
+    // aligned in it). NoNumber: empty.
     std::string text;
 
     bool fits() const { return fit == Fit::Exact; }
@@ -64,6 +66,11 @@ Fitted fixed(double value, int32_t width, int32_t decimals);
 // the power) with as many digits of the mantissa as fit; Wider, with the
 // text of fixed(), only where not even one digit and its power fit.
 Fitted fixedOrExponent(double value, int32_t width, int32_t decimals);
+
+// fixed() for a single-precision value: the same texts, but a number
+// written whole past kLongestWhole digits takes the shortest exponent form
+// that reads back as the single ("1E+38", not the digits of its double).
+Fitted fixedSingle(float value, int32_t width, int32_t decimals);
 
 // An integer in width places: Exact, or Wider with its digits.
 Fitted integer(int64_t value, int32_t width);

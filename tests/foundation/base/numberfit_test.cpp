@@ -40,8 +40,10 @@ TEST(NumberFit, FixedTakesFewerDecimalsThenAWiderField) {
         {1.0e12, 12, 4, Fit::Wider, 0, "1000000000000"},
         {-12345678.0, 7, 2, Fit::Wider, 0, "-12345678"},
         // Past the digits a double holds, the exponent form that reads back.
-        {1.0e300, 11, 3, Fit::Wider, 0, "1E+300"},
-        {-1.5e25, 11, 3, Fit::Wider, 0, "-1.5E+25"},
+        // (shorter than the field, right-aligned in it).
+        {1.0e300, 11, 3, Fit::Wider, 0, "     1E+300"},
+        {-1.5e25, 11, 3, Fit::Wider, 0, "   -1.5E+25"},
+        {-1.5e25, 5, 3, Fit::Wider, 0, "-1.5E+25"},
         // A negative number keeps its sign where it rounds to 0.
         {-0.001, 5, 2, Fit::Exact, 2, "-0.00"},
         {0.0, 3, 1, Fit::Exact, 1, "0.0"},
@@ -141,6 +143,18 @@ TEST(NumberFit, AFieldThatCannotGrowTakesTheExponentForm) {
         // Within half a unit of the mantissa's last digit written.
         EXPECT_LE(std::fabs(std::stod(f.text) / c.value - 1.0), 0.5 * std::pow(10.0, -f.decimals));
     }
+}
+
+// A single written whole past the digits it holds: its own shortest form.
+TEST(NumberFit, ASingleTakesItsOwnShortestForm) {
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).text, "   1E+38");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).fit, Fit::Wider);
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-3.4e38f, 4, 2).text, "-3.4E+38");
+    EXPECT_EQ(NUMBERFIT::fixed(1.0e38f, 8, 2).text, "9.999999680285692E+37");
+    // Below that the same texts as for the double.
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-2400.0f, 7, 6).text, "-2400.0");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-1.0e6f, 7, 1).text, "-1000000");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.5f, 7, 2).text, "   1.50");
 }
 
 TEST(NumberFit, IntegersAreExactOrWider) {
