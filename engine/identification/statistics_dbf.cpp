@@ -2,8 +2,11 @@
 // with head pairs, written through shapelib's dBase functions.
 #include <shapefil.h>
 
+#include <cerrno>
+#include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/dbase/dbwiden.h"
 #include "engine/output/output_internal.h"
 #include "engine/output/outrmas_writer.h"
 #include "foundation/utilities/editfields.h"
@@ -74,6 +77,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     bool ok = true;
     for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;
     int r = 0;
+    std::vector<DBASE::WideValue> wideNumbers;
     // The first value a field did not take: its field, record and value.
     int refusedField = -1, refusedRow = 0;
     std::string refusedValue;
@@ -89,11 +93,26 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
         const Record& rec = s.wells[static_cast<size_t>(w - 1)];
         if (p.kind < 0 || rec.pairs <= 0) continue;
+        // A number goes in by the one rule of a number in a field: fewer
+        // decimals where the field is too narrow for them, and where it is
+        // too narrow even without them, kept for the widening of its field
+        // once the table is complete (readers take the width from the
+        // header). Only a value that is no number is refused.
+        auto number = [&](int field, const NUMBERFIT::Fitted& f, bool done, const std::string& shown) {
+            if (done && f.fit == NUMBERFIT::Fit::Wider) wideNumbers.push_back({r, field, f.text});
+            written(done, field, shown);
+        };
         auto d = [&](int field, double v) {
-            if (ok) written(DBFWriteDoubleAttribute(table, r, field, v) != 0, field, OUTRMASWORK::realText(v));
+            bool done = false;
+            if (!ok) return;
+            const NUMBERFIT::Fitted f = SHAPESET::putNumber(table, r, field, v, done);
+            number(field, f, done, OUTRMASWORK::realText(v));
         };
         auto i = [&](int field, int v) {
-            if (ok) written(DBFWriteIntegerAttribute(table, r, field, v) != 0, field, std::to_string(v));
+            bool done = false;
+            if (!ok) return;
+            const NUMBERFIT::Fitted f = SHAPESET::putInteger(table, r, field, v, done);
+            number(field, f, done, std::to_string(v));
         };
         auto t = [&](int field, const std::string& v) {
             if (ok) written(DBFWriteStringAttribute(table, r, field, v.c_str()) != 0, field, v);
@@ -158,7 +177,11 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         CATERR("error_dbf");
         return;
     }
-    if (!writer.finish(reason)) return cannotWrite();
+    const auto widen = [&wideNumbers](const std::string& stem) {
+        errno = DBASE::widenNumberFields(stem + ".dbf", wideNumbers);
+        return errno == 0;
+    };
+    if (!writer.finish(reason, widen)) return cannotWrite();
     CatValues v;
     v.a(path, 64);
     CATMESS("OUTPUT", 50, v, status);

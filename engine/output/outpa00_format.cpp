@@ -11,23 +11,36 @@
 namespace PARTABLE {
 
 std::string fixed(double value, int32_t width, int32_t decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer);
-    // A leading zero is left out when the field is one short, as a
-    // formatted write does ("0.250" in F4.3 gives ".250").
-    if (static_cast<int32_t>(text.size()) == width + 1) {
-        if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-        else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-    }
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    const NUMBERFIT::Fitted f = NUMBERFIT::formatted(value, width, decimals);
+    return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), ' ');
 }
 
 std::string integer(int64_t value, int32_t width) {
-    const std::string text = std::to_string(value);
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    return NUMBERFIT::integer(value, width).text;
+}
+
+std::string TableNumbers::placed(const std::string& text, int32_t width, int64_t record, int32_t field) {
+    if (static_cast<int32_t>(text.size()) <= width) return text;
+    wide_.push_back({record, field, text});
+    return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string TableNumbers::fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field) {
+    return placed(PARTABLE::fixed(value, width, decimals), width, record, field);
+}
+
+std::string TableNumbers::integer(int64_t value, int32_t width, int64_t record, int32_t field) {
+    return placed(PARTABLE::integer(value, width), width, record, field);
+}
+
+void TableNumbers::keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field) {
+    if (fitted.fit == NUMBERFIT::Fit::Wider) wide_.push_back({record, field, fitted.text});
+}
+
+int TableNumbers::widen(const std::string& path) {
+    const int error = DBASE::widenNumberFields(path, wide_);
+    wide_.clear();
+    return error;
 }
 
 namespace {
@@ -59,8 +72,9 @@ std::string fortranE(double value, int32_t width, int32_t decimals) {
     } else {
         std::snprintf(power, sizeof power, "%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
+    // Every double fits E8.1 and wider ("-0.1-300"): the text as it is.
     const std::string text = std::string(value < 0.0 ? "-" : "") + mantissa + power;
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    if (static_cast<int32_t>(text.size()) >= width) return text;
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 

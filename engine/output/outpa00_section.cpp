@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -82,15 +85,21 @@ class TableCopy {
         return dbf_ != nullptr;
     }
     DBFHandle handle() const { return dbf_; }
-    // Closes the copy, reads its header back (shapelib's close reports
-    // nothing) and puts it in place of the table; false with the reason
-    // when that failed (the table is then as it was).
-    bool commit(std::string& reason) {
+    // Closes the copy, widens the fields of the numbers that needed wider
+    // ones, reads its header back (shapelib's close reports nothing) and
+    // puts it in place of the table; false with the reason when that
+    // failed (the table is then as it was).
+    bool commit(std::span<const DBASE::WideValue> wide, std::string& reason) {
         const int64_t records = DBFGetRecordCount(dbf_);
         DBFClose(dbf_);
         dbf_ = nullptr;
         reason = SHAPEIO::takeError();
-        if (!reason.empty() || !SHAPESET::checkTable(staging_.path(name_), records, reason)) return false;
+        if (!reason.empty()) return false;
+        if (const int error = DBASE::widenNumberFields(staging_.path(name_), wide); error != 0) {
+            reason = std::strerror(error);
+            return false;
+        }
+        if (!SHAPESET::checkTable(staging_.path(name_), records, reason)) return false;
         errno = 0;
         if (OUTPUTFILES::publishKeepingPrevious(staging_, name_, target_)) return true;
         reason = std::strerror(errno != 0 ? errno : EIO);
@@ -230,11 +239,30 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
     const int fBil[3] = {field("bil1"), field("bil2"), field("bil3")};
     const int fields = DBFGetFieldCount(dbf);
     bool written = true;
+    // A number goes in by the one rule of a number in a field, at the
+    // widths of the table's own header: fewer decimals where the field is
+    // too narrow for them, and where it is too narrow even without them,
+    // kept for the widening of its field once the table is complete.
+    std::vector<DBASE::WideValue> wide;
+    auto number = [&](int f, int r, const NUMBERFIT::Fitted& fitted, bool done) {
+        if (done && fitted.fit == NUMBERFIT::Fit::Wider) wide.push_back({r, f, fitted.text});
+        written = done && written;
+    };
     auto real = [&](int f, int r, double value) {
-        written = f >= 0 && DBFWriteDoubleAttribute(dbf, r, f, value) && written;
+        bool done = false;
+        if (f < 0) written = false;
+        else {
+            const NUMBERFIT::Fitted fitted = SHAPESET::putNumber(dbf, r, f, value, done);
+            number(f, r, fitted, done);
+        }
     };
     auto integer = [&](int f, int r, int value) {
-        written = f >= 0 && DBFWriteIntegerAttribute(dbf, r, f, value) && written;
+        bool done = false;
+        if (f < 0) written = false;
+        else {
+            const NUMBERFIT::Fitted fitted = SHAPESET::putInteger(dbf, r, f, value, done);
+            number(f, r, fitted, done);
+        }
     };
     auto text = [&](int f, int r, const std::string& value) {
         written = f >= 0 && DBFWriteStringAttribute(dbf, r, f, value.c_str()) && written;
@@ -294,7 +322,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
 
     // 9. The table put in place.
     std::string reason;
-    if (!copy.commit(reason)) {
+    if (!copy.commit(wide, reason)) {
         OUTPUTWORK::cannotWrite(path, reason, status);
         return fail();
     }

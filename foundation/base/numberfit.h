@@ -67,6 +67,12 @@ Fitted fixed(double value, int32_t width, int32_t decimals);
 // text of fixed(), only where not even one digit and its power fit.
 Fitted fixedOrExponent(double value, int32_t width, int32_t decimals);
 
+// fixed() as the formatted write Fw.d gives it: the 0 before the point of
+// a value below 1 is left out where the field is too narrow for it
+// (0.25 in 4 places with 3 decimals: ".250"), at the field's decimals and
+// at each fewer one, before a decimal goes.
+Fitted formatted(double value, int32_t width, int32_t decimals);
+
 // fixed() for a single-precision value: the same texts, but a number
 // written whole past kLongestWhole digits takes the shortest exponent form
 // that reads back as the single ("1E+38", not the digits of its double).

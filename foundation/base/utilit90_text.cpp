@@ -122,29 +122,19 @@ bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& 
     if (!std::isfinite(x)) {
         s = noNumberText(x, w);
     } else {
-        // The numbers are written by to_chars, which rounds as printf does
-        // and is much quicker; without decimals printf writes the point all
-        // the same ("1.E+03").
-        char buf[128];
+        // Without decimals the formatted write gives the point all the same
+        // ("12."), where the field holds it.
         if (d == 0) {
-            std::snprintf(buf, sizeof buf, "%#.*f", d, static_cast<double>(x));
+            char buf[400];
+            std::snprintf(buf, sizeof buf, "%#.0f", static_cast<double>(x));
             s = buf;
         }
-        // The leading zero of a value below 1 is optional and is left out
-        // when the field is too narrow for it, at the field's decimals and
-        // at each fewer one.
-        for (int32_t k = d; k >= 1 && (k == d || static_cast<int32_t>(s.size()) > w); --k) {
-            const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed, k);
-            s.assign(buf, r.ptr);
-            if (static_cast<int32_t>(s.size()) <= w) break;
-            if (s.rfind("0.", 0) == 0) {
-                s.erase(0, 1);
-            } else if (s.rfind("-0.", 0) == 0) {
-                s.erase(1, 1);
-            }
-        }
-        if (static_cast<int32_t>(s.size()) > w) {
-            field = NUMBERFIT::fixedSingle(x, w, d).text;
+        // The 0 before the point of a value below 1 is left out where the
+        // field is too narrow for it, then decimals go (NUMBERFIT).
+        if (d > 0 || static_cast<int32_t>(s.size()) > w) {
+            NUMBERFIT::Fitted f = NUMBERFIT::formatted(x, w, d);
+            if (f.fit == NUMBERFIT::Fit::Wider) f = NUMBERFIT::fixedSingle(x, w, d);
+            field = f.text;
             return true;
         }
     }

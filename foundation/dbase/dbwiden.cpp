@@ -59,7 +59,7 @@ void rightAlign(char* to, int32_t width, std::string_view text) {
     const size_t w = static_cast<size_t>(width);
     const size_t n = std::min(t.size(), w);
     std::memset(to, ' ', w - n);
-    std::memcpy(to + (w - n), t.data(), n);
+    if (n > 0) std::memcpy(to + (w - n), t.data(), n);
 }
 
 bool readAll(int fd, void* bytes, size_t count, int64_t offset) {
@@ -120,7 +120,16 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
         length += widths[f];
     }
     if (length > kMaxRecordLength) return EFBIG;
-    for (size_t f = 0; f < widths.size(); ++f) head[32 + 32 * f + 16] = static_cast<unsigned char>(widths[f]);
+    for (size_t f = 0; f < widths.size(); ++f) {
+        unsigned char* d = &head[32 + 32 * f];
+        d[16] = static_cast<unsigned char>(widths[f]);
+        // A descriptor that gives its field's place in the record (bytes 12
+        // to 15, the deletion flag at 0) gives its new place.
+        if (little(d + 12, 4) == static_cast<uint32_t>(l.offset[f] + 1) && l.offset[f] != offsets[f]) {
+            const uint32_t place = static_cast<uint32_t>(offsets[f] + 1);
+            for (int k = 0; k < 4; ++k) d[12 + k] = static_cast<unsigned char>((place >> (8 * k)) & 0xFF);
+        }
+    }
     head[10] = static_cast<unsigned char>(length & 0xFF);
     head[11] = static_cast<unsigned char>((length >> 8) & 0xFF);
 

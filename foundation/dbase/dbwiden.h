@@ -31,7 +31,8 @@ inline constexpr int32_t kWidestField = 255;
 // one of the values belongs to is as wide as its longest value: the
 // field's other numbers keep their text, right-aligned in the wider field,
 // and each value goes into its record's field, right-aligned; the header
-// gives the new widths and record length, everything else of the file
+// gives the new widths and record length (and a descriptor that gives its
+// field's place in the record its new place), everything else of the file
 // stays. The file is replaced through the safe replace (a staged file may
 // be given). Returns 0, or the error that stopped it (the system's error
 // number; EINVAL for a value of a field that is no number field, or a
