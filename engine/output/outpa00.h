@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/base/numberfit.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/dbwiden.h"
 
@@ -85,37 +84,12 @@ namespace PARTABLE {
 // value as a mantissa field (0.d..., sign dropped) and an exponent field of
 // three characters (" -3", "-11", " +0").
 void exponentPair(double value, int32_t width, int32_t decimals, std::string& mantissa, std::string& exponent);
-// Fw.d, right-aligned, as the formatted write gives it (".250" for 0.25 in
-// F4.3), by the one rule of a number in a field (NUMBERFIT::formatted): a
-// value whose decimals do not fit with fewer, one that does not fit even
-// without them whole, longer than width. A value that is no number gives
-// blanks, the field's "no value".
+// Fw.d and Iw of a field of a parameter table (DBASE::fieldText,
+// DBASE::fieldInteger).
 std::string fixed(double value, int32_t width, int32_t decimals);
-// Iw, right-aligned; an integer wider than width whole.
 std::string integer(int64_t value, int32_t width);
 
-// The numbers of a parameter table written as record texts: each field's
-// text by the one rule, and the numbers that need a wider field kept with
-// their record and field, their field blank until the complete table is
-// widened for them (every reader takes a field's width from the header).
-class TableNumbers {
-  public:
-    // The text for field (0-based, in header order) of record (0-based):
-    // fixed() or integer() where it fits width, else blanks.
-    std::string fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field);
-    std::string integer(int64_t value, int32_t width, int64_t record, int32_t field);
-    // The same for a number's text as fixed() or integer() gave it.
-    std::string placed(const std::string& text, int32_t width, int64_t record, int32_t field);
-    // Keeps a number of a shapelib write that came back Wider.
-    void keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field);
-    // Widens the complete table at path for the numbers kept (and forgets
-    // them); 0, or the system's error number.
-    int widen(const std::string& path);
-    const std::vector<DBASE::WideValue>& kept() const { return wide_; }
-
-  private:
-    std::vector<DBASE::WideValue> wide_;
-};
+using TableNumbers = DBASE::TableNumbers;
 // The cell key number level 1e8 + column 1e5 + row 1e2 + layer as a
 // right-aligned text of ten characters.
 std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);

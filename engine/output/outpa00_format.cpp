@@ -11,36 +11,11 @@
 namespace PARTABLE {
 
 std::string fixed(double value, int32_t width, int32_t decimals) {
-    const NUMBERFIT::Fitted f = NUMBERFIT::formatted(value, width, decimals);
-    return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+    return DBASE::fieldText(value, width, decimals);
 }
 
 std::string integer(int64_t value, int32_t width) {
-    return NUMBERFIT::integer(value, width).text;
-}
-
-std::string TableNumbers::placed(const std::string& text, int32_t width, int64_t record, int32_t field) {
-    if (static_cast<int32_t>(text.size()) <= width) return text;
-    wide_.push_back({record, field, text});
-    return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
-}
-
-std::string TableNumbers::fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field) {
-    return placed(PARTABLE::fixed(value, width, decimals), width, record, field);
-}
-
-std::string TableNumbers::integer(int64_t value, int32_t width, int64_t record, int32_t field) {
-    return placed(PARTABLE::integer(value, width), width, record, field);
-}
-
-void TableNumbers::keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field) {
-    if (fitted.fit == NUMBERFIT::Fit::Wider) wide_.push_back({record, field, fitted.text});
-}
-
-int TableNumbers::widen(const std::string& path) {
-    const int error = DBASE::widenNumberFields(path, wide_);
-    wide_.clear();
-    return error;
+    return DBASE::fieldInteger(value, width);
 }
 
 namespace {

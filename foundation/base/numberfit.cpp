@@ -134,6 +134,12 @@ Fitted fixedSingle(float value, int32_t width, int32_t decimals) {
     return f;
 }
 
+std::string column(double value, int32_t width, int32_t decimals) {
+    const Fitted f = fixed(value, width, decimals);
+    if (f.fit == Fit::Exact || f.fit == Fit::NoNumber) return f.text;
+    return " " + fixed(value, width - 1, decimals).text;
+}
+
 Fitted integer(int64_t value, int32_t width) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);

@@ -78,6 +78,14 @@ Fitted formatted(double value, int32_t width, int32_t decimals);
 // that reads back as the single ("1E+38", not the digits of its double).
 Fitted fixedSingle(float value, int32_t width, int32_t decimals);
 
+// The text of a number in a column of a text table whose reader splits a
+// line at its blanks: fixed() where the number fits the width at its
+// decimals; otherwise one blank and the number in the places left (width -
+// 1), with fewer decimals, and where not even that fits, one blank and the
+// number whole: the column grows, and a blank always stands between it and
+// the column before. Empty for a value that is no number.
+std::string column(double value, int32_t width, int32_t decimals);
+
 // An integer in width places: Exact, or Wider with its digits.
 Fitted integer(int64_t value, int32_t width);
 

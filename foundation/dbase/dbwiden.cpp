@@ -198,4 +198,37 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
     return 0;
 }
 
+std::string fieldText(double value, int32_t width, int32_t decimals) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::formatted(value, width, decimals);
+    return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string fieldInteger(int64_t value, int32_t width) {
+    return NUMBERFIT::integer(value, width).text;
+}
+
+std::string TableNumbers::placed(const std::string& text, int32_t width, int64_t record, int32_t field) {
+    if (static_cast<int32_t>(text.size()) <= width) return text;
+    wide_.push_back({record, field, text});
+    return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string TableNumbers::fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field) {
+    return placed(fieldText(value, width, decimals), width, record, field);
+}
+
+std::string TableNumbers::integer(int64_t value, int32_t width, int64_t record, int32_t field) {
+    return placed(fieldInteger(value, width), width, record, field);
+}
+
+void TableNumbers::keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field) {
+    if (fitted.fit == NUMBERFIT::Fit::Wider) wide_.push_back({record, field, fitted.text});
+}
+
+int TableNumbers::widen(std::string_view path) {
+    const int error = widenNumberFields(path, wide_);
+    wide_.clear();
+    return error;
+}
+
 }  // namespace DBASE

@@ -157,6 +157,31 @@ TEST(NumberFit, ASingleTakesItsOwnShortestForm) {
     EXPECT_EQ(NUMBERFIT::fixedSingle(1.5f, 7, 2).text, "   1.50");
 }
 
+// A column of a table read at its blanks keeps a blank before a number
+// that does not fit.
+TEST(NumberFit, AColumnReadAtItsBlanksKeepsABlankBeforeEachNumber) {
+    struct Case {
+        double value;
+        int32_t width, decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.5, 8, 2, "   12.50"},       // fits: the formatted write's text
+        {-1234567.25, 11, 2, "-1234567.25"},
+        {-1234567.5, 10, 2, "  -1234568"},  // a blank, then fewer decimals
+        {-2400.0, 7, 2, "  -2400"},
+        {-123456.0, 7, 2, " -123456"},    // a blank, then the number whole
+        {1.0e25, 7, 2, "  1E+25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = NUMBERFIT::column(c.value, c.width, c.decimals);
+        EXPECT_EQ(text, c.text);
+        EXPECT_NEAR(std::stod(text), c.value, 0.5);
+    }
+    EXPECT_EQ(NUMBERFIT::column(std::nan(""), 7, 2), "");
+}
+
 TEST(NumberFit, IntegersAreExactOrWider) {
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).text, "-5");
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).fit, Fit::Exact);
