@@ -134,6 +134,11 @@ Fitted fixedSingle(float value, int32_t width, int32_t decimals) {
     return f;
 }
 
+std::string listed(double value, int32_t width, int32_t decimals) {
+    const Fitted f = fixed(value, width, decimals);
+    return f.written() ? f.text : rightAligned(shown(value), width);
+}
+
 std::string column(double value, int32_t width, int32_t decimals) {
     const Fitted f = fixed(value, width, decimals);
     if (f.fit == Fit::Exact || f.fit == Fit::NoNumber) return f.text;

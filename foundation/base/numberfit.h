@@ -78,6 +78,11 @@ Fitted formatted(double value, int32_t width, int32_t decimals);
 // that reads back as the single ("1E+38", not the digits of its double).
 Fitted fixedSingle(float value, int32_t width, int32_t decimals);
 
+// The text of a number in a line of a listing or a message, which may
+// grow: fixed()'s text (the number whole where it is wider than the field),
+// and a value that is no number by its name (shown), right-aligned.
+std::string listed(double value, int32_t width, int32_t decimals);
+
 // The text of a number in a column of a text table whose reader splits a
 // line at its blanks: fixed() where the number fits the width at its
 // decimals; otherwise one blank and the number in the places left (width -

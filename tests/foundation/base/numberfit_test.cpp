@@ -182,6 +182,16 @@ TEST(NumberFit, AColumnReadAtItsBlanksKeepsABlankBeforeEachNumber) {
     EXPECT_EQ(NUMBERFIT::column(std::nan(""), 7, 2), "");
 }
 
+// A line of a listing grows for a number; a value that is no number is
+// named.
+TEST(NumberFit, AListingShowsEveryValue) {
+    EXPECT_EQ(NUMBERFIT::listed(12.5, 8, 2), "   12.50");
+    EXPECT_EQ(NUMBERFIT::listed(-2400.0, 7, 2), "-2400.0");
+    EXPECT_EQ(NUMBERFIT::listed(-1.0e6, 7, 2), "-1000000");
+    EXPECT_EQ(NUMBERFIT::listed(std::nan(""), 7, 2), "    NaN");
+    EXPECT_EQ(NUMBERFIT::listed(-std::numeric_limits<double>::infinity(), 7, 2), "-Infinity");
+}
+
 TEST(NumberFit, IntegersAreExactOrWider) {
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).text, "-5");
     EXPECT_EQ(NUMBERFIT::integer(-5, 2).fit, Fit::Exact);
