@@ -181,13 +181,6 @@ void readListing(const std::string& path, OBSCOMPARE::Listing& out) {
     }
 }
 
-// A number in a text of a character field, which cannot grow: in
-// exponent form where its field is too narrow for it even without decimals.
-std::string inText(double value, int32_t w, int32_t d) {
-    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, w, d);
-    return f.written() ? f.text : EDIT::F(value, w, d);
-}
-
 // The table record of a well: its place, symbol and colour by the class of
 // its deviation s, the texts of its label and the values of its pairs. The
 // numbers go into their fields by the one rule of a number in a field:
@@ -197,7 +190,7 @@ std::string wellRecord(SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const s
                        double meanH, double meanY, double s, double part) {
     const int32_t c = oldClassOf(l.classes, s);
     const STATISTICS::DeviationClass& cls = l.classes[static_cast<size_t>(c - 1)];
-    std::string number = inText(s, 6, 2);
+    std::string number = STATISTICS::labelNumber(s, 6, 2);
     if (number[2] == ' ') number[2] = '0';
     const std::string label = cellLabel(cell, l.width);
     const int64_t r = static_cast<int64_t>(l.records.size());
@@ -206,8 +199,9 @@ std::string wellRecord(SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const s
                          n.integer(38, 3, r, 3) + FIXEDTEXT::fit(p.name, 16) +
                          n.integer(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2, r, 5) +
                          n.integer(cls.colour, 2, r, 6) + std::string(5, ' ') + "s_abw: " + number + " m" +
-                         "h_ber: " + inText(meanY, 6, 2) + " m" + "h_gem: " + inText(meanH, 6, 2) + " m" +
-                         "n    : " + inText(k, 4, 0) + " Mw." + label + n.fixed(s, 8, 3, r, 14) +
+                         "h_ber: " + STATISTICS::labelNumber(meanY, 6, 2) + " m" +
+                         "h_gem: " + STATISTICS::labelNumber(meanH, 6, 2) + " m" +
+                         "n    : " + STATISTICS::labelNumber(k, 4, 0) + " Mw." + label + n.fixed(s, 8, 3, r, 14) +
                          n.integer(k, 4, r, 15) + n.fixed(part, 8, 3, r, 16) + n.fixed(meanY, 8, 3, r, 17) +
                          n.fixed(meanH, 8, 3, r, 18);
     record += l.width == 2 ? label.substr(1, 2) : label.substr(2, 1);

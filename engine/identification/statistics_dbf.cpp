@@ -11,6 +11,7 @@
 #include "engine/output/outrmas_writer.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
@@ -38,6 +39,11 @@ bool cellNumber(std::string_view text, int32_t& value) {
 }
 
 }  // namespace
+
+std::string labelNumber(double value, int32_t w, int32_t d) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, w, d);
+    return f.written() ? f.text : EDIT::F(value, w, d);
+}
 
 void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_view /*fromDate*/,
                std::string_view /*toDate*/, bool whole, int32_t& status) {
@@ -127,10 +133,10 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         const DeviationClass& c = classes[static_cast<size_t>(std::max(k, 1) - 1)];
         i(5, p.kind == 1 || p.kind == 2 ? 23 : c.symbol);
         i(6, c.colour);
-        t(9, "rmse : " + EDIT::F(rec.rmse, 6, 2) + " m");
-        t(10, "h_ber: " + EDIT::F(rec.meanComputed, 6, 2) + " m");
-        t(11, "h_gem: " + EDIT::F(rec.meanMeasured, 6, 2) + " m");
-        t(12, "n    :" + EDIT::I(rec.pairs, 5) + " Mw.");
+        t(9, "rmse : " + labelNumber(rec.rmse, 6, 2) + " m");
+        t(10, "h_ber: " + labelNumber(rec.meanComputed, 6, 2) + " m");
+        t(11, "h_gem: " + labelNumber(rec.meanMeasured, 6, 2) + " m");
+        t(12, "n    :" + labelNumber(rec.pairs, 5, 0) + " Mw.");
         const std::string& cells = rec.cells;
         if (!FIXEDTEXT::isBlank(cells.substr(0, 3)))
             t(13, "\"" + cells.substr(1, 2) + "/" + cells.substr(3, 3) + "/" + cells.substr(6, 3) + "/" +

@@ -97,7 +97,8 @@ TEST_F(EflHeadsTest, TheHighestVolumeOfEachAreaIsAveraged) {
     const std::vector<std::vector<double>> expected = {{123456.0, -7.5, 0.0}, {-1.25e8, 12345.67, 0.0}};
     for (size_t k = 0; k < 2; ++k)
         for (size_t f = 0; f < 3; ++f)
-            EXPECT_NEAR(std::stod(l[2 + k].substr(7 + 8 * f, 8)), expected[k][f], std::fabs(expected[k][f]) * 0.05 + 0.01)
+            EXPECT_NEAR(std::stod(l[2 + k].substr(7 + 8 * f, 8)), expected[k][f],
+                        std::fabs(expected[k][f]) * 0.05 + 0.01)
                 << l[2 + k];
 }
 

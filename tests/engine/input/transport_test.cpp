@@ -193,8 +193,8 @@ TEST_F(DispersivityTable, CheckFileIsReplacedWholeAndWideValuesKeepTheirColumns)
                           {"12345678.9", "12345679.0      0.13      1.00\n", 12345679.0f},
                           {"123456789012", "1.2346E+11      0.13      1.00\n", 1.2346e11f}};
     // A table whose DLONG field holds more digits than the check file's.
-    const std::vector<dbtest::Field> wide = {
-        {"DLONG", 'N', 16, 2}, {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"FTRANSH", 'N', 10, 2}, {"COM", 'C', 10}};
+    const std::vector<dbtest::Field> wide = {{"DLONG", 'N', 16, 2},   {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2},
+                                             {"FTRANSH", 'N', 10, 2}, {"COM", 'C', 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dlong);
         writeTable(data("demodisp.dbf"), wide, {{c.dlong, "0.126", "1"}});

@@ -211,7 +211,8 @@ TEST(BalanceTexts, TimesTooWideForTheirPlaces) {
         SCOPED_TRACE(c.line);
         const std::string line = balanceFileLine(c.time, slot);
         EXPECT_EQ(line.substr(0, line.find(';')), c.line);
-        EXPECT_EQ(line.substr(line.find(';')), ";  5,00000000E+01;  5,00000E+00; -1,00000E+00;  5,00000E-01;  2,50000E-01;  2,50000E-01");
+        EXPECT_EQ(line.substr(line.find(';')),
+                  ";  5,00000000E+01;  5,00000E+00; -1,00000E+00;  5,00000E-01;  2,50000E-01;  2,50000E-01");
         EXPECT_EQ(gaugeTimeText(static_cast<float>(c.time)), c.gauge);
     }
     MODEL_TIME.timeUnit = 4;
