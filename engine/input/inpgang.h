@@ -49,6 +49,10 @@ void DELPEGANG(int32_t& status);
 // Reads the series of the run's hydrograph files when "gangline.hra" exists
 // in the save folder; read tells whether the series arrays were filled.
 void OUTGNGRD(bool& read, int32_t& status);
+// The path of the run's head hydrograph file, "gangline.hra" in the folder
+// "save" of the save folder ("outgngrd" on the traceback when the save
+// folder is not known).
+std::string hydrographHeadsFile(int32_t& status);
 // Reads the header "gangline.inf" (file names the header file), checks that
 // the files can be continued, sizes a buffer in the work-area block
 // "inpgang" and reads the series. read: true on entry; false on return when

@@ -92,17 +92,26 @@ bool readDoublePlanes(const std::string& file, std::string_view name, int32_t a,
 
 }  // namespace
 
-void OUTGNGRD(bool& read, int32_t& status) {
+std::string hydrographHeadsFile(int32_t& status) {
     status = 0;
-    read = false;
     std::string folder;
     int32_t sp = 0, blk = 0;
     FILENAME("geosav", folder, sp, blk, status);
-    if (status != 0) return CATERR("outgngrd");
+    if (status != 0) {
+        CATERR("outgngrd");
+        return {};
+    }
     folder = FIXEDTEXT::trimRight(folder);
     const char separator = INSTALL.pathSeparator;
     if (folder.empty() || folder.back() != separator) folder += separator;
-    const std::string heads = folder + "save" + separator + "gangline.hra";
+    return folder + "save" + separator + "gangline.hra";
+}
+
+void OUTGNGRD(bool& read, int32_t& status) {
+    status = 0;
+    read = false;
+    const std::string heads = hydrographHeadsFile(status);
+    if (status != 0) return;
     bool failed = false;
     const bool there = fileExists(heads, failed);
     if (failed) {

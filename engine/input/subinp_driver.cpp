@@ -152,13 +152,21 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     // 12. Cells and changes whose build the result tables cannot hold.
     RESULTFITCELLS(status);
     if (status > 0) return;
+    // 13. Fields of the tables that no reader read: a note each.
+    UNREADFIELDS(status);
+    if (status > 0) return;
 }
 
 }  // namespace
 
 void SUBINP(int32_t& status) {
     status = 0;
-    auto fail = [&]() { CATERR("subinp"); };
+    // The readers' fields are watched for the whole input phase.
+    WATCHFIELDS(true);
+    auto fail = [&]() {
+        WATCHFIELDS(false);
+        CATERR("subinp");
+    };
     GEOTIME(1, "subinp");
     MODEL_SPOOL.x0 = 0.0;
     MODEL_SPOOL.y0 = 0.0;
@@ -196,6 +204,7 @@ void SUBINP(int32_t& status) {
         if (status == 0) status = 4;
         return fail();
     }
+    WATCHFIELDS(false);
     status = 0;
     GEOTIME(2, "subinp");
 }

@@ -43,6 +43,17 @@ struct Point {
     std::string text;
 };
 
+// The key of the row read last; false when its magnifier cannot be read.
+bool keyOf(std::string& key) {
+    const auto& q = DBASE::REQUEST;
+    int32_t k = 0;
+    if (!rowMagnifier(kLupe, k)) return false;
+    const char code = BOUNDARY::codeOf(k);
+    key = BOUNDARY::cellName(BOUNDARY::stem(q[kName].textValue), code, q[kIs].intValue, q[kJz].intValue,
+                             q[kMg].intValue);
+    return true;
+}
+
 }  // namespace
 
 void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& status) {
@@ -80,21 +91,12 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         warned = true;
     };
     // A warning about the point's row, naming its field.
-    auto warnAt = [&](int32_t number, const Point& point, std::string_view field) {
+    auto warnAt = [&](int32_t number, const Point& point, std::string_view field,
+                      const CatValues& values = CatValues()) {
         PLACETABLE(INPUTPLACE().table, point.record);
         DBASE::CURRENT_RECORD = FIXEDTEXT::fit(point.text, DBASE::kMaxRecordLength);
-        INPWAR(number, CatValues(), field, warnStatus);
+        INPWAR(number, values, field, warnStatus);
         warned = true;
-    };
-    // The key of the row read last; false when its magnifier cannot be read.
-    auto keyOf = [](std::string& key) {
-        const auto& q = DBASE::REQUEST;
-        int32_t k = 0;
-        if (!rowMagnifier(kLupe, k)) return false;
-        const char code = BOUNDARY::codeOf(k);
-        key = BOUNDARY::cellName(BOUNDARY::stem(q[kName].textValue), code, q[kIs].intValue, q[kJz].intValue,
-                                 q[kMg].intValue);
-        return true;
     };
     // The point of the row read last, and its discharge before the rate
     // unit is applied.
@@ -114,6 +116,10 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
 
     std::vector<float> keycq, keycw, keyca;
     int32_t lastRiver = 0;  // the river of the curve stored last
+    // The first record of the block that gave each element its curve by
+    // naming it (0: none yet). A second such block is refused: the later
+    // one would replace the curve without a word.
+    std::vector<int32_t> namedBy(static_cast<size_t>(columns) + 1, 0);
     int32_t next = 1;
     while (next <= table.records) {
         const RowKind kind = TABLEROW(table, next++, status);
@@ -130,6 +136,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
         // The boundary and the river of the curve.
         const std::string stem = key.substr(0, 3);
         int32_t x = names.find(key, 1, bc.ns);
+        const bool named = x != 0;  // the block names its element itself
         const int32_t reach = names.findPrefix(stem, firstReach, bc.sum());
         bool store = true;
         bool skip = false;  // read over without any message
@@ -209,6 +216,11 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
             }
         }
         if (!store) continue;
+        if (named && namedBy[static_cast<size_t>(column)] != 0) {
+            warnAt(3450, first, "name", CatValues().a(key, 12).i(namedBy[static_cast<size_t>(column)]));
+            continue;
+        }
+        if (named) namedBy[static_cast<size_t>(column)] = first.record;
         const size_t at = static_cast<size_t>(6 * (column - 1));
         flows[at + 2] = BOUNDARY::realWord(n);
         flows[at + 3] = BOUNDARY::realWord(static_cast<int32_t>(keycq.size()) + 1);

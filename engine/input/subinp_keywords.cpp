@@ -271,7 +271,37 @@ void groundwaterFunctionIndex(int32_t& status) {
     RUN.control.groundwaterFunctions = count;
 }
 
+// Whether the control data set gives the keyword (or its twin): an entry
+// of the spool before its end.
+bool spoolGives(std::string_view keyword) {
+    const std::string wanted = FIXEDTEXT::fit(keyword, 7);
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        const std::string key = SPOOL_TABLE[static_cast<size_t>(k)].key7();
+        if (key == "#eof   ") break;
+        if (primaryKeyword(key) == wanted) return true;
+    }
+    return false;
+}
+
+// A boundary table needs the boundary table ("#rast-d") that defines the
+// boundaries its rows name: without it the table would be passed over and
+// the model run without what it holds. It is refused instead, naming the
+// keyword it needs (INPUT 3451; the place line names the entry). False
+// when the entry is not to be read.
+bool neededKeywordGiven(std::string_view needed, int32_t& status) {
+    if (spoolGives(needed)) return true;
+    const SpoolEntry& e = current();
+    CatValues values;
+    values.a(FIXEDTEXT::fit(e.table, 12), 12)
+        .a(FIXEDTEXT::fit(e.keyword, 7), 7)
+        .a(FIXEDTEXT::fit(needed, 7), 7);
+    INPWAR(3451, values, status);
+    if (status <= 0) WALK.warning = true;
+    return false;
+}
+
 void boundaryTimeSeries(int32_t& status) {
+    if (!neededKeywordGiven("#rast-d", status)) return;
     if (!WALK.boundaryNodes) return;
     auto areas =
         OPENREADERBLOCK("readrab", {12 * static_cast<int64_t>(BOUNDARY_COUNTS.sum()) + 1000}, status);
@@ -300,6 +330,7 @@ void openPits(int32_t& status) {
 }
 
 void keyCurves(int32_t& status) {
+    if (!neededKeywordGiven("#rast-d", status)) return;
     AREABOPN("readkeyc", status);
     if (status > 0) return;
     int64_t dummy = 0;
@@ -426,7 +457,7 @@ const Rule kRules[] = {
     {{"#bilanz"}, balances},
     {{"#brunne"},
      [](int32_t& s) {
-         if (BOUNDARY_COUNTS.nw > 0) simple(READBRUN, s);
+         if (neededKeywordGiven("#rast-d", s) && BOUNDARY_COUNTS.nw > 0) simple(READBRUN, s);
      }},
     {{"#colout"}, HANDLERS::colout},
     {{"#couran"}, HANDLERS::courant},
@@ -465,7 +496,7 @@ const Rule kRules[] = {
     {{"#gradie"}, read<READGRAD>},
     {{"#gruppe"},
      [](int32_t& s) {
-         if (BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0) simple(READGRUP, s);
+         if (neededKeywordGiven("#rast-d", s) && BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0) simple(READGRUP, s);
      }},
     {{"#gruflu"}, read<READGRUF>},
     {{"#gwf"}, groundwaterFunction},

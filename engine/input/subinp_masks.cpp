@@ -98,6 +98,11 @@ constexpr std::array<int32_t, kMaxComponents> kGraphComponents{
     kObservationGraphFields.slot("mig13"), kObservationGraphFields.slot("mig14"),
     kObservationGraphFields.slot("mig15")};
 
+// The graph kinds of both graph masks (heads, flows, both; well, group,
+// balance) and the codes of a switch.
+constexpr int32_t kGraphKinds[] = {0, 1, 2};
+constexpr int32_t kSwitchCodes[] = {0, 1};
+
 const std::string& text(int32_t slot) {
     return DBASE::REQUEST[static_cast<size_t>(slot)].textValue;
 }
@@ -276,6 +281,8 @@ void READGMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             e.file = graphFile(text(kGraphFile), 16);
             e.kind = integer(kGraphKind);
+            // A kind outside them draws no graph; the row stays.
+            if (!CODEINLIST("typ", e.kind, kGraphKinds, s) && s > 0) return;
             entries.push_back(std::move(e));
         },
         status);
@@ -324,6 +331,10 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
                 t.warned = true;
                 return;
             }
+            // A map after the end of the run is never drawn; the row stays.
+            if (!TIMEINTHERUN(DBASE::REQUEST[static_cast<size_t>(kContourFields.timeSlot())].name, time, s) &&
+                s > 0)
+                return;
             if (missing) {
                 ContourJob& job = IMASKE.entries[static_cast<size_t>(i - 1)];
                 job.time = time;
@@ -435,8 +446,16 @@ void READMMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             e.file = graphFile(FIXEDTEXT::isBlank(text(kGraphFileName)) ? e.name : text(kGraphFileName), 100);
             e.kind = integer(kGraphType);
             e.hq = integer(kGraphHq);
-            for (int32_t k = 1; k <= components; ++k)
-                e.components[static_cast<size_t>(k - 1)] = integer(kGraphComponents[static_cast<size_t>(k - 1)]);
+            // A kind or a switch outside its codes draws nothing by it; the
+            // row stays.
+            if (!CODEINLIST("typ", e.kind, kGraphKinds, s) && s > 0) return;
+            for (int32_t k = 1; k <= components; ++k) {
+                const int32_t slot = kGraphComponents[static_cast<size_t>(k - 1)];
+                e.components[static_cast<size_t>(k - 1)] = integer(slot);
+                if (!CODEINLIST(DBASE::REQUEST[static_cast<size_t>(slot)].name, integer(slot), kSwitchCodes, s) &&
+                    s > 0)
+                    return;
+            }
             e.mgout = e.kind == 0 ? integer(kGraphLayer) : 0;
             entries.push_back(std::move(e));
         },

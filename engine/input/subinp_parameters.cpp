@@ -109,6 +109,12 @@ double value(int32_t slot) {
     return value(DBASE::REQUEST, slot);
 }
 
+// Fields of the parameter tables that other readers know: the grid lines'
+// coordinates (the grid spacing of the global table), the initial head
+// (under another name when the control data set names another field).
+constexpr std::string_view kAlsoKnownNames[] = {"x", "y", "han"};
+constexpr std::span<const std::string_view> kAlsoKnown{kAlsoKnownNames};
+
 // The fields of the standard table. The head's field is the one the run
 // names (headField()) and the transport porosity nt is required where the
 // transport takes it: the reader requests both in their slots as the run
@@ -665,6 +671,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
 
     InputTable t = tableOfEntry("readpara", entry);
     t.stream = true;
+    t.known = kAlsoKnown;
     const std::string head = headField();
     INPUTFIELDS::request(t, kStandardFields);
     REQUESTFIELD(t, kHan, {head, kFieldReal, true});
@@ -827,6 +834,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
 
     InputTable t = tableOfEntry("readparn", entry);
     t.stream = true;
+    t.known = kAlsoKnown;
     const std::string head = headField();
     INPUTFIELDS::request(t, kExtendedFields);
     REQUESTFIELD(t, xHan, {head, kFieldReal, true});

@@ -85,6 +85,14 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                 return false;
             }
             const auto& r = DBASE::REQUEST;
+            // A place that no map has is refused, as the tool box refuses
+            // it in its tables of points.
+            for (const int32_t slot : {kX, kY}) {
+                if (COORDINATEINRANGE(r[slot].realValue)) continue;
+                REFUSEVALUE(r[slot].name, r[slot].realValue, kCoordinateRange, s);
+                warned = true;
+                return true;
+            }
             float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
             const int32_t layer = r[kLayer].intValue;
             p[0] = static_cast<float>(layer);
@@ -112,6 +120,9 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                 } else {
                     given = static_cast<float>(r[kTime].realValue) * factor;
                 }
+                // A path line that would start after the end of a transient
+                // run is never drawn; the point stays.
+                if (RUN.control.flowRegime != 1 && !TIMEINTHERUN(r[kTime].name, given, s) && s > 0) return false;
                 p[4] = RUN.control.flowRegime == 1 ? start : std::max(given, start);
             }
             if (layer != 0 && p[3] != 0.0f) {

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "foundation/store/area.h"
 #include "foundation/base/console.h"
@@ -25,6 +29,9 @@ int32_t g_warnings = 0;
 int32_t g_goingOn = 0;
 
 constexpr int32_t kWarningLimit = 100;
+
+// Notes the open table for the watch over unread fields (below).
+void watchOpenTable(std::string_view name, std::span<const std::string_view> known);
 
 // True when the comment reads "muster" in any letter case.
 bool isTemplate(std::string_view com) {
@@ -153,6 +160,7 @@ void TABLECONTINUE(InputTable& table) {
     // The caption shows the file name behind the last folder separator.
     table.caption = readCaption(fileNameOf(table), table.shared);
     PLACETABLE(fileNameOf(table), 0);
+    watchOpenTable(fileNameOf(table), table.known);
 }
 
 void TABLEPROGRESS(InputTable& table, int32_t i) {
@@ -577,9 +585,55 @@ void INPWAR(int32_t number, const CatValues& values, std::string_view field, int
 }
 
 void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status) {
+    INPWARGOESON(number, values, std::string_view(), status);
+}
+
+void INPWARGOESON(int32_t number, const CatValues& values, std::string_view field, int32_t& status) {
     const int32_t before = g_warnings;
-    INPWAR(number, values, status);
+    INPWAR(number, values, field, status);
     if (g_warnings > before && g_warnings <= kWarningLimit) ++g_goingOn;
+}
+
+bool CODEINLIST(std::string_view field, int32_t code, std::span<const int32_t> codes, int32_t& status) {
+    if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
+    std::string list;
+    for (const int32_t c : codes) list += (list.empty() ? "" : ", ") + std::to_string(c);
+    std::string name(field);
+    CAPSLK(name);
+    CatValues values;
+    values.a(name, 10).i(code).a(list, 12);
+    INPWARGOESON(3453, values, field, status);
+    return false;
+}
+
+namespace {
+
+// A model time as the tables of the run give it: the date in a run in
+// calendar dates, else the number of its time unit and the unit.
+std::string inputTimeText(double time) {
+    if (MODEL_TIME.timeUnit == 6) {
+        std::string date(10, ' ');
+        float t = static_cast<float>(std::clamp(time, -3.0e38, 3.0e38));
+        GEODAT(date, t, 2);
+        return FIXEDTEXT::trimRight(date);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return std::string(text) + " " + std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
+}
+
+}  // namespace
+
+bool TIMEINTHERUN(std::string_view field, double time, int32_t& status) {
+    // (A run without an end after its start has none to compare with.)
+    const double end = MODEL_TIME.runLength;
+    if (!(end > MODEL_TIME.startTime) || !(time > end + MODEL_TIME.tolerance)) return true;
+    std::string name(field);
+    CAPSLK(name);
+    CatValues values;
+    values.a(name, 10).a(inputTimeText(time), 12).a(inputTimeText(end), 12);
+    INPWARGOESON(3454, values, field, status);
+    return false;
 }
 
 int32_t inputWarningCount() {
@@ -593,6 +647,186 @@ int32_t endingWarningCount() {
 void resetInputWarnings() {
     g_warnings = 0;
     g_goingOn = 0;
+    INPUTPLACE() = InputPlace{};
+    WATCHFIELDS(false);
+}
+
+// ---------------------------------------------------------------------------
+// Fields that no reader reads.
+
+namespace {
+
+// A table and the names that the readers asked it for, both lower case,
+// trimmed; the fields in the table's order, the names in the order first
+// asked. Every table asked for fields is kept (a reader of the layer's own
+// may read it before a reader of the input notes it); only the noted ones
+// are told.
+struct WatchedTable {
+    std::string key;   // the table's path, as the watch compares it
+    bool noted = false;
+    std::string name;  // its file name, for the place line
+    std::vector<std::string> fields;
+    std::vector<std::string> asked;
+    // Names that readers know beside those asked for (InputTable::known).
+    std::vector<std::string> known;
+    bool reads(const std::string& name) const {
+        return std::find(asked.begin(), asked.end(), name) != asked.end() ||
+               std::find(known.begin(), known.end(), name) != known.end();
+    }
+};
+struct FieldWatch {
+    bool on = false;
+    std::vector<WatchedTable> tables;
+    // The path asked about last and its table (-1: none noted), since a
+    // raw reader may ask for its fields at every record.
+    bool lastKnown = false;
+    std::string lastPath;
+    ptrdiff_t lastTable = -1;
+};
+FieldWatch& fieldWatch() {
+    static FieldWatch watch;
+    return watch;
+}
+
+std::string lowerName(std::string_view name) {
+    std::string lower(FIXEDTEXT::trimmedView(name));
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string watchKey(std::string_view path) {
+    return std::filesystem::path(FIXEDTEXT::trimRight(path)).lexically_normal().string();
+}
+
+WatchedTable* watchedTable(std::string_view path) {
+    FieldWatch& w = fieldWatch();
+    if (!w.lastKnown || path != w.lastPath) {
+        const std::string key = watchKey(path);
+        w.lastKnown = true;
+        w.lastPath = std::string(path);
+        w.lastTable = -1;
+        for (size_t k = 0; k < w.tables.size(); ++k)
+            if (w.tables[k].key == key) w.lastTable = static_cast<ptrdiff_t>(k);
+    }
+    return w.lastTable < 0 ? nullptr : &w.tables[static_cast<size_t>(w.lastTable)];
+}
+
+// The table of the path, kept from now on.
+WatchedTable& keptTable(std::string_view path) {
+    if (WatchedTable* t = watchedTable(path)) return *t;
+    FieldWatch& w = fieldWatch();
+    WatchedTable t;
+    t.key = watchKey(path);
+    w.tables.push_back(std::move(t));
+    w.lastKnown = false;
+    return w.tables.back();
+}
+
+void fieldAskedFor(std::string_view fileName, std::string_view name) {
+    const std::string lower = lowerName(name);
+    if (lower.empty()) return;
+    WatchedTable& t = keptTable(fileName);
+    if (std::find(t.asked.begin(), t.asked.end(), lower) == t.asked.end()) t.asked.push_back(lower);
+}
+
+// The open table noted with its fields, once.
+void watchOpenTable(std::string_view name, std::span<const std::string_view> known) {
+    if (!fieldWatch().on) return;
+    WatchedTable& t = keptTable(DBASE::TABLE.fileName);
+    if (!t.noted) {
+        t.noted = true;
+        t.name = FIXEDTEXT::trimRight(name);
+        for (int32_t j = 1; j <= std::min(DBASE::TABLE.fieldCount, DBASE::kMaxFields); ++j)
+            t.fields.push_back(lowerName(DBASE::TABLE.fieldName[static_cast<size_t>(j)]));
+    }
+    for (const std::string_view k : known)
+        if (!t.reads(lowerName(k))) t.known.push_back(lowerName(k));
+}
+
+// The edits (insertions, deletions, replacements of one character) that
+// turn one name into the other.
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The name asked for that field k (0-based) of the table most likely
+// stands for: among the names the table lacks (all names when it lacks
+// none), the one fewest edits away; of equally near ones, the one that the
+// readers ask for between the fields read before and after it, nearest
+// before the one after it (a field put in place of another keeps its
+// place).
+std::string nearestName(const WatchedTable& t, size_t k) {
+    const auto has = [&](const std::string& name) {
+        return std::find(t.fields.begin(), t.fields.end(), name) != t.fields.end();
+    };
+    const auto askedAt = [&](const std::string& name) {
+        return static_cast<ptrdiff_t>(std::find(t.asked.begin(), t.asked.end(), name) - t.asked.begin());
+    };
+    const auto read = [&](const std::string& name) { return askedAt(name) < static_cast<ptrdiff_t>(t.asked.size()); };
+    ptrdiff_t before = -1, after = static_cast<ptrdiff_t>(t.asked.size());
+    for (size_t j = k; j-- > 0;)
+        if (read(t.fields[j])) {
+            before = askedAt(t.fields[j]);
+            break;
+        }
+    for (size_t j = k + 1; j < t.fields.size(); ++j)
+        if (read(t.fields[j])) {
+            after = askedAt(t.fields[j]);
+            break;
+        }
+    const bool lacksSome = std::any_of(t.asked.begin(), t.asked.end(), [&](const std::string& n) { return !has(n); });
+    std::string best;
+    std::tuple<size_t, bool, ptrdiff_t> bestScore{SIZE_MAX, true, 0};
+    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(t.asked.size()); ++i) {
+        const std::string& name = t.asked[static_cast<size_t>(i)];
+        if (lacksSome && has(name)) continue;
+        const std::tuple<size_t, bool, ptrdiff_t> score{editDistance(t.fields[k], name), !(i > before && i < after),
+                                                        std::abs(after - 1 - i)};
+        if (score < bestScore) {
+            bestScore = score;
+            best = name;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void WATCHFIELDS(bool on) {
+    fieldWatch() = FieldWatch{};
+    fieldWatch().on = on;
+    DBASE::watchFields(on ? fieldAskedFor : nullptr);
+}
+
+void UNREADFIELDS(int32_t& status) {
+    const std::vector<WatchedTable> tables = fieldWatch().tables;
+    for (const WatchedTable& t : tables) {
+        if (!t.noted) continue;
+        for (size_t k = 0; k < t.fields.size(); ++k) {
+            if (t.fields[k].empty() || t.reads(t.fields[k])) continue;
+            std::string field = t.fields[k], nearest = nearestName(t, k);
+            CAPSLK(field);
+            CAPSLK(nearest);
+            PLACETABLE(t.name, 0);
+            DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+            CatValues values;
+            values.a(field, 10).a(nearest, 10);
+            INPWARGOESON(3452, values, t.fields[k], status);
+            if (status > 0) return;
+        }
+    }
     INPUTPLACE() = InputPlace{};
 }
 

@@ -88,6 +88,10 @@ struct InputTable {
     // Template rows met so far, and whether a row gave an input warning.
     int32_t templates = 0;
     bool warned = false;
+    // Names of fields of the table that readers know beside the ones this
+    // read asks for (read by another reader, or given another name by the
+    // control data set), for the watch over unread fields (WATCHFIELDS).
+    std::span<const std::string_view> known;
 };
 
 // What TABLEROW made of a record.
@@ -273,12 +277,36 @@ void INPWAR(int32_t number, const CatValues& values, std::string_view field, int
 // go on: shown and counted toward the limit as INPWAR does, it does not end
 // the input phase.
 void INPWARGOESON(int32_t number, const CatValues& values, int32_t& status);
+void INPWARGOESON(int32_t number, const CatValues& values, std::string_view field, int32_t& status);
 // Warnings shown by INPWAR in this run.
 int32_t inputWarningCount();
 // Those of them that end the input phase (all but INPWARGOESON's).
 int32_t endingWarningCount();
 // Sets the warning count back to 0 (tests).
 void resetInputWarnings();
+
+// Notes that let the run go on (INPWARGOESON), for what a row holds that
+// the run takes but is unlikely to mean.
+
+// A code outside the codes the field takes (a graph kind 99): INPUT 3453
+// names the field, the code and the codes, e.g. "0, 1, 2", for the row
+// read last. False for such a code.
+bool CODEINLIST(std::string_view field, int32_t code, std::span<const int32_t> codes, int32_t& status);
+// A time of a row of a mask or a start list (model seconds) after the end
+// of the run, where it makes no output: INPUT 3454 names the field, the
+// time as the table gives it and the run's end, for the row read last.
+// False for such a time (never in a run without an end after its start).
+bool TIMEINTHERUN(std::string_view field, double time, int32_t& status);
+
+// The fields of the tables of the input that no reader reads. While the
+// watch is on, every table that the readers open (TABLEOPEN, TABLECONTINUE)
+// is noted with its fields, and the dBase layer tells the names that any
+// reader asks it for. UNREADFIELDS then gives one note per field of a noted
+// table whose name no reader asked for (INPUT 3452, the place line naming
+// table and field), with the nearest name asked for: a misspelt field is
+// read as missing (GWR given as ZZZ: no recharge).
+void WATCHFIELDS(bool on);
+void UNREADFIELDS(int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Scratch areas of a reader call.

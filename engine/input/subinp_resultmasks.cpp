@@ -42,9 +42,12 @@ int32_t flag(int32_t slot) {
 // Reads a mask table into the entries of the rows used: the mask time of a
 // row is its first column, in model seconds. A row whose date is blank or
 // impossible is not taken (warning INPUT 400): its output would never
-// happen. The status is -1 after such warnings or rejected rows.
+// happen. (A result mask's row after the end is told by the build, INPUT
+// 3061, which knows the output times.) The status is -1 after such warnings or rejected rows.
+// With lateNoted, a row whose time lies after the end of the run (where it
+// does nothing) is noted (INPUT 3454) and taken.
 template <class Entry>
-std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int32_t& status) {
+std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), bool lateNoted, int32_t& status) {
     std::vector<Entry> entries;
     READTABLE(
         t,
@@ -54,7 +57,9 @@ std::vector<Entry> readMask(InputTable& t, Entry (*entryOfRow)(float time), int3
                 t.warned = true;
                 return;
             }
-            entries.push_back(entryOfRow(time));
+            const Entry e = entryOfRow(time);
+            if (lateNoted && !TIMEINTHERUN(field(kTime).name, e.time, s) && s > 0) return;
+            entries.push_back(e);
             if constexpr (requires(Entry e) { e.row; }) entries.back().row = i;
         },
         status);
@@ -108,7 +113,7 @@ void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readpmas", entry);
     INPUTFIELDS::request(t, kPrintFields);
-    std::vector<ResultMaskEntry> entries = readMask(t, printRow, status);
+    std::vector<ResultMaskEntry> entries = readMask(t, printRow, false, status);
     if (status > 0) return;
     replaceResultMask(std::move(entries));
 }
@@ -117,7 +122,7 @@ void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     InputTable t = tableOfEntry("readrmas", entry);
     INPUTFIELDS::request(t, kResultFields);
-    std::vector<ResultMaskEntry> entries = readMask(t, resultRow, status);
+    std::vector<ResultMaskEntry> entries = readMask(t, resultRow, false, status);
     if (status > 0) return;
     replaceResultMask(std::move(entries));
 }
@@ -127,7 +132,7 @@ void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     InputTable t = tableOfEntry("readsmas", entry);
     t.stream = true;
     INPUTFIELDS::request(t, kSaveFields);
-    std::vector<SaveMaskEntry> entries = readMask(t, saveRow, status);
+    std::vector<SaveMaskEntry> entries = readMask(t, saveRow, true, status);
     if (status > 0) return;
     SAVE_MASK.allocated = true;
     SAVE_MASK.entries = std::move(entries);

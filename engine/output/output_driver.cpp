@@ -275,7 +275,7 @@ bool dialogue(bool initial, bool saved, int32_t& status) {
                         DIPRTG(status);
                         if (status == 0) OUTGNGD(status);
                     } else if (status == 0) {
-                        CATMESS("OUTPUT", 120, CatValues{}, status);
+                        OUTPUTWORK::hydrographsNotLoaded(status);
                     }
                 }
                 break;

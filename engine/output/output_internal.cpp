@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/input/inpgang.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/register/boundary_counts.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
@@ -125,6 +127,17 @@ void clearEarlierResults(const std::vector<std::string>& failed) {
 
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status) {
     pathMessage("OUTPUT", number, path, status, last ? PathEnd::Last : PathEnd::First);
+}
+
+void hydrographsNotLoaded(int32_t& status) {
+    CATMESS("OUTPUT", 120, CatValues{}, status);
+    if (status > 0) return;
+    int32_t shown = 0;
+    const std::string heads = hydrographHeadsFile(shown);
+    if (shown != 0 || heads.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::exists(heads, ec) || ec) return;
+    pathNote(BOUNDARY_COUNTS.sum() == 0 ? 3455 : 3456, heads, true, shown);
 }
 
 void Lines::operator()(const std::string& text) {

@@ -27,11 +27,14 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 // the reason; status positive.
 void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
 
-// OUTPUT 37: a value that the field of a result table cannot hold (a number
-// wider than the field, a text longer than it), which fails the table:
-// the table (its last 64 characters), the field, the record (1-based), the
-// value as the table was given it, and the field's width and decimals;
-// status positive. The table is not put in place.
+// OUTPUT 37: a value that the field of a result table cannot take, which
+// fails the table: a value that is no number (NaN, infinite), a text longer
+// than its field, or a number that a table which does not widen its fields
+// cannot hold (a writer that follows the one rule of numberfit.h writes any
+// finite number). The message names the table (its last 64 characters), the
+// field, the record (1-based), the value as the table was given it, and the
+// field's width and decimals; status positive. The table is not put in
+// place.
 void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row, std::string_view value,
                      int32_t width, int32_t decimals, int32_t& status);
 
@@ -52,6 +55,13 @@ void clearEarlierResults(const std::vector<std::string>& failed = {});
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);
+
+// OUTPUT 120: the hydrographs of the graphs and listings asked for cannot
+// be had. When the run's hydrograph files are missing, a second message
+// says so with the file: OUTPUT 3455 for a model without boundary
+// conditions, whose run keeps none, else 3456. (A work area too small for
+// them has said so already, INPUT 10.)
+void hydrographsNotLoaded(int32_t& status);
 
 // Writes lines to a text file on a unit; a failed write shows OUTPUT 30
 // with the first (or with lastCharacters the last) 64 characters of the

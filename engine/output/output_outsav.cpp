@@ -88,7 +88,7 @@ bool graphics(bool last, int32_t& status) {
         // Without hydrograph files the requests are dropped for the run.
         GMASKE = BoundaryGraphMask{};
         MMASKE = ObservationGraphMask{};
-        CATMESS("OUTPUT", 120, CatValues{}, status);
+        OUTPUTWORK::hydrographsNotLoaded(status);
         status = 0;
         return true;
     }

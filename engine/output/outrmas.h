@@ -57,8 +57,10 @@ void OUTRPARA(int32_t time, const ElementCells& cells, std::string_view table, i
 // its files complete beside them and moves them into place; a file that
 // cannot be created is reported and the run goes on (status 0); a named
 // array that cannot be read, or a failed write, leaves status positive with
-// the writer on the traceback. A value too wide for its column fills it
-// with stars and is reported once per table and column.
+// the writer on the traceback. A number too wide for its column at its
+// decimals is written with fewer decimals, or in the column widened to hold
+// it, and reported once per table and column; a value that is no number
+// fails the table (OUTPUT 37).
 //
 // OUTRFLU: the rivers shapefile "<stem>rflu": per element of every river
 // that takes part a record and the outline of its finite volume: position,

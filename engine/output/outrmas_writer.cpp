@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -82,10 +83,17 @@ Columns::Columns(DBFIELDS::TableWriter& table, const std::vector<Definition>& d)
         const bool column = f.width >= 1;
         offset_.push_back(column ? table.offset(j) : 0);
         width_.push_back(column ? table.width(j) : 0);
+        column_.push_back(column ? static_cast<int32_t>(j) : -1);
         if (column) ++j;
     }
     reported_.assign(d_.size(), false);
     last_.assign(d_.size(), Last{});
+}
+
+void Columns::collect(std::vector<Overflow>* into) {
+    collected_ = into;
+    wide_.clear();
+    refused_.reset();
 }
 
 bool Columns::repeated(size_t k, uint64_t bits, size_t count) {
@@ -93,40 +101,79 @@ bool Columns::repeated(size_t k, uint64_t bits, size_t count) {
     if (!repeat_ || l.record == nullptr || l.bits != bits) return false;
     for (size_t c = k; c < k + count && c < width_.size(); ++c)
         std::memcpy(field(c), l.record + offset_[c], static_cast<size_t>(width_[c]));
+    // Only a number of a column of its own is remembered with fewer
+    // decimals: its copy is reported as the number itself.
+    if (l.fitted && wanted(k)) report(k, realText(std::bit_cast<double>(bits)));
     return true;
 }
 
-bool Columns::putReal(size_t k, double value) {
-    if (k >= width_.size() || width_[k] < 1) return true;
-    if (DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) return true;
-    if (wanted(k)) report(k, realText(value));
-    return false;
+Columns::Put Columns::putReal(size_t k, double value) {
+    if (k >= width_.size() || width_[k] < 1) return Put::Exact;
+    if (DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) return Put::Exact;
+    return fitReal(k, field(k), value);
 }
 
-bool Columns::putInteger(size_t k, int32_t value) {
-    if (k >= width_.size() || width_[k] < 1) return true;
-    if (DBFIELDS::putIntegerInline(field(k), width(k), value)) return true;
-    if (wanted(k)) report(k, std::to_string(value));
-    return false;
+Columns::Put Columns::putInteger(size_t k, int32_t value) {
+    if (k >= width_.size() || width_[k] < 1) return Put::Exact;
+    if (DBFIELDS::putIntegerInline(field(k), width(k), value)) return Put::Exact;
+    return fitInteger(k, field(k), value);
+}
+
+Columns::Put Columns::fitReal(size_t k, char* at, double value) {
+    const NUMBERFIT::Fitted f = DBFIELDS::fitNumber(at, width(k), d_[k].decimals, value);
+    if (f.fit == NUMBERFIT::Fit::Exact) return Put::Exact;
+    if (wanted(k)) report(k, realText(value));
+    if (f.fit == NUMBERFIT::Fit::FewerDecimals) return Put::Fitted;
+    if (f.fit == NUMBERFIT::Fit::Wider && d_[k].type != FTDate) {
+        // A number past the digits a double holds is written whole in its
+        // exponent form, which a field of its width may hold as it is.
+        const int32_t w = width(k), n = static_cast<int32_t>(f.text.size());
+        if (n <= w) {
+            std::memcpy(at + (w - n), f.text.data(), f.text.size());
+            return Put::Fitted;
+        }
+        wide_.push_back(DBASE::WideValue{row_, column_[k], f.text});
+    } else {
+        refuse(row_, k, realText(value));
+    }
+    return Put::Aside;
+}
+
+Columns::Put Columns::fitInteger(size_t k, char* at, int64_t value) {
+    const NUMBERFIT::Fitted f = DBFIELDS::fitInteger(at, width(k), value);
+    if (f.fit == NUMBERFIT::Fit::Exact) return Put::Exact;
+    const std::string digits = std::to_string(value);
+    if (wanted(k)) report(k, digits);
+    // A date field holds a date of eight digits, and no wider one.
+    if (d_[k].type != FTDate) {
+        wide_.push_back(DBASE::WideValue{row_, column_[k], f.text});
+    } else {
+        refuse(row_, k, digits);
+    }
+    return Put::Aside;
 }
 
 void Columns::real(size_t k, double value) {
     if (k >= width_.size() || width_[k] < 1) return;
     const uint64_t bits = std::bit_cast<uint64_t>(value);
     if (repeated(k, bits, 1)) return;
-    if (putReal(k, value)) remember(k, bits);
+    const Put put = putReal(k, value);
+    if (put != Put::Aside) remember(k, bits, put == Put::Fitted);
 }
 
 void Columns::integer(size_t k, int32_t value) {
     if (k >= width_.size() || width_[k] < 1) return;
     const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(value));
     if (repeated(k, bits, 1)) return;
-    if (putInteger(k, value)) remember(k, bits);
+    if (putInteger(k, value) == Put::Exact) remember(k, bits);
 }
 
 void Columns::text(size_t k, std::string_view value) {
     if (k >= width_.size() || width_[k] < 1) return;
-    if (!DBFIELDS::putText(field(k), width(k), value) && wanted(k)) report(k, FIXEDTEXT::trimRight(value));
+    if (DBFIELDS::putText(field(k), width(k), value)) return;
+    const std::string cut = FIXEDTEXT::trimRight(value);
+    if (wanted(k)) report(k, cut);
+    refuse(row_, k, cut);
 }
 
 void Columns::scientific(size_t k, double value) {
@@ -136,8 +183,8 @@ void Columns::scientific(size_t k, double value) {
     double mantissa = 0.0;
     int32_t exponent = 0;
     OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
-    const bool fits = putReal(k, mantissa);
-    if (putInteger(k + 1, exponent) && fits) remember(k, bits);
+    const bool fits = putReal(k, mantissa) == Put::Exact;
+    if (putInteger(k + 1, exponent) == Put::Exact && fits) remember(k, bits);
 }
 
 bool Columns::wanted(size_t k) const {
@@ -162,17 +209,30 @@ void Columns::report(size_t k, const std::string& value) {
     }
     if (reported_[k]) return;
     reported_[k] = true;
-    if (!first_) first_ = Overflow{row_, k, value};
     fieldMessage(d_[k].name, row_ + 1, value);
+}
+
+void Columns::refuse(int32_t row, size_t k, const std::string& value) {
+    // The first in record order, within a record the first column.
+    if (!refused_ || row < refused_->row || (row == refused_->row && k < refused_->k))
+        refused_ = Overflow{row, k, value};
 }
 
 void Columns::report(const std::vector<Overflow>& overflows) {
     for (const Overflow& o : overflows) {
         if (o.k >= reported_.size() || reported_[o.k]) continue;
         reported_[o.k] = true;
-        if (!first_) first_ = o;
         fieldMessage(d_[o.k].name, o.row + 1, o.value);
     }
+}
+
+void Columns::keep(std::vector<DBASE::WideValue>&& wide, const std::optional<Overflow>& refused) {
+    if (wide_.empty()) {
+        wide_ = std::move(wide);
+    } else {
+        wide_.insert(wide_.end(), std::make_move_iterator(wide.begin()), std::make_move_iterator(wide.end()));
+    }
+    if (refused) refuse(refused->row, refused->k, refused->value);
 }
 
 ResultFile::ResultFile(std::string table, std::string stem, int shapeType)
@@ -291,10 +351,13 @@ namespace {
 // Below this many records a table is formed on one thread.
 constexpr int64_t kParallelRecords = 20000;
 
-// What became of a chunk of records: the values that did not fit, and the
-// error that stopped it (0: none).
+// What became of a chunk of records: the values that did not fit, the
+// numbers kept for widened columns, the first value that fails the table,
+// and the error that stopped it (0: none).
 struct FormedChunk {
     std::vector<Columns::Overflow> overflows;
+    std::vector<DBASE::WideValue> wide;
+    std::optional<Columns::Overflow> refused;
     int error = 0;
 };
 
@@ -319,6 +382,8 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             columns.repeatFromEarlierRecords();
             RowSink sink(std::move(columns), block.data(), first[c], bytes);
             format(c, sink);
+            work[c].wide = std::move(sink.columns().wide());
+            work[c].refused = sink.columns().firstRefused();
             // Reported as the record-at-a-time writer meets them: by
             // record, within a record by column.
             std::sort(work[c].overflows.begin(), work[c].overflows.end(),
@@ -344,6 +409,7 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
                 break;
             }
             columns.report(work[c].overflows);
+            columns.keep(std::move(work[c].wide), work[c].refused);
             file.appendBlock(block.data(), first[c + 1] - first[c]);
             if (shapes) shapes(c);
         }
@@ -392,6 +458,7 @@ void writeInChunks(ResultFile& file, std::span<const int64_t> first,
             break;
         }
         columns.report(work[c].overflows);
+        columns.keep(std::move(work[c].wide), work[c].refused);
     }
     if (shapeWriter.joinable()) {
         shapeWriter.join();
@@ -632,11 +699,13 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         errno = 0;
         recordsWritten_ = noteFailure(records_->finish());
     }
-    std::optional<Columns::Overflow> overflow;
-    Definition overflowed;
-    if (columns_ && columns_->firstOverflow()) {
-        overflow = columns_->firstOverflow();
-        overflowed = columns_->definition(overflow->k);
+    std::optional<Columns::Overflow> refused;
+    Definition refusedColumn;
+    std::vector<DBASE::WideValue> wide;
+    if (columns_) {
+        refused = columns_->firstRefused();
+        if (refused) refusedColumn = columns_->definition(refused->k);
+        wide = std::move(columns_->wide());
     }
     columns_.reset();
     records_.reset();
@@ -653,6 +722,15 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
     const std::string shapeError = SHAPEIO::takeError();
     if (!shapeError.empty()) shapesWritten_ = false;
     if (!shapesWritten_ && reason_.empty()) reason_ = shapeReason_.empty() ? shapeError : shapeReason_;
+    // The columns of the numbers that did not fit even without decimals
+    // made wide enough for them, in the complete table.
+    if (recordsWritten_ && shapesWritten_ && !refused && !wide.empty()) {
+        const int error = DBASE::widenNumberFields(staging_.path("t.dbf"), wide);
+        if (error != 0) {
+            recordsWritten_ = false;
+            reason_ = std::strerror(error);
+        }
+    }
     // What shapelib's close reports nothing of: the headers read back.
     if (recordsWritten_ && shapesWritten_) {
         std::string reason;
@@ -662,11 +740,12 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
         }
     }
     if (!recordsWritten_ || !shapesWritten_) return failed(status);
-    // A field of stars or a cut text is no result: the table stays out.
-    if (overflow)
-        return OUTPUTWORK::valueDoesNotFit(table_, overflowed.name, overflow->row + 1, overflow->value,
-                                           overflowed.width, overflowed.type == FTDouble ? overflowed.decimals : 0,
-                                           status);
+    // A value that is no number, or a cut text, is no result: the table
+    // stays out.
+    if (refused)
+        return OUTPUTWORK::valueDoesNotFit(table_, refusedColumn.name, refused->row + 1, refused->value,
+                                           refusedColumn.width,
+                                           refusedColumn.type == FTDouble ? refusedColumn.decimals : 0, status);
     // The table, its shapes and its projection file go in place as one set.
     SAFEFILE::FileSet set;
     bool placed = true;

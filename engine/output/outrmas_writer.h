@@ -1,7 +1,8 @@
 // What the result tables and shapefiles of an output time share: the field
 // definitions, the record built column by column, the staged files with
 // their shapes, the lines shown when a file cannot be made or a value does
-// not fit, and the cell keys of finite volumes and boundary names.
+// not fit its field, and the cell keys of finite volumes and boundary
+// names.
 //
 // Every table is written by the fast table writer (dbfields.h) a record at a
 // time, its shapes through shapelib over the buffered file hooks
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "foundation/dbase/dbfields.h"
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/dbase/result_fields.h"
 #include "foundation/base/fixedtext.h"
 #include "output_internal.h"
@@ -64,14 +66,21 @@ void fieldMessage(std::string_view field, int32_t row, const std::string& value)
 std::string realText(double value);
 
 // The record under way of one table, written column by column by the
-// definition's position. A number that does not fit its column fills it
-// with stars and is reported once per column of the table, with the first
-// record and value that did not fit; a text longer than its column is cut
-// and reported the same way. The first of them in record order fails the
-// table (ResultFile::finish). A column left alone stays blank (empty).
+// definition's position. A number goes into its column by the one rule of
+// every writer (foundation/base/numberfit.h): at the column's decimals
+// where it fits, else with as many decimals as fit; a number whose digits
+// before the point do not fit (and an integer too wide) is kept aside with
+// its record and column, and the table's column is widened to hold it once
+// the table is complete (ResultFile::finish). Each column that did not take
+// a number at its decimals is reported once, with the first record and
+// value, in record order. A value that is no number (NaN, infinite) is not
+// written and a text longer than its column is cut: both are reported the
+// same way, and the first of them in record order fails the table. A
+// column left alone stays blank (empty).
 class Columns {
   public:
-    // A value that did not fit, kept for its report (row 0-based).
+    // A value that did not go into its column at its decimals, kept for its
+    // report (row 0-based).
     struct Overflow {
         int32_t row = 0;
         size_t k = 0;
@@ -87,8 +96,10 @@ class Columns {
     void target(char* record) { record_ = record; }
     // Keeps the values that do not fit in into instead of reporting them:
     // of each column the value of the first record in record order, also
-    // when the records are formed out of order.
-    void collect(std::vector<Overflow>* into) { collected_ = into; }
+    // when the records are formed out of order. The columns (a copy that
+    // forms a chunk of records) keep their own numbers for widening and
+    // their own refusal from here on.
+    void collect(std::vector<Overflow>* into);
     // Records that each keep their own place (a block of records formed
     // before it is written): a number equal to the one last written in its
     // column is copied from that record's field instead of being formatted
@@ -98,9 +109,16 @@ class Columns {
     // Reports what another record builder collected, as if these columns
     // had met the values themselves (each column once).
     void report(const std::vector<Overflow>& overflows);
-    // The first value reported, in record order (none while every value
-    // fitted), and the definition of its column.
-    const std::optional<Overflow>& firstOverflow() const { return first_; }
+    // Takes over what another record builder kept: its numbers for the
+    // widened columns and its refusal.
+    void keep(std::vector<DBASE::WideValue>&& wide, const std::optional<Overflow>& refused);
+    // The numbers kept for widened columns: record, field of the table
+    // (0-based, in the order of its columns) and text.
+    std::vector<DBASE::WideValue>& wide() { return wide_; }
+    // The first value in record order that fails the table (a value that is
+    // no number, a text cut), none while there is none; the definition of
+    // its column.
+    const std::optional<Overflow>& firstRefused() const { return refused_; }
     const Definition& definition(size_t k) const { return d_[k]; }
     void real(size_t k, double value);
     void integer(size_t k, int32_t value);
@@ -130,11 +148,17 @@ class Columns {
     void scientificColumn(size_t k, std::span<const Place> places, Value&& value);
 
   private:
-    // Where a column's value was last written, and its bits.
+    // Where a column's value was last written, its bits, and whether it
+    // went in with fewer decimals (a copy of it is reported as it was).
     struct Last {
         uint64_t bits = 0;
         const char* record = nullptr;
+        bool fitted = false;
     };
+    // How a value went into its field: at its decimals, with fewer
+    // decimals, or not at all (kept aside for the widened column, or
+    // refused).
+    enum class Put : uint8_t { Exact, Fitted, Aside };
 
     char* field(size_t k) { return record_ + offset_[k]; }
     int32_t width(size_t k) const { return width_[k]; }
@@ -142,21 +166,31 @@ class Columns {
     // reported (its text is made only then).
     bool wanted(size_t k) const;
     void report(size_t k, const std::string& value);
+    // A value of column k in record row that fails the table: the first in
+    // record order is kept.
+    void refuse(int32_t row, size_t k, const std::string& value);
     // Copies columns k to k + count - 1 from the record where column k last
     // had these bits: false when it had others (or none).
     bool repeated(size_t k, uint64_t bits, size_t count);
-    void remember(size_t k, uint64_t bits) {
-        if (repeat_) last_[k] = Last{bits, record_};
+    void remember(size_t k, uint64_t bits, bool fitted = false) {
+        if (repeat_) last_[k] = Last{bits, record_, fitted};
     }
-    bool putReal(size_t k, double value);
-    bool putInteger(size_t k, int32_t value);
+    Put putReal(size_t k, double value);
+    Put putInteger(size_t k, int32_t value);
+    // A number or an integer of column k that its field at that place
+    // (row row_) did not take as it is: written by the one rule, reported,
+    // kept aside or refused.
+    Put fitReal(size_t k, char* at, double value);
+    Put fitInteger(size_t k, char* at, int64_t value);
 
     const std::vector<Definition>& d_;
     char* record_ = nullptr;
     std::vector<int32_t> offset_, width_;  // by definition; width 0: no column
+    std::vector<int32_t> column_;          // the column of the table (0-based) by definition; -1: none
     std::vector<bool> reported_;
     std::vector<Overflow>* collected_ = nullptr;
-    std::optional<Overflow> first_;
+    std::optional<Overflow> refused_;
+    std::vector<DBASE::WideValue> wide_;
     std::vector<Last> last_;
     bool repeat_ = false;
     int32_t row_ = 0;
@@ -228,14 +262,16 @@ class ResultFile {
     // Makes finish() put the files in place without a projection file and
     // without the completion message.
     void quiet() { quiet_ = true; }
-    // Closes the files, reads their headers back (shapelib's close reports
-    // nothing) and moves them into place as one set, with the projection
-    // file when a projection is chosen, and shows OUTPUT 50 with
+    // Closes the files, widens the table's columns for the numbers kept
+    // aside (DBASE::widenNumberFields), reads their headers back (shapelib's
+    // close reports nothing) and moves them into place as one set, with the
+    // projection file when a projection is chosen, and shows OUTPUT 50 with
     // completion. A write that failed, or a header that does not hold what
     // was written, shows OUTPUT 35 with the table and the reason instead
-    // and leaves status positive; a value that a field could not hold shows
-    // OUTPUT 37 with the first of them and leaves status positive; the files
-    // before stay. The caller adds itself to the traceback after a failure.
+    // and leaves status positive; a value that is no number, or a text cut,
+    // shows OUTPUT 37 with the first of them and leaves status positive;
+    // the files before stay. The caller adds itself to the traceback after
+    // a failure.
     void finish(std::string_view completion, int32_t& status);
 
   private:
@@ -281,9 +317,9 @@ class ResultFile {
 // place in the table as soon as it is formed. shapes(c) writes the chunk's
 // shapes, chunk after chunk, on a thread of their own beside the records;
 // without it (an empty function) format places the shapes itself.
-// Values that do not fit are reported as the record-at-a-time writer
-// reports them, in record order. A small table is formed on the calling
-// thread alone, each chunk's shapes after its records.
+// Values that do not fit are reported, kept aside and refused as the
+// record-at-a-time writer does it, in record order. A small table is formed
+// on the calling thread alone, each chunk's shapes after its records.
 class RowSink {
   public:
     // The columns of row r (0-based, in the chunk), blank.
@@ -346,6 +382,7 @@ void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value)
     DBFIELDS::withDecimals(std::clamp(d_[k].decimals, 0, 15), [&](auto decimals) {
         const char* last = nullptr;
         uint64_t lastBits = 0;
+        bool lastFitted = false;
         for (const Place& place : places) {
             double v = 0.0;
             if (!value(static_cast<size_t>(&place - places.data()), v)) continue;
@@ -353,12 +390,21 @@ void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value)
             const uint64_t bits = std::bit_cast<uint64_t>(v);
             if (repeat_ && last != nullptr && bits == lastBits) {
                 DBFIELDS::copyField(f, last, w);
+                if (lastFitted) {
+                    row_ = place.row;
+                    if (wanted(k)) report(k, realText(v));
+                }
             } else if (DBFIELDS::putNumberInline(f, w, decimals, v)) {
                 last = f;
                 lastBits = bits;
+                lastFitted = false;
             } else {
                 row_ = place.row;
-                if (wanted(k)) report(k, realText(v));
+                if (fitReal(k, f, v) == Put::Fitted) {
+                    last = f;
+                    lastBits = bits;
+                    lastFitted = true;
+                }
             }
         }
     });
@@ -381,7 +427,7 @@ void Columns::integerColumn(size_t k, std::span<const Place> places, Value&& val
             lastValue = v;
         } else {
             row_ = place.row;
-            if (wanted(k)) report(k, std::to_string(v));
+            fitInteger(k, f, v);
         }
     }
 }
@@ -399,7 +445,9 @@ void Columns::textColumn(size_t k, std::span<const Place> places, Value&& value)
             DBFIELDS::copyField(place.record + offset, v.data(), w);
         } else if (!DBFIELDS::putText(place.record + offset, w, v)) {
             row_ = place.row;
-            if (wanted(k)) report(k, FIXEDTEXT::trimRight(v));
+            const std::string cut = FIXEDTEXT::trimRight(v);
+            if (wanted(k)) report(k, cut);
+            refuse(row_, k, cut);
         }
     }
 }
@@ -426,8 +474,8 @@ void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& 
             int32_t exponent = 0;
             OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
             const bool fits = width_[k] < 1 || DBFIELDS::putNumberInline(field(k), width_[k], decimals, mantissa);
-            if (!fits && wanted(k)) report(k, realText(mantissa));
-            if (putInteger(k + 1, exponent) && fits) {
+            if (!fits) fitReal(k, field(k), mantissa);
+            if (putInteger(k + 1, exponent) == Put::Exact && fits) {
                 last = place.record;
                 lastBits = bits;
             }

@@ -36,10 +36,7 @@ uint64_t digitsEndingAt(char* end, uint64_t v, int32_t count) {
 
 bool place(char* field, int32_t width, const char* text, size_t length) {
     const size_t w = static_cast<size_t>(std::max(width, 0));
-    if (length > w) {
-        std::memset(field, '*', w);
-        return false;
-    }
+    if (length > w) return false;
     std::memset(field, ' ', w - length);
     std::memcpy(field + (w - length), text, length);
     return true;
@@ -72,10 +69,7 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
             const size_t length = static_cast<size_t>(integralDigits + (decimals > 0 ? decimals + 1 : 0)) +
                                   (negative ? 1 : 0);
             const size_t w = static_cast<size_t>(std::max(width, 0));
-            if (length > w) {
-                std::memset(field, '*', w);
-                return false;
-            }
+            if (length > w) return false;
             char* at = field + w;
             uint64_t integral = rounded;
             if (decimals > 0) {
@@ -90,14 +84,31 @@ bool putNumber(char* field, int32_t width, int32_t decimals, double value) {
             return true;
         }
     }
+    // NaN and the infinities are no numbers of a field.
+    if (!std::isfinite(value)) return false;
     char text[512];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        // Longer than any field: stars.
-        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
-        return false;
-    }
+    if (ec != std::errc()) return false;
     return place(field, width, text, static_cast<size_t>(end - text));
+}
+
+namespace {
+
+// The fit placed in the field: its text where it has one that fits, else
+// blanks.
+NUMBERFIT::Fitted placed(char* field, int32_t width, NUMBERFIT::Fitted fitted) {
+    if (!NUMBERFIT::place(field, width, fitted)) std::memset(field, ' ', static_cast<size_t>(std::max(width, 0)));
+    return fitted;
+}
+
+}  // namespace
+
+NUMBERFIT::Fitted fitNumber(char* field, int32_t width, int32_t decimals, double value) {
+    return placed(field, width, NUMBERFIT::fixed(value, width, std::clamp(decimals, 0, 15)));
+}
+
+NUMBERFIT::Fitted fitInteger(char* field, int32_t width, int64_t value) {
+    return placed(field, width, NUMBERFIT::integer(value, width));
 }
 
 bool putInteger(char* field, int32_t width, int64_t value) {

@@ -5,11 +5,14 @@
 //
 // A number goes into its field right-aligned with its decimals, exactly as
 // the formatted write "%*.*f" gives it (rounded to the nearest decimal, a tie
-// of the binary value to the even digit); an integer as its digits. A value
-// whose text is wider than its field is an overflow: the field is filled
-// with "*", as the dBase layer marks a value that did not fit, and its
-// readers read such a field as missing. Texts are left-aligned and padded
-// with blanks.
+// of the binary value to the even digit); an integer as its digits. The put
+// routines write a number only where its text at the field's decimals fits
+// the field; one that does not, and one that is no number (NaN, infinite),
+// they leave to the one rule of every writer (foundation/base/numberfit.h):
+// fitNumber and fitInteger write it with as many decimals as fit, or tell
+// the writer that its field is to be widened, or that it is no number. No
+// field is ever filled with stars. Texts are left-aligned and padded with
+// blanks.
 #pragma once
 
 #include <algorithm>
@@ -26,13 +29,22 @@
 #include <vector>
 
 #include "dbopen.h"
+#include "foundation/base/numberfit.h"
 
 namespace DBFIELDS {
 
 // Writes value with the given decimals (0 to 15) right-aligned into the
-// width bytes at field (blank-filled to its left). False, with the field
-// filled with "*", when the text does not fit.
+// width bytes at field (blank-filled to its left). False, with the field as
+// it was, when the text does not fit or the value is no number.
 bool putNumber(char* field, int32_t width, int32_t decimals, double value);
+
+// A number that putNumber did not write, by the one rule (NUMBERFIT::fixed):
+// with as many decimals as fit, right-aligned in the field (FewerDecimals);
+// a number whose digits before the point do not fit (Wider, whose text the
+// writer keeps for the widened field) and a value that is no number
+// (NoNumber) leave the field blank. A number that fits is written as
+// putNumber writes it (Exact).
+NUMBERFIT::Fitted fitNumber(char* field, int32_t width, int32_t decimals, double value);
 
 // Copies a field of width bytes (a value formed once and repeated in
 // another record); up to 16 bytes in fixed-size moves that need no library
@@ -63,8 +75,8 @@ inline void copyField(char* to, const char* from, int32_t width) {
 // at most ten digits (which fit 32 bits also after rounding up) in 32-bit
 // arithmetic. Decimals is an int32_t, or a std::integral_constant of one
 // (withDecimals), with which the powers and divisions become constants.
-// Returns 1 when written, 0 when the text does not fit (the field then holds
-// stars), -1 for any other value, which putNumber then writes.
+// Returns 1 when written, 0 when the text does not fit (the field then as it
+// was), -1 for any other value, which putNumber then writes.
 namespace SHORTFORM {
 
 inline constexpr char kPairs[] =
@@ -186,10 +198,7 @@ template <class Unsigned, class Decimals>
     // A negative value keeps its sign also where it rounds to 0.
     const bool negative = std::signbit(value);
     const int32_t length = integralDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
-    if (length > width) {
-        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
-        return 0;
-    }
+    if (length > width) return 0;
     SHORTFORM::blank(field, width);
     char* at = field + width;
     if (d > 0) {
@@ -254,8 +263,14 @@ inline bool putNumberInline(char* field, int32_t width, Decimals decimals, doubl
     return written >= 0 ? written == 1 : putNumber(field, width, static_cast<int32_t>(decimals), value);
 }
 
-// Writes the integer right-aligned; false (stars) when it does not fit.
+// Writes the integer right-aligned; false (the field as it was) when it does
+// not fit.
 bool putInteger(char* field, int32_t width, int64_t value);
+
+// An integer that putInteger did not write: Wider with its digits, the field
+// blank (an integer has no decimals to give up); Exact, written, when it
+// fits.
+NUMBERFIT::Fitted fitInteger(char* field, int32_t width, int64_t value);
 
 // putInteger, inline for the loops that format one column of many records:
 // a value of at most ten digits in a field of at most 16 bytes goes in
@@ -265,10 +280,7 @@ inline bool putIntegerInline(char* field, int32_t width, int64_t value) {
     if (width > 16 || magnitude > 0xFFFFFFFFull) return putInteger(field, width, value);
     const uint32_t m = static_cast<uint32_t>(magnitude);
     const int32_t count = SHORTFORM::digitCount(m);
-    if (count + (value < 0 ? 1 : 0) > width) {
-        std::memset(field, '*', static_cast<size_t>(std::max(width, 0)));
-        return false;
-    }
+    if (count + (value < 0 ? 1 : 0) > width) return false;
     SHORTFORM::blank(field, width);
     SHORTFORM::digits(field + width, m, count);
     if (value < 0) field[width - count - 1] = '-';

@@ -99,6 +99,15 @@ struct Dialect {
 };
 void useDialect(const Dialect& dialect);
 
+// A watch over the fields that readers ask a table for: every name that a
+// typed read looks up at its first record, and every name that a lookup by
+// name asks for (DBFIELDL, DBPOSITION, the raw readers, a Table's lookups),
+// is handed to asked with the table's path as its opener received it. The
+// engine's input tells by it the fields of its tables that no reader reads.
+// None is watched while asked is null (the start state).
+using FieldAsked = void (*)(std::string_view fileName, std::string_view name);
+void watchFields(FieldAsked asked);
+
 // The path under which a table is found: the path itself when the file
 // exists, else the one file of its folder whose name equals the given name
 // without regard to case (a project copied from a system that writes table

@@ -21,6 +21,8 @@ Dialect g_dialect;
 // Set once a table was found under another case of its name and told (the
 // run is told once).
 bool g_toldCase = false;
+// The watch over the fields asked for (null: none).
+FieldAsked g_fieldAsked = nullptr;
 
 }  // namespace
 
@@ -35,6 +37,11 @@ const Dialect& dialect() {
 void resetSettings() {
     g_dialect = Dialect{};
     g_toldCase = false;
+    g_fieldAsked = nullptr;
+}
+
+void fieldAsked(const OpenTable& table, std::string_view name) {
+    if (g_fieldAsked != nullptr) g_fieldAsked(table.fileName, name);
 }
 
 // Shows a catalog message naming a file; a failing routine never reports
@@ -161,6 +168,10 @@ std::string TABLEPATH(std::string_view path, bool tell) {
 
 void useDialect(const Dialect& dialect) {
     g_dialect = dialect;
+}
+
+void watchFields(FieldAsked asked) {
+    g_fieldAsked = asked;
 }
 
 }  // namespace DBASE

@@ -71,6 +71,7 @@ bool takeWhole(TableState& t, int32_t i, int32_t n, bool stream) {
 // 12 characters, lower case, trailing blanks not counted. Returns the field
 // index (0 when absent) with its 1-based position and width.
 int32_t findField(const OpenTable& table, std::string_view name, int32_t& position, int32_t& width) {
+    fieldAsked(table, name);
     char key[12];
     size_t len = 0;
     for (size_t k = 0; k < 12; ++k) {
@@ -192,6 +193,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
     const char* text = t.current.data();
 
     if (t.table.firstRead) {
+        for (int32_t k = 1; k <= n; ++k) fieldAsked(t.table, t.requests[k].name);
         t.fieldIndex.assign(static_cast<size_t>(n) + 1, 0);
         t.fieldOffset.assign(static_cast<size_t>(n) + 1, 0);
         int32_t offset = 0;

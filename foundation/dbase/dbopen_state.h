@@ -217,8 +217,11 @@ inline bool validMark(char mark) {
 TableState& moduleTable();
 // The program's way with the layer (empty: the engine's own).
 const Dialect& dialect();
-// Gives the module its start settings: the engine's way, no case told.
+// Gives the module its start settings: the engine's way, no case told, no
+// field watched.
 void resetSettings();
+// Tells the watch of watchFields that a reader asks the table for the field.
+void fieldAsked(const OpenTable& table, std::string_view name);
 
 void failIn(std::string_view section, int32_t number, std::string_view name, std::string_view trace,
             int32_t& status);

@@ -59,6 +59,7 @@ void rightAlign(char* to, int32_t width, std::string_view text) {
     const size_t w = static_cast<size_t>(width);
     const size_t n = std::min(t.size(), w);
     std::memset(to, ' ', w - n);
+    // A blank field (a value not given) stays blank.
     if (n > 0) std::memcpy(to + (w - n), t.data(), n);
 }
 
@@ -142,6 +143,10 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
         return a->record != b->record ? a->record < b->record : a->field < b->field;
     });
 
+    // The widened table is the file from here on, also inside a group of
+    // files put on disk together: its writer goes on with it (a staged
+    // table is moved into place next).
+    const SAFEFILE::Direct direct;
     SAFEFILE::Replacement r;
     if (!SAFEFILE::begin(file, false, r)) return errno;
     std::FILE* out = UNITS::handle(r.unit);

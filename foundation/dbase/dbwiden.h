@@ -36,7 +36,8 @@ inline constexpr int32_t kWidestField = 255;
 // gives the new widths and record length (and a descriptor that gives its
 // field's place in the record its new place), everything else of the file
 // stays. The file is replaced through the safe replace (a staged file may
-// be given). Returns 0, or the error that stopped it (the system's error
+// be given), at once also inside a group of files put on disk together,
+// so that the caller finds the widened table when the call returns. Returns 0, or the error that stopped it (the system's error
 // number; EINVAL for a value of a field that is no number field, or a
 // record the table does not hold, EFBIG for a record that would grow past
 // what the tables take); the file stays as it was then. Without values

@@ -57,7 +57,9 @@ inline constexpr std::string_view kObservationTable = "mess.dbf";
 // negative number has no room).
 double largest(const Field& f);
 double smallest(const Field& f);
-// True when the number fits the field as the table writers write it.
+// True when the number fits the field at its decimals, as the table writers
+// write it there (the writers take any other finite number too: with fewer
+// decimals, or in the field widened for it).
 bool holds(const Field& f, double value);
 // The number with the field's decimals, as a message shows it.
 std::string shown(const Field& f, double value);

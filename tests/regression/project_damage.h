@@ -128,4 +128,34 @@ inline void setDeletionFlag(const fs::path& table, uint32_t record, char flag) {
     setByte(table, t.headerLength + (record - 1) * t.recordLength, flag);
 }
 
+// Renames a field in the table's header (the new name of at most 10
+// bytes, as given: a name the table's readers do not know).
+inline void renameField(const fs::path& table, const std::string& from, const std::string& to) {
+    std::string bytes = readFile(table);
+    if (to.empty() || to.size() > 10) throw std::runtime_error("no field name " + to);
+    const std::string name = from + '\0';
+    for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32) {
+        if (bytes.compare(d, name.size(), name) != 0) continue;
+        bytes.replace(d, 11, to + std::string(11 - to.size(), '\0'));
+        writeFile(table, bytes);
+        return;
+    }
+    throw std::runtime_error("no field " + from + " in " + table.string());
+}
+
+// Appends a copy of a record (1-based) as the table's last record; returns
+// the new record's number.
+inline uint32_t appendCopy(const fs::path& table, uint32_t record) {
+    std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    if (record < 1 || record > t.records) throw std::runtime_error("no record to copy");
+    const size_t end = t.headerLength + static_cast<size_t>(t.records) * t.recordLength;
+    const std::string copy = bytes.substr(t.headerLength + (record - 1) * t.recordLength, t.recordLength);
+    bytes.insert(end, copy);
+    const uint32_t count = t.records + 1;
+    for (int k = 0; k < 4; ++k) bytes[4 + static_cast<size_t>(k)] = static_cast<char>((count >> (8 * k)) & 0xFF);
+    writeFile(table, bytes);
+    return count;
+}
+
 }  // namespace damage

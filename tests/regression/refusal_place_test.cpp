@@ -244,6 +244,9 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
         {"examrmas.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "result mask on 31 February"},
         {"examsmas.dbf", 4, "DATUM", "20201399", "Message  400 in INPUT", "save mask in month 13"},
         {"examstro.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "path line start on 31 February"},
+        // A start point at a place no map has (the tool box refuses it too).
+        {"examstro.dbf", 1, "X", "9.9E+30", "Message 3040 in INPUT", "path line start 1e30 m east"},
+        {"examstro.dbf", 13, "Y", "-1.00E+10", "Message 3040 in INPUT", "path line start 1e10 m south"},
     };
     for (const Value& v : values) {
         PlaceCase c;
@@ -267,6 +270,17 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
     curve.record = fixedRecord(2);
     curve.field = "Q";
     cases.push_back(curve);
+    // The block of a river element given again at the end of the table:
+    // taken, it would replace the element's curve of five points by one of
+    // two.
+    PlaceCase twice;
+    twice.name = "RatingCurveGivenTwice";
+    twice.damage = [](const fs::path& p) { damage::appendCopy(table(p, "examschl.dbf"), 2); };
+    twice.message = "Message 3450 in INPUT";
+    twice.table = "examschl.dbf";
+    twice.record = [](const fs::path& p) { return damage::layoutOf(damage::readFile(table(p, "examschl.dbf"))).records + 1; };
+    twice.field = "NAME";
+    cases.push_back(twice);
 }
 
 // Keywords of the control data set: the refusal names the keyword and the
@@ -317,6 +331,16 @@ void keywordCases(std::vector<PlaceCase>& cases) {
     dropped.message = "Message 3103 in INPUT";
     dropped.table = "#rabe-d";
     cases.push_back(dropped);
+    // And the other way round: the boundary table left out, its values'
+    // table (and those of the rating curves and the wells) names
+    // boundaries that no table defines.
+    PlaceCase nodes;
+    nodes.name = "BoundaryNodesSwitchedOff";
+    nodes.damage = [](const fs::path& p) { setKeywordField(p, "#rast-d", "JNR", "n"); };
+    nodes.message = "Message 3451 in INPUT";
+    nodes.table = "#rabe-d";
+    nodes.record = [](const fs::path& p) { return keywordRow(p, "#rabe-d"); };
+    cases.push_back(nodes);
 }
 
 // The transport column's settings and boundary values.

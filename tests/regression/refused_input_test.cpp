@@ -467,6 +467,60 @@ const WarnedCase kWarnedCases[] = {
                                          "its column     15 or row      0 lies outside the grid"};
      },
      {"Row      1 of the observation wells"}},
+    // The example as it is: every field of its tables is read, its codes
+    // are those of their lists, its masks end at the run's end.
+    {"TheExampleItself", [](const fs::path&) {}, {}, EXAMPLE_PROJECT, {},
+     {"Message 3452 in INPUT", "Message 3453 in INPUT", "Message 3454 in INPUT"}},
+    // A field whose name no reader of its table knows: the recharge of the
+    // parameter table misspelt (the run has none), the storage power with
+    // a letter of the code page. Each is named with the nearest name.
+    {"RechargeFieldMisspelt", [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "GWR", "ZZZ"); },
+     {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Table exampar0.dbf, field ZZZ:", "its field ZZZ",
+                                         "The nearest name they know is GWR"};
+     }},
+    {"StorageFieldWithACodePageLetter",
+     [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "S0EXP", "S0\xC9XP"); },
+     {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) { return std::vector<std::string>{"Table exampar0.dbf, field S0", "is S0EXP"}; }},
+    // Codes outside their lists: a graph kind of 99 and of -1, a switch of
+    // the tracer's curve of -1. Each names table, record, field and code;
+    // the rows draw nothing by them.
+    {"GraphKindsOutsideTheirList",
+     [](const fs::path& p) {
+         damage::setField(table(p, "exammmas.dbf"), 1, "TYP", "99");
+         damage::setField(table(p, "exammmas.dbf"), 2, "MIG1", "-1");
+         damage::setField(table(p, "examgmas.dbf"), 3, "TYP", "-1");
+     },
+     {"Message 3453 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Table exammmas.dbf, record 1, field TYP:", "the code     99",
+                                         "Table exammmas.dbf, record 2, field MIG1:", "the code     -1",
+                                         "Table examgmas.dbf, record 3, field TYP:", "0, 1, 2"};
+     }},
+    // Times of masks and start points after the run's end of 31.12.2020:
+    // a save, a contour map, a path line that never happen.
+    {"MaskTimesAfterTheEnd",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examsmas.dbf"), 2, "DATUM", "20210115");
+         damage::setField(table(p, "examimas.dbf"), 1, "DATUM", "20210701");
+         damage::setField(table(p, "examstro.dbf"), 3, "DATUM", "20210101");
+     },
+     {"Message 3454 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Table examsmas.dbf, record 2, field DATUM:", "the time 15.01.2021",
+                                         "Table examimas.dbf, record 1, field DATUM:", "the time 01.07.2021",
+                                         "Table examstro.dbf, record 3, field DATUM:", "the time 01.01.2021",
+                                         "of the run, 31.12.2020"};
+     }},
+    // And at the run's end: the times are the run's, nothing is said.
+    {"MaskTimesAtTheEnd",
+     [](const fs::path& p) {
+         damage::setField(table(p, "examimas.dbf"), 1, "DATUM", "20201231");
+         damage::setField(table(p, "examstro.dbf"), 3, "DATUM", "20201231");
+     },
+     {}, EXAMPLE_PROJECT, {}, {"Message 3454 in INPUT"}},
 };
 
 void PrintTo(const WarnedCase& c, std::ostream* os) {

@@ -10,11 +10,11 @@
 
 namespace TLV {
 
-namespace {
-
-float shown(double value) {
+float shownValue(double value) {
     return std::isnan(value) ? static_cast<float>(value) : static_cast<float>(std::clamp(value, -3.0e38, 3.0e38));
 }
+
+namespace {
 
 std::string lastPart(std::string_view file) {
     const std::string name = FIXEDTEXT::trimRight(file);
@@ -25,7 +25,7 @@ std::string lastPart(std::string_view file) {
 
 void coordinateRefused(int64_t record, double value, std::string_view file, int32_t& status) {
     CatValues v;
-    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).r(shown(value)).a(lastPart(file), 64);
+    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).r(shownValue(value)).a(lastPart(file), 64);
     CATMESS("TLVTOOLS", 610, v, status);
     if (status <= 0) status = 1;
 }
@@ -36,7 +36,7 @@ void valueRefused(int64_t record, std::string_view field, double value, ValueRan
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     CatValues v;
     v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).a(FIXEDTEXT::fit(name, 10), 10);
-    v.r(shown(value)).r(shown(range.low)).r(shown(range.high)).a(lastPart(file), 64);
+    v.r(shownValue(value)).r(shownValue(range.low)).r(shownValue(range.high)).a(lastPart(file), 64);
     CATMESS("TLVTOOLS", 660, v, status);
     if (status <= 0) status = 1;
 }

@@ -17,6 +17,10 @@ inline bool coordinateUsable(double value) {
     return COORDINATEINRANGE(value);
 }
 
+// A value as a real of a message shows it: no number stays one, a value
+// beyond the 4-byte reals is held at +-3e38.
+float shownValue(double value);
+
 // TLVTOOLS 610: the record of the file (0: its header) holds the
 // coordinate, which is no number or lies outside the range; status
 // positive.

@@ -1,5 +1,6 @@
-// The element result table of a grid of 1,000,000 cells (100 x 100 cells in
-// 100 layers) with its shapefile, as an output time writes it (OUTRPARA),
+// The element result table of a grid of 1,000,000 cells (100 columns x 125
+// rows in 80 layers, a model whose keys the table holds: a layer number MG
+// of two places) with its shapefile, as an output time writes it (OUTRPARA),
 // against the floor of writing the same bytes: the three files it wrote,
 // read back and written anew in one plain sequential pass. Both without
 // waiting for the disk: the table's files go on disk with the other files
@@ -41,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kSide = 100;  // columns, rows and layers
+constexpr int32_t kColumns = 100, kRows = 125, kLayers = 80;
 
 // The per-cell values of the grid: every value a function of the cell,
 // heads and flows as a flow run leaves them.
@@ -54,18 +55,16 @@ struct Cells {
     std::vector<float> components;
 
     Cells() {
-        const size_t n = static_cast<size_t>(kSide) * kSide * kSide;
-        dx.assign(kSide, 50.0f);
-        dy.assign(kSide, 50.0f);
-        for (int32_t i = 0; i < kSide; ++i) {
-            x.push_back(4500025.0 + 50.0 * i);
-            y.push_back(5600025.0 + 50.0 * i);
-        }
+        const size_t n = static_cast<size_t>(kColumns) * kRows * kLayers;
+        dx.assign(kColumns, 50.0f);
+        dy.assign(kRows, 50.0f);
+        for (int32_t i = 0; i < kColumns; ++i) x.push_back(4500025.0 + 50.0 * i);
+        for (int32_t j = 0; j < kRows; ++j) y.push_back(5600025.0 + 50.0 * j);
         for (auto* v : {&zb, &m1, &g, &h, &vx, &vy, &vz, &kf, &leak, &ne, &ns, &s0, &stx, &sty, &stz}) v->resize(n);
         for (auto& flow : q) flow.resize(n);
         storage.resize(n);
         for (size_t p = 0; p < n; ++p) {
-            const int32_t layer = static_cast<int32_t>(p / (kSide * kSide));
+            const int32_t layer = static_cast<int32_t>(p / (kColumns * kRows));
             const double s = std::sin(0.001 * static_cast<double>(p));
             zb[p] = 198.0f - 2.0f * static_cast<float>(layer);
             m1[p] = 2.0f;
@@ -148,7 +147,9 @@ void BM_ElementTable(benchmark::State& state) {
     fs::create_directories(folder);
     const fs::path table = folder / "largres0.dbf";
     MODEL_TIME.timeUnit = 4;
-    MODEL_SPOOL.m = MODEL_SPOOL.n = MODEL_SPOOL.l = kSide;
+    MODEL_SPOOL.m = kColumns;
+    MODEL_SPOOL.n = kRows;
+    MODEL_SPOOL.l = kLayers;
     INSTALL.language = 1;
     constexpr int kRounds = 5;
     for (auto _ : state) {
@@ -160,7 +161,7 @@ void BM_ElementTable(benchmark::State& state) {
                 SAFEFILE::SyncGroup group;
                 const auto start = std::chrono::steady_clock::now();
                 const double cpu = processorSeconds();
-                OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kSide, kSide, kSide, false,
+                OUTRMAS::OUTRPARA(366, cells.view(), table.string(), 0, kColumns, kRows, kLayers, false,
                                   cells.storage, 86400.0f, status);
                 writers.push_back(seconds(start));
                 processor.push_back(processorSeconds() - cpu);

@@ -88,13 +88,36 @@ TEST_F(KeyCurvesTest, CurvesOfTheRiverElements) {
     EXPECT_FLOAT_EQ(q[6], 1.0f);
 }
 
-TEST_F(KeyCurvesTest, AnElementGivenTwiceKeepsItsLaterCurve) {
-    ASSERT_EQ(readKeyc({{"ra1", "", "1", "1", "1", "1", "", "1", "", ""},
+TEST_F(KeyCurvesTest, AnElementGivenTwiceIsRefused) {
+    // A second block of an element would replace its curve without a word:
+    // it is refused, naming its first record, the element and the block
+    // that gave the curve. The element keeps its first curve.
+    EXPECT_EQ(readKeyc({{"ra1", "", "1", "1", "1", "1", "", "1", "", ""},
                         {"ra1", "", "2", "1", "1", "1", "", "1", "", ""},
-                        {"ra1", "", "1", "1", "1", "2", "", "1", "", ""}}),
-              0);
-    EXPECT_EQ(curveOf(1), std::make_pair(2, 5));
-    EXPECT_EQ(reals("keycq").size(), 6u);
+                        {"ra1", "", "1", "1", "1", "2", "", "1", "", ""},
+                        {"ra1", "", "1", "1", "1", "3", "", "2", "", ""}}),
+              -1);
+    EXPECT_EQ(curveOf(1), std::make_pair(2, 1));
+    EXPECT_EQ(curveOf(2), std::make_pair(2, 3));
+    EXPECT_EQ(reals("keycq").size(), 4u);
+    EXPECT_EQ(occurrences("has a key curve already"), 1u) << output();
+    EXPECT_NE(output().find("Table demokeyc.dbf, record 3, field NAME:"), std::string::npos) << output();
+    EXPECT_NE(output().find("The river element ra1   1  1 1 has a key curve already"), std::string::npos);
+    EXPECT_NE(output().find("the block of record      1"), std::string::npos);
+}
+
+TEST_F(KeyCurvesTest, PartialModelTakesAnElementsOwnBlockAfterAMovedOne) {
+    // The curve of ra2 7 1 1, outside the section, goes to ra2's element
+    // 3 1 1; the element's own block later replaces it, as it always has:
+    // only blocks that name their element count as given twice.
+    MODEL_SECTION.subModel = true;
+    ASSERT_EQ(readKeyc({{"ra2", "", "7", "1", "1", "1", "", "1", "", ""},
+                        {"ra1", "", "2", "1", "1", "1", "", "1", "", ""},
+                        {"ra2", "", "3", "1", "1", "2", "", "1", "", ""}}),
+              0)
+        << output();
+    EXPECT_EQ(curveOf(3), std::make_pair(2, 5));
+    EXPECT_EQ(occurrences("has a key curve already"), 0u);
 }
 
 TEST_F(KeyCurvesTest, CurvesOfAnyLengthAreKeptWhole) {

@@ -185,6 +185,14 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     EXPECT_EQ(MODEL_SPOOL.m, 10);
 }
 
+// The control data set gives the boundary nodes ("#rast-d") in the entry
+// after the one dispatched.
+void boundaryNodesGiven() {
+    SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#rast-d", 15);
+    SPOOL_TABLE[3].keyword = FIXEDTEXT::fit("#eof", 15);
+    SPOOL_COUNT = 3;
+}
+
 TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
     struct Case {
         const char* what;
@@ -198,9 +206,9 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
         {"origin read by the spool", "#urspru", "r ", [] {}},
         {"a row that stands for nothing", "#dummy", "  ", [] {}},
         {"dimensions read by the spool", "#dimens", "r ", [] {}},
-        {"boundary series before the boundary nodes", "#rabe-d", "r ", [] {}},
-        {"wells without any well", "#brunne", "r ", [] {}},
-        {"groups without any well", "#group", "r ", [] {}},
+        {"boundary series after boundary nodes with warnings", "#rabe-d", "r ", boundaryNodesGiven},
+        {"wells without any well", "#brunne", "r ", boundaryNodesGiven},
+        {"groups without any well", "#group", "r ", boundaryNodesGiven},
         {"hydrograph mask of a PEST run", "#gmask", "r ", [] { RUN.pestMode = true; }},
         {"observation mask of a PEST run", "#mmaske", "r ", [] { RUN.pestMode = true; }},
         {"leakage of a pa00 model", "#leakag", "rg", [] { MODEL_SPOOL.pa00 = true; }},
@@ -220,6 +228,30 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
     }
 }
 
+// A table that names boundaries of the boundary nodes table, in a control
+// data set without "#rast-d" (or its twin): it is not read, and refused by
+// its keyword, naming the keyword it needs. With "#boundm" it is read.
+TEST_F(DriverTest, BoundaryTablesWithoutTheBoundaryNodesAreRefused) {
+    for (const char* keyword : {"#rabe-d", "#bounds", "#schlue", "#key-cu", "#brunne", "#well", "#gruppe", "#group"}) {
+        EXPECT_EQ(dispatch(keyword, "r ", [] { BOUNDARY_COUNTS.nw = 1; }), 0) << keyword;
+        EXPECT_TRUE(WALK.warning) << keyword;
+        EXPECT_EQ(occurrences("Message 3451 in INPUT"), 1u) << keyword << output();
+        EXPECT_NE(output().find("The table demox.dbf    of keyword " + FIXEDTEXT::fit(keyword, 7) + " is not read"),
+                  std::string::npos)
+            << keyword << output();
+        EXPECT_NE(output().find("needs the keyword #rast-d"), std::string::npos) << keyword;
+        EXPECT_EQ(occurrences(" Read demox.dbf"), 0u) << keyword << output();
+    }
+    const int32_t status = dispatch("#well", "r ", [] {
+        boundaryNodesGiven();
+        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#boundm", 15);
+        BOUNDARY_COUNTS.nw = 1;
+    });
+    EXPECT_GT(status, 0);  // read, and refused for its empty table
+    EXPECT_EQ(occurrences("Message 3451 in INPUT"), 0u) << output();
+    EXPECT_NE(traceback().find("READBRUN|"), std::string::npos) << traceback();
+}
+
 // A twin or a short form reaches the handler of the keyword it stands for.
 TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     struct Case {
@@ -233,14 +265,24 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
     const Case cases[] = {
         {"#amask", "", [] {}},
         {"#boundm", "readran", [] {}, true},
-        {"#bounds", "readrab", [] { WALK.boundaryNodes = true; }, true},
+        {"#bounds", "readrab",
+         [] {
+             boundaryNodesGiven();
+             WALK.boundaryNodes = true;
+         },
+         true},
         {"#gauges", "", [] {}},
         {"#gaugem", "",
          [] {
              int32_t status = 0;
              MESSSTELLEN::ALLOCMESSORT(1, status);
          }},
-        {"#well", "readbrun", [] { BOUNDARY_COUNTS.nw = 1; }, true},
+        {"#well", "readbrun",
+         [] {
+             boundaryNodesGiven();
+             BOUNDARY_COUNTS.nw = 1;
+         },
+         true},
         {"#initia", "", [] {}},
     };
     for (const Case& c : cases) {

@@ -332,6 +332,36 @@ TEST_F(PointTest, PointsThatAreReported) {
     EXPECT_EQ(points(), (std::vector<float>{1, 20, 3, -1e38f}));
 }
 
+TEST_F(PointTest, PlacesThatNoMapHasAreRefused) {
+    // A coordinate beyond 1e9 m (here 9.9e30 m east, or 2e9 m south) is no
+    // place: the row is refused, naming its field. A real coordinate of
+    // eight digits before the point is taken.
+    EXPECT_EQ(readPoints({{"9.9E+30", "200", "1", "0", ""},
+                          {"100", "-2.0E+09", "1", "0", ""},
+                          {"45931030.5", "5713850.0", "1", "0", ""}},
+                         4),
+              -1);
+    EXPECT_EQ(occurrences("Field X         : the value"), 1u) << output();
+    EXPECT_EQ(occurrences("Field Y         : the value"), 1u) << output();
+    EXPECT_EQ(occurrences("-1.00000E+09 to  1.00000E+09"), 2u) << output();
+    EXPECT_NE(output().find("Table demostro.dbf, record 2"), std::string::npos);
+    EXPECT_EQ(points(), (std::vector<float>{1, 45931030.5f, 5713850.0f, -1e38f}));
+}
+
+TEST_F(PointTest, PathLinesStartingAfterTheEndAreNoted) {
+    // The run of days 5 to 30: a start on day 31 makes no path line and is
+    // noted (the run goes on, the point stays); one on day 30 is the run's.
+    MODEL_TIME.runLength = 30 * kDay;
+    const int32_t ending = endingWarningCount();
+    EXPECT_EQ(readPoints({{"1", "2", "1", "0", "30", ""}, {"3", "4", "1", "0", "31", ""}}, 5), 0) << output();
+    EXPECT_EQ(occurrences("lies after the end"), 1u) << output();
+    EXPECT_NE(output().find("Table demostro.dbf, record 2, field ZEIT:"), std::string::npos) << output();
+    EXPECT_NE(output().find("the time 31 d"), std::string::npos) << output();
+    EXPECT_NE(output().find("of the run, 30 d"), std::string::npos) << output();
+    EXPECT_EQ(points().size(), 10u);
+    EXPECT_EQ(endingWarningCount(), ending);
+}
+
 TEST_F(PointTest, MagnifiersOfRefinedLayersAsk) {
     MAGNIFIERS.count = 1;
     MagnifierRecord& r = MAGNIFIERS.record[1];

@@ -299,6 +299,35 @@ TEST_F(MasksTest, ObservationGraphsOfWellsGroupsAndBalances) {
                   "Field typ      is missing", "DBREADER|READMMAS|");
 }
 
+TEST_F(MasksTest, GraphKindsOutsideTheirListsAreNoted) {
+    // Kinds 0, 1 and 2 and switches 0 and 1 are theirs; a kind of 3 or -1
+    // and a switch of -1 draw nothing and are noted, naming the record and
+    // the field. The rows are taken and nothing ends the input.
+    RUN.control.transport.nrho = 1;
+    const int32_t ending = endingWarningCount();
+    ASSERT_EQ(read(READMMAS, "#mmaske", graphFields(1),
+                   {{{"NAME", "a"}, {"TYP", "0"}, {"MIG1", "1"}},
+                    {{"NAME", "b"}, {"TYP", "2"}, {"MIG1", "0"}},
+                    {{"NAME", "c"}, {"TYP", "3"}},
+                    {{"NAME", "d"}, {"TYP", "1"}, {"MIG1", "-1"}}}),
+              0)
+        << output();
+    EXPECT_EQ(MMASKE.entries.size(), 4u);
+    EXPECT_EQ(occurrences("is none of the codes it"), 2u) << output();
+    EXPECT_NE(output().find("Table mask.dbf, record 3, field TYP:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Table mask.dbf, record 4, field MIG1:"), std::string::npos) << output();
+    EXPECT_NE(output().find("takes, 0, 1 "), std::string::npos) << output();
+    ASSERT_EQ(read(READGMAS, "#gmaske", kBoundaryFields,
+                   {{{"NAME", "x"}, {"TYP", "0"}}, {{"NAME", "x"}, {"TYP", "2"}}, {{"NAME", "x"}, {"TYP", "-1"}}}),
+              0);
+    EXPECT_EQ(GMASKE.entries.size(), 3u);
+    EXPECT_EQ(occurrences("is none of the codes it"), 1u) << output();
+    EXPECT_NE(output().find("Table mask.dbf, record 3, field TYP:"), std::string::npos) << output();
+    EXPECT_NE(output().find("the code     -1"), std::string::npos) << output();
+    EXPECT_NE(output().find("takes, 0, 1, 2"), std::string::npos) << output();
+    EXPECT_EQ(endingWarningCount(), ending);
+}
+
 TEST_F(MasksTest, ObservationGraphsOfWellsThatDoNotExist) {
     int32_t status = 0;
     MESSSTELLEN::ALLOCMESSORT(2, status);

@@ -188,4 +188,77 @@ TEST_F(ReaderTest, HundredWarningsPassTheNextEndsTheInputPhase) {
     EXPECT_EQ(console_.output(), "");
 }
 
+// The watch over the fields that no reader reads: a field of a noted table
+// that no reader asked for is told once after the input, with the nearest
+// name they asked for; a field that another reader asks for, through the
+// pattern or by a lookup of the table layer's own, is read.
+class UnreadFieldTest : public ReaderTest {
+  protected:
+    // Reads the table asking for the fields (lower case) through the pattern.
+    void readAsking(const std::filesystem::path& file, std::initializer_list<FieldRequest> fields) {
+        InputTable t = tableAt("readtest", file.string(), file.filename().string(), false);
+        REQUESTFIELDS(t, fields);
+        int32_t status = 0;
+        READTABLE(t, [](int32_t, int32_t&) {}, status);
+        EXPECT_EQ(status, 0) << output();
+    }
+    void TearDown() override {
+        WATCHFIELDS(false);
+        ReaderTest::TearDown();
+    }
+};
+
+TEST_F(UnreadFieldTest, FieldsNoReaderAsksForAreTold) {
+    writeTable(data("cells.dbf"),
+               {{"IS", 'N', 4}, {"KE1", 'N', 3}, {"ZZZ", 'N', 6}, {"HAN", 'N', 8}, {"XTRA", 'N', 8}, {"COM", 'C', 10}},
+               {{"1", "-4", "5", "70", "3", ""}});
+    WATCHFIELDS(true);
+    // The first reader asks for a part of the fields, the second (the
+    // cells') for the rest but the misspelt recharge, and a lookup by name
+    // for XTRA; gwr, m2 and kf2 are asked for and missing.
+    readAsking(data("cells.dbf"), {{"is", kFieldInteger, true}, {"com", kFieldText, false}});
+    readAsking(data("cells.dbf"), {{"is", kFieldInteger, true},
+                                   {"m2", kFieldReal, false},
+                                   {"ke1", kFieldInteger, false},
+                                   {"kf2", kFieldReal, false},
+                                   {"gwr", kFieldReal, false},
+                                   {"han", kFieldReal, true}});
+    int32_t status = 0;
+    DBASE::DBOPEN(data("cells.dbf").string(), status);
+    EXPECT_GT(DBASE::DBFIELDL("xtra"), 0);
+    DBASE::DBCLOS(status);
+    console_.clear();
+    const int32_t ending = endingWarningCount();
+    UNREADFIELDS(status);
+    EXPECT_EQ(status, 0);
+    // Of the names as far from ZZZ as any (gwr, kf2), the one asked for
+    // between the fields before and after it, nearest before HAN.
+    EXPECT_EQ(occurrences("No reader of the table knows its field"), 1u) << output();
+    EXPECT_NE(output().find("Table cells.dbf, field ZZZ:"), std::string::npos) << output();
+    EXPECT_NE(output().find("The nearest name they know is GWR"), std::string::npos) << output();
+    EXPECT_EQ(endingWarningCount(), ending);
+    EXPECT_EQ(inputWarningCount(), 1);
+    // A table read with the watch off is not told.
+    WATCHFIELDS(false);
+    readAsking(data("cells.dbf"), {{"is", kFieldInteger, true}});
+    console_.clear();
+    UNREADFIELDS(status);
+    EXPECT_EQ(occurrences("No reader of the table knows its field"), 0u) << output();
+}
+
+TEST_F(UnreadFieldTest, ANameNearOneAskedForIsNamed) {
+    // A letter of the code page in the storage power: one edit from s0exp.
+    writeTable(data("cells.dbf"), {{"IS", 'N', 4}, {"S0\xC9XP", 'N', 3}, {"COM", 'C', 10}}, {{"1", "-4", ""}});
+    WATCHFIELDS(true);
+    readAsking(data("cells.dbf"), {{"is", kFieldInteger, true},
+                                   {"s0", kFieldReal, false},
+                                   {"s0exp", kFieldInteger, false},
+                                   {"com", kFieldText, false}});
+    console_.clear();
+    int32_t status = 0;
+    UNREADFIELDS(status);
+    EXPECT_EQ(occurrences("No reader of the table knows its field"), 1u) << output();
+    EXPECT_NE(output().find("The nearest name they know is S0EXP"), std::string::npos) << output();
+}
+
 }  // namespace

@@ -127,6 +127,31 @@ TEST_F(MaskTest, SkippedRowsLeaveNoEntryAndFailuresKeepTheList) {
     EXPECT_FALSE(SAVE_MASK.allocated);
 }
 
+TEST_F(MaskTest, SaveTimesAfterTheEndAreNoted) {
+    // A run of days 0 to 100: a save on day 100 is the run's last, one on
+    // day 500 never happens and is noted; the rows are taken, the reader's
+    // status stays 0, and nothing ends the input. A result mask's late row
+    // is said by the build, which knows its output times.
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.startTime = 0.0;
+    MODEL_TIME.runLength = 100.0 * 86400.0;
+    RUN.control.flowRegime = 2;
+    const int32_t ending = endingWarningCount();
+    EXPECT_EQ(saveMask({{"100", "1", "1", "1", "1", "1", ""}, {"500", "1", "1", "1", "1", "1", ""}}), 0);
+    EXPECT_EQ(SAVE_MASK.entries.size(), 2u);
+    EXPECT_EQ(occurrences("lies after the end"), 1u) << output();
+    EXPECT_NE(output().find("Table demomask.dbf, record 2, field ZEIT:"), std::string::npos) << output();
+    EXPECT_NE(output().find("the time 500 d"), std::string::npos) << output();
+    EXPECT_EQ(endingWarningCount(), ending);
+    console_.clear();
+    EXPECT_EQ(printMask({{"500", "1", ""}}), 0);
+    EXPECT_EQ(occurrences("lies after the end"), 0u) << output();
+    // A steady plain flow run saves a late row at its end: nothing to say.
+    RUN.control.flowRegime = 1;
+    EXPECT_EQ(saveMask({{"500", "1", "1", "1", "1", "1", ""}}), 0);
+    EXPECT_EQ(occurrences("lies after the end"), 0u) << output();
+}
+
 TEST_F(MaskTest, SaveTimesOfASteadyPlainFlowRun) {
     MODEL_TIME.startTime = 0.0;
     MODEL_TIME.runLength = 100.0;

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "engine/output/output.h"
 #include "output_fixture.h"
 #include "engine/output/output_internal.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/one_cpu.h"
 #include "engine/output/outrmas.h"
 #include "tests/support/run_program.h"
@@ -252,16 +255,19 @@ TEST_F(Outdbr, TheGroundLevelOfAColumnIsThatOfItsLastVolumeWithOne) {
     }
 }
 
-// Heads that do not fit the column H (8 characters, 3 decimals), and the
-// balances QBIL (11 characters, 6 decimals) of the large flows of this
-// grid: each column is reported once, with its first record and value, and
-// the table fails with the first of them in record order (OUTPUT 37:
-// table, field, record, value, width): the status is positive and neither
-// the table nor its shapes are put in place, nor does the table an earlier
-// call wrote there stay. A table of a few hundred cells in layers of a
-// column, the table writer's block of records filled several times over.
-TEST_F(Outdbr, AValueThatDoesNotFitItsColumnFailsTheTable) {
-    grid(9, 7, 5);
+// Heads that do not fit the column H (8 characters, 3 decimals) and the
+// balances QBIL (11 characters, 6 decimals) of the large flows of this grid:
+// a head of -99,999.5 m goes in with one decimal, the balances with fewer,
+// a head of 123,456,792 m (and its depth to water GWFA) fits no decimals and
+// its column is widened to hold it, every other value keeping its text.
+// Each column is reported once, with its first record and value; the table
+// is put in place with its shapes over the one an earlier call wrote (status
+// 0, no OUTPUT 37), read back by shapelib and GDAL. A table of a few hundred
+// cells in layers of a column, the table writer's block of records filled
+// several times over.
+TEST_F(Outdbr, AValueThatDoesNotFitItsColumnGoesInWithFewerDecimalsOrAWiderColumn) {
+    constexpr int32_t nI = 9, nJ = 7, nK = 5;
+    grid(nI, nJ, nK);
     discretise();
     results(0);
     const std::filesystem::path folder = tempDir() / "result" / "db3";
@@ -270,18 +276,20 @@ TEST_F(Outdbr, AValueThatDoesNotFitItsColumnFailsTheTable) {
     for (const char* extension : {".dbf", ".shp", ".shx"})
         std::ofstream(folder / (std::string("testres0") + extension)) << "earlier";
     const int32_t first = volumeOf(0, 2, 1, 1), second = volumeOf(0, 1, 2, 3);
-    volumeReals("sovh", [&](int32_t v, int32_t) {
-        return v == first ? 123456.0f : v == second ? -99999.5f : 40.0f + 0.5f * static_cast<float>(v);
-    });
+    constexpr float kWide = 123456792.0f, kFewer = -99999.5f;
+    const auto headOfVolume = [&](int32_t v) {
+        return v == first ? kWide : v == second ? kFewer : 40.0f + 0.5f * static_cast<float>(v);
+    };
+    volumeReals("sovh", [&](int32_t v, int32_t) { return headOfVolume(v); });
     int32_t status = -1;
     OUTDBR(1, 0, status);
-    EXPECT_EQ(status, 4) << output();
+    EXPECT_EQ(status, 0) << output();
     // One line for each column, the first record and value that did not
     // fit: records in the order row, column, layer, the first head that
     // does not fit is record 6 (column 2 of row 1, layer 1); the depth to
     // water GWFA, reckoned from the head, does not fit either.
     const std::string out = output();
-    EXPECT_NE(out.find("Error during attempt to write field H, row: 6, value:  1.234560000000E+05\n"),
+    EXPECT_NE(out.find("Error during attempt to write field H, row: 6, value:  1.234567920000E+08\n"),
               std::string::npos)
         << out;
     std::vector<std::string> columns;
@@ -292,20 +300,147 @@ TEST_F(Outdbr, AValueThatDoesNotFitItsColumnFailsTheTable) {
     }
     std::sort(columns.begin(), columns.end());
     EXPECT_EQ(columns, (std::vector<std::string>{"GWFA", "H", "QBIL"})) << out;
-    // The first of them in record order names the table: the balance of
-    // record 4, before the head of record 6.
     EXPECT_EQ(balance.substr(0, 13), "QBIL, row: 4,") << out;
-    const std::string value = balance.substr(balance.find("value:") + 6);
+    EXPECT_EQ(out.find("Message   37"), std::string::npos) << out;
+
+    const std::string file = (folder / "testres0.dbf").string();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), static_cast<size_t>(nI * nJ * nK));
+    ASSERT_EQ(t.shapes, nI * nJ * nK);
+    // H and GWFA widened to their widest numbers, QBIL as laid out.
+    const auto widthOf = [&](const std::string& name) {
+        const size_t f = static_cast<size_t>(std::find(t.names.begin(), t.names.end(), name) - t.names.begin());
+        return f < t.widths.size() ? std::pair{t.widths[f], t.decimals[f]} : std::pair{-1, -1};
+    };
+    EXPECT_EQ(widthOf("H"), (std::pair{9, 3}));
+    EXPECT_EQ(widthOf("GWFA"), (std::pair{10, 2}));
+    EXPECT_EQ(widthOf("QBIL"), (std::pair{11, 6}));
+    EXPECT_EQ(widthOf("GEL"), (std::pair{7, 2}));
+    const auto face = faceFlows();
+    const auto dx = reals("geodx");
+    int wrong = 0;
+    size_t r = 0;
+    for (int32_t j = 1; j <= nJ; ++j)
+        for (int32_t i = 1; i <= nI; ++i)
+            for (int32_t l = 1; l <= nK; ++l, ++r) {
+                const int32_t v = volumeOf(0, i, j, l);
+                const auto& row = t.rows[r];
+                const double h = headOfVolume(v);
+                // A head that fits keeps its three decimals; the others read
+                // back as the value to the decimals they kept.
+                const bool headOk = v == first ? row.at("H") == "123456792"
+                                    : v == second ? row.at("H") == "-99999.5"
+                                                  : row.at("H") == fixed(h, 3);
+                const double depth = 60.0 - h;
+                const bool depthOk = v == first    ? row.at("GWFA") == "-123456732"
+                                     : v == second ? std::fabs(std::stod(row.at("GWFA")) - depth) <= 0.5
+                                                   : row.at("GWFA") == fixed(depth, 2);
+                double balance = 86400.0 * static_cast<double>(1.0e-6f * static_cast<float>(v));
+                for (int32_t d = 0; d < 6; ++d) balance -= static_cast<float>(face[static_cast<size_t>(6 * (v - 1) + d)]);
+                const std::string q = row.at("QBIL");
+                const size_t point = q.find('.');
+                const int kept = point == std::string::npos ? 0 : static_cast<int>(q.size() - point - 1);
+                const bool balanceOk = std::fabs(std::stod(q) - balance) <= 0.5 * std::pow(10.0, -kept) + 1e-6;
+                // Shape r is the outline of record r's cell.
+                const double centre = std::stod(row.at("XM")), width = dx[static_cast<size_t>(i - 1)];
+                const bool placed = std::fabs(*std::min_element(t.xs[r].begin(), t.xs[r].end()) - (centre - 0.5 * width)) < 2e-3 &&
+                                    std::fabs(*std::max_element(t.xs[r].begin(), t.xs[r].end()) - (centre + 0.5 * width)) < 2e-3 &&
+                                    row.at("IS") == std::to_string(i) && row.at("JZ") == std::to_string(j) &&
+                                    row.at("MG") == std::to_string(l);
+                if ((!headOk || !depthOk || !balanceOk || !placed) && ++wrong <= 5)
+                    ADD_FAILURE() << "record " << r + 1 << ": H " << row.at("H") << ", GWFA " << row.at("GWFA")
+                                  << ", QBIL " << q << " (" << balance << ")";
+            }
+    EXPECT_EQ(wrong, 0);
+    // GDAL reads the table by its widened header.
+    ASSERT_TRUE(OGRINFO::available());
+    const std::string info = OGRINFO::read(file.substr(0, file.size() - 4) + ".shp", tempDir() / "ogrinfo.txt");
+    EXPECT_NE(info.find("H: Real (9.3)"), std::string::npos) << info.substr(0, 3000);
+    EXPECT_NE(info.find("GWFA: Real (10.2)"), std::string::npos) << info.substr(0, 3000);
+    EXPECT_NE(info.find("H (Real) = 123456792"), std::string::npos) << info.substr(0, 3000);
+    EXPECT_NE(info.find("H (Real) = -99999.5"), std::string::npos) << info.substr(0, 3000);
+}
+
+// Keys beyond their fields: a grid of 1,001 columns (IS of 3 places), of
+// 1,000 rows (JZ), of 100 layers (MG of 2 places). The writer takes each
+// key whole, in its column widened for it, every other column as laid out;
+// each record keeps its key and its shape.
+struct KeyCase {
+    int32_t nI, nJ, nK;
+    const char* field;
+    int width;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.field;
+}
+
+class OutdbrKeys : public Outdbr, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(OutdbrKeys, AKeyBeyondItsFieldWidensItsColumn) {
+    const KeyCase& c = GetParam();
+    grid(c.nI, c.nJ, c.nK);
+    discretise();
+    results(0);
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find(std::string("Error during attempt to write field ") + c.field + ", row: "),
+              std::string::npos)
+        << output();
+    const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
+    const int32_t cells = c.nI * c.nJ * c.nK;
+    ASSERT_EQ(t.rows.size(), static_cast<size_t>(cells));
+    EXPECT_EQ(t.shapes, cells);
+    for (size_t f = 0; f < t.names.size(); ++f) {
+        const int laidOut = t.names[f] == "IS" || t.names[f] == "JZ" ? 3 : t.names[f] == "MG" ? 2 : t.widths[f];
+        EXPECT_EQ(t.widths[f], t.names[f] == c.field ? c.width : laidOut) << t.names[f];
+    }
+    int wrong = 0;
+    size_t r = 0;
+    for (int32_t j = 1; j <= c.nJ; ++j)
+        for (int32_t i = 1; i <= c.nI; ++i)
+            for (int32_t l = 1; l <= c.nK; ++l, ++r) {
+                const auto& row = t.rows[r];
+                // The cell key holds the place too.
+                const bool ok = row.at("IS") == std::to_string(i) && row.at("JZ") == std::to_string(j) &&
+                                row.at("MG") == std::to_string(l) &&
+                                std::stod(row.at("IDX")) == i * 1e5 + j * 1e2 + l && t.xs[r].size() == 5;
+                if (!ok && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, OutdbrKeys,
+                         testing::Values(KeyCase{1001, 1, 1, "IS", 4}, KeyCase{1, 1000, 1, "JZ", 4},
+                                         KeyCase{1, 1, 100, "MG", 3}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.field); });
+
+// A value that is no number (a head of NaN from a solve gone wrong) is
+// written into no table: the first of them in record order fails the table
+// with OUTPUT 37, naming table, field, record and value (status positive),
+// and neither the table nor its shapes are put in place.
+TEST_F(Outdbr, AHeadThatIsNoNumberFailsTheTableByName) {
+    grid(9, 7, 5);
+    discretise();
+    results(0);
+    const int32_t first = volumeOf(0, 3, 2, 4), second = volumeOf(0, 5, 6, 1);
+    volumeReals("sovh", [&](int32_t v, int32_t) {
+        return v == first || v == second ? std::numeric_limits<float>::quiet_NaN() : 40.0f + 0.5f * static_cast<float>(v);
+    });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    EXPECT_GT(status, 0) << output();
+    const std::string out = output();
     const size_t at = out.find("Message   37 in OUTPUT");
     ASSERT_NE(at, std::string::npos) << out;
     const std::string message = out.substr(at, 400);
     EXPECT_NE(message.find("result/db3/testres0.dbf"), std::string::npos) << message;
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%.6E", std::strtod(value.c_str(), nullptr));
-    EXPECT_NE(message.find(std::string("Field QBIL      , record        4: ") + shown), std::string::npos) << message;
-    EXPECT_NE(message.find("does not fit   11 places with    6 decimals."), std::string::npos) << message;
-    for (const char* extension : {".dbf", ".shp", ".shx", ".prj"})
-        EXPECT_FALSE(std::filesystem::exists(folder / (std::string("testres0") + extension))) << extension;
+    // Column 3 of row 2, layer 4: record (1 x 9 + 2) x 5 + 4 = 59.
+    EXPECT_NE(message.find("Field H         , record       59: NAN"), std::string::npos) << message;
+    for (const char* extension : {".dbf", ".shp", ".shx"})
+        EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / (std::string("testres0") + extension)))
+            << extension;
 }
 
 // The mantissa and exponent columns of conductivities and storage factors:
@@ -377,9 +512,10 @@ TEST(MantissaExponent, AsTheExponentFormWritesItForEveryMagnitude) {
 
 // A table of tens of thousands of cells is formed in pieces side by side:
 // of two heads that do not fit, in pieces formed at the same time, the
-// message names the first record, and the table fails; with heads that
-// fit, its records still come in the order row, column, layer, each with
-// its own cell's values and shape.
+// message names the first record, one goes in with fewer decimals and the
+// other widens the column, and the table's records still come in the order
+// row, column, layer, each with its own cell's values and shape; with heads
+// that fit, the column keeps its width.
 TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     constexpr int32_t nI = 60, nJ = 40, nK = 10;
     grid(nI, nJ, nK);
@@ -388,73 +524,89 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     // Records 10001 (column 41 of row 17, layer 1) and 22006 (column 41 of
     // row 37, layer 6).
     const int32_t first = volumeOf(0, 41, 17, 1), second = volumeOf(0, 41, 37, 6);
-    auto head = [](int32_t v) { return 40.0 + 0.001 * v; };
-    volumeReals("sovh", [&](int32_t v, int32_t) {
-        return v == first ? 123456.0f : v == second ? 654321.0f : static_cast<float>(head(v));
-    });
+    const bool* wide = nullptr;
+    auto head = [&](int32_t v) {
+        if (*wide && v == first) return 123456.0;
+        if (*wide && v == second) return 1.5e9;
+        return static_cast<double>(static_cast<float>(40.0 + 0.001 * v));
+    };
+    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    const auto check = [&](int expectedWidth) {
+        DBFHandle dbf = DBFOpen(file.c_str(), "rb");
+        ASSERT_NE(dbf, nullptr);
+        ASSERT_EQ(DBFGetRecordCount(dbf), nI * nJ * nK);
+        const int is = DBFGetFieldIndex(dbf, "IS"), jz = DBFGetFieldIndex(dbf, "JZ"), mg = DBFGetFieldIndex(dbf, "MG"),
+                  h = DBFGetFieldIndex(dbf, "H"), xm = DBFGetFieldIndex(dbf, "XM");
+        int width = 0, decimals = 0;
+        DBFGetFieldInfo(dbf, h, nullptr, &width, &decimals);
+        EXPECT_EQ(width, expectedWidth);
+        EXPECT_EQ(decimals, 3);
+        double origin = 0.0;
+        SHPHandle shp = SHPOpen(file.substr(0, file.size() - 4).c_str(), "rb");
+        ASSERT_NE(shp, nullptr);
+        int shapes = 0;
+        SHPGetInfo(shp, &shapes, nullptr, nullptr, nullptr);
+        EXPECT_EQ(shapes, nI * nJ * nK);
+        const auto dx = reals("geodx");
+        double left = 0.0;
+        std::vector<double> lefts;
+        for (int32_t i = 0; i < nI; ++i) {
+            lefts.push_back(left);
+            left += dx[static_cast<size_t>(i)];
+        }
+        int wrong = 0;
+        int r = 0;
+        for (int32_t j = 1; j <= nJ; ++j)
+            for (int32_t i = 1; i <= nI; ++i)
+                for (int32_t l = 1; l <= nK; ++l, ++r) {
+                    const int32_t v = volumeOf(0, i, j, l);
+                    const std::string expected = fixed(head(v), v == first && *wide ? 1 : 3);
+                    const std::string got = DBFIsAttributeNULL(dbf, r, h) ? "" : DBFReadStringAttribute(dbf, r, h);
+                    const bool fits = DBFReadIntegerAttribute(dbf, r, is) == i && DBFReadIntegerAttribute(dbf, r, jz) == j &&
+                                      DBFReadIntegerAttribute(dbf, r, mg) == l && !got.empty() &&
+                                      (v == second && *wide ? got == "1500000000" : got == expected);
+                    // The cell's centre lies half its width right of its
+                    // left edge, counted from the grid's origin, and its
+                    // polygon spans the width around it.
+                    const double cell = dx[static_cast<size_t>(i - 1)];
+                    const double centre = DBFReadDoubleAttribute(dbf, r, xm);
+                    if (r == 0) origin = centre - 0.5 * cell;
+                    SHPObject* o = SHPReadObject(shp, r);
+                    const bool placed =
+                        o != nullptr && o->nVertices == 5 &&
+                        std::fabs(centre - (origin + lefts[static_cast<size_t>(i - 1)] + 0.5 * cell)) < 2e-3 &&
+                        std::fabs(*std::min_element(o->padfX, o->padfX + 5) - (centre - 0.5 * cell)) < 2e-3 &&
+                        std::fabs(*std::max_element(o->padfX, o->padfX + 5) - (centre + 0.5 * cell)) < 2e-3;
+                    if (o != nullptr) SHPDestroyObject(o);
+                    if ((!fits || !placed) && ++wrong <= 5)
+                        ADD_FAILURE() << "record " << r + 1 << " of cell " << i << "," << j << "," << l << ": H " << got;
+                }
+        EXPECT_EQ(wrong, 0);
+        DBFClose(dbf);
+        SHPClose(shp);
+    };
+
+    bool withWide = true;
+    wide = &withWide;
+    volumeReals("sovh", [&](int32_t v, int32_t) { return static_cast<float>(head(v)); });
     int32_t status = -1;
     OUTDBR(1, 0, status);
-    EXPECT_EQ(status, 4) << output();
-    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
-    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(status, 0) << output();
     {
         const std::string out = output();
         EXPECT_NE(out.find("Error during attempt to write field H, row: 10001, value:  1.234560000000E+05\n"),
                   std::string::npos)
             << out;
-        EXPECT_NE(out.find("Field H         , record    10001: 1.234560E+05"), std::string::npos) << out;
-        EXPECT_EQ(out.find("654321"), std::string::npos) << out;
+        EXPECT_EQ(out.find("write field H, row: 22006"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Message   37"), std::string::npos) << out;
     }
+    check(10);
+
+    withWide = false;
     volumeReals("sovh", [&](int32_t v, int32_t) { return static_cast<float>(head(v)); });
     OUTDBR(1, 0, status);
     ASSERT_EQ(status, 0) << output();
-    DBFHandle dbf = DBFOpen(file.c_str(), "rb");
-    ASSERT_NE(dbf, nullptr);
-    ASSERT_EQ(DBFGetRecordCount(dbf), nI * nJ * nK);
-    const int is = DBFGetFieldIndex(dbf, "IS"), jz = DBFGetFieldIndex(dbf, "JZ"), mg = DBFGetFieldIndex(dbf, "MG"),
-              h = DBFGetFieldIndex(dbf, "H"), xm = DBFGetFieldIndex(dbf, "XM");
-    double origin = 0.0;
-    SHPHandle shp = SHPOpen(file.substr(0, file.size() - 4).c_str(), "rb");
-    ASSERT_NE(shp, nullptr);
-    int shapes = 0;
-    SHPGetInfo(shp, &shapes, nullptr, nullptr, nullptr);
-    EXPECT_EQ(shapes, nI * nJ * nK);
-    const auto dx = reals("geodx");
-    double left = 0.0;
-    std::vector<double> lefts;
-    for (int32_t i = 0; i < nI; ++i) {
-        lefts.push_back(left);
-        left += dx[static_cast<size_t>(i)];
-    }
-    int wrong = 0;
-    int r = 0;
-    for (int32_t j = 1; j <= nJ; ++j)
-        for (int32_t i = 1; i <= nI; ++i)
-            for (int32_t l = 1; l <= nK; ++l, ++r) {
-                const int32_t v = volumeOf(0, i, j, l);
-                const std::string expected = fixed(head(v), 3);
-                const std::string got = DBFIsAttributeNULL(dbf, r, h) ? "" : DBFReadStringAttribute(dbf, r, h);
-                const bool fits = DBFReadIntegerAttribute(dbf, r, is) == i && DBFReadIntegerAttribute(dbf, r, jz) == j &&
-                                  DBFReadIntegerAttribute(dbf, r, mg) == l && !got.empty() &&
-                                  std::stod(got) == std::stod(expected);
-                // The cell's centre lies half its width right of its left
-                // edge, counted from the grid's origin, and its polygon
-                // spans the width around it.
-                const double width = dx[static_cast<size_t>(i - 1)];
-                const double centre = DBFReadDoubleAttribute(dbf, r, xm);
-                if (r == 0) origin = centre - 0.5 * width;
-                SHPObject* o = SHPReadObject(shp, r);
-                const bool placed =
-                    o != nullptr && o->nVertices == 5 &&
-                    std::fabs(centre - (origin + lefts[static_cast<size_t>(i - 1)] + 0.5 * width)) < 2e-3 &&
-                    std::fabs(*std::min_element(o->padfX, o->padfX + 5) - (centre - 0.5 * width)) < 2e-3 &&
-                    std::fabs(*std::max_element(o->padfX, o->padfX + 5) - (centre + 0.5 * width)) < 2e-3;
-                if (o != nullptr) SHPDestroyObject(o);
-                if ((!fits || !placed) && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1 << " of cell " << i << "," << j << "," << l;
-            }
-    EXPECT_EQ(wrong, 0);
-    DBFClose(dbf);
-    SHPClose(shp);
+    check(8);
 }
 
 // The passes that give the cells their values from the volumes go on the

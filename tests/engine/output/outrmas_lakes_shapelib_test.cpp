@@ -186,3 +186,55 @@ TEST_F(LakesTable, LakeWithoutAnOutlineGetsANullShapeAndTheNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pit lake of ordinary size: 0.5 m3/s (43,200 m3/d) flowing out of it and
+// a catchment of 50 km2 whose runoff comes in (43,199.7 m3/d) have no room
+// in the 11 places of Q and OBZUFLUSS at their 6 decimals (-999.999999 to
+// 9,999.999999): they go in with 5, rounded, each column named once, and
+// the table is written (no OUTPUT 37), read back by shapelib and GDAL.
+TEST_F(LakesTable, APitLakesLargeFlowsGoInWithFewerDecimals) {
+    Lake large = tableLake("see");
+    large.catchment = 5.0e7f;
+    lakes_ = {large};
+    buildWaters();
+    const int32_t nb = BOUNDARY_COUNTS.ns;
+    int32_t status = 0;
+    std::vector<float> h = reals("sovhr"), q = reals("sovvr");
+    h[static_cast<size_t>(nb)] = 12.0f;
+    q[static_cast<size_t>(nb)] = 0.5f;
+    ASSERT_TRUE(MEMORYMOD::writeNamed(ARR::sovhr, std::span<const float>(h), status));
+    ASSERT_TRUE(MEMORYMOD::writeNamed(ARR::sovvr, std::span<const float>(q), status));
+    FLOW_STATE.nodeStates = {6};
+    MODEL_TIME.flowUnit = 4;
+    MODEL_TIME.timeUnit = 4;
+    OUTRMAS::OUTRSEE(7, (tempDir() / "examrand.dbf").string(), status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find("Error during attempt to write field Q, row: 1, value:  4.320000000000E+04"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Error during attempt to write field OBZUFLUSS, row: 1, value:"), std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("Message   37"), std::string::npos) << output();
+    const std::string stem = (tempDir() / "examrsee").string();
+    DBFHandle dbf = DBFOpen((stem + ".dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 1);
+    EXPECT_EQ(field(dbf, 0, "Q"), "43200.00000");
+    const double runoff = (5.0e7 - 300.0) * 1e-8 * 86400.0;
+    const std::string inflow = field(dbf, 0, "OBZUFLUSS");
+    EXPECT_EQ(inflow.size(), 11u) << inflow;
+    EXPECT_NEAR(std::stod(inflow), runoff, 0.5e-5 + 1e-6 * runoff) << inflow;
+    // The fields keep their widths.
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "Q"), nullptr, &width, &decimals);
+    EXPECT_EQ(width, 11);
+    EXPECT_EQ(decimals, 6);
+    DBFClose(dbf);
+    ASSERT_TRUE(OGRINFO::available());
+    const std::string info = OGRINFO::read(stem + ".shp", tempDir() / "ogrinfo.txt");
+    EXPECT_NE(info.find("Q (Real) = 43200"), std::string::npos) << info;
+}
+
+}  // namespace

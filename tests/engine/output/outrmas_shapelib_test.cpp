@@ -130,6 +130,25 @@ TEST_F(ResultTables, SurfaceWatersTableOfAWellCoupledToARiver) {
     EXPECT_EQ(field(dbf, 1, "COM"), "");
     DBFClose(dbf);
     EXPECT_NE(output().find("examrgew.dbf"), std::string::npos);
+
+    // A river of 20 m3/s led back to its head and a well of 12 m3/s: their
+    // flows have no room in the 13 places of Q at its 6 decimals and go in
+    // with 5 and 4, the column named once, the table written.
+    OUTRMAS::RIVER_LISTS.inflow = {20.0f, -0.01f};
+    MEMWR1(v, std::vector<float>{0.0f, 0.0f, -12.0f}, 1, 3, status);
+    ASSERT_EQ(status, 0);
+    OUTRMAS::OUTRGEW(3, table, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find("Error during attempt to write field Q, row: 1, value:  1.728000000000E+06"),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("write field Q, row: 2"), std::string::npos) << output();
+    dbf = DBFOpen(path("examrgew.dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(field(dbf, 0, "Q"), "1728000.00000");
+    EXPECT_EQ(field(dbf, 1, "Q"), "-1036800.0000");
+    EXPECT_EQ(field(dbf, 1, "COM"), "");
+    DBFClose(dbf);
 }
 
 TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
@@ -169,7 +188,8 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     EXPECT_EQ(output().find("successfully written"), std::string::npos);
 
     // The double form keeps every value, unclipped: one beyond the 15
-    // places of V1 fails the file (OUTPUT 37), which is not written.
+    // places of V1 at its 8 decimals goes in with fewer, one past the
+    // digits a double holds in its exponent form, each column said once.
     const std::vector<double> wide = {12345.678, 2.0};
     GISMOD::WRITE_P_SHAPE_2D_D(path("wide.shp"), std::vector<double>{1.0, 2.0}, std::vector<double>{3.0}, wide, 2, 1,
                                status);
@@ -180,13 +200,27 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 0, 0), 12345.678);
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 1, 0), 2.0);
     DBFClose(d);
-    const std::vector<double> beyond = {1.0e38, 2.0};
-    GISMOD::WRITE_P_SHAPE_2D_D(path("beyond.shp"), std::vector<double>{1.0, 2.0}, std::vector<double>{3.0}, beyond, 2,
-                               1, status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("Field V1        , record        1: 1.000000E+38"), std::string::npos) << output();
-    EXPECT_FALSE(fs::exists(path("beyond.dbf")));
-    EXPECT_FALSE(fs::exists(path("beyond.shp")));
+    const std::vector<double> beyond = {1.0e38, -123456789.25, 2.0};
+    GISMOD::WRITE_P_SHAPE_2D_D(path("beyond.shp"), std::vector<double>{1.0, 2.0, 3.0}, std::vector<double>{3.0},
+                               beyond, 3, 1, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find("Error during attempt to write field V1, row: 1, value:  1.000000000000E+38"),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("row: 2, value:"), std::string::npos) << output();
+    EXPECT_EQ(output().find("Message   37"), std::string::npos) << output();
+    d = DBFOpen(path("beyond.dbf").c_str(), "rb");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(d), 3);
+    DBFGetFieldInfo(d, 0, nullptr, &width, &decimals);
+    EXPECT_EQ(width, 15);
+    EXPECT_STREQ(DBFReadStringAttribute(d, 0, 0), "1E+38");
+    EXPECT_STREQ(DBFReadStringAttribute(d, 1, 0), "-123456789.2500");
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 0, 0), 1.0e38);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 1, 0), -123456789.25);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(d, 2, 0), 2.0);
+    DBFClose(d);
+    EXPECT_TRUE(fs::exists(path("beyond.shp")));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // or do not fit the fields of the tables the run writes: the cell table of
 // the output time (H in 8.3 places, the flows in 11.6), the hydrograph
 // tables at the end of the run (HB in 6.2), the statistics of the readings
-// (RMSE in 8.3). A value that its field cannot hold fails the run at that
-// table: OUTPUT 37 names the table, the field, the record and the value,
-// the run ends with status 1 and never says "Successful run", and no table
-// of stars is left in the result folder.
+// (RMSE in 8.3). The cell table takes a head or a flow too wide for its
+// field at its decimals with fewer decimals, and the run ends well with
+// the values read back. A value that the field of the hydrograph tables or
+// of the statistics cannot hold fails the run at that table: OUTPUT 37
+// names the table, the field, the record and the value, the run ends with
+// status 1 and never says "Successful run". No table of stars is left in
+// the result folder.
 //
 // The aquifer: 10 x 1 cells of 10 m, 10 m thick, confined, fixed heads in
 // the first and the last cell, which hold them at the row's outer faces,
@@ -128,12 +131,11 @@ std::vector<std::string> tablesWithStars(const fs::path& folder) {
 const RowCase kCases[] = {
     {"HeadsAndFlowsThatFit", 100.0, 90.0, 1e-4, true, true, true, nullptr, nullptr, 0, 0.0},
     // The flow into the first cell of 95,040 m3/d: the boundary flow QRA
-    // is the first field of the first record that cannot hold it.
-    {"FlowBeyondItsField", 200.0, 90.0, 1e-2, true, false, false, "rowhres0.dbf", "QRA", 1, flow(200.0, 90.0, 1e-2)},
+    // goes in with 5 decimals ("95040.00000").
+    {"FlowBeyondItsField", 200.0, 90.0, 1e-2, true, false, false, nullptr, nullptr, 0, 0.0},
     // A boundary head of 99,999.9 m, within what the boundary values take:
-    // the head of the first cell does not fit H.
-    {"HeadBeyondItsField", 99999.9, 99990.0, 1e-4, true, false, false, "rowhres0.dbf", "H", 1,
-     head(99999.9, 99990.0, 1)},
+    // the heads go in with 2 decimals ("99999.41").
+    {"HeadBeyondItsField", 99999.9, 99990.0, 1e-4, true, false, false, nullptr, nullptr, 0, 0.0},
     // Heads about 1,500 m fit the cell table, not the hydrograph tables'
     // 6.2 places: the observation well's first record, its head at the
     // start.
@@ -170,8 +172,14 @@ TEST_P(ResultFieldsRun, AValueItsFieldCannotHoldFailsTheRunNamingTableFieldRecor
         const fs::path table = folder / "result" / "db202002.01" / "rowhres0.dbf";
         const std::vector<std::string> heads = column(table, "H"), inflow = column(table, "QRA");
         ASSERT_EQ(heads.size(), static_cast<size_t>(kCells));
-        for (int is = 1; is <= kCells; ++is)
-            EXPECT_NEAR(std::stod(heads[static_cast<size_t>(is - 1)]), headOf(c, is), 2e-3) << is;
+        for (int is = 1; is <= kCells; ++is) {
+            // To the decimals the field kept (three where the head fits).
+            const std::string& text = heads[static_cast<size_t>(is - 1)];
+            const size_t point = text.find('.');
+            const int kept = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+            EXPECT_EQ(kept, headOf(c, is) < 9999.0 ? 3 : 2) << text;
+            EXPECT_NEAR(std::stod(text), headOf(c, is), 2e-3 + 0.5 * std::pow(10.0, -kept)) << is;
+        }
         EXPECT_NEAR(std::fabs(std::stod(inflow[0])), flowOf(c), 1e-3 * flowOf(c));
     } else {
         EXPECT_EQ(status, 1) << console;

@@ -39,8 +39,8 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 287, 398, 286, 394},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 22, 47, 22, 50},   {"PAVIER", 25, 36, 25, 36},
+    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 292, 410, 291, 407},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 24, 52, 24, 55},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 770 && total(&SectionSize::englishLines) == 1316);
-static_assert(total(&SectionSize::germanMessages) == 756 && total(&SectionSize::germanLines) == 1296);
+static_assert(total(&SectionSize::englishMessages) == 777 && total(&SectionSize::englishLines) == 1333);
+static_assert(total(&SectionSize::germanMessages) == 763 && total(&SectionSize::germanLines) == 1314);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 770u : 756u) << language(english);
-        EXPECT_EQ(lines, english ? 1316u : 1296u) << language(english);
+        EXPECT_EQ(messages, english ? 777u : 763u) << language(english);
+        EXPECT_EQ(lines, english ? 1333u : 1314u) << language(english);
     }
 }
 

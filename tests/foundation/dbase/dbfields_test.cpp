@@ -1,6 +1,7 @@
 // The field texts of the table writers: numbers exactly as the formatted
 // write "%*.*f" gives them (also at and near the ties of their rounding),
-// integers and texts, and the stars of a value that does not fit.
+// integers and texts, and a value that does not fit left to the one rule
+// (fewer decimals, a wider field), never stars.
 #include "foundation/dbase/dbfields.h"
 
 #include <gtest/gtest.h>
@@ -110,58 +111,113 @@ TEST(DbFields, LongNumbersAreThoseOfTheFormattedWrite) {
                 ASSERT_EQ(number(w, decimals, v), field) << v << " " << decimals << " " << w;
                 ASSERT_EQ(inlineNumber(w, decimals, v), field) << v << " " << decimals << " " << w;
             }
-            // One byte too few: stars, reported as not written.
+            // One byte too few: not written, the field as it was.
             bool fits = true;
-            const std::string stars(static_cast<size_t>(width - 1), '*');
-            ASSERT_EQ(number(width - 1, decimals, v, &fits), stars) << v << " " << decimals;
+            const std::string untouched(static_cast<size_t>(width - 1), '?');
+            ASSERT_EQ(number(width - 1, decimals, v, &fits), untouched) << v << " " << decimals;
             ASSERT_FALSE(fits) << v << " " << decimals;
-            ASSERT_EQ(inlineNumber(width - 1, decimals, v), stars) << v << " " << decimals;
+            ASSERT_EQ(inlineNumber(width - 1, decimals, v), untouched) << v << " " << decimals;
         }
     }
 }
 
-// A text wider than the field gives stars over the whole field; a value
-// that just fits is written.
-TEST(DbFields, OverflowFillsTheFieldWithStars) {
+// The field of a number that putNumber did not write, as fitNumber leaves
+// it: the text of the one rule, or blanks.
+std::string fitted(int32_t width, int32_t decimals, double value, NUMBERFIT::Fit* fit = nullptr) {
+    std::string field(static_cast<size_t>(width), '?');
+    const NUMBERFIT::Fitted f = DBFIELDS::fitNumber(field.data(), width, decimals, value);
+    if (fit != nullptr) *fit = f.fit;
+    return field;
+}
+
+// A number that does not fit its field at its decimals is not written by
+// the put routines (the field as it was) and goes in by the one rule: with
+// as many decimals as fit, rounded; a number that fits no decimals and a
+// value that is no number leave the field blank, for the writer to widen
+// or refuse. A value that just fits is written by both.
+TEST(DbFields, ANumberThatDoesNotFitIsLeftToTheOneRule) {
+    using NUMBERFIT::Fit;
     struct Case {
         int32_t width, decimals;
         double value;
-        const char* field;
         bool fits;
+        Fit fit;
+        const char* field;  // as fitNumber leaves it
     };
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {2, 0, 99.0, "99", true},
-        {2, 0, 100.0, "**", false},
-        {3, 1, -9.94, "***", false},
-        {4, 1, -9.94, "-9.9", true},
-        {8, 3, 12345.678, "****", false},
-        {9, 3, 12345.678, "12345.678", true},
-        {5, 0, std::numeric_limits<double>::infinity(), "  inf", true},
-        {11, 6, 1e300, "***********", false},
+        {2, 0, 99.0, true, Fit::Exact, "99"},
+        {2, 0, 100.0, false, Fit::Wider, "  "},
+        {3, 1, -9.94, false, Fit::FewerDecimals, "-10"},
+        {4, 1, -9.94, true, Fit::Exact, "-9.9"},
+        {8, 3, 12345.678, false, Fit::FewerDecimals, "12345.68"},
+        {9, 3, 12345.678, true, Fit::Exact, "12345.678"},
+        {11, 6, -2400.0, false, Fit::FewerDecimals, "-2400.00000"},
+        {5, 0, inf, false, Fit::NoNumber, "     "},
+        {11, 6, -inf, false, Fit::NoNumber, "           "},
+        {11, 6, std::nan(""), false, Fit::NoNumber, "           "},
+        {11, 6, 1e300, false, Fit::Wider, "           "},
         // Around the bounds of the short form: ten digits, 32 bits after
         // rounding up, a 16-byte field, a sign that rounds to zero.
-        {10, 0, 3999999999.7, "4000000000", true},
-        {10, 0, 4294967295.7, "4294967296", true},
-        {16, 9, 3.9999999996, "     4.000000000", true},
-        {16, 9, -3.9999999996, "    -4.000000000", true},
-        {17, 9, 4294967.2955, "4294967.295500000", true},
-        {16, 9, 4294967.2955, "****************", false},
-        {2, 0, -0.4, "-0", true},
-        {1, 0, -0.4, "*", false},
-        {3, 1, -0.04, "***", false},
-        {4, 1, -0.04, "-0.0", true},
+        {10, 0, 3999999999.7, true, Fit::Exact, "4000000000"},
+        {10, 0, 4294967295.7, true, Fit::Exact, "4294967296"},
+        {16, 9, 3.9999999996, true, Fit::Exact, "     4.000000000"},
+        {16, 9, -3.9999999996, true, Fit::Exact, "    -4.000000000"},
+        {17, 9, 4294967.2955, true, Fit::Exact, "4294967.295500000"},
+        {16, 9, 4294967.2955, false, Fit::FewerDecimals, "4294967.29550000"},
+        {2, 0, -0.4, true, Fit::Exact, "-0"},
+        {1, 0, -0.4, false, Fit::Wider, " "},
+        {3, 1, -0.04, false, Fit::FewerDecimals, " -0"},
+        {4, 1, -0.04, true, Fit::Exact, "-0.0"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
         bool fits = false;
         const std::string field = number(c.width, c.decimals, c.value, &fits);
-        EXPECT_EQ(fits, c.fits) << c.value;
-        if (c.fits) {
-            EXPECT_EQ(field, c.field) << c.value;
-        } else {
-            EXPECT_EQ(field, std::string(static_cast<size_t>(c.width), '*')) << c.value;
-        }
-        EXPECT_EQ(inlineNumber(c.width, c.decimals, c.value), field) << c.value;
+        EXPECT_EQ(fits, c.fits);
+        EXPECT_EQ(field, c.fits ? std::string(c.field) : std::string(static_cast<size_t>(c.width), '?'));
+        EXPECT_EQ(inlineNumber(c.width, c.decimals, c.value), field);
+        Fit fit = Fit::Exact;
+        EXPECT_EQ(fitted(c.width, c.decimals, c.value, &fit), c.field);
+        EXPECT_EQ(fit, c.fit);
     }
+}
+
+// The fast forms and the one rule agree at every width: where putNumber
+// (or its inline form) writes a number, the rule says it fits and gives the
+// same text; where it does not, the rule takes fewer decimals or a wider
+// field, and its text reads back as the value to the decimals it kept.
+TEST(DbFields, TheFastFormsAndTheOneRuleAgreeAtEveryWidth) {
+    std::mt19937_64 random(43);
+    std::uniform_real_distribution<double> exponent(-6.0, 13.0), unit(-1.0, 1.0);
+    std::vector<double> values = {0.0, -0.0, -2400.0, -50000.0, 99999.996, 9.96, -0.004, 1e15, 4294967295.5};
+    for (int32_t k = 0; k < 20000; ++k) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+    int wrong = 0;
+    for (const double v : values) {
+        for (const int32_t decimals : {0, 1, 2, 3, 6, 9}) {
+            const int32_t longest = static_cast<int32_t>(printed(1, decimals, v).size());
+            for (int32_t width = 1; width <= longest + 1; ++width) {
+                bool fits = false;
+                const std::string put = number(width, decimals, v, &fits);
+                const std::string inlined = inlineNumber(width, decimals, v);
+                const NUMBERFIT::Fitted rule = NUMBERFIT::fixed(v, width, decimals);
+                bool same = inlined == put && fits == rule.fits() &&
+                            put == (fits ? rule.text : std::string(static_cast<size_t>(width), '?'));
+                if (!fits) {
+                    const std::string field = fitted(width, decimals, v);
+                    same = same && (rule.fit == NUMBERFIT::Fit::Wider
+                                        ? field == std::string(static_cast<size_t>(width), ' ')
+                                        : field == rule.text && rule.decimals < decimals);
+                    same = same && std::fabs(std::stod(rule.text) - v) <=
+                                       0.5 * std::pow(10.0, -rule.decimals) * (1 + 1e-9) + std::fabs(v) * 1e-15;
+                }
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << v << " in " << width << " places with " << decimals << ": put \"" << put
+                                  << "\", rule \"" << rule.text << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Integers through the general and the inline form, against the formatted
@@ -184,12 +240,21 @@ TEST(DbFields, IntegersAreThoseOfTheFormattedWrite) {
         for (int32_t width = 1; width <= 21; ++width) {
             const bool fits = expected.size() <= static_cast<size_t>(width);
             const std::string field = fits ? std::string(static_cast<size_t>(width) - expected.size(), ' ') + expected
-                                           : std::string(static_cast<size_t>(width), '*');
+                                           : std::string(static_cast<size_t>(width), '?');
             std::string general(static_cast<size_t>(width), '?'), inlined(static_cast<size_t>(width), '?');
             EXPECT_EQ(DBFIELDS::putInteger(general.data(), width, v), fits) << v << " " << width;
             EXPECT_EQ(DBFIELDS::putIntegerInline(inlined.data(), width, v), fits) << v << " " << width;
             EXPECT_EQ(general, field) << v << " " << width;
             EXPECT_EQ(inlined, field) << v << " " << width;
+            // One that does not fit is kept whole for a wider field, its
+            // field blank.
+            std::string rest(static_cast<size_t>(width), '?');
+            const NUMBERFIT::Fitted f = DBFIELDS::fitInteger(rest.data(), width, v);
+            EXPECT_EQ(f.fit, fits ? NUMBERFIT::Fit::Exact : NUMBERFIT::Fit::Wider) << v << " " << width;
+            EXPECT_EQ(rest, fits ? field : std::string(static_cast<size_t>(width), ' ')) << v << " " << width;
+            if (!fits) {
+                EXPECT_EQ(f.text, expected) << v << " " << width;
+            }
         }
     }
 }
@@ -201,9 +266,9 @@ TEST(DbFields, IntegersAndTexts) {
     EXPECT_TRUE(DBFIELDS::putInteger(field.data(), 3, -99));
     EXPECT_EQ(field, "-99");
     EXPECT_FALSE(DBFIELDS::putInteger(field.data(), 3, 1000));
-    EXPECT_EQ(field, "***");
+    EXPECT_EQ(field, "-99");
     EXPECT_FALSE(DBFIELDS::putInteger(field.data(), 3, -100));
-    EXPECT_EQ(field, "***");
+    EXPECT_EQ(field, "-99");
     std::string text(5, '?');
     EXPECT_TRUE(DBFIELDS::putText(text.data(), 5, "ab"));
     EXPECT_EQ(text, "ab   ");

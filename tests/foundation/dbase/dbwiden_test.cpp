@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "foundation/base/numberfit.h"
+#include "foundation/base/safefile.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -27,15 +28,18 @@ std::vector<unsigned char> bytesOf(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Three wells: the first a number that fits with fewer decimals, the second
-// one that fits in no decimals of its field (written as stars by the table
-// writer, kept aside), the third one that fits.
+// Four wells: the first a number that fits with fewer decimals, the second
+// one that fits in no decimals of its field (its field holds anything until
+// it is widened; here stars, as older writers left it; kept aside), the
+// third one that fits, the fourth none (a blank field).
 std::string wellTable(TestFolder& folder) {
     dbtest::Table t{kFields, {}};
     const NUMBERFIT::Fitted a = NUMBERFIT::fixed(-2400.0, 11, 6);
     t.records.push_back(dbtest::record(kFields, {"GW1", a.text, "1"}));
     t.records.push_back(dbtest::record(kFields, {"GW2", "***********", "2"}));
     t.records.push_back(dbtest::record(kFields, {"GW3", "-12.500000", "3"}));
+    // A well that pumps nothing leaves its flow blank.
+    t.records.push_back(dbtest::record(kFields, {"GW4", "", "4"}));
     const std::string path = (folder.path() / "wells.dbf").string();
     writeBytes(path, dbtest::tableBytes(t));
     return path;
@@ -51,7 +55,7 @@ TEST(DbaseWiden, AFieldGrowsToItsWidestNumberAndEveryReaderReadsIt) {
 
     DBFHandle dbf = DBFOpen(path.c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
-    ASSERT_EQ(DBFGetRecordCount(dbf), 3);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 4);
     char name[12];
     int width = 0, decimals = 0;
     EXPECT_EQ(DBFGetFieldInfo(dbf, 0, name, &width, &decimals), FTString);
@@ -67,6 +71,9 @@ TEST(DbaseWiden, AFieldGrowsToItsWidestNumberAndEveryReaderReadsIt) {
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 2, 1), -12.5);
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 2), 1);
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 2), 1000);
+    // The blank flow of the fourth well stays blank in the wider field.
+    EXPECT_TRUE(DBFIsAttributeNULL(dbf, 3, 1));
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 3, 2), 4);
     DBFClose(dbf);
 
     // GDAL reads the table by its header too.
@@ -86,7 +93,7 @@ TEST(DbaseWiden, NothingToWidenLeavesTheTableAsItIs) {
     EXPECT_EQ(DBASE::widenNumberFields(path, {}), 0);
     EXPECT_EQ(bytesOf(path), before);
     // A value no wider than its field changes no width and no other byte.
-    const std::vector<DBASE::WideValue> same = {{2, 2, "7"}};
+    const std::vector<DBASE::WideValue> same = {{3, 2, "7"}};
     ASSERT_EQ(DBASE::widenNumberFields(path, same), 0);
     std::vector<unsigned char> expected = before;
     expected[expected.size() - 2] = '7';  // the last field of the last record
@@ -99,7 +106,7 @@ TEST(DbaseWiden, AValueTheTableCannotTakeLeavesItUnchanged) {
     const std::vector<unsigned char> before = bytesOf(path);
     const std::vector<std::vector<DBASE::WideValue>> bad = {
         {{0, 0, "12345"}},                // a text field
-        {{3, 1, "-123456789012"}},        // no such record
+        {{4, 1, "-123456789012"}},        // no such record
         {{0, 3, "1"}},                    // no such field
         {{0, 1, std::string(256, '9')}},  // wider than a field can be
     };
@@ -129,6 +136,26 @@ TEST(DbaseWiden, ThePlacesOfTheFieldsFollowTheWidths) {
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, 1), -123456789012.0);
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 2), 3);
     DBFClose(dbf);
+}
+
+// A writer widens its staged table and moves it into place next, while the
+// files of its output time wait in a group to go on disk together: the
+// widened table is the file at once, not only when the group settles.
+TEST(DbaseWiden, InsideAGroupTheWidenedTableIsThereAtOnce) {
+    TestFolder folder("dbwiden");
+    const std::string path = wellTable(folder);
+    const SAFEFILE::SyncGroup group;
+    const std::vector<DBASE::WideValue> values = {{1, 1, "-123456789012"}};
+    ASSERT_EQ(DBASE::widenNumberFields(path, values), 0);
+    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, 1, name, &width, &decimals);
+    EXPECT_EQ(width, 13);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, 1), -123456789012.0);
+    DBFClose(dbf);
+    EXPECT_TRUE(SAFEFILE::settle());
 }
 
 TEST(DbaseWiden, WidthsOfALayoutStillToBeWritten) {

@@ -56,14 +56,17 @@ TEST_P(ResultFieldLimits, AreTheFieldsNinesAndTheWritersTakeThemAndNoMore) {
     EXPECT_FALSE(RESULTFIELDS::holds(c.field, c.smallest - c.step));
     EXPECT_TRUE(RESULTFIELDS::holds(c.field, 0.0));
     EXPECT_FALSE(RESULTFIELDS::holds(c.field, std::numeric_limits<double>::infinity()));
-    // The table writer agrees: the largest fills the field without stars,
-    // one step more fills it with them.
+    // The table writer agrees: it writes the largest at the field's
+    // decimals, and leaves one step more to the one rule of a number that
+    // does not fit (fewer decimals, or a wider field).
     std::string text(static_cast<size_t>(c.field.width), ' ');
     const int decimals = c.field.type == FTDouble ? c.field.decimals : 0;
     EXPECT_TRUE(DBFIELDS::putNumber(text.data(), c.field.width, decimals, c.largest));
-    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+    const std::string largest = text;
     EXPECT_FALSE(DBFIELDS::putNumber(text.data(), c.field.width, decimals, c.largest + c.step));
-    EXPECT_EQ(text, std::string(text.size(), '*'));
+    EXPECT_EQ(text, largest);
+    EXPECT_NE(DBFIELDS::fitNumber(text.data(), c.field.width, decimals, c.largest + c.step).fit,
+              NUMBERFIT::Fit::Exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ResultFieldLimits, testing::ValuesIn(kCases),

@@ -8,7 +8,10 @@
 // no "Written:" line names a file, and no file with a number that is no
 // number appears), and the damaged input is left as it was.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -74,6 +77,75 @@ Damage firstBytes(size_t count, char byte) {
         return bytes;
     };
 }
+// The first `count` bytes of a fixed random sequence in place of the
+// file's.
+Damage randomStart(size_t count) {
+    return [count](std::string bytes) {
+        std::mt19937 random(2718);
+        for (size_t k = 0; k < count && k < bytes.size(); ++k) bytes[k] = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+}
+
+// An array file of the store: a header record of 1024 bytes ("BINARY  ",
+// then the 72-character header line, each held as 4-byte words of
+// characters, the first in the lowest byte; its extents from column 18 in
+// fields of 8 characters, of 7 in the narrow layout), then the array's
+// values.
+constexpr size_t kArrayRecord = 1024;
+std::array<int64_t, 4> arrayExtents(const std::string& bytes) {
+    std::array<int64_t, 4> extents{};
+    if (bytes.size() < 8 + 72) return extents;
+    std::string line;
+    for (size_t w = 8; w < 8 + 72; w += 4)
+        for (size_t b = 4; b-- > 0;) line += bytes[w + b];
+    const size_t width = line[48] == ' ' ? 7 : 8;
+    for (size_t k = 0; k < 4; ++k) extents[k] = std::atoll(line.substr(17 + k * width, width).c_str());
+    return extents;
+}
+float arrayValue(const std::string& bytes, size_t index) {
+    float v = 0.0f;
+    std::memcpy(&v, bytes.data() + kArrayRecord + 4 * index, 4);
+    return v;
+}
+// Value `index` (0-based, as `which` finds it in the file) of a
+// single-precision array file set to v.
+Damage arrayValueSet(const std::function<size_t(const std::string&)>& which, float v) {
+    return [which, v](std::string bytes) {
+        const size_t index = which(bytes);
+        if (kArrayRecord + 4 * index + 4 <= bytes.size()) std::memcpy(bytes.data() + kArrayRecord + 4 * index, &v, 4);
+        return bytes;
+    };
+}
+// The value in the middle of a field of one value per element.
+size_t middleValue(const std::string& bytes) {
+    return static_cast<size_t>(arrayExtents(bytes)[0] / 2);
+}
+// The x of the first particle that has a position at the last time mark of
+// a saved walk (component, particle, mark; the cell code first).
+size_t lastMarkX(const std::string& bytes) {
+    const auto [nv, np, ns, d4] = arrayExtents(bytes);
+    for (int64_t p = 0; p < np; ++p) {
+        const auto code = static_cast<size_t>(nv * (p + np * (ns - 1)));
+        if (arrayValue(bytes, code) != 0.0f) return code + 1;
+    }
+    ADD_FAILURE() << "no particle has a position at the last mark";
+    return 0;
+}
+
+// The particle of lastMarkX walked in three dimensions (z 50 m at every
+// mark) that ends in a magnifier of a negative number (cell code -103).
+std::string negativeMagnifier(std::string bytes) {
+    const auto [nv, np, ns, d4] = arrayExtents(bytes);
+    const size_t x = lastMarkX(bytes), p = (x / static_cast<size_t>(nv)) % static_cast<size_t>(np);
+    const float z = 50.0f, code = -103.0f;
+    for (int64_t s = 0; s < ns; ++s)
+        std::memcpy(bytes.data() + kArrayRecord + 4 * (static_cast<size_t>(nv * (static_cast<int64_t>(p) + np * s)) + 3),
+                    &z, 4);
+    std::memcpy(bytes.data() + kArrayRecord + 4 * (x - 1), &code, 4);
+    return bytes;
+}
+
 // The text of line `line` (1-based) of a text file given by change.
 Damage line(size_t number, const std::function<std::string(const std::string&)>& change) {
     return [number, change](const std::string& bytes) {
@@ -195,6 +267,18 @@ struct Case {
     std::string from = "";
 };
 
+// The bytes of every file below the folder (the runner's output left
+// out), relative to it.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (name != "program_output.txt") files[name] = fileContent(e.path());
+    }
+    return files;
+}
+
 class ExampleDamagedInputs : public LauncherFixture {
   protected:
     void SetUp() override {
@@ -222,6 +306,7 @@ class ExampleDamagedInputs : public LauncherFixture {
         ASSERT_NE(damaged, sound) << "the damage changes nothing";
         writeContent(file, damaged);
         const Listing before = listing(project_);
+        const std::map<std::string, std::string> bytes = contents(project_);
         std::vector<std::string> run = {TALVERON_PROGRAM};
         run.insert(run.end(), c.arguments.begin(), c.arguments.end());
         std::string output;
@@ -234,6 +319,13 @@ class ExampleDamagedInputs : public LauncherFixture {
         }
         // Nothing is written, and nothing is said to be.
         EXPECT_EQ(changed(before, listing(project_)), std::set<std::string>{}) << output;
+        // Every file of the project byte for byte as it was, none gone.
+        const std::map<std::string, std::string> after = contents(project_);
+        EXPECT_EQ(after.size(), bytes.size()) << output;
+        for (const auto& [name, content] : bytes) {
+            const auto at = after.find(name);
+            EXPECT_TRUE(at != after.end() && at->second == content) << name << " changed or gone\n" << output;
+        }
         for (const std::string& name : claimed(output)) ADD_FAILURE() << "claims " << name << "\n" << output;
         EXPECT_EQ(output.find("Cancelled at:"), std::string::npos) << output;
         // The input as it was.
@@ -267,6 +359,9 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
     const std::string notRead = "Error: I/O-error during read:";
     const std::string sizes = "Error: The array file holds";
     const std::string survey = "talveron/example/data/examsurv.dbf";
+    const std::string heads = "save/h_202007.01", later = "save/h_202012.31";
+    const std::string noArray = "Error: The file holds no result array of one value per";
+    const std::string wells = "talveron/example/data/exampest.dbf";
     const Case cases[] = {
         // Tlvspool: a file of no form, and one that holds no element.
         {"empty", lines, emptied(), {"Tlvspool", lines}, {notRead, lines}},
@@ -311,10 +406,109 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
          {sizes, "save/wa202012.31"}},
         {"positions cut", "save/wa202012.31", halved(), {"Tlvrwalk", "save/wa202012.31"},
          {sizes, "save/wa202012.31"}},
+        // A particle's x that is no number: refused before anything is
+        // asked, and no text table of stars is left.
+        {"position NaN", "save/wa202012.31", arrayValueSet(lastMarkX, std::nanf("")), {"Tlvpoint", "save/wa202012.31"},
+         {"Error: Particle ", " at time index ", "is no\n", "number or no coordinate of -1.0E+09 to 1.0E+09", "save/wa202012.31"}},
+        {"position 1e30", "save/wa202012.31", arrayValueSet(lastMarkX, 1.0e30f), {"Tlvpoint", "save/wa202012.31"},
+         {"Error: Particle ", "1.00000E+30", "save/wa202012.31"}},
+        // Refused by the writer halfway through the text table: neither it
+        // nor the points table is left.
+        {"negative magnifier", "save/wa202012.31", negativeMagnifier, {"Tlvpoint", "save/wa202012.31"},
+         {"Error: The file wa202012.31", "contains incorrect data!"}},
+        // Saved heads whose header is damaged, in either argument of the
+        // comparison, or that hold a value that is no number.
+        {"heads zeroed", heads, firstBytes(64, '\0'), {"Tlcompar", heads, later}, {noArray, heads}},
+        {"heads 0xFF", heads, firstBytes(16, '\xFF'), {"Tlcompar", later, heads}, {noArray, heads}},
+        {"heads random", heads, randomStart(4096), {"Tlcompar", heads, later}, {noArray, heads}},
+        {"heads NaN", heads, arrayValueSet(middleValue, std::nanf("")), {"Tlcompar", heads, later},
+         {"Error: Value ", " of the saved array is no number", heads}},
+        {"heads NaN second", heads, arrayValueSet(middleValue, std::nanf("")), {"Tlcompar", later, heads},
+         {"Error: Value ", " of the saved array is no number", heads}},
+        // An observation well at a place that is no coordinate: the table
+        // is refused, not rewritten with blank keys.
+        {"well X 1e308", wells, holding("X", 1, "1e308"), {"Tlvmessz", wells},
+         {"Error: Record        1: the field X          holds", "outside -1.00000E+09 to  1.00000E+09", "exampest.dbf"}},
+        {"well Y -1.5e9", wells, holding("Y", 2, "-1.5e9"), {"Tlvmessz", wells},
+         {"Error: Record        2: the field Y          holds -1.50000E+09", "exampest.dbf"}},
     };
     const std::vector<unsigned char> boundary = fileBytes(data() / "examrabe.dbf");
     for (const Case& c : cases) expectRefused(c);
     EXPECT_EQ(fileBytes(data() / "examrabe.dbf"), boundary);
+}
+
+// The valid extremes beside the refusals above are taken (exit status 0):
+// heads with the no-value marker where the refused ones hold a NaN are
+// compared and their table written; a well at a real coordinate outside
+// the grid (an eight-digit UTM coordinate with its zone, the edges of the
+// range of coordinates) gets blank keys, as the tool's page says, and the
+// other well keeps its; a particle at an eight-digit x is written into the
+// text table and into the points table, whose X is widened to hold it,
+// read back by shapelib.
+TEST_F(ExampleDamagedInputs, TheValidExtremesBesideTheRefusalsAreTaken) {
+    struct Taken {
+        const char* what;
+        std::string file;
+        Damage change;
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+        std::function<void()> check;
+    };
+    const std::string heads = "save/h_202007.01", wells = "talveron/example/data/exampest.dbf";
+    const fs::path table = project_ / "result" / "h_20200701.cmp";
+    auto keys = [&](int record) {
+        std::vector<std::string> k;
+        DBFHandle h = DBFOpen((project_ / wells).string().c_str(), "rb");
+        if (h == nullptr) return k;
+        for (const char* name : {"LUPE", "IS", "JZ", "MG"}) {
+            std::string v = DBFReadStringAttribute(h, record, DBFGetFieldIndex(h, name));
+            v.erase(0, v.find_first_not_of(' '));
+            k.push_back(v);
+        }
+        DBFClose(h);
+        return k;
+    };
+    const std::vector<std::string> blank = {"", "", "", ""}, magnifier = {"1", "15", "15", "3"};
+    auto blanked = [&] {
+        EXPECT_EQ(keys(0), blank);
+        EXPECT_EQ(keys(1), magnifier);
+    };
+    const std::string outside = "1 outside the model grid, their keys blanked: GWM 1";
+    const Taken cases[] = {
+        {"heads no value", heads, arrayValueSet(middleValue, -1.0e38f), {"Tlcompar", heads, "save/h_202012.31"},
+         {}, [&] { EXPECT_TRUE(fs::exists(table)); }},
+        {"well X UTM", wells, holding("X", 1, "33391234.50"), {"Tlvmessz", wells}, {outside}, blanked},
+        {"well X 1e9", wells, holding("X", 1, "1e9"), {"Tlvmessz", wells}, {outside}, blanked},
+        {"well Y -1e9", wells, holding("Y", 1, "-1e9"), {"Tlvmessz", wells}, {outside}, blanked},
+        {"position eight digits", "save/wa202012.31", arrayValueSet(lastMarkX, 12345678.0f),
+         {"Tlvpoint", "save/wa202012.31"}, {"save/wascii.txt (and *.dbf) saved"}, [&] {
+             EXPECT_NE(fileContent(project_ / "save" / "wascii.txt").find("12345678.000 "), std::string::npos);
+             DBFHandle h = DBFOpen((project_ / "save" / "wascii.dbf").string().c_str(), "rb");
+             ASSERT_NE(h, nullptr);
+             const int x = DBFGetFieldIndex(h, "X");
+             int found = 0;
+             for (int r = 0; r < DBFGetRecordCount(h); ++r) found += DBFReadDoubleAttribute(h, r, x) == 12345678.0;
+             DBFClose(h);
+             EXPECT_EQ(found, 1);
+         }},
+    };
+    for (const Taken& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = project_ / c.file;
+        const std::string sound = fileContent(file);
+        ASSERT_FALSE(sound.empty()) << file;
+        const std::string changed = c.change(sound);
+        ASSERT_NE(changed, sound);
+        writeContent(file, changed);
+        fs::remove(table);
+        std::vector<std::string> run = {TALVERON_PROGRAM};
+        run.insert(run.end(), c.arguments.begin(), c.arguments.end());
+        std::string output;
+        EXPECT_EQ(runProgramAlone(run, project_, output), 0) << output;
+        for (const std::string& text : c.said) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+        c.check();
+        writeContent(file, sound);
+    }
 }
 
 // Vivedede on a table that is no result table of observation points (the

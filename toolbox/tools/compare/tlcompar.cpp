@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -58,12 +59,43 @@ void lengthBox(bool comparison) {
 
 enum class Loading { Done, Refused, Failed };
 
+// A loaded field that is a result array of the run: one real of four
+// bytes per element, each a number (the no-value marker -1e38 is one). A
+// file that holds no such array (a damaged header reads as a text) is
+// TLVTOOLS 780, a value that is no number TLVTOOLS 3400, each with the
+// file; the array is deleted then.
+bool resultArray(const Loaded& a, const std::string& path, int32_t& status) {
+    const bool shaped = a.type == MEMORYMOD::kReal && a.length == 4 && a.d[1] <= 1 && a.d[2] <= 1 && a.d[3] <= 1;
+    int64_t bad = 0;
+    if (shaped) {
+        std::vector<float> values(static_cast<size_t>(std::max(a.d[0], 0)));
+        MEMRDR(MEMNR(a.name), values, status);
+        if (status > 0) return false;
+        const auto at = std::find_if(values.begin(), values.end(), [](float v) { return !std::isfinite(v); });
+        if (at != values.end()) bad = at - values.begin() + 1;
+    }
+    if (shaped && bad == 0) return true;
+    int32_t deleted = 0;
+    MEMDEL(MEMNR(a.name), deleted);
+    if (!shaped) {
+        pathMessage("TLVTOOLS", 780, path, status);
+        return false;
+    }
+    CatValues v;
+    v.i(static_cast<int32_t>(std::min<int64_t>(bad, 99999999))).a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    CATMESS("TLVTOOLS", 3400, v, status);
+    if (status <= 0) status = 1;
+    return false;
+}
+
 // A field of a run under its array name, of n values: a file of another
-// length is refused with the box.
+// length is refused with the box, one that holds no result array with its
+// message.
 Loading loadField(const std::string& path, std::string_view name, bool comparison, int32_t& status) {
     Loaded a;
     if (!loadInto(path, name, a, status)) return Loading::Failed;
-    if (a.d[0] != COMPARESTATE.elements || a.type != MEMORYMOD::kReal) {
+    if (!resultArray(a, path, status)) return Loading::Failed;
+    if (a.d[0] != COMPARESTATE.elements) {
         MEMDEL(MEMNR(a.name), status);
         lengthBox(comparison);
         return status > 0 ? Loading::Failed : Loading::Refused;
@@ -75,7 +107,8 @@ Loading loadField(const std::string& path, std::string_view name, bool compariso
 bool loadHeads(const std::string& path, std::string_view name, int32_t& status) {
     Loaded a;
     if (!loadInto(path, name, a, status)) return false;
-    if (a.d[0] != COMPARESTATE.elements || a.type != MEMORYMOD::kReal) {
+    if (!resultArray(a, path, status)) return false;
+    if (a.d[0] != COMPARESTATE.elements) {
         MEMDEL(MEMNR(a.name), status);
         pathMessage("GEOISOL", 90, path, status);
         return false;
@@ -179,8 +212,15 @@ std::string comparisonName(std::string_view name) {
 }
 
 bool projectOfFile(std::string_view path, std::string& folder, std::string& code, int32_t& status) {
-    const fs::path file = fs::path(FIXEDTEXT::trimRight(path)).lexically_normal();
+    // A path of the command line may be relative to the folder the tool
+    // works in (talveron Tlcompar save/h_202007.01 ../idle/save/...).
     std::error_code ec;
+    fs::path file = fs::path(FIXEDTEXT::trimRight(path));
+    if (file.is_relative()) {
+        const fs::path absolute = fs::absolute(file, ec);
+        if (!ec) file = absolute;
+    }
+    file = file.lexically_normal();
     for (fs::path p = file.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
         if (fs::is_regular_file(p / "filname", ec)) {
             folder = p.string() + INSTALL.pathSeparator;

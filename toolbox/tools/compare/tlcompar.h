@@ -45,7 +45,9 @@ std::string commandLineName(std::string_view fileName);
 std::string comparisonName(std::string_view name);
 
 // The project folder (ending with its separator) and code of a saved
-// file. False, with GEOISOL 320 and the path, when the path names none.
+// file (a relative path from the current folder): the nearest folder above
+// it that holds a catalogue, else the folder above its save folder. False,
+// with GEOISOL 320 and the path, when the path names none.
 bool projectOfFile(std::string_view path, std::string& folder, std::string& code, int32_t& status);
 // Run 2's file of run 1's file: the same place below run 2's project
 // folder (beside run 1's, named by code2) as run 1's file below run 1's

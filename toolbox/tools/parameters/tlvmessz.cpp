@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "foundation/base/caterror.h"
 #include "foundation/numerics/cell_rule.h"
@@ -15,6 +16,7 @@
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"
 #include "table_passes.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
@@ -161,6 +163,15 @@ Step readWells(MessuRun& s, int32_t& status) {
             if (!end) DBASE::DBDISCARD();
             CONSOLE::writeFree(FIXEDTEXT::trimRight(text));
             pathMessage("TALVERON", 20, table, status);
+            return Step::fail;
+        }
+        // A value that is no map coordinate (no number, 1e308) is refused
+        // before the table is touched; a coordinate outside the grid is a
+        // well outside the model.
+        for (const auto& [field, value] : {std::pair{"x", x}, std::pair{"y", y}}) {
+            if (COORDINATEINRANGE(value)) continue;
+            if (!end) DBASE::DBDISCARD();
+            valueRefused(k + 1, field, value, kCoordinateRange, table, status);
             return Step::fail;
         }
         w.x = x;

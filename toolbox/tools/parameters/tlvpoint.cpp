@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
@@ -22,6 +23,8 @@
 #include "pointtable.h"
 #include "shpdate.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/value_ranges.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
@@ -113,6 +116,93 @@ bool finishPoints(HeldRecords& points, const std::string& text, int32_t& status)
     return false;
 }
 
+// The walk as a reader takes it: at every time index at which a particle
+// has a position (its code not 0) the code and its start are numbers, x
+// and y map coordinates (COORDINATEINRANGE), z one as well or none (-5e37
+// or less); the time of every index a number. False after TLVTOOLS 3401
+// with the particle, the time index and the value, or TLVTOOLS 3400 with
+// the row of the time, and the file.
+bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::span<const double> times,
+                const std::string& timesFile, int32_t& status) {
+    for (int32_t j = 1; j <= w.ns; ++j) {
+        if (std::isfinite(times[static_cast<size_t>(j - 1)])) continue;
+        CatValues v;
+        v.i(j).a(FIXEDTEXT::lastCharacters(timesFile, 64), 64);
+        CATMESS("TLVTOOLS", 3400, v, status);
+        if (status <= 0) status = 1;
+        return false;
+    }
+    for (int32_t j = 1; j <= w.ns; ++j)
+        for (int32_t p = 1; p <= w.np; ++p) {
+            if (!w.positioned(p, j)) continue;
+            for (int32_t c = 1; c <= std::min(w.nv, 5); ++c) {
+                const double value = w.value(c, p, j);
+                const bool usable = c == 2 || c == 3 ? COORDINATEINRANGE(value)
+                                    : c == 4         ? value <= kNoZ || COORDINATEINRANGE(value)
+                                                     : std::isfinite(value);
+                if (usable) continue;
+                CatValues v;
+                v.i(p).i(j).r(shownValue(value)).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
+                CATMESS("TLVTOOLS", 3401, v, status);
+                if (status <= 0) status = 1;
+                return false;
+            }
+        }
+    return true;
+}
+
+// The shapefile pass: a segment of two vertices with its attributes for
+// every step of a particle longer than 0.1 (Euclidean); false when a
+// record could not be written.
+bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandle shp, DBFHandle dbf) {
+    const double F = out.dates ? 86400.0 : out.unitFactor;
+    auto stamp = [&](double t) {
+        int32_t v = 0;
+        GEODATE2SHPDATE(static_cast<float>(out.dates ? t : t / out.unitFactor), v, out.dates ? 1 : 2);
+        return v;
+    };
+    int32_t n = 0;
+    bool written = true;
+    for (int32_t p = 1; p <= walk.np && written; ++p) {
+        int32_t f = 0, layer = 0, magnifier = 0;
+        bool three = false;
+        if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
+        int32_t start = stamp(walk.timeAt(p, f));
+        const double T0 = roundHalfAway(walk.timeAt(p, f) / F);
+        double s = 0.0;
+        double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
+        for (int32_t j = f + 1; j <= walk.ns && written; ++j) {
+            if (!walk.positioned(p, j)) continue;
+            const double x = walk.value(2, p, j), y = walk.value(3, p, j);
+            const double z = three ? walk.value(4, p, j) : 0.0;
+            const double dx = x - lx, dy = y - ly, dz = z - lz;
+            const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (d <= 0.1) continue;
+            s += d;
+            if (three) decode(walk.value(1, p, j), layer, magnifier);
+            const int32_t end = stamp(walk.timeAt(p, j));
+            const double T = roundHalfAway(walk.timeAt(p, j) / F) - T0;
+            DBFWriteIntegerAttribute(dbf, n, 0, p);
+            DBFWriteIntegerAttribute(dbf, n, 1, start);
+            DBFWriteIntegerAttribute(dbf, n, 2, end);
+            DBFWriteDoubleAttribute(dbf, n, 3, s);
+            DBFWriteDoubleAttribute(dbf, n, 4, d);
+            DBFWriteIntegerAttribute(dbf, n, 5, static_cast<int>(std::clamp(T, -2e9, 2e9)));
+            written = DBFWriteIntegerAttribute(dbf, n, 6, layer) != 0;
+            double vx[2] = {lx, x}, vy[2] = {ly, y}, vz[2] = {lz, z};
+            SHPObject* o = SHPCreateSimpleObject(SHPT_ARCZ, 2, vx, vy, vz);
+            written = written && o != nullptr && SHPWriteObject(shp, -1, o) >= 0;
+            if (o != nullptr) SHPDestroyObject(o);
+            ++n;
+            start = end;
+            lx = x;
+            ly = y;
+            lz = z;
+        }
+    }
+    return written;
+}
+
 }  // namespace
 
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,
@@ -139,9 +229,20 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
     status = 0;
     const bool en = english();
     const int32_t NT = walk.ns, NP = walk.np;
+    // The text table, the points table or the shapefile, and the removal of
+    // an earlier run's shapes, are put in place as one set at the end: a
+    // run that ends before leaves every file of the folder as it was (a
+    // file closed on the way waits in the set, which is given up).
+    SAFEFILE::FileSet outputs;
     auto fail = [&] {
         status = status > 0 ? status : 1;
         CATERR("tlvwalk");
+    };
+    auto place = [&] {
+        std::string failed;
+        if (outputs.place(&failed)) return true;
+        pathMessage("TLVTOOLS", 30, failed.empty() ? out.text : failed, status);
+        return false;
     };
     // The time of a particle's point: its own start at its first.
     auto timeOf = [&](int32_t p, int32_t j) { return walk.timeAt(p, j); };
@@ -251,12 +352,13 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         SHAPESET::Writer set;
         std::string reason;
         if (!set.create(base, SHPT_ARCZ, reason)) {
+            // The text table stays as written.
             BINWRITE(out.text, "#eof", status);
+            if (status != 0 || !place()) return fail();
             DAFFIRM("Error during attempt to create " + out.text, 1);
             status = 0;
             return;
         }
-        SHPHandle shp = set.shapes();
         DBFHandle dbf = set.table();
         DBFAddField(dbf, "PNUMBER", FTInteger, 7, 0);
         if (out.dates) {
@@ -270,51 +372,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         DBFAddField(dbf, "DELTAS", FTDouble, 8, 3);
         DBFAddField(dbf, "T", FTInteger, 10, 0);
         DBFAddField(dbf, "MG", FTInteger, 2, 0);
-        const double F = out.dates ? 86400.0 : out.unitFactor;
-        auto stamp = [&](double t) {
-            int32_t v = 0;
-            GEODATE2SHPDATE(static_cast<float>(out.dates ? t : t / out.unitFactor), v, out.dates ? 1 : 2);
-            return v;
-        };
-        int32_t n = 0;
-        bool written = true;
-        for (int32_t p = 1; p <= NP && written; ++p) {
-            int32_t f = 0, layer = 0, magnifier = 0;
-            bool three = false;
-            if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
-            int32_t start = stamp(timeOf(p, f));
-            const double T0 = roundHalfAway(timeOf(p, f) / F);
-            double s = 0.0;
-            double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
-            for (int32_t j = f + 1; j <= NT && written; ++j) {
-                if (!walk.positioned(p, j)) continue;
-                const double x = walk.value(2, p, j), y = walk.value(3, p, j);
-                const double z = three ? walk.value(4, p, j) : 0.0;
-                const double dx = x - lx, dy = y - ly, dz = z - lz;
-                const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-                if (d <= 0.1) continue;
-                s += d;
-                if (three) decode(walk.value(1, p, j), layer, magnifier);
-                const int32_t end = stamp(timeOf(p, j));
-                const double T = roundHalfAway(timeOf(p, j) / F) - T0;
-                DBFWriteIntegerAttribute(dbf, n, 0, p);
-                DBFWriteIntegerAttribute(dbf, n, 1, start);
-                DBFWriteIntegerAttribute(dbf, n, 2, end);
-                DBFWriteDoubleAttribute(dbf, n, 3, s);
-                DBFWriteDoubleAttribute(dbf, n, 4, d);
-                DBFWriteIntegerAttribute(dbf, n, 5, static_cast<int>(std::clamp(T, -2e9, 2e9)));
-                written = DBFWriteIntegerAttribute(dbf, n, 6, layer) != 0;
-                double vx[2] = {lx, x}, vy[2] = {ly, y}, vz[2] = {lz, z};
-                SHPObject* o = SHPCreateSimpleObject(SHPT_ARCZ, 2, vx, vy, vz);
-                written = written && o != nullptr && SHPWriteObject(shp, -1, o) >= 0;
-                if (o != nullptr) SHPDestroyObject(o);
-                ++n;
-                start = end;
-                lx = x;
-                ly = y;
-                lz = z;
-            }
-        }
+        const bool written = writeSegments(walk, out, set.shapes(), dbf);
         if (!written || !set.finish(reason)) {
             set.discard();
             BINWRITE(out.text, "#eof", status);
@@ -323,7 +381,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         }
     }
     BINWRITE(out.text, "#eof", status);
-    if (status != 0) return fail();
+    if (status != 0 || !place()) return fail();
     DAFFIRM(out.text + (out.shapefile ? (en ? " (and *.shp) saved" : " (und *.shp) gespeichert")
                                       : (en ? " (and *.dbf) saved" : " (und *.dbf) gespeichert")),
             1);
@@ -413,6 +471,7 @@ void TLVPOINT(std::string& file, int32_t& status) {
     }
     WALKLAYOUT::Walk walk = WALKLAYOUT::walkOf(saved.values, d1, d2, std::max(saved.extents[2], 1), times.values,
                                                NT, calendar, reference);
+    if (!walkUsable(walk, path, times.values, timesPath, status)) return fail();
     WalkOutput out;
     out.selectorName = nameOnly;
     out.unitFactor = unitFactor(TLVPOINT_STATE.timeUnit);
