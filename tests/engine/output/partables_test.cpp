@@ -99,6 +99,13 @@ class ParameterTables : public OutputFixture {
         r.h = -1.0e38f;
         return r;
     }
+    // A model from 1 January 2020 with its one output time on 15 March 2020.
+    void changeOnTheIdesOfMarch() {
+        MODEL_REFERENCE_DATE = 0.0;
+        std::string start = "01.01.2020";
+        GEODAD(start, MODEL_REFERENCE_DATE, 1);
+        writeReals("contim", {timeOf("15.03.2020")});
+    }
     // The model time of a date.
     static float timeOf(const std::string& date) {
         std::string text = date;
@@ -211,10 +218,7 @@ TEST_F(ParameterTables, ReadOnlyFolderKeepsTheTable) {
 
 TEST_F(ParameterTables, TimeDependentTable) {
     model(2, 1);
-    MODEL_REFERENCE_DATE = 0.0;
-    std::string start = "01.01.2020";
-    GEODAD(start, MODEL_REFERENCE_DATE, 1);
-    writeReals("contim", {timeOf("15.03.2020")});
+    changeOnTheIdesOfMarch();
     ChangeRecord a = timeChange(2, 5.0f);
     a.gwn = 7.9f;
     a.h = 0.0f;
@@ -556,10 +560,7 @@ TEST_F(ParameterTables, TimeDependentNumbersTakeFewerDecimalsOrAWiderField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zu);
         model(2, 1);
-        MODEL_REFERENCE_DATE = 0.0;
-        std::string start = "01.01.2020";
-        GEODAD(start, MODEL_REFERENCE_DATE, 1);
-        writeReals("contim", {timeOf("15.03.2020")});
+        changeOnTheIdesOfMarch();
         ChangeRecord a = timeChange(2, 5.0f);
         a.zu = c.bottom;
         timeRecords({a, timeChange(1, 5.0f)});
