@@ -1,5 +1,6 @@
 #include "efl_heads.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "foundation/register/arrays.h"
@@ -8,6 +9,7 @@
 #include "egmo_common.h"
 #include "engine/input/elementary_areas.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/store/memory.h"
@@ -63,11 +65,23 @@ void CALC_H_DATA(std::span<const float> head, std::span<const float> ground, std
 
 namespace {
 
-std::string field(const char* format, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    std::string s = text;
-    return s.size() > 8 ? std::string(8, '*') : std::string(8 - s.size(), ' ') + s;
+// A mean head in its field of 8 places with 2 decimals (F8.2). ArcEGMO
+// reads the file by the places of its fields, so a field cannot grow: a
+// head that does not fit its decimals takes fewer, one that does not fit
+// even without them the exponent form, which the formatted read of an F
+// field takes as well. A mean that is no number is written as its name.
+std::string headField(double value) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, 8, 2);
+    if (f.written()) return f.text;
+    const std::string name = std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf";
+    return std::string(8 - name.size(), ' ') + name;
+}
+
+// An element id in its header field of 8 places (I8); an id of more digits
+// whole after a blank, so that the ids stay apart.
+std::string idField(int64_t id) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::integer(id, 8);
+    return f.fit == NUMBERFIT::Fit::Wider ? " " + f.text : f.text;
 }
 
 }  // namespace
@@ -85,12 +99,7 @@ void WRITE_H_DATA(float t, int32_t& status) {
         if (status > 0) return CATERR("write_h_data");
         e.path = folder + "result" + std::string(1, INSTALL.pathSeparator) + "efl_h.txt";
         e.text = "time";
-        for (const auto& entry : ELEMENTARY_AREAS.entries) {
-            char id[16];
-            std::snprintf(id, sizeof id, "%8d", entry[3]);
-            const std::string text(id);
-            e.text += text.size() > 8 ? std::string(8, '*') : text;
-        }
+        for (const auto& entry : ELEMENTARY_AREAS.entries) e.text += idField(entry[3]);
         e.text += "\n";
     }
     if (e.path.empty()) return fail();
@@ -104,7 +113,7 @@ void WRITE_H_DATA(float t, int32_t& status) {
     char shifted[16];
     std::snprintf(shifted, sizeof shifted, "%4d", year - 90);
     std::string line = date.substr(3, 3) + std::string(shifted).substr(0, 4);
-    for (const auto& r : e.records) line += field("%.2f", r.mean);
+    for (const auto& r : e.records) line += headField(r.mean);
     const std::string before = e.text;
     e.text += line + "\n";
     if (!SAFEFILE::writeFile(e.path, e.text)) {

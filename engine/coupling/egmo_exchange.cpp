@@ -17,6 +17,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "engine/flow/flow_state.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/formats/gangturn.h"
@@ -212,47 +213,60 @@ bool turn(double& seconds, int32_t& status) {
 
 }  // namespace
 
-std::string fortranReal(double value, char kind, int32_t w, int32_t d) {
-    std::string text;
+namespace {
+
+// The exponent forms of fortranReal with d digits after the point.
+std::string exponentForm(double value, char kind, int32_t d) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
     char buffer[64];
-    if (kind == 'F') {
-        std::snprintf(buffer, sizeof buffer, "%.*f", d, value);
-        text = buffer;
-    } else if (!std::isfinite(value)) {
-        text = std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    // Mantissa digits and decimal exponent of the value.
+    const int32_t digits = kind == 'S' ? d + 1 : d;
+    std::snprintf(buffer, sizeof buffer, "%.*E", std::max(digits - 1, 0), std::fabs(value));
+    std::string s = buffer;
+    const size_t e = s.find('E');
+    std::string mantissa = s.substr(0, e);
+    int32_t exponent = std::stoi(s.substr(e + 1));
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    if (value == 0.0) exponent = kind == 'S' ? 0 : -1;
+    std::string body;
+    if (kind == 'S') {
+        body = mantissa.substr(0, 1) + "." + mantissa.substr(1);
     } else {
-        // Mantissa digits and decimal exponent of the value.
-        const int32_t digits = kind == 'S' ? d + 1 : d;
-        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(digits - 1, 0), std::fabs(value));
-        std::string s = buffer;
-        const size_t e = s.find('E');
-        std::string mantissa = s.substr(0, e);
-        int32_t exponent = std::stoi(s.substr(e + 1));
-        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-        if (value == 0.0) exponent = kind == 'S' ? 0 : -1;
-        std::string body;
-        if (kind == 'S') {
-            body = mantissa.substr(0, 1) + "." + mantissa.substr(1);
-        } else {
-            body = "0." + mantissa;
-            ++exponent;
-        }
-        const int32_t a = std::abs(exponent);
-        char exp[16];
-        if (a < 100)
-            std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', a);
-        else
-            std::snprintf(exp, sizeof exp, "%c%03d", exponent < 0 ? '-' : '+', a);
-        text = (std::signbit(value) && value != 0.0 ? "-" : "") + body + exp;
+        body = "0." + mantissa;
+        ++exponent;
     }
-    if (static_cast<int32_t>(text.size()) > w) return std::string(static_cast<size_t>(w), '*');
+    const int32_t a = std::abs(exponent);
+    char exp[16];
+    if (a < 100)
+        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', a);
+    else
+        std::snprintf(exp, sizeof exp, "%c%03d", exponent < 0 ? '-' : '+', a);
+    return (std::signbit(value) && value != 0.0 ? "-" : "") + body + exp;
+}
+
+std::string rightIn(const std::string& text, int32_t w) {
+    if (static_cast<int32_t>(text.size()) >= w) return text;
     return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
 }
 
+}  // namespace
+
+std::string fortranReal(double value, char kind, int32_t w, int32_t d) {
+    if (kind == 'F') {
+        if (!std::isfinite(value)) return rightIn(exponentForm(value, 'S', d), w);
+        return NUMBERFIT::formatted(value, w, d).text;
+    }
+    // Fewer digits after the point where the field is too narrow for them
+    // (at least one for Ew.d), the text with the fewest where not even that
+    // fits.
+    std::string text = exponentForm(value, kind, d);
+    for (int32_t k = d - 1; k >= (kind == 'S' ? 0 : 1) && static_cast<int32_t>(text.size()) > w; --k)
+        text = exponentForm(value, kind, k);
+    return rightIn(text, w);
+}
+
 std::string fortranInt(int64_t value, int32_t w) {
-    const std::string text = std::to_string(value);
-    if (static_cast<int32_t>(text.size()) > w) return std::string(static_cast<size_t>(w), '*');
-    return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
+    return NUMBERFIT::integer(value, w).text;
 }
 
 void AETEMPFOLDER(std::string& folder, int32_t& status) {

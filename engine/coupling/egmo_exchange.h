@@ -80,7 +80,10 @@ int32_t ARCEGMOEXCHANGE();
 // The text of a number in a Fortran edit descriptor of width w, kind 'S'
 // for ESw.d (one non-zero digit before the point, d after it, exponent
 // E+nn), 'E' for Ew.d (0. and d digits, exponent E+nn) or 'F' for Fw.d,
-// right-aligned; a number too wide for its field fills it with "*".
-// fortranInt is Iw.
+// right-aligned; a number too wide for its field at d decimals by the one
+// rule of a number in a field (NUMBERFIT): with fewer, and where not even
+// that fits whole, longer than w (the listings these write grow; a table's
+// record takes DBASE::TableNumbers). fortranInt is Iw, an integer too wide
+// for it whole.
 std::string fortranReal(double value, char kind, int32_t w, int32_t d);
 std::string fortranInt(int64_t value, int32_t w);

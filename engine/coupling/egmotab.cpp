@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ae_data.h"
@@ -17,7 +18,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "engine/modelbuild/divier_data.h"
 #include "egmo_common.h"
-#include "egmo_exchange.h"  // fortranReal, fortranInt
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/magnifiers.h"
@@ -91,8 +92,11 @@ std::vector<unsigned char> headerBlock() {
     return h;
 }
 
-std::string fixedF(double value, int32_t w, int32_t d) {
-    return fortranReal(value, 'F', w, d);
+// The index of a field of the layout.
+constexpr int32_t fieldIndex(std::string_view name) {
+    for (size_t f = 0; f < std::size(kFields); ++f)
+        if (name == kFields[f].name) return static_cast<int32_t>(f);
+    return -1;
 }
 
 // The river segments ('f') and lakes ('s') of ArcEGMO's river segment table.
@@ -124,6 +128,8 @@ class TableWriter {
     bool readSegments(const std::string& path, std::vector<Segment>& rivers, std::vector<Segment>& lakes);
     void assignIds(std::vector<Segment>& rivers);
     bool finalPass(const std::string& path, const std::vector<Segment>& lakes);
+    // The complete table widened for the numbers kept; false after OUTPUT 30.
+    bool widened(const std::string& path);
 
     int32_t& status_;
     std::span<const int32_t> divizu_, rgvrkl_, georbg_, bgvnrb_, bgvinl_;
@@ -133,6 +139,10 @@ class TableWriter {
     bool conditions_ = false;
     int32_t riverType_ = 2;
     std::vector<float> elementLength_, riverLength_;
+    // The numbers of the table's records that need a wider field than the
+    // layout's: ArcEGMO reads the table by its header, so the field is
+    // widened once the table is complete.
+    DBASE::TableNumbers numbers_;
     std::vector<int32_t> fgwId_;
     const Segment* lastChosen_ = nullptr;
 };
@@ -324,14 +334,18 @@ bool TableWriter::finalPass(const std::string& path, const std::vector<Segment>&
     if (status_ > 0) return false;
     const int32_t typeAt = DBASE::DBPOSITION("grid_type"), idAt = DBASE::DBPOSITION("fgwid");
     const int32_t nameAt = DBASE::DBPOSITION("rbnam1");
+    constexpr int32_t idField = fieldIndex("FGWID");
+    const int32_t idWidth = DBASE::DBFIELDL("fgwid");
     std::string text;
     bool end = false;
+    int64_t record = 0;
     DBASE::DBUPDATL(text, false, end, status_);
-    while (!end && status_ == 0) {
+    for (; !end && status_ == 0; ++record) {
         bool changed = false;
         const std::string type = text.substr(static_cast<size_t>(typeAt - 1), 2);
         auto putId = [&](int32_t id) {
-            text.replace(static_cast<size_t>(idAt - 1), 5, fortranInt(id, 5));
+            text.replace(static_cast<size_t>(idAt - 1), static_cast<size_t>(idWidth),
+                         numbers_.integer(id, idWidth, record, idField));
             changed = true;
         };
         auto areaOnly = [&]() {
@@ -372,7 +386,13 @@ bool TableWriter::finalPass(const std::string& path, const std::vector<Segment>&
     int32_t s = 0;
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(s);
     if (status_ <= 0 && s > 0) status_ = s;
-    return status_ <= 0;
+    return status_ <= 0 && widened(path);
+}
+
+bool TableWriter::widened(const std::string& path) {
+    if (numbers_.widen(path) == 0) return true;
+    EGMO::pathMessage("OUTPUT", 30, path, status_);
+    return false;
 }
 
 void TableWriter::run() {
@@ -468,17 +488,23 @@ void TableWriter::run() {
         } else if (cell.layer > nsch) {
             type = 0;
         }
-        std::string record = fortranInt(gridId, 6) + fixedF(static_cast<double>(dx * dy), 10, 3);
+        // The numbers by the one rule of a number in a field: fewer
+        // decimals where a field is too narrow for them, and where it is
+        // too narrow even without them kept for the widening of the table.
+        const int64_t r = gridId - 1;
+        DBASE::TableNumbers& t = numbers_;
+        std::string record = t.integer(gridId, 6, r, 0) + t.fixed(static_cast<double>(dx * dy), 10, 3, r, 1);
         if (wide)
-            record += fortranInt(cell.magnifier, 2);
+            record += t.integer(cell.magnifier, 2, r, 2);
         else
             record += cell.magnifier >= 0 && cell.magnifier < static_cast<int32_t>(kCodes.size())
                           ? kCodes[static_cast<size_t>(cell.magnifier)]
                           : '*';
-        record += fortranInt(cell.column, 3) + fortranInt(cell.row, 3) + fortranInt(cell.layer, 2) +
-                  fortranInt(v, 6) + fixedF(x, 10, 2) + fixedF(y, 10, 2) + fortranInt(type, 2) +
-                  fixedF(pavgelo_[i], 6, 2) + fixedF(pavha_[i], 6, 2) + links.name[0] + links.name[1] +
-                  fortranInt(links.number[0], 5) + fortranInt(links.number[1], 5) + fortranInt(links.length, 5);
+        record += t.integer(cell.column, 3, r, 3) + t.integer(cell.row, 3, r, 4) + t.integer(cell.layer, 2, r, 5) +
+                  t.integer(v, 6, r, 6) + t.fixed(x, 10, 2, r, 7) + t.fixed(y, 10, 2, r, 8) +
+                  t.integer(type, 2, r, 9) + t.fixed(pavgelo_[i], 6, 2, r, 10) + t.fixed(pavha_[i], 6, 2, r, 11) +
+                  links.name[0] + links.name[1] + t.integer(links.number[0], 5, r, 14) +
+                  t.integer(links.number[1], 5, r, 15) + t.integer(links.length, 5, r, 16);
         if (links.length > 0) {
             for (int32_t k : links.number)
                 if (k >= 1 && k <= c.nfe) elementLength_[static_cast<size_t>(k - 1)] = static_cast<float>(links.length);
@@ -497,7 +523,7 @@ void TableWriter::run() {
     }
     if (!pending.empty()) {
         DBASE::DBWRITS(3, pending, status_);
-        if (status_ > 0) return fail();
+        if (status_ > 0 || !widened(table)) return fail();
     } else {
         // No volume: the table is given up, as nothing could be coupled.
         int32_t s = 0;

@@ -74,9 +74,10 @@ std::string exponentField(float value) {
         ++exponent;
     }
     std::snprintf(buffer, sizeof buffer, "%7.4fE%+03d", mantissa, exponent);
+    // Every single's exponent has two digits: the text fits its 11 places.
     std::string text = buffer;
     if (text.size() < 11) text = std::string(11 - text.size(), ' ') + text;
-    return text.size() > 11 ? std::string(11, '*') : text;
+    return text;
 }
 
 // The record pass over one row: named arrays of the volumes and the sums of

@@ -17,6 +17,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "flow_state.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
@@ -64,16 +65,20 @@ bool english() {
 // and the unit text in an 80-character buffer; the console gets it without
 // its trailing blanks after one blank, the protocol the whole buffer after
 // one blank.
+// A value too wide for the fixed field takes fewer decimals, and the whole
+// number where not even that fits (the line grows); a value that is no
+// number is named.
 void tableLine(std::string_view label, double value, bool fixed, std::string_view unit) {
-    char number[64];
-    if (fixed)
-        std::snprintf(number, sizeof number, "%12.1f", value);
-    else
-        std::snprintf(number, sizeof number, "%12.5E", value);
-    std::string text = std::string(label) + number + " " + std::string(unit);
-    if (std::string_view(number).size() > 12 || !std::isfinite(value))
-        text = std::string(label) + std::string(12, '*') + " " + std::string(unit);
-    const std::string line = FIXEDTEXT::fit(text, 80);
+    std::string number;
+    if (fixed || !std::isfinite(value)) {
+        number = NUMBERFIT::listed(value, 12, 1);
+    } else {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%12.5E", value);
+        number = buffer;
+    }
+    std::string line = std::string(label) + number + " " + std::string(unit);
+    if (line.size() < 80) line.resize(80, ' ');
     CONSOLE::writeLine(" " + FIXEDTEXT::trimRight(line));
     CATLIN(" " + line);
 }

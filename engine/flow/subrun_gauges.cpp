@@ -12,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
@@ -121,7 +122,9 @@ int32_t nearestRow(std::span<const float> readings, std::span<const float> times
 }
 
 // The time text of a reading: the date, or the time in the time unit as an
-// integer in 8 columns, a blank and the unit letter.
+// integer in 8 columns, a blank and the unit letter. The text is an element
+// of a character array of 10 and cannot grow: a time of more digits takes
+// the exponent form.
 std::string timeText(float time) {
     const int32_t unit = MODEL_TIME.timeUnit;
     if (unit >= 6) {
@@ -131,10 +134,8 @@ std::string timeText(float time) {
     }
     static constexpr std::string_view kLetters = "smhda";
     const double value = std::round(time / timeUnitFactor(unit));
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%8.0f", value);
-    std::string text = buffer;
-    if (text.size() > 8) text = std::string(8, '*');
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, 8, 0);
+    const std::string text = f.written() ? f.text : NUMBERFIT::listed(value, 8, 0);
     return text + " " + kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/base/console.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "flow_state.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
@@ -33,12 +34,11 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-// A fixed-point field of the width, asterisks when the value does not fit.
+// A fixed-point field of the protocol's iteration line: fewer decimals
+// where the value does not fit, and the whole number where not even that
+// fits (the line grows); a value that is no number by its name.
 std::string fixedField(double value, int32_t width, int32_t decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    std::string text = buffer;
-    return static_cast<int32_t>(text.size()) > width || !std::isfinite(value) ? std::string(width, '*') : text;
+    return NUMBERFIT::listed(value, width, decimals);
 }
 
 // Time unit of the protocol: factor and letter (no letter for calendar
@@ -230,7 +230,9 @@ std::string iterationLine(int32_t iterations, double tc, double dt, float change
     line += fixedField(change, 9, 1) + " at " + FIXEDTEXT::fit(location, 16) + EDIT::I(code, 7) + " (";
     const int32_t width = solverIterations < 100 ? 2 : solverIterations < 1000 ? 3 : 4;
     line += EDIT::I(solverIterations, width) + ")";
-    return FIXEDTEXT::fit(line, 78);
+    // 78 characters, or all of a line that grew for a wide number.
+    if (line.size() < 78) line.resize(78, ' ');
+    return line;
 }
 
 void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& largest, int32_t& code,

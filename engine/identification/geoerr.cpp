@@ -3,13 +3,16 @@
 // span.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "geoerr.h"
@@ -149,6 +152,7 @@ struct SpanListing {
     OBSCOMPARE::Listing out{};
     std::vector<STATISTICS::DeviationClass> classes{};
     std::vector<std::string> records{};  // the table's records, one per well with pairs
+    DBASE::TableNumbers numbers{};       // their numbers that need a wider field
 
     const MESSSTELLEN::T_PEGSTAMM& well(int32_t w) const {
         return MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
@@ -178,20 +182,28 @@ void readListing(const std::string& path, OBSCOMPARE::Listing& out) {
 }
 
 // The table record of a well: its place, symbol and colour by the class of
-// its deviation s, the texts of its label and the values of its pairs.
-std::string wellRecord(const SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const std::string& cell, int32_t k,
+// its deviation s, the texts of its label and the values of its pairs. The
+// numbers go into their fields by the one rule of a number in a field:
+// fewer decimals where a field is too narrow for them, and where it is too
+// narrow even without them kept for the widening of the complete table.
+std::string wellRecord(SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const std::string& cell, int32_t k,
                        double meanH, double meanY, double s, double part) {
     const int32_t c = oldClassOf(l.classes, s);
     const STATISTICS::DeviationClass& cls = l.classes[static_cast<size_t>(c - 1)];
-    std::string number = EDIT::F(s, 6, 2);
+    std::string number = STATISTICS::labelNumber(s, 6, 2);
     if (number[2] == ' ') number[2] = '0';
     const std::string label = cellLabel(cell, l.width);
-    std::string record = EDIT::F(p.x, 11, 3) + EDIT::F(p.y, 11, 3) + EDIT::F(-1.0, 7, 3) + EDIT::I(38, 3) +
-                         FIXEDTEXT::fit(p.name, 16) + EDIT::I(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2) +
-                         EDIT::I(cls.colour, 2) + std::string(5, ' ') + "s_abw: " + number + " m" +
-                         "h_ber: " + EDIT::F(meanY, 6, 2) + " m" + "h_gem: " + EDIT::F(meanH, 6, 2) + " m" +
-                         "n    : " + EDIT::I(k, 4) + " Mw." + label + EDIT::F(s, 8, 3) + EDIT::I(k, 4) +
-                         EDIT::F(part, 8, 3) + EDIT::F(meanY, 8, 3) + EDIT::F(meanH, 8, 3);
+    const int64_t r = static_cast<int64_t>(l.records.size());
+    DBASE::TableNumbers& n = l.numbers;
+    std::string record = n.fixed(p.x, 11, 3, r, 0) + n.fixed(p.y, 11, 3, r, 1) + n.fixed(-1.0, 7, 3, r, 2) +
+                         n.integer(38, 3, r, 3) + FIXEDTEXT::fit(p.name, 16) +
+                         n.integer(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2, r, 5) +
+                         n.integer(cls.colour, 2, r, 6) + std::string(5, ' ') + "s_abw: " + number + " m" +
+                         "h_ber: " + STATISTICS::labelNumber(meanY, 6, 2) + " m" +
+                         "h_gem: " + STATISTICS::labelNumber(meanH, 6, 2) + " m" +
+                         "n    : " + STATISTICS::labelNumber(k, 4, 0) + " Mw." + label + n.fixed(s, 8, 3, r, 14) +
+                         n.integer(k, 4, r, 15) + n.fixed(part, 8, 3, r, 16) + n.fixed(meanY, 8, 3, r, 17) +
+                         n.fixed(meanH, 8, 3, r, 18);
     record += l.width == 2 ? label.substr(1, 2) : label.substr(2, 1);
     record += label.substr(4, 3) + label.substr(8, 3) + label.substr(12, 2);
     return record;
@@ -250,9 +262,18 @@ bool headSection(SpanListing& l, int32_t& status) {
 // on the traceback) or failed in the dBase module, which reported it.
 enum class TableOutcome { done, failed, reported };
 
+// OUTPUT 35: the table could not be written, for the reason.
+TableOutcome cannotWrite(const std::string& tablePath, const std::string& reason, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(tablePath, 64), 64).a(reason.substr(0, 64), 64);
+    CATMESS("OUTPUT", 35, v, status);
+    if (status == 0) status = 4;
+    return TableOutcome::failed;
+}
+
 // The table: LUPE a two-digit number in the two-character mode, else one
 // character (widened to two for two-character codes).
-TableOutcome writeTable(const SpanListing& l, const std::string& tablePath, int32_t& status) {
+TableOutcome writeTable(SpanListing& l, const std::string& tablePath, int32_t& status) {
     const bool numeric = RUN.magnifierMode == MagnifierMode::Wide;
     std::vector<DBASE::ImageField> fields = {
         {"X", 'N', 11, 3},      {"Y", 'N', 11, 3},      {"Z", 'N', 7, 3},       {"ZEXP", 'N', 3, 0},
@@ -275,13 +296,21 @@ TableOutcome writeTable(const SpanListing& l, const std::string& tablePath, int3
             return TableOutcome::failed;
         }
     } else {
-        DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), tablePath, widening, status);
+        // The table is made beside its place and widened there for the
+        // numbers that need wider fields before it is put in place.
+        SAFEFILE::StagingFolder staging;
+        const std::string name = std::filesystem::path(tablePath).filename().string();
+        if (!staging.create(tablePath)) return cannotWrite(tablePath, std::strerror(errno), status);
+        DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staging.path(name), widening, status);
         if (status != 0) return TableOutcome::reported;
         for (size_t r = 0; r < records.size() && status == 0; ++r) {
             const int32_t mode = records.size() == 1 ? 0 : r == 0 ? 1 : r + 1 == records.size() ? 3 : 2;
             DBASE::DBWRITS(mode, records[r], status);
         }
         if (status != 0) return TableOutcome::reported;
+        if (const int error = l.numbers.widen(staging.path(name)); error != 0)
+            return cannotWrite(tablePath, std::strerror(error), status);
+        if (!staging.publish(name, tablePath)) return cannotWrite(tablePath, std::strerror(errno), status);
     }
     CatValues v;
     v.a(tablePath, 64);

@@ -113,6 +113,10 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
 
 // The key yyyymmdd of a date text dd.mm.yyyy, blank-padded to 10.
 std::string dateKey(std::string_view date);
+// A number in a label text of a character field of the point tables (Fw.d,
+// Iw with d = 0), which cannot grow: a number too wide for its decimals
+// with fewer, one too wide even without them in exponent form.
+std::string labelNumber(double value, int32_t w, int32_t d);
 // The key of a period's files: the date key of its date text, or for a
 // run without calendar dates (blank date texts) the time in the run's time
 // unit, so that every period keeps files of its own.

@@ -2,12 +2,16 @@
 // with head pairs, written through shapelib's dBase functions.
 #include <shapefil.h>
 
+#include <cerrno>
+#include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/dbase/dbwiden.h"
 #include "engine/output/output_internal.h"
 #include "engine/output/outrmas_writer.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
@@ -35,6 +39,11 @@ bool cellNumber(std::string_view text, int32_t& value) {
 }
 
 }  // namespace
+
+std::string labelNumber(double value, int32_t w, int32_t d) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, w, d);
+    return f.written() ? f.text : EDIT::F(value, w, d);
+}
 
 void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_view /*fromDate*/,
                std::string_view /*toDate*/, bool whole, int32_t& status) {
@@ -74,6 +83,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     bool ok = true;
     for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;
     int r = 0;
+    std::vector<DBASE::WideValue> wideNumbers;
     // The first value a field did not take: its field, record and value.
     int refusedField = -1, refusedRow = 0;
     std::string refusedValue;
@@ -89,11 +99,26 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
         const Record& rec = s.wells[static_cast<size_t>(w - 1)];
         if (p.kind < 0 || rec.pairs <= 0) continue;
+        // A number goes in by the one rule of a number in a field: fewer
+        // decimals where the field is too narrow for them, and where it is
+        // too narrow even without them, kept for the widening of its field
+        // once the table is complete (readers take the width from the
+        // header). Only a value that is no number is refused.
+        auto number = [&](int field, const NUMBERFIT::Fitted& f, bool done, const std::string& shown) {
+            if (done && f.fit == NUMBERFIT::Fit::Wider) wideNumbers.push_back({r, field, f.text});
+            written(done, field, shown);
+        };
         auto d = [&](int field, double v) {
-            if (ok) written(DBFWriteDoubleAttribute(table, r, field, v) != 0, field, OUTRMASWORK::realText(v));
+            bool done = false;
+            if (!ok) return;
+            const NUMBERFIT::Fitted f = SHAPESET::putNumber(table, r, field, v, done);
+            number(field, f, done, OUTRMASWORK::realText(v));
         };
         auto i = [&](int field, int v) {
-            if (ok) written(DBFWriteIntegerAttribute(table, r, field, v) != 0, field, std::to_string(v));
+            bool done = false;
+            if (!ok) return;
+            const NUMBERFIT::Fitted f = SHAPESET::putInteger(table, r, field, v, done);
+            number(field, f, done, std::to_string(v));
         };
         auto t = [&](int field, const std::string& v) {
             if (ok) written(DBFWriteStringAttribute(table, r, field, v.c_str()) != 0, field, v);
@@ -108,10 +133,10 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         const DeviationClass& c = classes[static_cast<size_t>(std::max(k, 1) - 1)];
         i(5, p.kind == 1 || p.kind == 2 ? 23 : c.symbol);
         i(6, c.colour);
-        t(9, "rmse : " + EDIT::F(rec.rmse, 6, 2) + " m");
-        t(10, "h_ber: " + EDIT::F(rec.meanComputed, 6, 2) + " m");
-        t(11, "h_gem: " + EDIT::F(rec.meanMeasured, 6, 2) + " m");
-        t(12, "n    :" + EDIT::I(rec.pairs, 5) + " Mw.");
+        t(9, "rmse : " + labelNumber(rec.rmse, 6, 2) + " m");
+        t(10, "h_ber: " + labelNumber(rec.meanComputed, 6, 2) + " m");
+        t(11, "h_gem: " + labelNumber(rec.meanMeasured, 6, 2) + " m");
+        t(12, "n    :" + labelNumber(rec.pairs, 5, 0) + " Mw.");
         const std::string& cells = rec.cells;
         if (!FIXEDTEXT::isBlank(cells.substr(0, 3)))
             t(13, "\"" + cells.substr(1, 2) + "/" + cells.substr(3, 3) + "/" + cells.substr(6, 3) + "/" +
@@ -158,7 +183,11 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         CATERR("error_dbf");
         return;
     }
-    if (!writer.finish(reason)) return cannotWrite();
+    const auto widen = [&wideNumbers](const std::string& stem) {
+        errno = DBASE::widenNumberFields(stem + ".dbf", wideNumbers);
+        return errno == 0;
+    };
+    if (!writer.finish(reason, widen)) return cannotWrite();
     CatValues v;
     v.a(path, 64);
     CATMESS("OUTPUT", 50, v, status);

@@ -16,6 +16,7 @@
 #include "foundation/dbase/tablefolders.h"
 #include "foundation/store/edit.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
@@ -379,21 +380,13 @@ std::string listingLine(const SpoolEntry& e) {
     field(e.date, 10);
     line += ' ';
     field(e.unit, 10);
-    // The integer value as an eight-character field (asterisks when it does
-    // not fit), the value in scientific notation.
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, e.intValue).ptr;
-    const size_t length = static_cast<size_t>(end - digits);
-    if (length <= 8) {
-        line.append(8 - length, ' ');
-        line.append(digits, length);
-    } else {
-        line.append(8, '*');
-    }
-    field(ENCODE(realWord(static_cast<float>(e.value)), 2, 13, 5), 13);
+    // The integer value as an eight-character field (an integer of more
+    // digits whole: the line grows), the value in scientific notation.
+    line += NUMBERFIT::integer(e.intValue, 8).text;
+    line += encodedField(ENCODE(realWord(static_cast<float>(e.value)), 2, 13, 5), 13);
     line += ' ';
     field(e.table, 12);
-    line.resize(80, ' ');
+    if (line.size() < 80) line.resize(80, ' ');
     return line;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
@@ -32,10 +33,10 @@ bool yes(const std::string& text) {
     return value == "j" || value == "y";
 }
 
-// The integer in two columns, right-aligned; asterisks when it does not fit.
+// The integer in two columns, right-aligned; an integer of more digits
+// whole (the place text of a message grows).
 std::string twoColumns(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return digits.size() > 2 ? std::string("**") : std::string(2 - digits.size(), ' ') + digits;
+    return NUMBERFIT::integer(value, 2).text;
 }
 
 // The place of a record without a row, as INPUT 821 names it: "rho", the

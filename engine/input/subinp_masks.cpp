@@ -24,6 +24,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/project_fields.h"
 #include "dummy_wells.h"
+#include "subinp_boundary.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "graph_masks.h"
@@ -112,10 +113,15 @@ float real(int32_t slot) {
     return static_cast<float>(DBASE::REQUEST[static_cast<size_t>(slot)].realValue);
 }
 
-// Column, row and layer in the key's columns 5 to 12.
+// Column, row and layer in the key's columns 5 to 12. A key is a name, not
+// a number of a table: a number its places cannot hold is no key of a
+// cell, and its places show asterisks, as the boundary names have them.
 std::string cellColumns(int32_t is, int32_t jz, int32_t mg) {
-    return ENCODE(is, 1, 3, 0).substr(0, 3) + ENCODE(jz, 1, 3, 0).substr(0, 3) +
-           ENCODE(mg, 1, 2, 0).substr(0, 2);
+    std::string key(8, ' ');
+    BOUNDARY::putInteger(key, 0, is, 3);
+    BOUNDARY::putInteger(key, 3, jz, 3);
+    BOUNDARY::putInteger(key, 6, mg, 2);
+    return key;
 }
 
 // A graph file name: slashes and backslashes become underscores.

@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/safefile.h"
@@ -73,11 +74,18 @@ void READMIGR(Folder, Folder, int32_t& entry, int32_t& status) {
 namespace {
 
 // The check file "dlong.txt" of a verification project: one line of the
-// three values, each right-aligned in ten columns with two decimals.
+// three values, each right-aligned in ten columns with two decimals. The
+// contour tool reads the values by the columns of their fields, so a field
+// cannot grow: a value that does not fit takes fewer decimals, and one that
+// does not fit even without them the exponent form, which that reader
+// takes.
 void writeCheckFile(Folder data, std::span<const float> values, int32_t& status) {
     const std::string path = FIXEDTEXT::trimRight(data) + INSTALL.pathSeparator + "dlong.txt";
     std::string line;
-    for (const float v : values) line += ENCODE(realWord(v), 3, 10, 2).substr(0, 10);
+    for (const float v : values) {
+        const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(v, 10, 2);
+        line += f.written() ? f.text : encodedField(ENCODE(realWord(v), 3, 10, 2), 10);
+    }
     line += '\n';
     if (SAFEFILE::writeFile(path, line)) return;
     CatValues v;

@@ -12,6 +12,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 
 namespace INPUTOUTPUTMODULE {
 namespace {
@@ -42,11 +43,11 @@ std::string asterisks(int32_t width) {
     return std::string(static_cast<size_t>(std::max(width, 0)), '*');
 }
 
-// Right-adjusts the text in width characters; a longer text gives
-// asterisks.
+// Right-adjusts the text in width characters; a longer text stays whole
+// (its field grows).
 std::string rightAdjusted(const std::string& text, int32_t width) {
     if (width < 0) return {};
-    if (text.size() > static_cast<size_t>(width)) return asterisks(width);
+    if (text.size() >= static_cast<size_t>(width)) return text;
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
@@ -96,6 +97,10 @@ std::string fixedText(double value, int32_t width, int32_t decimals) {
             text.erase(1, 1);
         }
     }
+    // A value the field does not hold at its decimals: fewer decimals, and
+    // where not even that fits the exponent form, so that the fields after
+    // it keep their columns (NUMBERFIT).
+    if (text.size() > static_cast<size_t>(width)) return NUMBERFIT::fixedOrExponent(value, width, decimals).text;
     return rightAdjusted(text, width);
 }
 
@@ -118,9 +123,22 @@ std::string exponentText(int32_t exponent) {
 // Exponential notation with d digits after the decimal point: with scale
 // factor one a digit before the point (1.2345E+03), otherwise a zero before
 // it (0.1234E+04).
+std::string exponentialText(double value, int32_t width, int32_t decimals, bool digitBeforePoint);
+
+// The exponent form with fewer decimals where the field is too narrow for
+// its own, down to the fewest the form takes; that text whole where not even
+// it fits.
+std::string exponentialFitted(double value, int32_t width, int32_t decimals, bool digitBeforePoint) {
+    const int32_t fewest = digitBeforePoint ? 0 : 1;
+    std::string text = exponentialText(value, width, std::max(decimals, fewest), digitBeforePoint);
+    for (int32_t d = std::max(decimals, fewest) - 1; d >= fewest && text.size() > static_cast<size_t>(width); --d)
+        text = exponentialText(value, width, d, digitBeforePoint);
+    return text;
+}
+
 std::string exponentialText(double value, int32_t width, int32_t decimals, bool digitBeforePoint) {
     if (!std::isfinite(value)) return nonFiniteText(value, width);
-    if (decimals < (digitBeforePoint ? 0 : 1)) return asterisks(width);
+    if (decimals < (digitBeforePoint ? 0 : 1)) return exponentialFitted(value, width, decimals, digitBeforePoint);
     char buffer[512];
     const int32_t digits = digitBeforePoint ? decimals : decimals - 1;
     std::snprintf(buffer, sizeof buffer, "%.*e", digits, std::fabs(value));
@@ -140,9 +158,8 @@ std::string exponentialText(double value, int32_t width, int32_t decimals, bool 
         out = "0." + allDigits;
         exponent += 1;
     }
-    const std::string exp = exponentText(exponent);
-    if (exp.empty()) return asterisks(width);
-    out += exp;
+    // Every double's exponent has three digits at most.
+    out += exponentText(exponent);
     if (value < 0) out.insert(0, 1, '-');
     if (out.size() > static_cast<size_t>(width) && out.rfind("0.", 0) == 0) out.erase(0, 1);
     if (out.size() > static_cast<size_t>(width) && out.rfind("-0.", 0) == 0) out.erase(1, 1);
@@ -152,9 +169,11 @@ std::string exponentialText(double value, int32_t width, int32_t decimals, bool 
 // General notation of width w with d significant digits: fixed notation
 // followed by four blanks for a value (rounded to d digits) from 0.1 to
 // below 10 to the power d, and for zero; exponential notation otherwise.
+// A field too narrow for its digits takes the exponent form with as many
+// as fit.
 std::string generalText(double value, int32_t width, int32_t digits, bool scaleOne) {
     if (!std::isfinite(value)) return nonFiniteText(value, width);
-    if (digits < 1 || width < 5) return asterisks(width);
+    if (digits < 1 || width < 5) return exponentialFitted(value, width, std::max(digits, 1), scaleOne);
     if (value == 0) return fixedText(0.0, width - 4, digits - 1) + "    ";
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
@@ -162,10 +181,11 @@ std::string generalText(double value, int32_t width, int32_t digits, bool scaleO
     const int32_t k = exponent + 1;  // 10^(k-1) <= rounded value < 10^k
     if (k >= 0 && k <= digits) {
         const std::string fixed = fixedText(value, width - 4, digits - k);
-        if (fixed.find('*') != std::string::npos) return asterisks(width);
-        return fixed + "    ";
+        const std::string_view shown = FIXEDTEXT::trimmedView(fixed);
+        if (fixed.size() <= static_cast<size_t>(width - 4) && shown.find('E') == std::string_view::npos)
+            return fixed + "    ";
     }
-    return exponentialText(value, width, digits, scaleOne);
+    return exponentialFitted(value, width, digits, scaleOne);
 }
 
 // One edit descriptor of a format text: "(" [kP] letters w [.d] ")".
@@ -229,9 +249,9 @@ bool formatted(std::string_view fmt, int32_t ncode, int32_t n, double r, std::st
     if (d.letters == "F") {
         text = fixedText(r, d.width, d.decimals);
     } else if (d.letters == "E") {
-        text = exponentialText(r, d.width, d.decimals, d.scale == 1);
+        text = exponentialFitted(r, d.width, d.decimals, d.scale == 1);
     } else if (d.letters == "ES") {
-        text = exponentialText(r, d.width, d.decimals, true);
+        text = exponentialFitted(r, d.width, d.decimals, true);
     } else {
         text = generalText(r, d.width, d.decimals, d.scale == 1);
     }
@@ -510,6 +530,18 @@ void UWWORD(std::string& line, int32_t& icol, int32_t width, int32_t ncode, std:
             cell = generalNotation(r, w);
             real = true;
             nonNegative = r >= 0;
+        }
+        // A number wider than its field even in the forms that keep the
+        // columns (an integer of more digits) is written whole: the field
+        // grows and the column after it moves along.
+        if (cell.size() > wide) {
+            place(line, icol, cell);
+            icol += static_cast<int32_t>(cell.size());
+            if (sep.has_value()) {
+                place(line, icol, std::string(*sep) + " ");
+                icol += static_cast<int32_t>(sep->size());
+            }
+            return;
         }
         cell = FIXEDTEXT::fit(cell, wide);
     } else {

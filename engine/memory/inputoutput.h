@@ -71,8 +71,12 @@ void PARSELINE(std::string& line, int32_t& nwords, std::vector<std::string>& wor
 // written right-adjusted and a real in general notation with width - 7
 // significant digits; a format names one edit descriptor: "(Iw)", "(Iw.m)",
 // "(Fw.d)", "(Ew.d)", "(ESw.d)", "(Gw.d)", optionally preceded by a scale
-// factor "1P" (for E and G). A number that does not fit is written as width
-// asterisks. Characters that would fall outside the line are not written.
+// factor "1P" (for E and G). A number that does not fit its field is
+// written by the one rule of a number in a field: with fewer decimals, and
+// where not even that fits a real in exponent form, so that the columns
+// after it stay; an integer of more digits than its field is written whole
+// and icol moves by its length. Characters that would fall outside the
+// line are not written.
 void UWWORD(std::string& line, int32_t& icol, int32_t width, int32_t ncode, std::string_view c, int32_t n,
             double r, std::optional<std::string_view> fmt = std::nullopt, int32_t alignment = kRight,
             std::optional<std::string_view> sep = std::nullopt);

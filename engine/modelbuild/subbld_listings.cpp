@@ -230,11 +230,12 @@ std::string faultName(const VolumeCell& cell) {
     return FIXEDTEXT::fit((wideLayout() ? "" : " ") + code + place, 13);
 }
 
-// A fault factor in 12 columns, one digit before the point and four after.
+// A fault factor in 12 columns, one digit before the point and four after
+// (every single fits them).
 std::string factorField(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%12.4E", static_cast<double>(value));
-    return std::string(text).size() > 12 ? std::string(12, '*') : std::string(text);
+    return text;
 }
 
 // The layer index of a volume for the layer files (0 for a sub-volume or a

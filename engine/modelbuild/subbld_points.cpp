@@ -257,8 +257,9 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
         } else {
             state.noRepeats = true;
             CatValues values;
-            values.i(j).a(out.name, 16).i(static_cast<int32_t>(std::lround(in.x)));
-            values.i(static_cast<int32_t>(std::lround(in.y))).i(L);
+            // The point as it was given, in fields that grow for it.
+            values.i(j).a(out.name, 16).r(static_cast<float>(in.x));
+            values.r(static_cast<float>(in.y)).i(L);
             int32_t shown = 0;
             CATMESS("PIVIER", 30, values, shown);
             showWellPlace(in, MESSORT.placeFields);

@@ -18,6 +18,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/shapeio.h"
@@ -174,15 +175,29 @@ class Table {
         return true;
     }
     // Each write false when the field does not take the value (or the
-    // write fails); the first such value is kept for its message.
+    // write fails); the first such value is kept for its message. A number
+    // goes in by the one rule of a number in a field: with fewer decimals
+    // where its field is too narrow for them, and where it is too narrow
+    // even without them, kept for the widening of the field once the table
+    // is complete (every reader takes a field's width from the header).
+    // Only a value that is no number is refused.
     bool text(int r, Column c, const std::string& v) {
         return DBFWriteStringAttribute(writer_.table(), r, c, v.c_str()) != 0 || refuse(r, c, v);
     }
     bool real(int r, Column c, double v) {
-        return DBFWriteDoubleAttribute(writer_.table(), r, c, v) != 0 || refuse(r, c, OUTRMASWORK::realText(v));
+        bool written = false;
+        const NUMBERFIT::Fitted f = SHAPESET::putNumber(writer_.table(), r, c, v, written);
+        return kept(r, c, f, written) || refuse(r, c, OUTRMASWORK::realText(v));
     }
     bool integer(int r, Column c, int32_t v) {
-        return DBFWriteIntegerAttribute(writer_.table(), r, c, v) != 0 || refuse(r, c, std::to_string(v));
+        bool written = false;
+        const NUMBERFIT::Fitted f = SHAPESET::putInteger(writer_.table(), r, c, v, written);
+        return kept(r, c, f, written) || refuse(r, c, std::to_string(v));
+    }
+    // True when the number is in its field or kept for a wider one.
+    bool kept(int r, Column c, const NUMBERFIT::Fitted& f, bool written) {
+        if (written && f.fit == NUMBERFIT::Fit::Wider) wide_.push_back({r, c, f.text});
+        return written;
     }
     // Notes a value of record r that column c does not take; false.
     bool refuse(int r, Column c, std::string value) {
@@ -202,9 +217,15 @@ class Table {
                                     f.type == FTDouble ? f.decimals : 0, status);
         return true;
     }
-    // Closes the table, checks it and moves it into place; false with the
-    // reason when a step fails.
-    bool publish(std::string& reason) { return writer_.finish(reason); }
+    // Closes the table, widens the fields of the numbers kept for them,
+    // checks it and moves it into place; false with the reason when a step
+    // fails.
+    bool publish(std::string& reason) {
+        return writer_.finish(reason, [this](const std::string& stem) {
+            errno = DBASE::widenNumberFields(stem + ".dbf", wide_);
+            return errno == 0;
+        });
+    }
 
   private:
     std::string path_;
@@ -213,6 +234,7 @@ class Table {
     int refusedRow_ = -1;
     Column refusedColumn_ = kNameExt;
     std::string refusedValue_;
+    std::vector<DBASE::WideValue> wide_;
 };
 
 // The elements of a character array, each of its element length.
@@ -347,9 +369,10 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
                 date = FIXEDTEXT::fit(date, 10);
                 ok = ok && table.integer(r, kTime, std::atoi((date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2)).c_str()));
             } else {
+                // The time in whole time units, as an integer field takes
+                // it, also beyond the 32-bit integers.
                 const double units = std::round(t / timeFactor(MODEL_TIME.timeUnit));
-                ok = ok && (std::fabs(units) < 1.0e9 ? table.integer(r, kTime, static_cast<int32_t>(units))
-                                                     : table.refuse(r, kTime, OUTRMASWORK::realText(units)));
+                ok = ok && table.real(r, kTime, units);
             }
             // Fields 9 to 23; a value that is missing leaves its field blank.
             if (std::fabs(h) < kWritten) ok = ok && table.real(r, kHb, h);

@@ -14,6 +14,7 @@
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
@@ -30,6 +31,18 @@ namespace {
 
 using DIAPRINT::bitsOf;
 using DIAPRINT::place;
+
+// A number of the page in Fw.1 (Fw.2 where the F text has a blank in its
+// second place, as ENCODEN writes it) from its character skip + 1 on, in
+// w - skip places; the page keeps its columns, so a value too wide for them
+// takes fewer decimals, and the exponent form where not even that fits.
+std::string pageField(float value, int32_t w, int32_t skip) {
+    const std::string text = encodedField(ENCODEN(bitsOf(value), 3, w, 1), w);
+    const int32_t places = w - skip;
+    if (text.size() == static_cast<size_t>(w) && FIXEDTEXT::isBlank(std::string_view(text).substr(0, skip)))
+        return text.substr(static_cast<size_t>(skip));
+    return NUMBERFIT::fixedOrExponent(value, places, 1).text;
+}
 
 constexpr int32_t kRows = 20;
 constexpr int32_t kColumns = 5;
@@ -145,7 +158,7 @@ void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColum
             place(header, 10 * k + 5, date.substr(0, 6) + date.substr(8, 2));
         } else {
             const float value = static_cast<float>(t[0] / timeUnitFactor(unit));
-            place(header, 10 * k + 4, ENCODEN(bitsOf(value), 3, 9, 1).substr(0, 9));
+            place(header, 10 * k + 4, pageField(value, 9, 0));
         }
     }
     header.resize(78, ' ');
@@ -179,7 +192,7 @@ void DIPG80(float factor, int32_t c, std::string_view prefix, int32_t firstColum
             if (value > 1.0e35f || std::fabs(value) <= 1.0e-20f) value = 0.0f;
             value *= factor;
             if (c == 1) {
-                place(line, 10 * k + 5, ENCODEN(bitsOf(value), 3, 10, 1).substr(2, 8));
+                place(line, 10 * k + 5, pageField(value, 10, 2));
             } else {
                 const std::string e = exponentText(value, 10, 3).substr(0, 10);
                 place(line, 10 * k + 5, e.substr(0, 6) + e.substr(7, 3));

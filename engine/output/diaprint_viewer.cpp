@@ -9,9 +9,11 @@
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
+#include "foundation/base/numberfit.h"
 #include "diaprint.h"
 #include "diaprint_frame.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
@@ -40,11 +42,7 @@ constexpr Cells kFixed{7, 10, 7, 12, "dipf80"};
 constexpr Cells kExponent{11, 6, 11, 15, "dipe80"};
 
 std::string intText(int32_t value, int32_t width) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%*d", width, value);
-    std::string text(buffer);
-    if (text.size() > static_cast<size_t>(width)) text.assign(static_cast<size_t>(width), '*');
-    return text;
+    return NUMBERFIT::integer(value, width).text;
 }
 
 // The cell text of a value.
@@ -63,7 +61,12 @@ std::string cellText(float v, float scale, const Cells& cells) {
         }
         return " " + tag;
     }
-    if (w == 7) return ENCODEN(bitsOf(v * scale), 3, 7, 1).substr(0, 7);
+    // The page keeps its columns: a value too wide for F7.1 takes fewer
+    // decimals, and one too wide even without them the exponent form.
+    if (w == 7) {
+        const std::string text = encodedField(ENCODEN(bitsOf(v * scale), 3, 7, 1), 7);
+        return text.size() <= 7 ? text : NUMBERFIT::fixedOrExponent(v * scale, 7, 1).text;
+    }
     if (v == 0.0f) return std::string(11, ' ');
     return exponentText(v * scale, 12, 4).substr(1, 11);
 }
@@ -74,11 +77,8 @@ std::string titleLine(std::string_view title, float time, int32_t kind, int32_t 
     const int32_t unit = MODEL_TIME.timeUnit;
     if (time > 0.0f) {
         if (unit >= 1 && unit <= 5) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%12.1f", static_cast<double>(time) / timeUnitFactor(unit));
-            std::string value(buffer);
-            if (value.size() > 12) value.assign(12, '*');
-            value.erase(0, value.find_first_not_of(' '));
+            const std::string value =
+                FIXEDTEXT::trimLeft(NUMBERFIT::listed(static_cast<double>(time) / timeUnitFactor(unit), 12, 1));
             timeText = ", " + value + " " + std::string(1, "smhda"[unit - 1]);
         } else {
             std::string date(10, ' ');

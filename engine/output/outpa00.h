@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/dbase/dbopen.h"
+#include "foundation/dbase/dbwiden.h"
 
 namespace PARTABLE {
 // The missing value of the grid arrays and the limit above which a source
@@ -83,10 +84,12 @@ namespace PARTABLE {
 // value as a mantissa field (0.d..., sign dropped) and an exponent field of
 // three characters (" -3", "-11", " +0").
 void exponentPair(double value, int32_t width, int32_t decimals, std::string& mantissa, std::string& exponent);
-// Fw.d, right-aligned; asterisks when the value does not fit.
+// Fw.d and Iw of a field of a parameter table (DBASE::fieldText,
+// DBASE::fieldInteger).
 std::string fixed(double value, int32_t width, int32_t decimals);
-// Iw, right-aligned; asterisks when the value does not fit.
 std::string integer(int64_t value, int32_t width);
+
+using TableNumbers = DBASE::TableNumbers;
 // The cell key number level 1e8 + column 1e5 + row 1e2 + layer as a
 // right-aligned text of ten characters.
 std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -33,8 +35,6 @@
 namespace {
 
 using PARTABLE::exponentPair;
-using PARTABLE::fixed;
-using PARTABLE::integer;
 
 struct FieldDefinition {
     const char* name;
@@ -55,16 +55,25 @@ constexpr FieldDefinition kFields[] = {
     {"WEXP", FTInteger, 3, 0},  {"COLB", FTInteger, 2, 0},  {"COLA", FTInteger, 2, 0},  {"ASCI", FTString, 32, 0},
     {"COM", FTString, 20, 0}};
 
-// Writes text into the record from the 1-based field position on.
-void put(std::string& record, int32_t position, const std::string& text) {
-    record.replace(static_cast<size_t>(position - 1), text.size(), text);
+constexpr int32_t kFieldCount = static_cast<int32_t>(std::size(kFields));
+
+// The index of the field of the name in kFields.
+constexpr int32_t fieldOf(std::string_view name) {
+    for (int32_t f = 0; f < kFieldCount; ++f)
+        if (name == kFields[f].name) return f;
+    return -1;
 }
-void putPair(std::string& record, int32_t position, double value, int32_t width, int32_t decimals,
-             int32_t mantissaWidth) {
-    std::string mantissa, exponent;
-    exponentPair(value, width, decimals, mantissa, exponent);
-    put(record, position, mantissa);
-    put(record, position + mantissaWidth, exponent);
+
+// The fields' 1-based positions in a record text, at the widths of the
+// table (the layout's, or those widened for the numbers of the first
+// pass).
+std::vector<int32_t> fieldPositions(const std::vector<DBASE::WideValue>& wide) {
+    std::vector<int32_t> widths;
+    for (const FieldDefinition& f : kFields) widths.push_back(f.width);
+    widths = DBASE::widenedWidths(widths, wide);
+    std::vector<int32_t> at(widths.size() + 1, 1);
+    for (size_t f = 0; f < widths.size(); ++f) at[f + 1] = at[f] + widths[f];
+    return at;
 }
 
 // The staged table of the path (named file in the staging folder) through
@@ -114,6 +123,32 @@ struct CellTable {
     bool gwn = false, bin = false, gwl = false;
     bool covered = false;  // the coverage map is made
     std::vector<int32_t> marked{};
+    // The numbers that need a wider field than the layout's: the table is
+    // widened for them after each pass (the first pass's widths give the
+    // second its field positions).
+    PARTABLE::TableNumbers numbers{};
+    std::vector<int32_t> start{};  // the 1-based position of each field in a record text
+    int64_t record = -1;        // the record of the second pass, 0-based
+
+    // Writes text into the record text from field f on.
+    void put(std::string& text, int32_t f, const std::string& value) const {
+        text.replace(static_cast<size_t>(start[static_cast<size_t>(f)] - 1), value.size(), value);
+    }
+    // A number of field f (Fw.d, the layout's width) by the one rule.
+    void putFixed(std::string& text, int32_t f, double value, int32_t decimals) {
+        put(text, f, numbers.fixed(value, kFields[f].width, decimals, record, f));
+    }
+    void putInteger(std::string& text, int32_t f, int64_t value) {
+        put(text, f, numbers.integer(value, kFields[f].width, record, f));
+    }
+    // Ew.d as the mantissa of field f and the exponent of the field after
+    // it (every value fits them).
+    void putPair(std::string& text, int32_t f, double value, int32_t width, int32_t decimals) const {
+        std::string mantissa, exponent;
+        exponentPair(value, width, decimals, mantissa, exponent);
+        put(text, f, mantissa);
+        put(text, f + 1, exponent);
+    }
 
     size_t at(int32_t i, int32_t j, int32_t k) const {
         return static_cast<size_t>((i - 1) + int64_t{j - 1} * (nx + 1) + int64_t{k - 1} * (nx + 1) * (ny + 1));
@@ -149,20 +184,40 @@ bool positionRows(CellTable& t, OUTPUTFILES::StagingFolder& staging, int32_t& st
         INDEXPK(2, key, b, c, r, s);
         if (b == t.level && c >= 1 && c <= t.nx && r >= 1 && r <= t.ny && s >= 1 && s <= t.nz) a.index[t.at(c, r, s)] = v;
     }
-    // 6. First pass: the position rows.
+    // 6. First pass: the position rows. A number goes in by the one rule
+    // of a number in a field: with fewer decimals where the field is too
+    // narrow for them, and where it is too narrow even without them, kept
+    // for the widening of its field once the pass is complete.
     int32_t row = 0;
     bool written = true;
+    auto real = [&](int field, double value) {
+        bool done = false;
+        if (written) t.numbers.keep(SHAPESET::putNumber(dbf, row, field, value, done), row, field);
+        written = written && done;
+    };
+    auto whole = [&](int field, int64_t value) {
+        bool done = false;
+        if (written) t.numbers.keep(SHAPESET::putInteger(dbf, row, field, value, done), row, field);
+        written = written && done;
+    };
     for (int32_t j = 1; j <= t.ny + 1; ++j)
         for (int32_t i = 1; i <= t.nx + 1; ++i)
             for (int32_t k = 1; k <= t.nz; ++k, ++row) {
-                written = written && DBFWriteDoubleAttribute(dbf, row, 0, a.x[static_cast<size_t>(i - 1)]) &&
-                          DBFWriteDoubleAttribute(dbf, row, 1, a.y[static_cast<size_t>(j - 1)]) &&
-                          DBFWriteIntegerAttribute(dbf, row, 2, t.level) && DBFWriteIntegerAttribute(dbf, row, 3, i) &&
-                          DBFWriteIntegerAttribute(dbf, row, 4, j) && DBFWriteIntegerAttribute(dbf, row, 5, k) &&
-                          DBFWriteIntegerAttribute(dbf, row, 6, a.index[t.at(i, j, k)]);
+                real(0, a.x[static_cast<size_t>(i - 1)]);
+                real(1, a.y[static_cast<size_t>(j - 1)]);
+                whole(2, t.level);
+                whole(3, i);
+                whole(4, j);
+                whole(5, k);
+                whole(6, a.index[t.at(i, j, k)]);
             }
     if (!closeTable(dbf, staging.path(t.file), t.path, written, status)) return false;
     if (!written) return t.message(30, status);
+    t.start = fieldPositions(t.numbers.kept());
+    if (const int error = t.numbers.widen(staging.path(t.file)); error != 0) {
+        OUTPUTWORK::cannotWrite(t.path, std::strerror(error), status);
+        return false;
+    }
     return true;
 }
 
@@ -205,12 +260,23 @@ void coverageMap(CellTable& t) {
 // 10. The parameters of volume v written into the row of position
 // (i, j, k).
 void volumeParameters(CellTable& t, std::string& text, int32_t i, int32_t j, int32_t k, int32_t v) {
+    static constexpr int32_t kZu = fieldOf("ZU"), kM1 = fieldOf("M1"), kZo = fieldOf("ZO"), kGel = fieldOf("GEL"),
+                             kKf1 = fieldOf("KF1"), kStx = fieldOf("STX"), kLeak = fieldOf("LEAK"),
+                             kNe = fieldOf("NE"), kNs = fieldOf("NS"), kS0 = fieldOf("S0"), kGwr = fieldOf("GWR"),
+                             kHan = fieldOf("HAN"), kMig1an = fieldOf("MIG1AN"), kBil1 = fieldOf("BIL1"),
+                             kIsot = fieldOf("ISOT"), kIsoth = fieldOf("ISOTH"), kKop = fieldOf("KOP"),
+                             kLnvf = fieldOf("LNVF"), kR = fieldOf("R"), kGwl = fieldOf("GWL"),
+                             kBoden = fieldOf("BODEN");
     const CellTableArrays& a = t.a;
     const size_t w = static_cast<size_t>(v - 1);
     const float z = a.divz[w], dz = a.divdz[w];
-    put(text, 43, fixed(z, 7, 2) + fixed(dz, 6, 2) + fixed(z + dz, 7, 2) + fixed(a.pavgela[w], 7, 2));
-    putPair(text, 70, a.pavkf[w], 8, 1, 3);
-    // Fault factors of the neighbour groups 1 to 3.
+    t.putFixed(text, kZu, z, 2);
+    t.putFixed(text, kM1, dz, 2);
+    t.putFixed(text, kZo, z + dz, 2);
+    t.putFixed(text, kGel, a.pavgela[w], 2);
+    t.putPair(text, kKf1, a.pavkf[w], 8, 1);
+    // Fault factors of the neighbour groups 1 to 3 (STX, STY, STZ, each
+    // with its exponent).
     const int32_t* d = &a.divindst[w * 8];
     int32_t list = d[0], value = a.pavindst[w];
     for (int32_t g = 0; g < 3; ++g) {
@@ -219,31 +285,31 @@ void volumeParameters(CellTable& t, std::string& text, int32_t i, int32_t j, int
             if (value < 1 || static_cast<size_t>(value) > a.pavsto.size()) continue;
             float factor = a.pavsto[static_cast<size_t>(value - 1)];
             if (g == 2 && factor == 0.0f) factor = 1.0f;
-            if (factor != 1.0f) putPair(text, 76 + 6 * g, factor, 8, 1, 3);
+            if (factor != 1.0f) t.putPair(text, kStx + 2 * g, factor, 8, 1);
         }
     }
-    if (a.leakage[w] != 0.0f) putPair(text, 94, a.leakage[w], 8, 1, 3);
-    if (a.parane[w] > 0.0f) put(text, 100, fixed(a.parane[w], 5, 3));
-    if (a.parans[w] > 0.0f) put(text, 105, fixed(a.parans[w], 5, 3));
-    putPair(text, 110, a.pavs0[w], 10, 3, 5);
+    if (a.leakage[w] != 0.0f) t.putPair(text, kLeak, a.leakage[w], 8, 1);
+    if (a.parane[w] > 0.0f) t.putFixed(text, kNe, a.parane[w], 3);
+    if (a.parans[w] > 0.0f) t.putFixed(text, kNs, a.parans[w], 3);
+    t.putPair(text, kS0, a.pavs0[w], 10, 3);
     const size_t cell = static_cast<size_t>((i - 1) + int64_t{j - 1} * t.nx + int64_t{k - 1} * t.nx * t.ny);
-    if (t.gwn && a.gwn[cell] != 0.0f) put(text, 118, fixed(std::clamp(1.0e9 * a.gwn[cell], -99.9, 999.9), 5, 1));
-    put(text, 123, fixed(a.pavha[w], 7, 2));
-    if (!a.pavrh1.empty()) putPair(text, 130, a.pavrh1[w], 10, 3, 5);
+    if (t.gwn && a.gwn[cell] != 0.0f) t.putFixed(text, kGwr, std::clamp(1.0e9 * a.gwn[cell], -99.9, 999.9), 1);
+    t.putFixed(text, kHan, a.pavha[w], 2);
+    if (!a.pavrh1.empty()) t.putPair(text, kMig1an, a.pavrh1[w], 10, 3);
     if (t.bin) {
         for (int32_t b = 0; b < 3; ++b) {
             const int32_t number = a.pavbin[w * 3 + static_cast<size_t>(b)];
             std::string name(4, ' ');
             if (number >= 1 && static_cast<size_t>(number) <= a.names.size())
                 MOVITC(a.names.subspan(static_cast<size_t>(number - 1), 1), name, 4);
-            put(text, 138 + 4 * b, name.substr(0, 4));
+            t.put(text, kBil1 + b, name.substr(0, 4));
         }
     }
-    if (!a.paviso.empty() && a.paviso[w] != 0) put(text, 150, integer(a.paviso[w], 2));
-    if (!a.isoth.empty() && a.isoth[w] != 0) put(text, 152, integer(a.isoth[w], 2));
-    put(text, 154, integer(OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz), 2));
+    if (!a.paviso.empty() && a.paviso[w] != 0) t.putInteger(text, kIsot, a.paviso[w]);
+    if (!a.isoth.empty() && a.isoth[w] != 0) t.putInteger(text, kIsoth, a.isoth[w]);
+    t.putInteger(text, kKop, OUTPUTWORK::contactCode(v, a.divindst, a.divindex, a.divz, a.divdz));
     // A volume whose cell the tables mark for subdivision.
-    if (std::binary_search(t.marked.begin(), t.marked.end(), a.divizu[w])) put(text, 156, "x");
+    if (std::binary_search(t.marked.begin(), t.marked.end(), a.divizu[w])) t.put(text, kLnvf, "x");
     coverageMap(t);
     int32_t gi = i, gj = j, gk = k;
     if (t.level > 0) {
@@ -252,13 +318,13 @@ void volumeParameters(CellTable& t, std::string& text, int32_t i, int32_t j, int
         gk = t.lupe->k1 + (k - 1) / std::max(t.lupe->kteil, 1);
     }
     if (gi >= 1 && gi <= MODEL_SPOOL.m && gj >= 1 && gj <= MODEL_SPOOL.n && gk >= 1 && gk <= MODEL_SPOOL.l)
-        put(text, 157, integer(a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)], 2));
+        t.putInteger(text, kR, a.cover[static_cast<size_t>(SUBBLDWORK::gridPosition(gi, gj, gk) - 1)]);
     if (t.gwl) {
         std::string code(4, ' ');
         MOVITC(a.gwl.subspan(cell, 1), code, 4);
-        put(text, 159, code.substr(0, 4));
+        t.put(text, kGwl, code.substr(0, 4));
     }
-    if (!a.pavboden.empty() && a.pavboden[w] != 0) put(text, 163, PARTABLE::soilCode(a.pavboden[w]));
+    if (!a.pavboden.empty() && a.pavboden[w] != 0) t.put(text, kBoden, PARTABLE::soilCode(a.pavboden[w]));
 }
 
 // A table left open by a failure is given up, so that the dBase layer is
@@ -284,8 +350,11 @@ bool parameterRows(CellTable& t, const std::string& staged, const std::string& c
                 GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(t.positions));
                 DBASE::DBUPDATL(text, changed, end, status);
                 if (status != 0) return abandonTable();
-                if (!end && done == 0 && text.find("muster") != std::string::npos)
+                if (!end) ++t.record;
+                if (!end && done == 0 && text.find("muster") != std::string::npos) {
                     DBASE::DBUPDATL(text, false, end, status);
+                    if (!end) ++t.record;
+                }
                 if (status != 0) return abandonTable();
                 if (end) break;
                 changed = false;
@@ -312,7 +381,7 @@ bool parameterRows(CellTable& t, const std::string& staged, const std::string& c
                     if (flag != 0 || v < 0 || v > t.count) v = 0;
                     if (v > 0 && t.a.divdz[static_cast<size_t>(v - 1)] <= 0.01f) v = 0;
                 }
-                put(text, 33, PARTABLE::cellKey(t.level, i, j, k));
+                t.put(text, fieldOf("IDX"), PARTABLE::cellKey(t.level, i, j, k));
                 changed = true;
                 if (v != 0) volumeParameters(t, text, i, j, k, v);
             }
@@ -339,6 +408,10 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     const std::string caption = "Write " + FIXEDTEXT::fit(t.file, 32);
     GEOWORK(caption, 0.0f);
     if (!parameterRows(t, staging.path(t.file), caption, status)) return fail();
+    if (const int error = t.numbers.widen(staging.path(t.file)); error != 0) {
+        OUTPUTWORK::cannotWrite(t.path, std::strerror(error), status);
+        return fail();
+    }
     if (!OUTPUTFILES::publishKeepingPrevious(staging, t.file, t.path)) {
         t.message(30, status);
         return fail();

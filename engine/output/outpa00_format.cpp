@@ -11,23 +11,11 @@
 namespace PARTABLE {
 
 std::string fixed(double value, int32_t width, int32_t decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer);
-    // A leading zero is left out when the field is one short, as a
-    // formatted write does ("0.250" in F4.3 gives ".250").
-    if (static_cast<int32_t>(text.size()) == width + 1) {
-        if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-        else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-    }
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    return DBASE::fieldText(value, width, decimals);
 }
 
 std::string integer(int64_t value, int32_t width) {
-    const std::string text = std::to_string(value);
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    return DBASE::fieldInteger(value, width);
 }
 
 namespace {
@@ -59,8 +47,9 @@ std::string fortranE(double value, int32_t width, int32_t decimals) {
     } else {
         std::snprintf(power, sizeof power, "%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
+    // Every double fits E8.1 and wider ("-0.1-300"): the text as it is.
     const std::string text = std::string(value < 0.0 ? "-" : "") + mantissa + power;
-    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    if (static_cast<int32_t>(text.size()) >= width) return text;
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 

@@ -47,7 +47,10 @@ std::vector<DBASE::ImageField> oldFields(bool global) {
             {"NS", 'N', 5, 3},     {"S0", 'N', 5, 3},     {"SEXP", 'N', 2, 0},   {"COM", 'C', 20, 0}};
 }
 
-// A record of the layout: fields written by name at their positions.
+// A record of the layout: fields written by name at their positions. A
+// number's text longer than its field (a number too wide for it even
+// without decimals) leaves the field blank and is kept for the widening of
+// the complete table.
 class Record {
   public:
     Record(const std::vector<DBASE::ImageField>& fields, bool wideLupe) {
@@ -65,7 +68,7 @@ class Record {
     void set(std::string_view name, const std::string& value) {
         for (size_t k = 0; k < names_.size(); ++k) {
             if (names_[k] != name) continue;
-            std::string v = value;
+            std::string v = numbers.placed(value, width_[k], record, static_cast<int32_t>(k));
             v.resize(static_cast<size_t>(width_[k]), ' ');
             text_.replace(static_cast<size_t>(start_[k] - 1), v.size(), v);
             return;
@@ -77,6 +80,9 @@ class Record {
         return 0;
     }
     const std::string& text() const { return text_; }
+
+    PARTABLE::TableNumbers numbers;
+    int64_t record = 0;  // the record the fields are set for, 0-based
 
   private:
     std::vector<int32_t> start_, width_;
@@ -353,6 +359,7 @@ bool writeTable(const OldTable& t, const std::string& path, int32_t& status) {
             for (int32_t k = 1; k <= t.layers; ++k) {
                 const size_t c = t.cell(i, j, k);
                 rec.clear();
+                rec.record = taken;
                 rec.set("X", fixed(s.x[static_cast<size_t>(i - 1)], 11, 3));
                 rec.set("Y", fixed(s.y[static_cast<size_t>(j - 1)], 11, 3));
                 rec.set("LUPE", t.twoDigits ? integer(t.level, 2)
@@ -372,6 +379,10 @@ bool writeTable(const OldTable& t, const std::string& path, int32_t& status) {
     }
     DBASE::DBWRITS(3, held, status);
     if (status != 0) return abandon();
+    if (const int error = rec.numbers.widen(staging.path(file)); error != 0) {
+        OUTPUTWORK::cannotWrite(path, std::strerror(error), status);
+        return false;
+    }
     if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {
         OUTPUTWORK::pathMessage("OUTPUT", 30, path, status);
         if (status == 0) status = 4;

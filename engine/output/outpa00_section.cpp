@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
+#include "foundation/dbase/dbwiden.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -82,15 +85,21 @@ class TableCopy {
         return dbf_ != nullptr;
     }
     DBFHandle handle() const { return dbf_; }
-    // Closes the copy, reads its header back (shapelib's close reports
-    // nothing) and puts it in place of the table; false with the reason
-    // when that failed (the table is then as it was).
-    bool commit(std::string& reason) {
+    // Closes the copy, widens the fields of the numbers that needed wider
+    // ones, reads its header back (shapelib's close reports nothing) and
+    // puts it in place of the table; false with the reason when that
+    // failed (the table is then as it was).
+    bool commit(std::span<const DBASE::WideValue> wide, std::string& reason) {
         const int64_t records = DBFGetRecordCount(dbf_);
         DBFClose(dbf_);
         dbf_ = nullptr;
         reason = SHAPEIO::takeError();
-        if (!reason.empty() || !SHAPESET::checkTable(staging_.path(name_), records, reason)) return false;
+        if (!reason.empty()) return false;
+        if (const int error = DBASE::widenNumberFields(staging_.path(name_), wide); error != 0) {
+            reason = std::strerror(error);
+            return false;
+        }
+        if (!SHAPESET::checkTable(staging_.path(name_), records, reason)) return false;
         errno = 0;
         if (OUTPUTFILES::publishKeepingPrevious(staging_, name_, target_)) return true;
         reason = std::strerror(errno != 0 ? errno : EIO);
@@ -101,6 +110,32 @@ class TableCopy {
     OUTPUTFILES::StagingFolder staging_;
     std::string target_, name_;
     DBFHandle dbf_ = nullptr;
+};
+
+// The writes of the records' fields into the copy: written turns false at
+// the first that failed. A number goes in by the one rule of a number in a
+// field, at the widths of the table's own header: fewer decimals where the
+// field is too narrow for them, and where it is too narrow even without
+// them kept for the widening of its field once the table is complete.
+struct FieldWrites {
+    DBFHandle dbf;
+    bool written = true;
+    DBASE::TableNumbers numbers{};
+
+    void real(int f, int r, double value) {
+        bool done = false;
+        if (f >= 0) numbers.keep(SHAPESET::putNumber(dbf, r, f, value, done), r, f);
+        written = done && written;
+    }
+    void integer(int f, int r, int value) {
+        bool done = false;
+        if (f >= 0) numbers.keep(SHAPESET::putInteger(dbf, r, f, value, done), r, f);
+        written = done && written;
+    }
+    void text(int f, int r, const std::string& value) {
+        written = f >= 0 && DBFWriteStringAttribute(dbf, r, f, value.c_str()) && written;
+    }
+    void empty(int f, int r) { written = f >= 0 && DBFWriteNULLAttribute(dbf, r, f) && written; }
 };
 
 }  // namespace
@@ -229,19 +264,7 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
               fIsot = field("isot"), fGel = field("gel");
     const int fBil[3] = {field("bil1"), field("bil2"), field("bil3")};
     const int fields = DBFGetFieldCount(dbf);
-    bool written = true;
-    auto real = [&](int f, int r, double value) {
-        written = f >= 0 && DBFWriteDoubleAttribute(dbf, r, f, value) && written;
-    };
-    auto integer = [&](int f, int r, int value) {
-        written = f >= 0 && DBFWriteIntegerAttribute(dbf, r, f, value) && written;
-    };
-    auto text = [&](int f, int r, const std::string& value) {
-        written = f >= 0 && DBFWriteStringAttribute(dbf, r, f, value.c_str()) && written;
-    };
-    auto empty = [&](int f, int r) {
-        written = f >= 0 && DBFWriteNULLAttribute(dbf, r, f) && written;
-    };
+    FieldWrites w{dbf};
     for (int r = 0; r < expected; ++r) {
         const int32_t mg = r % nz + 1;
         const int32_t is = (r / nz) % (nx + 1) + 1;
@@ -256,45 +279,45 @@ void OUTPARU(std::string_view table, const CrossSectionScratch& s, int32_t& stat
             CONSOLE::writeFree(std::to_string(readIs) + " " + std::to_string(readJz) + " " + std::to_string(readMg));
             return report("TLVTOOLS", 170);
         }
-        real(fX, r, s.x[static_cast<size_t>(is - 1)]);
-        real(fY, r, s.y[static_cast<size_t>(jz - 1)]);
+        w.real(fX, r, s.x[static_cast<size_t>(is - 1)]);
+        w.real(fY, r, s.y[static_cast<size_t>(jz - 1)]);
         if (MODEL_SPOOL.codeForm == 2) {
-            integer(fLupe, r, 0);
+            w.integer(fLupe, r, 0);
         } else {
-            text(fLupe, r, " ");
+            w.text(fLupe, r, " ");
         }
         if (d == 0.0f) {
-            for (int f = fMg + 1; f < fields; ++f) empty(f, r);
-            if (!written) return writeFailed();
+            for (int f = fMg + 1; f < fields; ++f) w.empty(f, r);
+            if (!w.written) return writeFailed();
             continue;
         }
         for (int32_t k = 0; k < 3; ++k) {
             std::string name = "    ";
             const int32_t b = geobin.empty() ? 0 : geobin[3 * p + static_cast<size_t>(k)];
             if (b >= 1 && b <= areaNames) MOVITC(s.names.subspan(static_cast<size_t>(b - 1), 1), name, 4);
-            text(fBil[k], r, name);
+            w.text(fBil[k], r, name);
         }
-        integer(fKop, r, s.contact[p]);
-        real(fZu, r, s.z[p]);
+        w.integer(fKop, r, s.contact[p]);
+        w.real(fZu, r, s.z[p]);
         if (d < 0.011f) {
-            for (int f : {fM1, fKf1, fKe1, fHan, fGel}) empty(f, r);
+            for (int f : {fM1, fKf1, fKe1, fHan, fGel}) w.empty(f, r);
         } else {
-            real(fM1, r, d);
+            w.real(fM1, r, d);
             double mantissa = 0.0;
             int32_t exponent = 0;
             OUTPUTWORK::mantissaExponent(s.kf[p], mantissa, exponent);
-            real(fKf1, r, mantissa);
-            integer(fKe1, r, exponent);
-            real(fHan, r, s.h[p] < -1.0e37f ? 0.0 : s.h[p]);
-            integer(fIsot, r, s.isolation[p]);
-            real(fGel, r, s.gel[p]);
+            w.real(fKf1, r, mantissa);
+            w.integer(fKe1, r, exponent);
+            w.real(fHan, r, s.h[p] < -1.0e37f ? 0.0 : s.h[p]);
+            w.integer(fIsot, r, s.isolation[p]);
+            w.real(fGel, r, s.gel[p]);
         }
-        if (!written) return writeFailed();
+        if (!w.written) return writeFailed();
     }
 
     // 9. The table put in place.
     std::string reason;
-    if (!copy.commit(reason)) {
+    if (!copy.commit(w.numbers.kept(), reason)) {
         OUTPUTWORK::cannotWrite(path, reason, status);
         return fail();
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -24,18 +25,64 @@
 
 namespace {
 
-// Writes text into the record from the 1-based position on.
-void put(std::string& record, int32_t position, const std::string& text) {
-    record.replace(static_cast<size_t>(position - 1), text.size(), text);
-}
+// A record text of the table: fields written by name at the positions of
+// the layout. Numbers go in by the one rule of a number in a field: with
+// fewer decimals where the field is too narrow for them, and where it is
+// too narrow even without them kept, their field blank, for the widening of
+// the complete table.
+class TimedRecord {
+  public:
+    explicit TimedRecord(const std::vector<DBASE::ImageField>& fields) : fields_(fields) {
+        int32_t position = 1;
+        for (const auto& f : fields_) {
+            start_.push_back(position);
+            position += f.width;
+        }
+        length_ = position - 1;
+    }
+    // A blank record of the table, the record-th (0-based).
+    std::string blank(int64_t record) {
+        record_ = record;
+        return std::string(static_cast<size_t>(length_), ' ');
+    }
+    void put(std::string& text, std::string_view name, const std::string& value) const {
+        const int32_t f = index(name);
+        if (f >= 0) text.replace(static_cast<size_t>(start_[static_cast<size_t>(f)] - 1), value.size(), value);
+    }
+    void fixed(std::string& text, std::string_view name, double value, int32_t decimals) {
+        const int32_t f = index(name);
+        if (f >= 0) put(text, name, numbers.fixed(value, width(f), decimals, record_, f));
+    }
+    void integer(std::string& text, std::string_view name, int64_t value) {
+        const int32_t f = index(name);
+        if (f >= 0) put(text, name, numbers.integer(value, width(f), record_, f));
+    }
+    // Ew.d as the mantissa of the field and the exponent of the field after
+    // it (every value fits them).
+    void pair(std::string& text, std::string_view name, double value, int32_t width, int32_t decimals) const {
+        const int32_t f = index(name);
+        if (f < 0) return;
+        std::string mantissa, exponent;
+        PARTABLE::exponentPair(value, width, decimals, mantissa, exponent);
+        put(text, name, mantissa);
+        put(text, fields_[static_cast<size_t>(f + 1)].name, exponent);
+    }
 
-void putPair(std::string& record, int32_t position, double value, int32_t width, int32_t decimals,
-             int32_t mantissaWidth) {
-    std::string mantissa, exponent;
-    PARTABLE::exponentPair(value, width, decimals, mantissa, exponent);
-    put(record, position, mantissa);
-    put(record, position + mantissaWidth, exponent);
-}
+    PARTABLE::TableNumbers numbers;
+
+  private:
+    int32_t index(std::string_view name) const {
+        for (size_t f = 0; f < fields_.size(); ++f)
+            if (fields_[f].name == name) return static_cast<int32_t>(f);
+        return -1;
+    }
+    int32_t width(int32_t f) const { return fields_[static_cast<size_t>(f)].width; }
+
+    std::vector<DBASE::ImageField> fields_;
+    std::vector<int32_t> start_;
+    int32_t length_ = 0;
+    int64_t record_ = 0;
+};
 
 }  // namespace
 
@@ -69,6 +116,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     }
     const std::string staged = staging.path(file);
     const auto image = PARTABLE::timedImage(BUILD_INPUT.rechargeIdentifiers);
+    TimedRecord form(PARTABLE::timedFields(BUILD_INPUT.rechargeIdentifiers));
     DBASE::DBOPENI(image, static_cast<int32_t>(image.size()), staged, 0, status);
     if (status != 0) return fail("outpa00");
     GEOWORK(caption, 0.0f);
@@ -88,7 +136,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     for (size_t i = 0; i < count; ++i) {
         ChangeRecord& rec = CHANGE_LIST.records[i];
         GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(count) + 0.1f);
-        std::string record(151, ' ');
+        std::string record = form.blank(static_cast<int64_t>(i));
         const int32_t volume = rec.key;
         const int32_t row = rec.outputTime;
         if (volume < 1 || static_cast<size_t>(volume) > divizu.size() || row < 1 ||
@@ -102,27 +150,30 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         std::string date(10, ' ');
         float t = contim[static_cast<size_t>(row - 1)];
         GEODAT(date, t, 2);
-        put(record, 1, date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2));
+        form.put(record, "DATUM", date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2));
         int32_t key = divizu[v], level = 0, c = 0, r = 0, s = 0;
         INDEXPK(2, key, level, c, r, s);
-        put(record, 9, PARTABLE::integer(level, 2) + PARTABLE::integer(c, 3) + PARTABLE::integer(r, 3) +
-                           PARTABLE::integer(s, 2));
-        put(record, 19, PARTABLE::cellKey(level, c, r, s));
+        form.integer(record, "LUPE", level);
+        form.integer(record, "IS", c);
+        form.integer(record, "JZ", r);
+        form.integer(record, "MG", s);
+        form.put(record, "IDX", PARTABLE::cellKey(level, c, r, s));
         const float thickness = rec.thickness;
         if (std::fabs(thickness) != 0.01f) {
             const float bottom = rec.zu;
-            if (bottom != 0.0f) put(record, 29, PARTABLE::fixed(bottom, 6, 2));
+            if (bottom != 0.0f) form.fixed(record, "ZU", bottom, 2);
             if (thickness != 0.0f) {
-                put(record, 35, PARTABLE::fixed(thickness, 6, 2));
-                put(record, 41, PARTABLE::fixed(bottom + thickness, 6, 2));
+                form.fixed(record, "M1", thickness, 2);
+                form.fixed(record, "ZO", bottom + thickness, 2);
             }
-            if (rec.gel != 0.0f) put(record, 47, PARTABLE::fixed(rec.gel, 6, 2));
-            if (rec.kf != 0.0f) putPair(record, 53, rec.kf, 8, 1, 3);
+            if (rec.gel != 0.0f) form.fixed(record, "GEL", rec.gel, 2);
+            if (rec.kf != 0.0f) form.pair(record, "KF1", rec.kf, 8, 1);
             // Fault factors the record leaves open come from the volume's
             // first neighbour of each group, unless that is 1.
             const int32_t start = v < pavindst.size() ? pavindst[v] : 0;
             const int32_t c1 = divindst[v * 8 + 1], c2 = divindst[v * 8 + 2];
             const int32_t offsets[] = {0, c1, c1 + c2};
+            static constexpr const char* kFactors[] = {"STX", "STY", "STZ"};
             for (int32_t d = 0; d < 3; ++d) {
                 float factor = d == 0 ? rec.stx : d == 1 ? rec.sty : rec.stz;
                 if (factor == 0.0f) {
@@ -130,37 +181,40 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
                     const float stored = at >= 0 && static_cast<size_t>(at) < pavsto.size() ? pavsto[static_cast<size_t>(at)] : 1.0f;
                     if (stored != 1.0f) factor = stored;
                 }
-                if (factor != 0.0f) putPair(record, 59 + 6 * d, factor, 8, 1, 3);
+                if (factor != 0.0f) form.pair(record, kFactors[d], factor, 8, 1);
             }
             float leak = rec.leak;
             if (leak == 0.0f && v < leakage.size()) leak = leakage[v];
-            if (leak != 0.0f) putPair(record, 77, leak, 8, 1, 3);
-            if (i < parzne.size() && parzne[i] != 0.0f) put(record, 83, PARTABLE::fixed(parzne[i], 5, 3));
-            if (i < parzns.size() && parzns[i] != 0.0f) put(record, 88, PARTABLE::fixed(parzns[i], 5, 3));
+            if (leak != 0.0f) form.pair(record, "LEAK", leak, 8, 1);
+            if (i < parzne.size() && parzne[i] != 0.0f) form.fixed(record, "NE", parzne[i], 3);
+            if (i < parzns.size() && parzns[i] != 0.0f) form.fixed(record, "NS", parzns[i], 3);
             if (thickness > 0.0f) {
                 rec.p0 = 0.001f;
-                putPair(record, 93, 0.001, 10, 3, 5);
+                form.pair(record, "S0", 0.001, 10, 3);
             }
             const float recharge = rec.gwn;
             if (recharge != 0.0f) {
-                put(record, 101, BUILD_INPUT.rechargeIdentifiers ? PARTABLE::integer(static_cast<int64_t>(recharge), 5)
-                                                                 : PARTABLE::fixed(recharge, 5, 1));
+                if (BUILD_INPUT.rechargeIdentifiers)
+                    form.integer(record, "IGWF", static_cast<int64_t>(recharge));
+                else
+                    form.fixed(record, "GWR", recharge, 1);
             }
-            if (rec.h > -5.0e37f) put(record, 106, PARTABLE::fixed(rec.h, 6, 2));
-            if (rec.mig != 0.0f) putPair(record, 112, rec.mig, 10, 3, 5);
-            if (rec.isot != 0) put(record, 120, PARTABLE::integer(rec.isot, 2));
-            if (rec.isoth != 0) put(record, 122, PARTABLE::integer(rec.isoth, 2));
+            if (rec.h > -5.0e37f) form.fixed(record, "HAN", rec.h, 2);
+            if (rec.mig != 0.0f) form.pair(record, "MIG1AN", rec.mig, 10, 3);
+            if (rec.isot != 0) form.integer(record, "ISOT", rec.isot);
+            if (rec.isoth != 0) form.integer(record, "ISOTH", rec.isoth);
         }
         std::string gwl(4, ' ');
         MOVITC(std::span<const int32_t>(&rec.gwl, 1), gwl, 4);
-        put(record, 124, gwl.substr(0, 4));
+        form.put(record, "GWL", gwl.substr(0, 4));
         std::string soilAndComment(24, ' ');
         MEMRC1(names, soilAndComment, static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1), status);
         if (status != 0) {
             abandon();
             return fail("outpa0z");
         }
-        put(record, 128, soilAndComment.substr(0, 24));
+        // The soil code and the comment, one text over both fields.
+        form.put(record, "BODEN", soilAndComment.substr(0, 24));
         // One record behind: the held one goes when the next is ready.
         if (i > 0) {
             DBASE::DBWRITS(mode, held, status);
@@ -175,6 +229,10 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     DBASE::DBWRITS(count == 0 ? 0 : 3, held, status);
     if (status != 0) {
         abandon();
+        return fail("outpa00");
+    }
+    if (const int error = form.numbers.widen(staged); error != 0) {
+        OUTPUTWORK::cannotWrite(path, std::strerror(error), status);
         return fail("outpa00");
     }
     if (!OUTPUTFILES::publishKeepingPrevious(staging, file, path)) {

@@ -1,12 +1,14 @@
 // Text files of the end of a run: the head extremes of the waters per time
 // window and the observation wells that could not be assigned to a cell.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/messstellen.h"
 #include "foundation/register/messstellen_points.h"
@@ -41,13 +43,19 @@ void extremesFile(const std::string& path, int32_t window, bool maximum) {
         if (!(r.maximum > -1.0e37f)) continue;
         const float head = maximum ? r.maximum : r.minimum;
         float time = maximum ? r.timeOfMaximum : r.timeOfMinimum;
-        std::string text = right(FIXEDTEXT::fit(r.name, 3), 5) + EDIT::F(head, 10, 2);
+        // A head or a time too wide for its ten places takes fewer decimals
+        // after a blank, and then is written whole after a blank: a reader
+        // that splits the line at its blanks finds every number.
+        auto number = [](double v) {
+            return std::isfinite(v) ? NUMBERFIT::column(v, 10, 2).text : NUMBERFIT::listed(v, 10, 2);
+        };
+        std::string text = right(FIXEDTEXT::fit(r.name, 3), 5) + number(head);
         if (calendar) {
             std::string date(10, ' ');
             GEODAT(date, time, 2);
             text += right(date.substr(0, 10), 12);
         } else {
-            text += EDIT::F(time, 10, 2);
+            text += number(time);
         }
         line(text);
     }

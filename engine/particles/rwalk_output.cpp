@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
@@ -50,31 +51,18 @@ void layerListing(std::span<const double> c, std::span<const float> R, std::span
         if (k >= 1 && k <= L) layers[static_cast<size_t>(k - 1)] += mass;
         layers[static_cast<size_t>(L)] += mass;
     }
-    const TRANSPORT::LayerMassWords words = TRANSPORT::layerMassWords(
-        "Massebilanz", "Formaterror: Wenden Sie sich bitte an das UVTZ", MODEL_TIME.densityUnit > 4);
+    const TRANSPORT::LayerMassWords words = TRANSPORT::layerMassWords("Massebilanz", MODEL_TIME.densityUnit > 4);
     line(" ");
     line(words.title);
     line(words.columns);
     line(" ");
-    auto broken = [](const std::string& text) { return text.find('*') != std::string::npos; };
     for (int32_t k = 1; k <= L; ++k) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d", k);
-        const std::string value = exponentText(layers[static_cast<size_t>(k - 1)], 12, 5);
-        if (std::string(number).size() != 3 || broken(value)) {
-            CATLIN(words.formatError);
-            return;
-        }
-        line(std::string(number) + "  " + value);
+        // A layer number of more digits than its three columns whole.
+        line(NUMBERFIT::integer(k, 3).text + "  " + exponentText(layers[static_cast<size_t>(k - 1)], 12, 5));
     }
     if (L > 1) {
-        const std::string value = exponentText(layers[static_cast<size_t>(L)], 12, 5);
-        if (broken(value)) {
-            CATLIN(words.formatError);
-            return;
-        }
         line(" ");
-        line(std::string(5, ' ') + value);
+        line(std::string(5, ' ') + exponentText(layers[static_cast<size_t>(L)], 12, 5));
     }
 }
 

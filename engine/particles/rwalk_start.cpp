@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
@@ -66,12 +67,11 @@ std::string deletionLabel() {
         GEODAT(date, CURRENT_INTERVAL.t2, 2);
         return date;
     }
+    // The label fills a text field of the message, which cannot grow: a
+    // time of more digits than its eight places in exponent form.
     const double value = std::trunc(CURRENT_INTERVAL.t1 / timeUnitFactor(unit));
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.0f", value);
-    std::string label = text;
-    if (label.size() > 8) label = std::string(8, '*');
-    return label + std::string(timeUnitText(unit)).substr(0, 2);
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, 8, 0);
+    return (f.written() ? f.text : NUMBERFIT::listed(value, 8, 0)) + std::string(timeUnitText(unit)).substr(0, 2);
 }
 
 }  // namespace

@@ -213,11 +213,12 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
         double* r = &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)];
         if (p.volume == 0) {
             const bool elevation = r[3] > kAbsent;
-            auto rounded = [](double value) {
-                return static_cast<int32_t>(std::clamp(std::round(value), -2147483648.0, 2147483647.0));
-            };
+            // The place as it was given, in fields that grow for it.
             CatValues values;
-            values.i(i).i(rounded(r[1])).i(rounded(r[2])).i(rounded(elevation ? r[3] : r[0]));
+            values.i(i)
+                .r(static_cast<float>(r[1]))
+                .r(static_cast<float>(r[2]))
+                .r(static_cast<float>(elevation ? r[3] : r[0]));
             int32_t messageStatus = 0;
             CATMESS("WALK", 20, values, messageStatus);
             at(arrays.walpoint, ncol, npts, 1, i, current) = 0.0;

@@ -15,6 +15,7 @@
 #include "foundation/base/console.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
@@ -48,6 +49,15 @@ VELDRA_SUBSYSTEM(pestcoupling, PESTCOUPLING::reset)
 namespace PESTCOUPLING {
 
 namespace {
+
+// A number of PEST's files, which PEST reads at their blanks: Fw.d where
+// it fits (its single-precision text), otherwise a blank and the number
+// with fewer decimals, or whole (NUMBERFIT::column).
+std::string pestNumber(float value, int32_t w, int32_t d) {
+    const std::string text = EDIT::F(value, w, d);
+    if (text.size() == static_cast<size_t>(w) && (text[0] == ' ' || !std::isfinite(value))) return text;
+    return NUMBERFIT::column(value, w, d).text;
+}
 
 constexpr float kMissing = -5.0e37f;
 constexpr std::string_view kNoZones = "No zones were defined!";
@@ -515,7 +525,7 @@ void WRITEBSFILE(int32_t& status) {
             const float v = (*b.heads)[i];
             const char mark = b.headValuations && i < b.headValuations->size() ? (*b.headValuations)[i] : ' ';
             if (std::abs(v) > 9.9999999e36f || mark != ' ') continue;
-            text += "h_" + std::to_string(line++) + EDIT::F(v, 10, 3) + "\n";
+            text += "h_" + std::to_string(line++) + pestNumber(v, 10, 3) + "\n";
         }
     }
     std::error_code ec;
@@ -608,15 +618,16 @@ void WRITEPCFILE(int32_t& status) {
             const float lower = val(2), upper = val(3);
             t += FIXEDTEXT::fit(s.parname[at], 12);
             if (lower != upper)
-                t += " log  factor   " + EDIT::F(val(1), 13, 6) + EDIT::F(lower, 13, 6) + EDIT::F(upper, 13, 6);
+                t += " log  factor   " + pestNumber(val(1), 13, 6) + pestNumber(lower, 13, 6) + pestNumber(upper, 13, 6);
             else
-                t += " fixed  factor " + EDIT::F(val(1), 13, 6) + EDIT::F(lower - 0.1f * lower, 13, 6) + EDIT::F(upper, 13, 6);
+                t += " fixed  factor " + pestNumber(val(1), 13, 6) + pestNumber(lower - 0.1f * lower, 13, 6) +
+                     pestNumber(upper, 13, 6);
             t += " " + std::string(kKindName[static_cast<size_t>(k - 1)]) + "  1.0  0.0  1\n";
         }
     t += "* observation groups\nh_obs\n* observation data\n";
     for (int32_t o = 0; o < s.nobs; ++o)
-        t += FIXEDTEXT::fit(s.obsname[static_cast<size_t>(o)], 20) + EDIT::F(s.obsval[static_cast<size_t>(o)], 10, 3) +
-             EDIT::F(s.obsweight[static_cast<size_t>(o)], 7, 3) + "  h_obs\n";
+        t += FIXEDTEXT::fit(s.obsname[static_cast<size_t>(o)], 20) + pestNumber(s.obsval[static_cast<size_t>(o)], 10, 3) +
+             pestNumber(s.obsweight[static_cast<size_t>(o)], 7, 3) + "  h_obs\n";
     t += "* model command line\n" + std::string(kModelCommandLine) + "\n* model input/output\n";
     for (int32_t k = 1; k <= 9; ++k)
         if (s.kindused[static_cast<size_t>(k - 1)]) {
@@ -759,7 +770,7 @@ void WRITEMODRES(int32_t& status) {
             const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
             value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
         }
-        text += EDIT::F(value, 11, 4) + "\n";
+        text += pestNumber(value, 11, 4) + "\n";
     });
     const std::string file = s.pestdir + separator() + modelPrefix() + "_out.dat";
     std::error_code ec;

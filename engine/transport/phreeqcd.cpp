@@ -492,7 +492,7 @@ bool readBack(Geochemistry& chem, std::span<const double> volumes, const std::st
                     value *= 1000.0 * static_cast<double>(mass);
                 const std::string written = fractionExponentText(value, 15, 9);
                 const size_t at = static_cast<size_t>(valueColumnStart(j) - 1);
-                if (written.find('*') != std::string::npos || at + 15 > text.size()) {
+                if (written.size() != 15 || at + 15 > text.size()) {
                     std::fclose(file);
                     fileMessage(80, table, status);
                     return abandon();

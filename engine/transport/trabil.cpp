@@ -16,6 +16,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -91,49 +92,34 @@ void layerTable(std::span<const double> traeig, std::span<const Logical> traaus,
         }
     }
     const int32_t listed = std::min(Cb, 5);
-    const LayerMassWords words =
-        layerMassWords("Massenbilanz", "Format-Error: Wenden Sie sich bitte an das UVTZ", molarUnit());
+    const LayerMassWords words = layerMassWords("Massenbilanz", molarUnit());
     tableLine(" ");
     tableLine(words.title);
     tableLine(words.columns);
     tableLine(" ");
     auto values = [&](size_t entry, std::string& line) {
-        for (int32_t k = 0; k < listed; ++k) {
-            const std::string text = exponentText(state.layerMass[static_cast<size_t>(k)][entry], k == 0 ? 12 : 13, 5);
-            if (text.find('*') != std::string::npos) return false;
-            line += text;
-        }
-        return true;
+        for (int32_t k = 0; k < listed; ++k)
+            line += exponentText(state.layerMass[static_cast<size_t>(k)][entry], k == 0 ? 12 : 13, 5);
     };
     for (int32_t l = 1; l <= L; ++l) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d", l);
-        std::string line = std::string(number) + "  ";
-        if (!values(static_cast<size_t>(l - 1), line)) {
-            CATLIN(words.formatError);
-            return;
-        }
+        // A layer number of more digits than its three columns whole.
+        std::string line = NUMBERFIT::integer(l, 3).text + "  ";
+        values(static_cast<size_t>(l - 1), line);
         tableLine(line);
     }
     if (L > 1) {
         tableLine(" ");
         std::string line(5, ' ');
-        if (!values(static_cast<size_t>(L), line)) {
-            CATLIN(words.formatError);
-            return;
-        }
+        values(static_cast<size_t>(L), line);
         tableLine(line);
     }
 }
 
 }  // namespace
 
-LayerMassWords layerMassWords(std::string_view germanTitle, std::string_view germanFormatError, bool molar) {
-    if (INSTALL.language == 1)
-        return {"Mass balance", molar ? "MGWL  mass in mol" : "MGWL  mass in kg",
-                "Format error: please contact the veldra authors"};
-    return {std::string(germanTitle), molar ? "MGWL  Masse in mol" : "MGWL  Masse in kg",
-            std::string(germanFormatError)};
+LayerMassWords layerMassWords(std::string_view germanTitle, bool molar) {
+    if (INSTALL.language == 1) return {"Mass balance", molar ? "MGWL  mass in mol" : "MGWL  mass in kg"};
+    return {std::string(germanTitle), molar ? "MGWL  Masse in mol" : "MGWL  Masse in kg"};
 }
 
 int32_t volumeLayer(int32_t packed) {
@@ -158,10 +144,9 @@ std::string balanceFileLine(double time, const std::array<double, 7>& slot) {
     const int32_t unit = MODEL_TIME.timeUnit;
     std::string line;
     if (unit <= 5) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%10.1f", time / timeUnitFactor(unit));
-        line = text;
-        if (line.size() > 10) line = std::string(10, '*');
+        // The fields are split at their semicolons: a time too wide for its
+        // ten places takes fewer decimals, and then is written whole.
+        line = NUMBERFIT::listed(time / timeUnitFactor(unit), 10, 1);
     } else {
         line = dateOf(static_cast<float>(time));
     }

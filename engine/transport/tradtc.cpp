@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
@@ -136,19 +137,16 @@ bool writeHeader(std::FILE* f, bool faces) {
 
 // A number in the exponent form 0.ddE+ee of Fortran's E edit descriptor
 // with one digit before the point (ES), right-aligned in width columns.
+// (Every single fits the widths the listing gives it.)
 std::string scientific(float value, int width, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%*.*E", width, decimals, static_cast<double>(value));
-    std::string s = text;
-    if (static_cast<int>(s.size()) > width) s.assign(static_cast<size_t>(width), '*');
-    return s;
+    return text;
 }
+// A value too wide for its field takes fewer decimals, and then is written
+// whole: the line of the listing grows.
 std::string fixed(float value, int width, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, static_cast<double>(value));
-    std::string s = text;
-    if (static_cast<int>(s.size()) > width) s.assign(static_cast<size_t>(width), '*');
-    return s;
+    return NUMBERFIT::listed(value, width, decimals);
 }
 
 }  // namespace

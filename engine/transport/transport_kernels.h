@@ -514,13 +514,14 @@ int32_t volumeLayer(int32_t packed);
 
 // The worded lines of a mass listing per layer in the run's language: its
 // title (in German the one given: "Massenbilanz" of the transport,
-// "Massebilanz" of the random walk), the line over the columns for the mass
-// unit, and the line that replaces a value too wide for its column (in
-// German the one given).
+// "Massebilanz" of the random walk) and the line over the columns for the
+// mass unit. Every value has its place in the listing (a layer number of
+// more digits than its column, a value too wide for its own, is written
+// whole), so no line of the listing gives way to a format error.
 struct LayerMassWords {
-    std::string title, columns, formatError;
+    std::string title, columns;
 };
-LayerMassWords layerMassWords(std::string_view germanTitle, std::string_view germanFormatError, bool molar);
+LayerMassWords layerMassWords(std::string_view germanTitle, bool molar);
 // Writes the balance history to "result/balance.txt" of the output folder
 // (OUTPUT 50; OUTPUT 30 when it cannot be written).
 void writeBalanceFile(int32_t& status);

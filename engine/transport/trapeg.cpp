@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
@@ -68,11 +69,11 @@ std::string gaugeTimeText(float time) {
         return FIXEDTEXT::fit(date, 10);
     }
     static constexpr std::string_view kLetters = "smhda";
+    // The text is an element of a character array of 10 and cannot grow: a
+    // time of more digits than its eight places takes the exponent form.
     const double value = std::trunc(time / timeUnitFactor(unit) + 0.5);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%8.0f", value);
-    std::string text = buffer;
-    if (text.size() > 8) text = std::string(8, '*');
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, 8, 0);
+    const std::string text = f.written() ? f.text : NUMBERFIT::listed(value, 8, 0);
     return text + " " + kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];
 }
 

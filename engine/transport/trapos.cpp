@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -213,10 +214,9 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
             std::string line;
             float time = contim[static_cast<size_t>(t - 1)];
             if (timeUnit <= 5) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%10.1f", time / timeUnitFactor(timeUnit));
-                line = text;
-                if (line.size() > 10) line = std::string(10, '*');
+                // A time too wide for its ten places takes fewer decimals,
+                // and then is written whole: the line grows.
+                line = NUMBERFIT::listed(time / timeUnitFactor(timeUnit), 10, 1);
             } else {
                 std::string date(10, ' ');
                 GEODAT(date, time, 2);
@@ -225,9 +225,11 @@ void writePitLakeInflow(std::span<const float> tramares, std::span<const float> 
             line += "  ";
             for (size_t k = 0; k < cc; ++k) {
                 std::string v = exponentText(value(1, z, k, t == 1 ? 2 : t) * kRateSeconds[flowUnit - 1], 12, 5);
+                // One component: its value with a decimal comma (where the
+                // time grew, the value moved along with it).
+                if (cc == 1 && v.size() >= 3 && v[2] == '.') v[2] = ',';
                 line += v;
             }
-            if (cc == 1 && line.size() >= 15 && line[14] == '.') line[14] = ',';
             put(line);
         }
     }

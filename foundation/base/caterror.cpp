@@ -37,7 +37,7 @@ const std::string& messageText() {
 }
 
 bool findMessage(const CatalogLines& lines, int32_t lineCount, int32_t number, int32_t& first, int32_t& last) {
-    const std::string numberText = ENCODE(number, 1, 4, 0).substr(0, 4);
+    const std::string numberText = encodedField(ENCODE(number, 1, 4, 0), 4);
     first = -1;
     for (int32_t k = 0; k < lineCount; ++k) {
         const std::string& l = lines[k];
@@ -266,7 +266,7 @@ LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, s
                    int32_t count, int32_t& consumed, std::string_view kinds, FieldFault& fieldFault) {
     fieldFault = FieldFault::None;
     const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
-    const int32_t last = std::min<int32_t>(lastColumn, static_cast<int32_t>(line.size()));
+    int32_t last = std::min<int32_t>(lastColumn, static_cast<int32_t>(line.size()));
     int32_t d = -1;
     for (int32_t col = firstColumn - 1; col < last; ++col) {
         if (line[col] == '[') {
@@ -280,8 +280,14 @@ LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, s
         fieldFault = decodeField(std::string_view(line).substr(d, width), kinds, width, kind, decimals);
         if (fieldFault != FieldFault::None) return LineFault::BadField;
         if (kind <= 3) {
-            const std::string text = ENCODEN(values[consumed], kind, width, decimals);
-            line.replace(d, width, FIXEDTEXT::fit(text, width));
+            // A number wider than its field is shown whole: the line grows
+            // by what it takes more, and the fields after it move along.
+            const std::string text = encodedField(ENCODEN(values[consumed], kind, width, decimals), width);
+            const std::string shown = static_cast<int32_t>(text.size()) > width ? text : FIXEDTEXT::fit(text, width);
+            line.replace(d, width, shown);
+            const int32_t grown = static_cast<int32_t>(shown.size()) - width;
+            col += grown;
+            last += grown;
             consumed += 1;
         } else {
             const int32_t words = (width - 1) / 4 + 1;
@@ -323,7 +329,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     st.protocolHoldBack = false;
 
     // 3. Header line (the same in both languages).
-    std::string header = "Message " + ENCODE(number, 1, 4, 0).substr(0, 4) + " in " + key + ":";
+    std::string header = "Message " + encodedField(ENCODE(number, 1, 4, 0), 4) + " in " + key + ":";
 
     // 4. Section lines.
     static CatalogLines lines;
@@ -409,7 +415,9 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
             CATERR("catmess");
             return;
         }
-        const std::string output = FIXEDTEXT::fit(std::string_view(line).substr(4), kLineWidth);
+        // A line that grew for a wide number keeps all of it.
+        std::string output(std::string_view(line).substr(4));
+        if (static_cast<int32_t>(output.size()) < kLineWidth) output.resize(kLineWidth, ' ');
         if (!st.protocolHoldBack) CATLIN(output);
         // The console layer converts the Windows code page to the terminal's encoding.
         if (!st.repeat) {

@@ -80,7 +80,8 @@ enum class LineFault { None, MissingValues, BadField, OpenField };
 // columns firstColumn..lastColumn (the line holds at least lastColumn
 // characters). Values are taken from word consumed on: a numeric field one
 // word (written by ENCODEN), a text field of width W (W - 1) / 4 + 1 words of
-// packed text. Stops at a field that needs a word beyond count
+// packed text. A number wider than its field is written whole: the line
+// grows by the difference and the columns after it move along. Stops at a field that needs a word beyond count
 // (MissingValues), a field that does not decode (BadField, fieldFault says
 // why) and a "[" left open at lastColumn (OpenField).
 LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,

@@ -186,7 +186,7 @@ void noteSignalEnd(std::string_view section, int32_t number) {
         // As CATMESS shows it: an empty line and the header, then the
         // filled lines (the console's without trailing blanks, in its
         // encoding).
-        const std::string header = "Message " + ENCODE(number, 1, 4, 0).substr(0, 4) + " in " + key + ":";
+        const std::string header = "Message " + encodedField(ENCODE(number, 1, 4, 0), 4) + " in " + key + ":";
         std::string protocolText = "\n" + header + "\n";
         std::string consoleText = "\n " + FIXEDTEXT::trimRight(header) + "\n";
         int32_t consumed = 0;

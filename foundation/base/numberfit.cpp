@@ -72,7 +72,9 @@ Fitted fixed(double value, int32_t width, int32_t decimals) {
     }
     f.fit = Fit::Wider;
     f.decimals = 0;
-    f.text = wholeText(value);
+    // The exponent form of a number past the digits a double holds may be
+    // shorter than the field: right-aligned in it.
+    f.text = rightAligned(wholeText(value), width);
     return f;
 }
 
@@ -122,6 +124,45 @@ Fitted scientific(double value, int32_t width, int32_t digits) {
     f.fit = Fit::Wider;
     f.text = exponentText(value, 0);
     return f;
+}
+
+Fitted formatted(double value, int32_t width, int32_t decimals) {
+    Fitted f = fixed(value, width, decimals);
+    if (f.fit == Fit::Exact || f.fit == Fit::NoNumber || std::fabs(value) >= 1.0) return f;
+    // Without its 0 the text is one place shorter: at each decimals from
+    // the field's down to those fixed() kept.
+    const int32_t d = std::clamp(decimals, 0, 15);
+    for (int32_t k = d; k > f.decimals && k >= 1; --k) {
+        std::string s = fixedText(value, k);
+        const size_t zero = s[0] == '-' ? 1 : 0;
+        if (s.compare(zero, 2, "0.") != 0) continue;
+        s.erase(zero, 1);
+        if (static_cast<int32_t>(s.size()) > width) continue;
+        Fitted g;
+        g.fit = k == d ? Fit::Exact : Fit::FewerDecimals;
+        g.decimals = k;
+        g.text = rightAligned(s, width);
+        return g;
+    }
+    return f;
+}
+
+Fitted fixedSingle(float value, int32_t width, int32_t decimals) {
+    Fitted f = fixed(static_cast<double>(value), width, decimals);
+    if (f.fit == Fit::Wider && f.text.find('E') != std::string::npos) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        std::string t(buf, r.ptr);
+        const size_t e = t.find('e');
+        if (e != std::string::npos) t[e] = 'E';
+        f.text = rightAligned(t, width);
+    }
+    return f;
+}
+
+std::string listed(double value, int32_t width, int32_t decimals) {
+    const Fitted f = fixed(value, width, decimals);
+    return f.written() ? f.text : rightAligned(shown(value), width);
 }
 
 Fitted integer(int64_t value, int32_t width) {

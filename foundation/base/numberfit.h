@@ -42,7 +42,9 @@ struct Fitted {
     // the point of the mantissa (Exponent).
     int32_t decimals = 0;
     // Exact, FewerDecimals, Exponent: the text right-aligned in the width.
-    // Wider: the text itself, longer than the width. NoNumber: empty.
+    // Wider: the text itself, longer than the width (the exponent form of
+    // a number past kLongestWhole digits, which may be shorter, right-
+    // aligned in it). NoNumber: empty.
     std::string text;
 
     bool fits() const { return fit == Fit::Exact; }
@@ -79,6 +81,22 @@ Fitted column(double value, int32_t width, int32_t decimals);
 // digits, "1.23E+100"), else Wider with the shortest text that fits none
 // ("1E+100"). NoNumber: empty text.
 Fitted scientific(double value, int32_t width, int32_t digits);
+
+// fixed() as the formatted write Fw.d gives it: the 0 before the point of
+// a value below 1 is left out where the field is too narrow for it
+// (0.25 in 4 places with 3 decimals: ".250"), at the field's decimals and
+// at each fewer one, before a decimal goes.
+Fitted formatted(double value, int32_t width, int32_t decimals);
+
+// fixed() for a single-precision value: the same texts, but a number
+// written whole past kLongestWhole digits takes the shortest exponent form
+// that reads back as the single ("1E+38", not the digits of its double).
+Fitted fixedSingle(float value, int32_t width, int32_t decimals);
+
+// The text of a number in a line of a listing or a message, which may
+// grow: fixed()'s text (the number whole where it is wider than the field),
+// and a value that is no number by its name (shown), right-aligned.
+std::string listed(double value, int32_t width, int32_t decimals);
 
 // An integer in width places: Exact, or Wider with its digits.
 Fitted integer(int64_t value, int32_t width);

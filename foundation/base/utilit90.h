@@ -125,21 +125,33 @@ inline int32_t MOVCTI4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
 void MOVITC(std::span<const int32_t> values, std::string& text, int32_t n);
 
 // A number written into a 20-character text: kind 1 integer (iW), kind 2
-// real (1peW.D), kind 3 real (fW.D). The word holds the integer or the bit
-// pattern of the single-precision real.
+// real (1peW.D), kind 3 real (fW.D), right-aligned in the first W =
+// min(width, 20) characters. The word holds the integer or the bit pattern
+// of the single-precision real. A number that does not fit W at its
+// decimals is written with fewer decimals, and one that does not fit even
+// without them is written whole from the first character on, longer than
+// W (and the result longer than 20 where it needs): encodedField gives the
+// number's text either way. A value that is no number is written as its
+// name ("NaN", "Infinity", "Inf").
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals);
 // As ENCODE; kind 3 is written again with one more decimal when the second
 // character of the first result is blank.
 std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals);
+// The number of a result of ENCODE or ENCODEN written with that width: its
+// first min(width, 20) characters, or the whole number where it is longer.
+std::string encodedField(std::string_view encoded, int32_t width);
 
 // A number in exponent form with one digit before the point (1PEw.d): the
-// text right-aligned in width columns, asterisks when it does not fit. An
-// exponent of three digits is written without the letter E (1.00000+100).
+// text right-aligned in width columns; with fewer decimals where it does
+// not fit, and without any, longer than width, where not even that fits.
+// An exponent of three digits is written without the letter E
+// (1.00000+100).
 std::string exponentText(double value, int32_t width, int32_t decimals);
 // A number in exponent form with its digits after the point (Ew.d: 0.12345E+01),
 // right-aligned in width columns (the 0 before the point left out when it
-// does not fit), asterisks when it does not fit. An exponent of three digits
-// is written without the letter E (0.10000+101).
+// does not fit; then fewer digits, at least one, and that text longer than
+// width where not even it fits). An exponent of three digits is written
+// without the letter E (0.10000+101).
 std::string fractionExponentText(double value, int32_t width, int32_t decimals);
 
 // Bit pattern of a single-precision real, as message values carry it.

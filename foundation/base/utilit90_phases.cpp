@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "numberfit.h"
 #include "caterror.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "mcpu.h"
+#include "numberfit.h"
 #include "routine.h"
 #include "subsystem.h"
 #include "utilit90.h"
@@ -50,19 +52,11 @@ void GEOTIME(int32_t code, std::string_view name) {
         both("");
         both(INSTALL.language == 1 ? " Veldra computing times" : " Veldra Rechenzeiten");
         both(" Subroutine       Calls  CPU in s  Time in s");
-        for (const auto& row : g_timers) {
-            char buf[80];
-            std::snprintf(buf, sizeof buf, "%12d", row.calls);
-            std::string calls = buf;
-            if (calls.size() > 12) calls.assign(12, '*');
-            std::snprintf(buf, sizeof buf, "%10.2f", row.cpu);
-            std::string cpu = buf;
-            if (cpu.size() > 10) cpu.assign(10, '*');
-            std::snprintf(buf, sizeof buf, "%11.2f", row.wall);
-            std::string wall = buf;
-            if (wall.size() > 11) wall.assign(11, '*');
-            both(" " + row.name + calls + cpu + wall);
-        }
+        // A count or a time too wide for its field takes fewer decimals, and
+        // then is shown whole: the line grows.
+        for (const auto& row : g_timers)
+            both(" " + row.name + NUMBERFIT::integer(row.calls, 12).text + NUMBERFIT::listed(row.cpu, 10, 2) +
+                 NUMBERFIT::listed(row.wall, 11, 2));
         return;
     }
     if (code != 1 && code != 2) return;

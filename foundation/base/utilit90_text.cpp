@@ -24,6 +24,7 @@
 #include "fixedtext.h"
 #include "geoutil_text.h"
 #include "mcpu.h"
+#include "numberfit.h"
 #include "routine.h"
 #include "runsettings.h"
 
@@ -81,59 +82,63 @@ float wordReal(int32_t word) {
     return value;
 }
 
+// The name of a value that is no number, as the formatted write gives it:
+// "Infinity" where the field holds it, "Inf" in a narrower field; the
+// name whole where not even that fits.
+std::string noNumberText(double value, int32_t width) {
+    if (std::isnan(value)) return "NaN";
+    std::string s = value < 0 ? "-Infinity" : "Infinity";
+    if (width >= 1 && static_cast<int32_t>(s.size()) > width) s = value < 0 ? "-Inf" : "Inf";
+    return s;
+}
+
+// The text right-aligned in width columns; a longer text whole.
+std::string rightAligned(std::string s, int32_t width) {
+    if (width < 1 || static_cast<int32_t>(s.size()) >= width) return s;
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
 // Writes one value with the edit descriptor of the kind into a field of
-// width w; false when the descriptor itself is invalid. A value too wide for
-// the field gives w asterisks.
+// width w; false when the descriptor itself is invalid. A value too wide
+// for the field at its decimals is written with fewer decimals, and where
+// not even the whole number fits, whole: the field is then longer than w
+// (NUMBERFIT, the one rule of a number in a field).
 bool formatField(int32_t word, int32_t kind, int32_t w, int32_t d, std::string& field) {
     if (w < 1) return false;
     // The decimals of the real kinds are written into the descriptor as one
     // digit: any other number makes the descriptor invalid. The integer kind
     // has none.
     if (kind != 1 && (d < 0 || d > 9)) return false;
-    std::string s;
-    char buf[128];
-    // The numbers are written by to_chars, which rounds as printf does and
-    // is much quicker; without decimals printf writes the point all the
-    // same ("1.E+03"). The reals are single-precision values, whose longest
-    // fixed form fits the buffer (a text that did not would be asterisks).
-    const auto written = [&buf](std::to_chars_result r) {
-        return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string(sizeof buf, '*');
-    };
     if (kind == 1) {
-        s = written(std::to_chars(buf, buf + sizeof buf, word));
-    } else if (kind == 2) {
+        field = NUMBERFIT::integer(word, w).text;
+        return true;
+    }
+    if (kind == 2) {
         field = exponentText(wordReal(word), w, d);
         return true;
+    }
+    const float x = wordReal(word);
+    std::string s;
+    if (!std::isfinite(x)) {
+        s = noNumberText(x, w);
     } else {
-        const double x = wordReal(word);
-        if (std::isnan(x)) {
-            s = "NaN";
-        } else if (std::isinf(x)) {
-            s = x < 0 ? "-Infinity" : "Infinity";
-        } else {
-            if (d == 0) {
-                std::snprintf(buf, sizeof buf, "%#.*f", d, x);
-                s = buf;
-            } else {
-                s = written(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d));
-            }
-            // The leading zero of a value below 1 is optional and is left
-            // out when the field is too narrow for it.
-            if (static_cast<int32_t>(s.size()) > w) {
-                if (s.rfind("0.", 0) == 0) {
-                    s.erase(0, 1);
-                } else if (s.rfind("-0.", 0) == 0) {
-                    s.erase(1, 1);
-                }
-            }
+        // Without decimals the formatted write gives the point all the same
+        // ("12."), where the field holds it.
+        if (d == 0) {
+            char buf[400];
+            std::snprintf(buf, sizeof buf, "%#.0f", static_cast<double>(x));
+            s = buf;
+        }
+        // The 0 before the point of a value below 1 is left out where the
+        // field is too narrow for it, then decimals go (NUMBERFIT).
+        if (d > 0 || static_cast<int32_t>(s.size()) > w) {
+            NUMBERFIT::Fitted f = NUMBERFIT::formatted(x, w, d);
+            if (f.fit == NUMBERFIT::Fit::Wider) f = NUMBERFIT::fixedSingle(x, w, d);
+            field = f.text;
+            return true;
         }
     }
-    if (static_cast<int32_t>(s.size()) > w) {
-        field.assign(w, '*');
-    } else {
-        field.assign(w - s.size(), ' ');
-        field += s;
-    }
+    field = rightAligned(s, w);
     return true;
 }
 
@@ -153,39 +158,34 @@ std::string encodeField(int32_t word, int32_t kind, int32_t width, int32_t decim
 
 }  // namespace
 
-std::string exponentText(double value, int32_t width, int32_t decimals) {
+namespace {
+
+// The exponent form with one digit before the point and d decimals.
+std::string onePointExponent(double value, int32_t d) {
+    // to_chars rounds as printf does and is much quicker; without
+    // decimals printf writes the point all the same ("1.E+03").
+    char buf[400];
     std::string s;
-    if (std::isnan(value)) {
-        s = "NaN";
-    } else if (std::isinf(value)) {
-        s = value < 0 ? "-Infinity" : "Infinity";
+    if (d == 0) {
+        std::snprintf(buf, sizeof buf, "%#.*E", d, value);
+        s = buf;
     } else {
-        // to_chars rounds as printf does and is much quicker; without
-        // decimals printf writes the point all the same ("1.E+03").
-        char buf[400];
-        const int32_t d = std::clamp(decimals, 0, 60);
-        if (d == 0) {
-            std::snprintf(buf, sizeof buf, "%#.*E", d, value);
-            s = buf;
-        } else {
-            const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, d);
-            s.assign(buf, r.ptr);
-        }
-        const size_t e = s.find_first_of("eE");
-        if (e != std::string::npos) {
-            s[e] = 'E';
-            // An exponent of three digits takes the place of the letter E.
-            if (s.size() - e == 5) s.erase(e, 1);
-        }
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, d);
+        s.assign(buf, r.ptr);
     }
-    if (width < 1) return s;
-    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+    const size_t e = s.find_first_of("eE");
+    if (e != std::string::npos) {
+        s[e] = 'E';
+        // An exponent of three digits takes the place of the letter E.
+        if (s.size() - e == 5) s.erase(e, 1);
+    }
+    return s;
 }
 
-std::string fractionExponentText(double value, int32_t width, int32_t decimals) {
-    const int32_t d = std::clamp(decimals, 1, 60);
-    if (!std::isfinite(value)) return exponentText(value, width, d);
+// The exponent form with its digits after the point (0.12345E+01) and d
+// of them; the 0 before the point left out where the text is wider than
+// width.
+std::string fractionExponent(double value, int32_t d, int32_t width) {
     std::string digits(static_cast<size_t>(d), '0');
     int32_t exponent = 0;
     if (value != 0.0) {
@@ -201,10 +201,30 @@ std::string fractionExponentText(double value, int32_t width, int32_t decimals) 
     std::string tail = (exponent < 0 ? "-" : "+") + std::string(power.size() < 2 ? 2 - power.size() : 0, '0') + power;
     if (tail.size() == 3) tail = "E" + tail;
     std::string s = std::string(value < 0.0 ? "-" : "") + "0." + digits + tail;
-    if (width < 1) return s;
-    if (static_cast<int32_t>(s.size()) > width) s.erase(value < 0.0 ? 1 : 0, 1);
-    if (static_cast<int32_t>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+    if (width >= 1 && static_cast<int32_t>(s.size()) > width) s.erase(value < 0.0 ? 1 : 0, 1);
+    return s;
+}
+
+}  // namespace
+
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    if (!std::isfinite(value)) return rightAligned(noNumberText(value, width), width);
+    const int32_t d = std::clamp(decimals, 0, 60);
+    std::string s = onePointExponent(value, d);
+    // Fewer decimals where the field is too narrow; the text with none,
+    // wider than the field, where not even that fits.
+    for (int32_t k = d - 1; width >= 1 && k >= 0 && static_cast<int32_t>(s.size()) > width; --k)
+        s = onePointExponent(value, k);
+    return rightAligned(s, width);
+}
+
+std::string fractionExponentText(double value, int32_t width, int32_t decimals) {
+    const int32_t d = std::clamp(decimals, 1, 60);
+    if (!std::isfinite(value)) return exponentText(value, width, d);
+    std::string s = fractionExponent(value, d, width);
+    for (int32_t k = d - 1; width >= 1 && k >= 1 && static_cast<int32_t>(s.size()) > width; --k)
+        s = fractionExponent(value, k, width);
+    return rightAligned(s, width);
 }
 
 std::string ENCODE(int32_t word, int32_t kind, int32_t width, int32_t decimals) {
@@ -222,6 +242,13 @@ std::string ENCODEN(int32_t word, int32_t kind, int32_t width, int32_t decimals)
     std::string result = encodeField(word, kind, width, decimals, ok);
     if (ok && kind == 3 && result[1] == ' ') result = encodeField(word, kind, width, decimals + 1, ok);
     return result;
+}
+
+std::string encodedField(std::string_view encoded, int32_t width) {
+    size_t n = static_cast<size_t>(std::clamp(width, 0, 20));
+    n = std::min(n, encoded.size());
+    while (n < encoded.size() && encoded[n] != ' ') ++n;
+    return std::string(encoded.substr(0, n));
 }
 
 void CAPSLK(std::string& text) {

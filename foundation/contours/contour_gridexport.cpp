@@ -12,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
 
@@ -111,11 +112,10 @@ std::string headerNumber(double value) {
     return std::string(shortest, r.ptr);
 }
 
-// An integer right-aligned in width columns, asterisks when it does not fit.
+// An integer right-aligned in width columns; one of more digits whole (the
+// header's readers split its lines at their blanks).
 std::string integerField(int64_t value, int width) {
-    const std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    return NUMBERFIT::integer(value, width).text;
 }
 
 // The measured-values tool's header numbers: the corner a whole number
@@ -126,8 +126,9 @@ std::string wholeCorner(double value) {
 }
 std::string cellSizeText(double cell) {
     if (cell == std::floor(cell + 0.5) && std::fabs(cell) < 1e9) return integerField(nearest(cell), 7);
-    const std::string text = fixed(cell, 8, 2);
-    return text.size() > 8 ? std::string(8, '*') : text;
+    // Fewer decimals where the field is too narrow for them, the whole
+    // number where not even that fits.
+    return NUMBERFIT::fixed(cell, 8, 2).text;
 }
 
 }  // namespace

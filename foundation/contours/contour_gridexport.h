@@ -100,8 +100,8 @@ struct Raster {
     // The number forms of the measured-values tool's text grids (false: the
     // exact texts above): the ArcView header's lower-left corner rounded to
     // a whole number in 7 columns, its cell size a whole number in 7 columns
-    // when it is one, else with two decimals in 8 (asterisks when a number
-    // does not fit), its values the short number label (ISOENCOD, -9999 for
+    // when it is one, else with two decimals in 8 (a number that does not
+    // fit with fewer decimals, and then whole), its values the short number label (ISOENCOD, -9999 for
     // no data); the Surfer values after the first of each line of ten with
     // a 0 before the point (0.12345E+03), the first with one digit
     // (1.23450E+02).

@@ -121,7 +121,16 @@ int writeWidened(int fd, std::FILE* out, std::span<const WideValue> values) {
         length += widths[f];
     }
     if (length > kMaxRecordLength) return EFBIG;
-    for (size_t f = 0; f < widths.size(); ++f) head[32 + 32 * f + 16] = static_cast<unsigned char>(widths[f]);
+    for (size_t f = 0; f < widths.size(); ++f) {
+        unsigned char* d = &head[32 + 32 * f];
+        d[16] = static_cast<unsigned char>(widths[f]);
+        // A descriptor that gives its field's place in the record (bytes 12
+        // to 15, the deletion flag at 0) gives its new place.
+        if (little(d + 12, 4) == static_cast<uint32_t>(l.offset[f] + 1) && l.offset[f] != offsets[f]) {
+            const uint32_t place = static_cast<uint32_t>(offsets[f] + 1);
+            for (int k = 0; k < 4; ++k) d[12 + k] = static_cast<unsigned char>((place >> (8 * k)) & 0xFF);
+        }
+    }
     head[10] = static_cast<unsigned char>(length & 0xFF);
     head[11] = static_cast<unsigned char>((length >> 8) & 0xFF);
 
@@ -196,6 +205,39 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
     }
     if (!SAFEFILE::commit(r)) return errno != 0 ? errno : EIO;
     return 0;
+}
+
+std::string fieldText(double value, int32_t width, int32_t decimals) {
+    const NUMBERFIT::Fitted f = NUMBERFIT::formatted(value, width, decimals);
+    return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string fieldInteger(int64_t value, int32_t width) {
+    return NUMBERFIT::integer(value, width).text;
+}
+
+std::string TableNumbers::placed(const std::string& text, int32_t width, int64_t record, int32_t field) {
+    if (static_cast<int32_t>(text.size()) <= width) return text;
+    wide_.push_back({record, field, text});
+    return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string TableNumbers::fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field) {
+    return placed(fieldText(value, width, decimals), width, record, field);
+}
+
+std::string TableNumbers::integer(int64_t value, int32_t width, int64_t record, int32_t field) {
+    return placed(fieldInteger(value, width), width, record, field);
+}
+
+void TableNumbers::keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field) {
+    if (fitted.fit == NUMBERFIT::Fit::Wider) wide_.push_back({record, field, fitted.text});
+}
+
+int TableNumbers::widen(std::string_view path) {
+    const int error = widenNumberFields(path, wide_);
+    wide_.clear();
+    return error;
 }
 
 }  // namespace DBASE

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/numberfit.h"
+
 namespace DBASE {
 
 // A number that its field could not hold: record (0-based) and field
@@ -41,7 +43,8 @@ std::string wholeNumber(double value, int32_t decimals);
 // one of the values belongs to is as wide as its longest value: the
 // field's other numbers keep their text, right-aligned in the wider field,
 // and each value goes into its record's field, right-aligned; the header
-// gives the new widths and record length, everything else of the file
+// gives the new widths and record length (and a descriptor that gives its
+// field's place in the record its new place), everything else of the file
 // stays. The file is replaced through the safe replace (a staged file may
 // be given), at once also inside a group of files put on disk together,
 // so that the caller finds the widened table when the call returns. Returns 0, or the error that stopped it (the system's error
@@ -63,5 +66,38 @@ int writeWidened(int fd, std::FILE* out, std::span<const WideValue> values);
 // each field of a value raised to its longest value (none above
 // kWidestField). For a writer that lays out its header once it knows them.
 std::vector<int32_t> widenedWidths(std::span<const int32_t> widths, std::span<const WideValue> values);
+
+// The text of a number for a field of a record text, Fw.d as the formatted
+// write gives it (".250" for 0.25 in F4.3), by the one rule of a number in
+// a field (NUMBERFIT::formatted): a number whose decimals do not fit with
+// fewer, one that does not fit even without them whole, longer than width.
+// A value that is no number gives blanks, the field's "no value".
+std::string fieldText(double value, int32_t width, int32_t decimals);
+// Iw; an integer wider than width whole.
+std::string fieldInteger(int64_t value, int32_t width);
+
+// The numbers of a table written as record texts (DBOPENI and DBWRITS, or
+// records composed for a table of another writer): each field's text by the
+// one rule, and the numbers that need a wider field kept with their record
+// and field, their field blank until the complete table is widened for
+// them (widenNumberFields).
+class TableNumbers {
+  public:
+    // The text for field (0-based, in header order) of record (0-based):
+    // fieldText() or fieldInteger() where it fits width, else blanks.
+    std::string fixed(double value, int32_t width, int32_t decimals, int64_t record, int32_t field);
+    std::string integer(int64_t value, int32_t width, int64_t record, int32_t field);
+    // The same for a number's text as fieldText() or fieldInteger() gave it.
+    std::string placed(const std::string& text, int32_t width, int64_t record, int32_t field);
+    // Keeps a number of a shapelib write that came back Wider.
+    void keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field);
+    // Widens the complete table at path for the numbers kept (and forgets
+    // them); 0, or the system's error number.
+    int widen(std::string_view path);
+    const std::vector<WideValue>& kept() const { return wide_; }
+
+  private:
+    std::vector<WideValue> wide_;
+};
 
 }  // namespace DBASE

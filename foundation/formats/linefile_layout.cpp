@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/utilit90.h"
 
 namespace LINEFILE {
@@ -289,20 +290,26 @@ bool appendFixed(std::string& out, double value, int32_t width, int32_t decimals
     return true;
 }
 
-// Appends fixedField(value, width, decimals) to out.
+// Appends fixedField(value, width, decimals) to out: the text of "%*.*f"
+// where it fits the width; otherwise by the one rule of a number in a field
+// (NUMBERFIT): with fewer decimals, and where not even that fits the whole
+// number, wider than the field and set off by a blank (the files are read
+// at their blanks). A value that is no number as the library writes it.
 void appendFixedField(std::string& out, double value, int32_t width, int32_t decimals) {
     const size_t from = out.size();
-    if (!appendFixed(out, value, width, decimals)) {
-        char text[400];
-        const int n =
-            std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
-        if (n < 0) {
-            out.append(static_cast<size_t>(std::max(width, 0)), '*');
-            return;
-        }
-        out.append(text);
+    if (appendFixed(out, value, width, decimals)) {
+        if (out.size() - from <= static_cast<size_t>(std::max(width, 0))) return;
+        out.resize(from);
     }
-    if (out.size() - from > static_cast<size_t>(std::max(width, 0))) out.insert(from, 1, ' ');
+    if (!std::isfinite(value)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
+        out.append(text);
+        return;
+    }
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(value, width, decimals);
+    if (f.fit == NUMBERFIT::Fit::Wider) out.push_back(' ');
+    out.append(f.text);
 }
 
 }  // namespace
@@ -315,7 +322,7 @@ std::string fixedField(double value, int32_t width, int32_t decimals) {
 
 std::string exponentField(double value, int32_t width, int32_t decimals) {
     std::string s = exponentText(value, width, decimals);
-    if (s.find('*') != std::string::npos) s = " " + FIXEDTEXT::trimLeft(exponentText(value, 0, decimals));
+    if (s.size() > static_cast<size_t>(std::max(width, 0))) s.insert(0, 1, ' ');
     return s;
 }
 

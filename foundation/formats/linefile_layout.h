@@ -147,8 +147,10 @@ std::string scaledPointLine(double x, double scaledY);
 std::string calendarPointLine(std::string_view date, double y);
 std::string exponentPointLine(double x, double y);
 
-// Numbers in fixed fields, written wider (with a blank before) when they
-// do not fit; an integer in width columns.
+// Numbers in fixed fields by the one rule of a number in a field: where
+// the decimals do not fit with fewer, where not even that fits the whole
+// number, wider than the field with a blank before; an integer in width
+// columns (wider with a blank before).
 std::string fixedField(double value, int32_t width, int32_t decimals);
 std::string exponentField(double value, int32_t width, int32_t decimals);
 std::string integerField(int64_t value, int32_t width);

@@ -13,6 +13,7 @@
 #include "area.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "memory.h"
 #include "memory_internal.h"
 #include "foundation/base/parallel.h"
@@ -73,10 +74,27 @@ bool nameFromFileAccepted(std::string_view name) {
     return !chunkName;
 }
 
+// The header's numbers are read by their places; the writer makes sure
+// that each fits its field (headerHolds) before it writes one.
 void putNumber(std::string& line, size_t column, size_t width, int64_t value) {
-    std::string text = std::to_string(value);
-    if (text.size() > width) text.assign(width, '*');
-    line.replace(column + width - text.size(), text.size(), text);
+    const std::string text = NUMBERFIT::integer(value, static_cast<int32_t>(width)).text;
+    if (text.size() <= width) line.replace(column, width, text);
+}
+
+// The widest extent of the wide header layout's eight places.
+bool extentFits(int64_t value, size_t width) {
+    return NUMBERFIT::integer(value, static_cast<int32_t>(width)).fit == NUMBERFIT::Fit::Exact;
+}
+
+// Whether the header can hold the extents, in its wide layout at least.
+bool headerHolds(const std::array<int32_t, 4>& extents, int32_t& wider) {
+    for (int32_t e : extents) {
+        if (!extentFits(e, 8)) {
+            wider = e;
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -212,6 +230,17 @@ void writeArrayFile(const ArrayFileSource& src, std::string_view file, int32_t& 
             extents[k] = k < src.dimensions ? src.bounds[2 * k + 1] - src.bounds[2 * k] + 1 : 0;
         }
     }
+    int32_t wider = 0;
+    if (!headerHolds(extents, wider)) {
+        // The header reads its numbers by their places: an extent of more
+        // than eight digits has none.
+        CatValues v;
+        v.a(src.section ? src.headerName : src.name, 8).i(wider);
+        CATMESS("REFOPN", 3300, v, status);
+        if (status <= 0) status = 4;
+        fail(false, false);
+        return;
+    }
     g_header = headerLine(src.section ? src.headerName : src.name, type, length, extents,
                           !src.section && store().capacities.wideHeaders);
     headerRecord(g_header, g_record);
@@ -304,6 +333,8 @@ bool writeArrayFilesSideBySide(std::span<const ArrayFileTarget> files,
         const std::array<int32_t, 4> extents{e.d1, e.d2, e.d3, e.d4};
         const int64_t bytes = dataBytes(e.elementLength(), extents);
         if (bytes < 0 || bytes != e.byteCount() || bytes > static_cast<int64_t>(e.size) * 8) return false;
+        int32_t wider = 0;
+        if (!headerHolds(extents, wider)) return false;
         jobs[k].path = path;
         indexes[k] = index;
     }
@@ -377,6 +408,10 @@ std::string headerLine(std::string_view name, int32_t type, int32_t length,
     line.replace(2, n.size(), n);
     if (type >= 1 && type <= 5) line[11] = kTypeLetters[static_cast<size_t>(type - 1)];
     putNumber(line, 12, 5, length);
+    // The narrow layout's seven places of an extent grow to the wide
+    // layout's eight where an extent needs them (the reader tells the
+    // layouts apart).
+    for (int32_t e : extents) wide = wide || !extentFits(e, 7);
     const size_t width = wide ? 8 : 7;
     for (size_t k = 0; k < 4; ++k) putNumber(line, 17 + k * width, width, extents[k]);
     const auto& s = store();

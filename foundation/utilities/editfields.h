@@ -1,7 +1,12 @@
 // Numbers as the listings and text files write them, in the forms of the
 // edit descriptors of formatted output: Iw, Fw.d and 1PEw.d (the same as
-// ESw.d). Each is right-aligned in w columns; a number that does not fit
-// gives w asterisks. Reals are written as single-precision values.
+// ESw.d). Each is right-aligned in w columns, as the formatted write gives
+// it where the number fits. Past that the one rule of a number in a field
+// holds (NUMBERFIT): a real whose decimals do not fit is written with fewer,
+// and a number that does not fit even without them is written whole,
+// longer than w (the line grows; a file read by position takes
+// NUMBERFIT::fixedOrExponent instead). Reals are written as single-
+// precision values.
 #pragma once
 
 #include <cstdint>

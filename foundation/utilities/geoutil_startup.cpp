@@ -19,6 +19,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/face.h"
 #include "foundation/base/mcpu.h"
 #include "foundation/store/memory.h"
@@ -35,11 +36,10 @@ bool english() {
     return INSTALL.language == 1;
 }
 
+// F9.2; a time too wide for its decimals with fewer (every time of the
+// processor's hundredths fits nine places so).
 std::string fixedF92(double seconds) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%9.2f", seconds);
-    std::string s = buf;
-    return s.size() > 9 ? std::string(9, '*') : s;
+    return NUMBERFIT::listed(seconds, 9, 2);
 }
 
 // Runs a step through the timing: the routine is called by run(status).

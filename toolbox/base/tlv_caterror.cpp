@@ -62,7 +62,7 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
     int32_t lineCount = 0;
     CATERTXT(key, lines, lineCount);
 
-    const std::string numberText = ENCODEN(number, 1, 4, 0).substr(0, 4);
+    const std::string numberText = encodedField(ENCODEN(number, 1, 4, 0), 4);
     int32_t first = -1;
     for (int32_t k = 0; k < lineCount; ++k) {
         if (lines[k][5] != ' ' && lines[k].compare(0, 4, numberText) == 0) {

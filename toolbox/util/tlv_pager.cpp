@@ -28,21 +28,22 @@ Layout layout() {
     return {true, 17, INSTALL.platformCode == 3 ? 40 : 35};
 }
 
-// An integer right-aligned in width columns; a wider one whole after a
-// blank (the line grows).
+// An integer right-aligned in width columns; one too wide for them whole,
+// after a blank (the line grows).
 std::string integer(int32_t value, int32_t width) {
-    return NUMBERFIT::column(value, width, 0).text;
+    int32_t w = width;
+    const std::string text = encodedField(ENCODE(value, 1, w, 0), width);
+    return static_cast<int32_t>(text.size()) > width ? " " + text : text;
 }
 
 // A table value in its field of 7 columns.
 std::string valueField(float value, bool wide) {
     if (std::abs(value) <= 1.0e34f) {
         int32_t width = 7;
-        const std::string text = ENCODE(realWord(value), 3, width, 1).substr(0, 7);
-        // A value too wide for the seven columns: fewer decimals, then
-        // whole after a blank (the line grows), never asterisks.
-        if (text.find('*') == std::string::npos) return text;
-        return NUMBERFIT::column(static_cast<double>(value), 7, 1).text;
+        // Fewer decimals where 7 columns cannot hold one; a number too wide
+        // even without them whole, after a blank (the line grows).
+        const std::string text = encodedField(ENCODE(realWord(value), 3, width, 1), 7);
+        return text.size() > 7 ? " " + text : text;
     }
     const char* mark = value > 1.7e38f ? "bl" : value > 0 ? "+u" : "-u";
     return FIXEDTEXT::fit(std::string(wide ? 4 : 3, ' ') + mark, 7);

@@ -78,15 +78,28 @@ TEST_F(EflHeadsTest, TheHighestVolumeOfEachAreaIsAveraged) {
     int32_t status = 0;
     WRITE_H_DATA(time("01.03.2010"), status);
     ASSERT_EQ(status, 0) << console_.output();
-    // New averages; a mean too wide for its field shows as asterisks.
+    // New averages; a mean too wide for its field's decimals takes fewer,
+    // and one too wide even without them the exponent form: ArcEGMO reads
+    // the fields by their places.
     CALC_H_DATA(std::vector<float>{0.0f, 123456.0f, -7.5f, 0.0f, 0.0f}, ground, z, dz);
     WRITE_H_DATA(time("15.04.2010"), status);
     ASSERT_EQ(status, 0) << console_.output();
+    CALC_H_DATA(std::vector<float>{0.0f, -1.25e8f, 12345.67f, 0.0f, 0.0f}, ground, z, dz);
+    WRITE_H_DATA(time("15.05.2010"), status);
+    ASSERT_EQ(status, 0) << console_.output();
     const std::vector<std::string> l = lines();
-    ASSERT_EQ(l.size(), 3u);
+    ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "time       2       2       1");
     EXPECT_EQ(l[1], "03.1920   11.00  111.00    0.00");
-    EXPECT_EQ(l[2], "04.1920********   -7.50    0.00");
+    EXPECT_EQ(l[2], "04.1920123456.0   -7.50    0.00");
+    EXPECT_EQ(l[3], "05.1920-1.2E+0812345.67    0.00");
+    // Read as the partner reads it: the month and then fields of 8 places.
+    const std::vector<std::vector<double>> expected = {{123456.0, -7.5, 0.0}, {-1.25e8, 12345.67, 0.0}};
+    for (size_t k = 0; k < 2; ++k)
+        for (size_t f = 0; f < 3; ++f)
+            EXPECT_NEAR(std::stod(l[2 + k].substr(7 + 8 * f, 8)), expected[k][f],
+                        std::fabs(expected[k][f]) * 0.05 + 0.01)
+                << l[2 + k];
 }
 
 // A volume without a ground level never contributes.

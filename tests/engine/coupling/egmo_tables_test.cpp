@@ -273,6 +273,56 @@ TEST_F(EgmoTablesTest, TheCouplingSearchAndTheFgwIds) {
     }
 }
 
+// The numbers of the coupling table by the one rule of a number in a
+// field: a ground level of -1,200.5 m takes fewer decimals in GOK (six
+// places, two decimals), a head that no six places hold widens GWH, and an
+// FGW id of six digits widens FGWID in the final pass; ArcEGMO reads the
+// table by its header, and so does shapelib here. The other records keep
+// their texts.
+TEST_F(EgmoTablesTest, NumbersWiderThanTheirFieldsWidenThem) {
+    // River abc's upper segment with an id of six digits.
+    ASSERT_TRUE(writeDbf(dir_ / "input" / "testfgw.dbf",
+                         {{"RANDBED", FTString, 1, 0},
+                          {"NAME", FTString, 10, 0},
+                          {"FGWID", FTInteger, 6, 0},
+                          {"SOHLHOEHE", FTDouble, 8, 2},
+                          {"LENGTH", FTDouble, 8, 2}},
+                         {{"f", "abc_oben", "123456", "60", "10"}, {"s", "see", "31", "", ""}}));
+    const int32_t n = DIVIERDATA.nvol;
+    std::vector<float> ground = reals("pavgelo"), head(static_cast<size_t>(n), 15.0f);
+    ground[static_cast<size_t>(at(2, 1, 1) - 1)] = -1200.25f;
+    head[static_cast<size_t>(at(3, 1, 1) - 1)] = -12345678.0f;
+    writeReals("pavgelo", ground);
+    writeReals("pavha", head);
+    int32_t status = 0;
+    EGMOTAB(status);
+    ASSERT_EQ(status, 0) << output();
+    const fs::path table = dir_ / "input" / "testegmo.dbf";
+    DBFHandle dbf = DBFOpen(table.string().c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "GOK"), nullptr, &width, &decimals);
+    EXPECT_EQ(width, 6);
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "GWH"), nullptr, &width, &decimals);
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(decimals, 2);
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "FGWID"), nullptr, &width, &decimals);
+    EXPECT_EQ(width, 6);
+    DBFClose(dbf);
+    const auto rows = readTable(table);
+    ASSERT_EQ(rows.size(), 8u);
+    std::map<std::string, std::map<std::string, std::string>> byCell;
+    for (const auto& row : rows) byCell[cellOf(row)] = row;
+    EXPECT_EQ(byCell["2,1,1"].at("GOK"), "-1200");
+    EXPECT_EQ(byCell["1,1,1"].at("GOK"), "20.00");
+    EXPECT_EQ(byCell["3,1,1"].at("GWH"), "-12345678");
+    EXPECT_EQ(byCell["1,1,1"].at("GWH"), "15.00");
+    EXPECT_EQ(byCell["1,1,1"].at("FGWID"), "123456");
+    EXPECT_EQ(byCell["3,1,1"].at("FGWID"), "31");
+    EXPECT_EQ(byCell["1,1,1"].at("AREA"), "100.000");
+    EXPECT_EQ(byCell["1,1,1"].at("INFO"), "");
+}
+
 // The river segment table's failures: a missing field names the field and
 // the table; a field that does not parse is a read error with the path.
 // Either way the table is not completed with FGW ids.

@@ -403,6 +403,35 @@ TEST_F(WaterBalance, TableOfTermsAndTheirRunTotals) {
     EXPECT_DOUBLE_EQ(WATER_BALANCE.cumulativeBaseflowArcegmo, 0.003 * 86400.0);
 }
 
+// A time too wide for its field at one decimal takes none, then the whole
+// number (the line grows); a term that is no number is named, never stars.
+TEST_F(WaterBalance, TermsTooWideForTheirFieldsAreShownWhole) {
+    RUN.unattended = true;
+    struct Case {
+        double wait;
+        const char* line;
+    };
+    const Case cases[] = {
+        {12.5, "             WaSiM-Time                            :        12.5  s"},
+        {12345678901.0, "             WaSiM-Time                            : 12345678901  s"},
+        {-1.5e15, "             WaSiM-Time                            :-1500000000000000  s"},
+    };
+    for (const Case& c : cases) {
+        clearOutput();
+        WATER_BALANCE.wasimWait = c.wait;
+        Volumes v;
+        ASSERT_EQ(run(v), 0);
+        EXPECT_NE(output().find(c.line), std::string::npos) << c.line << "\n" << output();
+        EXPECT_EQ(output().find("****"), std::string::npos);
+    }
+    clearOutput();
+    WATER_BALANCE.precipitationEvaporation = std::nan("");
+    Volumes v;
+    ASSERT_EQ(run(v), 0);
+    EXPECT_NE(output().find("Precipitation - real evaporation      :         NaN m3/d"), std::string::npos)
+        << output();
+}
+
 TEST_F(WaterBalance, AStepWithoutLengthShowsRatesOfZero) {
     CURRENT_INTERVAL.t2 = CURRENT_INTERVAL.t1;
     FLOW_STATE.rechargeVolume = 10.0;

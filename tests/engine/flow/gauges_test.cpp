@@ -135,6 +135,33 @@ TEST_F(Gauges, HeadsFlowsReadingsAndTexts) {
     EXPECT_EQ(pasci(1, 4), std::string(10, ' '));
 }
 
+// The time of a reading in the time unit in 8 columns of its text of 10,
+// which cannot grow: a time of more digits in exponent form.
+TEST_F(Gauges, ATimeOfMoreDigitsThanItsColumnsTakesTheExponentForm) {
+    struct Case {
+        int32_t unit;
+        double shift;       // of every time and of the interval, in seconds
+        const char* text;   // the time text of well 1
+    };
+    const Case cases[] = {{4, 0.0, "       1 d"}, {1, 0.0, "   86400 s"}, {1, 1.0e9, "1.00E+09 s"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MODEL_TIME.timeUnit = c.unit;
+        CURRENT_INTERVAL.t1 = static_cast<float>(c.shift);
+        CURRENT_INTERVAL.t2 = static_cast<float>(c.shift + 86400.0);
+        std::vector<float> times = floats("pegtime");
+        for (float& t : times) t = static_cast<float>(t + c.shift);
+        int32_t status = 0;
+        MEMWTR(MEMNR("pegtime"), times, status);
+        SOVPEG(status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_EQ(pasci(1, 1), c.text);
+        EXPECT_EQ(pasci(2, 1), "11.2     g");
+        for (float& t : times) t = static_cast<float>(t - c.shift);
+        MEMWTR(MEMNR("pegtime"), times, status);
+    }
+}
+
 TEST_F(Gauges, FlowsWithTheObservationFlowSwitch) {
     int32_t status = 0;
     SOVPEG(status);

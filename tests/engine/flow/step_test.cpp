@@ -141,6 +141,11 @@ TEST_F(Step, IterationLinesInEveryTimeUnit) {
     line = iterationLine(3, 0.0, 60.0, 12.345f, "v", 4, 7);
     EXPECT_EQ(FIXEDTEXT::trimRight(line),
               "      3        0.00       0.00     12.3 at v" + std::string(21, ' ') + "4 ( 7)");
+    // A time and a change too wide for their fields at their decimals take
+    // fewer, and then the whole number: the line grows.
+    line = iterationLine(4, 1234567890.0 * 86400.0, 0.5 * 86400.0, -1.0e7f, "v", 4, 7);
+    EXPECT_EQ(FIXEDTEXT::trimRight(line),
+              "      41234567890.0       0.50-10000000 at v" + std::string(21, ' ') + "4 ( 7)");
     MODEL_TIME.timeUnit = 6;
     EXPECT_EQ(iterationHeader()[1].substr(15, 3), "   ");
     MODEL_REFERENCE_DATE = 86400.0;  // 1 January 1900

@@ -466,7 +466,8 @@ TEST_F(Identification, TheRunListingShowsFactorsAndIncrements) {
     // (9X, A13, F10.5, A, F8.5) after one blank.
     const std::string lead(10, ' ');
     EXPECT_NE(out.find(lead + "kf-sand" + std::string(9, ' ') + "1.50000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(lead + "kf-clay" + std::string(6, ' ') + "********** + 0.07500\n"), std::string::npos)
+    // A factor too wide for F10.5 with one decimal less.
+    EXPECT_NE(out.find(lead + "kf-clay" + std::string(6, ' ') + "12345.0000 + 0.07500\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find(lead + "lk-leak" + std::string(9, ' ') + "0.25000 - 0.01250\n"), std::string::npos) << out;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
 #include "engine/identification/geoerr.h"
 #include "foundation/dictionary/hash_table_instruction.h"
@@ -302,6 +303,60 @@ TEST_F(Statistics, ListingAndTableOfASpanReadBackByShapelib) {
     EXPECT_EQ(DBFReadIntegerAttribute(t, 0, DBFGetFieldIndex(t, "COL")), 1);
     EXPECT_EQ(DBFReadIntegerAttribute(t, 1, DBFGetFieldIndex(t, "COL")), 1) << "RMSE 1 falls into class 1";
     DBFClose(t);
+}
+
+// The numbers of the point table by the one rule of a number in a field:
+// as before where they fit, with fewer decimals where their field is too
+// narrow for them, and where it is too narrow even without them in a
+// field widened for them; read back by shapelib with the values computed.
+TEST_F(Statistics, NumbersThatDoNotFitTheirFieldsTakeFewerDecimalsOrAWiderOne) {
+    struct Case {
+        float x;          // the coordinate of well 1
+        float shift;      // added to well 1's computed heads
+        int hberWidth;    // the width of H_BER and DIFF
+        const char* hber; // H_BER of well 1 as the table holds it
+        const char* x11;  // X of well 1
+    };
+    const Case cases[] = {
+        {4500000.5, 0.0f, 8, "  11.667", "4500000.500"},     // fits: the layout as it was
+        {12345678.0, -1250.0f, 8, "-1238.33", "12345678.00"},  // fewer decimals
+        {-12345678.0, 1.0e8f, 9, "100000024", "-12345678.0"},  // a wider field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hber);
+        MESSSTELLEN::PEGSTAMM.record[0].x = c.x;
+        series(GANGDATA::PEGSAV, 3, 3, {{10 + c.shift, 12 + c.shift, 14 + c.shift}, {6, 6, 6}, {7, 8, 9}}, {});
+        calc(0.0f, 20.0f);
+        int32_t status = 0;
+        STATISTICS::CHECK_CFG("", "", true, status);
+        const std::string blank(10, ' ');
+        STATISTICS::ERROR_DBF(blank, blank, blank, blank, true, status);
+        ASSERT_EQ(status, 0) << output();
+        DBFHandle t = DBFOpen("error.dbf", "rb");
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(DBFGetRecordCount(t), 2);
+        int width = 0, decimals = 0;
+        const int hber = DBFGetFieldIndex(t, "H_BER"), diff = DBFGetFieldIndex(t, "DIFF"), x = DBFGetFieldIndex(t, "X");
+        DBFGetFieldInfo(t, hber, nullptr, &width, &decimals);
+        EXPECT_EQ(width, c.hberWidth);
+        EXPECT_EQ(decimals, 3);
+        DBFGetFieldInfo(t, x, nullptr, &width, &decimals);
+        EXPECT_EQ(width, 11);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(t, 0, x)), FIXEDTEXT::trimLeft(c.x11));
+        EXPECT_NEAR(DBFReadDoubleAttribute(t, 0, x), c.x, 0.01);
+        // The mean computed head at the readings 0, 5 and 20: (10 + 11 + 14) / 3
+        // + shift.
+        EXPECT_NEAR(DBFReadDoubleAttribute(t, 0, hber), 35.0 / 3.0 + c.shift, std::fabs(c.shift) * 1e-6 + 0.01);
+        EXPECT_NEAR(DBFReadDoubleAttribute(t, 0, diff),
+                    static_cast<double>(STATE.wells[0].meanComputed) - STATE.wells[0].meanMeasured, 0.5);
+        // Well 2 keeps its numbers.
+        EXPECT_NEAR(DBFReadDoubleAttribute(t, 1, hber), 6.0, 1e-9);
+        DBFClose(t);
+        std::ifstream in("error.dbf", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(bytes.find(c.hber), std::string::npos);
+        EXPECT_EQ(bytes.find('*'), std::string::npos);
+    }
 }
 
 }  // namespace

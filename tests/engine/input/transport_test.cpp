@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/register/model_spool.h"
+#include "toolbox/tools/contour/isoline.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -173,18 +174,39 @@ TEST_F(DispersivityTable, VerificationProjectWritesItsCheckFile) {
     }
 }
 
-TEST_F(DispersivityTable, CheckFileIsReplacedWholeAndWideValuesAreStarred) {
+// The check file is replaced whole. The contour tool reads its fields by
+// their columns: a value too wide for its field at two decimals takes
+// fewer, one too wide even without them the exponent form; the tool's own
+// reader takes each value back.
+TEST_F(DispersivityTable, CheckFileIsReplacedWholeAndWideValuesKeepTheirColumns) {
     INSTALL.projectCode = "verify";
     {
         std::ofstream old(checkFile());
         old << std::string(200, 'x') << "\n";
     }
-    writeTable(data("demodisp.dbf"), kDispersivity, {{"12345678.9", "0.126", "1"}});
-    int32_t status = 0;
-    read(status);
-    EXPECT_EQ(status, 0) << output();
-    // 12345678.90 needs eleven columns: the field is filled with asterisks.
-    EXPECT_EQ(fileContent(checkFile()), "**********      0.13      1.00\n");
+    struct Case {
+        const char* dlong;
+        const char* line;
+        float read;
+    };
+    const Case cases[] = {{"12.5", "     12.50      0.13      1.00\n", 12.5f},
+                          {"12345678.9", "12345679.0      0.13      1.00\n", 12345679.0f},
+                          {"123456789012", "1.2346E+11      0.13      1.00\n", 1.2346e11f}};
+    // A table whose DLONG field holds more digits than the check file's.
+    const std::vector<dbtest::Field> wide = {{"DLONG", 'N', 16, 2},   {"FLONGV", 'N', 10, 2}, {"FTRANS", 'N', 10, 2},
+                                             {"FTRANSH", 'N', 10, 2}, {"COM", 'C', 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dlong);
+        writeTable(data("demodisp.dbf"), wide, {{c.dlong, "0.126", "1"}});
+        int32_t status = 0;
+        read(status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(fileContent(checkFile()), c.line);
+        float k = 0.0f, s = 0.0f;
+        GEOISOL::ISOLINE_DETAIL::readDlong(checkFile().string(), k, s);
+        EXPECT_FLOAT_EQ(k, c.read);
+        EXPECT_FLOAT_EQ(s, 1.0f);
+    }
 }
 
 TEST_F(DispersivityTable, CheckFileThatCannotBeWrittenEndsTheInput) {

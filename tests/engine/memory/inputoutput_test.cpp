@@ -259,7 +259,7 @@ TEST_F(WordParser, WritesValuesIntoFields) {
         {10, kWriteInteger, "", 42, 0, kLeft, "42        "},
         {10, kWriteInteger, "", 42, 0, 7, "        42"},
         {11, kWriteInteger, "", 421, 0, kCentre, "    421    "},
-        {3, kWriteInteger, "", 12345, 0, kRight, "***"},
+
         {5, kText, "ab", 0, 0, kRight, "   ab"},
         {5, kText, "ab", 0, 0, kCentre, " ab  "},
         {5, kText, "  ab", 0, 0, kLeft, "ab   "},
@@ -293,11 +293,25 @@ TEST_F(WordParser, WritesValuesIntoFields) {
     }
 }
 
+// An integer wider than its field is written whole; the column after it
+// moves along (and what falls outside the line is left out).
+TEST_F(WordParser, AnIntegerWiderThanItsFieldIsWrittenWhole) {
+    std::string line(12, '#');
+    int32_t icol = 2;
+    UWWORD(line, icol, 3, kWriteInteger, "", 12345, 0, std::nullopt, kRight);
+    EXPECT_EQ(line, "#12345######");
+    EXPECT_EQ(icol, 7);
+    UWWORD(line, icol, 3, kWriteInteger, "", -7, 0, std::nullopt, kRight, std::string_view(","));
+    EXPECT_EQ(line, "#12345 -7, #");
+    EXPECT_EQ(icol, 11);
+}
+
 TEST_F(WordParser, GeneralNotationHasWidthMinusSevenDigits) {
     // 1.5 in width 15: two blanks, 1.5000000 (eight digits) and four blanks.
     EXPECT_EQ(generalNotation(1.5, 15), "  1.5000000    ");
     EXPECT_EQ(generalNotation(0.0, 12), "  0.0000    ");
-    EXPECT_EQ(generalNotation(2.0, 6), "******");
+    // Too narrow for a digit in the general form: the exponent form.
+    EXPECT_EQ(generalNotation(2.0, 6), " 2E+00");
 }
 
 TEST_F(WordParser, TheSeparatorFollowsTheFieldWithABlank) {
@@ -332,11 +346,14 @@ TEST_F(WordParser, AFormatChoosesHowNumbersAreWritten) {
     const std::vector<FormatCase> cases = {
         {"(I5)", kWriteInteger, -42, 0, "  -42"},
         {"(I5.3)", kWriteInteger, 7, 0, "  007"},
-        {"(i3)", kWriteInteger, 1234, 0, "***"},
+        {"(i3)", kWriteInteger, 1234, 0, "1234"},  // whole
         {"(F8.3)", kWriteReal, 0, 3.14159, "   3.142"},
         {"(F4.2)", kWriteReal, 0, 0.5, "0.50"},
         {"(F3.2)", kWriteReal, 0, 0.5, ".50"},
-        {"(F5.1)", kWriteReal, 0, 1e6, "*****"},
+        {"(F5.1)", kWriteReal, 0, 1e6, "1E+06"},  // the exponent form keeps the columns
+        {"(F7.3)", kWriteReal, 0, -2400.0, "-2400.0"},  // fewer decimals
+        {"(E8.4)", kWriteReal, 0, 1234.5678, ".123E+04"},
+        {"(1PE8.4)", kWriteReal, 0, 1234.5678, "1.23E+03"},
         {"(1PE12.4)", kWriteReal, 0, 1234.5678, "  1.2346E+03"},
         {"(ES12.4)", kWriteReal, 0, -0.00123, " -1.2300E-03"},
         {"(E12.4)", kWriteReal, 0, 1234.5678, "  0.1235E+04"},

@@ -96,12 +96,19 @@ TEST_F(Points, UnknownCouplingsAndPointsOutsideTheAquiferEndTheBuild) {
     point("p1", "nothing", volumeOf(0, 1, 1, 1), 1);
     point("p2", "", 0, 1);
     point("p3", "", volumeOf(0, 1, 1, 1), 0);
+    // A place no field of the message holds at its decimals: the numbers
+    // whole, the line grows.
+    MESSSTELLEN::T_MESSORT& far = point("p4", "", 0, 1);
+    far.x = -1.0e6f;
+    far.y = 1.0e38f;
     EXPECT_GT(pivier(), 0);
     const std::string out = output();
     EXPECT_NE(out.find("BC p1              :"), std::string::npos) << out;
     EXPECT_NE(out.find("is not a boundary condition"), std::string::npos);
     EXPECT_NE(out.find("The observation well     2 named p2"), std::string::npos);
-    EXPECT_NE(out.find("The Point   -1000 m ,   -1000 m,"), std::string::npos);
+    EXPECT_NE(out.find("The Point   -1000.00 m ,   -1000.00 m,"), std::string::npos) << out;
+    EXPECT_NE(out.find("The Point -1000000.0 m ,      1E+38 m,"), std::string::npos) << out;
+    EXPECT_EQ(out.find("**"), std::string::npos) << out;
     EXPECT_NE(out.find("The observation well     3 named p3"), std::string::npos);
     EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pivgew", "pivier"}));

@@ -1,13 +1,16 @@
 // The hydrograph result tables, read back by shapelib field by field: the
 // points of each kind, their internal names and cell keys, times and dates,
 // computed and measured values with their marks, the two layouts of the
-// text array, the switch that keeps only measured times, and a value that
-// does not fit, which leaves the table of before in place.
+// text array, the switch that keeps only measured times, numbers that do
+// not fit their fields (fewer decimals, a wider field), and a head that is
+// no number.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,28 +265,74 @@ TEST_F(DbgangwtTest, DatesTextsAndMeasuredTimes) {
     EXPECT_EQ(output().find("successfully"), std::string::npos);
 }
 
-// A head that does not fit its field (HB, 6 places with 2 decimals) ends
-// the table with OUTPUT 37, naming the table, the field, the record and the
-// value; the table written before stays as it was and no staging folder is
-// left.
-TEST_F(DbgangwtTest, ValueThatDoesNotFitKeepsTheOldTable) {
-    ASSERT_EQ(write(4), 0);
-    const std::string before = fileContent(table("mess.dbf"));
-    GANGDATA::PEGSAV.at(3, 1, 2) = 12345.0f;
-    clearOutput();
-    EXPECT_GT(write(4), 0);
-    const size_t at = output().find("Message   37 in OUTPUT");
-    ASSERT_NE(at, std::string::npos) << output();
-    const std::string message = output().substr(at, 400);
-    EXPECT_NE(message.find("testmess.dbf"), std::string::npos) << message;
-    EXPECT_NE(message.find("Field HB        , record"), std::string::npos) << message;
-    EXPECT_NE(message.find(": 1.234500E+04"), std::string::npos) << message;
-    EXPECT_NE(message.find("does not fit    6 places with    2 decimals."), std::string::npos) << message;
-    EXPECT_EQ(output().find("I/O-error"), std::string::npos) << output();
-    EXPECT_EQ(traceback().back(), "dbgangwt");
-    EXPECT_EQ(fileContent(table("mess.dbf")), before);
-    for (const auto& e : std::filesystem::directory_iterator(tempDir() / "result"))
-        EXPECT_EQ(e.path().filename().string().find(".staged"), std::string::npos);
+// A number that does not fit its field at its decimals is written with
+// fewer; one that does not fit even without them widens its field, read
+// back by shapelib and GDAL with the value computed; the other fields and
+// records keep their texts. Only a value that is no number ends the table
+// (OUTPUT 37, naming table, field, record and value), and the table
+// written before stays as it was with no staging folder left.
+TEST_F(DbgangwtTest, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
+    struct Case {
+        int32_t point, time;  // the computed head of the point at the time
+        float head;
+        const char* read;     // HB of that record as shapelib reads it
+        const char* field;    // the field HB
+        const char* other;    // HB of the first record
+    };
+    const Case cases[] = {
+        {3, 2, 106.2f, "106.20", "HB N 6.2", "101.10"},       // fits: as before
+        {3, 2, 1234.567f, "1234.6", "HB N 6.2", "101.10"},     // one decimal
+        {3, 2, 12345.0f, "12345", "HB N 6.2", "101.10"},       // none
+        {3, 2, -12345.0f, "-12345", "HB N 6.2", "101.10"},
+        {3, 2, 1234567.0f, "1234567", "HB N 7.2", "101.10"},   // wider
+        {1, 1, -3.0e7f, "-30000000", "HB N 9.2", "101.20"},    // the first record itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        fillSeries();
+        GANGDATA::PEGSAV.at(c.point, 1, c.time) = c.head;
+        clearOutput();
+        ASSERT_EQ(write(4), 0) << output();
+        const Read t = readTable(table("mess.dbf"));
+        ASSERT_EQ(t.records.size(), 9u);
+        EXPECT_EQ(t.fields[8], c.field);
+        const size_t r = static_cast<size_t>(3 * (c.point - 1) + c.time - 1);
+        EXPECT_EQ(t.at(r, "HB"), c.read);
+        EXPECT_NEAR(std::atof(t.at(r, "HB").c_str()), c.head, std::fabs(c.head) * 1e-4);
+        EXPECT_EQ(t.at(c.point == 1 ? 1 : 0, "HB"), c.other);
+        EXPECT_EQ(t.at(4, "QB"), "172.800");
+        EXPECT_EQ(t.at(4, "NAME_INT"), "mes3  5  6 1");
+        for (const auto& e : std::filesystem::directory_iterator(tempDir() / "result"))
+            EXPECT_EQ(e.path().filename().string().find(".staged"), std::string::npos);
+    }
+    // GDAL reads the widened field by its header.
+    const std::string out = (tempDir() / "ogrinfo.txt").string();
+    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-al", table("mess.dbf")}, out), 0) << fileContent(out);
+    const std::string listing = fileContent(out);
+    EXPECT_NE(listing.find("HB (Real) = -30000000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("HB (Real) = 101.3"), std::string::npos) << listing;
+
+    // Wells of 2,400 and 50,000 m3/d in QB (8 places with 3 decimals).
+    fillSeries();
+    GANGDATA::PEQSAV.at(1, 1, 1) = 2400.0f / 86400.0f;
+    GANGDATA::PEQSAV.at(1, 1, 2) = 50000.0f / 86400.0f;
+    ASSERT_EQ(write(4), 0) << output();
+    const Read q = readTable(table("mess.dbf"));
+    EXPECT_EQ(q.at(0, "QB"), "2400.000");
+    EXPECT_EQ(q.at(1, "QB"), "50000.00");
+    EXPECT_EQ(q.fields[9], "QB N 8.3");
+}
+
+// A head that is no number is no head: its field stays blank, as a missing
+// one's does.
+TEST_F(DbgangwtTest, AHeadThatIsNoNumberLeavesItsFieldBlank) {
+    GANGDATA::PEGSAV.at(3, 1, 2) = std::numeric_limits<float>::quiet_NaN();
+    GANGDATA::PEGSAV.at(3, 1, 3) = std::numeric_limits<float>::infinity();
+    ASSERT_EQ(write(4), 0) << output();
+    const Read t = readTable(table("mess.dbf"));
+    EXPECT_EQ(t.at(7, "HB"), "<null>");
+    EXPECT_EQ(t.at(8, "HB"), "<null>");
+    EXPECT_EQ(t.at(6, "HB"), "103.10");
 }
 
 // The end-of-run call: every kind with points, nothing with the switch 0.

@@ -283,7 +283,7 @@ TEST_F(FieldViewer, LayerChoiceAndTitle) {
 
 // Cells of both viewers, one row: values, markers, zero and overflow.
 TEST_F(FieldViewer, CellTexts) {
-    reals("row", {1.5f, 123.45f, 1234.5f, 12345678.0f, 0.0f, -1.0e38f, 12.1e35f}, 1, 7);
+    reals("row", {1.5f, 123.45f, 1234.5f, 12345678.0f, 0.0f, -1.0e38f, 12.1e35f, 123456.7f}, 1, 8);
     auto line = [&](bool fixed, const std::string& answers = "\n") {
         browse(fixed, "row", answers);
         const std::string out = output();
@@ -291,7 +291,9 @@ TEST_F(FieldViewer, CellTexts) {
         return out.substr(at + 2, out.find('\n', at + 1) - at - 2);
     };
     // Kind 2 (first extent 1): columns are the second extent.
-    EXPECT_EQ(line(true), "   1   1.50 123.45 1234.5*******   0.00        [  c ]   1");
+    // A value too wide for its cell takes fewer decimals, and the exponent
+    // form where not even that fits: the page keeps its columns.
+    EXPECT_EQ(line(true), "   1   1.50 123.45 1234.51.2E+07   0.00        [  c ] 123457   1");
     EXPECT_EQ(line(false).substr(0, 4 + 11 * 3), "   1 1.5000E+00 1.2345E+02 1.2345E+03");
     EXPECT_EQ(line(false).substr(4 + 11 * 4, 22), std::string(22, ' '));
     MODEL_SPOOL.codeForm = 2;

@@ -154,6 +154,23 @@ TEST_F(HydrographListing, CellsAndTitles) {
     EXPECT_NE(out.find(" name / time       1.00"), std::string::npos) << out;
 }
 
+// The page keeps its columns: a head too wide for its cell takes fewer
+// decimals, and the exponent form where not even that fits; a time too
+// wide for its column head likewise.
+TEST_F(HydrographListing, ValuesTooWideForTheirCellsKeepTheColumns) {
+    series(3, 1);
+    GANGDATA::HRASAV.values[0] = -1234567.0f;
+    GANGDATA::HRASAV.values[2] = 123456792.0f;
+    int32_t status = 0;
+    MEMWTR(MEMNR("geotg"), std::vector<float>{86400.0f * 123456789.0f}, status);
+    run("1\n\n0\n");
+    const std::string out = output();
+    EXPECT_NE(out.find("\n node 1        -1234567  node 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n node 3        1.23E+08  node 3"), std::string::npos) << out;
+    EXPECT_NE(out.find(" name / time  123456792   time / name"), std::string::npos) << out;
+    EXPECT_EQ(out.find("**"), std::string::npos) << out;
+}
+
 // The end of the input returns from the page and leaves the menu.
 TEST_F(HydrographListing, EndOfInput) {
     series(3, 2);

@@ -267,4 +267,37 @@ TEST_F(Outparu, TablesTheUpdateRefusesOrAccepts) {
     EXPECT_NE(output().find(" Error during attempt to open " + path("none.dbf")), std::string::npos) << output();
 }
 
+// The numbers go into the table's own fields by the one rule of a number
+// in a field: as before where they fit, with fewer decimals where a field
+// is too narrow for them, and where it is too narrow even without them in a
+// field widened for them; the table's other fields and records keep their
+// texts, read back by shapelib.
+TEST_F(Outparu, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
+    struct Case {
+        float head;        // of cell (1, 1, 1)
+        const char* han;   // as shapelib reads it
+        int width;         // of HAN
+    };
+    const Case cases[] = {{-1200.0f, "-1200.00", 8}, {-123456.0f, "-123456", 8}, {-1234.5678f, "-1234.57", 8},
+                          {-123456789.0f, "-123456792", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.han);
+        volumeReals("pavha", [&](int32_t v, int32_t) {
+            const Cell cell = cellOf(v);
+            return cell.c == 1 && cell.s == 1 ? c.head : 20.0f + static_cast<float>(cell.c + 10 * cell.s);
+        });
+        table("para.dbf");
+        ASSERT_EQ(update("para.dbf"), 0) << output();
+        const DbfTable t = readDbf(path("para.dbf"));
+        ASSERT_EQ(t.rows.size(), 16u);
+        EXPECT_EQ(t.rows[0].at("HAN"), c.han);
+        EXPECT_EQ(t.rows[1].at("HAN"), "41.00");
+        EXPECT_EQ(t.rows[0].at("GEL"), "25.50");
+        EXPECT_EQ(t.rows[0].at("NOTE"), "old");
+        EXPECT_EQ(t.widths[14], c.width);
+        EXPECT_EQ(t.widths[16], 8);
+        EXPECT_NEAR(std::atof(t.rows[0].at("HAN").c_str()), c.head, std::fabs(c.head) * 1e-7 + 0.005);
+    }
+}
+
 }  // namespace

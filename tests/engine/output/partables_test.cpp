@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,6 +99,13 @@ class ParameterTables : public OutputFixture {
         r.h = -1.0e38f;
         return r;
     }
+    // A model from 1 January 2020 with its one output time on 15 March 2020.
+    void changeOnTheIdesOfMarch() {
+        MODEL_REFERENCE_DATE = 0.0;
+        std::string start = "01.01.2020";
+        GEODAD(start, MODEL_REFERENCE_DATE, 1);
+        writeReals("contim", {timeOf("15.03.2020")});
+    }
     // The model time of a date.
     static float timeOf(const std::string& date) {
         std::string text = date;
@@ -124,7 +132,16 @@ TEST_F(ParameterTables, FormattedFields) {
     EXPECT_EQ(PARTABLE::cellKey(12, 3, 7, 2), "1200300702");
     EXPECT_EQ(PARTABLE::cellKey(0, 3, 7, 2), "    300702");
     EXPECT_EQ(PARTABLE::fixed(2.0, 5, 1), "  2.0");
-    EXPECT_EQ(PARTABLE::fixed(12345.0, 5, 1), "*****");
+    // A value that does not fit at its decimals takes fewer, one that does
+    // not fit without them is whole; no value is a number.
+    EXPECT_EQ(PARTABLE::fixed(12345.0, 5, 1), "12345");
+    EXPECT_EQ(PARTABLE::fixed(-1200.0, 6, 2), " -1200");
+    EXPECT_EQ(PARTABLE::fixed(-3000.0, 7, 2), "-3000.0");
+    EXPECT_EQ(PARTABLE::fixed(0.25, 4, 3), ".250");
+    EXPECT_EQ(PARTABLE::fixed(-0.125, 5, 4), "-.125");
+    EXPECT_EQ(PARTABLE::fixed(-1234567.0, 6, 2), "-1234567");
+    EXPECT_EQ(PARTABLE::fixed(std::nan(""), 5, 2), "     ");
+    EXPECT_EQ(PARTABLE::integer(100, 2), "100");
     EXPECT_EQ(PARTABLE::soilCode(23), "IB  ");
     EXPECT_EQ(PARTABLE::soilCode(90), "Hhz1");
     EXPECT_EQ(PARTABLE::soilCode(24), "    ");
@@ -201,10 +218,7 @@ TEST_F(ParameterTables, ReadOnlyFolderKeepsTheTable) {
 
 TEST_F(ParameterTables, TimeDependentTable) {
     model(2, 1);
-    MODEL_REFERENCE_DATE = 0.0;
-    std::string start = "01.01.2020";
-    GEODAD(start, MODEL_REFERENCE_DATE, 1);
-    writeReals("contim", {timeOf("15.03.2020")});
+    changeOnTheIdesOfMarch();
     ChangeRecord a = timeChange(2, 5.0f);
     a.gwn = 7.9f;
     a.h = 0.0f;
@@ -410,6 +424,35 @@ TEST_F(ParameterUpdate, FailedOldLayoutWriteKeepsTheTable) {
 
 namespace {
 
+// The widths of the fields of the per-cell table.
+const std::vector<int32_t> kLayoutWidths = {11, 11, 2, 3, 3, 2, 10, 7, 6, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5,
+                                            5, 3, 5, 7, 5, 3, 4, 4, 4, 2, 2, 2, 1, 2, 4, 4, 7, 3, 2, 2, 32, 20};
+
+// The table "demopa00.dbf" of a 2 x 2 model read as the input phase reads a
+// model of the new parameter model; false when the reader refuses it.
+bool readPa00(int32_t& status) {
+    MODEL_SPOOL.pa00 = true;
+    MODEL_SPOOL.codeForm = 2;
+    RUN.magnifierMode = MagnifierMode::Wide;
+    SpoolEntry& e = SPOOL_TABLE[1];
+    e = SpoolEntry{};
+    e.keyword = FIXEDTEXT::fit("#parame", 15);
+    e.sw = "rg";
+    e.table = FIXEDTEXT::fit("demopa00.dbf", 12);
+    e.record = FIXEDTEXT::fit("#parame demopa00.dbf", 64);
+    SPOOL_TABLE[2] = SpoolEntry{};
+    SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
+    int32_t entry = 1;
+    status = 0;
+    bool recharge = false;
+    for (const char* name : {"geoz", "geom", "geokf", "geoh"}) {
+        const int32_t index = MEMNR(name);
+        if (index != 0) MEMDEL(index, status);
+    }
+    READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 0, 2, 2, 1, recharge, status);
+    return status <= 0;
+}
+
 // A per-cell table written back is read again by the reader of the
 // parameter tables of the new model to the arrays it was written from.
 TEST_F(ParameterTables, WrittenTableReadsBackToTheSameArrays) {
@@ -422,26 +465,8 @@ TEST_F(ParameterTables, WrittenTableReadsBackToTheSameArrays) {
         const Cell c = cellOf(v);
         cellOfVolume.push_back(static_cast<size_t>((c.c - 1) + (c.r - 1) * 2));
     }
-    // Read it as the input phase reads a model of the new parameter model.
-    MODEL_SPOOL.pa00 = true;
-    MODEL_SPOOL.codeForm = 2;
-    RUN.magnifierMode = MagnifierMode::Wide;
-    SpoolEntry& e = SPOOL_TABLE[1];
-    e = SpoolEntry{};
-    e.keyword = FIXEDTEXT::fit("#parame", 15);
-    e.sw = "rg";
-    e.table = FIXEDTEXT::fit("demopa00.dbf", 12);
-    e.record = FIXEDTEXT::fit("#parame demopa00.dbf", 64);
-    SPOOL_TABLE[2] = SpoolEntry{};
-    SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#eof", 15);
-    int32_t entry = 1, status = 0;
-    bool recharge = false;
-    for (const char* name : {"geoz", "geom", "geokf", "geoh"}) {
-        const int32_t index = MEMNR(name);
-        if (index != 0) MEMDEL(index, status);
-    }
-    READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 0, 2, 2, 1, recharge, status);
-    ASSERT_LE(status, 0) << output();
+    int32_t status = 0;
+    ASSERT_TRUE(readPa00(status)) << output();
     const auto z = reals("geoz"), m = reals("geom"), k = reals("geokf"), h = reals("geoh");
     ASSERT_EQ(z.size(), 4u);
     for (size_t v = 0; v < cellOfVolume.size(); ++v) {
@@ -452,5 +477,142 @@ TEST_F(ParameterTables, WrittenTableReadsBackToTheSameArrays) {
         EXPECT_FLOAT_EQ(h[at], head[v]) << v;
     }
 }
+
+// The numbers of the per-cell table by the one rule of a number in a field:
+// the layout byte for byte where they fit, fewer decimals where a field is
+// too narrow for them (a base at -3,000 m and a layer 1,500 m thick), and a
+// wider field where it is too narrow even without them; read back by
+// shapelib, by the engine's dBase layer and by the model's own reader of
+// the table to the values written.
+TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
+    struct Case {
+        float bottom, thickness, head;  // of volume 1
+        const char *zu, *m1, *han;       // as shapelib reads them
+        int32_t hanWidth;
+        bool readable;  // in the ranges of the model's reader
+    };
+    const Case cases[] = {
+        {-20.0f, 10.0f, 41.0f, "-20.00", "10.00", "41.00", 7, true},                // the layout as it was
+        {-3000.0f, 1500.0f, -1200.0f, "-3000.0", "1500.0", "-1200.0", 7, true},     // fewer decimals
+        {-3000.0f, 9999.5f, -99999.0f, "-3000.0", "9999.5", "-99999", 7, true},
+        {-3000.0f, 1500.0f, -12345678.0f, "-3000.0", "1500.0", "-12345678", 9, false},  // a wider field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.han);
+        model(2, 2);
+        volumeReals("divz", [&](int32_t v, int32_t) { return v == 1 ? c.bottom : 0.0f; });
+        volumeReals("divdz", [&](int32_t v, int32_t) { return v == 1 ? c.thickness : 10.0f; });
+        volumeReals("pavha", [&](int32_t v, int32_t) { return v == 1 ? c.head : 40.0f + static_cast<float>(v); });
+        const size_t at = static_cast<size_t>((cellOf(1).c - 1) + (cellOf(1).r - 1) * 2);
+        clearOutput();
+        ASSERT_EQ(change(), 0) << output();
+        const auto t = readDbf(table("pa00.dbf"));
+        ASSERT_EQ(t.rows.size(), 9u);
+        EXPECT_EQ(t.rows[0].at("ZU"), c.zu);
+        EXPECT_EQ(t.rows[0].at("M1"), c.m1);
+        EXPECT_EQ(t.rows[0].at("HAN"), c.han);
+        EXPECT_EQ(t.rows[1].at("HAN"), "42.00");
+        for (size_t f = 0; f < t.names.size(); ++f)
+            EXPECT_EQ(t.widths[f], t.names[f] == "HAN" ? c.hanWidth : kLayoutWidths[f]) << t.names[f];
+        const std::string first = record(table("pa00.dbf"), 1);
+        EXPECT_EQ(first.size(), static_cast<size_t>(233 + c.hanWidth - 7));
+        EXPECT_EQ(first.find('*'), std::string::npos) << first;
+        if (c.hanWidth == 7) {
+            EXPECT_EQ(field(first, 123, 129), std::string(7 - std::strlen(c.han), ' ') + c.han);
+        }
+        // The engine's dBase layer reads the field by the header.
+        int32_t status = 0;
+        DBASE::DBOPENR(table("pa00.dbf"), status);
+        ASSERT_EQ(status, 0);
+        std::string text;
+        DBASE::DBREAD(1, text, status);
+        ASSERT_EQ(status, 0);
+        float read = 0.0f;
+        int32_t flag = 0;
+        DBASE::DBREA(text, "han", read, flag);
+        EXPECT_EQ(flag, 0);
+        EXPECT_FLOAT_EQ(read, c.head);
+        DBASE::DBCLOS(status);
+        // The model's reader of the table takes the values as written (a
+        // head beyond its range, whose field must grow, it refuses).
+        if (!c.readable) continue;
+        ASSERT_TRUE(readPa00(status)) << output();
+        const auto z = reals("geoz"), m = reals("geom"), h = reals("geoh");
+        EXPECT_FLOAT_EQ(z[at], c.bottom);
+        EXPECT_FLOAT_EQ(m[at], c.thickness);
+        EXPECT_FLOAT_EQ(h[at], c.head);
+        MODEL_SPOOL.pa00 = false;
+        resetOutpar();
+    }
+}
+
+// The time-dependent table and the old-layout table by the same rule: the
+// bottom of a change record -3,000 m deep in ZU of six places with two
+// decimals, and one that needs a wider field; the old layout's head.
+TEST_F(ParameterTables, TimeDependentNumbersTakeFewerDecimalsOrAWiderField) {
+    struct Case {
+        float bottom;
+        const char* zu;  // as shapelib reads it
+        int32_t width;   // of ZU
+    };
+    const Case cases[] = {{10.0f, "10.00", 6}, {-3000.0f, "-3000", 6}, {-999.99f, "-1000", 6},
+                          {-1234567.0f, "-1234567", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zu);
+        model(2, 1);
+        changeOnTheIdesOfMarch();
+        ChangeRecord a = timeChange(2, 5.0f);
+        a.zu = c.bottom;
+        timeRecords({a, timeChange(1, 5.0f)});
+        ASSERT_EQ(change(), 0) << output();
+        const auto t = readDbf(table("pa0z.dbf"));
+        ASSERT_EQ(t.rows.size(), 2u);
+        EXPECT_EQ(t.rows[0].at("ZU"), c.zu);
+        EXPECT_EQ(t.rows[1].at("ZU"), "10.00");
+        EXPECT_EQ(t.rows[0].at("DATUM"), "20200315");
+        EXPECT_EQ(t.rows[0].at("IS"), "2");
+        EXPECT_EQ(t.widths[6], c.width);
+        EXPECT_NEAR(std::atof(t.rows[0].at("ZU").c_str()), c.bottom, 0.5);
+        // The fields after ZU are where the header puts them.
+        EXPECT_EQ(t.rows[0].at("M1"), "5.00");
+        EXPECT_EQ(t.rows[0].at("BODEN"), "Ss");
+        EXPECT_EQ(record(table("pa0z.dbf"), 1).find('*'), std::string::npos);
+    }
+}
+
+struct OldLayoutCase {
+    float head;
+    const char* han;  // as shapelib reads it
+    int32_t width;    // of HAN
+};
+
+// One model a case: a model is discretised once.
+class OldLayoutNumbers : public ParameterUpdate, public ::testing::WithParamInterface<OldLayoutCase> {};
+
+TEST_P(OldLayoutNumbers, TakeFewerDecimalsOrAWiderField) {
+    const OldLayoutCase& c = GetParam();
+    model(2, 1);
+    volumeReals("pavha", [&](int32_t v, int32_t) { return v == 1 ? c.head : 42.0f; });
+    MODEL_SPOOL.codeForm = 1;
+    MODEL_SPOOL.dimensionTable = MODEL_SPOOL.originTable = true;
+    RUN.unattended = false;
+    ASSERT_EQ(update("y\n"), 0) << output();
+    const auto t = readDbf(table("par0.dbf"));
+    ASSERT_EQ(t.rows.size(), 2u);
+    const size_t first = cellOf(1).c == 1 ? 0 : 1;
+    EXPECT_EQ(t.rows[first].at("HAN"), c.han);
+    EXPECT_EQ(t.rows[1 - first].at("HAN"), "42.00");
+    size_t han = 0;
+    while (han < t.names.size() && t.names[han] != "HAN") ++han;
+    ASSERT_LT(han, t.names.size());
+    EXPECT_EQ(t.widths[han], c.width);
+    EXPECT_EQ(t.rows[first].at("GEL"), "60.00");
+    EXPECT_EQ(record(table("par0.dbf"), 1).size(), static_cast<size_t>(200 + c.width - 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, OldLayoutNumbers,
+                         ::testing::Values(OldLayoutCase{41.0f, "41.00", 7}, OldLayoutCase{-1200.0f, "-1200.0", 7},
+                                           OldLayoutCase{-99999.0f, "-99999", 7},
+                                           OldLayoutCase{-12345678.0f, "-12345678", 9}));
 
 }  // namespace

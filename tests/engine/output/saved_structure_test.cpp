@@ -233,7 +233,8 @@ TEST_F(SavedStructure, HeadExtremesFiles) {
     EXPECT_EQ(status, 0);
     const auto result = tempDir() / "result";
     EXPECT_EQ(fileContent(result / "hgwmin_0_86400.txt"), "  S01     95.12   7200.00\n  S03     12.00      0.00\n");
-    EXPECT_EQ(fileContent(result / "hgwmax_0_86400.txt"), "  S01     97.50**********\n  S03     12.00      0.00\n");
+    // A time too wide for F10.2 takes fewer decimals after a blank.
+    EXPECT_EQ(fileContent(result / "hgwmax_0_86400.txt"), "  S01     97.50  20000000\n  S03     12.00      0.00\n");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(result)) files += e.path().filename().string()[0] == 'h';
     EXPECT_EQ(files, 2);

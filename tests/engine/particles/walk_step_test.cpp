@@ -86,10 +86,11 @@ TEST_F(WalkStep, StartPointsFindTheirVolumes) {
            {1.0, 15.0, 5.0, kNoElevation},
            {2.0, 15.0, 5.0, kNoElevation},
            {0.0, 100.0, 5.0, 5.0},
-           {0.0, 0.0, 0.0, 0.0}},
+           {0.0, 0.0, 0.0, 0.0},
+           {0.0, 1.0e38, -1.0e6, 5.0}},
           {0.0f, 0.0f});
     ASSERT_EQ(step(1), 0) << output();
-    EXPECT_EQ(walind, (std::vector<int32_t>{4, 4, 2, 0, 0}));
+    EXPECT_EQ(walind, (std::vector<int32_t>{4, 4, 2, 0, 0, 0}));
     for (int32_t slice : {1, 2}) {
         SCOPED_TRACE(slice);
         EXPECT_EQ(value(1, 1, slice), 1.0);  // global grid, layer 1
@@ -99,9 +100,14 @@ TEST_F(WalkStep, StartPointsFindTheirVolumes) {
         EXPECT_EQ(value(1, 5, slice), 0.0);
         EXPECT_EQ(z(2, slice), kNoElevation);
     }
-    EXPECT_NE(output().find("Warning: The particle    4 at      100,       5,     5 is outside"), std::string::npos)
+    EXPECT_NE(output().find("Warning: The particle    4 at     100.00,      5.00,   5.00 is outside"),
+              std::string::npos)
         << output();
     EXPECT_EQ(output().find("particle    5"), std::string::npos);
+    // A place no field of the message holds: the numbers whole.
+    EXPECT_NE(output().find("Warning: The particle    6 at      1E+38,-1000000.0,   5.00 is outside"),
+              std::string::npos)
+        << output();
 }
 
 // One column of two layers (volume 1 from 0 to 10 m, volume 2 from 10 to

@@ -2,13 +2,10 @@
 // or do not fit the fields of the tables the run writes: the cell table of
 // the output time (H in 8.3 places, the flows in 11.6), the hydrograph
 // tables at the end of the run (HB in 6.2), the statistics of the readings
-// (RMSE in 8.3). The cell table takes a head or a flow too wide for its
-// field at its decimals with fewer decimals, and the run ends well with
-// the values read back. A value that the field of the hydrograph tables or
-// of the statistics cannot hold fails the run at that table: OUTPUT 37
-// names the table, the field, the record and the value, the run ends with
-// status 1 and never says "Successful run". No table of stars is left in
-// the result folder.
+// (RMSE in 8.3). Each table takes a head or a flow too wide for its field
+// at its decimals with fewer decimals (or in a field widened for it), and
+// the run ends well with the values read back by shapelib. No table of
+// stars is left in the result folder.
 //
 // The aquifer: 10 x 1 cells of 10 m, 10 m thick, confined, fixed heads in
 // the first and the last cell, which hold them at the row's outer faces,
@@ -55,8 +52,8 @@ struct RowCase {
     bool results;       // a result table on 1 February 2020
     bool hydrographs;   // the hydrograph tables at the end (#gangli s_all)
     bool readings;      // a reading of 100 m at the observation well
-    // The table that fails (its name's end) and what OUTPUT 37 names: the
-    // field, the record and the value; no table: the run ends well.
+    // A table of the run (its name's end) whose field holds a value too
+    // wide for it at its decimals: the field, the record and the value.
     const char* table;
     const char* field;
     int record;
@@ -153,7 +150,7 @@ void PrintTo(const RowCase& c, std::ostream* os) {
 
 class ResultFieldsRun : public testing::TestWithParam<RowCase> {};
 
-TEST_P(ResultFieldsRun, AValueItsFieldCannotHoldFailsTheRunNamingTableFieldRecordAndValue) {
+TEST_P(ResultFieldsRun, AValueTooWideForItsFieldTakesFewerDecimalsAndTheRunEndsWell) {
     const RowCase& c = GetParam();
     const fs::path folder = fs::temp_directory_path() / ("veldra_rowh_" + std::string(c.name) + "_" +
                                                          std::to_string(::getpid()));
@@ -182,24 +179,22 @@ TEST_P(ResultFieldsRun, AValueItsFieldCannotHoldFailsTheRunNamingTableFieldRecor
         }
         EXPECT_NEAR(std::fabs(std::stod(inflow[0])), flowOf(c), 1e-3 * flowOf(c));
     } else {
-        EXPECT_EQ(status, 1) << console;
-        EXPECT_EQ(console.find("Successful run"), std::string::npos) << console;
-        const size_t at = console.find("Message   37 in OUTPUT");
-        ASSERT_NE(at, std::string::npos) << console;
-        const std::string message = console.substr(at, 400);
-        EXPECT_NE(message.find("Error: A value does not fit its field"), std::string::npos) << message;
-        EXPECT_NE(message.find(std::string(c.table) + " "), std::string::npos) << message;
-        char named[64];
-        std::snprintf(named, sizeof named, "Field %-10s, record %8d: ", c.field, c.record);
-        const size_t value = message.find(named);
-        ASSERT_NE(value, std::string::npos) << named << "\n" << message;
-        EXPECT_NEAR(std::fabs(std::strtod(message.c_str() + value + std::strlen(named), nullptr)), c.value,
-                    1e-4 * c.value)
-            << message;
-        // The failed table is not in the result folder.
+        // The table's field takes the value with fewer decimals; the run
+        // ends well.
+        ASSERT_EQ(status, 0) << console;
+        EXPECT_NE(console.find("Successful run"), std::string::npos) << console;
+        EXPECT_EQ(console.find("Message   37 in OUTPUT"), std::string::npos) << console;
+        fs::path table;
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(folder / "result", ec))
-            EXPECT_NE(e.path().filename().string(), c.table) << e.path();
+            if (e.path().filename().string() == c.table) table = e.path();
+        ASSERT_FALSE(table.empty()) << c.table;
+        const std::vector<std::string> values = column(table, c.field);
+        ASSERT_GE(values.size(), static_cast<size_t>(c.record));
+        const std::string& text = values[static_cast<size_t>(c.record - 1)];
+        const size_t point = text.find('.');
+        const int kept = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        EXPECT_NEAR(std::fabs(std::stod(text)), c.value, 1e-4 * c.value + 0.5 * std::pow(10.0, -kept)) << text;
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }

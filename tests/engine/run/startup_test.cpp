@@ -109,7 +109,9 @@ TEST_F(StartupTest, TimingLineColumns) {
     EXPECT_EQ(line.substr(61, 5), "Time:");
     EXPECT_EQ(line.substr(66, 9), "    12.34");
     EXPECT_EQ(line.substr(75, 5), " s   ");
-    EXPECT_EQ(GEOCSLINE("X", 100000000, 0, 0, 0, 0).substr(66, 9), "*********");
+    // A processor time too wide for two decimals takes fewer.
+    EXPECT_EQ(GEOCSLINE("X", 100000000, 0, 0, 0, 0).substr(66, 9), "1000000.0");
+    EXPECT_EQ(GEOCSLINE("X", 2147483647, 0, 0, 0, 0).substr(66, 9), " 21474836");
 }
 
 TEST_F(StartupTest, TimedCallsWriteTheirLinesOrTheTraceback) {

@@ -173,6 +173,51 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     EXPECT_NE(output().find("Information: The output file was successfully written:"), std::string::npos);
 }
 
+// The per-layer listing of a model of a thousand layers holds its first 99
+// layers, each by its number, and no line gives way to a format error.
+TEST_F(Balance, AThousandLayersAreListedByTheirNumbers) {
+    MODEL_SPOOL.l = 1000;
+    int32_t status = 0;
+    interval(1);
+    TRABIL(-1, 0.0, status);
+    ASSERT_EQ(status, 0);
+    interval(2);
+    TRABIL(0, 0.0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NE(output().find("\n   1   1.00000E+01"), std::string::npos) << output();
+    EXPECT_NE(output().find("\n  99   0.00000E+00"), std::string::npos);
+    EXPECT_EQ(output().find("\n 100   "), std::string::npos);
+    EXPECT_EQ(output().find("rror: please contact"), std::string::npos);
+}
+
+// A time of the balance file too wide for its ten places takes fewer
+// decimals, and then is written whole; the file's fields are split at their
+// semicolons. A gauge's time text fills ten characters of a character
+// array and takes the exponent form past eight digits.
+TEST(BalanceTexts, TimesTooWideForTheirPlaces) {
+    MODEL_TIME.timeUnit = 1;
+    const std::array<double, 7> slot{0.0, 50.0, 5.0, -1.0, 0.5, 0.25, 0.25};
+    struct Case {
+        double time;
+        const char* line;
+        const char* gauge;
+    };
+    const Case cases[] = {
+        {86400.0, "   86400.0", "   86400 s"},
+        {123456789.0, " 123456789", "1.23E+08 s"},
+        {1.0e11, "100000000000", "1.00E+11 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string line = balanceFileLine(c.time, slot);
+        EXPECT_EQ(line.substr(0, line.find(';')), c.line);
+        EXPECT_EQ(line.substr(line.find(';')),
+                  ";  5,00000000E+01;  5,00000E+00; -1,00000E+00;  5,00000E-01;  2,50000E-01;  2,50000E-01");
+        EXPECT_EQ(gaugeTimeText(static_cast<float>(c.time)), c.gauge);
+    }
+    MODEL_TIME.timeUnit = 4;
+}
+
 TEST_F(Balance, MolPerLitreCountsInThousandsAndDatesStandInTheFile) {
     MODEL_TIME.densityUnit = 6;
     MODEL_TIME.timeUnit = 6;
@@ -320,6 +365,17 @@ TEST_F(PitLake, TheInflowIntoEveryLakeThatReceivesGroundwater) {
     // Row 1 repeats row 2; one component: a decimal comma.
     EXPECT_EQ(file[2], "       0.0   8,64000E-02");
     EXPECT_EQ(file[4], "       2.0   1,72800E-01");
+    // A time too wide for its ten places takes fewer decimals, and then is
+    // written whole: the line grows, the value keeps its decimal comma.
+    MODEL_TIME.timeUnit = 1;
+    const std::vector<float> late = {0.0f, 123456789.0f, 1.0e11f};
+    writePitLakeInflow(tramares, late, L, C, T, names, status);
+    ASSERT_EQ(status, 0);
+    const auto wide = lines(root_ / "result" / "zustrom.res");
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_EQ(wide[3], " 123456792   8,64000E-02");
+    EXPECT_EQ(wide[4], "99999997952   1,72800E-01");
+    MODEL_TIME.timeUnit = 4;
     // Without a water that receives groundwater, no file.
     fs::remove(root_ / "result" / "zustrom.res");
     std::fill(tramares.begin(), tramares.end(), 0.0f);

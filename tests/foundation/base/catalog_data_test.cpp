@@ -43,7 +43,7 @@ constexpr SectionSize kSections[] = {
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 58},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
-    {"REFOPN", 28, 42, 28, 42},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
+    {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
@@ -58,14 +58,14 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 779 && total(&SectionSize::englishLines) == 1340);
-static_assert(total(&SectionSize::germanMessages) == 765 && total(&SectionSize::germanLines) == 1320);
+static_assert(total(&SectionSize::englishMessages) == 780 && total(&SectionSize::englishLines) == 1342);
+static_assert(total(&SectionSize::germanMessages) == 766 && total(&SectionSize::germanLines) == 1323);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
     "a4",    "a6",    "a7",    "a8",    "a10",  "a11",  "a12",  "a13",  "a15",  "a16",  "a24",
     "a32",   "a40",   "a48",   "a64",   "i4",    "i5",   "i6",   "i7",   "i8",   "i12",  "e10.3",
-    "e12.5", "f6.1",  "f6.2",  "f6.3",  "f6.4", "f7.1", "f7.2", "f8.1", "f8.2", "f10.2",
+    "e12.5", "f6.1",  "f6.2",  "f6.3",  "f6.4", "f7.1", "f7.2", "f8.1", "f8.2", "f10.1", "f10.2",
     "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",
 };
 
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 779u : 765u) << language(english);
-        EXPECT_EQ(lines, english ? 1340u : 1320u) << language(english);
+        EXPECT_EQ(messages, english ? 780u : 766u) << language(english);
+        EXPECT_EQ(lines, english ? 1342u : 1323u) << language(english);
     }
 }
 

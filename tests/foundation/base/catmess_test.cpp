@@ -31,6 +31,7 @@ constexpr CatalogSectionText kTestSections[] = {
   60 Error: Unclosed [i4 here
   70 Information: two lines [i4]
             second [i4]
+  75 Information: At [ f8.2 ] [ f8.2 ] [ f8.2 ] [ f8.2 ] of particle [i4], end.
   80 Information: bracket line
     [i4] not a continuation
  100 Information: plain
@@ -104,12 +105,22 @@ TEST_F(CatmessTest, NumericAndTextPlaceholdersAreFilled) {
         // character, so the value is written again with three decimals.
         {10, CatValues().i(42).r(1.5f), "Integer    42 and real  1.500 done.", 4},
         {20, CatValues().r(12345.678f).a("wells", 8), "Exp  1.23457E+04 text wells    end", 0},
-        {40, CatValues().i(12345), "Tight ****", 0},  // a value that does not fit
+        {40, CatValues().i(12345), "Tight 12345", 0},  // a value wider than its field: whole
         {40, CatValues().i(-7), "Tight   -7", 0},
+        // A real that does not fit at its decimals takes fewer; one that
+        // does not fit without them is written whole, the line grows and
+        // the rest of it follows on.
+        {10, CatValues().i(1234567).r(2400.0f), "Integer 1234567 and real 2400.0 done.", 4},
+        {10, CatValues().i(1).r(-1.0e6f), "Integer     1 and real -1000000 done.", 4},
+        {75, CatValues().r(1.0e38f).r(-1.0e6f).r(-3.0e7f).r(12.5f).i(100000),
+         "At    1E+38 -1000000 -30000000   12.500 of particle 100000, end.", 0},
+        {75, CatValues().r(1.5f).r(2.0f).r(-3.0f).r(12.5f).i(7),
+         "At    1.500    2.000   -3.000   12.500 of particle    7, end.", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(show("TESTCAT", c.number, c.values), c.status) << c.number;
-        EXPECT_NE(console().find(c.expected), std::string::npos) << c.expected;
+        const std::string shownText = console();
+        EXPECT_NE(shownText.find(c.expected), std::string::npos) << c.expected << shownText;
     }
 }
 
@@ -213,9 +224,12 @@ TEST_F(CatmessTest, CatalogFailures) {
         EXPECT_EQ(tracebackEntry(0), c.firstTrace) << c.number;
         EXPECT_EQ(out.find("done.") != std::string::npos, c.messageShown) << c.number;
     }
-    // The header shows asterisks for a number that (i4) cannot write.
+    // The header shows a number wider than (i4) whole; no message of the
+    // catalog has it (message 1000 is no match for 10000).
     show("TESTCAT", 10000, CatValues());
-    EXPECT_NE(console().find("Message **** in TESTCAT :"), std::string::npos);
+    const std::string out = console();
+    EXPECT_NE(out.find("Message 10000 in TESTCAT :"), std::string::npos);
+    EXPECT_NE(out.find("Error  4 in CATERR"), std::string::npos) << out;
 }
 
 TEST_F(CatmessTest, CountBeyondTheValuesPassedIsNoOverread) {

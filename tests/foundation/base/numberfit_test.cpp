@@ -40,8 +40,10 @@ TEST(NumberFit, FixedTakesFewerDecimalsThenAWiderField) {
         {1.0e12, 12, 4, Fit::Wider, 0, "1000000000000"},
         {-12345678.0, 7, 2, Fit::Wider, 0, "-12345678"},
         // Past the digits a double holds, the exponent form that reads back.
-        {1.0e300, 11, 3, Fit::Wider, 0, "1E+300"},
-        {-1.5e25, 11, 3, Fit::Wider, 0, "-1.5E+25"},
+        // (shorter than the field, right-aligned in it).
+        {1.0e300, 11, 3, Fit::Wider, 0, "     1E+300"},
+        {-1.5e25, 11, 3, Fit::Wider, 0, "   -1.5E+25"},
+        {-1.5e25, 5, 3, Fit::Wider, 0, "-1.5E+25"},
         // A negative number keeps its sign where it rounds to 0.
         {-0.001, 5, 2, Fit::Exact, 2, "-0.00"},
         {0.0, 3, 1, Fit::Exact, 1, "0.0"},
@@ -192,6 +194,28 @@ TEST(NumberFit, AnExponentFieldTakesFewerDigitsOfItsMantissa) {
         }
     }
     EXPECT_EQ(NUMBERFIT::scientific(std::nan(""), 10, 3).fit, Fit::NoNumber);
+}
+
+// A single written whole past the digits it holds: its own shortest form.
+TEST(NumberFit, ASingleTakesItsOwnShortestForm) {
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).text, "   1E+38");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).fit, Fit::Wider);
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-3.4e38f, 4, 2).text, "-3.4E+38");
+    EXPECT_EQ(NUMBERFIT::fixed(1.0e38f, 8, 2).text, "9.999999680285692E+37");
+    // Below that the same texts as for the double.
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-2400.0f, 7, 6).text, "-2400.0");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(-1.0e6f, 7, 1).text, "-1000000");
+    EXPECT_EQ(NUMBERFIT::fixedSingle(1.5f, 7, 2).text, "   1.50");
+}
+
+// A line of a listing grows for a number; a value that is no number is
+// named.
+TEST(NumberFit, AListingShowsEveryValue) {
+    EXPECT_EQ(NUMBERFIT::listed(12.5, 8, 2), "   12.50");
+    EXPECT_EQ(NUMBERFIT::listed(-2400.0, 7, 2), "-2400.0");
+    EXPECT_EQ(NUMBERFIT::listed(-1.0e6, 7, 2), "-1000000");
+    EXPECT_EQ(NUMBERFIT::listed(std::nan(""), 7, 2), "    NaN");
+    EXPECT_EQ(NUMBERFIT::listed(-std::numeric_limits<double>::infinity(), 7, 2), "-Infinity");
 }
 
 TEST(NumberFit, IntegersAreExactOrWider) {

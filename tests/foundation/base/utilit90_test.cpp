@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -60,7 +61,7 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
     const std::string stars(20, '*');
     const Case cases[] = {
         {false, 42, 1, 6, 0, "    42"},
-        {false, 42, 1, 1, 0, "*"},
+        {false, 42, 1, 1, 0, "42"},  // wider than its field: whole, the field grows
         {false, 42, 1, 6, -1, "    42"},  // the integer kind has no decimals to test
         {false, realWord(0.5f), 3, 6, 2, "  0.50"},
         {false, realWord(12.0f), 3, 6, 0, "   12."},  // the point stays without decimals
@@ -74,6 +75,17 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
         {false, realWord(2.5f), 3, 8, -1, stars},
         {true, realWord(2.5f), 3, 16, 9, stars},  // the rewrite with 10 decimals fails
         {false, 7, 4, 6, 0, ""},                  // no such kind: blanks
+        // A real that does not fit its field at its decimals: fewer
+        // decimals, then the whole number from the first character.
+        {false, realWord(2400.0f), 3, 7, 6, "2400.00"},
+        {true, realWord(-2400.0f), 3, 7, 2, "-2400.0"},
+        {false, realWord(-1.0e6f), 3, 7, 1, "-1000000"},
+        {true, realWord(1.0e38f), 3, 8, 2, "   1E+38"},
+        {false, realWord(-0.5f), 3, 3, 2, "-.5"},  // the 0 before the point goes first
+        {false, realWord(1234.5f), 2, 8, 5, "1.23E+03"},
+        {false, realWord(1234.5f), 2, 4, 5, "1.E+03"},
+        {true, realWord(std::numeric_limits<float>::infinity()), 3, 5, 2, "  Inf"},
+        {true, realWord(std::nanf("")), 3, 2, 0, "NaN"},
     };
     for (const auto& c : cases) {
         const std::string text = c.withRetry ? ENCODEN(c.word, c.kind, c.width, c.decimals)
@@ -82,6 +94,17 @@ TEST(NumberTexts, EditDescriptorsAsATableOfCases) {
         expected.resize(20, ' ');
         EXPECT_EQ(text, expected) << c.kind << " " << c.width << "." << c.decimals;
     }
+}
+
+// The number of an ENCODE result: the field, or the whole number where it
+// is wider.
+TEST(NumberTexts, EncodedFieldIsTheFieldOrTheWholeNumber) {
+    EXPECT_EQ(encodedField(ENCODE(42, 1, 6, 0), 6), "    42");
+    EXPECT_EQ(encodedField(ENCODE(1234567, 1, 4, 0), 4), "1234567");
+    EXPECT_EQ(encodedField(ENCODE(realWord(-1.0e6f), 3, 7, 1), 7), "-1000000");
+    EXPECT_EQ(encodedField(ENCODE(realWord(2.5f), 3, 25, 1), 25), std::string(17, ' ') + "2.5");
+    // Past the digits a single holds, the shortest exponent form.
+    EXPECT_EQ(encodedField(ENCODE(realWord(-1.2345678e19f), 3, 12, 2), 12), "-1.2345678E+19");
 }
 
 TEST(NumberTexts, DoublesInExponentForm) {
@@ -97,8 +120,10 @@ TEST(NumberTexts, DoublesInExponentForm) {
         {1e100, 13, 5, "  1.00000+100"},   // three exponent digits take the place of the E
         {-2.5e-200, 13, 6, "-2.500000-200"},
         {1.5e-8, 13, 6, " 1.500000E-08"},
-        {1.0e5, 8, 5, "********"},          // does not fit
+        {1.0e5, 8, 5, "1.00E+05"},          // fewer decimals where they do not fit
+        {-1.0e-100, 6, 5, "-1.-100"},        // none fit: wider than the field
         {std::nan(""), 13, 5, "          NaN"},
+        {-std::numeric_limits<double>::infinity(), 6, 5, "  -Inf"},
     };
     for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width, c.decimals), c.expected) << c.value;
 }
@@ -116,7 +141,8 @@ TEST(NumberTexts, DoublesWithTheirDigitsAfterThePoint) {
         {0.999996, 13, 5, "  0.10000E+01"},  // rounding carries into the exponent
         {1e100, 13, 5, "  0.10000+101"},     // three exponent digits take the place of the E
         {-1.5e-8, 11, 5, "-.15000E-07"},      // the 0 before the point gives way
-        {1.0e5, 8, 5, "********"},           // does not fit
+        {1.0e5, 8, 5, ".100E+06"},           // fewer digits where they do not fit
+        {1.0e5, 4, 5, ".1E+06"},             // even one is wider than the field
     };
     for (const auto& c : cases)
         EXPECT_EQ(fractionExponentText(c.value, c.width, c.decimals), c.expected) << c.value;

@@ -117,6 +117,27 @@ TEST(DbaseWiden, AValueTheTableCannotTakeLeavesItUnchanged) {
     EXPECT_EQ(DBASE::widenNumberFields((folder.path() / "none.dbf").string(), bad[1]), ENOENT);
 }
 
+// A header whose descriptors give each field's place in the record (bytes
+// 12 to 15) gives the places of the widened layout.
+TEST(DbaseWiden, ThePlacesOfTheFieldsFollowTheWidths) {
+    TestFolder folder("dbwiden");
+    const std::string path = wellTable(folder);
+    std::vector<unsigned char> b = bytesOf(path);
+    const uint32_t places[] = {1, 5, 16};
+    for (size_t f = 0; f < 3; ++f) b[32 + 32 * f + 12] = static_cast<unsigned char>(places[f]);
+    writeBytes(path, b);
+    ASSERT_EQ(DBASE::widenNumberFields(path, std::vector<DBASE::WideValue>{{1, 1, "-123456789012"}}), 0);
+    const std::vector<unsigned char> after = bytesOf(path);
+    EXPECT_EQ(after[32 + 12], 1);
+    EXPECT_EQ(after[64 + 12], 5);
+    EXPECT_EQ(after[96 + 12], 18);  // behind the two places the field before it grew
+    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, 1, 1), -123456789012.0);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 2), 3);
+    DBFClose(dbf);
+}
+
 // A writer widens its staged table and moves it into place next, while the
 // files of its output time wait in a group to go on disk together: the
 // widened table is the file at once, not only when the group settles.

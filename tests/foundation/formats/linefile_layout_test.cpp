@@ -1,13 +1,15 @@
 // The fixed-point fields of the line graphics files' text form and their
 // point lines, against the C library's "%*.*f": the same text for every
-// value, the fields that overflow their width pushed one blank to the
-// right, the point line two fields joined by a blank where the second
-// fills its width, trimmed.
+// value that fits, fewer decimals where they do not, a number that does not
+// fit even without them whole and pushed one blank to the right, the point
+// line two fields joined by a blank where the second fills its width,
+// trimmed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,14 +18,36 @@
 
 namespace {
 
-// What a field must read: the C library's text, with one blank in front
-// when it is wider than the field.
+// What a field must read: the C library's text where it fits; else the
+// library's text with the most decimals that fit; else the number whole
+// (its shortest exponent form past twenty digits) with one blank in front.
 std::string libraryField(double value, int32_t width, int32_t decimals) {
     char text[400];
     std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(decimals), value);
     std::string s(text);
-    if (s.size() > static_cast<size_t>(width)) s.insert(0, 1, ' ');
-    return s;
+    if (s.size() <= static_cast<size_t>(width) || !std::isfinite(value)) return s;
+    for (int32_t d = decimals - 1; d >= 0; --d) {
+        std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), static_cast<int>(d), value);
+        if (std::string(text).size() <= static_cast<size_t>(width)) return text;
+    }
+    std::snprintf(text, sizeof text, "%.0f", value);
+    s = text;
+    if (s.size() > 20) {
+        std::snprintf(text, sizeof text, "%.17g", value);
+        // The shortest text that reads back as the value.
+        for (int p = 1; p <= 17; ++p) {
+            std::snprintf(text, sizeof text, "%.*e", p - 1, value);
+            if (std::strtod(text, nullptr) == value) break;
+        }
+        s = text;
+        const size_t e = s.find('e');
+        s[e] = 'E';
+        // The exponent's leading zeros go, as the shortest form writes it.
+        const size_t digits = s.find_first_not_of('0', e + 2);
+        s.erase(e + 2, digits - (e + 2));
+        if (s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+    }
+    return " " + s;
 }
 
 std::string libraryPointLine(double x, double y) {
@@ -126,6 +150,10 @@ TEST(LineFileLayout, PointLinesJoinTheirFieldsAsTheLibrarysText) {
     EXPECT_EQ(LINEFILE::plainPointLine(1.0, -1234567.5), "      1.00000 -1234567.50000");
     EXPECT_EQ(LINEFILE::plainPointLine(4593123.456, 5716000.001), "4593123.45600 5716000.00100");
     EXPECT_EQ(LINEFILE::plainPointLine(0.0, 0.0), "      0.00000       0.00000");
+    // Coordinates of eight digits take a decimal less, read back at the
+    // blanks.
+    EXPECT_EQ(LINEFILE::plainPointLine(12345678.125, -12345678.5), "12345678.1250 -12345678.5000");
+    EXPECT_EQ(LINEFILE::plainPointLine(-1.0e13, 1.0), " -10000000000000       1.00000");
 }
 
 }  // namespace

@@ -36,6 +36,31 @@ class ArrayFileTest : public StoreFixture {
     }
 };
 
+// The header reads its numbers by their places: an extent too wide for the
+// narrow layout's seven places takes the wide layout's eight, which the
+// reader tells apart and reads back.
+TEST(ArrayFileHeader, AnExtentOfEightDigitsTakesTheWideLayout) {
+    struct Case {
+        std::array<int32_t, 4> extents;
+        bool wide;
+    };
+    const Case cases[] = {{{20, 0, 0, 0}, false}, {{9999999, 3, 1, 1}, false}, {{12345678, 3, 1, 1}, true},
+                          {{2, -1234567, 1, 1}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extents[0]);
+        const std::string line = MEMORYMOD::headerLine("w", kDouble, 8, c.extents, false);
+        ASSERT_EQ(line.size(), 72u);
+        EXPECT_TRUE(MEMORYMOD::isHeaderLine(line));
+        EXPECT_EQ(line[48] != ' ', c.wide) << line;
+        EXPECT_EQ(line.find('*', 1), std::string::npos) << line;
+        int32_t length = 0;
+        std::array<int32_t, 4> extents{};
+        ASSERT_TRUE(MEMORYMOD::headerNumbers(line, length, extents)) << line;
+        EXPECT_EQ(length, 8);
+        EXPECT_EQ(extents, c.extents);
+    }
+}
+
 TEST_F(ArrayFileTest, EveryTypeAndDimensionCountReadsBackIdentically) {
     struct Shape {
         int32_t d1, d2, d3, d4;

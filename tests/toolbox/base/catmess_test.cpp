@@ -66,12 +66,13 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
           "   a1       a2       a3       a4       a5       a6       a7"}},
         // The same two words in five columns in English, six in German.
         {1, "ORVANTIE", 210, CatValues().i(17).i(123456),
-         {" Error: The grid points    17 and ***** have the same coordinates."}},
+         {" Error: The grid points    17 and 123456 have the same coordinates."}},
         {2, "ORVANTIE", 210, CatValues().i(17).i(123456),
          {" Error: Die Gitterpunkte     17, 123456 haben die gleichen", "         Koordinaten"}},
         // One line in English, two in German; an integer too wide for its
         // field is a row of asterisks.
-        {1, "AREA", 30, CatValues().i(12000), {" Error: The required memory of **** MB is not available."}},
+        // A number wider than its field is shown whole: the line grows.
+        {1, "AREA", 30, CatValues().i(12000), {" Error: The required memory of 12000 MB is not available."}},
         {2, "AREA", 30, CatValues().i(800),
          {" Error: Die geforderte Hauptspeichergr\xF6\xDF" "e von  800 MB ist nicht", "        verf\xFC" "gbar"}},
         // Lines past column 72 lose their last columns.

@@ -146,7 +146,7 @@ TEST(NumberTexts, MessageFieldsAndLabels) {
     const Case cases[] = {
         // Fixed form written again with a third decimal: 3 blanks, 3.142.
         {piWord, 3, 8, 2, "   3.142" + std::string(12, ' '), 8},
-        {123456, 1, 3, 0, "***" + std::string(17, ' '), 3},
+        {123456, 1, 3, 0, "123456" + std::string(14, ' '), 3},  // wider than its field: whole
         {piWord, 2, 12, 10, std::string(20, '*'), 12},
         {7, 1, 25, 0, std::string(19, ' ') + "7", 20},
         {7, 4, 5, 0, std::string(20, ' '), 5},

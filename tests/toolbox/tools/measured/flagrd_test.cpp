@@ -221,8 +221,8 @@ TEST_F(MeasuredGrids, CancelAndTheOtherKindOfGridUnderTheSameName) {
 }
 
 // The number forms of the measured values' text grids, line by line: the
-// ArcView header's corner rounded to a whole number (345.6 as 346; eight
-// digits do not fit its 7 columns), a cell size of 12.5 with two decimals,
+// ArcView header's corner rounded to a whole number (345.6 as 346; one of
+// eight digits whole), a cell size of 12.5 with two decimals,
 // the values as the short number labels, -9999 for no data; the Surfer
 // values of a line of ten, the first with one digit before the point, the
 // others with a 0 before it (123.45 as 0.12345E+03), a row of 23 nodes in
@@ -259,10 +259,15 @@ TEST_F(MeasuredGrids, TheNumberFormsOfTheMeasuredValuesGrids) {
     EXPECT_EQ(a[2], "xllcorner     346");
     EXPECT_EQ(a[4], "cellsize      12.50");
     EXPECT_EQ(a[6], "123.456 -9999");
+    // A corner of eight digits is written whole (the header is read at its
+    // blanks), a cell size too wide for its two decimals with fewer.
     const auto b = header(45000000.0, 25.0);
     ASSERT_EQ(b.size(), 7u);
-    EXPECT_EQ(b[2], "xllcorner     *******");
+    EXPECT_EQ(b[2], "xllcorner     45000000");
     EXPECT_EQ(b[4], "cellsize      25");
+    const auto c = header(100.0, 123456.75);
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[4], "cellsize      123456.8");
 
     GRIDEXPORT::Raster r;
     r.ncols = 23;
