@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbwiden.h"
 #include "engine/output/output_internal.h"
@@ -111,13 +112,13 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         auto d = [&](int field, double v) {
             bool done = false;
             if (!ok) return;
-            const NUMBERFIT::Fitted f = SHAPESET::putNumber(table, r, field, v, done);
+            const NUMBERFIT::Fitted f = DBASE::writeNumber(table, r, field, v, done);
             number(field, f, done, OUTRMASWORK::realText(v));
         };
         auto i = [&](int field, int v) {
             bool done = false;
             if (!ok) return;
-            const NUMBERFIT::Fitted f = SHAPESET::putInteger(table, r, field, v, done);
+            const NUMBERFIT::Fitted f = DBASE::writeInteger(table, r, field, v, done);
             number(field, f, done, std::to_string(v));
         };
         auto t = [&](int field, const std::string& v) {

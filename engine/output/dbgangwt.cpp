@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -186,12 +187,12 @@ class Table {
     }
     bool real(int r, Column c, double v) {
         bool written = false;
-        const NUMBERFIT::Fitted f = SHAPESET::putNumber(writer_.table(), r, c, v, written);
+        const NUMBERFIT::Fitted f = DBASE::writeNumber(writer_.table(), r, c, v, written);
         return kept(r, c, f, written) || refuse(r, c, OUTRMASWORK::realText(v));
     }
     bool integer(int r, Column c, int32_t v) {
         bool written = false;
-        const NUMBERFIT::Fitted f = SHAPESET::putInteger(writer_.table(), r, c, v, written);
+        const NUMBERFIT::Fitted f = DBASE::writeInteger(writer_.table(), r, c, v, written);
         return kept(r, c, f, written) || refuse(r, c, std::to_string(v));
     }
     // True when the number is in its field or kept for a wider one.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "engine/input/change_list.h"
@@ -192,12 +193,12 @@ bool positionRows(CellTable& t, OUTPUTFILES::StagingFolder& staging, int32_t& st
     bool written = true;
     auto real = [&](int field, double value) {
         bool done = false;
-        if (written) t.numbers.keep(SHAPESET::putNumber(dbf, row, field, value, done), row, field);
+        if (written) t.numbers.keep(DBASE::writeNumber(dbf, row, field, value, done), row, field);
         written = written && done;
     };
     auto whole = [&](int field, int64_t value) {
         bool done = false;
-        if (written) t.numbers.keep(SHAPESET::putInteger(dbf, row, field, value, done), row, field);
+        if (written) t.numbers.keep(DBASE::writeInteger(dbf, row, field, value, done), row, field);
         written = written && done;
     };
     for (int32_t j = 1; j <= t.ny + 1; ++j)

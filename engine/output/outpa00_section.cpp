@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dbase/dbfnumbers.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
@@ -124,12 +125,12 @@ struct FieldWrites {
 
     void real(int f, int r, double value) {
         bool done = false;
-        if (f >= 0) numbers.keep(SHAPESET::putNumber(dbf, r, f, value, done), r, f);
+        if (f >= 0) numbers.keep(DBASE::writeNumber(dbf, r, f, value, done), r, f);
         written = done && written;
     }
     void integer(int f, int r, int value) {
         bool done = false;
-        if (f >= 0) numbers.keep(SHAPESET::putInteger(dbf, r, f, value, done), r, f);
+        if (f >= 0) numbers.keep(DBASE::writeInteger(dbf, r, f, value, done), r, f);
         written = done && written;
     }
     void text(int f, int r, const std::string& value) {

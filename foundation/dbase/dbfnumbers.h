@@ -27,6 +27,21 @@
 
 namespace DBASE {
 
+// A number written into a number field (0-based) of a record (0-based)
+// through shapelib by the one rule, at the width and decimals of the
+// field's header: the text of the formatted write where it fits (the bytes
+// shapelib writes), with fewer decimals where they do not fit; a number that
+// needs a wider field leaves the field blank and comes back Wider with its
+// text (wholeNumber), for the writer to keep for the widening of the
+// complete table (widenNumberFields, before it is put in place). A value
+// that is no number leaves the field blank and comes back NoNumber. written
+// is true when the number is in its field or kept for a wider one: false
+// for a value that is no number, a field that is no number field (the fit
+// Exact, with no text) or a write shapelib did not take.
+NUMBERFIT::Fitted writeNumber(DBFHandle dbf, int record, int field, double value, bool& written);
+// The same for an integer (with its zeros in a field with decimals).
+NUMBERFIT::Fitted writeInteger(DBFHandle dbf, int record, int field, int64_t value, bool& written);
+
 class DbfNumbers {
   public:
     // The value into field (0-based, a number field) of record (0-based;
@@ -54,7 +69,7 @@ class DbfNumbers {
     }
 
   private:
-    NUMBERFIT::Fit place(DBFHandle dbf, int record, int field, int width, const NUMBERFIT::Fitted& fitted);
+    NUMBERFIT::Fit kept(int record, int field, const NUMBERFIT::Fitted& fitted, bool written);
 
     std::vector<WideValue> wide_;
     bool failed_ = false;

@@ -162,40 +162,6 @@ bool checkTable(std::string_view table, int64_t records, std::string& reason) {
     return tableHolds(std::string(table), records, reason);
 }
 
-namespace {
-
-// Places the fitted text into the field: the field's width exactly, or
-// blanks for a number that needs a wider field.
-NUMBERFIT::Fitted placeFitted(DBFHandle table, int record, int field, NUMBERFIT::Fitted f, bool& written) {
-    written = false;
-    if (!f.written()) return f;
-    int width = 0;
-    if (DBFGetFieldInfo(table, field, nullptr, &width, nullptr) == FTInvalid) return f;
-    std::string text = f.fit == NUMBERFIT::Fit::Wider ? std::string(static_cast<size_t>(width), ' ') : f.text;
-    written = DBFWriteAttributeDirectly(table, record, field, text.data()) != 0;
-    return f;
-}
-
-}  // namespace
-
-NUMBERFIT::Fitted putNumber(DBFHandle table, int record, int field, double value, bool& written) {
-    int width = 0, decimals = 0;
-    if (DBFGetFieldInfo(table, field, nullptr, &width, &decimals) == FTInvalid) {
-        written = false;
-        return NUMBERFIT::Fitted{};
-    }
-    return placeFitted(table, record, field, NUMBERFIT::fixed(value, width, decimals), written);
-}
-
-NUMBERFIT::Fitted putInteger(DBFHandle table, int record, int field, int64_t value, bool& written) {
-    int width = 0;
-    if (DBFGetFieldInfo(table, field, nullptr, &width, nullptr) == FTInvalid) {
-        written = false;
-        return NUMBERFIT::Fitted{};
-    }
-    return placeFitted(table, record, field, NUMBERFIT::integer(value, width), written);
-}
-
 Writer::~Writer() {
     discard();
 }

@@ -26,7 +26,6 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 
 namespace SHAPESET {
@@ -38,19 +37,6 @@ namespace SHAPESET {
 bool check(std::string_view stem, int shapeType, int64_t records, std::string& reason);
 // The same for a dBase table alone, of any name.
 bool checkTable(std::string_view table, int64_t records, std::string& reason);
-
-// A number written into a number field of a record through shapelib by the
-// one rule of a number in a field (NUMBERFIT), at the width and decimals
-// of the field's header: the text of the formatted write where it fits
-// (the bytes shapelib writes), with fewer decimals where they do not fit;
-// a number that needs a wider field leaves the field blank and comes back
-// Wider with its text, for the writer to keep for the widening of the
-// complete table (DBASE::widenNumberFields, before it is put in place). A
-// value that is no number writes nothing and comes back NoNumber. written
-// is false when shapelib did not take the write.
-NUMBERFIT::Fitted putNumber(DBFHandle table, int record, int field, double value, bool& written);
-// The same for an integer.
-NUMBERFIT::Fitted putInteger(DBFHandle table, int record, int field, int64_t value, bool& written);
 
 class Writer {
   public:
