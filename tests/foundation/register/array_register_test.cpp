@@ -241,6 +241,12 @@ const std::set<std::pair<std::string_view, std::string_view>> kNotArrays = {
     {"engine/identification/pident_results.cpp", "pident"},
     // the field "name" of ArcEGMO's river segment table
     {"engine/coupling/egmotab.cpp", "name"},
+    // the fields of the parameter tables that the tool box's parameter
+    // tools write (a drawn area's colours and text), known to the input's
+    // note of fields no reader reads
+    {"engine/input/subinp_parameters.cpp", "cola"},
+    {"engine/input/subinp_parameters.cpp", "colb"},
+    {"engine/input/subinp_parameters.cpp", "asci"},
     // the engine's program name: the side of a hydrograph file, the keys of
     // a project's file-name table, the program a start file starts
     {"foundation/formats/gangturn.h", "veldra"},
