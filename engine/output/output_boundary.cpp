@@ -58,6 +58,7 @@ class BoundaryTable {
     // Starts a record with the date, coordinates, name text and kind.
     void begin(std::string_view date, double x, double y, std::string_view name, char kind) {
         record_.clear();
+        record_.record(++records_);
         size_t f = 0;
         if (dated_) record_.text(f++, date.substr(0, std::min<size_t>(date.size(), 8)));
         ok_ = record_.number(f, x) && record_.number(f + 1, y);
@@ -88,6 +89,7 @@ class BoundaryTable {
     bool dated_, wide_;
     int32_t components_;
     size_t results_ = 0;
+    int32_t records_ = 0;  // begun so far
     bool ok_ = true;
 };
 

@@ -1,8 +1,7 @@
 // Record texts of the result tables.
 #include "output_record.h"
 
-#include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace OUTPUTRECORD {
 
@@ -21,17 +20,20 @@ void Record::clear() {
 
 bool Record::number(size_t k, double value) {
     const DBASE::ImageField& f = fields_[k];
-    if (!std::isfinite(value)) return false;
-    char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", static_cast<int>(f.width),
-                                static_cast<int>(f.decimals), value);
-    if (n < 0 || n > f.width) return false;
+    const int32_t position = static_cast<int32_t>(offset_[k]) + 1;
+    const DBASE::FieldValue v = DBASE::FieldValue::of(value);
+    int32_t flag = 0;
+    if (record_ > 0) {
+        DBASE::DBPUTAT(text_, record_, position, 'N', f.width, f.decimals, v, flag);
+    } else {
+        DBASE::DBPUTAT(text_, position, 'N', f.width, f.decimals, v, flag);
+    }
+    if (!DBASE::putDone(flag)) return false;
     // A value that rounds to zero is written without its sign.
-    std::string written(buffer, static_cast<size_t>(n));
-    if (const size_t minus = written.find('-'); minus != std::string::npos &&
-                                                written.find_first_of("123456789") == std::string::npos)
-        written[minus] = ' ';
-    text_.replace(offset_[k], static_cast<size_t>(f.width), written);
+    const std::string_view written(text_.data() + offset_[k], static_cast<size_t>(f.width));
+    if (const size_t minus = written.find('-');
+        minus != std::string_view::npos && written.find_first_of("123456789") == std::string_view::npos)
+        text_[offset_[k] + minus] = ' ';
     return true;
 }
 

@@ -22,9 +22,15 @@ class Record {
 
     // Blanks every field.
     void clear();
-    // Field k (0-based) set to a number with the field's decimals; false
-    // (the field left blank) when the number is not finite or needs more
-    // characters than the field has.
+    // The record (1-based) of the table open for writing that the text is
+    // for (0: none).
+    void record(int32_t r) { record_ = r; }
+    // Field k (0-based) set to a number with the field's decimals, by the
+    // one rule of the dBase layer: with fewer decimals where they do not
+    // fit, and where not even no decimals fit, kept by the layer for its
+    // record and widened into the field when the table is finished; false
+    // (the field left blank) when the number is not finite, or needs more
+    // characters than the field has while no record is named.
     bool number(size_t k, double value);
     // Field k set to a text, cut to the field's width; the rest blank.
     void text(size_t k, std::string_view value);
@@ -40,6 +46,7 @@ class Record {
     std::vector<DBASE::ImageField> fields_;
     std::vector<size_t> offset_;
     std::string text_;
+    int32_t record_ = 0;
 };
 
 }  // namespace OUTPUTRECORD

@@ -2,6 +2,9 @@
 // shapelib, in both layouts, with the unit factors and the table mode of
 // the geochemistry coupling, and a value that does not fit.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 #include <shapefil.h>
 
 #include <cmath>
@@ -201,15 +204,46 @@ TEST_F(Outradbf, WideMagnifierCodes) {
     EXPECT_EQ(t.rows[1].at("IS"), "2");
 }
 
-// A level too wide for its field ends the table with OUTPUT 30: no table
-// is left half-written, and an older table of the name stays as it was.
-TEST_F(Outradbf, AValueThatDoesNotFitLeavesTheOldTable) {
+// A level too wide for its field goes in by the one rule of the number
+// fields: 1234.5 in the 6 places of HR (2 decimals) with one decimal,
+// 123456 m with none, and 1234567 m, which no decimals let fit, whole in a
+// field widened for it; the other records keep their numbers, and shapelib
+// reads every one.
+TEST_F(Outradbf, ALevelTooWideForItsFieldTakesFewerDecimalsOrAWiderField) {
+    struct Case {
+        float level;
+        int width;             // of HR after the write
+        const char* text;      // of HR in the first record
+    };
+    for (const Case& c : {Case{12.25f, 6, "12.25"}, Case{1234.5f, 6, "1234.5"}, Case{123456.0f, 6, "123456"},
+                       Case{1234567.0f, 7, "1234567"}}) {
+        SCOPED_TRACE(c.text);
+        clearOutput();
+        ASSERT_EQ(write("rand.dbf", 1, 7.5f, c.level), 0) << output();
+        EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos) << output();
+        const Table t = read("rand.dbf");
+        const auto hr = std::find(t.names.begin(), t.names.end(), "HR") - t.names.begin();
+        ASSERT_LT(static_cast<size_t>(hr), t.names.size());
+        EXPECT_EQ(t.widths[static_cast<size_t>(hr)], c.width);
+        EXPECT_EQ(t.decimals[static_cast<size_t>(hr)], 2);
+        ASSERT_EQ(t.rows.size(), 9u);
+        EXPECT_EQ(t.rows[0].at("HR"), c.text);
+        // The lake's summary keeps its level, also in the widened field.
+        EXPECT_EQ(t.rows[8].at("HR"), "9.75");
+    }
+}
+
+// A concentration that is no number ends the table with OUTPUT 30: no
+// table is left half-written, and an older table of the name stays as it
+// was.
+TEST_F(Outradbf, AValueThatIsNoNumberLeavesTheOldTable) {
     ASSERT_EQ(write("rand.dbf", 1), 0);
     const auto before = std::filesystem::file_size(path("rand.dbf"));
     clearOutput();
     ERRORLOGMOD::reset();
-    EXPECT_GT(write("rand.dbf", 1, 7.5f, 123456.0f), 0);
+    EXPECT_GT(write("rand.dbf", 1, std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_NE(output().find("I/O-error during write:"), std::string::npos) << output();
+    ASSERT_FALSE(traceback().empty());
     EXPECT_EQ(traceback().back(), "outradbf");
     EXPECT_EQ(std::filesystem::file_size(path("rand.dbf")), before);
     EXPECT_EQ(read("rand.dbf").rows.size(), 9u);
