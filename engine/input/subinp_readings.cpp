@@ -52,8 +52,10 @@ using MESSSTELLEN::kNoValueLimit;
 
 constexpr int32_t kSeriesLimit = 60000;     // readings of one series
 constexpr double kTimeOffset = 31557600.0;  // one year around the run
-constexpr float kLowestHead = -500.0f;      // plausible heads
-constexpr float kHighestHead = 1000.0f;
+// Plausible heads: those of the input's head range. A reading of a
+// mountain (1,200 m) or of a deep mine (-600 m) is a reading like any other.
+constexpr float kLowestHead = static_cast<float>(kHeadRange.low);
+constexpr float kHighestHead = static_cast<float>(kHeadRange.high);
 constexpr int32_t kFirstPositions = 500;  // "geopst" at its definition
 
 // The slots of the fields: the well's name (or its external name), the
