@@ -243,15 +243,37 @@ void iterations(int32_t& status) {
     RUN.control.iterationLimit = n;
 }
 
+namespace {
+
+// A limit of the cells' kf: a positive number, below the largest a single
+// holds. Outside its usual range a model means it all the same (the cells
+// of a lake of 1,000 m/s need #kfmax 1000, a sealed block of 1e-30 m/s
+// #kfmin 1e-30): a note names the usual range (INPUT 3660), and the run
+// takes the value.
+void kfLimit(float& limit, ValueRange usual, int32_t& status) {
+    const double given = realValue();
+    if (!(given > 0.0)) {
+        warn(510, "real", allowedAbove(0.0), status);
+        return;
+    }
+    limit = static_cast<float>(given);
+    // In single precision, as the limit is held (1e-4 is 1 x 10^-4 there).
+    if (limit >= static_cast<float>(usual.low) && limit <= static_cast<float>(usual.high)) return;
+    CatValues values;
+    values.a(FIXEDTEXT::trimRight(current().keyword), 7).r(limit).r(static_cast<float>(usual.low))
+        .r(static_cast<float>(usual.high));
+    INPWARGOESON(3660, values, "real", status);
+    if (status < 0) status = 0;
+}
+
+}  // namespace
+
 void kfMax(int32_t& status) {
-    RUN.control.kfMax = realValue();
-    if (RUN.control.kfMax < 1e-4f || RUN.control.kfMax > 0.11f)
-        warn(510, "real", allowedRange(1e-4, 0.11), status);
+    kfLimit(RUN.control.kfMax, {1e-4, 0.11}, status);
 }
 
 void kfMin(int32_t& status) {
-    RUN.control.kfMin = realValue();
-    if (RUN.control.kfMin < 1e-15f) warn(510, "real", allowedFrom(1e-15), status);
+    kfLimit(RUN.control.kfMin, {1e-15, 1e-4}, status);
 }
 
 void shortRun(int32_t&) {

@@ -89,8 +89,8 @@ TEST_F(SettingsTest, GeneralSettings) {
         {"GRIMEX 3", {{"#grimex", "", "", "", "3"}}, [&] { return c.grimexFirst && c.grimexSecond; }, 0},
         {"GRIMEX 4", {{"#grimex", "", "", "", "4"}}, [&] { return !c.grimexFirst && !c.grimexSecond; }, 1},
         {"iterations", {{"#iterat", "", "", "", "50"}}, [&] { return c.iterationLimit == 50; }, 0},
-        {"kfmax 0.2", {{"#kfmax", "", "", "", "", "0.2"}}, [&] { return c.kfMax == 0.2f; }, 1},
-        {"kfmin", {{"#kfmin", "", "", "", "", "1", "-9"}}, [&] { return c.kfMin == 1e-9f; }, 0},
+        {"kfmax", {{"#kfmax", "", "", "", "", "0.05"}}, [&] { return c.kfMax == 0.05f; }, 0},
+        {"kfmin", {{"#kfmin", "", "", "", "", "1", "-12"}}, [&] { return c.kfMin == 1e-12f; }, 0},
         {"short run, English", {{"#shorttime"}}, [&] { return c.shortRun == 1; }, 0},
         {"lake coupling", {{"#lakcpn"}}, [&] { return c.lakeCoupling; }, 0},
         {"magnifier kind 5", {{"#lokale", "", "", "", "5"}}, [&] { return c.magnifierKind == 5; }, 0},
@@ -133,6 +133,33 @@ TEST_F(SettingsTest, GeneralSettings) {
             EXPECT_NE(output().find("End of veldra because of the warnings listed above."),
                       std::string::npos);
         }
+    }
+}
+
+// The limits of the cells' kf beyond their usual ranges are what a model
+// of lake cells (1,000 m/s) or of a sealed block (1e-30 m/s) needs: each
+// is taken with a note naming the usual range, and the run goes on.
+TEST_F(SettingsTest, LimitsOfKfBeyondTheirUsualRangesAreTakenWithANote) {
+    struct Case {
+        const char* what;
+        ControlRow row;
+        float ControlSettings::*limit;
+        float value;
+    };
+    const Case cases[] = {
+        {"kfmax 0.2", {"#kfmax", "", "", "", "", "0.2"}, &ControlSettings::kfMax, 0.2f},
+        {"kfmax of lake cells", {"#kfmax", "", "", "", "", "1000"}, &ControlSettings::kfMax, 1000.0f},
+        {"kfmin 1e-3", {"#kfmin", "", "", "", "", "1", "-3"}, &ControlSettings::kfMin, 1e-3f},
+        {"kfmin of a sealed block", {"#kfmin", "", "", "", "", "1", "-30"}, &ControlSettings::kfMin, 1e-30f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runInput({c.row}), 0) << c.what << output();
+        EXPECT_EQ(inputWarningCount(), 1) << c.what << output();
+        EXPECT_EQ(RUN.control.*c.limit, c.value) << c.what;
+        EXPECT_NE(output().find("Message 3660 in INPUT"), std::string::npos) << c.what << output();
+        EXPECT_NE(output().find("the run takes it."), std::string::npos) << c.what << output();
+        EXPECT_EQ(output().find("End of veldra because of the warnings listed above."), std::string::npos)
+            << c.what << output();
     }
 }
 
@@ -231,13 +258,9 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
         {"#arcegm", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "525", "1 to 3"},
         {"#grimex", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "510", "1, 2, 3"},
         {"#anisot", "real", {{"0.001", ""}, {"1", ""}}, {{"0.0009", ""}, {"1.001", ""}}, "510", "0.001 to 1"},
-        {"#kfmax",
-         "real",
-         {{"1", "-4"}, {"0.11", ""}},
-         {{"9", "-5"}, {"0.111", ""}},
-         "510",
-         "0.0001 to 0.11"},
-        {"#kfmin", "real", {{"1", "-15"}}, {{"9", "-16"}}, "510", "at least 1e-15"},
+        // The limits of kf are refused only where no cell can have them.
+        {"#kfmax", "real", {{"1", "-4"}, {"0.11", ""}}, {{"0", ""}, {"-1", ""}}, "510", "above 0"},
+        {"#kfmin", "real", {{"1", "-15"}, {"1", "-4"}}, {{"0", ""}, {"-1", "-9"}}, "510", "above 0"},
         {"#nemin",
          "real",
          {{"0.001", ""}, {"0.5", ""}},
