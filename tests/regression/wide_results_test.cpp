@@ -7,7 +7,11 @@
 // the fixed heads), a pit lake's recharge GWR of -999.9 (1e-9 m/s) on 100
 // cells, whose water comes through faces of more than 1,000 m3/d, a river
 // of 20 m3/s (its discharge QF in 12 places with 5 decimals holds
-// 999,999.99999 m3/d at most). Each
+// 999,999.99999 m3/d at most); and beside them the other valid extremes of
+// ordinary models: initial heads of -1,200 m, a recharge of 20,000
+// (1e-9 m/s), a block of cells of kf 1e-30 or 1,000 m/s, a base at
+// -3,000 m and a layer of 1,500 m, a leakage of 100 1/s and eastings of
+// eight digits. Each
 // runs to "Successful run" (status 0, no OUTPUT 37), and its result tables,
 // read back by shapelib, hold the values:
 //   - every number of every table reads as a number (no field of stars);
@@ -30,6 +34,7 @@
 #include <shapefil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "example/example_project.h"
@@ -50,6 +56,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = fs::path("talveron") / "example" / "data";
+// The shared database folder, which holds the magnifier's parameter table.
+const fs::path kDatabase = fs::path("talveron") / "database";
 const fs::path kResults = fs::path("result") / "db201904.01";
 
 // The wells of the example's magnifier: its columns and rows, screened in
@@ -63,24 +71,48 @@ constexpr double kBaseRate = -300.0;
 constexpr int kLakeColumns[] = {2, 11}, kLakeRows[] = {21, 30};
 constexpr double kCellArea = 100.0 * 100.0;
 
+// The lower aquifer of the example: layer 3, its top at 62 m.
+constexpr int kLowerLayer = 3;
+constexpr double kLowerTop = 62.0;
+// The example's eastings moved into the next zone's eight digits (UTM with
+// its zone in front, 33 xxx xxx).
+constexpr double kEightDigitShift = 3.0e7;
+
 struct WideCase {
     const char* name;
     double rates[3];      // of the three wells, m3/d
     double initialHead;   // NAN: the example's
-    double lakeRecharge;  // NAN: none; 1e-9 m/s
+    double lakeRecharge;  // NAN: none; 1e-9 m/s, on the cells of the pit lake
     double riverInflow;   // NAN: the example's (1 m3/s); m3/d
     // Faces of the element tables that carry 1,000 m3/d or more: written
     // with fewer than six decimals.
     bool largeFaces;
+    double lakeKf = NAN;     // NAN: the example's; m/s, on the cells of the pit lake
+    double lowerBase = NAN;  // NAN: the example's; the base of the lower aquifer below its top, m
+    double leakage = NAN;    // NAN: none; #leakag of every cell, 1/s
+    bool eightDigitEastings = false;
 };
 
+// The valid extremes of ordinary models, each on a copy of the example.
 const WideCase kCases[] = {
     // Each well's 2,400 m3/d comes through several faces of its cell.
     {"WellsOf2400", {-2400.0, -2400.0, -2400.0}, NAN, NAN, NAN, false},
     {"OneWellOf50000", {-50000.0, kBaseRate, kBaseRate}, NAN, NAN, NAN, true},
     {"InitialHeadsOfMinus50", {kBaseRate, kBaseRate, kBaseRate}, -50.0, NAN, NAN, true},
+    {"InitialHeadsOfMinus1200", {kBaseRate, kBaseRate, kBaseRate}, -1200.0, NAN, NAN, true},
     {"PitLakeRechargeOfMinus999", {kBaseRate, kBaseRate, kBaseRate}, NAN, -999.9, NAN, true},
+    {"RechargeOf20000", {kBaseRate, kBaseRate, kBaseRate}, NAN, 20000.0, NAN, true},
     {"RiverOf20CubicMetresASecond", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, 20.0 * 86400.0, false},
+    // A block of cells nothing flows through, and a lake given as cells of
+    // high conductivity.
+    {"KfOf1eMinus30", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, false, 1.0e-30},
+    {"KfOf1000", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, false, 1000.0},
+    // A base at -3,000 m (the lower aquifer 3,062 m thick), and a layer of
+    // 1,500 m.
+    {"BaseAtMinus3000", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, true, NAN, -3000.0},
+    {"LayerOf1500Metres", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, true, NAN, kLowerTop - 1500.0},
+    {"LeakageOf100", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, false, NAN, NAN, 100.0},
+    {"EightDigitEastings", {kBaseRate, kBaseRate, kBaseRate}, NAN, NAN, NAN, false, NAN, NAN, NAN, true},
 };
 
 void PrintTo(const WideCase& c, std::ostream* os) {
@@ -105,15 +137,53 @@ std::string text(double value, int decimals) {
     return t;
 }
 
+// Every easting of the example's tables moved by kEightDigitShift: the grid
+// lines of the parameter tables of the global grid and of the magnifier,
+// the wells, observation wells and start points, the measured points and
+// the window of its contour maps.
+void shiftEastings(const fs::path& project) {
+    using Tables = std::vector<std::pair<fs::path, std::vector<const char*>>>;
+    for (const auto& [table, names] : Tables{{kData / "exampar0.dbf", {"X"}},
+                                             {kDatabase / "exampar1.dbf", {"X"}},
+                                             {kData / "exambrun.dbf", {"X"}},
+                                             {kData / "exampest.dbf", {"X"}},
+                                             {kData / "examstro.dbf", {"X"}},
+                                             {kData / "examsurv.dbf", {"X"}},
+                                             {kData / "examimas.dbf", {"XMIN", "XMAX"}}}) {
+        std::vector<int> fields;
+        for (const char* n : names) fields.push_back(fieldIndex(project / table, n));
+        ASSERT_GE(*std::min_element(fields.begin(), fields.end()), 0) << table;
+        regression::rewrite(project / table, {},
+                            [&](std::vector<std::string>& row) {
+                                for (const int f : fields)
+                                    if (std::string& x = row[static_cast<size_t>(f)]; !x.empty())
+                                        x = text(std::stod(x) + kEightDigitShift, 2);
+                                return std::vector<std::string>{};
+                            },
+                            {});
+    }
+}
+
 // The copy of the example with the case's changes.
 void makeProject(const fs::path& project, const WideCase& c) {
     EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
-    regression::rewrite(project / kData / "example.dbf", {},
-                        [](std::vector<std::string>& row) {
-                            if (row[0] == "#end") row[2] = "20190401";
-                            return std::vector<std::string>{};
-                        },
-                        {});
+    std::vector<std::vector<std::string>> controlRows;
+    if (!std::isnan(c.leakage))
+        controlRows.push_back({"#leakag", "", "", "", "", text(c.leakage, 1), "", "leakage"});
+    // The conductivities of the block within the run's limits of kf, as a
+    // model of such cells sets them (the run holds every kf within them).
+    if (!std::isnan(c.lakeKf) && c.lakeKf < 1.0e-15)
+        controlRows.push_back({"#kfmin", "", "", "", "", "1.0", std::to_string(std::lround(std::log10(c.lakeKf))),
+                               "no flow"});
+    if (!std::isnan(c.lakeKf) && c.lakeKf > 0.1)
+        controlRows.push_back({"#kfmax", "", "", "", "", text(c.lakeKf, 1), "", "lake cells"});
+    regression::rewrite(
+        project / kData / "example.dbf", {},
+        [](std::vector<std::string>& row) {
+            if (row[0] == "#end") row[2] = "20190401";
+            return std::vector<std::string>{};
+        },
+        controlRows);
     regression::rewrite(project / kData / "examrmas.dbf", {},
                         [](std::vector<std::string>& row) {
                             row[0] = "20190401";
@@ -124,39 +194,65 @@ void makeProject(const fs::path& project, const WideCase& c) {
     const int name = fieldIndex(values, "NAME"), is = fieldIndex(values, "IS"), jz = fieldIndex(values, "JZ"),
               kind = fieldIndex(values, "HZ"), value = fieldIndex(values, "RANDWERT");
     ASSERT_GE(std::min({name, is, jz, kind, value}), 0);
-    regression::rewrite(values, {},
-                        [&](std::vector<std::string>& row) {
-                            const auto field = [&](int f) -> std::string& { return row[static_cast<size_t>(f)]; };
-                            for (size_t w = 0; w < 3; ++w)
-                                if (field(name) == "brn" && std::stoi(field(is)) == std::get<0>(kWells[w]) &&
-                                    std::stoi(field(jz)) == std::get<1>(kWells[w]))
-                                    field(value) = text(c.rates[w], 0);
-                            // The river's inflow at its head, in every row of
-                            // its series.
-                            if (!std::isnan(c.riverInflow) && field(name) == "fls" && field(is).empty() &&
-                                field(kind) == "q")
-                                field(value) = text(c.riverInflow, 0);
-                            return std::vector<std::string>{};
-                        },
-                        {});
+    regression::rewrite(
+        values, {},
+        [&](std::vector<std::string>& row) {
+            const auto field = [&](int f) -> std::string& { return row[static_cast<size_t>(f)]; };
+            for (size_t w = 0; w < 3; ++w)
+                if (field(name) == "brn" && std::stoi(field(is)) == std::get<0>(kWells[w]) &&
+                    std::stoi(field(jz)) == std::get<1>(kWells[w]))
+                    field(value) = text(c.rates[w], 0);
+            // The river's inflow at its head, in every row of
+            // its series.
+            if (!std::isnan(c.riverInflow) && field(name) == "fls" && field(is).empty() && field(kind) == "q")
+                field(value) = text(c.riverInflow, 0);
+            return std::vector<std::string>{};
+        },
+        {});
+    if (c.eightDigitEastings) shiftEastings(project);
+    // The lower aquifer of the global grid and of the magnifier.
+    if (!std::isnan(c.lowerBase))
+        for (const fs::path& table : {project / kData / "exampar0.dbf", project / kDatabase / "exampar1.dbf"}) {
+            const int mg = fieldIndex(table, "MG"), zu = fieldIndex(table, "ZU"), m1 = fieldIndex(table, "M1");
+            ASSERT_GE(std::min({mg, zu, m1}), 0) << table;
+            regression::rewrite(
+                table, {},
+                [&](std::vector<std::string>& row) {
+                    const auto field = [&](int f) -> std::string& { return row[static_cast<size_t>(f)]; };
+                    // The closing column and row hold coordinates only.
+                    if (!field(zu).empty() && std::stoi(field(mg)) == kLowerLayer) {
+                        field(zu) = text(c.lowerBase, 2);
+                        field(m1) = text(kLowerTop - c.lowerBase, 2);
+                    }
+                    return std::vector<std::string>{};
+                },
+                {});
+        }
     const fs::path cells = project / kData / "exampar0.dbf";
     const int cis = fieldIndex(cells, "IS"), cjz = fieldIndex(cells, "JZ"), cmg = fieldIndex(cells, "MG"),
-              han = fieldIndex(cells, "HAN"), gwr = fieldIndex(cells, "GWR");
-    ASSERT_GE(std::min({cis, cjz, cmg, han, gwr}), 0);
-    if (std::isnan(c.initialHead) && std::isnan(c.lakeRecharge)) return;
-    regression::rewrite(cells, {},
-                        [&](std::vector<std::string>& row) {
-                            // The closing column and row hold coordinates only.
-                            if (!std::isnan(c.initialHead) && !row[static_cast<size_t>(han)].empty())
-                                row[static_cast<size_t>(han)] = text(c.initialHead, 2);
-                            const int i = std::stoi(row[static_cast<size_t>(cis)]),
-                                      j = std::stoi(row[static_cast<size_t>(cjz)]);
-                            if (!std::isnan(c.lakeRecharge) && std::stoi(row[static_cast<size_t>(cmg)]) == 1 &&
-                                i >= kLakeColumns[0] && i <= kLakeColumns[1] && j >= kLakeRows[0] && j <= kLakeRows[1])
-                                row[static_cast<size_t>(gwr)] = text(c.lakeRecharge, 1);
-                            return std::vector<std::string>{};
-                        },
-                        {});
+              han = fieldIndex(cells, "HAN"), gwr = fieldIndex(cells, "GWR"), kf1 = fieldIndex(cells, "KF1"),
+              ke1 = fieldIndex(cells, "KE1");
+    ASSERT_GE(std::min({cis, cjz, cmg, han, gwr, kf1, ke1}), 0);
+    if (std::isnan(c.initialHead) && std::isnan(c.lakeRecharge) && std::isnan(c.lakeKf)) return;
+    regression::rewrite(
+        cells, {},
+        [&](std::vector<std::string>& row) {
+            const auto field = [&](int f) -> std::string& { return row[static_cast<size_t>(f)]; };
+            // The closing column and row hold coordinates only.
+            if (field(han).empty()) return std::vector<std::string>{};
+            if (!std::isnan(c.initialHead)) field(han) = text(c.initialHead, 2);
+            const int i = std::stoi(field(cis)), j = std::stoi(field(cjz)), l = std::stoi(field(cmg));
+            const bool lake = l == 1 && i >= kLakeColumns[0] && i <= kLakeColumns[1] && j >= kLakeRows[0] &&
+                              j <= kLakeRows[1];
+            if (!std::isnan(c.lakeRecharge) && lake) field(gwr) = text(c.lakeRecharge, 1);
+            if (!std::isnan(c.lakeKf) && lake) {
+                const int power = static_cast<int>(std::lround(std::log10(c.lakeKf)));
+                field(kf1) = text(c.lakeKf / std::pow(10.0, power), 2);
+                field(ke1) = std::to_string(power);
+            }
+            return std::vector<std::string>{};
+        },
+        {});
 }
 
 // A number as a table holds it, with the decimals it was written with.
@@ -208,8 +304,8 @@ Table readTable(const fs::path& file) {
             }
             const Number n = numberOf(field);
             if (!n.given && field.find_first_not_of(' ') != std::string::npos)
-                t.notNumbers.push_back(file.filename().string() + " record " + std::to_string(r + 1) + " " + name +
-                                       ": " + field);
+                t.notNumbers.push_back(file.filename().string() + " record " + std::to_string(r + 1) + " " +
+                                       name + ": " + field);
             row[name] = n;
         }
         t.rows.push_back(row);
@@ -239,8 +335,8 @@ int checkFlows(const Table& t, const std::string& table) {
         if (out.decimals < 6 || in.decimals < 6) ++fewer;
         if (std::fabs(out.value + in.value) > out.rounding() + in.rounding() + 1e-7 * std::fabs(out.value) &&
             ++wrong <= 5)
-            ADD_FAILURE() << table << " " << what << " of cell " << std::get<0>(at) << "," << std::get<1>(at) << ","
-                          << std::get<2>(at) << ": " << out.value << " against " << in.value;
+            ADD_FAILURE() << table << " " << what << " of cell " << std::get<0>(at) << "," << std::get<1>(at)
+                          << "," << std::get<2>(at) << ": " << out.value << " against " << in.value;
     };
     for (const auto& [key, row] : cells) {
         const auto [i, j, l] = key;
@@ -258,8 +354,8 @@ int checkFlows(const Table& t, const std::string& table) {
             rounding += row->at(out).rounding();
         }
         if (std::fabs(sum - row->at("QBIL").value) > rounding + 1e-6 * std::fabs(sum) + 1e-6 && ++wrong <= 5)
-            ADD_FAILURE() << table << " QBIL of cell " << i << "," << j << "," << l << ": " << row->at("QBIL").value
-                          << " against its flows' " << sum;
+            ADD_FAILURE() << table << " QBIL of cell " << i << "," << j << "," << l << ": "
+                          << row->at("QBIL").value << " against its flows' " << sum;
     }
     EXPECT_EQ(wrong, 0) << table;
     return fewer;
@@ -274,8 +370,8 @@ class WideResultsRun : public testing::TestWithParam<WideCase> {};
 TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
     const WideCase& c = GetParam();
     // A folder of this process: test runs of several build trees share /tmp.
-    const fs::path work = fs::temp_directory_path() / ("veldra_wide_results_" + std::string(c.name) + "_" +
-                                                      std::to_string(::getpid()));
+    const fs::path work = fs::temp_directory_path() /
+                          ("veldra_wide_results_" + std::string(c.name) + "_" + std::to_string(::getpid()));
     fs::remove_all(work);
     const fs::path project = work / "project";
     makeProject(project, c);
@@ -288,7 +384,8 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
     EXPECT_EQ(console.find("Message   37 in OUTPUT"), std::string::npos) << console;
 
     std::map<std::string, Table> tables;
-    for (const char* name : {"examres0.dbf", "examres1.dbf", "examrbru.dbf", "examrand.dbf", "examrflu.dbf"}) {
+    for (const char* name :
+         {"examres0.dbf", "examres1.dbf", "examrbru.dbf", "examrand.dbf", "examrflu.dbf"}) {
         ASSERT_TRUE(fs::exists(project / kResults / name)) << name << "\n" << console;
         tables[name] = readTable(project / kResults / name);
         EXPECT_EQ(tables[name].notNumbers, std::vector<std::string>{}) << name;
@@ -320,7 +417,8 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
         EXPECT_EQ(summary.at("IS").value, std::get<0>(kWells[w]));
         EXPECT_TRUE(near(screen.at("Q"), c.rates[w])) << "well " << w + 1 << ": " << screen.at("Q").value;
         EXPECT_TRUE(near(summary.at("Q"), c.rates[w])) << "well " << w + 1 << ": " << summary.at("Q").value;
-        EXPECT_TRUE(near(summary.at("Q_RABE"), c.rates[w])) << "well " << w + 1 << ": " << summary.at("Q_RABE").value;
+        EXPECT_TRUE(near(summary.at("Q_RABE"), c.rates[w]))
+            << "well " << w + 1 << ": " << summary.at("Q_RABE").value;
     }
 
     // The boundary table: each well's screen and summary records take its
@@ -346,7 +444,8 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
     double discharge = inflow;
     for (size_t e = 0; e < river.rows.size(); ++e) {
         discharge -= river.rows[e].at("QR").value;
-        EXPECT_NEAR(river.rows[e].at("QF").value, discharge, river.rows[e].at("QF").rounding() + 1e-5 * discharge)
+        EXPECT_NEAR(river.rows[e].at("QF").value, discharge,
+                    river.rows[e].at("QF").rounding() + 1e-5 * discharge)
             << "element " << e + 1;
     }
     if (!std::isnan(c.riverInflow)) {
@@ -363,7 +462,8 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
     if (std::fabs(c.rates[0]) >= 1000.0) {
         const auto well = magnifier.find({std::get<0>(kWells[0]), std::get<1>(kWells[0]), 3});
         EXPECT_LT(well->second->at("QBR").decimals, 6);
-        EXPECT_NE(console.find("Error during attempt to write field QBR, row: "), std::string::npos) << console;
+        EXPECT_NE(console.find("Error during attempt to write field QBR, row: "), std::string::npos)
+            << console;
     }
 
     // The pit lake's cells take its recharge.
@@ -379,6 +479,53 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
                     << cell->second->at("QGN").value;
             }
         EXPECT_EQ(lake, 100);
+    }
+    // The block's conductivity: its mantissa and power in the element
+    // table.
+    if (!std::isnan(c.lakeKf)) {
+        const auto global = byCell(tables["examres0.dbf"]);
+        for (int i = kLakeColumns[0]; i <= kLakeColumns[1]; ++i)
+            for (int j = kLakeRows[0]; j <= kLakeRows[1]; ++j) {
+                const auto cell = global.find({i, j, 1});
+                ASSERT_NE(cell, global.end()) << i << "," << j;
+                const double kf =
+                    cell->second->at("KF1").value * std::pow(10.0, cell->second->at("KE1").value);
+                EXPECT_NEAR(kf / c.lakeKf, 1.0, 1e-9) << i << "," << j << ": " << kf;
+            }
+    }
+    // The lower aquifer's base and thickness, and its top where it was.
+    if (!std::isnan(c.lowerBase)) {
+        int lower = 0;
+        for (const char* name : {"examres0.dbf", "examres1.dbf"})
+            for (const auto& row : tables[name].rows) {
+                if (row.at("MG").value != kLowerLayer || !row.at("ZU").given) continue;
+                ++lower;
+                EXPECT_TRUE(near(row.at("ZU"), c.lowerBase)) << name << " ZU " << row.at("ZU").value;
+                EXPECT_TRUE(near(row.at("M1"), kLowerTop - c.lowerBase))
+                    << name << " M1 " << row.at("M1").value;
+                EXPECT_TRUE(near(row.at("ZO"), kLowerTop)) << name << " ZO " << row.at("ZO").value;
+            }
+        EXPECT_GT(lower, 3721 / 3);
+    }
+    // Eight-digit eastings: the centre of each column between its grid
+    // lines, as the moved input gives them.
+    if (c.eightDigitEastings) {
+        const Table input = readTable(project / kData / "exampar0.dbf");
+        std::map<int, double> lines;
+        for (const auto& row : input.rows)
+            if (row.at("JZ").value == 1 && row.at("MG").value == 1)
+                lines[static_cast<int>(row.at("IS").value)] = row.at("X").value;
+        ASSERT_GE(lines.size(), 2u);
+        int centres = 0;
+        for (const auto& row : tables["examres0.dbf"].rows) {
+            const int i = static_cast<int>(row.at("IS").value);
+            ASSERT_TRUE(lines.count(i) && lines.count(i + 1)) << i;
+            EXPECT_TRUE(near(row.at("XM"), 0.5 * (lines[i] + lines[i + 1])))
+                << i << ": XM " << row.at("XM").value;
+            EXPECT_GT(row.at("XM").value, kEightDigitShift);
+            ++centres;
+        }
+        EXPECT_GT(centres, 0);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(work);
 }
