@@ -128,6 +128,10 @@ class LauncherFixture : public GraphicsFixture {
     // An installation folder talveron in a fresh temporary folder, with
     // talveron.cfg (its lines as given; the root is the folder itself).
     std::filesystem::path installation(const std::vector<std::string>& config = {}) {
+        // An earlier installation of the test goes first, taking the process
+        // back to the folder it was started in: the new one would otherwise
+        // come back at its end to a folder of the old one, deleted by then.
+        installation_.reset();
         installation_ = fixedFolder_.empty() ? std::make_unique<TestFolder>("tlv")
                                              : std::make_unique<TestFolder>(TestFolder::Fixed{fixedFolder_});
         root_ = installation_->path() / "talveron";
