@@ -1,5 +1,5 @@
 // The one message of a file that cannot be written (or read): the catalog
-// message that the writer's Part gives ("I/O-error during write:" and the
+// message that the writer gives ("I/O-error during write:" and the
 // file), and below it the reason the system gave ("No space left on
 // device"), in the engine's console and protocol as in the tool box's
 // message box. Every writer's failure path shows its failure through here,

@@ -214,7 +214,7 @@ TEST_P(ToolboxCatalogSection, SourceLinesFitTheLineAndTheCodePage) {
 }
 
 // A message box shows columns 5 to 72 of a line: every word of a message
-// lies within them, but for the lines that the tool box's Parts give as
+// lies within them, but for the lines that the tool box's catalogue keeps as
 // they are, two of which are shown without their last characters (GEOISOL
 // 162 and TLVTOOLS 230 in English).
 TEST_P(ToolboxCatalogSection, EveryWordLiesWithinTheShownColumns) {

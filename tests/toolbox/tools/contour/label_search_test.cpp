@@ -220,7 +220,7 @@ TEST_F(LabelSearch, AWellAmidARingOfMarkersFindsRoomWhenItsBoxGoesFirst) {
     };
     Cloud part = ring(false);
     part.search(false);
-    EXPECT_FALSE(part.placed(24)) << "the Part's order fences the well in";
+    EXPECT_FALSE(part.placed(24)) << "the order of the markers first fences the well in";
     EXPECT_GT(part.number[24], 0);
 
     Cloud c = ring(true);
