@@ -41,11 +41,15 @@ std::string exponentText(double value, int32_t digits) {
 }
 
 // The text of a number written whole: without decimals, or in exponent
-// form past the digits a double holds.
+// form past the digits a double holds, the shortest that reads back as the
+// value where that has at most kLongestWhole places, else as many digits
+// of its mantissa as those places take.
 std::string wholeText(double value) {
     std::string s = fixedText(value, 0);
     if (static_cast<int32_t>(s.size()) <= kLongestWhole) return s;
-    return exponentText(value, -1);
+    s = exponentText(value, -1);
+    for (int32_t p = 16; static_cast<int32_t>(s.size()) > kLongestWhole && p >= 0; --p) s = exponentText(value, p);
+    return s;
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ struct Fitted {
 // The longest fixed-point text of a number written whole (Wider): a number
 // of more digits before the point (beyond 1e19, more than a double holds
 // exactly) is written in exponent form with the digits that tell the
-// double again, as readers of dBase numbers and of text tables read it.
+// double again, as readers of dBase numbers and of text tables read it,
+// and where those take more places, with as many as fit them: no text of
+// a number written whole is longer (20 places is also the widest number
+// field the dBase layer reads).
 inline constexpr int32_t kLongestWhole = 20;
 
 // A number in fixed-point form in width places with decimals (0 to 15).

@@ -82,10 +82,9 @@ bool readAll(int fd, void* bytes, size_t count, int64_t offset) {
 }  // namespace
 
 std::string wholeNumber(double value, int32_t decimals) {
-    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(value, 1, decimals);
-    if (static_cast<int32_t>(f.text.size()) <= kWidestNumber) return f.text;
-    const std::string e = NUMBERFIT::fixedOrExponent(value, kWidestNumber, decimals).text;
-    return e.substr(std::min(e.find_first_not_of(' '), e.size()));
+    // The one rule writes a number whole in at most kWidestNumber places.
+    const std::string t = NUMBERFIT::fixed(value, 1, decimals).text;
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
 }
 
 std::vector<int32_t> widenedWidths(std::span<const int32_t> widths, std::span<const WideValue> values) {

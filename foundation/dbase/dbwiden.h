@@ -30,9 +30,10 @@ struct WideValue {
 // The widest field a table takes (the width is one byte of its descriptor).
 inline constexpr int32_t kWidestField = 255;
 
-// The widest number field the readers of this system read (20 places): a
-// field is widened no further for a number.
-inline constexpr int32_t kWidestNumber = 20;
+// The widest number field the readers of this system read: a field is
+// widened no further for a number (the longest text of a number that the
+// one rule writes whole).
+inline constexpr int32_t kWidestNumber = NUMBERFIT::kLongestWhole;
 
 // The text a number that fits its field in no decimals (NUMBERFIT::Fit::
 // Wider) takes in its widened field: the number written whole, or where

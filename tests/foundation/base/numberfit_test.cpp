@@ -61,6 +61,21 @@ TEST(NumberFit, FixedTakesFewerDecimalsThenAWiderField) {
     }
 }
 
+// A number written whole never takes more places than the widest number
+// field read: past them its exponent form keeps the digits that fit.
+TEST(NumberFit, ANumberWrittenWholeTakesAtMostTheWidestField) {
+    for (const double v : {-1.2345678901234567e300, 9.876543210987654e-3 * 1e40, -1234567890123456789012.0,
+                           1.0e300, -3.4028234663852886e38}) {
+        SCOPED_TRACE(v);
+        const NUMBERFIT::Fitted f = NUMBERFIT::fixed(v, 11, 3);
+        ASSERT_EQ(f.fit, Fit::Wider);
+        const std::string t = f.text.substr(f.text.find_first_not_of(' '));
+        EXPECT_LE(static_cast<int32_t>(t.size()), NUMBERFIT::kLongestWhole);
+        EXPECT_LE(std::fabs(std::stod(t) / v - 1.0), 1e-12);
+    }
+    EXPECT_EQ(NUMBERFIT::fixed(-1.2345678901234567e300, 1, 0).text, "-1.234567890123E+300");
+}
+
 TEST(NumberFit, NoNumberIsNotWritten) {
     for (const double v :
          {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
@@ -201,7 +216,9 @@ TEST(NumberFit, ASingleTakesItsOwnShortestForm) {
     EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).text, "   1E+38");
     EXPECT_EQ(NUMBERFIT::fixedSingle(1.0e38f, 8, 2).fit, Fit::Wider);
     EXPECT_EQ(NUMBERFIT::fixedSingle(-3.4e38f, 4, 2).text, "-3.4E+38");
-    EXPECT_EQ(NUMBERFIT::fixed(1.0e38f, 8, 2).text, "9.999999680285692E+37");
+    // The double of that single needs 21 places; 20 keep it as a single.
+    EXPECT_EQ(NUMBERFIT::fixed(1.0e38f, 8, 2).text, "9.99999968028569E+37");
+    EXPECT_EQ(std::stof(NUMBERFIT::fixed(1.0e38f, 8, 2).text), 1.0e38f);
     // Below that the same texts as for the double.
     EXPECT_EQ(NUMBERFIT::fixedSingle(-2400.0f, 7, 6).text, "-2400.0");
     EXPECT_EQ(NUMBERFIT::fixedSingle(-1.0e6f, 7, 1).text, "-1000000");
