@@ -36,7 +36,10 @@ void resetObjectQuestions();
 
 // The plan window of a map: full limits (the data's extent) in, the window
 // in and out. A window with xmin and xmax both 0 starts from the full
-// limits. Status 4 when the window comes back empty in x and in y (the
+// limits. The one rule of every map's limits dialog: its header names the
+// full limits (the whole model), its fields propose the window (the cut-out
+// the project keeps in save/clipsave.dat, else the whole model), unless the
+// window chosen last in this program run lies inside it (GETLIMIT). Status 4 when the window comes back empty in x and in y (the
 // dialog's Cancel), else 0; a window empty in one direction only is
 // accepted.
 void ISOPLAN(double fullXmin, double fullXmax, double fullYmin, double fullYmax, double& xmin, double& xmax,

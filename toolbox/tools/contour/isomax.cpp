@@ -436,12 +436,17 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
 enum class Next { Go, Stop, Fail };
 
 // 10. The limits of the map into EXTENT.working and the array "limits":
-// unattended, the remembered limits where they span an extent; else the
-// limits the user plans, written to the cut-out file. Stop when the plan
-// was given up (status 4).
-Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::string& saveFolder,
+// unattended, the remembered limits where they span an extent; kept, the
+// limits "limits" holds when the dialog settled them for this cut-out file
+// already; else the limits the user plans, written to the cut-out file.
+// Stop when the plan was given up (status 4).
+Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, const std::string& saveFolder,
                const std::string& cutout, int32_t& status) {
     int32_t limitsIndex = 0;
+    if (!unattended && kept && EXTENT.settledCutout == cutout) {
+        MEMRDD(MEMNR(ARR::limits), EXTENT.working, status);
+        return status > 0 ? Next::Fail : Next::Go;
+    }
     if (unattended) {
         EXTENT.mapFromCutout = false;
         for (size_t k = 0; k < 4; k += 2) {
@@ -475,6 +480,7 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, const std::
             FILEFAILURE::show("GEOISOL", 30, cutout, errno, status);
             return Next::Fail;
         }
+        EXTENT.settledCutout = cutout;
     }
     return Next::Go;
 }
@@ -587,10 +593,12 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     const std::string oldCutout = saveFolder + "/clipsave", cutout = saveFolder + "/clipsave.dat";
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
+    const bool kept = limitsIndex != 0;
     if (limitsIndex == 0 && !newLimitsArray(extent, cutout, oldCutout, limitsIndex, status)) return fail();
-    // 10. The limits: the unattended map's own, or those the user plans
-    // (kept in the cut-out file); a plan given up ends the map.
-    const Next limits = mapLimits(extent, unattended, saveFolder, cutout, status);
+    // 10. The limits: the unattended map's own, those settled already for
+    // this cut-out, or those the user plans (kept in the cut-out file); a
+    // plan given up ends the map.
+    const Next limits = mapLimits(extent, unattended, kept, saveFolder, cutout, status);
     if (limits == Next::Fail) return fail();
     if (limits == Next::Stop) {
         CATERR("isomax");

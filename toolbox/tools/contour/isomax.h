@@ -94,6 +94,10 @@ struct ExtentState {
     // The last map of command-line mode took an axis of its limits from
     // the cut-out file, its own extent not giving that axis.
     bool mapFromCutout = false;
+    // The cut-out file whose limits the dialog settled last: a later call
+    // that finds "limits" still made (the second run of a comparison, the
+    // second topology of one map) asks no more for that file.
+    std::string settledCutout;
 };
 extern ExtentState EXTENT;
 void resetExtentState();
@@ -113,7 +117,10 @@ void ISODIM(std::span<const float> topology, int32_t& refinementMax, int32_t& co
 // the centimetre question (once, while cmOutput is 0 and both spans are at
 // most 30200), sets the extent of the main grid and the plan limits:
 // "limits" from the cut-out file, then the limits dialog (outside command-
-// line mode) whose choice is written into "limits" and "clipsave.dat"; in
+// line mode: the main grid's extent in its header, the kept cut-out, or
+// the extent when none is kept, in its fields) whose choice is written
+// into "limits" and "clipsave.dat"; asked once while "limits" stays made
+// (a second call for the same cut-out file takes "limits" as it is); in
 // command-line mode the incoming extent's pairs whose two values differ
 // replace those of the limits, in "limits" too (no dialog, no file). Status 0, 4 when the dialog returns equal x and equal y limits,
 // else positive after its message with "isomax" on the traceback:

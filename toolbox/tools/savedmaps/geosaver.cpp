@@ -454,8 +454,10 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         if (there && !GRID::readCutOut(clip, limits, status)) return fail();
     }
     if (gLastCutOut != clip) {
-        double a = xmin, b = xmax, c = ymin, d = ymax;
-        PLOTEXPORT::ISOPLAN(limits[0], limits[1], limits[2], limits[3], a, b, c, d, status);
+        // The whole model in the dialog's header, the kept cut-out (the
+        // whole model when none is kept) in its fields, as every map asks.
+        double a = limits[0], b = limits[1], c = limits[2], d = limits[3];
+        PLOTEXPORT::ISOPLAN(xmin, xmax, ymin, ymax, a, b, c, d, status);
         if (status > 0) return fail();
         limits = {a, b, c, d};
         if (!GRID::writeCutOut(clip, limits, status)) return fail();
