@@ -305,8 +305,7 @@ TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
     ok();
     select(1053, file);
     ok();
-    ok();  // the limits of run 1: the whole model
-    ok();  // those of run 2
+    ok();  // the limits, once for both runs: the whole model
     select(1082, 2);  // example minus idle
     ok();
     ok();             // the contour options as they are
@@ -337,14 +336,15 @@ TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
     EXPECT_TRUE(boxShown("min(f-fc) >=")) << testing::PrintToString(boxTexts());
 
     // The picture, kept for a person to look at: the difference map's blue
-    // lines and grey crosses inside its frame.
+    // lines and grey crosses inside its frame. (The page's picture is drawn
+    // through the program's own start, as the real window draws it:
+    // example_tlcompar_real_window_test.)
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 25000)
                                                .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
                                                .colourIn(xtest::kGridGrey, xtest::kToolMapInside, 500)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
     fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "difference_example_idle_20200701.png").string()));
-    DOCPICTURE::expectShown(out / "difference_example_idle_20200701.png", "example/tlcompar_difference_example_idle_20200701.png");
+    ASSERT_TRUE(shown.writePng((out / "difference_of_the_tool_alone.png").string()));
 
     // The contour lines against the bilinear interpolation of the
     // difference of the cell centres' heads (cells of 100 m), away from the

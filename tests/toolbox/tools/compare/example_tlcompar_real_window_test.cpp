@@ -1,22 +1,29 @@
-// Tlcompar on the example's run in the real window: the test starts its own
-// X server (Xvfb), runs talveron in the example's run laid into an
-// installation beside the run without pumping (project "idle"), and goes
-// through the session with keys and clicks sent by xdotool: File, Tool...,
-// Tlcompar, the comparison project idle, the piezometric heads of 1 July
-// 2020 compared (the box of the figures), then the isolines of the example
-// minus idle in the lower aquifer. The difference map the program then
-// shows, taken from outside through the X server, must equal pixel for
-// pixel the raster that the headless window draws for the same session;
-// the screenshot is kept. File, Exit leaves the map and the tool, then the
-// program (exit code 0).
+// Tlcompar on the example's run as its page shows it, in the real window
+// and through the program's own start in the headless window: the example's
+// run laid into an installation beside the run without pumping (project
+// "idle"), then the page's steps: File, Tool..., Tlcompar, the comparison
+// project idle, "Piezometric heads" of 1 July 2020 (the table and the box
+// of the figures), then "Isolines" of the same file, the limits dialog
+// (once) as proposed, "h_202007 minus hc202007", the contour options as
+// they are, the lower aquifer (MGWL 3), the levels from -1 to 0 m every
+// 0.05 m. The difference map the headless session draws is the page's
+// picture; the one the real window shows, taken from outside through the X
+// server, is the same pixel for pixel (the screenshot is kept). File, Exit
+// leaves the map and the tool, then the program (exit code 0). A second
+// session keeps a cut-out in save/clipsave.dat first: the real window asks
+// the limits once, proposing it under the whole model.
 //
-// The test is skipped only when no X server can be started at all.
+// The real window's tests are skipped only when no X server can be started
+// at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "toolbox/plotdev/plotdev_install.h"
@@ -39,6 +46,12 @@ constexpr int32_t kHeads = 1, kIsolines = 6, kDifference = 2, kLowerAquifer = 3;
 constexpr int32_t kIdle = 2;
 // The list of the project dialog begins lower than a selection list.
 constexpr int32_t kProjectListTop = 44;
+// The page's levels: the first, the last and the step.
+constexpr const char* kLowest = "-1";
+constexpr const char* kHighest = "0";
+constexpr const char* kStep = "0.05";
+// The page's picture.
+constexpr const char* kPagePicture = "example/tlcompar_difference_example_idle_20200701.png";
 
 class TlcomparWindow : public xtest::RealSessionFixture {
   protected:
@@ -65,6 +78,7 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         }
         return 0;
     }
+    // The page's steps in the headless window, up to the difference map.
     void scriptTheMap() {
         tool_ = toolPlace();
         window().menu(TLV::kMenuFile, 1);  // Tool...
@@ -77,60 +91,134 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         select(1082, kIsolines);
         ok();
         ok();  // the file selector: h_202007.01
-        ok();  // the limits of run 1
-        ok();  // those of run 2
+        ok();  // the limits, once for both runs
         select(1082, kDifference);
         ok();
         ok();  // the options
         select(1106, kLowerAquifer);
         ok();
-        ok();  // the levels proposed
+        type(10841, kLowest);
+        type(1085, kHighest);
+        type(1086, kStep);
+        ok();
+    }
+    // The headless session of the page's steps: the map, checked to show
+    // the difference map (not the title picture) and the table written.
+    void headlessMap(PLATFORM::Raster& map) {
+        PLATFORM::Raster title;
+        headlessSession([&] { scriptTheMap(); }, title, map);
+        ASSERT_GT(tool_, 0);
+        ASSERT_EQ(map.width(), 1024);
+        // The difference map: its blue lines and grey crosses inside the frame.
+        ASSERT_TRUE(xtest::pictureHolds(map, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                 .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                 .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
+        ASSERT_NE(map, title) << "the map, not the title picture";
+        ASSERT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
+        fs::remove(project_ / "result" / "h_202007.cmp");
+    }
+    // The levels dialog answered with the page's levels: each of its three
+    // fields (the first and last level and the step, at their places in
+    // the dialog) clicked, emptied and typed into; then Return.
+    bool answerLevels(XServer& x, Process& program) {
+        const Window d = next(x, "Input", program);
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::pair<const char*, const char*> fields[] = {{"80", kLowest}, {"220", kHighest}, {"360", kStep}};
+        for (const auto& [column, text] : fields) {
+            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", "--", text}))  // "--": the level -1 is no option
+                return false;
+        }
+        return x.pressUntilGone(d, {"Return"}, log);
+    }
+    // The page's steps in the real window, from the tool list to the map.
+    void answerUpToTheMap(XServer& x, Window w, Process& program) {
+        ASSERT_TRUE(answerFarDown(x, "Selection", tool_, program)) << "the tool list";
+        ASSERT_TRUE(answerBox(x, w, "Return")) << "the comparison project's box";
+        ASSERT_TRUE(answerList(x, "TALVERON project selection", kIdle, kProjectListTop, program)) << "the project";
+        ASSERT_TRUE(answer(x, "Selection", kHeads, program)) << "the menu";
+        ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file";
+        ASSERT_TRUE(answerBox(x, w, "Return")) << "the figures";
+        EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
+        ASSERT_TRUE(answer(x, "Selection", kIsolines, program)) << "the menu again";
+        ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file of the maps";
+        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";
+        ASSERT_TRUE(answer(x, "Selection", kDifference, program)) << "the map menu: the limits asked once";
+        ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
+        ASSERT_TRUE(answer(x, "Selection", kLowerAquifer, program)) << "the aquifer layer";
+        ASSERT_TRUE(answerLevels(x, program)) << "the levels";
     }
     int32_t tool_ = 0;
 };
 
-TEST_F(TlcomparWindow, TheDifferenceMapInTheRealWindowIsTheHeadlessOne) {
+// The page's picture is what the program draws from the page's steps.
+TEST_F(TlcomparWindow, ThePagesStepsDrawThePagesPicture) {
+    PLATFORM::Raster map;
+    headlessMap(map);
+    if (HasFatalFailure()) return;
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
+    fs::create_directories(out);
+    ASSERT_TRUE(map.writePng((out / "difference_example_idle_20200701.png").string()));
+    DOCPICTURE::expectShown(out / "difference_example_idle_20200701.png", kPagePicture);
+}
+
+TEST_F(TlcomparWindow, TheRealWindowShowsThePagesPicture) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr)
         GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
 
-    PLATFORM::Raster title, expected;
-    headlessSession([&] { scriptTheMap(); }, title, expected);
-    ASSERT_GT(tool_, 0);
-    ASSERT_EQ(expected.width(), 1024);
-    // The difference map: its blue lines and grey crosses inside the frame.
-    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 20000)
-                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
-                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
-    ASSERT_NE(expected, title) << "the map, not the title picture";
-    ASSERT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
-
-    fs::remove(project_ / "result" / "h_202007.cmp");
+    PLATFORM::Raster expected;
+    headlessMap(expected);
+    if (HasFatalFailure()) return;
     const std::string output = programOutput();
     Process program;
     std::string why;
     const Window w = startTheExampleProgram(x, program, why);
     ASSERT_NE(w, 0u) << why;
-    ASSERT_TRUE(answerFarDown(x, "Selection", tool_, program)) << "the tool list";
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "the comparison project's box";
-    ASSERT_TRUE(answerList(x, "TALVERON project selection", kIdle, kProjectListTop, program)) << "the project";
-    ASSERT_TRUE(answer(x, "Selection", kHeads, program)) << "the menu";
-    ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file";
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "the figures";
-    EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
-    ASSERT_TRUE(answer(x, "Selection", kIsolines, program)) << "the menu again";
-    ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file of the maps";
-    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits of run 1";
-    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits of run 2";
-    ASSERT_TRUE(answer(x, "Selection", kDifference, program)) << "the map menu";
-    ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
-    ASSERT_TRUE(answer(x, "Selection", kLowerAquifer, program)) << "the aquifer layer";
-    ASSERT_TRUE(answer(x, "Input", 0, program)) << "the levels";
+    answerUpToTheMap(x, w, program);
+    if (HasFatalFailure()) return;
 
-    // The map, and the screenshot of the real window kept.
-    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "compare", "tlcompar_difference");
+    // The map, and the screenshot of the real window kept; its graphics
+    // area below the menu bar is the page's picture.
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
+    showsAndKeeps(x, w, expected, out, "tlcompar_difference");
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    ASSERT_TRUE(drawn.writePng((out / "difference_example_idle_20200701_real_window.png").string()));
+    DOCPICTURE::expectShown(out / "difference_example_idle_20200701_real_window.png", kPagePicture);
 
     // Exit leaves the map and the tool, then the program.
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// After a map kept its cut-out in save/clipsave.dat, the real window asks
+// the limits of the isolines once for both runs (the map menu follows the
+// one dialog) and draws the map of the cut-out, as the headless window
+// does from the same steps; the cut-out stays kept.
+TEST_F(TlcomparWindow, AfterAKeptCutOutTheRealWindowAsksTheLimitsOnce) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const fs::path cutout = project_ / "save" / "clipsave.dat";
+    const std::string kept = "*   xmin    xmax\n 4591000 4595000\n*   ymin    ymax\n 5711000 5715000\n";
+    writeContent(cutout, kept);
+
+    PLATFORM::Raster expected;
+    headlessMap(expected);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(fileContent(cutout), kept);
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startTheExampleProgram(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    answerUpToTheMap(x, w, program);
+    if (HasFatalFailure()) return;
+    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "compare", "tlcompar_difference_cut_out");
+    EXPECT_EQ(fileContent(cutout), kept);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
