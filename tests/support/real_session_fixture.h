@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolbox/compose/compose_install.h"
@@ -138,6 +139,27 @@ class RealSessionFixture : public LauncherFixture {
         xdotool(x, keys);
     }
 
+    // The contour levels dialog ("Input") answered with the levels given:
+    // each of its three fields (the first and last level and the step, at
+    // their places in the dialog) clicked, emptied and typed into; then
+    // Return.
+    bool answerLevels(XServer& x, Process& program, const std::string& lowest, const std::string& highest,
+                      const std::string& step) {
+        const Window d = next(x, "Input", program);
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::pair<const char*, std::string> fields[] = {{"80", lowest}, {"220", highest}, {"360", step}};
+        for (const auto& [column, text] : fields) {
+            // "--": a level such as -1 is no option of xdotool's.
+            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", "--", text}))
+                return false;
+        }
+        return x.pressUntilGone(d, {"Return"}, log);
+    }
     // Waits for the next box or dialog of the program and presses the key
     // in it until it has gone.
     bool answerBox(XServer& x, Window main, const std::string& key) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/example_run.h"
@@ -43,7 +44,7 @@ const std::vector<std::string> kModelFields = {"4590000", "4596000", "5710000", 
 const std::vector<std::string> kKeptFields = {"4591000", "4595000", "5711000", "5715000"};
 constexpr const char* kKeptFile = "*   xmin    xmax\n 4591000 4595000\n*   ymin    ymax\n 5711000 5715000\n";
 
-class LimitsDialog : public ExampleToolFixture, public ::testing::WithParamInterface<Case> {
+class LimitsFixture : public ExampleToolFixture {
   protected:
     void SetUp() override {
         ExampleToolFixture::SetUp();
@@ -98,6 +99,19 @@ class LimitsDialog : public ExampleToolFixture, public ::testing::WithParamInter
     }
 };
 
+class LimitsDialog : public LimitsFixture, public ::testing::WithParamInterface<Case> {};
+
+// The limits dialogs shown so far.
+std::vector<PLATFORM::HeadlessWindow::ShownDialog> limitsDialogs(const PLATFORM::HeadlessWindow& w) {
+    std::vector<PLATFORM::HeadlessWindow::ShownDialog> limits;
+    for (const auto& d : w.shownDialogs)
+        if (d.templateId == 220) limits.push_back(d);
+    return limits;
+}
+std::vector<std::string> fieldsOf(const PLATFORM::HeadlessWindow::ShownDialog& d) {
+    return {d.text(1108), d.text(1109), d.text(1111), d.text(1112)};
+}
+
 TEST_P(LimitsDialog, ShowsTheWholeModelAboveTheCutOutItProposesOnce) {
     const Case c = GetParam();
     if (c.kept) writeContent(cutout(), kKeptFile);
@@ -106,15 +120,11 @@ TEST_P(LimitsDialog, ShowsTheWholeModelAboveTheCutOutItProposesOnce) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
 
-    std::vector<PLATFORM::HeadlessWindow::ShownDialog> limits;
-    for (const auto& d : window().shownDialogs)
-        if (d.templateId == 220) limits.push_back(d);
+    const auto limits = limitsDialogs(window());
     ASSERT_EQ(limits.size(), 1u) << "the limits dialog once for the file chosen";
     EXPECT_EQ(limits[0].text(1107), kModelX);
     EXPECT_EQ(limits[0].text(1110), kModelY);
-    const std::vector<std::string> fields = {limits[0].text(1108), limits[0].text(1109), limits[0].text(1111),
-                                             limits[0].text(1112)};
-    EXPECT_EQ(fields, c.kept ? kKeptFields : kModelFields);
+    EXPECT_EQ(fieldsOf(limits[0]), c.kept ? kKeptFields : kModelFields);
     // What was accepted is the cut-out kept for the next map.
     ASSERT_TRUE(fs::exists(cutout()));
     const std::string kept = fileContent(cutout());
@@ -130,5 +140,35 @@ INSTANTIATE_TEST_SUITE_P(Tools, LimitsDialog,
                                            Case{"Geoisol", Tool::Geoisol, false},
                                            Case{"GeoisolAfterAKeptCutOut", Tool::Geoisol, true}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// In one program run, Geosaver keeps the cut-out the user types, then
+// Tlcompar's "Isolines" asks the limits once, the whole model in the
+// header and Geosaver's cut-out in the fields.
+TEST_F(LimitsFixture, AfterGeosaverKeptItsCutOutTlcomparProposesItOnce) {
+    const int32_t file = position("h", "h_202007.01");
+    ASSERT_GT(file, 0);
+    ok();  // What do you want to see? Piezometric heads
+    select(1053, file);
+    ok();
+    for (const auto& [id, text] : {std::pair{1108, "4591000"}, {1109, "4595000"}, {1111, "5711000"}, {1112, "5715000"}})
+        type(id, text);
+    ok();  // the cut-out; what follows is cancelled, which ends the tool
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(cutout()));
+    ASSERT_EQ(limitsDialogs(window()).size(), 1u);
+    EXPECT_EQ(fieldsOf(limitsDialogs(window())[0]), kModelFields) << "Geosaver without a kept cut-out";
+
+    runUpToTheLimits(Tool::Tlcompar, status);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto limits = limitsDialogs(window());
+    ASSERT_EQ(limits.size(), 2u) << "Tlcompar asks once for both runs";
+    EXPECT_EQ(limits[1].text(1107), kModelX);
+    EXPECT_EQ(limits[1].text(1110), kModelY);
+    EXPECT_EQ(fieldsOf(limits[1]), kKeptFields);
+}
 
 }  // namespace

@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
@@ -117,23 +116,16 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
         fs::remove(project_ / "result" / "h_202007.cmp");
     }
-    // The levels dialog answered with the page's levels: each of its three
-    // fields (the first and last level and the step, at their places in
-    // the dialog) clicked, emptied and typed into; then Return.
-    bool answerLevels(XServer& x, Process& program) {
-        const Window d = next(x, "Input", program);
-        if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const std::pair<const char*, const char*> fields[] = {{"80", kLowest}, {"220", kHighest}, {"360", kStep}};
-        for (const auto& [column, text] : fields) {
-            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
-                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", "--", text}))  // "--": the level -1 is no option
-                return false;
-        }
-        return x.pressUntilGone(d, {"Return"}, log);
+    // The program started in the real window and the page's steps answered
+    // there, from the tool list to the map: the program's window, 0 after a
+    // failure.
+    Window mapInTheRealWindow(XServer& x, Process& program) {
+        std::string why;
+        const Window w = startTheExampleProgram(x, program, why);
+        EXPECT_NE(w, 0u) << why;
+        if (w == 0) return 0;
+        answerUpToTheMap(x, w, program);
+        return HasFatalFailure() ? 0 : w;
     }
     // The page's steps in the real window, from the tool list to the map.
     void answerUpToTheMap(XServer& x, Window w, Process& program) {
@@ -150,7 +142,7 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", kDifference, program)) << "the map menu: the limits asked once";
         ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
         ASSERT_TRUE(answer(x, "Selection", kLowerAquifer, program)) << "the aquifer layer";
-        ASSERT_TRUE(answerLevels(x, program)) << "the levels";
+        ASSERT_TRUE(answerLevels(x, program, kLowest, kHighest, kStep)) << "the levels";
     }
     int32_t tool_ = 0;
 };
@@ -176,11 +168,8 @@ TEST_F(TlcomparWindow, TheRealWindowShowsThePagesPicture) {
     if (HasFatalFailure()) return;
     const std::string output = programOutput();
     Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    answerUpToTheMap(x, w, program);
-    if (HasFatalFailure()) return;
+    const Window w = mapInTheRealWindow(x, program);
+    ASSERT_NE(w, 0u);
 
     // The map, and the screenshot of the real window kept; its graphics
     // area below the menu bar is the page's picture.
@@ -212,11 +201,8 @@ TEST_F(TlcomparWindow, AfterAKeptCutOutTheRealWindowAsksTheLimitsOnce) {
     EXPECT_EQ(fileContent(cutout), kept);
     const std::string output = programOutput();
     Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    answerUpToTheMap(x, w, program);
-    if (HasFatalFailure()) return;
+    const Window w = mapInTheRealWindow(x, program);
+    ASSERT_NE(w, 0u);
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "compare", "tlcompar_difference_cut_out");
     EXPECT_EQ(fileContent(cutout), kept);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);

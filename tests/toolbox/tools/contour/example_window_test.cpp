@@ -97,25 +97,7 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
         ASSERT_TRUE(answer(x, "Options for contour line output", 0, program)) << "the options";
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
-        ASSERT_TRUE(answerLevels(x, program)) << "the levels";
-    }
-    // The levels dialog answered with the page's levels: each of its three
-    // fields (the first and last level and the step, at their places in
-    // the dialog) clicked, emptied and typed into; then Return.
-    bool answerLevels(XServer& x, Process& program) {
-        const Window d = next(x, "Input", program);
-        if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const std::pair<const char*, const char*> fields[] = {{"80", "96"}, {"220", "100"}, {"360", "0.25"}};
-        for (const auto& [column, text] : fields) {
-            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
-                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", text}))
-                return false;
-        }
-        return x.pressUntilGone(d, {"Return"}, log);
+        ASSERT_TRUE(answerLevels(x, program, "96", "100", "0.25")) << "the levels";
     }
     // Starts the program in the real window, answers up to the map and
     // checks that the window shows the headless window's picture; the
