@@ -56,6 +56,10 @@ TEST_F(Extent, OneColumnOrOneRowTakesItsExtentFromTheCells) {
         OPTDLG::resetOptionDialogs();  // the limits dialog proposes afresh
         int32_t status = 0;
         if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+        // No cut-out kept by the model before: the dialog proposes this one.
+        std::string kept;
+        ASSERT_TRUE(GRID::cutOutPath(kept, status));
+        std::filesystem::remove(kept);
         topology(c.columns, c.rows, 50.0f, 1000.0f, 2000.0f);
         ok();  // the cut-out: the whole model
         int32_t grids = -1, columns = 0, rows = 0, layers = 0;
