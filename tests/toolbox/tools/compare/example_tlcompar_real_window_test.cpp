@@ -11,7 +11,9 @@
 // server, is the same pixel for pixel (the screenshot is kept). File, Exit
 // leaves the map and the tool, then the program (exit code 0). A second
 // session keeps a cut-out in save/clipsave.dat first: the real window asks
-// the limits once, proposing it under the whole model.
+// the limits once, proposing it under the whole model. A third lays the
+// installation as a user does, through the pages' own commands, and finds
+// the page's picture in the real window there too.
 //
 // The real window's tests are skipped only when no X server can be started
 // at all.
@@ -23,6 +25,7 @@
 #include "toolbox/tools/compare/compare_install.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "tests/support/doc_picture.h"
+#include "tests/support/page_installation.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/example_run.h"
 #include "toolbox/plotdev/plotdev_install.h"
@@ -205,6 +208,59 @@ TEST_F(TlcomparWindow, AfterAKeptCutOutTheRealWindowAsksTheLimitsOnce) {
     ASSERT_NE(w, 0u);
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "compare", "tlcompar_difference_cut_out");
     EXPECT_EQ(fileContent(cutout), kept);
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+
+// As a user meets it: the installation laid by the pages' own commands in a
+// home folder of its own (the tool box's set-up block, then this page's
+// block that lays the variant idle beside the example and runs it), and
+// the page's steps in the real window of the program started in
+// ~/talveron/example: the window shows the page's picture. (Of the
+// example's saved heads only those of 1 July 2020 are left, so that the
+// file selector proposes them.)
+TEST_F(TlcomparWindow, InTheInstallationThePagesLayTheRealWindowShowsThePagesPicture) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    PLATFORM::Raster expected;
+    headlessMap(expected);
+    if (HasFatalFailure()) return;
+
+    const fs::path sources = fs::path(EXAMPLE_PROJECT).parent_path();
+    std::string error;
+    const DOCCOMMANDS::Setup setup = PAGEINSTALL::setup(sources, VELDRA_PROGRAM, TALVERON_PROGRAM, EXAMPLE_PROJECT, error);
+    ASSERT_FALSE(setup.exampleRun.empty()) << error;
+    DOCCOMMANDS::Session session(setup, root_.parent_path() / "sandbox");
+    ASSERT_TRUE(PAGEINSTALL::install(sources, session, error)) << error;
+    const std::string block = PAGEINSTALL::pageBlock(sources, "docs/tools/Tlcompar.md", "cp -r");
+    ASSERT_FALSE(block.empty()) << "the page's block that lays the variant";
+    // The page's block, from the repository's folder as the page starts.
+    ASSERT_TRUE(session.run("cd " + session.repository().string() + "\n" + block, 0, error)) << error;
+    project_ = session.home() / "talveron" / "example";
+    ASSERT_TRUE(fs::exists(session.home() / "talveron" / "idle" / "save" / "h_202007.01"));
+    // The variant is the project alone: none of the repository's sources or
+    // pictures of the example came with it.
+    for (const auto& e : fs::recursive_directory_iterator(session.home() / "talveron" / "idle")) {
+        const fs::path& f = e.path();
+        EXPECT_FALSE(f.extension() == ".cpp" || f.extension() == ".h" || f.extension() == ".png" ||
+                     f.filename() == "CMakeLists.txt")
+            << f;
+    }
+    for (const auto& e : fs::directory_iterator(project_ / "save")) {
+        const std::string n = e.path().filename().string();
+        if (n[0] == 'h' && n != "h_202007.01") fs::remove(e.path());
+    }
+
+    const std::string output = programOutput();
+    Process program;
+    const Window w = mapInTheRealWindow(x, program);
+    ASSERT_NE(w, 0u);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
+    showsAndKeeps(x, w, expected, out, "tlcompar_difference_installed");
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    ASSERT_TRUE(drawn.writePng((out / "difference_example_idle_20200701_installed.png").string()));
+    DOCPICTURE::expectShown(out / "difference_example_idle_20200701_installed.png", kPagePicture);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
