@@ -147,6 +147,17 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", kLowerAquifer, program)) << "the aquifer layer";
         ASSERT_TRUE(answerLevels(x, program, kLowest, kHighest, kStep)) << "the levels";
     }
+    // The real window shows the headless window's map (the screenshot
+    // kept), and its graphics area below the menu bar is the page's
+    // picture (kept as difference_example_idle_20200701_<name>.png).
+    void showsThePagesPicture(XServer& x, Window w, const PLATFORM::Raster& expected, const std::string& name) {
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
+        showsAndKeeps(x, w, expected, out, "tlcompar_difference_" + name);
+        const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+        const fs::path file = out / ("difference_example_idle_20200701_" + name + ".png");
+        ASSERT_TRUE(drawn.writePng(file.string()));
+        DOCPICTURE::expectShown(file, kPagePicture);
+    }
     int32_t tool_ = 0;
 };
 
@@ -174,13 +185,7 @@ TEST_F(TlcomparWindow, TheRealWindowShowsThePagesPicture) {
     const Window w = mapInTheRealWindow(x, program);
     ASSERT_NE(w, 0u);
 
-    // The map, and the screenshot of the real window kept; its graphics
-    // area below the menu bar is the page's picture.
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
-    showsAndKeeps(x, w, expected, out, "tlcompar_difference");
-    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-    ASSERT_TRUE(drawn.writePng((out / "difference_example_idle_20200701_real_window.png").string()));
-    DOCPICTURE::expectShown(out / "difference_example_idle_20200701_real_window.png", kPagePicture);
+    showsThePagesPicture(x, w, expected, "real_window");
 
     // Exit leaves the map and the tool, then the program.
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
@@ -256,11 +261,7 @@ TEST_F(TlcomparWindow, InTheInstallationThePagesLayTheRealWindowShowsThePagesPic
     Process program;
     const Window w = mapInTheRealWindow(x, program);
     ASSERT_NE(w, 0u);
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
-    showsAndKeeps(x, w, expected, out, "tlcompar_difference_installed");
-    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-    ASSERT_TRUE(drawn.writePng((out / "difference_example_idle_20200701_installed.png").string()));
-    DOCPICTURE::expectShown(out / "difference_example_idle_20200701_installed.png", kPagePicture);
+    showsThePagesPicture(x, w, expected, "installed");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
