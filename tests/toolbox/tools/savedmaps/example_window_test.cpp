@@ -21,11 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <functional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "tests/support/doc_picture.h"
 #include "tests/support/picture_check.h"
