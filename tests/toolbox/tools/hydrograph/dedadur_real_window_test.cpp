@@ -25,8 +25,6 @@
 #include "tests/support/picture_check.h"
 #include "tests/support/real_session_fixture.h"
 #include "tests/support/x_server.h"
-#include "toolbox/launcher/tlvdata.h"
-#include "foundation/base/fixedtext.h"
 
 namespace {
 
@@ -144,21 +142,11 @@ class TwoRunsWindow : public DedadurWindow {
         ASSERT_FALSE(idle.empty()) << error;
         fs::copy(idle, root_ / "idle", fs::copy_options::recursive);
     }
-    // Tlcompar's place among the entries the tool list shows.
-    static int32_t toolPlace() {
-        int32_t place = 0;
-        for (const TLV::ToolEntry& e : TLV::LAUNCH.tools) {
-            if (e.hidden) continue;
-            ++place;
-            if (FIXEDTEXT::trimRight(e.shortName) == "Tlcompar") return place;
-        }
-        return 0;
-    }
     // The page's steps: Tlcompar, the comparison project, "Hydrographs",
     // the questions of the current run's hydrographs as in Dedadur, the
     // measured values, the heads, GWM 1 and GWM 2 with their readings.
     void scriptTheWells() {
-        tool_ = toolPlace();
+        tool_ = shownPlace("Tlcompar");
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, tool_);
         ok();

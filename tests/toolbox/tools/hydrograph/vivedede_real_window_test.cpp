@@ -68,35 +68,49 @@ class VivededeWindow : public xtest::RealSessionFixture {
     }
     // Vivedede's place in the tool list: every tool before it is shown.
     static int32_t vivedede() { return TLV::toolNumber("Vivedede"); }
-    void scriptTheGraph() {
+    // The page's steps: Tool..., Vivedede, no head offset, the densities
+    // in mg/l, "Output" (which offers both kinds the table holds) with the
+    // kind given, then GWM 1. kinds, when given: the entries "Output"
+    // showed.
+    void scriptTheGraph(int32_t kind = kHeads, std::vector<std::string>* kinds = nullptr) {
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, vivedede());
         ok();
         cancel();                   // no head offset
         select(1082, kMilligrams);  // the densities in mg/l, the current choice
-        select(1082, kHeads);       // the heads, the current choice
-        select(1169, kFirstWell);   // GWM 1
-        ok();
-    }
-    // The same up to "Output", which offers both kinds the table holds;
-    // the partial densities chosen, then GWM 1. kinds: the entries the
-    // question showed.
-    void scriptTheDensities(std::vector<std::string>& kinds) {
-        window().menu(TLV::kMenuFile, 1);  // Tool...
-        select(1082, vivedede());
-        ok();
-        cancel();                   // no head offset
-        select(1082, kMilligrams);  // the densities in mg/l, the current choice
-        look([&] {
-            const PLATFORM::Dialog* d = window().openNow;
-            if (d == nullptr) return;
-            if (FIXEDTEXT::trimRight(d->text(1080)) != "Output") return;
-            for (const auto& k : d->items(1082)) kinds.push_back(FIXEDTEXT::trimRight(k));
-        });
-        select(1082, kDensities);
-        ok();
+        if (kinds != nullptr) {
+            look([kinds, this] {
+                const PLATFORM::Dialog* d = window().openNow;
+                if (d == nullptr || FIXEDTEXT::trimRight(d->text(1080)) != "Output") return;
+                for (const auto& k : d->items(1082)) kinds->push_back(FIXEDTEXT::trimRight(k));
+            });
+        }
+        select(1082, kind);  // the heads, the current choice, end the list by themselves
+        if (kind != kHeads) ok();
         select(1169, kFirstWell);  // GWM 1
         ok();
+    }
+    // The same steps in the real window: the graph there must be the
+    // headless one (the screenshot kept under the name); File, Exit leaves
+    // it, the well list is cancelled, and File, Exit ends the program.
+    void inTheRealWindow(XServer& x, const PLATFORM::Raster& expected, int32_t kind, const std::string& name) {
+        const std::string output = programOutput();
+        Process program;
+        std::string why;
+        const Window w = startTheExampleProgram(x, program, why);
+        ASSERT_NE(w, 0u) << why;
+        ASSERT_TRUE(answerFarDown(x, "Selection", vivedede(), program)) << "the tool list";
+        ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
+        ASSERT_TRUE(answer(x, "Selection", kMilligrams, program)) << "the density unit";
+        // "Output": the next list (a click on its second entry changes it;
+        // the well list, had it come instead, has no second name).
+        ASSERT_TRUE(answer(x, "Selection", kind, program)) << "Output";
+        ASSERT_TRUE(answerList(x, "Selection", kFirstWell, kWellListTop, program)) << "the wells";
+        showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", name);
+        fileMenu(x, w, 4);  // Exit: the graph
+        EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
+        const int exitCode = exitThroughFileMenu(x, w, program);
+        EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
     }
 };
 
@@ -128,25 +142,7 @@ TEST_F(VivededeWindow, TheGraphOfAWellInTheRealWindowIsTheHeadlessOne) {
                                                   .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 1500)
                                                   .colourIn(xtest::kInkBlack, {175, 105, 950, 620}, 1000)));
     ASSERT_NE(expected, title) << "the graph, not the title picture";
-
-    const std::string output = programOutput();
-    Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    ASSERT_TRUE(answerFarDown(x, "Selection", vivedede(), program)) << "the tool list";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
-    ASSERT_TRUE(answer(x, "Selection", kMilligrams, program)) << "the density unit";
-    ASSERT_TRUE(answer(x, "Selection", kHeads, program)) << "the kinds";
-    ASSERT_TRUE(answerList(x, "Selection", kFirstWell, kWellListTop, program)) << "the wells";
-
-    // The graph, and the screenshot of the real window kept.
-    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", "vivedede");
-
-    fileMenu(x, w, 4);  // Exit: the graph
-    EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
-    const int exitCode = exitThroughFileMenu(x, w, program);
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    inTheRealWindow(x, expected, kHeads, "vivedede");
 }
 
 // "Output" is asked in the window as it is without one (where the run ends
@@ -159,7 +155,7 @@ TEST_F(VivededeWindow, OutputOffersTheDensitiesAndTheirGraphIsDrawnInTheRealWind
         GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     PLATFORM::Raster title, expected;
     std::vector<std::string> kinds;
-    headlessSession([&] { scriptTheDensities(kinds); }, title, expected, [&] { cancel(); });
+    headlessSession([&] { scriptTheGraph(kDensities, &kinds); }, title, expected, [&] { cancel(); });
     EXPECT_EQ(kinds, (std::vector<std::string>{"Piezometric head", "Partial density"}));
     ASSERT_EQ(expected.width(), 1024);
     // The densities' graph: the grey axes' lines and the black curve inside
@@ -170,25 +166,7 @@ TEST_F(VivededeWindow, OutputOffersTheDensitiesAndTheirGraphIsDrawnInTheRealWind
     PLATFORM::Raster heads;
     headlessSession([&] { scriptTheGraph(); }, title, heads, [&] { cancel(); });
     ASSERT_NE(expected, heads) << "the densities, not the heads";
-
-    const std::string output = programOutput();
-    Process program;
-    std::string why;
-    const Window w = startTheExampleProgram(x, program, why);
-    ASSERT_NE(w, 0u) << why;
-    ASSERT_TRUE(answerFarDown(x, "Selection", vivedede(), program)) << "the tool list";
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the head offset";
-    ASSERT_TRUE(answer(x, "Selection", kMilligrams, program)) << "the density unit";
-    // "Output": the next list, with the densities as its second entry (a
-    // click there changes the list: the well list has no second name).
-    ASSERT_TRUE(answer(x, "Selection", kDensities, program)) << "Output: the partial densities";
-    ASSERT_TRUE(answerList(x, "Selection", kFirstWell, kWellListTop, program)) << "the wells";
-    showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", "vivedede_densities");
-
-    fileMenu(x, w, 4);  // Exit: the graph
-    EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
-    const int exitCode = exitThroughFileMenu(x, w, program);
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    inTheRealWindow(x, expected, kDensities, "vivedede_densities");
 }
 
 }  // namespace
