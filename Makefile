@@ -28,7 +28,7 @@ deps:
 # $(PREFIX)/lib/veldra, where the engine finds its multigrid library).
 PREFIX ?= /usr/local
 install: all
-	cmake --install build/release --prefix $(PREFIX)
+	cmake --install build/release --prefix "$(PREFIX)"
 
 example: all
 	cd example && ../build/release/engine/veldra run

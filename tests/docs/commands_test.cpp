@@ -8,8 +8,9 @@
 // in build/test/test-output/docs/ for a person to look into.
 //
 // The runner itself is checked on planted pages: a broken command, a command
-// that no longer writes the file its block names, a file whose content
-// moved away from what the page shows, a count one away from what a tool
+// that no longer writes the file its block names, a file written into a
+// folder the page has not made, a file whose content moved away from what
+// the page shows, a count one away from what a tool
 // reports and a form of the shell that it does not take each fail the page;
 // a number with decimals passes one unit of its last digit away, a whole
 // number only as itself.
@@ -128,6 +129,18 @@ TEST(DocCommandsRunner, FailsOnAFileOrOutputThatMovedAwayFromThePage) {
         "```sh\nmake example\ncd example\ntalveron Tlvwator result/wa202007.01\n```\n\n"
         "```text output\n1 records of examrabe.dbf have been changed\n```\n");
     EXPECT_TRUE(mentions(failures, "no longer print what the page shows")) << ::testing::PrintToString(failures);
+}
+
+TEST(DocCommandsRunner, FailsOnAFileWrittenIntoAFolderThatIsNotThere) {
+    // The example's project has no folder input: a page must make it first.
+    const char* write = "```text write=input/points.txt\n4591000 5712000 97.5\n```\n";
+    auto failures = plantedFailures(std::string("```sh\nmake example\nmake example-install\ncd ~/talveron/example\n```\n\n") +
+                                    write);
+    EXPECT_TRUE(mentions(failures, "into a folder that is not there")) << ::testing::PrintToString(failures);
+    failures = plantedFailures(std::string("```sh\nmake example\nmake example-install\ncd ~/talveron/example\n"
+                                           "mkdir input\n```\n\n") +
+                               write + "\n```text file=input/points.txt\n4591000 5712000 97.5\n```\n");
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }
 
 TEST(DocCommandsRunner, FailsOnBlocksItCannotTellApartAndOnShellForms) {

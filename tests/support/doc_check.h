@@ -211,9 +211,14 @@ inline std::vector<std::string> checkPage(const DOCPAGES::Page& page, const DOCC
                 }
             }
         } else if (b.kind == "text" && b.has("write")) {
+            // A reader's editor saves into a folder that is there: one the
+            // page has not made before fails the page.
             const fs::path file = session.resolve(b.option("write"));
-            std::error_code ec;
-            fs::create_directories(file.parent_path(), ec);
+            if (!fs::is_directory(file.parent_path())) {
+                fail(b.line, "the page writes " + b.option("write") + " into a folder that is not there (" +
+                                 file.parent_path().string() + ")");
+                return failures;
+            }
             std::ofstream(file, std::ios::binary) << b.text;
         } else if (b.kind == "text" && b.has("file")) {
             const fs::path file = session.resolve(b.option("file"));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/fixedtext.h"
 #include "x_server.h"
 
 namespace xtest {
@@ -112,6 +115,17 @@ class RealSessionFixture : public LauncherFixture {
             if (!xtest::waitUntil([&] { return x.captureWhole(w) != settled; })) return false;
         }
         return x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+    }
+    // A tool's place among the entries the tool list shows (the hidden
+    // ones passed over), 0 when the list does not show it.
+    static int32_t shownPlace(std::string_view shortName) {
+        int32_t place = 0;
+        for (const TLV::ToolEntry& e : TLV::LAUNCH.tools) {
+            if (e.hidden) continue;
+            ++place;
+            if (FIXEDTEXT::trimRight(e.shortName) == shortName) return place;
+        }
+        return 0;
     }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {

@@ -64,20 +64,38 @@ void sideValueLabels(const TickTable& ticks, double xmin, double xmax, double ym
     };
     const auto& label = ticks.labels;
     const auto& at = ticks.positions;
+    // A label written sideways keeps one letter's room to the label below
+    // it, and the inner labels stand at every s-th tick, s the smallest
+    // stride at which each of them has that room: an axis whose ticks lie
+    // closer than its labels are long is labelled evenly (every second
+    // tick, say), never with labels run together or one left out between
+    // two written ones.
+    const auto length = [&](int32_t i) { return static_cast<double>(textLength(label[static_cast<size_t>(i)])); };
+    const auto fits = [&](int32_t i, double e) { return at[static_cast<size_t>(i)] - (0.5 * length(i) + 1.0) * w > e; };
+    const double firstEnd = ymin + length(0) * w;
+    int32_t stride = n;
+    for (int32_t s = 1; s < n && stride == n; ++s) {
+        double e = firstEnd;
+        bool all = true;
+        for (int32_t i = s; i < n && all; i += s) {
+            all = fits(i, e);
+            e = at[static_cast<size_t>(i)] + 0.5 * length(i) * w;
+        }
+        if (all) stride = s;
+    }
     write(ymin, 0, label[0]);
-    double e = ymin + textLength(label[0]) * w;
+    double e = firstEnd;
     if (n == 0) return;
     for (int32_t i = 1; i < n; ++i) {
         const auto k = static_cast<size_t>(i);
         if (drawGrid) frameGridLine(xmin, at[k], xmax, at[k], store, false);
-        const int32_t l = textLength(label[k]);
-        if (at[k] - 0.6 * l * w > e) {
+        if (i % stride == 0) {
             write(at[k], 1, label[k]);
-            e = at[k] + 0.5 * l * w;
+            e = at[k] + 0.5 * length(i) * w;
         }
     }
     const auto last = static_cast<size_t>(n);
-    if (ymax - textLength(label[last]) * w > e) write(ymax, 2, label[last]);
+    if (ymax - (length(n) + 1.0) * w > e) write(ymax, 2, label[last]);
 }
 
 void leftValueLabels(const TickTable& ticks, double xmin, double xmax, double ymin, double ymax, bool first) {

@@ -32,9 +32,10 @@ void frameGridLine(double x0, double y0, double x1, double y1, bool store, bool 
 
 // The labels of a value axis written sideways along the frame's left side
 // (angle 90) or right side (angle 270), with the covered end e running
-// upward: the first label at ymin, an inner label at its tick only when it
-// starts more than 0.6 of its length above e, the last at ymax only when it
-// fits between e and ymax. mirror writes every label on the other
+// upward: the first label at ymin, the inner labels at every s-th tick (s
+// the smallest stride at which each starts a letter's width or more above
+// the one below it), the last at ymax only when it fits a letter's width
+// above e. mirror writes every label on the other
 // side too. The grid lines of the inner ticks are drawn when drawGrid is
 // set and stored in the horizontal list when store is set as well.
 void sideValueLabels(const TickTable& ticks, double xmin, double xmax, double ymin, double ymax, bool right,

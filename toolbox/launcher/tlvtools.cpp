@@ -13,6 +13,8 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "tlvroutine.h"
 
 namespace TLV {
@@ -290,6 +292,18 @@ void toolNotInProgram(std::string_view shortName) {
     LAUNCH.toolUnavailable = true;
 }
 
+// The graphic a tool leaves behind is its own: its title (which the next
+// block's title line and the page's caption would carry, "Balance over
+// all" under the next tool's map) and comment lines it set and did not
+// write are forgotten before a tool starts and after it ends, so that every
+// tool, and the title graphic of the next pass, starts without them.
+namespace {
+void forgetTheToolsGraphic() {
+    BLOCK.title.assign(64, ' ');
+    LINEFILES.comments = 0;
+}
+}  // namespace
+
 void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
     status = 0;
     if (number < 1 || number > kToolCount) return;
@@ -299,7 +313,9 @@ void runTool(int32_t number, const ToolArguments& arguments, int32_t& status) {
         toolNotInProgram(shortNames()[static_cast<size_t>(number - 1)]);
         return;
     }
+    forgetTheToolsGraphic();
     routine(arguments, status);
+    forgetTheToolsGraphic();
 }
 
 bool commandLineToolKnown(std::string_view name, std::string_view typed, std::string_view file, bool graphicFile,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/fixedtext.h"
 #include "toolbox/compose/axisscale.h"
 #include "toolbox/compose/frames.h"
 #include "tests/support/graphics_fixture.h"
@@ -246,6 +247,45 @@ TEST_F(Frames, TwoValueAxesShareTheirTicks) {
         if (t.x > kXmax && t.angle == 270.0f && t.text != "Q") {
             EXPECT_EQ(t.colour, 2);
         }
+}
+
+// A right axis whose ticks lie closer than its labels are long (six
+// letters, ticks 6.8 letters apart): the labels stand at every second tick
+// from the first, each a letter's width or more above the one below, and
+// the last at the top; none is left out between two written ones. The
+// left axis' short labels stand at every tick.
+TEST_F(Frames, SidewaysLabelsCloserThanTheirLengthStandAtEverySecondTick) {
+    const double w = DRAW.charWidth, top = 6 * 2900.0;
+    float first = 0.0f, last = 10.0f, lmin = 0.0f, lmax = 6.0f, lstep = 1.0f;
+    float rmin = -40000.0f, rmax = 20000.0f, rstep = 10000.0f;
+    int32_t status = -1;
+    COMPOSE::TimeAxes axes{0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "d", "V in m3", "Q in m3/d"};
+    COMPOSE::GRAFRAMG(0, kXmax, 0, top, axes, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(COMPOSE::TICKS.z.count, 6);
+    std::vector<std::pair<std::string, double>> right, left;
+    for (const Text& t : g_texts) {
+        const std::string text = FIXEDTEXT::trimLeft(t.text);
+        if (t.angle == 270.0f && t.x < kXmax + w) right.emplace_back(text, t.y);
+        if (t.angle == 90.0f && t.x > -w) left.emplace_back(text, t.y);
+    }
+    const std::vector<std::pair<std::string, double>> every2nd = {
+        {"-40000", 0.0}, {"-20000", 2 * 2900.0}, {"0", 4 * 2900.0}, {"20000", top}};
+    EXPECT_EQ(right, every2nd);
+    // Each label (centred at its tick, the first from ymin, the last down
+    // from ymax) a letter's width above the one below it.
+    auto extent = [&](size_t k, double& low, double& high) {
+        const double l = static_cast<double>(right[k].first.size()) * w, y = right[k].second;
+        low = k == 0 ? y : k + 1 == right.size() ? y - l : y - 0.5 * l;
+        high = k == 0 ? y + l : k + 1 == right.size() ? y : y + 0.5 * l;
+    };
+    for (size_t k = 1; k < right.size(); ++k) {
+        double low0 = 0, high0 = 0, low1 = 0, high1 = 0;
+        extent(k - 1, low0, high0);
+        extent(k, low1, high1);
+        EXPECT_GE(low1 - high0, w) << right[k - 1].first << " and " << right[k].first;
+    }
+    EXPECT_EQ(left.size(), 7u) << "the left axis' labels 0 to 6";
 }
 
 TEST_F(Frames, GraphicTypeCodes) {

@@ -15,6 +15,8 @@
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/launcher/modsubclass.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/launcher/tlvtools.h"
 
 namespace {
@@ -564,6 +566,52 @@ TEST_F(MainLoop, GraphicBlockSizesFollowTheWorkArea) {
         EXPECT_EQ(LAUNCH.viewerBlockSize, c.viewer);
         SHUTDOWN();
     }
+}
+
+// What a tool found of the graphic before it when it started: the
+// graphic's title and the comment lines waiting for the next element.
+struct GraphicAtStart {
+    std::string title;
+    int32_t comments = 0;
+};
+std::vector<GraphicAtStart> g_starts;
+
+// A tool that leaves its graph's title behind, and the comment line of a
+// layer it did not draw, as a time graph of a balance sets them.
+void titledTool(const ToolArguments&, int32_t& status) {
+    g_starts.push_back({FIXEDTEXT::trimRight(BLOCK.title), LINEFILES.comments});
+    BLOCK.title = FIXEDTEXT::fit("Balance over all", 64);
+    LINEFILES.comment[0] = FIXEDTEXT::fit("*file: ganglinb/over_all.lin", 72);
+    LINEFILES.comments = 1;
+    status = 0;
+}
+
+// Every tool starts from a graphic of its own: neither the title nor a
+// comment line of the tool before it in the same run reaches it, whether
+// it is started by its number (Dedadur) or by its name (Tlvclip), nor the
+// title graphic between them.
+TEST_F(MainLoop, NoToolStartsWithTheTitleOfTheToolBefore) {
+    g_starts.clear();
+    start();
+    registerTool("Tlvclip", titledTool);
+    registerTool("Dedadur", titledTool);
+    std::vector<std::string> titlesBetween;
+    for (const char* tool : {"Dedadur", "Tlvclip", "Dedadur"}) {
+        window().menu(kMenuFile, 1);
+        select(1082, listItem(tool));
+        ok();
+        window().action([&] { titlesBetween.push_back(FIXEDTEXT::trimRight(BLOCK.title)); });
+    }
+    window().menu(kMenuFile, 4);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(g_starts.size(), 3u);
+    for (const GraphicAtStart& s : g_starts) {
+        EXPECT_EQ(s.title, "");
+        EXPECT_EQ(s.comments, 0);
+    }
+    // The title graphic of each next pass: no title either.
+    for (const std::string& t : titlesBetween) EXPECT_EQ(t, "");
 }
 
 }  // namespace

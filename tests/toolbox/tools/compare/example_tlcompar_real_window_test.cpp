@@ -70,19 +70,9 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         ASSERT_FALSE(idle.empty()) << error;
         fs::copy(idle, root_ / "idle", fs::copy_options::recursive);
     }
-    // Tlcompar's place among the entries the tool list shows.
-    static int32_t toolPlace() {
-        int32_t place = 0;
-        for (const TLV::ToolEntry& e : TLV::LAUNCH.tools) {
-            if (e.hidden) continue;
-            ++place;
-            if (FIXEDTEXT::trimRight(e.shortName) == "Tlcompar") return place;
-        }
-        return 0;
-    }
     // The page's steps in the headless window, up to the difference map.
     void scriptTheMap() {
-        tool_ = toolPlace();
+        tool_ = shownPlace("Tlcompar");
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, tool_);
         ok();

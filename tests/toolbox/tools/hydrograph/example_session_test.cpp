@@ -141,9 +141,12 @@ class DedadurExample : public LauncherFixture {
     }
     // The graph shown by the script so far in the headless window, then
     // File, Exit, the next list cancelled and the kinds left: the tool's
-    // run; its picture holds the drawn curves and is kept under the name.
-    // The graph shown, kept as a picture; shown: the page's picture it is.
-    void keepTheGraph(const std::string& picture, const std::string& shownOnPage) {
+    // run; its picture holds the drawn curves and is kept under the name
+    // for a person to look at. (The page's pictures come from the
+    // program's own session, dedadur_real_window_test: this fixture runs
+    // the tool without the program's start and its installation's
+    // settings.)
+    void keepTheGraph(const std::string& picture) {
         PLATFORM::Raster shown;
         window().action([&] { shown = PLATFORM::snapshot(); });
         window().menu(TLV::kMenuFile, 4);  // Exit: the graph
@@ -160,7 +163,6 @@ class DedadurExample : public LauncherFixture {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         fs::create_directories(out);
         ASSERT_TRUE(shown.writePng((out / picture).string()));
-        DOCPICTURE::expectShown(out / picture, shownOnPage);
     }
     // The tool's run as scripted, which shows one graph and saves it to the
     // file: the file read back (empty after a failure).
@@ -732,7 +734,7 @@ TEST_F(DedadurExample, TheObservationWellInTheDisplay) {
     select(1169, 1);  // GWM 1
     ok();
     ok();  // measured values shown
-    keepTheGraph("gwm1_heads_with_readings.png", "example/dedadur_gwm1_heads_with_readings.png");
+    keepTheGraph("gwm1_heads_with_readings.png");
 }
 
 // The measured values alone: the readings of "GWM 1" as the graph's
@@ -1506,8 +1508,9 @@ TEST_F(TwoRunsExample, AnObservationWellOfBothRunsInTheDisplay) {
                                                .colourIn(xtest::kMarkRed, {90, 35, 1000, 665}, 2000)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
     fs::create_directories(out);
+    // Kept for a person to look at; the page's picture comes from the
+    // program's session through Tlcompar (dedadur_real_window_test).
     ASSERT_TRUE(shown.writePng((out / "two_runs_observation_wells.png").string()));
-    DOCPICTURE::expectShown(out / "two_runs_observation_wells.png", "example/dedadur_two_runs_observation_wells.png");
 }
 
 // The balance over all in the time-graph display itself (the headless
@@ -1522,7 +1525,7 @@ TEST_F(DedadurExample, TheBalanceOverAllInTheDisplay) {
     CHOOSE(1082, kindsOfRun(header).balances);
     select(1165, areas);
     ok();
-    keepTheGraph("balance_over_all.png", "example/dedadur_balance_over_all.png");
+    keepTheGraph("balance_over_all.png");
 }
 
 }  // namespace

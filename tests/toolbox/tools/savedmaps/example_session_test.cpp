@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -347,9 +346,11 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     ASSERT_FALSE(graphic.empty());
     EXPECT_GT(fs::file_size(graphic), 20000u);
 
-    // The picture, kept for a person to look at (and for the README).
-    // The grey cells of the aquifer inside the map's frame, the black
-    // frame, labels and grid, the magnifier's border in red amid them.
+    // The picture, kept for a person to look at (the page's picture is the
+    // program's own, drawn through its start with the installation's text
+    // height: example_window_test). The grey cells of the aquifer inside
+    // the map's frame, the black frame, labels and grid, the magnifier's
+    // border in red amid them.
     xtest::Picture picture;
     picture.size(1024, 768)
         .background(xtest::kPageWhite, 200000)
@@ -361,8 +362,7 @@ TEST_F(GeosaverExample, TheHeadsOfFirstJuly2020AsACellMapOfTheLowerAquifer) {
     EXPECT_TRUE(xtest::pictureHolds(shown, picture));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "geosaver_heads_lower_aquifer_20200701.png").string()));
-    DOCPICTURE::expectShown(out / "geosaver_heads_lower_aquifer_20200701.png", "example/geosaver_heads_lower_aquifer_20200701.png");
+    ASSERT_TRUE(shown.writePng((out / "geosaver_session_headless_window.png").string()));
 }
 
 }  // namespace
