@@ -20,6 +20,7 @@
 #include "foundation/register/arrays.h"
 #include "tests/support/doc_picture.h"
 #include "tests/support/display_fields.h"
+#include "toolbox/launcher/tlvroutine.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geopara.h"
@@ -43,6 +44,11 @@ class TlvtoparSession : public ExampleToolFixture {
   protected:
     void SetUp() override {
         ExampleToolFixture::SetUp();
+        // The installation's configuration, as the program reads it at its
+        // start: the maps are drawn in its character height.
+        int32_t read = 0;
+        TLV::TLVCFG_RD(read);
+        ASSERT_EQ(read, 0);
         SAVEDMAPS::install();
         PARAMETERS::install();
         data_ = project_ / "talveron" / "example" / "data";

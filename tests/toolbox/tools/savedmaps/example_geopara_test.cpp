@@ -11,6 +11,7 @@
 #include <shapefil.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -30,6 +31,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/grid/planextent.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/parameters/isoparasw.h"
 #include "toolbox/display/isopshow.h"
@@ -37,6 +39,7 @@
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/platform/plt_window.h"
+#include "toolbox/launcher/talveron.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/traceback_names.h"
@@ -77,8 +80,8 @@ class GeoparaExample : public ExampleToolFixture {
         select(1169, 2);   // MGWL 1
         ok();
         select(1169, 2);   // zu
-        select(1169, 23);  // Verbreitung (the list lost zu)
-        select(1169, 23);  // Randbedingungen
+        select(1169, 23);  // MGWL-extension (the list lost zu)
+        select(1169, 23);  // Boundary conditions
         ok();
         pressLabelled("no");  // no balance classes
         select(1082, 4);      // the extent: blue
@@ -108,20 +111,43 @@ class GeoparaExample : public ExampleToolFixture {
         SAVEDMAPS::GEOPARA(status);
         return status;
     }
+    // The page's steps as a user takes them in the program: its start-up
+    // (the installation's configuration read, the title drawn) and main
+    // loop, File, Tool..., Geopara, then the script; File, Exit leaves the
+    // map and the tool, a second File, Exit the program.
+    void inTheProgram(const std::function<void()>& script) {
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        chooseTheTool();
+        script();
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+    }
+    void chooseTheTool() {
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Geopara"));
+        ok();
+    }
     fs::path data_, shared_;
 };
 
 TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
-    scriptMap(true);
     std::vector<Drawn> map;
     PLATFORM::Raster shown;
-    look([&] {
-        map = drawn();
-        shown = PLATFORM::snapshot();
+    inTheProgram([&] {
+        scriptMap(true);
+        look([&] {
+            map = drawn();
+            shown = PLATFORM::snapshot();
+        });
     });
-    window().menu(TLV::kMenuFile, 4);  // Exit
-    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames())
+                                          << ::testing::PrintToString(boxTexts());
     ASSERT_FALSE(map.empty());
     // The blue and orange cells of the upper aquifer in the map's frame,
     // the grey background of the cells without value, the black frame and
@@ -245,16 +271,16 @@ TEST_F(GeoparaExample, TheMapOfTheUpperAquiferShowsTheTablesValues) {
 }
 
 TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) {
-    // The display fields in both tables of the map: the global table's
-    // added by GDAL as the README shows it, the magnifier's byte by byte.
+    // The display fields in both tables of the map, added by GDAL as the
+    // page shows it.
     const fs::path global = data_ / "exampar0.dbf", magnifier = shared_ / "exampar1.dbf";
     ASSERT_TRUE(OGRINFO::available());
-    for (const char* field : {"w character(7)", "wexp character(3)", "colb character(2)", "cola character(2)",
-                              "asci character(32)"})
-        ASSERT_TRUE(OGRINFO::sql(global, std::string("ALTER TABLE exampar0 ADD COLUMN ") + field,
-                                 project_ / "ogrinfo.txt"))
-            << fileContent(project_ / "ogrinfo.txt");
-    ASSERT_TRUE(addDisplayFields(magnifier.string()));
+    for (const auto& [table, name] : {std::pair{global, "exampar0"}, std::pair{magnifier, "exampar1"}})
+        for (const char* field : {"w character(7)", "wexp character(3)", "colb character(2)", "cola character(2)",
+                                  "asci character(32)"})
+            ASSERT_TRUE(OGRINFO::sql(table, std::string("ALTER TABLE ") + name + " ADD COLUMN " + field,
+                                     project_ / "ogrinfo.txt"))
+                << fileContent(project_ / "ogrinfo.txt");
     const auto globalBefore = tooltables::readWithShapelib(global);
     const auto magnifierBefore = tooltables::readWithShapelib(magnifier);
     // A first map gives the pixels of the cells' centres.
@@ -265,55 +291,68 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         int32_t left = 0, right = 0, top = 0, bottom = 0;  // the cell's edges in pixels
     };
     std::vector<Edit> edits = {{0, 25, 25, "12.5", "A1"}, {0, 36, 30, "0.05", ""}, {1, 4, 7, "", "pit"}};
-    // The cut-out: the 14 x 14 cells of 100 m around the magnifier.
-    type(1108, "4592300");
-    type(1109, "4593700");
-    type(1111, "5712300");
-    type(1112, "5713700");
-    scriptMap(true);
-    look([&] {
-        const GRID::GridDescription& d = GRID::gridDescription();
-        const GRID::Magnifier& a = d.magnifier[1];
-        for (Edit& e : edits) {
-            double x = 0, y = 0;
-            double half = 50.0;
-            if (e.grid == 0) {
-                x = (d.gx[static_cast<size_t>(e.is)] + d.gx[static_cast<size_t>(e.is + 1)]) / 200.0;
-                y = (d.gy[static_cast<size_t>(e.jz)] + d.gy[static_cast<size_t>(e.jz + 1)]) / 200.0;
-            } else {
-                const double x0 = d.gx[static_cast<size_t>(a.i1)] / 100.0, y0 = d.gy[static_cast<size_t>(a.j1)] / 100.0;
-                const double w = (d.gx[static_cast<size_t>(a.i2 + 1)] / 100.0 - x0) / a.nc;
-                x = x0 + (e.is - 0.5) * w;
-                y = y0 + (e.jz - 0.5) * w;
-                half = w / 2;
+    // A first program run: the map of the cut-out (the 14 x 14 cells of
+    // 100 m around the magnifier, typed into the limits dialog) gives the
+    // pixels of the cells' centres. A second run draws the same map from
+    // the same steps, then the three edits; Exit saves them.
+    auto theCutOut = [&] {
+        type(1108, "4592300");
+        type(1109, "4593700");
+        type(1111, "5712300");
+        type(1112, "5713700");
+        scriptMap(true);
+    };
+    inTheProgram([&] {
+        theCutOut();
+        look([&] {
+            const GRID::GridDescription& d = GRID::gridDescription();
+            const GRID::Magnifier& a = d.magnifier[1];
+            for (Edit& e : edits) {
+                double x = 0, y = 0;
+                double half = 50.0;
+                if (e.grid == 0) {
+                    x = (d.gx[static_cast<size_t>(e.is)] + d.gx[static_cast<size_t>(e.is + 1)]) / 200.0;
+                    y = (d.gy[static_cast<size_t>(e.jz)] + d.gy[static_cast<size_t>(e.jz + 1)]) / 200.0;
+                } else {
+                    const double x0 = d.gx[static_cast<size_t>(a.i1)] / 100.0,
+                                 y0 = d.gy[static_cast<size_t>(a.j1)] / 100.0;
+                    const double w = (d.gx[static_cast<size_t>(a.i2 + 1)] / 100.0 - x0) / a.nc;
+                    x = x0 + (e.is - 0.5) * w;
+                    y = y0 + (e.jz - 0.5) * w;
+                    half = w / 2;
+                }
+                pixelOf(x, y, e.px, e.py);
+                pixelOf(x - half, y + half, e.left, e.top);
+                pixelOf(x + half, y - half, e.right, e.bottom);
             }
-            pixelOf(x, y, e.px, e.py);
-            pixelOf(x - half, y + half, e.left, e.top);
-            pixelOf(x + half, y - half, e.right, e.bottom);
-        }
+        });
     });
-    window().menu(TLV::kMenuFile, 4);  // Exit
-    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames());
-    ASSERT_TRUE(window().scriptDone());
-    // The same map, and the three edits; then Exit, which saves them.
-    scriptMap(false);
-    for (const Edit& e : edits) {
-        // Control held, the left button pressed: the value dialog opens
-        // on the press; the release follows once it is answered.
-        window().mouse(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft | PLATFORM::kStateControl, e.px, e.py);
-        type(1256, e.value);
-        type(1257, e.text);
-        ok();
-        window().mouse(PLATFORM::kMouseLeftUp, PLATFORM::kStateControl, e.px, e.py);
-    }
-    // The map drawn anew (View, Full map) shows the edited cells again.
+    GRID::resetPlanExtent();  // a new program run: the limits dialog again
     PLATFORM::Raster shown, redrawn;
-    look([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuView, 1);
-    look([&] { redrawn = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit
-    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
-    // (The read-out line below the map is blank after a redraw, and the
+    int32_t frameBottom = 0;  // the pixel row of the map frame's lower edge
+    inTheProgram([&] {
+        theCutOut();
+        for (const Edit& e : edits) {
+            // Control held, the left button pressed: the value dialog opens
+            // on the press; the release follows once it is answered.
+            window().mouse(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft | PLATFORM::kStateControl, e.px, e.py);
+            type(1256, e.value);
+            type(1257, e.text);
+            ok();
+            window().mouse(PLATFORM::kMouseLeftUp, PLATFORM::kStateControl, e.px, e.py);
+        }
+        // The map drawn anew (View, Full map) shows the edited cells again.
+        look([&] {
+            shown = PLATFORM::snapshot();
+            int32_t left = 0;
+            pixelOf(TLV::DRAW.plan.xmin, TLV::DRAW.plan.ymin - TLV::DRAW.frameMargin, left, frameBottom);
+        });
+        window().menu(TLV::kMenuView, 1);
+        look([&] { redrawn = PLATFORM::snapshot(); });
+    });
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames())
+                                          << ::testing::PrintToString(boxTexts());
+    // (The read-out line below the map's frame is blank after a redraw, and the
     // edges of an edited cell may fall on the other side of a line.)
     ASSERT_EQ(redrawn.width(), shown.width());
     // The edited map is a map: its blue cells, black frame and labels and
@@ -334,18 +373,18 @@ TEST_F(GeoparaExample, ThreeCellsEditedAtTheMousePointChangeExactlyTheirFields) 
         return false;
     };
     int64_t differing = 0;
-    for (int32_t j = 0; j < 700 && j < shown.height(); ++j)
+    ASSERT_GT(frameBottom, 600);
+    for (int32_t j = 0; j < frameBottom && j < shown.height(); ++j)
         for (int32_t i = 0; i < shown.width(); ++i)
             differing += !(redrawn.at(i, j) == shown.at(i, j)) && !onAnEdge(i, j);
     EXPECT_EQ(differing, 0) << "the edited cells are lost when the map is drawn anew";
-    EXPECT_TRUE(window().scriptDone());
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "savedmaps";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_edited_cells.png").string()));
     DOCPICTURE::expectShown(out / "geopara_edited_cells.png", "example/geopara_upper_aquifer_edited.png");
     // The edits of both tables are written at the end, as one set, and
     // each table is reported.
-    EXPECT_TRUE(boxShown("exampar0.dbf... saved"));
+    EXPECT_TRUE(boxShown("exampar0.dbf... saved")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("exampar1.dbf... saved"));
 
     // Every record read again: only the edited cells of layer 1 changed,
