@@ -20,6 +20,7 @@
 #include "toolbox/launcher/launcher_install.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/real_session_fixture.h"
@@ -31,6 +32,10 @@ namespace {
 // the engine finds them: exampar0.dbf in the data folder and the
 // magnifier's exampar1.dbf in the shared database folder.
 constexpr int32_t kExampleParameterTables = 2;
+
+// The survey as Orvantie's page names it on the command line, in the
+// project's folder.
+constexpr const char* kSurvey = "talveron/example/data/examsurv.dbf";
 
 namespace fs = std::filesystem;
 using namespace xtest;
@@ -60,8 +65,7 @@ class SurfaceWindow : public RealSessionFixture {
         PLATFORM::Raster shown;
         enter(project_);
         int32_t status = -1;
-        const std::string file = table_.string();
-        const char* argv[] = {"talveron", file.c_str()};
+        const char* argv[] = {"talveron", kSurvey};
         TLV::STARTUP(2, argv, status);
         EXPECT_EQ(status, 0);
         select(1079, position(TLV::mainMenu({true, true, 7, false, kExampleParameterTables, false, "exam"}), 8));
@@ -84,7 +88,7 @@ class SurfaceWindow : public RealSessionFixture {
     // line, up to its main window: that window, or 0 with why saying what
     // did not come.
     Window startWithTheSurvey(XServer& x, Process& program, std::string& why) {
-        program = Process({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+        program = Process({TALVERON_PROGRAM, kSurvey}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                           project_.string(), programOutput());
         if (!program.started()) {
             why = "the program did not start";
@@ -161,9 +165,16 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
 // the headless window) and the program ends.
 TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     const PLATFORM::Raster diagram = headless(21, [] {});
-    // The diagram: its grey lines of the axes inside the black frame.
+    // The diagram: its grey lines of the axes inside the black frame; the
+    // picture of Orvantie's page.
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
+    {
+        const fs::path kept = fs::path(VELDRA_TEST_OUTPUT) / "measured" / "survey_pit_area_headless.png";
+        fs::create_directories(kept.parent_path());
+        EXPECT_TRUE(diagram.writePng(kept.string()));
+        DOCPICTURE::expectShown(kept, "example/orvantie_survey_pit_area.png");
+    }
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
     fs::remove(project_ / "result" / "examsurv.vol");
