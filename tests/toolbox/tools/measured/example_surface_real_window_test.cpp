@@ -98,20 +98,44 @@ class SurfaceWindow : public RealSessionFixture {
         if (w == 0) why = "no window (" + x.windows() + "); the program wrote: " + fileContent(programOutput());
         return w;
     }
+    // The next dialog of the program: the field at (column, row) of it
+    // clicked, emptied and typed into, then Return until it has gone.
+    bool typeInto(XServer& x, Window main, int32_t column, int32_t row, const std::string& text) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        return xdotool(x, {"mousemove", "--window", id, std::to_string(column), std::to_string(row), "click", "1"}) &&
+               xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+    }
     fs::path table_;
 };
 
+// The section of Orvantie's page: no trace file, the two points as
+// proposed, the limits as proposed with the water level 95 m, the
+// exaggeration 5.
 TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     const PLATFORM::Raster section = headless(18, [&] {
         cancel();  // no trace file
         ok();      // the two points as proposed
-        ok();      // the limits and the water level as proposed
-        ok();      // the exaggeration 1
+        type(1086, "95");
+        ok();  // the limits as proposed and the water level
+        type(1002, "5");
+        ok();  // the exaggeration
     });
-    // The section: its black frame and axes, the surface's orange line.
-    ASSERT_TRUE(xtest::pictureHolds(section, xtest::screenPage({10, 270, 1015, 420}, 8000)
-                                                 .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {50, 300, 975, 380}, 1000)));
+    // The section: its black frame and axes, the ground water's green area
+    // below 95 m in the pit and the surface's orange line; the picture of
+    // Orvantie's page.
+    ASSERT_TRUE(xtest::pictureHolds(section, xtest::screenPage({10, 240, 1015, 475}, 8000)
+                                                 .colourIn(PLATFORM::rgb(0x00, 0xFF, 0xAA), {350, 330, 675, 430}, 4000)
+                                                 .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {30, 270, 995, 435}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(section.writePng((pictures / "survey_section_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_section_headless.png", "example/orvantie_survey_section.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -121,8 +145,12 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     const Window w = startWithTheSurvey(x, program, why);
     ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", sectionPosition(), program)) << "the menu: Create a sectional view";
-    for (const char* key : {"Escape", "Return", "Return", "Return"})
+    for (const char* key : {"Escape", "Return"})
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
+    // The water level, the third field of the limits; the exaggeration,
+    // the field of its input box.
+    ASSERT_TRUE(typeInto(x, w, 360, 49, "95")) << "the water level; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(typeInto(x, w, 200, 45, "5")) << "the exaggeration; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, section, pictures, "survey_section");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
