@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +112,24 @@ class SurfaceWindow : public RealSessionFixture {
                xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
                xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
     }
+    // The next dialog, the levels: its three fields (the first and last
+    // level and the step) clicked, emptied and typed into, then Return
+    // until it has gone.
+    bool typeLevels(XServer& x, Window main, const std::array<std::string, 3>& levels) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::array<const char*, 3> columns{"80", "220", "360"};
+        for (size_t k = 0; k < 3; ++k)
+            if (!xdotool(x, {"mousemove", "--window", id, columns[k], "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", levels[k]}))
+                return false;
+        return x.pressUntilGone(d, {"Return"}, log);
+    }
     fs::path table_;
 };
 
@@ -155,20 +174,27 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
-// The contour plan: "Construct contour lines", the contour options and the
-// proposed levels accepted, the file selector of a topography file
-// cancelled.
+// The contour plan of Orvantie's page: "Construct contour lines", the
+// contour options accepted, the levels from 80 m to 110 m every 5 m, the
+// file selector of a topography file cancelled.
 TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     CONTOUR::install();  // the labels of the points placed as the program places them
     const PLATFORM::Raster plan = headless(16, [&] {
-        ok();      // the contour options as they are
-        ok();      // the levels as proposed
+        ok();  // the contour options as they are
+        type(10841, "80");
+        type(1085, "110");
+        type(1086, "5");
+        ok();      // the levels
         cancel();  // no topography file of another name
     });
-    // The plan: the blue contour lines of the pit inside the black frame.
+    // The plan: the blue contour lines of the pit inside the black frame;
+    // the picture of Orvantie's page.
     ASSERT_TRUE(xtest::pictureHolds(plan, xtest::screenPage(xtest::kWindowMapFrame, 20000)
                                               .colourIn(xtest::kLineBlue, {340, 160, 690, 520}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(plan.writePng((pictures / "survey_contours_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_contours_headless.png", "example/orvantie_survey_contours.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -181,8 +207,9 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     // The pointer out of the plan (the list's click left it there), where
     // resting on a point would show that point's name and value.
     xdotool(x, {"mousemove", "--window", std::to_string(w), "1020", "800"});
-    for (const char* key : {"Return", "Return", "Escape"})
-        ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the options; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(typeLevels(x, w, {"80", "110", "5"})) << "the levels; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, plan, pictures, "survey_contours");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }

@@ -364,8 +364,9 @@ TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
                                                .colourIn(xtest::kLineBlue, {330, 170, 700, 535}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
+    // (The page's plan is the program's, in its own start-up:
+    // toolbox_tools_measured_example_surface_real_window_test.)
     EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_contours.png", "example/orvantie_survey_contours.png");
     std::string geotmp;
     int32_t status = 0;
     ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
