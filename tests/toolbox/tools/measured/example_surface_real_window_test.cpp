@@ -249,4 +249,51 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
 }
 
+// The pit's volume diagram as Orvantie's page reaches it: the area
+// diagram saved as examsurvf.lin (File, Save..., the limits as they are,
+// no other format), then the level table written and the volume diagram
+// shown; the picture of the page, in both windows.
+TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
+    const PLATFORM::Raster diagram = headless(21, [&] {
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, "examsurvf.lin");
+        ok();
+        ok();      // the limits as they are
+        cancel();  // no other format
+    });
+    ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
+                                                 .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
+    EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(diagram.writePng((pictures / "survey_pit_volume_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_pit_volume_headless.png", "example/orvantie_survey_pit_volume.png");
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
+        << "the menu: Characteristic of a remaining pit";
+    // The area diagram shown (the grey lines of its axes), then File,
+    // Save... with the name typed.
+    ASSERT_TRUE(xtest::waitUntil([&] {
+        const PLATFORM::Raster area = x.captureWhole(w);
+        int32_t grey = 0;
+        for (int32_t row = 0; row < area.height(); ++row)
+            for (int32_t column = 0; column < area.width(); ++column)
+                if (area.at(column, row) == xtest::kGridGrey) ++grey;
+        return grey >= 2000;
+    })) << "no area diagram; the program wrote: " << fileContent(output);
+    fileMenu(x, w, 2);
+    ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no other format; the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, diagram, pictures, "survey_pit_volume");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
 }  // namespace
