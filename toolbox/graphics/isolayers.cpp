@@ -151,7 +151,16 @@ void ISOLAYRD(std::span<double> xs, std::span<double> ys, int32_t /*blockSize*/,
     // 4. The table, the stored choice applied.
     copyStoredToTable();
     applyVisibility(visibility);
-    if (file.find(".tlo") != std::string::npos) LAYERS.gridState = 3;
+    if (file.find(".tlo") != std::string::npos) {
+        LAYERS.gridState = 3;
+    } else if (LAYERS.gridState == 3 && FIXEDTEXT::trimRight(visibility).rfind('o', 0) != 0) {
+        // No grid belongs to the graphic that says so (its marker "o") or
+        // to an object file. A graphic with neither does not keep it from
+        // the one shown before it (the title page, drawn without a grid):
+        // it gets its grid, shown.
+        LAYERS.gridState = 1;
+        LAYERS.visible[0] = true;
+    }
     copyTableToStored();
     status = 0;
 }

@@ -114,14 +114,15 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
     }
 
     // The program on the file in the headless window, through its own
-    // start-up and main loop: the picture shown and what the viewer holds;
+    // start-up and main loop in the project's folder, the file named as
+    // the user types it there (relative to the folder, as Tlvview's page
+    // does): the picture shown and what the viewer holds;
     // File, Exit leaves the graphic and Cancel the file selector that
     // follows, which ends the program. A map first offers a topography
     // file to lay under it (the example has none): Cancel.
-    void headlessSession(const fs::path& file, bool map, PLATFORM::Raster& shown, Counts& held) {
+    void headlessSession(const std::string& name, bool map, PLATFORM::Raster& shown, Counts& held) {
         enter(project_);
         int32_t status = -1;
-        const std::string name = file.string();
         const char* argv[] = {"talveron", name.c_str()};
         TLV::STARTUP(2, argv, status);
         ASSERT_EQ(status, 0);
@@ -214,7 +215,7 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     PLATFORM::Raster shown;
     Counts held;
     const bool map = file.parent_path().filename() == "isoline";
-    headlessSession(file, map, shown, held);
+    headlessSession(GetParam(), map, shown, held);
     EXPECT_FALSE(boxShown("structure")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(held.size(), expected.size()) << "elements";
     EXPECT_EQ(points(held), points(expected)) << "points";
@@ -229,14 +230,22 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 10, 1015, 740}, 15000)
                                                .colourIn(xtest::kGridGrey, {50, 40, 980, 680}, 1000)))
         << "a graphic is drawn";
-    // The contour map is the picture of Tlvview's page, opened as it says.
-    if (file.stem() == "h20200701_m01")
+    // The contour map is the picture of Tlvview's page, opened as it says,
+    // with its file line (user, file, date and scale) written between the
+    // page's top and the coordinates, where nothing else draws.
+    if (file.stem() == "h20200701_m01") {
+        int32_t lettering = 0;
+        for (int32_t y = 23; y < 40; ++y)
+            for (int32_t x = 240; x < 800; ++x)
+                if (shown.at(x, y) == xtest::kInkBlack) ++lettering;
+        EXPECT_GE(lettering, 500) << "the file line";
         DOCPICTURE::expectShown(pictures / "example_h20200701_m01.png", "example/tlvview_contour_map_20200701.png");
+    }
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
     const std::string output = folder_output();
-    Process program({TALVERON_PROGRAM, file.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+    Process program({TALVERON_PROGRAM, GetParam()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
     // The program's window: titled by the project, and once the viewer
@@ -245,7 +254,7 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
     xtest::waitUntil([&] {
         if (!program.running()) return true;
         w = x.find("Project: example");
-        if (w == 0) w = x.find(file.string());
+        if (w == 0) w = x.find(GetParam());
         return w != 0 && x.viewable(w);
     });
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")

@@ -177,6 +177,41 @@ TEST_F(LayerSwitches, TheStoredChoice) {
     }
 }
 
+// A graphic shown after one without a grid (the title page's "o", an
+// object file) starts from the grid shown, unless it says "o" itself; a
+// grid the user hid (ticks and crosses) stays hidden for the next one.
+TEST_F(LayerSwitches, NoGridIsNotCarriedIntoTheNextGraphic) {
+    struct Case {
+        int32_t before;
+        std::string choice;
+        bool gridShown;
+        int32_t grid;
+    };
+    const std::vector<Case> cases{
+        {3, "", true, 1},       // a map without a stored choice after the title page
+        {3, "vvvv", true, 1},
+        {3, "ivvv", false, 2},
+        {3, "ovvv", false, 3},  // its own "o"
+        {3, "ohne", false, 3},  // the title page's own text
+        {3, "vixv", true, 1},   // an ignored choice: the grid shown
+        {2, "", false, 2},
+        {1, "", true, 1},
+    };
+    for (const Case& c : cases) {
+        LAYERS.gridState = c.before;
+        build({"a", "b", "c"}, c.choice);
+        read();
+        EXPECT_EQ(on(1), c.gridShown) << c.before << " " << c.choice;
+        EXPECT_EQ(LAYERS.stored[0].load(), c.gridShown) << c.before << " " << c.choice;
+        EXPECT_EQ(LAYERS.gridState.load(), c.grid) << c.before << " " << c.choice;
+    }
+    // An object file keeps no grid whatever the style before.
+    LAYERS.gridState = 1;
+    setGraphicFileName(folder_->file("map.tlo"));
+    build({"a"});
+    read();
+    EXPECT_EQ(LAYERS.gridState.load(), 3);
+}
 TEST_F(LayerSwitches, TheChoiceTravelsWithTheFrame) {
     build({"a", "b", "c"});
     read();

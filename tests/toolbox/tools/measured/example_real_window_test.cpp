@@ -146,6 +146,26 @@ class SurveyWindow : public RealSessionFixture {
             if (!answerBox(x, w, key)) return what;
         return {};
     }
+    // The survey's place among the tables of the data folder that the file
+    // selector lists (".d*", by name).
+    int32_t surveyPosition() const {
+        std::vector<std::string> tables;
+        for (const auto& e : fs::directory_iterator(table_.parent_path()))
+            if (e.path().extension().string().starts_with(".d")) tables.push_back(e.path().filename().string());
+        std::sort(tables.begin(), tables.end());
+        const auto at = std::find(tables.begin(), tables.end(), "examsurv.dbf");
+        return at == tables.end() ? 0 : static_cast<int32_t>(at - tables.begin()) + 1;
+    }
+    // The page's steps in the headless window: File, Tool..., Orvantie, the
+    // survey in the file selector, Triangulation, the triangles seen.
+    void scriptThePagesSteps() {
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, 7);                   // Orvantie
+        ok();
+        select(1053, surveyPosition());  // the survey
+        ok();
+        scriptTheTriangulation();
+    }
     fs::path table_, result_, out_;
     double centreX_ = 0.0, centreY_ = 0.0;
 };
@@ -255,26 +275,9 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
 }
 
 TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
-    // The file selector lists the data folder's tables (".d*") by name.
-    std::vector<std::string> tables;
-    for (const auto& e : fs::directory_iterator(table_.parent_path()))
-        if (e.path().extension().string().starts_with(".d")) tables.push_back(e.path().filename().string());
-    std::sort(tables.begin(), tables.end());
-    const auto at = std::find(tables.begin(), tables.end(), "examsurv.dbf");
-    ASSERT_NE(at, tables.end());
-    const int32_t position = static_cast<int32_t>(at - tables.begin()) + 1;
-
+    ASSERT_GT(surveyPosition(), 0);
     PLATFORM::Raster title, fromList, fromCommandLine;
-    session(
-        [&] {
-            window().menu(TLV::kMenuFile, 1);  // Tool...
-            select(1082, 7);                   // Orvantie
-            ok();
-            select(1053, position);  // the survey
-            ok();
-            scriptTheTriangulation();
-        },
-        title, fromList);
+    session([&] { scriptThePagesSteps(); }, title, fromList);
     ASSERT_FALSE(HasFatalFailure());
     const std::string listed = takeTriangulation();
     // 216 triangles of the 129 points (Euler, 40 on the hull).
@@ -324,6 +327,76 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     EXPECT_TRUE(x.captureWhole(w).writePng((pictures / "survey_orvantie_real_window.png").string()));
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
     EXPECT_EQ(takeTriangulation(), listed) << "the real window's triangle file";
+}
+
+// The page's own steps, in the headless window and in the real one: the
+// program started in the project, File, Tool..., Orvantie, the survey
+// chosen in the file selector (far down its list, reached with the Down
+// key), Triangulation with no distance for an outer contour, the
+// triangles seen without points and values. Both windows draw one
+// picture, the page's: the survey's square with its coordinates, grid
+// lines and the frame of the map page, whatever the title page before it
+// drew without a grid.
+TEST_F(SurveyWindow, ThePagesStepsDrawThePagesTrianglesInBothWindows) {
+    const int32_t position = surveyPosition();
+    ASSERT_GT(position, 12);  // below the lines the file list shows
+    PLATFORM::Raster title, triangles;
+    session([&] { scriptThePagesSteps(); }, title, triangles);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string headless = takeTriangulation();
+    ASSERT_FALSE(headless.empty());
+    // The map page: the triangles in black and the rim in red inside its
+    // frame, and the coordinate grid's lines crossing the strip of 40
+    // pixels between the map's frame and the survey's west rim, where
+    // nothing else draws below the file line (without the grid only the
+    // frame's lower edge crosses it).
+    ASSERT_TRUE(xtest::pictureHolds(triangles, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                   .colourIn(xtest::kInkBlack, xtest::kWindowMapInside, 8000)
+                                                   .colourIn(xtest::kMarkRed, {270, 100, 755, 580}, 3000)));
+    int32_t gridBlack = 0;
+    for (int32_t y = 100; y < 620; ++y)
+        for (int32_t x = 238; x < 278; ++x)
+            if (triangles.at(x, y) == xtest::kInkBlack) ++gridBlack;
+    EXPECT_GE(gridBlack, 4 * 40) << "the grid's lines west of the survey";
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(triangles.writePng((pictures / "survey_orvantie_triangles_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_orvantie_triangles_headless.png",
+                            "example/orvantie_survey_triangles.png");
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    Process program;
+    std::string why;
+    const Window w = startTheExampleProgram(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    const std::string output = programOutput();
+    ASSERT_TRUE(answer(x, "Selection", 7, program)) << "the tool list: Orvantie";
+    {
+        // The survey: the second name clicked (whatever the list shows
+        // chosen first), then Down until the survey's line.
+        constexpr int32_t kFileListTop = 62;
+        const Window box = chooseInList(x, "TALVERON file selector box", 2, kFileListTop, program);
+        ASSERT_NE(box, 0u) << "no file selector; the program wrote: " << fileContent(output);
+        PLATFORM::Raster settled = x.captureWhole(box), previous;
+        xtest::waitUntil([&] {
+            previous = settled;
+            settled = x.captureWhole(box);
+            return settled == previous;
+        });
+        xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
+        std::vector<std::string> keys = {"key", "--delay", "50"};
+        for (int32_t d = 2; d < position; ++d) keys.push_back("Down");
+        xdotool(x, keys);
+        ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(box) != settled; })) << "the survey chosen";
+        ASSERT_TRUE(x.pressUntilGone(box, {"Return"}, (root_ / "xdotool.txt").string())) << "the file selector";
+    }
+    ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
+    const std::string missing = answerTheTriangulationBoxes(x, w);
+    ASSERT_TRUE(missing.empty()) << missing << "; the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, triangles, pictures, "survey_orvantie_triangles");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(takeTriangulation(), headless) << "the real window's triangle file";
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST_F(SurveyExample, TriangulatedThroughTheMenu) {
                                                 .colourIn(xtest::kMarkRed, {240, 80, 785, 625}, 1500)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
+    // (The page's picture is the program's, from the tool list in its own
+    // start-up: toolbox_tools_measured_example_real_window_test.)
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_triangles.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_orvantie_triangles.png", "example/orvantie_survey_triangles.png");
 
     // The triangulation called directly on the loaded points, with the
     // outer contour of the rand positions (its sides completed), writes

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "toolbox/launcher/launcher_install.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/orvantie.h"
+#include "tests/support/doc_picture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/real_session_fixture.h"
@@ -31,6 +33,10 @@ namespace {
 // the engine finds them: exampar0.dbf in the data folder and the
 // magnifier's exampar1.dbf in the shared database folder.
 constexpr int32_t kExampleParameterTables = 2;
+
+// The survey as Orvantie's page names it on the command line, in the
+// project's folder.
+constexpr const char* kSurvey = "talveron/example/data/examsurv.dbf";
 
 namespace fs = std::filesystem;
 using namespace xtest;
@@ -60,8 +66,7 @@ class SurfaceWindow : public RealSessionFixture {
         PLATFORM::Raster shown;
         enter(project_);
         int32_t status = -1;
-        const std::string file = table_.string();
-        const char* argv[] = {"talveron", file.c_str()};
+        const char* argv[] = {"talveron", kSurvey};
         TLV::STARTUP(2, argv, status);
         EXPECT_EQ(status, 0);
         select(1079, position(TLV::mainMenu({true, true, 7, false, kExampleParameterTables, false, "exam"}), 8));
@@ -84,7 +89,7 @@ class SurfaceWindow : public RealSessionFixture {
     // line, up to its main window: that window, or 0 with why saying what
     // did not come.
     Window startWithTheSurvey(XServer& x, Process& program, std::string& why) {
-        program = Process({TALVERON_PROGRAM, table_.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+        program = Process({TALVERON_PROGRAM, kSurvey}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                           project_.string(), programOutput());
         if (!program.started()) {
             why = "the program did not start";
@@ -94,20 +99,62 @@ class SurfaceWindow : public RealSessionFixture {
         if (w == 0) why = "no window (" + x.windows() + "); the program wrote: " + fileContent(programOutput());
         return w;
     }
+    // The next dialog of the program: the field at (column, row) of it
+    // clicked, emptied and typed into, then Return until it has gone.
+    bool typeInto(XServer& x, Window main, int32_t column, int32_t row, const std::string& text) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        return xdotool(x, {"mousemove", "--window", id, std::to_string(column), std::to_string(row), "click", "1"}) &&
+               xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+    }
+    // The next dialog, the levels: its three fields (the first and last
+    // level and the step) clicked, emptied and typed into, then Return
+    // until it has gone.
+    bool typeLevels(XServer& x, Window main, const std::array<std::string, 3>& levels) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const std::array<const char*, 3> columns{"80", "220", "360"};
+        for (size_t k = 0; k < 3; ++k)
+            if (!xdotool(x, {"mousemove", "--window", id, columns[k], "49", "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", levels[k]}))
+                return false;
+        return x.pressUntilGone(d, {"Return"}, log);
+    }
     fs::path table_;
 };
 
+// The section of Orvantie's page: no trace file, the two points as
+// proposed, the limits as proposed with the water level 95 m, the
+// exaggeration 5.
 TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     const PLATFORM::Raster section = headless(18, [&] {
         cancel();  // no trace file
         ok();      // the two points as proposed
-        ok();      // the limits and the water level as proposed
-        ok();      // the exaggeration 1
+        type(1086, "95");
+        ok();  // the limits as proposed and the water level
+        type(1002, "5");
+        ok();  // the exaggeration
     });
-    // The section: its black frame and axes, the surface's orange line.
-    ASSERT_TRUE(xtest::pictureHolds(section, xtest::screenPage({10, 270, 1015, 420}, 8000)
-                                                 .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {50, 300, 975, 380}, 1000)));
+    // The section: its black frame and axes, the ground water's green area
+    // below 95 m in the pit and the surface's orange line; the picture of
+    // Orvantie's page.
+    ASSERT_TRUE(xtest::pictureHolds(section, xtest::screenPage({10, 240, 1015, 475}, 8000)
+                                                 .colourIn(PLATFORM::rgb(0x00, 0xFF, 0xAA), {350, 330, 675, 430}, 4000)
+                                                 .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {30, 270, 995, 435}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(section.writePng((pictures / "survey_section_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_section_headless.png", "example/orvantie_survey_section.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -117,26 +164,37 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
     const Window w = startWithTheSurvey(x, program, why);
     ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", sectionPosition(), program)) << "the menu: Create a sectional view";
-    for (const char* key : {"Escape", "Return", "Return", "Return"})
+    for (const char* key : {"Escape", "Return"})
         ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
+    // The water level, the third field of the limits; the exaggeration,
+    // the field of its input box.
+    ASSERT_TRUE(typeInto(x, w, 360, 49, "95")) << "the water level; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(typeInto(x, w, 200, 45, "5")) << "the exaggeration; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, section, pictures, "survey_section");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
-// The contour plan: "Construct contour lines", the contour options and the
-// proposed levels accepted, the file selector of a topography file
-// cancelled.
+// The contour plan of Orvantie's page: "Construct contour lines", the
+// contour options accepted, the levels from 80 m to 110 m every 5 m, the
+// file selector of a topography file cancelled.
 TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     CONTOUR::install();  // the labels of the points placed as the program places them
     const PLATFORM::Raster plan = headless(16, [&] {
-        ok();      // the contour options as they are
-        ok();      // the levels as proposed
+        ok();  // the contour options as they are
+        type(10841, "80");
+        type(1085, "110");
+        type(1086, "5");
+        ok();      // the levels
         cancel();  // no topography file of another name
     });
-    // The plan: the blue contour lines of the pit inside the black frame.
+    // The plan: the blue contour lines of the pit inside the black frame;
+    // the picture of Orvantie's page.
     ASSERT_TRUE(xtest::pictureHolds(plan, xtest::screenPage(xtest::kWindowMapFrame, 20000)
                                               .colourIn(xtest::kLineBlue, {340, 160, 690, 520}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(plan.writePng((pictures / "survey_contours_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_contours_headless.png", "example/orvantie_survey_contours.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -149,8 +207,9 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     // The pointer out of the plan (the list's click left it there), where
     // resting on a point would show that point's name and value.
     xdotool(x, {"mousemove", "--window", std::to_string(w), "1020", "800"});
-    for (const char* key : {"Return", "Return", "Escape"})
-        ASSERT_TRUE(answerBox(x, w, key)) << key << "; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the options; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(typeLevels(x, w, {"80", "110", "5"})) << "the levels; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, plan, pictures, "survey_contours");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
@@ -161,9 +220,16 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
 // the headless window) and the program ends.
 TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     const PLATFORM::Raster diagram = headless(21, [] {});
-    // The diagram: its grey lines of the axes inside the black frame.
+    // The diagram: its grey lines of the axes inside the black frame; the
+    // picture of Orvantie's page.
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
+    {
+        const fs::path kept = fs::path(VELDRA_TEST_OUTPUT) / "measured" / "survey_pit_area_headless.png";
+        fs::create_directories(kept.parent_path());
+        EXPECT_TRUE(diagram.writePng(kept.string()));
+        DOCPICTURE::expectShown(kept, "example/orvantie_survey_pit_area.png");
+    }
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
     fs::remove(project_ / "result" / "examsurv.vol");
@@ -181,6 +247,53 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     showsAndKeeps(x, w, diagram, pictures, "survey_pit_area");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
+}
+
+// The pit's volume diagram as Orvantie's page reaches it: the area
+// diagram saved as examsurvf.lin (File, Save..., the limits as they are,
+// no other format), then the level table written and the volume diagram
+// shown; the picture of the page, in both windows.
+TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
+    const PLATFORM::Raster diagram = headless(21, [&] {
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, "examsurvf.lin");
+        ok();
+        ok();      // the limits as they are
+        cancel();  // no other format
+    });
+    ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
+                                                 .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
+    EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(diagram.writePng((pictures / "survey_pit_volume_headless.png").string()));
+    DOCPICTURE::expectShown(pictures / "survey_pit_volume_headless.png", "example/orvantie_survey_pit_volume.png");
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
+        << "the menu: Characteristic of a remaining pit";
+    // The area diagram shown (the grey lines of its axes), then File,
+    // Save... with the name typed.
+    ASSERT_TRUE(xtest::waitUntil([&] {
+        const PLATFORM::Raster area = x.captureWhole(w);
+        int32_t grey = 0;
+        for (int32_t row = 0; row < area.height(); ++row)
+            for (int32_t column = 0; column < area.width(); ++column)
+                if (area.at(column, row) == xtest::kGridGrey) ++grey;
+        return grey >= 2000;
+    })) << "no area diagram; the program wrote: " << fileContent(output);
+    fileMenu(x, w, 2);
+    ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no other format; the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, diagram, pictures, "survey_pit_volume");
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
 }  // namespace

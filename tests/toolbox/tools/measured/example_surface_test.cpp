@@ -99,8 +99,9 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
                                                   .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {30, 270, 995, 435}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
+    // (The page's section is the program's, in its own start-up:
+    // toolbox_tools_measured_example_surface_real_window_test.)
     EXPECT_TRUE(section_.writePng((pictures / "survey_section.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_section.png", "example/orvantie_survey_section.png");
     const Survey s = survey();
     const fs::path asc = out_ / "isoline" / "examsurv.asc", grd = out_ / "isoline" / "examsurv.grd";
     // The grids kept beside the pictures, for GDAL's own drawing of them.
@@ -363,8 +364,9 @@ TEST_F(SurveySurface, ContourLinesOfTheSurveyFromTheMenu) {
                                                .colourIn(xtest::kLineBlue, {330, 170, 700, 535}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
+    // (The page's plan is the program's, in its own start-up:
+    // toolbox_tools_measured_example_surface_real_window_test.)
     EXPECT_TRUE(shown.writePng((pictures / "survey_contours.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_contours.png", "example/orvantie_survey_contours.png");
     std::string geotmp;
     int32_t status = 0;
     ASSERT_TRUE(TLV::folderOf("geotmp", geotmp, status));
