@@ -389,7 +389,14 @@ const WarnedCase kWarnedCases[] = {
          damage::setField(table(p, "examzeit.dbf"), 3, "DATUM3", "20210301");
          damage::setField(table(p, "exampest.dbf"), 1, "IS", "61");
      },
-     {"Message 3061 in INPUT", "Message 3062 in INPUT", "Message 3063 in INPUT", "Message 3064 in INPUT"}},
+     {"Message 3061 in INPUT", "Message 3062 in INPUT", "Message 3063 in INPUT", "Message 3064 in INPUT"},
+     EXAMPLE_PROJECT,
+     // The times as dates, as the project gives them.
+     [](const fs::path&) {
+         return std::vector<std::string>{"Row      1 of the result mask: its time 01.06.2018 lies",
+                                         "outside the run, 01.01.2019 to 31.12.2020: the row makes",
+                                         "the first 01.03.2021, the run 01.01.2019 to", "31.12.2020: they make no output."};
+     }},
     // A component accuracy of 0 per cent, which the run takes as 1e-5.
     {"ComponentAccuracyOfZero",
      [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },
