@@ -103,6 +103,10 @@ const RefusedCase kCases[] = {
      "Message  525 in INPUT"},
     {"UnknownSwitchLetter", [](const fs::path& p) { setKeywordField(p, "#lokale", "JNR", "x"); },
      "Message  525 in INPUT"},
+    // A keyword that the control data set's class table knows and no part
+    // of the engine takes: the row would change nothing.
+    {"KeywordTakenByNoPart", [](const fs::path& p) { setKeywordField(p, "#couran", "KEYWORD", "#dreiec"); },
+     "Message  110 in INPUT"},
     // A keyword given twice (here through its English twin) with another
     // value: the later row would win silently.
     {"KeywordTwiceWithDifferentValues", [](const fs::path& p) { setKeywordField(p, "#save", "KEYWORD", "#begin"); },
@@ -513,6 +517,12 @@ const WarnedCase kWarnedCases[] = {
                                          "Table examstro.dbf, record 3, field DATUM:", "the time 01.01.2021",
                                          "of the run, 31.12.2020"};
      }},
+    // A row "#contou" in place of the Courant number's: recognised and
+    // taken by no part of the engine, it is passed over without a word;
+    // "#dreiec" in its place, no more taken, is still warned about and
+    // ends the input (KeywordTakenByNoPart).
+    {"ContourKeywordPassedOver", [](const fs::path& p) { setKeywordField(p, "#couran", "KEYWORD", "#contou"); }, {},
+     EXAMPLE_PROJECT, {}, {"Keyword unknown", "Message  110 in INPUT"}},
     // And at the run's end: the times are the run's, nothing is said.
     {"MaskTimesAtTheEnd",
      [](const fs::path& p) {
