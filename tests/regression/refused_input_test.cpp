@@ -517,6 +517,20 @@ const WarnedCase kWarnedCases[] = {
                                          "Table examstro.dbf, record 3, field DATUM:", "the time 01.01.2021",
                                          "of the run, 31.12.2020"};
      }},
+    // A largest kf of 0.5 m/s, above the usual 0.11 and a value a model
+    // may mean (a lake's cells): a number that decodes, said as outside the
+    // usual range, never as one that cannot be decoded; the run takes it.
+    {"KfLimitOutsideItsUsualRange",
+     [](const fs::path& p) {
+         setKeywordField(p, "#couran", "KEYWORD", "#kfmax");
+         setKeywordField(p, "#kfmax", "REAL", "0.5");
+     },
+     {"Message 3660 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Keyword #kfmax : the value  5.00000E-01 lies outside the",
+                                         "the run takes it."};
+     },
+     {"Decode real is impossible"}},
     // A row "#contou" in place of the Courant number's: recognised and
     // taken by no part of the engine, it is passed over without a word;
     // "#dreiec" in its place, no more taken, is still warned about and
