@@ -43,7 +43,7 @@ void SAVTIME(float time, std::string& name);
 // A model time as messages name it, in 10 characters: its date
 // (dd.mm.yyyy) in a calendar model, otherwise the time in the model's time
 // unit with six significant digits, left-aligned.
-std::string MODELTIMETEXT(float time);
+std::string MODELTIMETEXT(double time);
 
 // ===========================================================================
 // File copy, configuration items and hydrograph legend texts

@@ -136,11 +136,11 @@ void GEODAT(std::string& date, float& time, int32_t mode, double reference) {
     if (mode == 1) time = static_cast<float>(value);
 }
 
-std::string MODELTIMETEXT(float time) {
+std::string MODELTIMETEXT(double time) {
     std::string text(10, ' ');
     if (MODEL_TIME.timeUnit == 6) {
-        float t = time;
-        GEODAT(text, t, 2);
+        double t = time;
+        GEODATD(text, t, 2);
         return text;
     }
     char number[32];
