@@ -239,15 +239,7 @@ std::string SeriesReader::display(int32_t j) const {
 }
 
 std::string SeriesReader::timeText(float t) {
-    std::string date(10, ' ');
-    if (MODEL_TIME.timeUnit == 6) {
-        GEODAT(date, t, 2);
-    } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "%10.6g", t / timeUnitFactor(MODEL_TIME.timeUnit));
-        date = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(text), 10);
-    }
-    return date;
+    return MODELTIMETEXT(t);
 }
 
 void SeriesReader::sequenceError(int32_t j, float t) {

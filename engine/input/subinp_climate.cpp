@@ -77,24 +77,10 @@ Period period() {
     return {MODEL_TIME.startTime, MODEL_TIME.runLength, static_cast<double>(MODEL_TIME.tolerance)};
 }
 
-// The a10 text of message 651: the date of a calendar run, else the time in
-// the run's time unit.
-std::string timeText(double time) {
-    if (MODEL_TIME.timeUnit == 6) {
-        std::string date(10, ' ');
-        double t = time;
-        GEODATD(date, t, 2);
-        return date;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%10.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
-    return FIXEDTEXT::fit(text, 10);
-}
-
 // Message 651 of section INPUT with a16 and the a10 time text.
 void notIncreasing(std::string_view label, double time) {
     int32_t shown = 0;
-    CATMESS("INPUT", 651, CatValues().a(label, 16).a(timeText(time), 10), shown);
+    CATMESS("INPUT", 651, CatValues().a(label, 16).a(MODELTIMETEXT(time), 10), shown);
 }
 
 // The run time's text of a failed allocation: the reader ends with its code.

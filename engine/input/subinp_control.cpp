@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "foundation/register/arrays.h"
@@ -225,14 +226,22 @@ bool addEntry(const SpoolEntry& e, int32_t& status) {
 }
 
 // A table that a keyword needs lies in neither folder: SPOOL 3180 names the
-// keyword and the table in both places it was looked for.
-void missingTable(std::string_view key7, const std::string& name, int32_t& status) {
+// keyword and the table it asks for first in both places it was looked for;
+// a line after it names the other names looked for (a global parameter
+// table's name without the "0").
+void missingTable(std::string_view key7, const std::vector<std::string>& names, int32_t& status) {
     CatValues values;
     values.a(FIXEDTEXT::trimRight(key7), 8);
-    values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + name), 64);
-    values.a(pathTail64(g_sharedFolder + INSTALL.pathSeparator + name), 64);
+    values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + names.front()), 64);
+    values.a(pathTail64(g_sharedFolder + INSTALL.pathSeparator + names.front()), 64);
     CATMESS("SPOOL", 3180, values, status);
     if (status == 0) status = 4;
+    std::string others;
+    for (size_t k = 1; k < names.size(); ++k) others += (others.empty() ? "" : ", ") + names[k];
+    if (!others.empty())
+        INPWARLINE((INSTALL.language == 1 ? " Nor does either folder hold it by its other name "
+                                          : " Auch unter ihrem anderen Namen liegt sie in keinem der Ordner: ") +
+                   others + ".");
 }
 
 // A table entry of a row switched "r".
@@ -286,7 +295,7 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         }
     }
     if (where == ' ') {
-        missingTable(key7, names.back(), status);
+        missingTable(key7, names, status);
         return;
     }
     if (!addEntry(tableEntry(base, where, 'g', global), status)) return;
@@ -345,7 +354,7 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
         const char where = findTable(name, status);
         if (status > 0) return;
         if (where == ' ') {
-            if (key7 != "#stoeru") missingTable(key7, name, status);
+            if (key7 != "#stoeru") missingTable(key7, {name}, status);
             return;
         }
         SpoolEntry e = tableEntry(row, where, ' ', name);

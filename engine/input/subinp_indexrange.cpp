@@ -6,6 +6,7 @@
 // parent cells. For "#ne", "#ns" and "#s0" the values of the cell parameter
 // table win afterwards (the merges).
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <string>
 #include <vector>
@@ -109,7 +110,8 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
         INPUTFIELDS::request(t, kShortFields);
         TABLEOPEN(t, status);
         if (status > 0) return;
-        if (DBASE::DBFIELDL("w") == 0) INPUTFIELDS::request(t, kLongFields);
+        const bool longForm = DBASE::DBFIELDL("w") == 0;
+        if (longForm) INPUTFIELDS::request(t, kLongFields);
         if (k == 0) {
             std::fill(work.begin(), work.end(), factor * fill);
         } else {
@@ -142,8 +144,14 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 scaledDouble(INPUTFIELDS::field(kValue).realValue, INPUTFIELDS::field(kPower).intValue, value);
             if (!valid || !representable) {
                 // A box outside the grid, or a value beyond the single
-                // precision range.
-                INPWAR(valid ? 510 : 1255, std::span<const int32_t>(), 0, status);
+                // precision range (the line after it gives that range).
+                if (valid) {
+                    INPWAR(510, CatValues(), longForm ? "wert" : "w",
+                           allowedRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()),
+                           status);
+                } else {
+                    INPWAR(1255, std::span<const int32_t>(), 0, status);
+                }
                 if (status > 0) {
                     TABLEABANDON();
                     return CATERR(routine);

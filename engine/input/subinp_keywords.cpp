@@ -618,8 +618,9 @@ const Rule kRules[] = {
 // Keywords that no row names and that the walk passes over without a
 // message: the spool has read the magnifier table ("#lupe") and the origin
 // ("#urspru") before the walk, "#eof" ends the walk, "#dummy" stands for
-// nothing.
-constexpr std::string_view kPassedOver[] = {"#lupe", "#urspru", "#eof", "#dummy"};
+// nothing, "#contou" is recognised and taken by no part of the engine (its
+// contour maps are asked for with "#imaske").
+constexpr std::string_view kPassedOver[] = {"#lupe", "#urspru", "#eof", "#dummy", "#contou"};
 
 template <typename Keywords>
 bool matches(const Keywords& keywords, const std::string& keyword) {

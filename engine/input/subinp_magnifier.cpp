@@ -221,7 +221,24 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
                 }
                 CatValues values;
                 values.a(r.luname, 8);
-                INPWAR(80, values, field, allowed, status);
+                // Without the global parameter table (and without a
+                // dimensions table) the grid has no dimensions at all: the
+                // line says which tables are missing, not a range of 1 to 0.
+                const bool noGrid = (m <= 0 || n <= 0 || l <= 0) && !MODEL_SPOOL.dimensionTable;
+                INPWAR(80, values, field, noGrid ? std::string() : allowed, status);
+                if (noGrid) {
+                    const std::string& prefix = MODEL_SPOOL.tablePrefix;
+                    const std::string tables = prefix + "par0.dbf",
+                                      others = "(" + prefix + "para.dbf, " + prefix + "pa00.dbf)";
+                    if (INSTALL.language == 1) {
+                        INPWARLINE(" The grid has no dimensions: neither its global parameter table " + tables);
+                        INPWARLINE(" " + others + " nor its dimensions table " + prefix + "dime.dbf exists.");
+                    } else {
+                        INPWARLINE(" Das Gitter hat keine Abmessungen: weder seine globale Parametertabelle");
+                        INPWARLINE(" " + tables + " " + others + " noch seine Dimensionstabelle");
+                        INPWARLINE(" " + prefix + "dime.dbf ist vorhanden.");
+                    }
+                }
             }
             r.nxlu = (r.i2 - r.i1 + 1) * r.iteil;
             r.nylu = (r.j2 - r.j1 + 1) * r.jteil;

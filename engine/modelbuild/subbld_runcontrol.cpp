@@ -103,13 +103,6 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
     return true;
 }
 
-// A time of the input in the unit its table gives it: the time unit, or
-// days after the start for calendar dates.
-float inputUnit(double seconds) {
-    const double unit = MODEL_TIME.timeUnit == 6 ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
-    return static_cast<float>(std::clamp(seconds / unit, -3.0e38, 3.0e38));
-}
-
 // Whether a time of a list lies outside the run, where it makes no output:
 // after the end, or before the start of a run that does not continue an
 // earlier one (whose lists hold the times of its first part).
@@ -120,8 +113,8 @@ bool outsideTheRun(float time, double start, double end) {
 }
 
 // The protocol's warning for the times of a time list that make no output
-// (INPUT 3063: the list, how many, the first of them and the run's span in
-// the list's unit); the run goes on.
+// (INPUT 3063: the list, how many, the first of them and the run's span,
+// as dates in a calendar model); the run goes on.
 void timesOutsideTheRun(std::string_view list, std::span<const float> times, double start, double end) {
     int32_t outside = 0;
     float first = 0.0f;
@@ -129,7 +122,11 @@ void timesOutsideTheRun(std::string_view list, std::span<const float> times, dou
         if (outsideTheRun(t, start, end) && outside++ == 0) first = t;
     if (outside == 0) return;
     CatValues values;
-    values.a(FIXEDTEXT::fit(list, 8), 8).i(outside).r(inputUnit(first)).r(inputUnit(start)).r(inputUnit(end));
+    values.a(FIXEDTEXT::fit(list, 8), 8)
+        .i(outside)
+        .a(MODELTIMETEXT(first), 10)
+        .a(MODELTIMETEXT(static_cast<float>(start)), 10)
+        .a(MODELTIMETEXT(static_cast<float>(end)), 10);
     int32_t shown = 0;
     CATMESS("INPUT", 3063, values, shown);
 }
@@ -170,7 +167,10 @@ void resultMaskRowsWithoutOutput(double start, double end) {
         int32_t shown = 0;
         if (r.outputTime <= 0) {
             CatValues values;
-            values.i(r.row).r(inputUnit(r.time)).r(inputUnit(start)).r(inputUnit(end));
+            values.i(r.row)
+                .a(MODELTIMETEXT(static_cast<float>(r.time)), 10)
+                .a(MODELTIMETEXT(static_cast<float>(start)), 10)
+                .a(MODELTIMETEXT(static_cast<float>(end)), 10);
             CATMESS("INPUT", 3061, values, shown);
             continue;
         }

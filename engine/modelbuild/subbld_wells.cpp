@@ -73,32 +73,56 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
     return true;
 }
 
-// The time of an output time as a message shows it: the date in a
-// calendar model, otherwise the time in the model's unit.
-std::string outputTimeText(float time) {
-    if (MODEL_TIME.timeUnit >= 6) {
-        std::string date(10, ' ');
-        GEODAT(date, time, 2);
-        return date;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
-    return text;
-}
+// Why a well does not pump in an output interval: its operating count
+// there is 0 (the count of the well, or of the series row that holds the
+// interval), the interval lies before the first row of its series, or
+// after the last one (an interval without a row keeps the count 0).
+enum class IdleReason { CountZero, BeforeSeries, AfterSeries };
 
-// A well whose operating count is 0 in an interval does not pump there (the
-// flow step switches it off without a word): one information line per such
-// well, with the start of the first interval it misses.
-void reportIdleWell(int32_t w, const WellScratch& s, int32_t intervals) {
+// One information line per well and reason, at the start of the first
+// interval the well misses for it (the flow step switches it off there
+// without a word): the operating count nb 0 (BGVIER 45), the series that
+// begins later (3561) or ends with its last row (3560), with the time of
+// that row. s.times holds the well's Q series rows (operatingCounts read
+// them).
+void reportIdleWell(int32_t w, const std::vector<int32_t>& record, const WellScratch& s, int32_t intervals) {
     const int32_t nw = BOUNDARY_COUNTS.nw;
+    const int32_t Q = record[3];
+    const float tolerance = MODEL_TIME.tolerance;
+    bool shown[3] = {false, false, false};
+    std::string name = objectName(BOUNDARY_COUNTS.ns + w);
+    name = GEORBNAME(name, MODEL_SPOOL.codeForm);
     for (int32_t t = 1; t <= intervals; ++t) {
         if (s.operating[static_cast<size_t>(w - 1) + static_cast<size_t>(nw) * static_cast<size_t>(t - 1)] != 0)
             continue;
-        int32_t shown = 0;
-        std::string name = objectName(BOUNDARY_COUNTS.ns + w);
-        message(45, {{GEORBNAME(name, MODEL_SPOOL.codeForm), 13}, {outputTimeText(s.contim[static_cast<size_t>(t - 1)]), 10}},
-                shown);
-        return;
+        const float from = s.contim[static_cast<size_t>(t - 1)];
+        IdleReason reason = IdleReason::CountZero;
+        float row = 0.0f;
+        if (Q > 0 && Q <= kSeriesRows) {
+            const float at = tolerance + from;
+            if (!(at > s.times[0])) {
+                reason = IdleReason::BeforeSeries;
+                row = s.times[0];
+            } else if (!(at < s.times[static_cast<size_t>(Q - 1)])) {
+                reason = IdleReason::AfterSeries;
+                row = s.times[static_cast<size_t>(Q - 1)];
+            }
+        }
+        bool& said = shown[static_cast<int>(reason)];
+        if (said) continue;
+        said = true;
+        int32_t ignored = 0;
+        switch (reason) {
+            case IdleReason::CountZero:
+                message(45, {{name, 13}, {MODELTIMETEXT(from), 10}}, ignored);
+                break;
+            case IdleReason::BeforeSeries:
+                message(3561, {{name, 13}, {MODELTIMETEXT(from), 10}, {MODELTIMETEXT(row), 10}}, ignored);
+                break;
+            case IdleReason::AfterSeries:
+                message(3560, {{name, 13}, {MODELTIMETEXT(from), 10}, {MODELTIMETEXT(row), 10}}, ignored);
+                break;
+        }
     }
 }
 
@@ -235,7 +259,7 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
     for (int32_t w = 1; w <= nw; ++w) {
         BOUNDARY::readRecord(georbg, nbn + w, record, status);
         if (status != 0 || !operatingCounts(w, record, s, intervals, status)) return fail();
-        reportIdleWell(w, s, intervals);
+        reportIdleWell(w, record, s, intervals);
     }
 
     // 3. Elements.

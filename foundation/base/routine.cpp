@@ -223,6 +223,15 @@ bool catalogueProjectCode(const std::string& table, bool withGeols, bool keepCas
     return true;
 }
 
+void CONFIGURATIONMISSING() {
+    CONSOLE::writeFree("Message 10 in GEOREG:");
+    CONSOLE::writeFree("Error: File TALVERON.CFG missing");
+    const std::vector<std::string> places = PATHNAMEPLACES("talveron.cfg");
+    for (size_t k = 0; k < places.size(); ++k)
+        CONSOLE::writeFree((k == 0 ? " Looked for: " : "             ") + places[k]);
+    CONSOLE::writeFree(" make example-install lays one in ~/talveron (or in $TALVERON_ROOT).");
+}
+
 void GEOREG() {
     // 1. Current folder and platform.
     std::string folder;
@@ -254,8 +263,7 @@ void GEOREG() {
     std::string config;
     PATHNAME("talveron.cfg", config);
     if (config.empty() || !std::filesystem::exists(config, ec)) {
-        CONSOLE::writeFree("Message 10 in GEOREG:");
-        CONSOLE::writeFree("Error: File TALVERON.CFG missing");
+        CONFIGURATIONMISSING();
         // Without the logical-name table as well (a folder that is no
         // project): where it was looked for, and the same end.
         if (table.empty() || !std::filesystem::exists(table, ec)) stopWithoutTable(folder);

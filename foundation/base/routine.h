@@ -36,6 +36,11 @@ int32_t GEOPORT();
 
 // Reads the installation configuration and fills INSTALL.
 void GEOREG();
+// The console lines of an installation without its configuration file
+// (both programs, before the language is known): "Message 10 in GEOREG:",
+// "Error: File TALVERON.CFG missing", then where it was looked for and how
+// an installation gets one.
+void CONFIGURATIONMISSING();
 
 // ---------------------------------------------------------------------------
 // The files of the installation as both programs read them.

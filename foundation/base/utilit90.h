@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // ---------------------------------------------------------------------------
@@ -74,6 +75,10 @@ const std::string& PATHOPTION();
 // the installation folder of the running program; empty when none of them
 // holds it.
 void PATHNAME(std::string_view file, std::string& path);
+// The full paths in which PATHNAME looks for the file, in its order: the
+// current folder's, then the installation folder's (of the current folder,
+// else of the running program when it lies in one).
+std::vector<std::string> PATHNAMEPLACES(std::string_view file);
 // Search below a folder for a file of exactly the given name: pattern is the
 // folder, the separator and "*". SEARCHFIL3 searches the folder's files,
 // SEARCHFIL2 also its subfolders, SEARCHFIL1 two levels of subfolders. path

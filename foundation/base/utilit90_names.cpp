@@ -149,6 +149,17 @@ void PATHNAME(std::string_view file, std::string& path) {
     }
 }
 
+std::vector<std::string> PATHNAMEPLACES(std::string_view file) {
+    std::string cwd;
+    GIBCWD(cwd);
+    const std::string name = FIXEDTEXT::trimRight(file);
+    std::vector<std::string> places = {cwd + INSTALL.pathSeparator + name};
+    std::string installed = installationFolderOf(cwd);
+    if (installed.empty()) installed = programInstallationFolder();
+    if (!installed.empty()) places.push_back(installed + INSTALL.pathSeparator + name);
+    return places;
+}
+
 namespace {
 // Entries of a folder sorted by name; directories and non-empty files apart.
 void listFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& dirs) {

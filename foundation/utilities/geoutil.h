@@ -40,6 +40,10 @@ void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
+// A model time as messages name it, in 10 characters: its date
+// (dd.mm.yyyy) in a calendar model, otherwise the time in the model's time
+// unit with six significant digits, left-aligned.
+std::string MODELTIMETEXT(double time);
 
 // ===========================================================================
 // File copy, configuration items and hydrograph legend texts

@@ -136,6 +136,18 @@ void GEODAT(std::string& date, float& time, int32_t mode, double reference) {
     if (mode == 1) time = static_cast<float>(value);
 }
 
+std::string MODELTIMETEXT(double time) {
+    std::string text(10, ' ');
+    if (MODEL_TIME.timeUnit == 6) {
+        double t = time;
+        GEODATD(text, t, 2);
+        return text;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    return FIXEDTEXT::fit(number, 10);
+}
+
 void SAVTIME(float time, std::string& name) {
     std::string date(10, ' ');
     float t = time;

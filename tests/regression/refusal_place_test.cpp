@@ -376,6 +376,36 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         if (v.allowed != nullptr) c.allowed = v.allowed;
         cases.push_back(c);
     }
+    // Rows of settings the example does not give, in place of its Courant
+    // number's row, with numbers that decode and lie outside what the
+    // setting takes ("Decode real is impossible" is the catalog's text):
+    // the line after it gives the range.
+    struct Turned {
+        const char* keyword;
+        const char* text;
+        const char* allowed;
+    };
+    const Turned turned[] = {
+        {"#anisot", "5", "0.001 to 1"},
+        {"#anisot", "0.0001", "0.001 to 1"},
+        {"#kfmax", "0", "above 0"},
+        {"#kfmin", "-1", "above 0"},
+        {"#dhmax", "0", "above 0"},
+    };
+    for (const Turned& t : turned) {
+        PlaceCase c;
+        c.name = testName(std::string(t.keyword) + " of " + t.text);
+        c.damage = [t](const fs::path& p) {
+            setKeywordField(p, "#couran", "REAL", t.text);
+            setKeywordField(p, "#couran", "KEYWORD", t.keyword);
+        };
+        c.message = "Message  510 in INPUT";
+        c.table = t.keyword;
+        c.record = [](const fs::path& p) { return keywordRow(p, "#couran"); };
+        c.field = "REAL";
+        c.allowed = t.allowed;
+        cases.push_back(c);
+    }
     // Keywords left out: the refusal names the keyword that is missing, or
     // the row that needs it.
     struct Missing {

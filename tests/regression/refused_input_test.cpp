@@ -103,6 +103,10 @@ const RefusedCase kCases[] = {
      "Message  525 in INPUT"},
     {"UnknownSwitchLetter", [](const fs::path& p) { setKeywordField(p, "#lokale", "JNR", "x"); },
      "Message  525 in INPUT"},
+    // A keyword that the control data set's class table knows and no part
+    // of the engine takes: the row would change nothing.
+    {"KeywordTakenByNoPart", [](const fs::path& p) { setKeywordField(p, "#couran", "KEYWORD", "#dreiec"); },
+     "Message  110 in INPUT"},
     // A keyword given twice (here through its English twin) with another
     // value: the later row would win silently.
     {"KeywordTwiceWithDifferentValues", [](const fs::path& p) { setKeywordField(p, "#save", "KEYWORD", "#begin"); },
@@ -389,7 +393,14 @@ const WarnedCase kWarnedCases[] = {
          damage::setField(table(p, "examzeit.dbf"), 3, "DATUM3", "20210301");
          damage::setField(table(p, "exampest.dbf"), 1, "IS", "61");
      },
-     {"Message 3061 in INPUT", "Message 3062 in INPUT", "Message 3063 in INPUT", "Message 3064 in INPUT"}},
+     {"Message 3061 in INPUT", "Message 3062 in INPUT", "Message 3063 in INPUT", "Message 3064 in INPUT"},
+     EXAMPLE_PROJECT,
+     // The times as dates, as the project gives them.
+     [](const fs::path&) {
+         return std::vector<std::string>{"Row      1 of the result mask: its time 01.06.2018 lies",
+                                         "outside the run, 01.01.2019 to 31.12.2020: the row makes",
+                                         "the first 01.03.2021, the run 01.01.2019 to", "31.12.2020: they make no output."};
+     }},
     // A component accuracy of 0 per cent, which the run takes as 1e-5.
     {"ComponentAccuracyOfZero",
      [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },
@@ -506,6 +517,26 @@ const WarnedCase kWarnedCases[] = {
                                          "Table examstro.dbf, record 3, field DATUM:", "the time 01.01.2021",
                                          "of the run, 31.12.2020"};
      }},
+    // A largest kf of 0.5 m/s, above the usual 0.11 and a value a model
+    // may mean (a lake's cells): a number that decodes, said as outside the
+    // usual range, never as one that cannot be decoded; the run takes it.
+    {"KfLimitOutsideItsUsualRange",
+     [](const fs::path& p) {
+         setKeywordField(p, "#couran", "KEYWORD", "#kfmax");
+         setKeywordField(p, "#kfmax", "REAL", "0.5");
+     },
+     {"Message 3660 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Keyword #kfmax : the value  5.00000E-01 lies outside the",
+                                         "the run takes it."};
+     },
+     {"Decode real is impossible"}},
+    // A row "#contou" in place of the Courant number's: recognised and
+    // taken by no part of the engine, it is passed over without a word;
+    // "#dreiec" in its place, no more taken, is still warned about and
+    // ends the input (KeywordTakenByNoPart).
+    {"ContourKeywordPassedOver", [](const fs::path& p) { setKeywordField(p, "#couran", "KEYWORD", "#contou"); }, {},
+     EXAMPLE_PROJECT, {}, {"Keyword unknown", "Message  110 in INPUT"}},
     // And at the run's end: the times are the run's, nothing is said.
     {"MaskTimesAtTheEnd",
      [](const fs::path& p) {

@@ -92,11 +92,6 @@ int32_t charHeightSetting(const std::string& line) {
     return 20;
 }
 
-void consoleMissing() {
-    CONSOLE::writeFree("Message 10 in GEOREG:");
-    CONSOLE::writeFree("Error: File TALVERON.CFG missing");
-}
-
 // The system's text of a failed read of the root catalogue, in a box.
 void catalogueFailure(const std::string& table, int error) {
     std::string text = "filname: " + std::string(std::strerror(error != 0 ? error : EIO));
@@ -181,7 +176,7 @@ int32_t TLVCFG_RD(int32_t& status) {
     PATHNAME("talveron.cfg", path);
     ConfigurationLines config;
     if (path.empty() || !isFile(path) || !readConfigurationLines(path, config)) {
-        consoleMissing();
+        CONFIGURATIONMISSING();
         status = 1;
         return TLVCONFIG.systemCode;
     }

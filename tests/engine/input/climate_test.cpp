@@ -260,7 +260,7 @@ TEST_F(ClimateTable, ReportedTables) {
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
     // The times that are not increasing are named in the run's unit.
-    EXPECT_NE(output().find("at date:         12"), std::string::npos) << output();
+    EXPECT_NE(output().find("at date: 12"), std::string::npos) << output();
 }
 
 // Amounts that no climate gives: negative precipitation or potential

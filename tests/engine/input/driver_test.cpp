@@ -312,8 +312,8 @@ TEST_F(DriverTest, TwinsReachTheHandlerOfTheirKeyword) {
 // passed over because the spool took it before the walk (or it ends the walk
 // or stands for nothing), or warned about: none is ignored unseen.
 TEST_F(DriverTest, EveryKeywordIsTakenOrWarnedAbout) {
-    const std::set<std::string> passedOver = {"#lupe", "#magnif", "#urspru", "#eof", "#dummy"};
-    const std::set<std::string> warned = {"#zero", "#nsmax", "#mig-ar", "#dreiec", "#triang", "#contou"};
+    const std::set<std::string> passedOver = {"#lupe", "#magnif", "#urspru", "#eof", "#dummy", "#contou"};
+    const std::set<std::string> warned = {"#zero", "#nsmax", "#mig-ar", "#dreiec", "#triang"};
     std::set<std::string> gotPassedOver;
     std::set<std::string> gotWarned;
     for (const std::string& keyword : classKeywords()) {

@@ -150,13 +150,24 @@ TEST_F(Wells, OperatingCountsFollowTheSeriesOfTheWell) {
     // Interval t takes the count of the row that holds the interval's start
     // plus the tolerance; the last row's count is never taken.
     EXPECT_EQ(ints("bgvbrz"), (std::vector<int32_t>{0, 3, 0, 2, 3, 0, 0, 3, 0}));
-    // A well that does not pump in an interval is named once, with the
-    // start of the first such interval: wells 1 and 3, not well 2.
-    EXPECT_EQ(occurrences(output(), "does not pump from"), 2) << output();
-    EXPECT_NE(output().find("The filter well w1"), std::string::npos);
-    EXPECT_NE(output().find("The filter well w3"), std::string::npos);
-    EXPECT_EQ(output().find("The filter well w2"), std::string::npos);
-    EXPECT_NE(output().find("on: its operating count nb is 0."), std::string::npos);
+    // A well that does not pump in an interval is named once per reason,
+    // with the start of the first such interval: well 1 before its first
+    // row (BGVIER 3561) and where its row's count is 0 (45), well 3 after
+    // the last row of its series (3560), well 2 never.
+    const std::string text = output();
+    EXPECT_EQ(occurrences(text, "does not pump from"), 3) << text;
+    EXPECT_EQ(text.find("The filter well w2"), std::string::npos);
+    const auto said = [&](const char* well, const char* reason) {
+        for (size_t at = text.find(std::string("The filter well ") + well); at != std::string::npos;
+             at = text.find(std::string("The filter well ") + well, at + 1))
+            if (text.substr(at, 300).find(reason) < text.substr(at, 300).find("Message")) return true;
+        return false;
+    };
+    EXPECT_TRUE(said("w1", "on until its series begins, with its row of")) << text;
+    EXPECT_TRUE(said("w1", "on: its operating count nb is 0.")) << text;
+    EXPECT_TRUE(said("w3", "on: its series ends with its row of")) << text;
+    EXPECT_FALSE(said("w3", "nb is 0")) << text;
+    EXPECT_FALSE(said("w1", "series ends")) << text;
 }
 
 TEST_F(Wells, WellsInASubdividedCellGoToTheirSubVolumes) {

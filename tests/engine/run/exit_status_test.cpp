@@ -71,7 +71,9 @@ TEST(ExitStatus, StartUpFailuresEndWithTheDocumentedStatusAndSayWhat) {
     const std::string unreadable = "Error: I/O-error during read:";
     const std::vector<Case> cases = {
         {"empty folder", [](const fs::path& f) { return f; }, {"run"}, "", 1,
-         {"Message 10 in GEOREG:", "Error: File TALVERON.CFG missing", where, "empty_folder"}, {}},
+         {"Message 10 in GEOREG:", "Error: File TALVERON.CFG missing", "Looked for: ", "empty_folder/talveron.cfg",
+          "make example-install lays one in ~/talveron (or in $TALVERON_ROOT).", where, "empty_folder"},
+         {}},
         {"no catalogue", withConfiguration, {"run"}, "", 1, {where, "no_catalogue"}, {"TALVERON.CFG missing"}},
         // The protocol that the catalogue cannot name: the lookup's message
         // naming the catalogue, then the protocol's, and its stop code 8.

@@ -647,7 +647,9 @@ TEST_F(StartupTest, MissingConfigurationEndsTheRunNonZero) {
             int32_t status = 0;
             VELDRAUP(CBACK, status);
         },
-        ::testing::ExitedWithCode(1), "Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n$");
+        ::testing::ExitedWithCode(1),
+        "Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n  Looked for: [^\n]*/talveron.cfg\n.*"
+        "  make example-install lays one in ~/talveron \\(or in \\$TALVERON_ROOT\\)\\.\n$");
 }
 
 TEST_F(StartupTest, ProjectFromTheTableOfAnotherFolderIsOfferedFirst) {

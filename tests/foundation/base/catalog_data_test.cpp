@@ -35,7 +35,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 21, 37, 19, 30},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 781 && total(&SectionSize::englishLines) == 1344);
-static_assert(total(&SectionSize::germanMessages) == 767 && total(&SectionSize::germanLines) == 1325);
+static_assert(total(&SectionSize::englishMessages) == 783 && total(&SectionSize::englishLines) == 1350);
+static_assert(total(&SectionSize::germanMessages) == 769 && total(&SectionSize::germanLines) == 1331);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 781u : 767u) << language(english);
-        EXPECT_EQ(lines, english ? 1344u : 1325u) << language(english);
+        EXPECT_EQ(messages, english ? 783u : 769u) << language(english);
+        EXPECT_EQ(lines, english ? 1350u : 1331u) << language(english);
     }
 }
 

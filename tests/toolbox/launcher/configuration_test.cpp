@@ -212,7 +212,10 @@ TEST_F(Configuration, WithoutTalveronCfgStartUpFailsWithoutWaiting) {
     int32_t status = -1;
     GEOREG(status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(console_.output(), " Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n");
+    EXPECT_EQ(console_.output(), " Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n  Looked for: " +
+                                     (fs::current_path() / "talveron.cfg").string() + "\n              " +
+                                     (root_ / "talveron.cfg").string() +
+                                     "\n  make example-install lays one in ~/talveron (or in $TALVERON_ROOT).\n");
 }
 
 TEST_F(Configuration, TheMapFrameOfUtmCfg) {

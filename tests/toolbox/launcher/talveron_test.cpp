@@ -123,7 +123,12 @@ TEST_F(TalveronTest, TheProgramRunsWithoutAWindow) {
     fs::remove(install_ / "talveron.cfg");
     ASSERT_EQ(runAndWait(run, exitCode), 0);
     EXPECT_NE(exitCode, 0);
-    EXPECT_EQ(fileContent(out), " Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n");
+    // The message, where the file was looked for (the project's folder,
+    // then the installation's) and how an installation gets one.
+    EXPECT_EQ(fileContent(out), " Message 10 in GEOREG:\n Error: File TALVERON.CFG missing\n  Looked for: " +
+                                    (fs::current_path() / "talveron.cfg").string() + "\n              " +
+                                    (install_ / "talveron.cfg").string() +
+                                    "\n  make example-install lays one in ~/talveron (or in $TALVERON_ROOT).\n");
 }
 
 TEST_F(TalveronTest, WithoutACatalogueTheProgramStops) {
