@@ -108,11 +108,10 @@ TEST_F(PitLakeExample, TheCharacteristicOfTheSurveyedPit) {
         EXPECT_TRUE(xtest::pictureHolds(*d, xtest::screenPage({10, 8, 1015, 705}, 8000)
                                                 .colourIn(xtest::kGridGrey, {90, 60, 1000, 675}, 3000)
                                                 .colourIn(xtest::kInkBlack, {100, 70, 995, 668}, 1000)));
-    // (The page's area diagram is the program's, in its own start-up:
-    // toolbox_tools_measured_example_surface_real_window_test.)
+    // (The page's area and volume diagrams are the program's, in its own
+    // start-up: toolbox_tools_measured_example_surface_real_window_test.)
     EXPECT_TRUE(areaShown.writePng((pictures / "survey_pit_area.png").string()));
     EXPECT_TRUE(volumeShown.writePng((pictures / "survey_pit_volume.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_pit_volume.png", "example/orvantie_survey_pit_volume.png");
     for (const char* saved : {"examsurvf.lin saved", "examsurvres.dbf saved", "examsurvv.lin saved", "examsurv.vol saved"})
         EXPECT_TRUE(boxShown(saved)) << saved << ": " << shown();
     const Survey s = survey();

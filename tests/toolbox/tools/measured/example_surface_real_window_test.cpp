@@ -6,7 +6,8 @@
 // headless window through the program's main loop and the program in the
 // real window under Xvfb, answered through xdotool, show the same graphic
 // pixel for pixel (both pictures kept in the tests' output folder); or
-// "Characteristic of a remaining pit", whose area diagram comes first.
+// "Characteristic of a remaining pit", whose area diagram comes first and
+// its volume diagram after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,16 +251,13 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
 }
 
 // The pit's volume diagram as Orvantie's page reaches it: the area
-// diagram saved as examsurvf.lin (File, Save..., the limits as they are,
-// no other format), then the level table written and the volume diagram
-// shown; the picture of the page, in both windows.
+// diagram left with File, Exit (no other format), then the level table
+// written and the volume diagram shown; the picture of the page, in both
+// windows.
 TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     const PLATFORM::Raster diagram = headless(21, [&] {
-        window().menu(TLV::kMenuFile, 2);  // Save...
-        type(1052, "examsurvf.lin");
-        ok();
-        ok();      // the limits as they are
-        cancel();  // no other format
+        window().menu(TLV::kMenuFile, 4);  // Exit: the area diagram
+        cancel();                          // no other format
     });
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
@@ -278,8 +276,8 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
         << "the menu: Characteristic of a remaining pit";
-    // The area diagram shown (the grey lines of its axes), then File,
-    // Save... with the name typed.
+    // The area diagram shown (the grey lines of its axes), then File, Exit
+    // and no other format.
     ASSERT_TRUE(xtest::waitUntil([&] {
         const PLATFORM::Raster area = x.captureWhole(w);
         int32_t grey = 0;
@@ -288,9 +286,7 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
                 if (area.at(column, row) == xtest::kGridGrey) ++grey;
         return grey >= 2000;
     })) << "no area diagram; the program wrote: " << fileContent(output);
-    fileMenu(x, w, 2);
-    ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
-    ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
+    fileMenu(x, w, 4);
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "no other format; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, diagram, pictures, "survey_pit_volume");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
