@@ -153,26 +153,36 @@ class RealSessionFixture : public LauncherFixture {
         xdotool(x, keys);
     }
 
-    // The contour levels dialog ("Input") answered with the levels given:
-    // each of its three fields (the first and last level and the step, at
-    // their places in the dialog) clicked, emptied and typed into; then
-    // Return.
-    bool answerLevels(XServer& x, Process& program, const std::string& lowest, const std::string& highest,
-                      const std::string& step) {
-        const Window d = next(x, "Input", program);
+    // A field of a dialog: its place in the dialog and the text typed in.
+    struct TypedField {
+        int32_t column, row;
+        std::string text;
+    };
+    // The next dialog of the title answered with the fields given: each
+    // clicked, emptied and typed into; then Return until it has gone.
+    bool answerFields(XServer& x, const std::string& title, const std::vector<TypedField>& fields,
+                      Process& program) {
+        const Window d = next(x, title, program);
         if (d == 0) return false;
         const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
         x.waitDrawn(d);
         x.focus(d, log);
-        const std::pair<const char*, std::string> fields[] = {{"80", lowest}, {"220", highest}, {"360", step}};
-        for (const auto& [column, text] : fields) {
-            // "--": a level such as -1 is no option of xdotool's.
-            if (!xdotool(x, {"mousemove", "--window", id, column, "49", "click", "1"}) ||
+        for (const TypedField& f : fields) {
+            // "--": a value such as -1 is no option of xdotool's.
+            if (!xdotool(x, {"mousemove", "--window", id, std::to_string(f.column), std::to_string(f.row), "click",
+                             "1"}) ||
                 !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", "--", text}))
+                !xdotool(x, {"type", "--delay", "20", "--", f.text}))
                 return false;
         }
         return x.pressUntilGone(d, {"Return"}, log);
+    }
+    // The contour levels dialog ("Input") answered with the levels given
+    // (the first and last level and the step, at their places in the
+    // dialog).
+    bool answerLevels(XServer& x, Process& program, const std::string& lowest, const std::string& highest,
+                      const std::string& step) {
+        return answerFields(x, "Input", {{80, 49, lowest}, {220, 49, highest}, {360, 49, step}}, program);
     }
     // Waits for the next box or dialog of the program and presses the key
     // in it until it has gone.
@@ -249,6 +259,28 @@ class RealSessionFixture : public LauncherFixture {
             const std::string n = e.path().filename().string();
             if (n[0] == 'h' && n != "h_202007.01") std::filesystem::remove(e.path());
         }
+    }
+    // The example's run without pumping beside the example, as the
+    // comparison project "idle" of the project list.
+    void layTheIdleRun() {
+        std::string error;
+        const std::filesystem::path idle = EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
+        ASSERT_FALSE(idle.empty()) << error;
+        std::filesystem::copy(idle, root_ / "idle", std::filesystem::copy_options::recursive);
+    }
+    // In the headless window: Tlcompar from the File menu's tool list, the
+    // comparison project at its place in the project list and the entry of
+    // Tlcompar's menu chosen (what follows answers whatever the entry asks
+    // first); Tlcompar's place in the tool list.
+    int32_t scriptTlcompar(int32_t project, int32_t entry) {
+        const int32_t tool = shownPlace("Tlcompar");
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, tool);
+        ok();
+        select(1004, project);
+        ok();
+        select(1082, entry);
+        return tool;
     }
     // The session in the headless window, through the program's main loop
     // in the project: the title picture at the start, the script (the

@@ -27,7 +27,6 @@
 #include "tests/support/doc_picture.h"
 #include "tests/support/page_installation.h"
 #include "tests/support/picture_check.h"
-#include "tests/support/example_run.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/platform/plt_raster.h"
@@ -64,22 +63,12 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         PLOTDEV::install();
         PLOTEXPORT::install();
         COMPARE::install();
-        std::string error;
-        const fs::path idle =
-            EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(idle.empty()) << error;
-        fs::copy(idle, root_ / "idle", fs::copy_options::recursive);
+        layTheIdleRun();
     }
     // The page's steps in the headless window, up to the difference map.
     void scriptTheMap() {
-        tool_ = shownPlace("Tlcompar");
-        window().menu(TLV::kMenuFile, 1);  // Tool...
-        select(1082, tool_);
-        ok();
-        select(1004, kIdle);  // the comparison project
-        ok();
-        select(1082, kHeads);  // the entry marked: chosen at once
-        ok();                  // the file selector: h_202007.01
+        tool_ = scriptTlcompar(kIdle, kHeads);  // the entry marked: chosen at once
+        ok();                                   // the file selector: h_202007.01
         select(1082, kIsolines);
         ok();
         ok();  // the file selector: h_202007.01

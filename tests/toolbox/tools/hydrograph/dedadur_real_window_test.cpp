@@ -21,7 +21,6 @@
 #include "toolbox/tools/hydrograph/dedadur.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/doc_picture.h"
-#include "tests/support/example_run.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/real_session_fixture.h"
 #include "tests/support/x_server.h"
@@ -137,22 +136,13 @@ class TwoRunsWindow : public DedadurWindow {
   protected:
     void SetUp() override {
         DedadurWindow::SetUp();
-        std::string error;
-        const fs::path idle = EXAMPLERUN::idleRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, error);
-        ASSERT_FALSE(idle.empty()) << error;
-        fs::copy(idle, root_ / "idle", fs::copy_options::recursive);
+        layTheIdleRun();
     }
     // The page's steps: Tlcompar, the comparison project, "Hydrographs",
     // the questions of the current run's hydrographs as in Dedadur, the
     // measured values, the heads, GWM 1 and GWM 2 with their readings.
     void scriptTheWells() {
-        tool_ = shownPlace("Tlcompar");
-        window().menu(TLV::kMenuFile, 1);  // Tool...
-        select(1082, tool_);
-        ok();
-        select(1004, kIdle);  // the comparison project
-        ok();
-        select(1082, kHydrographs);
+        tool_ = scriptTlcompar(kIdle, kHydrographs);
         ok();
         cancel();                 // no head offset
         select(1082, kFlowUnit);  // the run's flow unit, the current choice

@@ -143,19 +143,10 @@ class GeoparaWindow : public xtest::RealSessionFixture {
     // The limits dialog given the cut-out: each of its four fields clicked,
     // emptied and typed into; then Return.
     bool answerLimits(XServer& x, Process& program) {
-        const Window d = next(x, "Input", program);
-        if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const std::pair<const char*, const char*> places[] = {{"115", "49"}, {"325", "49"}, {"115", "123"}, {"325", "123"}};
-        for (size_t k = 0; k < kCutOut.size(); ++k) {
-            if (!xdotool(x, {"mousemove", "--window", id, places[k].first, places[k].second, "click", "1"}) ||
-                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", kCutOut[k]}))
-                return false;
-        }
-        return x.pressUntilGone(d, {"Return"}, log);
+        const std::pair<int32_t, int32_t> places[] = {{115, 49}, {325, 49}, {115, 123}, {325, 123}};
+        std::vector<TypedField> fields;
+        for (size_t k = 0; k < kCutOut.size(); ++k) fields.push_back({places[k].first, places[k].second, kCutOut[k]});
+        return answerFields(x, "Input", fields, program);
     }
     // Clicks the k-th visible name of a mask-filtered selection list and
     // waits until the dialog shows it taken.

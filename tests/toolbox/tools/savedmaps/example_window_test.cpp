@@ -124,19 +124,9 @@ class GeosaverWindow : public xtest::RealSessionFixture {
     // The cut-out dialog answered with the page's cut-out: each field
     // clicked, emptied and typed into; then Return.
     bool answerCutOut(XServer& x, Process& program) {
-        const Window d = next(x, "Input", program);
-        if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        for (const Field& f : kCutOut) {
-            if (!xdotool(x, {"mousemove", "--window", id, std::to_string(f.column), std::to_string(f.row), "click",
-                             "1"}) ||
-                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", f.text}))
-                return false;
-        }
-        return x.pressUntilGone(d, {"Return"}, log);
+        std::vector<TypedField> fields;
+        for (const Field& f : kCutOut) fields.push_back({f.column, f.row, f.text});
+        return answerFields(x, "Input", fields, program);
     }
     // Dedadur's balance over all in the real window, from the tool list
     // on, and back to the tool list.
