@@ -470,4 +470,21 @@ inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& ke
         limit, 0ms);
 }
 
+// Waits for the program's end, pressing Return in every box of the titles
+// given that shows meanwhile (the messages a tool gives after its work);
+// the program's exit code, -1 when it has not ended within the limit.
+inline int endAnsweringWithReturn(XServer& x, Process& program, const std::vector<std::string>& titles,
+                                  const std::string& log) {
+    int exitCode = -1;
+    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
+        for (const std::string& title : titles) {
+            const Window box = x.find(title);
+            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
+        }
+        exitCode = program.wait(2s);
+    }
+    return exitCode;
+}
+
 }  // namespace xtest

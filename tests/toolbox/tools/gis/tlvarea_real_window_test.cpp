@@ -10,7 +10,6 @@
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
@@ -57,15 +55,7 @@ TEST_F(TlvareaWindow, LengthsAndAreasListedInTheRealWindow) {
     ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log));
     const fs::path table = folder_ / "result" / "figures.txt";
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(table) || !program.running(); }));
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        for (const char* title : {"Talveron", "Tlvarea"}) {
-            const Window box = x.find(title);
-            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
-        }
-        exitCode = program.wait(2s);
-    }
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Tlvarea"}, log);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
     std::ifstream in(table, std::ios::binary);
     std::vector<std::string> lines;

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
@@ -81,15 +79,7 @@ TEST_F(AsctodbfWindow, ThePagesPointsBecomeARasterTableThroughTheRealWindowsDial
     EXPECT_GE(spacings, 1);
     ASSERT_TRUE(answerFarDown(x, "Selection", 13, program))
         << "the radius (" << x.windows() << "); the program wrote: " << fileContent(output);
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        for (const char* title : {"Talveron", "Selection"}) {
-            const Window box = x.find(title);
-            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
-        }
-        exitCode = program.wait(2s);
-    }
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log);
     ASSERT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 
     const fs::path table = project_ / "talveron" / "example" / "data" / "points.dbf";

@@ -12,7 +12,6 @@
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "tests/support/display_fields.h"
@@ -26,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
@@ -70,15 +68,7 @@ TEST_F(TlvtoparWindow, AZoneWrittenThroughTheRealWindowsDialogs) {
     ASSERT_TRUE(x.pressUntilGone(list, {"Return"}, log));
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the centre-only question";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the layers";
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        for (const char* title : {"Talveron", "Selection"}) {
-            const Window box = x.find(title);
-            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
-        }
-        exitCode = program.wait(2s);
-    }
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 
     // The reference: the centres that the area holds.
