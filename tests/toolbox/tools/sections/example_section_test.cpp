@@ -5,9 +5,11 @@
 // through the save-as and read back by the independent reader; its columns
 // are checked against the example's grid (cells of 100 m, the magnifier's
 // of 33.3 m), its layer surfaces and kf labels against the parameter tables
-// read by shapelib. The picture is kept for a person to look at (and for
-// the README). With its annotations the same section carries velocity
-// arrows and the column numbers of the row.
+// read by shapelib. The picture is kept for a person to look at; it is
+// drawn without the program's start (with the tool box's default letter
+// height, not the installation's), so the page's pictures are made by the
+// real-window test's sessions instead. With its annotations the same
+// section carries velocity arrows and the column numbers of the row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +27,6 @@
 
 #include "toolbox/tools/contour/contour_install.h"
 #include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/sections/geocut.h"
@@ -356,8 +357,7 @@ TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
                                                .colourIn(xtest::kLineBlue, {45, 225, 695, 245}, 800)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "section_heads_row31_20200701.png").string()));
-    DOCPICTURE::expectShown(out / "section_heads_row31_20200701.png", "example/section_heads_row31_20200701.png");
+    ASSERT_TRUE(shown.writePng((out / "section_heads_row31_tool_session.png").string()));
 }
 
 // Cancel of the exaggeration ends the section with nothing drawn; the
@@ -408,7 +408,7 @@ TEST_F(ExampleSection, HeadsAlongATraceFileThroughTheMagnifier) {
 // and VZ point in the run's element result table (read by shapelib) and
 // carries the speed of the cell's saved vx, vy and vz (the saved files
 // read at their byte offsets); the column numbers of the row are the
-// crossed columns in order. The picture is kept (README).
+// crossed columns in order. The picture is kept for a person to look at.
 TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
     select(1082, GEOISOL::kHeadSections);  // Sections h
     ok();
@@ -551,8 +551,7 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
                                                .colourIn(xtest::kMarkRed, {40, 270, 675, 430}, 500)));
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "section_arrows_row31_20200701.png").string()));
-    DOCPICTURE::expectShown(out / "section_arrows_row31_20200701.png", "example/section_arrows_row31_20200701.png");
+    ASSERT_TRUE(shown.writePng((out / "section_arrows_row31_tool_session.png").string()));
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 
 #include "foundation/store/area.h"
 #include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/display/display_install.h"
@@ -64,8 +63,6 @@ struct CellValues {
 
 class GeoparaXs : public GridToolFixture {
   protected:
-    // The view's picture (Geopara_xs's page) shows the project's path.
-    GeoparaXs() { fixedFolder_ = "geopara_xs"; }
     void SetUp() override {
         GridToolFixture::SetUp();
         openStore(64);
@@ -328,7 +325,6 @@ TEST_F(GeoparaXs, TheViewsCellsAreTheTablesAndTheMouseNamesAndEditsThem) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "geopara_xs_view.png").string()));
-    DOCPICTURE::expectShown(out / "geopara_xs_view.png", "example/geopara_xs_section_view.png");
 }
 
 }  // namespace
