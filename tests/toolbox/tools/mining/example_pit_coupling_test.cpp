@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/lake_bed.h"
@@ -169,11 +168,6 @@ std::vector<std::map<std::string, std::string>> dumped(const std::string& text) 
     return rows;
 }
 
-// Runs a GDAL program with its arguments; true when it ended with 0.
-bool gdal(const std::vector<std::string>& args, const fs::path& log) {
-    return runProgram(args, log.string()) == 0;
-}
-
 class ExamplePitCoupling : public ExampleToolFixture {
   protected:
     void SetUp() override {
@@ -311,31 +305,6 @@ TEST_F(ExamplePitCoupling, TheTablesAndShapefilesOpenInShapelibAndGdalWithTheVal
     const std::string rastInfo = OGRINFO::read(rast, fs::path(data_) / "ogrinfo.txt");
     EXPECT_NE(rastInfo.find("D_R (Real) = 0.3"), std::string::npos) << rastInfo;
     EXPECT_NE(rastInfo.find("KEK (Integer) = -4"), std::string::npos) << rastInfo;
-
-    // The picture of the coupled elements, drawn by GDAL from the two
-    // shapefiles: the elements in the lake grey, those that couple
-    // vertically blue, horizontally orange, both ways red, on the cells of
-    // the kilometre around the pit at 4 m per pixel.
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
-    fs::create_directories(out);
-    const fs::path raster = fs::path(data_) / "coupled.tif", log = fs::path(data_) / "gdal.txt";
-    ASSERT_TRUE(gdal({"gdal_rasterize", "-q", "-burn", "1", "-ot", "Byte", "-init", "0", "-tr", "4", "4", "-te",
-                      "4591000", "5711000", "4592000", "5712000", (fs::path(data_) / "pitpara.shp").string(),
-                      raster.string()},
-                     log));
-    const std::pair<const char*, const char*> kinds[] = {{"2", "HV = 'v'"}, {"3", "HV = 'h'"}, {"4", "HV = 'hv'"}};
-    for (const auto& [burn, where] : kinds)
-        ASSERT_TRUE(gdal({"gdal_rasterize", "-q", "-burn", burn, "-where", where,
-                          (fs::path(data_) / "pitcheck.shp").string(), raster.string()},
-                         log));
-    const fs::path colours = fs::path(data_) / "colours.txt";
-    std::ofstream(colours) << "0 255 255 255\n1 190 190 190\n2 40 90 220\n3 240 150 30\n4 210 30 30\n";
-    const fs::path picture = out / "pit_coupling_elements.png";
-    EXPECT_TRUE(gdal({"gdaldem", "color-relief", "-q", "-nearest_color_entry", "-of", "PNG", raster.string(),
-                      colours.string(), picture.string()},
-                     log));
-    EXPECT_TRUE(fs::exists(picture));
-    DOCPICTURE::expectShown(picture, "example/pit_coupling_elements.png");
 }
 
 TEST_F(ExamplePitCoupling, WithoutPointsEveryElementIsDroppedAndTheTablesAreEmpty) {

@@ -4,7 +4,10 @@
 // boundary table has no field datum_tgb, then the plan. The plan shows the
 // three outlines and the cells between them, the tables are written into
 // the project's data folder (read back by shapelib), every changed cell lies
-// between the outlines, and the boundary table is left as it was.
+// between the outlines, and the boundary table is left as it was. The
+// session calls the tool directly, without the program's start: it checks
+// what the tool computes and draws, while the page's pictures come from
+// the program's own start (example_real_window_test.cpp).
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -17,7 +20,6 @@
 #include <vector>
 
 #include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -98,7 +100,6 @@ TEST_F(TgbfortExample, ThePlanShowsTheOutlinesAndTheTablesHoldTheCellsBetweenThe
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_example_plan.png").string()));
-    DOCPICTURE::expectShown(out / "tgbfort_example_plan.png", "example/tgbfort_pit_plan.png");
 
     // The three outlines, with their points, in the layer of their name.
     const auto& outlines = miningexample::outlines();
@@ -196,7 +197,6 @@ TEST_F(TgbfortExample, ThePlanShowsTheMainGridsEdge) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "mining";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "tgbfort_plan_grid_edge.png").string()));
-    DOCPICTURE::expectShown(out / "tgbfort_plan_grid_edge.png", "example/tgbfort_plan_grid_edge.png");
     // In the block: the edge at the main grid's first line, width 4, in the
     // layer of the English name.
     const double x0 = d->gx[1] / 100.0;

@@ -26,15 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files examtgbf.csv and examtgbf.csvt as the page writes them: its
-// blocks ```text write=examtgbf.csv and ```text write=examtgbf.csvt.
+// The files examtgbf.csv and examtgbf.csvt as the page first writes them:
+// its first blocks ```text write=examtgbf.csv and ```text
+// write=examtgbf.csvt (a later one writes the table of another pit).
 bool readmeTable(std::string& csv, std::string& types) {
     const fs::path root(VELDRA_SOURCES);
     const DOCPAGES::Page page = DOCPAGES::readPage(root, root / "docs" / "tools" / "Tgb_fort.md");
     for (const auto& b : page.blocks) {
         if (b.kind != "text") continue;
-        if (b.option("write") == "examtgbf.csv") csv = b.text;
-        if (b.option("write") == "examtgbf.csvt") types = b.text;
+        if (b.option("write") == "examtgbf.csv" && csv.empty()) csv = b.text;
+        if (b.option("write") == "examtgbf.csvt" && types.empty()) types = b.text;
     }
     return !csv.empty() && !types.empty();
 }
