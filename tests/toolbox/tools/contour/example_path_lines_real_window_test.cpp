@@ -300,46 +300,6 @@ class PathLinesPicture : public xtest::RealSessionFixture {
         ASSERT_TRUE(map.writePng(made.string()));
         DOCPICTURE::expectShown(made, kPicture);
     }
-    // The tool list again after a tool has ended: File, Tool... (tried up
-    // to five times, as the menu may not take keys before the window is
-    // ready).
-    bool toolList(XServer& x, Window w, Process& program) {
-        for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            if (x.waitForWindow("Selection", program, std::chrono::seconds(20)) != 0) return true;
-        }
-        return false;
-    }
-    // The next file selector given a name typed into its name field, then
-    // Return until it has gone.
-    bool typeIntoTheSelector(XServer& x, Process& program, const std::string& name) {
-        const Window box = next(x, "TALVERON file selector box", program);
-        if (box == 0) return false;
-        const std::string id = std::to_string(box), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(box);
-        x.focus(box, log);
-        return xdotool(x, {"mousemove", "--window", id, "100", "43", "click", "1"}) &&
-               xdotool(x, {"key", "--delay", "300", "ctrl+a", "BackSpace"}) &&
-               xdotool(x, {"type", "--delay", "20", name}) && x.pressUntilGone(box, {"Return"}, log);
-    }
-    // The next dialog of the title given a click at the place (a button, a
-    // check box), repeated until the dialog shows a change, then, unless
-    // the click closed it, Return until it has gone.
-    bool clickAndReturn(XServer& x, Process& program, const std::string& title, int32_t px, int32_t py) {
-        const Window d = next(x, title, program);
-        if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const PLATFORM::Raster before = x.captureWhole(d);
-        bool changed = false;
-        for (int attempt = 0; attempt < 12 && !changed && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
-            changed = xtest::waitUntil([&] { return !x.viewable(d) || x.captureWhole(d) != before; },
-                                       std::chrono::seconds(10));
-        }
-        return changed && (!x.viewable(d) || x.pressUntilGone(d, {"Return"}, log));
-    }
     // The page's steps in the real window, from the tool list on, up to the
     // map.
     void answerThePagesMap(XServer& x, Window w, Process& program) {
