@@ -164,17 +164,11 @@ class RealSessionFixture : public LauncherFixture {
                       Process& program) {
         const Window d = next(x, title, program);
         if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        const std::string log = (root_ / "xdotool.txt").string();
         x.waitDrawn(d);
         x.focus(d, log);
-        for (const TypedField& f : fields) {
-            // "--": a value such as -1 is no option of xdotool's.
-            if (!xdotool(x, {"mousemove", "--window", id, std::to_string(f.column), std::to_string(f.row), "click",
-                             "1"}) ||
-                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
-                !xdotool(x, {"type", "--delay", "20", "--", f.text}))
-                return false;
-        }
+        for (const TypedField& f : fields)
+            if (!typeInto(x, d, f.column, f.row, f.text)) return false;
         return x.pressUntilGone(d, {"Return"}, log);
     }
     // The contour levels dialog ("Input") answered with the levels given
@@ -183,6 +177,53 @@ class RealSessionFixture : public LauncherFixture {
     bool answerLevels(XServer& x, Process& program, const std::string& lowest, const std::string& highest,
                       const std::string& step) {
         return answerFields(x, "Input", {{80, 49, lowest}, {220, 49, highest}, {360, 49, step}}, program);
+    }
+    // The tool list again after a tool has ended: File, Tool... (tried up
+    // to five times, as the menu may not take keys before the window is
+    // ready).
+    bool toolList(XServer& x, Window w, Process& program) {
+        for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
+            fileMenu(x, w, 1);
+            if (x.waitForWindow("Selection", program, std::chrono::seconds(20)) != 0) return true;
+        }
+        return false;
+    }
+    // A text field of the dialog at the place clicked, emptied and typed
+    // into.
+    bool typeInto(XServer& x, Window d, int32_t px, int32_t py, const std::string& text) {
+        const std::string id = std::to_string(d);
+        // "--": a text such as -1 is no option of xdotool's.
+        return xdotool(x, {"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"}) &&
+               xdotool(x, {"key", "--delay", "300", "ctrl+a", "BackSpace"}) &&
+               xdotool(x, {"type", "--delay", "20", "--", text});
+    }
+    // The next file selector given a name typed into its name field, then
+    // Return until it has gone.
+    bool typeIntoTheSelector(XServer& x, Process& program, const std::string& name) {
+        const Window box = next(x, "TALVERON file selector box", program);
+        if (box == 0) return false;
+        const std::string log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(box);
+        x.focus(box, log);
+        return typeInto(x, box, 100, 43, name) && x.pressUntilGone(box, {"Return"}, log);
+    }
+    // The next dialog of the title given a click at the place (a button, a
+    // check box, a radio button), repeated until the dialog shows a change,
+    // then, unless the click closed it, Return until it has gone.
+    bool clickAndReturn(XServer& x, Process& program, const std::string& title, int32_t px, int32_t py) {
+        const Window d = next(x, title, program);
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        const PLATFORM::Raster before = x.captureWhole(d);
+        bool changed = false;
+        for (int attempt = 0; attempt < 12 && !changed && program.running(); ++attempt) {
+            xdotool(x, {"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
+            changed = xtest::waitUntil([&] { return !x.viewable(d) || x.captureWhole(d) != before; },
+                                       std::chrono::seconds(10));
+        }
+        return changed && (!x.viewable(d) || x.pressUntilGone(d, {"Return"}, log));
     }
     // Waits for the next box or dialog of the program and presses the key
     // in it until it has gone.

@@ -6,9 +6,9 @@
 // the text table from each particle's own start in the start points' table
 // and counted back from the file's date by an own calendar; the travel
 // times of the markers of the engine's map from each particle's own start,
-// one of them against its distance over the pore velocity by hand. The
-// shapefile then imported by Gistolin as the project's topography and drawn
-// under the contour map of the lower aquifer: the README's picture.
+// one of them against its distance over the pore velocity by hand. (The
+// page's picture of the path lines under the contour map is drawn through
+// the program's start: example_path_lines_real_window_test.cpp.)
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -21,8 +21,6 @@
 
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/contour/contour_install.h"
-#include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -386,69 +384,6 @@ TEST_F(ExamplePathLines, TheMarkersCountTheDaysFromEachParticlesOwnStart) {
     ASSERT_GT(speed, 0.0);
     EXPECT_NEAR(firstDistance / speed / firstDays, 1.0, 0.25)
         << firstDistance << " m at " << speed << " m/d against the label's " << firstDays << " days";
-}
-
-// The README's steps: Tlvpoint's shapefile imported by Gistolin as the
-// project's topography and drawn under the contour map of the lower
-// aquifer.
-TEST_F(ExamplePathLines, ThePathLinesFromTheShapefileUnderTheContourMap) {
-    int32_t status = -1;
-    runTlvpoint(true, status);
-    ASSERT_EQ(status, 0);
-    // Gistolin: the shapefile as "example.top", one property set.
-    type(1052, "example.top");
-    ok();
-    ok();      // ASCII
-    cancel();  // no classifying field
-    ok();      // the properties dialog: its defaults
-    std::vector<double> a(100000), b(100000);
-    std::string source = save("wascii.shp").string();
-    GIS::GISTOLIN(source, a, b, status);
-    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
-    const LineFile top = readLineFile((project_ / "isoline" / "example.top").string());
-    size_t lines = 0;
-    for (const auto& e : top.elements)
-        if (e.np == 2) ++lines;
-    SHPHandle shp = SHPOpen(save("wascii").string().c_str(), "rb");
-    ASSERT_NE(shp, nullptr);
-    int entities = 0;
-    SHPGetInfo(shp, &entities, nullptr, nullptr, nullptr);
-    SHPClose(shp);
-    EXPECT_EQ(lines, static_cast<size_t>(entities));
-
-    PLATFORM::Raster shown;
-    select(1082, GEOISOL::kHeads);
-    ok();
-    select(1053, position("h", "h_202007.01"));
-    ok();
-    ok();
-    select(1106, 1);
-    ok();
-    check(1203, true);  // the contour options: show the topography
-    ok();
-    select(1106, 3);
-    ok();
-    type(10841, "96");
-    type(1085, "100");
-    type(1086, "0.25");
-    ok();
-    look([&] { shown = PLATFORM::snapshot(); });
-    cancel();
-    cancel();
-    cancel();
-    cancel();
-    std::vector<double> w1(1500000), w2(1500000);
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
-    fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "path_lines_over_contour_map.png").string()));
-    // The contour map with its blue lines and the path lines in black.
-    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kToolMapFrame, 25000)
-                                               .colourIn(xtest::kLineBlue, xtest::kToolMapInside, 10000)
-                                               .colourIn(xtest::kInkBlack, xtest::kToolMapInside, 500)));
-    DOCPICTURE::expectShown(out / "path_lines_over_contour_map.png", "example/path_lines_over_contour_map.png");
-    EXPECT_GT(drawnPixels(shown), 20000);
 }
 
 // Asctodbf started by name with a file of points of the example's area in

@@ -7,8 +7,9 @@
 // back by shapelib differs from the original exactly in the display fields
 // of the upper aquifer's cells, which hold the zone where the rule applied
 // point by point (INPOLYD on the drawing read back, the grid lines of the
-// table) puts it and are blank elsewhere; the Geopara map is kept as the
-// README's picture.
+// table) puts it and are blank elsewhere; the Geopara map is kept in the
+// tests' output folder (the page's picture is drawn through the program's
+// start: example_tlvtopar_real_window_test.cpp).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/display_fields.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "tests/support/example_tool_fixture.h"
@@ -215,8 +215,7 @@ TEST_F(TlvtoparSession, AZoneDrawnOnTheMapGoesIntoTheUpperAquifer) {
     ASSERT_GT(shown.width(), 0);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "parameters";
     fs::create_directories(out);
-    EXPECT_TRUE(shown.writePng((out / "geopara_zone_from_tlvtopar.png").string()));
-    DOCPICTURE::expectShown(out / "geopara_zone_from_tlvtopar.png", "example/geopara_zone_from_tlvtopar.png");
+    EXPECT_TRUE(shown.writePng((out / "geopara_zone_from_tlvtopar_session.png").string()));
     // The zone's colour fills the map where the zone lies, and only there.
     EXPECT_EQ(shown.at(p[0], p[1]), shown.at(p[2], p[3]));
     EXPECT_NE(shown.at(p[0], p[1]), shown.at(p[4], p[5]));
