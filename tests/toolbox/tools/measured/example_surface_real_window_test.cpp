@@ -324,6 +324,11 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    // The area diagram saved; the real window starts without it, as the
+    // page's steps do (else the program asks whether to save anyway).
+    const fs::path saved = project_ / "result" / "examsurvf.lin";
+    EXPECT_TRUE(fs::exists(saved));
+    fs::remove(saved);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(diagram.writePng((pictures / "survey_pit_volume_headless.png").string()));
@@ -351,9 +356,14 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     fileMenu(x, w, 2);
     ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no other format; the program wrote: " << fileContent(output);
+    // The box that names the saved diagram, the file selector of another
+    // format, then the box that names the level table written.
+    for (const auto& [title, key] :
+         {std::pair{"Talveron", "Escape"}, {"TALVERON file selector box", "Escape"}, {"Talveron", "Escape"}})
+        ASSERT_TRUE(answerTitled(x, w, title, key)) << title << "; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, diagram, pictures, "survey_pit_volume");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_TRUE(fs::exists(saved)) << "the area diagram saved in the real window";
 }
 
 // The ArcView grid of Orvantie's page: "Create an Arcview-ASCII-grid",
