@@ -16,7 +16,6 @@
 
 #include "tests/support/picture_check.h"
 #include "tests/support/block_walk.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/example_tool_fixture.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/fixedtext.h"
@@ -202,8 +201,9 @@ TEST_F(SurveyOnTheMap, DrawnPolygonsReachTheContourFiles) {
     EXPECT_TRUE(boxShown("examsurv.cin saved"));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
+    // (The page's map of the polygons is the program's, in its own
+    // start-up: toolbox_tools_measured_example_polygons_real_window_test.)
     EXPECT_TRUE(shown_.writePng((pictures / "survey_orvantie_polygons.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_orvantie_polygons.png", "example/orvantie_survey_polygons.png");
 }
 
 TEST_F(SurveyOnTheMap, APerturbationLineConstrainsTheNextTriangulation) {

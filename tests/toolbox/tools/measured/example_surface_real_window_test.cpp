@@ -7,14 +7,19 @@
 // real window under Xvfb, answered through xdotool, show the same graphic
 // pixel for pixel (both pictures kept in the tests' output folder); or
 // "Characteristic of a remaining pit", whose area diagram comes first and
-// its volume diagram after it.
+// its volume diagram after it; or
+// "Create an Arcview-ASCII-grid", whose grid file both write alike and
+// GDAL draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "toolbox/tools/contour/contour_install.h"
@@ -23,9 +28,11 @@
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/orvantie.h"
 #include "tests/support/doc_picture.h"
+#include "tests/support/gdal_grid.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/real_session_fixture.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace {
@@ -65,6 +72,25 @@ class SurfaceWindow : public RealSessionFixture {
     // its picture taken when the graphic is shown, then File, Exit.
     PLATFORM::Raster headless(int32_t code, const std::function<void()>& answers) {
         PLATFORM::Raster shown;
+        headlessAction(code, [&] {
+            answers();
+            window().action([&] { shown = PLATFORM::snapshot(); });
+            window().menu(TLV::kMenuFile, 4);  // Exit: the graphic and the tool
+            cancel();                          // no other format
+        });
+        return shown;
+    }
+    // The same session for an action that writes a file and shows no
+    // graphic: its answers, then the menu left.
+    void headlessWrite(int32_t code, const std::function<void()>& answers) {
+        headlessAction(code, [&] {
+            answers();
+            cancel();  // the menu: leave
+        });
+    }
+    // The headless window started with the survey, triangulated, the
+    // action chosen and the script of the rest of the run.
+    void headlessAction(int32_t code, const std::function<void()>& rest) {
         enter(project_);
         int32_t status = -1;
         const char* argv[] = {"talveron", kSurvey};
@@ -76,15 +102,11 @@ class SurfaceWindow : public RealSessionFixture {
         pressLabelled("no");   // the triangles not seen
         select(1079, actionPosition(code));
         ok();
-        answers();
-        window().action([&] { shown = PLATFORM::snapshot(); });
-        window().menu(TLV::kMenuFile, 4);  // Exit: the graphic and the tool
-        cancel();                          // no other format
+        rest();
         TLV::MAINLOOP();
         TLV::SHUTDOWN();
         EXPECT_TRUE(window().scriptDone());
         TestFolder::enter(root_);
-        return shown;
     }
     // The program started in the X server with the survey on its command
     // line, up to its main window: that window, or 0 with why saying what
@@ -130,6 +152,44 @@ class SurfaceWindow : public RealSessionFixture {
                 !xdotool(x, {"type", "--delay", "20", levels[k]}))
                 return false;
         return x.pressUntilGone(d, {"Return"}, log);
+    }
+    // The next dialog: the fields at the places given (column, row, text)
+    // each clicked, emptied and typed into, then Return until it has gone.
+    bool typeFields(XServer& x, Window main, const std::vector<std::tuple<int32_t, int32_t, std::string>>& fields) {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
+        if (d == 0) return false;
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        for (const auto& [column, row, text] : fields)
+            if (!xdotool(x, {"mousemove", "--window", id, std::to_string(column), std::to_string(row), "click", "1"}) ||
+                !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
+                !xdotool(x, {"type", "--delay", "20", text}))
+                return false;
+        return x.pressUntilGone(d, {"Return"}, log);
+    }
+    // The next box or dialog of the program, expected to carry the title,
+    // with the key pressed in it until it has gone.
+    bool answerTitled(XServer& x, Window main, const std::string& title, const std::string& key) {
+        Window d = 0;
+        std::string shown;
+        xtest::waitUntil([&] { return (d = x.dialog(main, &shown)) != 0; });
+        if (d == 0 || shown != title) {
+            ADD_FAILURE() << "the next window is \"" << shown << "\", not \"" << title << "\"";
+            return false;
+        }
+        return x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+    }
+    // The ArcView grid drawn by GDAL as Orvantie's page draws it (the
+    // heights from blue through green to brown, the cells without a value
+    // white), into the file given.
+    void drawTheGrid(const fs::path& grid, const fs::path& drawn) {
+        const fs::path colours = drawn.parent_path() / "survey_colours.txt";
+        std::ofstream(colours) << "nv 255 255 255\n0% 40 80 200\n50% 60 170 80\n100% 150 100 50\n";
+        fs::remove(drawn);
+        gdalReport({"gdaldem", "color-relief", "-q", "-of", "PNG", grid.string(), colours.string(), drawn.string()},
+                   drawn.parent_path());
     }
     fs::path table_;
 };
@@ -251,17 +311,25 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
 }
 
 // The pit's volume diagram as Orvantie's page reaches it: the area
-// diagram left with File, Exit (no other format), then the level table
-// written and the volume diagram shown; the picture of the page, in both
-// windows.
+// diagram saved as examsurvf.lin (File, Save..., the limits as they are,
+// no other format), then the level table written and the volume diagram
+// shown; the picture of the page, in both windows.
 TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     const PLATFORM::Raster diagram = headless(21, [&] {
-        window().menu(TLV::kMenuFile, 4);  // Exit: the area diagram
-        cancel();                          // no other format
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, "examsurvf.lin");
+        ok();
+        ok();      // the limits as they are
+        cancel();  // no other format
     });
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
+    // The area diagram saved; the real window starts without it, as the
+    // page's steps do (else the program asks whether to save anyway).
+    const fs::path saved = project_ / "result" / "examsurvf.lin";
+    EXPECT_TRUE(fs::exists(saved));
+    fs::remove(saved);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(diagram.writePng((pictures / "survey_pit_volume_headless.png").string()));
@@ -276,8 +344,8 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     ASSERT_NE(w, 0u) << why;
     ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(21), program))
         << "the menu: Characteristic of a remaining pit";
-    // The area diagram shown (the grey lines of its axes), then File, Exit
-    // and no other format.
+    // The area diagram shown (the grey lines of its axes), then File,
+    // Save... with the name typed.
     ASSERT_TRUE(xtest::waitUntil([&] {
         const PLATFORM::Raster area = x.captureWhole(w);
         int32_t grey = 0;
@@ -286,10 +354,68 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
                 if (area.at(column, row) == xtest::kGridGrey) ++grey;
         return grey >= 2000;
     })) << "no area diagram; the program wrote: " << fileContent(output);
-    fileMenu(x, w, 4);
-    ASSERT_TRUE(answerBox(x, w, "Escape")) << "no other format; the program wrote: " << fileContent(output);
+    fileMenu(x, w, 2);
+    ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
+    ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
+    // The box that names the saved diagram, the file selector of another
+    // format, then the box that names the level table written.
+    for (const auto& [title, key] :
+         {std::pair{"Talveron", "Escape"}, {"TALVERON file selector box", "Escape"}, {"Talveron", "Escape"}})
+        ASSERT_TRUE(answerTitled(x, w, title, key)) << title << "; the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, diagram, pictures, "survey_pit_volume");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    EXPECT_TRUE(fs::exists(saved)) << "the area diagram saved in the real window";
+}
+
+// The ArcView grid of Orvantie's page: "Create an Arcview-ASCII-grid",
+// 25 m typed for both spacings, OK, the counts shown once more, OK. The
+// grid that the headless window's session writes and the one the program
+// writes in the real window are the same file, and GDAL draws each as the
+// page's picture.
+TEST_F(SurfaceWindow, TheArcViewGridInBothWindows) {
+    headlessWrite(10, [&] {
+        type(1096, "25");
+        type(1099, "25");
+        ok();  // the spacings
+        ok();  // the counts shown once more
+    });
+    std::string geoout;
+    enter(project_);
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geoout", geoout, status));
+    const fs::path grid = fs::absolute(geoout) / "isoline" / "examsurv.asc";
+    TestFolder::enter(root_);
+    ASSERT_TRUE(fs::exists(grid));
+    const std::string headlessGrid = readText(grid.string());
+    // The survey's square of 1 km in 40 cells of 25 m from its corner.
+    EXPECT_NE(headlessGrid.find("ncols         40"), std::string::npos) << headlessGrid.substr(0, 200);
+    EXPECT_NE(headlessGrid.find("xllcorner     4591000"), std::string::npos) << headlessGrid.substr(0, 200);
+    EXPECT_NE(headlessGrid.find("cellsize      25"), std::string::npos) << headlessGrid.substr(0, 200);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    fs::create_directories(pictures);
+    drawTheGrid(grid, pictures / "survey_grid_headless.png");
+    DOCPICTURE::expectShown(pictures / "survey_grid_headless.png", "example/orvantie_survey_grid.png");
+    fs::remove(grid);
+
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startWithTheSurvey(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    ASSERT_TRUE(answerFarDown(x, "Selection", actionPosition(10), program))
+        << "the menu: Create an Arcview-ASCII-grid";
+    // The spacings: the third field of the x row and of the y row.
+    ASSERT_TRUE(typeFields(x, w, {{299, 44, "25"}, {299, 120, "25"}}))
+        << "the spacings; the program wrote: " << fileContent(output);
+    for (const auto& [title, key] : {std::pair{"Grid dimension", "Return"}, {"Talveron", "Escape"}, {"Selection", "Escape"}})
+        ASSERT_TRUE(answerTitled(x, w, title, key)) << title << "; the program wrote: " << fileContent(output);
+    EXPECT_EQ(program.wait(kWaitLimit), 0) << "the program wrote: " << fileContent(output);
+    ASSERT_TRUE(fs::exists(grid)) << "the program wrote: " << fileContent(output);
+    EXPECT_EQ(readText(grid.string()), headlessGrid);
+    drawTheGrid(grid, pictures / "survey_grid_real_window.png");
+    DOCPICTURE::expectShown(pictures / "survey_grid_real_window.png", "example/orvantie_survey_grid.png");
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include "toolbox/tools/measured/ippol.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/picture_check.h"
-#include "tests/support/doc_picture.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/tools/measured/measured_install.h"
 #include "toolbox/tools/measured/measured_services.h"
@@ -117,7 +116,9 @@ TEST_F(SurveySurface, GridsFromTheMenuOpenInGdal) {
         std::ofstream(colours) << "nv 255 255 255\n0% 40 80 200\n50% 60 170 80\n100% 150 100 50\n";
         fs::remove(drawn);
         gdal({"gdaldem", "color-relief", "-q", "-of", "PNG", asc.string(), colours.string(), drawn.string()});
-        DOCPICTURE::expectShown(drawn, "example/orvantie_survey_grid.png");
+        // (The page's grid is the program's, in its own start-up:
+        // toolbox_tools_measured_example_surface_real_window_test.)
+        EXPECT_TRUE(fs::exists(drawn));
     }
     // The survey's square of 1 km in 40 cells and 41 nodes each way.
     const std::string arc = gdal({"gdalinfo", asc.string()});
