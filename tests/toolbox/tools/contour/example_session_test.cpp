@@ -228,6 +228,31 @@ class ExampleSession : public ExampleToolFixture {
         TLV::dialogHooks().affirm = TLV::affirmDialog;
     }
 
+    // The page's steps in the program: its start in the project, File,
+    // Tool..., Geoisol, the answers up to the map of the lower aquifer; the
+    // map and the window's title as shown, then File, Exit for the map and
+    // the tool and for the program.
+    void thePagesStepsInTheProgram(PLATFORM::Raster& shown, std::string& title) {
+        enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Geoisol"));
+        ok();
+        scriptTheMapOfTheLowerAquifer();
+        look([&] {
+            shown = PLATFORM::snapshot();
+            title = PLATFORM::title();
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+    }
+
     // The tool on the saved heads of 1 July 2020, its first field, handed
     // to the recorder in place of the contour pipeline.
     void loadHeadsOfFirstJuly(int32_t& status) {
@@ -513,24 +538,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     PLATFORM::Raster shown;
     std::string title;
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
-    window().menu(TLV::kMenuFile, 1);  // Tool...
-    select(1082, TLV::toolNumber("Geoisol"));
-    ok();
-    scriptTheMapOfTheLowerAquifer();
-    look([&] {
-        shown = PLATFORM::snapshot();
-        title = PLATFORM::title();
-    });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
-    window().menu(TLV::kMenuFile, 4);  // Exit: the program
-    TLV::MAINLOOP();
-    TLV::SHUTDOWN();
-    EXPECT_TRUE(window().scriptDone());
+    thePagesStepsInTheProgram(shown, title);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(title.ends_with("isoline/h2020070103.tlv")) << title;
     EXPECT_EQ(title.find("iso.bln"), std::string::npos) << title;
     ASSERT_EQ(shown.width(), 1024);
@@ -542,6 +551,30 @@ TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701_steps.png").string()));
     DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701_steps.png",
                             "example/contour_map_lower_aquifer_20200701.png");
+}
+
+// The same steps with a colour for the flow arrows in the project's
+// contour-output settings ("Color flow arrows" 2, red), as the page sets
+// it: the map the program's window shows is the page's picture of the
+// flow, with red arrows all over the map (their directions are checked
+// against the engine's heads below).
+TEST_F(ExampleSession, ThePagesStepsWithFlowArrowsGiveThePagesPicture) {
+    setting("Color flow arrows", "2");
+    PLATFORM::Raster shown;
+    std::string title;
+    thePagesStepsInTheProgram(shown, title);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(title.ends_with("isoline/h2020070103.tlv")) << title;
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                               .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                               .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)
+                                               .colourIn(xtest::kMarkRed, xtest::kWindowMapInside, 1500)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows_steps.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows_steps.png",
+                            "example/contour_map_lower_aquifer_20200701_arrows.png");
 }
 
 // The map's file line names the login name of whoever draws it, and the
@@ -659,7 +692,6 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows.png").string()));
-    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows.png", "example/contour_map_lower_aquifer_20200701_arrows.png");
     auto pixel = [&](double x, double y) {
         double wx = 0.0, wy = 0.0;
         PLATFORM::toPixel(x - page.xmin, y - page.ymin, wx, wy);

@@ -154,12 +154,14 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
 }
 
 // The example's map with everything on it, in the real window: flow
-// arrows (red, the colour given in the contour options), the path lines of
+// arrows (red, the colour given in the contour options, as the page sets
+// it for its picture of the flow), the path lines of
 // the run's particles with their travel-time labels, and the gauge labels,
 // which the label placement puts beside their wells without overlap (the
 // headless window's redraw writes them into its label block). The real
-// window shows the same pixels as the headless one; the screen is kept in
-// the tests' output folder as the picture of the README.
+// window shows the same pixels as the headless one: its graphics area is
+// the page's picture of the flow arrows, the whole window with its menu
+// bar the page's picture of the labels.
 TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr)
@@ -195,6 +197,13 @@ TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
     ASSERT_NE(w, 0u);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
+    // The graphics area below the menu bar is the page's picture of the
+    // flow arrows, which the page's steps with the arrows' colour give.
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    ASSERT_TRUE(drawn == expected) << "the real window no longer shows the map with its arrows";
+    ASSERT_TRUE(drawn.writePng((out / "heads_lower_aquifer_arrows_real_window.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows_real_window.png",
+                            "example/contour_map_lower_aquifer_20200701_arrows.png");
     const PLATFORM::Raster screen = x.captureWhole(w);
     EXPECT_TRUE(screen.writePng((out / "contour_map_arrows_paths_labels.png").string()));
     DOCPICTURE::expectShown(out / "contour_map_arrows_paths_labels.png", "example/contour_map_lower_aquifer_20200701_labels.png");
