@@ -52,6 +52,7 @@
 #include "tests/support/plot_readers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/shapefile_picture.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/platform/plt_raster.h"
@@ -1661,6 +1662,59 @@ TEST_F(ExampleSession, ThePagesStepsOfTheShapefileImportGiveThePagesPicture) {
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
     DOCPICTURE::expectShown(out / "shapefile_over_contour_map.png", "example/shapefile_over_contour_map.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The map of the lower aquifer saved as heads_lower.shp as Geoisol's page
+// says, through the program's start and its tool list: File, Save..., the
+// name typed, the plot limits and the output questions as proposed (the
+// question about the number labels' numbers with its default, yes), then
+// Cancel in the save box, the second showing, the fields and the isoline
+// type. The contour lines are the PolyLine shapefile heads_lower02l.shp
+// of 17 lines, and GDAL, with the page's commands, draws the page's
+// picture from it.
+TEST_F(ExampleSession, ThePagesShapefileOfTheMapGivesThePagesPicture) {
+    ASSERT_TRUE(onPath("gdal_rasterize") && onPath("gdal_translate")) << "GDAL's gdal_rasterize and gdal_translate";
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Geoisol"));
+    ok();
+    scriptTheMapOfTheLowerAquifer();
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    type(1052, "heads_lower.shp");
+    ok();
+    ok();      // the plot limits
+    ok();      // the output questions
+    cancel();  // the save box
+    cancel();  // no second showing
+    cancel();  // the fields
+    cancel();  // the isoline type
+    window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    TLV::MAINLOOP();
+    TLV::SHUTDOWN();
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    EXPECT_TRUE(window().scriptDone());
+    int lines = 0;
+    const fs::path contours = SHAPEFILEPICTURE::contourLines(project_ / "isoline", "heads_lower", lines);
+    ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
+    EXPECT_EQ(lines, 17);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_steps.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_steps.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
 }
 
 }  // namespace

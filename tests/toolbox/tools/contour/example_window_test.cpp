@@ -16,7 +16,6 @@
 //
 // The tests are skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
-#include <shapefil.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,6 +42,7 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
+#include "tests/support/shapefile_picture.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/program/talveron_install.h"
@@ -568,45 +568,6 @@ std::map<std::string, std::string> newFiles(const fs::path& folder, const std::s
     return files;
 }
 
-// The contour lines of a shapefile export: the PolyLine shapefile among
-// the export's files (the name's start) whose records lie on the layer
-// "Contour lines", and the count of its records; an empty path when there
-// is none.
-fs::path contourLines(const fs::path& folder, const std::string& start, int& records) {
-    for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string n = e.path().filename().string();
-        if (e.path().extension() != ".shp" || n.rfind(start, 0) != 0) continue;
-        SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
-        if (shp == nullptr) continue;
-        int type = 0;
-        SHPGetInfo(shp, &records, &type, nullptr, nullptr);
-        SHPClose(shp);
-        DBFHandle dbf = DBFOpen((folder / (e.path().stem().string() + ".dbf")).string().c_str(), "rb");
-        if (dbf == nullptr) continue;
-        const int layer = DBFGetFieldIndex(dbf, "LAYER");
-        const bool contours = type == SHPT_ARC && records > 0 && layer >= 0 &&
-                              std::string(DBFReadStringAttribute(dbf, 0, layer)) == "Contour lines";
-        DBFClose(dbf);
-        if (contours) return e.path();
-    }
-    records = 0;
-    return {};
-}
-
-// The contour lines of the export drawn by GDAL from the shapefile alone,
-// with the commands of the page (600 pixels square, black on white, the
-// layer's own extent), as the PNG picture given; false when a command
-// fails.
-bool drawnByGdal(const fs::path& shapefile, const fs::path& picture) {
-    const fs::path tif = fs::path(picture).replace_extension(".tif");
-    const std::string log = fs::path(picture).replace_extension(".txt").string();
-    fs::remove(tif);
-    return runCaptured({"gdal_rasterize", "-q", "-burn", "0", "-init", "255", "-ot", "Byte", "-ts", "600", "600",
-                        shapefile.string(), tif.string()},
-                       log) == 0 &&
-           runCaptured({"gdal_translate", "-q", "-of", "PNG", tif.string(), picture.string()}, log) == 0;
-}
-
 // The contour map saved as EPS, HP-GL/2, DXF, shapefiles and DGN through
 // File, Save... in the real window, the questions answered as proposed: the same files as
 // the same session in the headless window writes. The screen with the
@@ -668,17 +629,15 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     // shapefile of their own, one record per line.
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
-    const bool gdal = onPath("gdal_rasterize") && onPath("gdal_translate");
+    ASSERT_TRUE(onPath("gdal_rasterize") && onPath("gdal_translate")) << "GDAL's gdal_rasterize and gdal_translate";
     int lines = 0;
-    const fs::path contours = contourLines(folder, "heads_lower", lines);
+    const fs::path contours = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
     ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
     EXPECT_EQ(lines, 17);
-    if (gdal) {
-        ASSERT_TRUE(drawnByGdal(contours, out / "heads_lower_shapefile_headless_window.png"));
-        DOCPICTURE::expectShown(out / "heads_lower_shapefile_headless_window.png",
-                                "example/contour_map_lower_aquifer_20200701_shapefile.png");
-    }
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_headless_window.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_headless_window.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
     for (const auto& entry : expected) fs::remove(folder / entry.first);
 
     const std::string output = programOutput();
@@ -740,15 +699,13 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
         EXPECT_TRUE(written.at(name) == bytes) << name << " differs from the headless window's";
     }
     // The real window's shapefile drawn by GDAL: the page's picture.
-    const fs::path real = contourLines(folder, "heads_lower", lines);
+    const fs::path real = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
     ASSERT_FALSE(real.empty());
     EXPECT_EQ(real.filename(), "heads_lower02l.shp");
     EXPECT_EQ(lines, 17);
-    if (gdal) {
-        ASSERT_TRUE(drawnByGdal(real, out / "heads_lower_shapefile_real_window.png"));
-        DOCPICTURE::expectShown(out / "heads_lower_shapefile_real_window.png",
-                                "example/contour_map_lower_aquifer_20200701_shapefile.png");
-    }
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(real, out / "heads_lower_shapefile_real_window.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_real_window.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
 }
 
 }  // namespace
