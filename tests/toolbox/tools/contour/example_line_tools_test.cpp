@@ -35,6 +35,7 @@
 #include "toolbox/platform/plt_raster.h"
 #include "toolbox/platform/plt_window.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/program/talveron_install.h"
 #include "toolbox/tools/gis/tlvother.h"
 #include "toolbox/launcher/tlvtools.h"
 #include "toolbox/launcher/tlvdata.h"
@@ -223,8 +224,116 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
                                                .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
-    EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area.png").string()));
-    DOCPICTURE::expectShown(pictures / "contour_map_clipped_to_an_area.png", "example/contour_map_clipped_to_an_area.png");
+    EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area_tool.png").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// The steps of Tlvclip's page in the program, each tool from the tool list
+// after the program's start in the project: Geoisol's map of the lower
+// aquifer saved as heads.tlv (then no other file, no second showing,
+// Cancel in the field list and in the isoline type), Tlvtogis on it
+// (isoline/heads.tlv chosen, heads.lin typed, the whole map), then
+// Tlvclip: the cut-out middle.clp, the file heads.lin, the message of the
+// saved results, no further file. Then talveron isoline/headsi.lin, the topography it offers passed over:
+// what the viewer's window shows is the page's picture, the contour lines
+// inside the diamond only.
+class ExampleClipSteps : public ExampleLineTools {
+  protected:
+    void SetUp() override {
+        ExampleLineTools::SetUp();
+        // Every part the program installs at its start.
+        TLV::installAll();
+    }
+};
+
+TEST_F(ExampleClipSteps, ThePagesStepsInTheProgramGiveThePagesPicture) {
+    std::ofstream(iso("middle.clp"), std::ios::binary)
+        << "    5   1 0.00000E+00   2   0   1\r\n"
+           "  4595200  5712900\r\n  4593200  5714900\r\n  4591200  5712900\r\n"
+           "  4593200  5710900\r\n  4595200  5712900\r\n";
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Geoisol"));
+    ok();
+    scriptHeadsMapOfTheLowerAquifer(kHeads);
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    type(1052, "heads.tlv");
+    ok();
+    cancel();  // the save box again: no other file
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog
+    cancel();  // the isoline type: the end of the tool
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Tlvtogis"));
+    ok();
+    type(1052, "isoline/heads.tlv");  // the graphic
+    ok();
+    type(1052, "heads.lin");  // the save-as box
+    ok();
+    ok();      // the map's window: the whole map
+    cancel();  // the save dialog again
+    cancel();  // the next graphic
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Tlvclip"));
+    ok();
+    type(1052, "middle.clp");  // the cut-out
+    ok();
+    type(1052, "heads.lin");  // the file to clip
+    ok();
+    cancel();  // "Do you want to clip another file in the same cutout?" no
+    window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts())
+                                       << ::testing::PrintToString(window().dialogsShown);
+    ASSERT_TRUE(fs::exists(iso("heads.tlv")));
+    ASSERT_TRUE(fs::exists(iso("heads.lin")));
+    ASSERT_TRUE(fs::exists(iso("headsi.lin"))) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(iso("headsa.lin")));
+    // What lies inside and outside adds up to each contour's length, the
+    // inside within the diamond.
+    const auto whole = lengthsByLevel(readLineFile(iso("heads.lin")));
+    const LineFile in = readLineFile(iso("headsi.lin"));
+    const auto inside = lengthsByLevel(in), outside = lengthsByLevel(readLineFile(iso("headsa.lin")));
+    ASSERT_GT(whole.size(), 3u);
+    ASSERT_FALSE(inside.empty());
+    for (const auto& [level, total] : whole) {
+        const double i = inside.count(level) ? inside.at(level) : 0.0, o = outside.count(level) ? outside.at(level) : 0.0;
+        EXPECT_NEAR(i + o, total, 0.01 + 1e-7 * total) << "level " << level / 4.0;
+    }
+    for (const auto& e : in.elements) {
+        if (e.kind != 0 || e.value < -1e37f) continue;
+        for (size_t k = 0; k < e.x.size(); ++k)
+            EXPECT_LE(std::fabs(e.x[k] - 4593200) + std::fabs(e.y[k] - 5712900), 2000 + 0.002);
+    }
+
+    // talveron isoline/headsi.lin in the project folder.
+    nextPass();
+    PLATFORM::Raster shown;
+    const char* viewer[] = {"talveron", "isoline/headsi.lin"};
+    TLV::STARTUP(2, viewer, status);
+    ASSERT_EQ(status, 0);
+    cancel();  // no topography under the map
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
+    cancel();                          // the file selector
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 8000)
+                                               .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
+    fs::create_directories(pictures);
+    ASSERT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area_steps.png").string()));
+    DOCPICTURE::expectShown(pictures / "contour_map_clipped_to_an_area_steps.png",
+                            "example/contour_map_clipped_to_an_area.png");
 }
 
 }  // namespace

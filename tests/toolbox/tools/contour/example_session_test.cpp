@@ -30,6 +30,7 @@
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/doc_picture.h"
+#include "tests/support/example_rivers.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/picture_check.h"
 #include "foundation/base/fixedtext.h"
@@ -51,6 +52,7 @@
 #include "tests/support/plot_readers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/shapefile_picture.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/platform/plt_raster.h"
@@ -226,6 +228,31 @@ class ExampleSession : public ExampleToolFixture {
         std::vector<double> w1(1500000), w2(1500000);
         GEOISOL::GEOISOL(w1, w2, 1500000, status);
         TLV::dialogHooks().affirm = TLV::affirmDialog;
+    }
+
+    // The page's steps in the program: its start in the project, File,
+    // Tool..., Geoisol, the answers up to the map of the lower aquifer; the
+    // map and the window's title as shown, then File, Exit for the map and
+    // the tool and for the program.
+    void thePagesStepsInTheProgram(PLATFORM::Raster& shown, std::string& title) {
+        enter(project_);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        ASSERT_EQ(status, 0);
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Geoisol"));
+        ok();
+        scriptTheMapOfTheLowerAquifer();
+        look([&] {
+            shown = PLATFORM::snapshot();
+            title = PLATFORM::title();
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+        TLV::MAINLOOP();
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
     }
 
     // The tool on the saved heads of 1 July 2020, its first field, handed
@@ -513,24 +540,8 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
 TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     PLATFORM::Raster shown;
     std::string title;
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
-    window().menu(TLV::kMenuFile, 1);  // Tool...
-    select(1082, TLV::toolNumber("Geoisol"));
-    ok();
-    scriptTheMapOfTheLowerAquifer();
-    look([&] {
-        shown = PLATFORM::snapshot();
-        title = PLATFORM::title();
-    });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
-    window().menu(TLV::kMenuFile, 4);  // Exit: the program
-    TLV::MAINLOOP();
-    TLV::SHUTDOWN();
-    EXPECT_TRUE(window().scriptDone());
+    thePagesStepsInTheProgram(shown, title);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(title.ends_with("isoline/h2020070103.tlv")) << title;
     EXPECT_EQ(title.find("iso.bln"), std::string::npos) << title;
     ASSERT_EQ(shown.width(), 1024);
@@ -542,6 +553,30 @@ TEST_F(ExampleSession, ThePagesStepsInTheProgramGiveThePagesPicture) {
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_20200701_steps.png").string()));
     DOCPICTURE::expectShown(out / "heads_lower_aquifer_20200701_steps.png",
                             "example/contour_map_lower_aquifer_20200701.png");
+}
+
+// The same steps with a colour for the flow arrows in the project's
+// contour-output settings ("Color flow arrows" 2, red), as the page sets
+// it: the map the program's window shows is the page's picture of the
+// flow, with red arrows all over the map (their directions are checked
+// against the engine's heads below).
+TEST_F(ExampleSession, ThePagesStepsWithFlowArrowsGiveThePagesPicture) {
+    setting("Color flow arrows", "2");
+    PLATFORM::Raster shown;
+    std::string title;
+    thePagesStepsInTheProgram(shown, title);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(title.ends_with("isoline/h2020070103.tlv")) << title;
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                               .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                               .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)
+                                               .colourIn(xtest::kMarkRed, xtest::kWindowMapInside, 1500)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows_steps.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows_steps.png",
+                            "example/contour_map_lower_aquifer_20200701_arrows.png");
 }
 
 // The map's file line names the login name of whoever draws it, and the
@@ -659,7 +694,6 @@ TEST_F(ExampleSession, TheFlowArrowsOfTheLowerAquiferPointDownTheHeadGradient) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(shown.writePng((out / "heads_lower_aquifer_arrows.png").string()));
-    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows.png", "example/contour_map_lower_aquifer_20200701_arrows.png");
     auto pixel = [&](double x, double y) {
         double wx = 0.0, wy = 0.0;
         PLATFORM::toPixel(x - page.xmin, y - page.ymin, wx, wy);
@@ -1103,9 +1137,8 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
     EXPECT_TRUE(riverThere) << "the imported river is not in the map's topography layer";
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
-    ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
+    ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map_tool.png").string()));
     EXPECT_TRUE(xtest::pictureHolds(shown, contourMap()));
-    DOCPICTURE::expectShown(out / "shapefile_over_contour_map.png", "example/shapefile_over_contour_map.png");
     EXPECT_GT(drawnPixels(shown), 20000);
 
     // The saved map exported to a line graphics file, its vertices to a
@@ -1506,8 +1539,9 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     }
     EXPECT_GT(lines, 0);
     EXPECT_GE(levels.size(), 5u);
-    // The contour lines drawn from the shapefile by GDAL, kept for the
-    // README: black lines on white, 600 pixels square.
+    // The contour lines drawn from the shapefile by GDAL within the
+    // model's extent, kept in the tests' output folder: black lines on
+    // white, 600 pixels square.
     if (!contourFile.empty() && onPath("gdal_rasterize") && onPath("gdal_translate")) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
         fs::create_directories(out);
@@ -1523,7 +1557,6 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
         EXPECT_EQ(runCaptured({"gdal_translate", "-q", "-of", "PNG", tif, png}, (out / "gdal_translate.txt").string()), 0)
             << readText((out / "gdal_translate.txt").string());
         EXPECT_TRUE(fs::exists(png));
-        DOCPICTURE::expectShown(png, "example/contour_map_lower_aquifer_20200701_shapefile.png");
     }
     for (const int32_t q : levels) {
         EXPECT_GE(q, 96 * 4);
@@ -1541,6 +1574,147 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
         for (size_t at = t.find("LINESTRING ("); at != std::string::npos; at = t.find("LINESTRING (", at + 1)) ++count;
         EXPECT_GE(count, static_cast<size_t>(lines));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The steps of Gistolin's page in the program, after its start in the
+// project: File, Tool..., Gistolin, in the file selector the extension shp
+// and the shapefile rivers.shp, the output file example.top (the project's
+// topography), ASCII, no classifying field, the properties as proposed,
+// Cancel in the next file selector; then File, Tool..., Geoisol and the
+// steps of Geoisol's page with the box "Topography" ticked in the contour
+// options. The topography holds the river as the shapefile gives it, and
+// the map the window shows is the page's picture: the black river under
+// the blue contour lines.
+TEST_F(ExampleSession, ThePagesStepsOfTheShapefileImportGiveThePagesPicture) {
+    std::vector<std::pair<double, double>> river;
+    ASSERT_TRUE(EXAMPLERIVERS::writeRivers(project_, river));
+    PLATFORM::Raster shown;
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Gistolin"));
+    ok();
+    select(1054, 5);  // the extension shp
+    select(1053, 1);  // rivers.shp, the only shapefile of isoline/
+    ok();
+    type(1052, "example.top");  // the output file
+    ok();
+    ok();      // ASCII
+    cancel();  // no classifying field
+    ok();      // the properties as proposed
+    cancel();  // the next file selector: the end of the tool
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Geoisol"));
+    ok();
+    select(1082, kHeads);
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();  // the limits: the whole model
+    select(1106, 1);
+    ok();
+    check(1203, true);  // the contour options: show the topography
+    ok();
+    select(1106, 3);  // MGWL 3
+    ok();
+    type(10841, "96");
+    type(1085, "100");
+    type(1086, "0.25");
+    ok();
+    look([&] { shown = PLATFORM::snapshot(); });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the map and the tool
+    window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    TLV::MAINLOOP();
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    // The selector offered shp fifth, and the import said it saved the
+    // topography.
+    bool shpFifth = false;
+    for (const auto& d : window().shownDialogs)
+        if (d.items(1054).size() >= 5 && FIXEDTEXT::trimRight(d.items(1054)[4]) == "shp") shpFifth = true;
+    EXPECT_TRUE(shpFifth);
+    EXPECT_TRUE(boxShown("example.top")) << ::testing::PrintToString(boxTexts());
+    const LineFile top = readLineFile((project_ / "isoline" / "example.top").string());
+    ASSERT_EQ(top.elements.size(), 3u);  // frame, layer, the river
+    ASSERT_EQ(top.elements[2].np, 4);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(top.elements[2].x[k], river[k].first, 1e-5);
+        EXPECT_NEAR(top.elements[2].y[k], river[k].second, 1e-5);
+    }
+    const LineFile spooled = readLineFile((project_ / "tmp" / "iso.top").string());
+    bool riverThere = false;
+    for (const auto& e : spooled.elements)
+        if (e.np == 4 && std::fabs(e.x[0] - river[0].first) < 1e-3 && std::fabs(e.y[3] - river[3].second) < 1e-3)
+            riverThere = true;
+    EXPECT_TRUE(riverThere) << "the imported river is not in the map's topography layer";
+    ASSERT_EQ(shown.width(), 1024);
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                               .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                               .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(shown.writePng((out / "shapefile_over_contour_map.png").string()));
+    DOCPICTURE::expectShown(out / "shapefile_over_contour_map.png", "example/shapefile_over_contour_map.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The map of the lower aquifer saved as heads_lower.shp as Geoisol's page
+// says, through the program's start and its tool list: File, Save..., the
+// name typed, the plot limits and the output questions as proposed (the
+// question about the number labels' numbers with its default, yes), then
+// Cancel in the save box, the second showing, the fields and the isoline
+// type. The contour lines are the PolyLine shapefile heads_lower02l.shp
+// of 17 lines, and GDAL, with the page's commands, draws the page's
+// picture from it.
+TEST_F(ExampleSession, ThePagesShapefileOfTheMapGivesThePagesPicture) {
+    ASSERT_TRUE(onPath("gdal_rasterize") && onPath("gdal_translate")) << "GDAL's gdal_rasterize and gdal_translate";
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    window().menu(TLV::kMenuFile, 1);  // Tool...
+    select(1082, TLV::toolNumber("Geoisol"));
+    ok();
+    scriptTheMapOfTheLowerAquifer();
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    type(1052, "heads_lower.shp");
+    ok();
+    ok();      // the plot limits
+    ok();      // the output questions
+    cancel();  // the save box
+    cancel();  // no second showing
+    cancel();  // the fields
+    cancel();  // the isoline type
+    window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    TLV::MAINLOOP();
+    TLV::SHUTDOWN();
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    EXPECT_TRUE(window().scriptDone());
+    int lines = 0;
+    const fs::path contours = SHAPEFILEPICTURE::contourLines(project_ / "isoline", "heads_lower", lines);
+    ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
+    EXPECT_EQ(lines, 17);
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_steps.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_steps.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
 }
 
 }  // namespace

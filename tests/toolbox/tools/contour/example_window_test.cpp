@@ -31,7 +31,9 @@
 #include "toolbox/display/isoshuk.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/doc_picture.h"
+#include "tests/support/example_rivers.h"
 #include "tests/support/example_run.h"
+#include "tests/support/line_file_reader.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/dialog/optdlg_install.h"
 #include "tests/support/plot_readers.h"
@@ -40,8 +42,10 @@
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 #include "tests/support/real_session_fixture.h"
+#include "tests/support/shapefile_picture.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/program/talveron_install.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -56,9 +60,8 @@ class ExampleWindow : public xtest::RealSessionFixture {
     void SetUp() override {
         RealSessionFixture::SetUp();
         layOutTheExampleRun();
-        CONTOUR::install();
-        PLOTDEV::install();
-        PLOTEXPORT::install();
+        // Every part the program installs at its start.
+        TLV::installAll();
     }
 
     // The session in the headless window: the title and the map shown.
@@ -114,6 +117,135 @@ class ExampleWindow : public xtest::RealSessionFixture {
         return w;
     }
 
+    // Gistolin's steps in the headless window, from the tool list on: the
+    // extension shp and the shapefile rivers.shp, the output file
+    // example.top, ASCII, no classifying field, the properties as
+    // proposed, Cancel in the next file selector; then Geoisol's steps with
+    // the box "Topography" ticked in the contour options.
+    void scriptTheImportAndTheMap() {
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Gistolin"));
+        ok();
+        select(1054, 5);  // shp
+        select(1053, 1);  // rivers.shp
+        ok();
+        type(1052, "example.top");
+        ok();
+        ok();      // ASCII
+        cancel();  // no classifying field
+        ok();      // the properties
+        cancel();  // the next file selector
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Geoisol"));
+        ok();
+        select(1082, 1);  // Piezometric heads
+        ok();
+        ok();  // the file selector: h_202007.01
+        ok();  // the limits
+        select(1106, 1);
+        ok();
+        check(1203, true);  // the options: the box "Topography"
+        ok();
+        select(1106, 3);
+        ok();
+        type(10841, "96");
+        type(1085, "100");
+        type(1086, "0.25");
+        ok();
+    }
+    // The field of a dialog at the place given clicked, emptied and typed
+    // into, then Return until the dialog has gone.
+    bool typeAndReturn(XServer& x, Window d, const std::string& column, const std::string& row,
+                       const std::string& text) {
+        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(d);
+        x.focus(d, log);
+        return xdotool(x, {"mousemove", "--window", id, column, row, "click", "1"}) &&
+               xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+    }
+    // Once the tool has ended (no dialog or box open), File, Tool... until
+    // the tool list comes (the menu may not take keys at once); false when
+    // either does not come.
+    bool openTheToolList(XServer& x, Window w, Process& program) {
+        if (!xtest::waitUntil([&] { return x.dialog(w) == 0 || !program.running(); }) || !program.running())
+            return false;
+        for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
+            fileMenu(x, w, 1);
+            const bool listed = xtest::waitUntil(
+                [&] {
+                    const Window list = x.find("Selection");
+                    return list != 0 && !answered_.count(list) && x.viewable(list);
+                },
+                std::chrono::seconds(20));
+            if (listed) return true;
+        }
+        return false;
+    }
+    // Gistolin's steps in the real window, the tool list open: the tool
+    // chosen, in the file selector the extension shp (below the four lines
+    // the extension list shows: its fourth line clicked, then Down) and the
+    // first file of that extension, the output name typed, ASCII, Escape in
+    // the classifying field's list, Return in the properties and in the
+    // "saved" box, Escape in the next file selector.
+    void answerTheImport(XServer& x, Window main, Process& program) {
+        const std::string log = (root_ / "xdotool.txt").string();
+        ASSERT_TRUE(answerFarDown(x, "Selection", shownPlace("Gistolin"), program)) << "the tool list";
+        const Window selector = chooseInList(x, "TALVERON file selector box", 4, 310, program);
+        ASSERT_NE(selector, 0u) << "the extension list";
+        PLATFORM::Raster settled = x.captureWhole(selector), previous;
+        xtest::waitUntil([&] {
+            previous = settled;
+            settled = x.captureWhole(selector);
+            return settled == previous;
+        });
+        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(selector)}));
+        ASSERT_TRUE(xdotool(x, {"key", "Down"}));
+        ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(selector) != settled; })) << "shp";
+        settled = x.captureWhole(selector);
+        xtest::waitUntil([&] {
+            previous = settled;
+            settled = x.captureWhole(selector);
+            return settled == previous;
+        });
+        ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(selector), std::to_string(kListX),
+                                std::to_string(62 + 3 + 8), "click", "1"}));
+        ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(selector) != settled; })) << "rivers.shp";
+        ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log)) << "the shapefile";
+        const Window output = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(output, 0u) << "the output file";
+        ASSERT_TRUE(typeAndReturn(x, output, "100", "40", "example.top")) << "the output file";
+        ASSERT_TRUE(answer(x, "Selection", 0, program)) << "ASCII";
+        const Window fields = next(x, "Selection", program);
+        ASSERT_NE(fields, 0u) << "the classifying field";
+        ASSERT_TRUE(x.pressUntilGone(fields, {"Escape"}, log)) << "no classifying field";
+        ASSERT_TRUE(answer(x, "Graphics Properties", 0, program)) << "the properties";
+        ASSERT_TRUE(answerBox(x, main, "Return")) << "the box of the saved file";
+        const Window again = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(again, 0u) << "the next file selector";
+        ASSERT_TRUE(x.pressUntilGone(again, {"Escape"}, log)) << "the end of the tool";
+    }
+    // Geoisol's steps in the real window up to the map with the topography,
+    // the tool list open.
+    void answerTheMapWithTopography(XServer& x, Process& program) {
+        ASSERT_TRUE(answerFarDown(x, "Selection", shownPlace("Geoisol"), program)) << "the tool list";
+        ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the isoline type";
+        ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the file selector";
+        ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";
+        ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the fields";
+        // The options: the box "Topography" ticked, seen ticked, then Return.
+        const Window options = next(x, "Options for contour line output", program);
+        ASSERT_NE(options, 0u) << "the options";
+        const std::string id = std::to_string(options), log = (root_ / "xdotool.txt").string();
+        x.waitDrawn(options);
+        x.focus(options, log);
+        const PLATFORM::Raster before = x.captureWhole(options);
+        ASSERT_TRUE(xdotool(x, {"mousemove", "--window", id, "679", "387", "click", "1"}));
+        ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(options) != before; })) << "the topography";
+        ASSERT_TRUE(x.pressUntilGone(options, {"Return"}, log)) << "the options";
+        ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
+        ASSERT_TRUE(answerLevels(x, program, "96", "100", "0.25")) << "the levels";
+    }
 };
 
 TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
@@ -154,12 +286,14 @@ TEST_F(ExampleWindow, TheSessionInTheRealWindowShowsTheSameMap) {
 }
 
 // The example's map with everything on it, in the real window: flow
-// arrows (red, the colour given in the contour options), the path lines of
+// arrows (red, the colour given in the contour options, as the page sets
+// it for its picture of the flow), the path lines of
 // the run's particles with their travel-time labels, and the gauge labels,
 // which the label placement puts beside their wells without overlap (the
 // headless window's redraw writes them into its label block). The real
-// window shows the same pixels as the headless one; the screen is kept in
-// the tests' output folder as the picture of the README.
+// window shows the same pixels as the headless one: its graphics area is
+// the page's picture of the flow arrows, the whole window with its menu
+// bar the page's picture of the labels.
 TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr)
@@ -195,10 +329,227 @@ TEST_F(ExampleWindow, TheMapWithArrowsPathsAndLabelsInTheRealWindow) {
     ASSERT_NE(w, 0u);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
+    // The graphics area below the menu bar is the page's picture of the
+    // flow arrows, which the page's steps with the arrows' colour give.
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    ASSERT_TRUE(drawn == expected) << "the real window no longer shows the map with its arrows";
+    ASSERT_TRUE(drawn.writePng((out / "heads_lower_aquifer_arrows_real_window.png").string()));
+    DOCPICTURE::expectShown(out / "heads_lower_aquifer_arrows_real_window.png",
+                            "example/contour_map_lower_aquifer_20200701_arrows.png");
     const PLATFORM::Raster screen = x.captureWhole(w);
     EXPECT_TRUE(screen.writePng((out / "contour_map_arrows_paths_labels.png").string()));
     DOCPICTURE::expectShown(out / "contour_map_arrows_paths_labels.png", "example/contour_map_lower_aquifer_20200701_labels.png");
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// Gistolin's page in the real window: a river network imported from a
+// shapefile as the project's topography (File, Tool..., Gistolin, the
+// shapefile chosen by its extension, example.top typed as the output
+// file), then the contour map of Geoisol's page with the box "Topography"
+// ticked: the program's window shows the headless window's picture of the
+// same steps pixel for pixel, which is the page's picture, and the
+// topography holds the river as the shapefile gives it.
+TEST_F(ExampleWindow, AShapefileImportedUnderTheMapInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    std::vector<std::pair<double, double>> river;
+    ASSERT_TRUE(EXAMPLERIVERS::writeRivers(project_, river));
+    PLATFORM::Raster title, expected;
+    RealSessionFixture::headlessSession([&] { scriptTheImportAndTheMap(); }, title, expected);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(expected.width(), 1024);
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
+                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(expected.writePng((out / "shapefile_over_contour_map_headless_window.png").string()));
+    DOCPICTURE::expectShown(out / "shapefile_over_contour_map_headless_window.png",
+                            "example/shapefile_over_contour_map.png");
+    // The real window writes its own topography.
+    const fs::path top = project_ / "isoline" / "example.top";
+    fs::remove(top);
+
+    const std::string output = programOutput();
+    Process program;
+    std::string why;
+    const Window w = startTheExampleProgram(x, program, why);
+    ASSERT_NE(w, 0u) << why;
+    answerTheImport(x, w, program);
+    ASSERT_FALSE(HasFatalFailure()) << "the program wrote: " << fileContent(output);
+    const LineFile lines = readLineFile(top.string());
+    ASSERT_EQ(lines.elements.size(), 3u);  // frame, layer, the river
+    ASSERT_EQ(lines.elements[2].np, 4);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(lines.elements[2].x[k], river[k].first, 1e-5);
+        EXPECT_NEAR(lines.elements[2].y[k], river[k].second, 1e-5);
+    }
+    ASSERT_TRUE(openTheToolList(x, w, program)) << x.windows() << "; the program wrote: " << fileContent(output);
+    answerTheMapWithTopography(x, program);
+    ASSERT_FALSE(HasFatalFailure()) << "the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, expected, out, "shapefile_over_contour_map");
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    EXPECT_TRUE(drawn == expected) << "the real window does not show the page's picture";
+    EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+}
+
+// Tlvclip's page in the real window: the program started in the project,
+// Geoisol's map saved as heads.tlv through File, Save... (then no other
+// file, no second showing, Escape in the fields and the isoline type),
+// Tlvtogis on
+// isoline/heads.tlv to heads.lin (the whole map), Tlvclip with the cut-out
+// middle.clp on heads.lin, its message answered and no further file; then
+// talveron isoline/headsi.lin, the topography it offers passed over. The
+// viewer's window shows the headless window's picture of the same steps
+// pixel for pixel, which is the page's picture.
+TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    const fs::path iso = project_ / "isoline";
+    std::ofstream(iso / "middle.clp", std::ios::binary)
+        << "    5   1 0.00000E+00   2   0   1\r\n"
+           "  4595200  5712900\r\n  4593200  5714900\r\n  4591200  5712900\r\n"
+           "  4593200  5710900\r\n  4595200  5712900\r\n";
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(iso)) before.insert(e.path().filename().string());
+
+    // The headless window: the tools, then the viewer.
+    enter(project_);
+    int32_t status = -1;
+    const char* argv[] = {"talveron"};
+    TLV::STARTUP(1, argv, status);
+    ASSERT_EQ(status, 0);
+    {
+        scriptTheMap();
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, "heads.tlv");
+        ok();
+        cancel();  // the save box again: no other file
+        cancel();  // no second showing
+        cancel();  // the fields
+        cancel();  // the isoline type: the end of the tool
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Tlvtogis"));
+        ok();
+        type(1052, "isoline/heads.tlv");
+        ok();
+        type(1052, "heads.lin");
+        ok();
+        ok();      // the whole map
+        cancel();  // the save box again
+        cancel();  // the next graphic
+        window().menu(TLV::kMenuFile, 1);  // Tool...
+        select(1082, TLV::toolNumber("Tlvclip"));
+        ok();
+        type(1052, "middle.clp");
+        ok();
+        type(1052, "heads.lin");
+        ok();
+        cancel();  // no further file in the same cut-out
+        window().menu(TLV::kMenuFile, 4);  // Exit: the program
+    }
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(iso / "headsi.lin")) << ::testing::PrintToString(boxTexts());
+    const char* viewer[] = {"talveron", "isoline/headsi.lin"};
+    TLV::STARTUP(2, viewer, status);
+    ASSERT_EQ(status, 0);
+    PLATFORM::Raster expected;
+    std::string shownTitle;
+    cancel();  // no topography
+    look([&] {
+        expected = PLATFORM::snapshot();
+        shownTitle = PLATFORM::title();
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
+    cancel();                          // the file selector
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    TLV::SHUTDOWN();
+    EXPECT_TRUE(window().scriptDone());
+    TestFolder::enter(root_);
+    ASSERT_EQ(expected.width(), 1024);
+    ASSERT_TRUE(xtest::pictureHolds(expected, xtest::screenPage(xtest::kWindowMapFrame, 8000)
+                                                  .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(expected.writePng((out / "contour_map_clipped_headless_window.png").string()));
+    DOCPICTURE::expectShown(out / "contour_map_clipped_headless_window.png",
+                            "example/contour_map_clipped_to_an_area.png");
+    // The real window writes its own files.
+    for (const auto& e : fs::directory_iterator(iso))
+        if (!before.count(e.path().filename().string())) fs::remove(e.path());
+
+    const std::string output = programOutput(), log = (root_ / "xdotool.txt").string();
+    {
+        Process program;
+        std::string why;
+        const Window w = startTheExampleProgram(x, program, why);
+        ASSERT_NE(w, 0u) << why;
+        answerUpToTheMap(x, program);
+        ASSERT_FALSE(HasFatalFailure());
+        const xtest::Picture map = xtest::screenPage(xtest::kWindowMapFrame, 20000)
+                                       .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000);
+        const PLATFORM::Raster settled = x.waitSettled(w, 0, PLATFORM::kMenuBarHeight, 1024, 768,
+                                                       [&map](const PLATFORM::Raster& r) {
+                                                           return static_cast<bool>(xtest::pictureHolds(r, map));
+                                                       });
+        ASSERT_NE(settled.width(), 0);
+        fileMenu(x, w, 2);  // Save...
+        const Window save = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(save, 0u) << "the save box; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(typeAndReturn(x, save, "100", "40", "heads.tlv"));
+        for (const char* question :
+             {"the box of the saved file", "the save box again", "no second showing", "the fields", "the isoline type"})
+            ASSERT_TRUE(answerBox(x, w, "Escape")) << question << "; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(fs::exists(iso / "heads.tlv"));
+        // Tlvtogis.
+        ASSERT_TRUE(openTheToolList(x, w, program)) << x.windows() << "; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(answerFarDown(x, "Selection", shownPlace("Tlvtogis"), program)) << "the tool list";
+        const Window graphic = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(graphic, 0u) << "the graphic";
+        ASSERT_TRUE(typeAndReturn(x, graphic, "100", "40", "isoline/heads.tlv"));
+        const Window saveAs = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(saveAs, 0u) << "the save-as box; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(typeAndReturn(x, saveAs, "100", "40", "heads.lin"));
+        ASSERT_TRUE(answerBox(x, w, "Return")) << "the whole map";
+        for (const char* question : {"the box of the saved file", "the save box again", "the next graphic"})
+            ASSERT_TRUE(answerBox(x, w, "Escape")) << question;
+        ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(iso / "heads.lin"); }));
+        // Tlvclip.
+        ASSERT_TRUE(openTheToolList(x, w, program)) << x.windows() << "; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(answerFarDown(x, "Selection", shownPlace("Tlvclip"), program)) << "the tool list";
+        const Window cutout = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(cutout, 0u) << "the cut-out";
+        ASSERT_TRUE(typeAndReturn(x, cutout, "100", "40", "middle.clp"));
+        const Window clipped = next(x, "TALVERON file selector box", program);
+        ASSERT_NE(clipped, 0u) << "the file to clip";
+        ASSERT_TRUE(typeAndReturn(x, clipped, "100", "40", "heads.lin"));
+        ASSERT_TRUE(answer(x, "Tlvclip", 0, program)) << "the message; the program wrote: " << fileContent(output);
+        ASSERT_TRUE(answerBox(x, w, "Escape")) << "no further file";
+        EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
+    }
+    ASSERT_TRUE(fs::exists(iso / "headsi.lin"));
+
+    // talveron isoline/headsi.lin in the project folder.
+    Process program({TALVERON_PROGRAM, "isoline/headsi.lin"}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                    project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window top = x.waitForWindow("TALVERON file selector box", program);
+    ASSERT_NE(top, 0u) << "no topography choice (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(x.pressUntilGone(top, {"Escape"}, log)) << "the topography";
+    const Window w = x.waitForWindow(shownTitle, program);
+    ASSERT_NE(w, 0u) << shownTitle << " (" << x.windows() << "); the program wrote: " << fileContent(output);
+    showsAndKeeps(x, w, expected, out, "contour_map_clipped");
+    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+    EXPECT_TRUE(drawn == expected) << "the real window does not show the page's picture";
+    // File, Exit leaves the graphic; Escape cancels the file selector that
+    // follows, and the program ends.
+    fileMenu(x, w, 4);
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the file selector";
+    EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << "the program wrote: " << fileContent(output);
 }
 
 // The files of a folder that are not among those named before (name and
@@ -273,6 +624,20 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     for (const char* name : {"heads_lower.eps", "heads_lower.gl2", "heads_lower.dxl", "heads_lower01.dxf", "gl2.cfg",
                              "dxf.cfg", "heads_lower.shl", "heads_lower.dgn", "heads_lower.ind", "dgncolor.tab"})
         EXPECT_TRUE(expected.count(name)) << name << " " << ::testing::PrintToString(boxTexts());
+    // The page's picture of the contour lines, drawn by GDAL from the
+    // shapefile that the page's steps write: the lines as a PolyLine
+    // shapefile of their own, one record per line.
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    ASSERT_TRUE(onPath("gdal_rasterize") && onPath("gdal_translate")) << "GDAL's gdal_rasterize and gdal_translate";
+    int lines = 0;
+    const fs::path contours = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
+    ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
+    EXPECT_EQ(lines, 17);
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_headless_window.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_headless_window.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
     for (const auto& entry : expected) fs::remove(folder / entry.first);
 
     const std::string output = programOutput();
@@ -296,8 +661,6 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
 
     const std::string log = (root_ / "xdotool.txt").string();
     fileMenu(x, w, 2);  // Save...
-    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
-    fs::create_directories(out);
     for (size_t k = 0; k < names.size(); ++k) {
         const Window box = next(x, "TALVERON file selector box", program);
         ASSERT_NE(box, 0u) << "no save box for " << names[k]
@@ -335,6 +698,14 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
         ASSERT_TRUE(written.count(name)) << name << " was not written in the real window";
         EXPECT_TRUE(written.at(name) == bytes) << name << " differs from the headless window's";
     }
+    // The real window's shapefile drawn by GDAL: the page's picture.
+    const fs::path real = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
+    ASSERT_FALSE(real.empty());
+    EXPECT_EQ(real.filename(), "heads_lower02l.shp");
+    EXPECT_EQ(lines, 17);
+    ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(real, out / "heads_lower_shapefile_real_window.png"));
+    DOCPICTURE::expectShown(out / "heads_lower_shapefile_real_window.png",
+                            "example/contour_map_lower_aquifer_20200701_shapefile.png");
 }
 
 }  // namespace
