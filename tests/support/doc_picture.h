@@ -124,16 +124,32 @@ inline std::string difference(const fs::path& made, const fs::path& page) {
     return "";
 }
 
+// The page's picture in the source tree (shown: example/<name>.png).
+inline fs::path pagePicture(const std::string& shown) {
+#if defined(VELDRA_SOURCES)
+    return fs::path(VELDRA_SOURCES) / shown;
+#else
+    return fs::path(EXAMPLE_PROJECT).parent_path() / shown;
+#endif
+}
+
 // The picture that the test made is the one the page shows (its path in the
 // source tree, example/<name>.png), pixel for pixel.
 inline void expectShown(const fs::path& made, const std::string& shown) {
-#if defined(VELDRA_SOURCES)
-    const fs::path page = fs::path(VELDRA_SOURCES) / shown;
-#else
-    const fs::path page = fs::path(EXAMPLE_PROJECT).parent_path() / shown;
-#endif
-    const std::string why = difference(made, page);
+    const std::string why = difference(made, pagePicture(shown));
     EXPECT_TRUE(why.empty()) << why;
+}
+
+// How many pixels of a picture that a second window drew differ from the
+// page's picture, which is compared here and never made anew: -1 when
+// either cannot be read or the one made shows a single colour, all of its
+// pixels when the sizes differ.
+inline int64_t differsFromThePage(const fs::path& made, const std::string& shown) {
+    Pixels a, b;
+    if (!read(made, a) || !read(pagePicture(shown), b)) return -1;
+    if (colours(a) < 2) return -1;
+    if (a.width != b.width || a.height != b.height) return static_cast<int64_t>(a.width) * a.height;
+    return static_cast<int64_t>(differing(a, b));
 }
 
 }  // namespace DOCPICTURE

@@ -20,6 +20,7 @@
 #include "toolbox/launcher/launcher_install.h"
 #include "foundation/store/memory.h"
 #include "toolbox/launcher/pickers.h"
+#include "toolbox/launcher/talveron.h"
 #include "foundation/base/subsystem.h"
 #include "test_folder.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -165,6 +166,15 @@ class LauncherFixture : public GraphicsFixture {
         TestFolder::enter(folder);
         TLV::resetFiles();
         resetFilename();
+    }
+    // The program started in the folder as a user starts it there, the
+    // command talveron alone: the start-up's status.
+    int32_t startedIn(const std::filesystem::path& folder) {
+        enter(folder);
+        int32_t status = -1;
+        const char* argv[] = {"talveron"};
+        TLV::STARTUP(1, argv, status);
+        return status;
     }
 
     std::unique_ptr<TestFolder> installation_;

@@ -17,6 +17,7 @@
 
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/display/display_install.h"
+#include "doc_picture.h"
 #include "example_run.h"
 #include "launcher_fixture.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -142,6 +143,18 @@ class RealSessionFixture : public LauncherFixture {
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(x.captureWhole(w).writePng((folder / (name + "_real_window.png")).string()));
         EXPECT_TRUE(expected.writePng((folder / (name + "_headless_window.png")).string()));
+    }
+    // As showsAndKeeps, and the window's graphics area (the headless
+    // raster's size below the menu bar), kept as <name>_canvas_real_window.png,
+    // is the page's picture (its path in the source tree), pixel for pixel.
+    void showsThePagesPicture(XServer& x, Window w, const PLATFORM::Raster& expected,
+                              const std::filesystem::path& folder, const std::string& name,
+                              const std::string& picture) {
+        showsAndKeeps(x, w, expected, folder, name);
+        const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
+        const std::filesystem::path canvas = folder / (name + "_canvas_real_window.png");
+        EXPECT_TRUE(drawn.writePng(canvas.string()));
+        DOCPICTURE::expectShown(canvas, picture);
     }
     // File, then the item that the number of Down keys reaches (greyed
     // items are passed over).
@@ -330,11 +343,7 @@ class RealSessionFixture : public LauncherFixture {
     // asks after its map (when it goes on), and File, Exit for the program.
     void headlessSession(const std::function<void()>& script, PLATFORM::Raster& title, PLATFORM::Raster& map,
                          const std::function<void()>& afterTheMap = {}) {
-        enter(project_);
-        int32_t status = -1;
-        const char* argv[] = {"talveron"};
-        TLV::STARTUP(1, argv, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(startedIn(project_), 0);
         window().action([&] { title = PLATFORM::snapshot(); });
         script();
         window().action([&] { map = PLATFORM::snapshot(); });

@@ -128,14 +128,10 @@ class TlcomparWindow : public xtest::RealSessionFixture {
     }
     // The real window shows the headless window's map (the screenshot
     // kept), and its graphics area below the menu bar is the page's
-    // picture (kept as difference_example_idle_20200701_<name>.png).
+    // picture (kept as tlcompar_difference_<name>_canvas_real_window.png).
     void showsThePagesPicture(XServer& x, Window w, const PLATFORM::Raster& expected, const std::string& name) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "compare";
-        showsAndKeeps(x, w, expected, out, "tlcompar_difference_" + name);
-        const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-        const fs::path file = out / ("difference_example_idle_20200701_" + name + ".png");
-        ASSERT_TRUE(drawn.writePng(file.string()));
-        DOCPICTURE::expectShown(file, kPagePicture);
+        RealSessionFixture::showsThePagesPicture(x, w, expected, out, "tlcompar_difference_" + name, kPagePicture);
     }
     int32_t tool_ = 0;
 };

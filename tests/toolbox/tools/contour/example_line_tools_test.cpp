@@ -99,6 +99,28 @@ class ExampleLineTools : public ExampleToolFixture {
         TLV::TLVTOOLS(name, file, second, a, b, status);
     }
     std::string iso(const std::string& name) const { return (project_ / "isoline" / name).string(); }
+    // The viewer on a line graphics file (talveron and the file), no
+    // topography under it, left by File, Exit and the file selector
+    // cancelled: its window, which shows the map's frame and the blue
+    // contour lines inside the clipping area.
+    PLATFORM::Raster viewed(const std::string& file) {
+        PLATFORM::Raster shown;
+        int32_t status = -1;
+        const char* argv[] = {"talveron", file.c_str()};
+        TLV::STARTUP(2, argv, status);
+        EXPECT_EQ(status, 0);
+        if (status != 0) return shown;
+        cancel();  // no topography under the map
+        look([&] { shown = PLATFORM::snapshot(); });
+        window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
+        cancel();                          // the file selector
+        EXPECT_EQ(TLV::MAINLOOP(), 0);
+        TLV::SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 8000)
+                                                   .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
+        return shown;
+    }
 };
 
 TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) {
@@ -204,24 +226,11 @@ TEST_F(ExampleLineTools, TheContourMapClippedDensifiedThinnedJoinedAndMeasured) 
     // The clipped map in the viewer (talveron headsi.lin), its picture kept
     // for the README.
     nextPass();
-    PLATFORM::Raster shown;
-    const std::string clipped = iso("headsi.lin");
-    const char* argv[] = {"talveron", clipped.c_str()};
-    TLV::STARTUP(2, argv, status);
-    ASSERT_EQ(status, 0);
-    cancel();  // no topography under the map
-    look([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
-    cancel();                          // the file selector
-    EXPECT_EQ(TLV::MAINLOOP(), 0);
-    TLV::SHUTDOWN();
-    EXPECT_TRUE(window().scriptDone());
-    ASSERT_GT(shown.width(), 0);
     // The clipped map on its page: its blue contour lines inside the area
     // they were clipped to, amid the map's frame, the black frame and
     // coordinates, the logo.
-    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 8000)
-                                               .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
+    const PLATFORM::Raster shown = viewed(iso("headsi.lin"));
+    ASSERT_GT(shown.width(), 0);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area_tool.png").string()));
@@ -315,20 +324,8 @@ TEST_F(ExampleClipSteps, ThePagesStepsInTheProgramGiveThePagesPicture) {
 
     // talveron isoline/headsi.lin in the project folder.
     nextPass();
-    PLATFORM::Raster shown;
-    const char* viewer[] = {"talveron", "isoline/headsi.lin"};
-    TLV::STARTUP(2, viewer, status);
-    ASSERT_EQ(status, 0);
-    cancel();  // no topography under the map
-    look([&] { shown = PLATFORM::snapshot(); });
-    window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
-    cancel();                          // the file selector
-    EXPECT_EQ(TLV::MAINLOOP(), 0);
-    TLV::SHUTDOWN();
-    EXPECT_TRUE(window().scriptDone());
+    const PLATFORM::Raster shown = viewed("isoline/headsi.lin");
     ASSERT_EQ(shown.width(), 1024);
-    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage(xtest::kWindowMapFrame, 8000)
-                                               .colourIn(xtest::kLineBlue, {340, 150, 710, 540}, 4000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     ASSERT_TRUE(shown.writePng((pictures / "contour_map_clipped_to_an_area_steps.png").string()));

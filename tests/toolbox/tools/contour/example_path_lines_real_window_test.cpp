@@ -427,10 +427,7 @@ TEST_F(PathLinesPicture, ThePagesStepsInTheRealWindowGiveThePagesPicture) {
     answerThePagesMap(x, w, program);
     if (HasFatalFailure()) return;
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
-    showsAndKeeps(x, w, expected, out, "path_lines_over_contour_map");
-    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-    ASSERT_TRUE(drawn.writePng((out / "path_lines_over_contour_map_canvas_real_window.png").string()));
-    DOCPICTURE::expectShown(out / "path_lines_over_contour_map_canvas_real_window.png", kPicture);
+    showsThePagesPicture(x, w, expected, out, "path_lines_over_contour_map", kPicture);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(programOutput());
 }
 

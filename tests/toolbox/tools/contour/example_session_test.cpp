@@ -235,11 +235,7 @@ class ExampleSession : public ExampleToolFixture {
     // map and the window's title as shown, then File, Exit for the map and
     // the tool and for the program.
     void thePagesStepsInTheProgram(PLATFORM::Raster& shown, std::string& title) {
-        enter(project_);
-        int32_t status = -1;
-        const char* argv[] = {"talveron"};
-        TLV::STARTUP(1, argv, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(startedIn(project_), 0);
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, TLV::toolNumber("Geoisol"));
         ok();
@@ -1593,11 +1589,7 @@ TEST_F(ExampleSession, ThePagesStepsOfTheShapefileImportGiveThePagesPicture) {
     std::vector<std::pair<double, double>> river;
     ASSERT_TRUE(EXAMPLERIVERS::writeRivers(project_, river));
     PLATFORM::Raster shown;
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(startedIn(project_), 0);
     window().menu(TLV::kMenuFile, 1);  // Tool...
     select(1082, TLV::toolNumber("Gistolin"));
     ok();
@@ -1678,11 +1670,7 @@ namespace {
 // picture from it.
 TEST_F(ExampleSession, ThePagesShapefileOfTheMapGivesThePagesPicture) {
     ASSERT_TRUE(onPath("gdal_rasterize") && onPath("gdal_translate")) << "GDAL's gdal_rasterize and gdal_translate";
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(startedIn(project_), 0);
     TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
         if (text.find("pof-list-number") != std::string_view::npos) return true;
         return TLV::affirmDialog(text, mode);

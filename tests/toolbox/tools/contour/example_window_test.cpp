@@ -416,11 +416,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
     for (const auto& e : fs::directory_iterator(iso)) before.insert(e.path().filename().string());
 
     // The headless window: the tools, then the viewer.
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(startedIn(project_), 0);
     {
         scriptTheMap();
         window().menu(TLV::kMenuFile, 2);  // Save...
@@ -454,6 +450,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
     TLV::SHUTDOWN();
     EXPECT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
     ASSERT_TRUE(fs::exists(iso / "headsi.lin")) << ::testing::PrintToString(boxTexts());
+    int32_t status = -1;
     const char* viewer[] = {"talveron", "isoline/headsi.lin"};
     TLV::STARTUP(2, viewer, status);
     ASSERT_EQ(status, 0);
@@ -586,11 +583,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     // the numbers of the number labels, which each export of the crowded
     // well field asks (the real window's Return takes its default), is
     // answered with its default, yes.
-    enter(project_);
-    int32_t status = -1;
-    const char* argv[] = {"talveron"};
-    TLV::STARTUP(1, argv, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(startedIn(project_), 0);
     TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
         if (text.find("pof-list-number") != std::string_view::npos) return true;
         return TLV::affirmDialog(text, mode);

@@ -100,10 +100,7 @@ class DedadurWindow : public xtest::RealSessionFixture {
     void isThePagesPicture(XServer& x, Window w, Process& program, const PLATFORM::Raster& expected,
                            const std::string& name, const std::string& picture) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
-        showsAndKeeps(x, w, expected, out, name);
-        const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-        ASSERT_TRUE(drawn.writePng((out / (name + "_canvas_real_window.png")).string()));
-        DOCPICTURE::expectShown(out / (name + "_canvas_real_window.png"), picture);
+        showsThePagesPicture(x, w, expected, out, name, picture);
         fileMenu(x, w, 4);  // Exit: the graph
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the list of the kind again";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";

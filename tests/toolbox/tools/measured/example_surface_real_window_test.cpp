@@ -108,6 +108,15 @@ class SurfaceWindow : public RealSessionFixture {
         EXPECT_TRUE(window().scriptDone());
         TestFolder::enter(root_);
     }
+    // The headless window's picture kept in the folder as <name>_headless.png:
+    // the page's picture (shown), pixel for pixel.
+    static void keptAsThePagesPicture(const PLATFORM::Raster& r, const fs::path& folder, const std::string& name,
+                                      const std::string& shown) {
+        fs::create_directories(folder);
+        const fs::path kept = folder / (name + "_headless.png");
+        EXPECT_TRUE(r.writePng(kept.string()));
+        DOCPICTURE::expectShown(kept, shown);
+    }
     // The program started in the X server with the survey on its command
     // line, up to its main window: that window, or 0 with why saying what
     // did not come.
@@ -213,9 +222,7 @@ TEST_F(SurfaceWindow, TheSectionInBothWindows) {
                                                  .colourIn(PLATFORM::rgb(0x00, 0xFF, 0xAA), {350, 330, 675, 430}, 4000)
                                                  .colourIn(PLATFORM::rgb(0xFF, 0x8E, 0x00), {30, 270, 995, 435}, 1000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
-    fs::create_directories(pictures);
-    EXPECT_TRUE(section.writePng((pictures / "survey_section_headless.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_section_headless.png", "example/orvantie_survey_section.png");
+    keptAsThePagesPicture(section, pictures, "survey_section", "example/orvantie_survey_section.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -253,9 +260,7 @@ TEST_F(SurfaceWindow, TheContourPlanInBothWindows) {
     ASSERT_TRUE(xtest::pictureHolds(plan, xtest::screenPage(xtest::kWindowMapFrame, 20000)
                                               .colourIn(xtest::kLineBlue, {340, 160, 690, 520}, 5000)));
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
-    fs::create_directories(pictures);
-    EXPECT_TRUE(plan.writePng((pictures / "survey_contours_headless.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_contours_headless.png", "example/orvantie_survey_contours.png");
+    keptAsThePagesPicture(plan, pictures, "survey_contours", "example/orvantie_survey_contours.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -285,16 +290,11 @@ TEST_F(SurfaceWindow, ThePitsAreaDiagramInBothWindows) {
     // picture of Orvantie's page.
     ASSERT_TRUE(xtest::pictureHolds(diagram, xtest::screenPage({40, 12, 985, 675}, 8000)
                                                  .colourIn(xtest::kGridGrey, {160, 95, 960, 630}, 2000)));
-    {
-        const fs::path kept = fs::path(VELDRA_TEST_OUTPUT) / "measured" / "survey_pit_area_headless.png";
-        fs::create_directories(kept.parent_path());
-        EXPECT_TRUE(diagram.writePng(kept.string()));
-        DOCPICTURE::expectShown(kept, "example/orvantie_survey_pit_area.png");
-    }
     EXPECT_TRUE(fs::exists(project_ / "result" / "examsurv.vol"));
     EXPECT_TRUE(fs::exists(project_ / "database" / "examsurvres.dbf"));
     fs::remove(project_ / "result" / "examsurv.vol");
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
+    keptAsThePagesPicture(diagram, pictures, "survey_pit_area", "example/orvantie_survey_pit_area.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
@@ -331,9 +331,7 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
     EXPECT_TRUE(fs::exists(saved));
     fs::remove(saved);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
-    fs::create_directories(pictures);
-    EXPECT_TRUE(diagram.writePng((pictures / "survey_pit_volume_headless.png").string()));
-    DOCPICTURE::expectShown(pictures / "survey_pit_volume_headless.png", "example/orvantie_survey_pit_volume.png");
+    keptAsThePagesPicture(diagram, pictures, "survey_pit_volume", "example/orvantie_survey_pit_volume.png");
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";

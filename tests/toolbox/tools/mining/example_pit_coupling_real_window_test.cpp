@@ -216,16 +216,6 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
             return {};
         return png;
     }
-    // How many pixels of the picture differ from the page's, which is
-    // compared here and not made anew (-1: either cannot be read).
-    static int64_t differsFromThePage(const fs::path& made) {
-        DOCPICTURE::Pixels a, b;
-        const fs::path page = fs::path(EXAMPLE_PROJECT).parent_path() / kPicture;
-        if (!DOCPICTURE::read(made, a) || !DOCPICTURE::read(page, b)) return -1;
-        if (DOCPICTURE::colours(a) < 2) return -1;
-        if (a.width != b.width || a.height != b.height) return static_cast<int64_t>(a.width) * a.height;
-        return static_cast<int64_t>(DOCPICTURE::differing(a, b));
-    }
     fs::path data_, out_;
 };
 
@@ -282,7 +272,7 @@ TEST_F(PitCouplingWindow, ThePagesCouplingInTheHeadlessAndTheRealWindowGivesTheP
     EXPECT_EQ(tables(), headless);
     const fs::path real = picture("pit_coupling_elements_real_window");
     ASSERT_FALSE(real.empty()) << fileContent(root_ / "gdal.txt");
-    EXPECT_EQ(differsFromThePage(real), 0) << "the real window's coupling does not give the page's picture";
+    EXPECT_EQ(DOCPICTURE::differsFromThePage(real, kPicture), 0) << "the real window's coupling does not give the page's picture";
 }
 
 }  // namespace

@@ -136,15 +136,6 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         EXPECT_TRUE(r.writePng((out_ / name).string()));
         return out_ / name;
     }
-    // How many pixels of the kept picture differ from the page's picture,
-    // which is compared here and not made anew (-1: either cannot be read).
-    static int64_t differsFromThePage(const fs::path& made, const std::string& picture) {
-        DOCPICTURE::Pixels a, b;
-        if (!DOCPICTURE::read(made, a) || !DOCPICTURE::read(sources() / picture, b)) return -1;
-        if (DOCPICTURE::colours(a) < 2) return -1;
-        if (a.width != b.width || a.height != b.height) return static_cast<int64_t>(a.width) * a.height;
-        return static_cast<int64_t>(DOCPICTURE::differing(a, b));
-    }
     // One program run in the real window: the page's steps, the plan seen
     // equal to the headless one and to the page's picture, File, Exit.
     void realRun(XServer& x, bool earlierTables, const PLATFORM::Raster& expected, const std::string& name,
@@ -161,7 +152,7 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         int64_t differing = 0;
         EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
         const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-        EXPECT_EQ(differsFromThePage(kept(drawn, name + "_real_window.png"), picture), 0)
+        EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(drawn, name + "_real_window.png"), picture), 0)
             << "the real window is not the page's picture " << picture;
         fileMenu(x, w, 4);  // Exit: the plan and the tool
         const int exitCode = exitThroughFileMenu(x, w, program);

@@ -397,10 +397,7 @@ TEST_F(TlvtoparPicture, ThePagesStepsInTheRealWindowGiveThePagesPicture) {
     answerThePagesMap(x, w, program);
     if (HasFatalFailure()) return;
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "parameters";
-    showsAndKeeps(x, w, expected, out, "geopara_zone_from_tlvtopar");
-    const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-    ASSERT_TRUE(drawn.writePng((out / "geopara_zone_from_tlvtopar_canvas_real_window.png").string()));
-    DOCPICTURE::expectShown(out / "geopara_zone_from_tlvtopar_canvas_real_window.png", kPicture);
+    showsThePagesPicture(x, w, expected, out, "geopara_zone_from_tlvtopar", kPicture);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(programOutput());
     // The drawing and the table as the headless session wrote them.
     EXPECT_EQ(fileContent(project_ / kDrawingFile), drawing);

@@ -172,16 +172,6 @@ class GeosaverWindow : public xtest::RealSessionFixture {
         EXPECT_TRUE(r.writePng((out / name).string()));
         return out / name;
     }
-    // How many pixels of the kept picture differ from the page's picture,
-    // which is compared here and not made anew (-1: either cannot be read).
-    static int64_t differsFromThePage(const fs::path& made) {
-        DOCPICTURE::Pixels a, b;
-        const fs::path page = fs::path(EXAMPLE_PROJECT).parent_path() / kPagePicture;
-        if (!DOCPICTURE::read(made, a) || !DOCPICTURE::read(page, b)) return -1;
-        if (DOCPICTURE::colours(a) < 2) return -1;
-        if (a.width != b.width || a.height != b.height) return static_cast<int64_t>(a.width) * a.height;
-        return static_cast<int64_t>(DOCPICTURE::differing(a, b));
-    }
 };
 
 // The page's eight steps: the headless window's map is the page's picture,
@@ -239,7 +229,7 @@ TEST_F(GeosaverWindow, ThePagesStepsInTheRealWindowGiveThePagesPicture) {
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, expected, differing)) << differing << " pixels differ from the headless window";
     const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-    EXPECT_EQ(differsFromThePage(kept(drawn, "geosaver_real_window.png")), 0)
+    EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(drawn, "geosaver_real_window.png"), kPagePicture), 0)
         << "the real window is not the page's picture";
     // The real pointer over the same cell: the same information line.
     xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(px),
@@ -271,7 +261,7 @@ TEST_F(GeosaverWindow, AfterDedadursBalanceTheMapIsStillThePagesPicture) {
     ASSERT_EQ(graph.width(), 1024);
     ASSERT_NE(graph, title) << "the balance's graph, not the title picture";
     EXPECT_TRUE(xtest::pictureHolds(map, theMap()));
-    EXPECT_EQ(differsFromThePage(kept(map, "geosaver_after_dedadur_headless_window.png")), 0)
+    EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(map, "geosaver_after_dedadur_headless_window.png"), kPagePicture), 0)
         << "the map after Dedadur's graph is not the page's picture";
 
     const std::string output = programOutput();
@@ -287,7 +277,7 @@ TEST_F(GeosaverWindow, AfterDedadursBalanceTheMapIsStillThePagesPicture) {
     int64_t differing = 0;
     EXPECT_TRUE(shows(x, w, map, differing)) << differing << " pixels differ from the headless window";
     const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, map.width(), map.height());
-    EXPECT_EQ(differsFromThePage(kept(drawn, "geosaver_after_dedadur_real_window.png")), 0)
+    EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(drawn, "geosaver_after_dedadur_real_window.png"), kPagePicture), 0)
         << "the real window's map after Dedadur's graph is not the page's picture";
 
     const int exitCode = exitThroughFileMenu(x, w, program);

@@ -180,16 +180,6 @@ class SectionWindow : public xtest::RealSessionFixture {
         EXPECT_TRUE(r.writePng((out / name).string()));
         return out / name;
     }
-    // How many pixels of the kept picture differ from the page's picture,
-    // which is compared here and not made anew (-1: either cannot be read).
-    static int64_t differsFromThePage(const fs::path& made, const std::string& picture) {
-        DOCPICTURE::Pixels a, b;
-        const fs::path page = fs::path(EXAMPLE_PROJECT).parent_path() / picture;
-        if (!DOCPICTURE::read(made, a) || !DOCPICTURE::read(page, b)) return -1;
-        if (DOCPICTURE::colours(a) < 2) return -1;
-        if (a.width != b.width || a.height != b.height) return static_cast<int64_t>(a.width) * a.height;
-        return static_cast<int64_t>(DOCPICTURE::differing(a, b));
-    }
 
     // The page's section: drawn by the headless window through the
     // program's start from the page's steps, it is the page's picture and
@@ -236,7 +226,7 @@ class SectionWindow : public xtest::RealSessionFixture {
             << differing << " pixels differ from the headless window";
         const PLATFORM::Raster real =
             x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
-        EXPECT_EQ(differsFromThePage(kept(real, std::string(s.name) + "_real_window.png"), s.picture), 0)
+        EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(real, std::string(s.name) + "_real_window.png"), s.picture), 0)
             << "the real window is not the page's picture";
         EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
     }
