@@ -125,8 +125,8 @@ void timesOutsideTheRun(std::string_view list, std::span<const float> times, dou
     values.a(FIXEDTEXT::fit(list, 8), 8)
         .i(outside)
         .a(MODELTIMETEXT(first), 10)
-        .a(MODELTIMETEXT(static_cast<float>(start)), 10)
-        .a(MODELTIMETEXT(static_cast<float>(end)), 10);
+        .a(MODELTIMETEXT(start), 10)
+        .a(MODELTIMETEXT(end), 10);
     int32_t shown = 0;
     CATMESS("INPUT", 3063, values, shown);
 }
@@ -168,9 +168,9 @@ void resultMaskRowsWithoutOutput(double start, double end) {
         if (r.outputTime <= 0) {
             CatValues values;
             values.i(r.row)
-                .a(MODELTIMETEXT(static_cast<float>(r.time)), 10)
-                .a(MODELTIMETEXT(static_cast<float>(start)), 10)
-                .a(MODELTIMETEXT(static_cast<float>(end)), 10);
+                .a(MODELTIMETEXT(r.time), 10)
+                .a(MODELTIMETEXT(start), 10)
+                .a(MODELTIMETEXT(end), 10);
             CATMESS("INPUT", 3061, values, shown);
             continue;
         }

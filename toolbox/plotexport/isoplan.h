@@ -39,9 +39,9 @@ void resetObjectQuestions();
 // limits. The one rule of every map's limits dialog: its header names the
 // full limits (the whole model), its fields propose the window (the cut-out
 // the project keeps in save/clipsave.dat, else the whole model), unless the
-// window chosen last in this program run lies inside it (GETLIMIT). Status 4 when the window comes back empty in x and in y (the
-// dialog's Cancel), else 0; a window empty in one direction only is
-// accepted.
+// window chosen last in this program run lies inside it (GETLIMIT).
+// Status 4 when the window comes back empty in x and in y (the dialog's
+// Cancel), else 0; a window empty in one direction only is accepted.
 void ISOPLAN(double fullXmin, double fullXmax, double fullYmin, double fullYmax, double& xmin, double& xmax,
              double& ymin, double& ymax, int32_t& status);
 
