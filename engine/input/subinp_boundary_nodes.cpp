@@ -9,6 +9,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/console.h"
 #include "foundation/dbase/dbopen.h"
 #include "ae_record.h"
@@ -163,18 +164,7 @@ std::string_view nameAt(std::span<char> list, int32_t i) {
 // row and layer from the positions 5-7, 8-10 and 11-12.
 void inflowCell(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg) {
     k = static_cast<unsigned char>(name[3]) - 32;
-    auto number = [&name](size_t from, size_t width) {
-        int32_t value = 0;
-        bool negative = false;
-        for (size_t c = from; c < from + width; ++c) {
-            if (name[c] == '-') negative = true;
-            if (name[c] >= '0' && name[c] <= '9') value = 10 * value + (name[c] - '0');
-        }
-        return negative ? -value : value;
-    };
-    is = number(4, 3);
-    jz = number(7, 3);
-    mg = number(10, 2);
+    CELLKEY::readCell(name.substr(4, 8), is, jz, mg);
 }
 
 void inflowLine(std::string_view name) {

@@ -19,6 +19,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "contour_jobs.h"
 #include "foundation/contours/contour_job_check.h"
 #include "foundation/dbase/dbopen.h"
@@ -113,15 +114,10 @@ float real(int32_t slot) {
     return static_cast<float>(DBASE::REQUEST[static_cast<size_t>(slot)].realValue);
 }
 
-// Column, row and layer in the key's columns 5 to 12. A key is a name, not
-// a number of a table: a number its places cannot hold is no key of a
-// cell, and its places show asterisks, as the boundary names have them.
+// Column, row and layer in the key's columns 5 to 12, as the boundary
+// names have them (a 0 stays "  0", " 0": any number).
 std::string cellColumns(int32_t is, int32_t jz, int32_t mg) {
-    std::string key(8, ' ');
-    BOUNDARY::putInteger(key, 0, is, 3);
-    BOUNDARY::putInteger(key, 3, jz, 3);
-    BOUNDARY::putInteger(key, 6, mg, 2);
-    return key;
+    return CELLKEY::cell(is, jz, mg);
 }
 
 // A graph file name: slashes and backslashes become underscores.

@@ -64,7 +64,7 @@ TEST_F(MasksTest, TextTableMaskKeysWithTheirWildcards) {
     EXPECT_EQ(read(READAMAS, "#amaske", without(without(kBoundaryFields, "DATEINAME"), "TYP"), rows), -1);
     EXPECT_EQ(amaske(1), std::string("Bru\x1F") + " 12  7 2");
     EXPECT_EQ(amaske(2), "riv   0  0 0");
-    EXPECT_EQ(amaske(3), "*  !***999**");  // numbers that do not fit
+    EXPECT_EQ(amaske(3), "*  !A00999A0");  // column 1000 and layer 100 in their places
     EXPECT_EQ(amaske(4), std::string(12, ' '));
     EXPECT_EQ(amaske(5), std::string(12, ' '));
     EXPECT_EQ(occurrences("The local grid refinement name is unknown."), 1u);
