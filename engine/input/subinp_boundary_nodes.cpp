@@ -105,8 +105,10 @@ class NodeReader {
 void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
     std::fill(map_.begin(), map_.end(), uint8_t{0});
     const Grid global = gridOf(0);
+    // A magnifier whose block or factors its table got wrong (refused
+    // there) holds no cells: a row in it is outside the reservoir.
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
-        if (!magnifierInUse(k)) continue;
+        if (!magnifierInGrid(k)) continue;
         const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
         for (int32_t mg = std::max(r.k1, 1); mg <= std::min(r.k2, global.l); ++mg)
             for (int32_t jz = std::max(r.j1, 1); jz <= std::min(r.j2, global.n); ++jz)
@@ -116,7 +118,7 @@ void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
     }
     std::fill(counts_.begin(), counts_.end(), -1);
     for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
-        if (k > 0 && !magnifierInUse(k)) continue;
+        if (k > 0 && !magnifierInGrid(k)) continue;
         const Grid g = gridOf(k);
         const int64_t cells = int64_t{g.m} * g.n * g.l;
         const std::string name = gridArrayName(ARR::geom, k);
@@ -470,7 +472,7 @@ void NodeCounting::missingInflows() {
 void NodeCounting::highestCount() {
     bc.maxbc = 0;
     for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
-        if (k > 0 && !magnifierInUse(k)) continue;
+        if (k > 0 && !magnifierInGrid(k)) continue;
         const int64_t cells = std::min<int64_t>(gridCells(k), buffers.ncellmax);
         for (int64_t c = 0; c < cells; ++c) {
             const size_t at = static_cast<size_t>(c + int64_t{buffers.ncellmax} * k);
@@ -616,7 +618,7 @@ void KEYWORDRASTD(int32_t& status) {
     int64_t cells = gridCells(0);
     int64_t area = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n;
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
-        if (!magnifierInUse(k)) continue;
+        if (!magnifierInGrid(k)) continue;
         const Grid g = gridOf(k);
         cells = std::max(cells, gridCells(k));
         area = std::max(area, int64_t{g.m} * g.n);

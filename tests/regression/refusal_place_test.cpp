@@ -635,6 +635,13 @@ void keyRowCases(std::vector<PlaceCase>& cases) {
         fixedRecord(1), "ITEIL", "1 to 64");
     add("MagnifierGivenTwice", twice("examlupe.dbf", 1, 1), "Message   60 in INPUT", "examlupe.dbf",
         fixedRecord(2), "KZ");
+    // A factor and a block that give the magnifier no cells: refused by
+    // the magnifier table, and the boundaries in the magnifier have no
+    // cells to lie in.
+    add("MagnifierFactorBelowOne", set("examlupe.dbf", 1, "ITEIL", "-1"), "Message   70 in INPUT",
+        "examlupe.dbf", fixedRecord(1), "ITEIL", "1 to 64");
+    add("MagnifierBlockEndingBeforeItsStart", set("examlupe.dbf", 1, "I2", "-1"), "Message   80 in INPUT",
+        "examlupe.dbf", fixedRecord(1), "I2", "26 to 60");
     // The boundaries: the values of a boundary left out; a rating curve of
     // no boundary.
     add("BoundaryValuesLeftOut", dropped("examrabe.dbf", 1), "Message  670 in INPUT", "examrabe.dbf", none,
