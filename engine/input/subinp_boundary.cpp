@@ -187,6 +187,9 @@ void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::span<const F
     const size_t cut = table.path.find("rast.dbf");
     if (!table.shared && cut != std::string::npos) {
         extension.path = table.path.substr(0, cut) + "rexp.dbf";
+        // Its refusals name the extension by its own name.
+        const size_t named = extension.name.find("rast.dbf");
+        if (named != std::string::npos) extension.name = extension.name.substr(0, named) + "rexp.dbf";
         if (TABLEEXISTS(extension.path, status)) {
             DBASE::DBOPEN(extension.path, status);
             if (status > 0) {

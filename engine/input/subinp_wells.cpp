@@ -80,8 +80,10 @@ constexpr INPUTFIELDS::List kLegacyFields{
                                                    {"weight", kFieldInteger, false}}),
                       kGroupFields)};
 consteval std::array<FieldRequest, 19> namedFields(const std::array<std::string_view, 5>& texts) {
+    // (A blank internal name is a plain observation well: the field may be
+    // left out.)
     return TABLEFIELDS::join(std::to_array<FieldRequest>({{"name_ext", kFieldText, true},
-                                                          {"name_int", kFieldText, true},
+                                                          {"name_int", kFieldText, false},
                                                           {"x", kFieldReal, true},
                                                           {"y", kFieldReal, true},
                                                           {"lupe", kFieldText, true},
