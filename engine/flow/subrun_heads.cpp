@@ -150,8 +150,13 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
         }
     }
     largest = D;
-    // 3.
-    if (code != 0 && D < 25.0f) return;
+    // 3. Another evaluation asks for the next iteration: the states wait, and
+    // the next state loop takes this change too, so that no sub-step
+    // converges with the storage of a state its heads have left.
+    if (code != 0 && D < 25.0f) {
+        state.lastStateChange = std::max(state.lastStateChange, D);
+        return;
+    }
     // 4.
     if (D > admissible) {
         code = std::max(code, kChangeTooLarge);

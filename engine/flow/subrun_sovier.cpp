@@ -36,7 +36,10 @@ using SUBBLDWORK::release;
 namespace {
 
 constexpr float kShortest = 8640.0f;  // shortest proposal after a head-change cut, s
-constexpr int32_t kMostSubSteps = 32767;
+// The sub-steps an interval may take beyond those that its first proposal,
+// or the shortest proposal after a head-change cut, divides it into: an
+// interval whose sub-steps are halved again and again ends there.
+constexpr int64_t kMostSubSteps = 32767;
 
 // The proposal after a head change faster than the largest admitted one:
 // three quarters of the sub-step that would reach that change, at least the
@@ -464,6 +467,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
     int32_t iterations = 0;
     bool first = true;
     double tc = t0;
+    const int64_t most = mostSubSteps(t1 - t0, p, dtMax);
     float limit = 0.0f;
     // Before the first sub-step: the levels of the wells and lakes.
     for (int32_t i = 1; i <= c.nw(); ++i) {
@@ -472,7 +476,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         if (status != 0) return false;
     }
     if (RUN.unattended && RUN.arcegmoSwitch == 0) GEOWORK("Geofiltration", 0.0f);
-    for (int32_t k = 1;; ++k) {
+    for (int64_t k = 1;; ++k) {
         if (p.growth != 1.0f) p.proposal = std::min(p.proposal * p.growth, dtMax);
         double dt = std::min(p.proposal, t1 - tc);
         if (control.wasim == 1) dt = 86400.0;
@@ -483,7 +487,9 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         // length is tried.
         if (grimex && GRIMEX_DATA.stepLength > 0.0) dt = GRIMEX_DATA.stepLength;
         if (control.siwapro != 0) dt = 86400.0;
-        // Attempts of the sub-step until one is accepted.
+        // Attempts of the sub-step until one is accepted; the iteration
+        // limit counts their solves together.
+        s.subStepSolvesBefore = iterations;
         for (;;) {
             float largest = 0.0f;
             int32_t code = 0;
@@ -534,7 +540,7 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
             setRealAt(ARR::brvhba, c.nwb + j, realAt(ARR::sovhr, c.nn + c.nwb + j, status), status);
             if (status != 0) return false;
         }
-        if (k >= kMostSubSteps) {
+        if (k >= most) {
             // The interval end is never reached: its results would stand for
             // a time that was not computed.
             CATMESS("SOVIER", 20, CatValues{}, status);
@@ -561,6 +567,14 @@ SubStepProposal firstProposal(double d, int32_t row, bool firstStep, double dtMa
     if (row != 1 && p.proposal * rate > dhMax)
         p.proposal = cutProposal(dhMax, rate);
     return p;
+}
+
+int64_t mostSubSteps(double d, const SubStepProposal& p, double dtMax) {
+    // An interval takes every sub-step that its length asks for, however
+    // short the largest sub-step.
+    const double shortest = std::min({p.cap, dtMax, static_cast<double>(kShortest)});
+    if (!(shortest > 0.0) || !(d > 0.0)) return kMostSubSteps;
+    return kMostSubSteps + static_cast<int64_t>(std::ceil(std::min(d / shortest, 1e15)));
 }
 
 void SOVIER(CallbackFn callback, int32_t& status) {

@@ -318,7 +318,7 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
             else
                 CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
         }
-        if (iterations > control.iterationLimit) {
+        if (iterations - s.subStepSolvesBefore > control.iterationLimit) {
             CATMESS("SOVIER", 20, CatValues{}, status);
             if (status == 0) status = 4;
             return fail();

@@ -122,6 +122,11 @@ struct FlowStepState {
     bool observationFlow = false;
     // Largest head change per second of the last sub-step of the run.
     float headChangeRate = 0.0f;
+    // The solves of the interval before the first attempt of the current
+    // sub-step: the iteration limit bounds the solves of one sub-step, its
+    // repeated and halved attempts included, so that an interval of many
+    // short sub-steps runs as one of a few long ones does.
+    int32_t subStepSolvesBefore = 0;
     // Every iteration line also goes to the protocol until the first
     // sub-step attempt of the run has ended.
     bool fullProtocol = true;
@@ -169,8 +174,10 @@ void SOVIER(CallbackFn callback, int32_t& status);
 //   largest     out: largest head change of the last iteration
 //   code        out: 0 converged; 16 head change above the limit, 18 lakes
 //               need a shorter sub-step, 20 linear solver failed
-//   iterations  solves of the whole interval; above the iteration limit the
-//               call fails with SOVIER 20
+//   iterations  solves of the whole interval; when the solves of the
+//               current sub-step (those after FLOW_STEP.subStepSolvesBefore,
+//               all its attempts) pass the iteration limit the call fails
+//               with SOVIER 20
 //   first       first sub-step of the interval
 void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& largest, int32_t& code,
             int32_t& iterations, bool first, CallbackFn callback, int32_t& status);
@@ -191,6 +198,12 @@ struct SubStepProposal {
     float growth = 1.0f;
 };
 SubStepProposal firstProposal(double d, int32_t row, bool firstStep, double dtMax, float dhMax, float rate);
+// The most sub-steps an interval of length d (s) takes with its first
+// proposal p and the largest sub-step length dtMax: every sub-step that the
+// shortest of p's cap, dtMax and the shortest proposal after a head-change
+// cut (8640 s) divides it into, and 32,767 more for sub-steps halved on the
+// way; past them the interval ends with SOVIER 20.
+int64_t mostSubSteps(double d, const SubStepProposal& p, double dtMax);
 
 // The protocol lines of the iteration: the two header lines in the run's
 // language and time unit, and one iteration line (78 characters before its

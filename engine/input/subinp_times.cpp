@@ -78,6 +78,36 @@ ValueRange transportSteps() {
     return {kTransportStepRange.low / factor, kTransportStepRange.high / factor};
 }
 
+// The shortest sub-step of the flow, s: twice the finest time tolerance (of
+// seconds and minutes), below which no time unit tells two times apart.
+constexpr double kShortestSubStep = 0.01;
+
+// The largest steps of the flow, in the step unit. Two times closer than the
+// time tolerance are one time, so that a step takes at least twice the
+// tolerance: the rows of the time list then lie far enough apart for every
+// time given to match one row alone (0.02 days where the tolerance is 864
+// s, 0.2 s in hours, 0.01 s in seconds and minutes). No step is longer than
+// the latest time a run reaches.
+ValueRange flowSteps() {
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    return {2.0 * static_cast<double>(MODEL_TIME.tolerance) / factor, kLatestTime / factor};
+}
+
+// The largest sub-steps of the flow, in the step unit: they lie inside one
+// step, whose own times tell them apart.
+ValueRange flowSubSteps() {
+    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
+    return {kShortestSubStep / factor, kLatestTime / factor};
+}
+
+// A largest step of the flow from the current entry: one outside its range
+// is refused with INPUT 3040, one not above 0 with 525.
+void setFlowStep(float& setting, ValueRange steps, int32_t& status) {
+    const double value = current().value;
+    if (value > 0.0 && !settingInRange(value, steps, status)) return;
+    setStep(setting, value, "real", allowedRange(steps.low, steps.high), status);
+}
+
 bool english() {
     return INSTALL.language == 1;
 }
@@ -140,17 +170,19 @@ void stopTime(int32_t&) {
 }
 
 void dtMax(int32_t& status) {
-    setStep(MODEL_TIME.dtMax, current().value, "real", allowedAbove(0.0), status);
+    setFlowStep(MODEL_TIME.dtMax, flowSteps(), status);
 }
 
 void dtInitialMax(int32_t& status) {
-    setStep(MODEL_TIME.dtInitialMax, current().value, "real", allowedAbove(0.0), status);
+    setFlowStep(MODEL_TIME.dtInitialMax, flowSubSteps(), status);
 }
 
 void dtPath(int32_t& status) {
     // As the transport sub-step: a path-line step below a second would take
-    // the tracking years of steps.
-    const ValueRange steps = transportSteps();
+    // the tracking years of steps. It bounds the flow steps of a run with
+    // path lines as well, and takes no less than they do.
+    const ValueRange path = transportSteps(), flow = flowSteps();
+    const ValueRange steps{std::max(path.low, flow.low), path.high};
     if (current().value > 0.0 && !settingInRange(current().value, steps, status)) return;
     setStep(MODEL_TIME.dtPath, current().value, "real", allowedRange(steps.low, steps.high), status);
 }

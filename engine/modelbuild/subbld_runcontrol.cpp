@@ -46,6 +46,20 @@ void tooManyTimes(int32_t& status) {
     if (status == 0) status = 4;
 }
 
+// Two times closer than a millionth of their sum are one time, and the
+// times are singles: a step of the time list takes this share of its times
+// at least (four millionths), as a step takes twice the time tolerance.
+constexpr double kShortestStepShare = 4e-6;
+
+// CONTRL 90: the largest step of the keyword is too short for the times of
+// the run, which take the shortest step at the latest time of the gap.
+void stepsTooShort(float step, std::string_view keyword, double latest, int32_t& status) {
+    CatValues values;
+    values.r(step).a(keyword, 7).r(static_cast<float>(latest)).r(static_cast<float>(kShortestStepShare * latest));
+    CATMESS("CONTRL", 90, values, status);
+    if (status == 0) status = 4;
+}
+
 // Appends a time to the list x(1..n) of at most 60000 times; one more is
 // CONTRL 80.
 bool push(std::span<float> x, int32_t& n, float t, int32_t& status) {
@@ -99,6 +113,48 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
         const float n = next(b);
         if (!(n > b)) return true;
         b = n;
+    }
+    return true;
+}
+
+// The times that split the gap from .. to into the nearest whole number of
+// equal steps (the integer part of gap / dmax + 0.5, at least 1: steps of up
+// to 1.5 dmax), handed to out in ascending order. Each time is reckoned from
+// the gap's start, so that no rounding adds up over the steps. In calendar
+// time a step of a day or more begins at the start of a day: each time is
+// moved to the nearest start of a day (its date), while a shorter step is
+// taken as it is. A time that does not lie after the last one handed on and
+// before the gap's end (a day two times share) is dropped, so that the list
+// stays ascending. False from out ends the split; more steps than the list
+// can hold are CONTRL 80 at once, and steps the gap's times cannot hold
+// CONTRL 90 with the keyword that asks for them (none for the exchange span
+// of a coupling).
+template <class Out>
+bool splitGap(float from, float to, float dmax, bool calendar, std::string_view keyword, Out out,
+              int32_t& status) {
+    const double d = static_cast<double>(to) - static_cast<double>(from);
+    const double steps = std::max(1.0, d / static_cast<double>(dmax)) + 0.5;
+    if (!(steps <= static_cast<double>(kTimeListLimit))) {
+        tooManyTimes(status);
+        return false;
+    }
+    const auto k = static_cast<int64_t>(steps);
+    const double s = d / static_cast<double>(k);
+    const bool wholeDays = calendar && s >= 86400.0;
+    if (!wholeDays && !keyword.empty()) {
+        const double latest = std::max(std::fabs(static_cast<double>(from)), std::fabs(static_cast<double>(to)));
+        if (s < kShortestStepShare * latest) {
+            stepsTooShort(dmax, keyword, latest, status);
+            return false;
+        }
+    }
+    float last = from;
+    for (int64_t p = 1; p < k; ++p) {
+        float t = static_cast<float>(static_cast<double>(from) + static_cast<double>(p) * s);
+        if (wholeDays) t = editedDate(t, keepDay);
+        if (!(t > last) || !(t < to)) continue;
+        if (!out(t)) return false;
+        last = t;
     }
     return true;
 }
@@ -472,28 +528,26 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     if (status != 0) return fail();
     CONSOR(L, count);
 
-    // 11. Gaps longer than the largest step are split into equal steps (in
-    // calendar time starting at whole days). A largest step of 0 or below
-    // splits nothing.
+    // 11. Gaps longer than the largest step are split into equal steps. A
+    // largest step of 0 or below splits nothing.
     float dmax = MODEL_TIME.dtMax;
-    if (RUN.control.pathMode > 0) dmax = std::min(MODEL_TIME.dtPath, MODEL_TIME.dtMax);
-    if (HYDRO_AS::COUPLING) dmax = HYDRO_AS::SETTINGS.timeStep;
+    std::string_view keyword = "#dtmax";
+    if (RUN.control.pathMode > 0 && MODEL_TIME.dtPath < MODEL_TIME.dtMax) {
+        dmax = MODEL_TIME.dtPath;
+        keyword = "#dtpath";
+    }
+    if (HYDRO_AS::COUPLING) {
+        dmax = HYDRO_AS::SETTINGS.timeStep;
+        keyword = {};
+    }
     int32_t n = 0;
     auto out = [&](float t) { return push(B, n, t, status); };
     if (count > 0 && !out(L[0])) return fail();
     for (int32_t i = 2; i <= count; ++i) {
-        const float d = L[static_cast<size_t>(i - 1)] - L[static_cast<size_t>(i - 2)];
-        if (dmax > 0.0f && d > dmax) {
-            const int32_t k = static_cast<int32_t>(std::max(1.0f, d / dmax) + 0.5f);
-            const float s = d / static_cast<float>(k);
-            for (int32_t p = 1; p < k; ++p) {
-                const float last = B[static_cast<size_t>(n - 1)];
-                float t = last + s;
-                if (calendar) t = editedDate(t, keepDay);
-                if (t > last && !out(t)) return fail();
-            }
-        }
-        if (!out(L[static_cast<size_t>(i - 1)])) return fail();
+        const float from = L[static_cast<size_t>(i - 2)], to = L[static_cast<size_t>(i - 1)];
+        if (dmax > 0.0f && to - from > dmax && !splitGap(from, to, dmax, calendar, keyword, out, status))
+            return fail();
+        if (!out(to)) return fail();
     }
 
     // 12. The time list.

@@ -484,10 +484,11 @@ void keywordCases(std::vector<PlaceCase>& cases) {
     const char* const kDates = "a date from 01.01.1900 to 31.12.9999";
     const Value values[] = {
         {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step", nullptr, true, "REAL",
-         "above 0"},
+         "0.02 to 3.7037e+07"},
         {"#dtmax", "REAL", "-1000000", "Message  525 in INPUT", "largest step of minus a million days",
-         nullptr, true, "REAL", "above 0"},
-        {"#dtmax", "REAL", "0", "Message  525 in INPUT", "no largest step", nullptr, true, "REAL", "above 0"},
+         nullptr, true, "REAL", "0.02 to 3.7037e+07"},
+        {"#dtmax", "REAL", "0", "Message  525 in INPUT", "no largest step", nullptr, true, "REAL",
+         "0.02 to 3.7037e+07"},
         {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations", nullptr, true, "INTEGER",
          "1 to 1000000"},
         {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations", nullptr, true, "INTEGER",

@@ -192,6 +192,36 @@ TEST_F(HeadEvaluation, SmallChangesNoLongerSwitchStates) {
     EXPECT_EQ(states[1], 4);
 }
 
+// A head that leaves its state while another evaluation of the solve asks
+// for the next iteration (code 12: a river or lake moved) is decided by
+// the next evaluation that may decide states, even when the heads no longer
+// move by then: the sub-step would otherwise converge with the storage of
+// a state its head has left. In the example in minutes the river's upper
+// reach fell below the top of its confined cells in the first solve of the
+// run that way, kept their elastic storage, and 200 m3 of each cell were
+// missing from the balance (heads 3 to 7 cm too low after a day).
+TEST_F(HeadEvaluation, AStateLeftWhileAnotherEvaluationAsksForMoreIsDecidedLater) {
+    // Volume 1 confined at the start, 2 cm above its top of 10 m.
+    states[0] = states[1] = 4;
+    solh0 = {10.02, 5.0, 5.0, 5.0};
+    solh = {10.02, 5.0, 5.0, 5.0};
+    FLOW_STATE.lastStateChange = 0.0f;
+    // The first solve drops it 10 cm below its top: not decided yet.
+    solx = {9.90, 5.0, 5.0, 5.0};
+    EXPECT_EQ(evaluate(12), 12);
+    EXPECT_EQ(states[1], 4);
+    // The next solves no longer move it.
+    EXPECT_EQ(evaluate(), 4) << "the state loop runs on the change of the evaluation before";
+    EXPECT_EQ(states[1], 1);
+    // c h - (I + J): 0.1 m drained (2 m3) and 0.02 m of elastic storage
+    // (1e-4 x 100 m2 x 10 m x 0.02 m = 0.002 m3) released.
+    EXPECT_NEAR(sovd[0] * 9.90 - sovrs[0], -2.002, 1e-5);
+    // Then the states rest.
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(states[1], 1);
+}
+
 TEST_F(HeadEvaluation, OneSubLayerGoesStraightToConfinedWithItsStorage) {
     solh0 = {9.0, 5.0, 5.0, 5.0};
     solx = {11.0, 5.0, 5.0, 5.0};

@@ -5,6 +5,7 @@
 // the discharge; a dry river.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "foundation/register/boundary_counts.h"
@@ -97,7 +98,33 @@ TEST_F(Rivers, DeepBelowItsBedTheAquiferPartIsReduced) {
     const double C = conductance(0.0111);
     const double h = (C * 12.0 + 2.5e-4 * 2.0) / (C + 2.5e-4);
     EXPECT_GT(12.0 - h, 5.0);
-    EXPECT_NEAR(head(), h, 1e-4);
+    // The heads fall from 15 m below the top of the volumes (10 m): over the
+    // step of 1e10 s each of the four volumes releases the elastic storage
+    // above its top (1e-4 x 100 m2 x 10 m x 5 m) and the pore space from its
+    // top down to its head (0.2 x 100 m2), which lifts the heads by some
+    // 1.6e-4 m above the steady state: the four volumes' balances, with the
+    // connections of 1e-3 m2/s, solved by elimination.
+    const double k = 1e-3, dt = 1e10, drained = 0.2 * 100.0, elastic = 1e-4 * 100.0 * 10.0 * 5.0;
+    // Row i: diagonal d, right side r (the sub-diagonal and super-diagonal
+    // are k); volume 1 takes the river, volume 4 the given head.
+    std::array<double, 4> d{}, r{};
+    for (size_t i = 0; i < 4; ++i) {
+        d[i] = 2.0 * k + drained / dt;
+        r[i] = (elastic + drained * 10.0) / dt;
+    }
+    d[0] = C + k + drained / dt;
+    r[0] += C * 12.0;
+    r[3] += k * 2.0;
+    for (size_t i = 1; i < 4; ++i) {
+        const double m = k / d[i - 1];
+        d[i] -= m * k;
+        r[i] += m * r[i - 1];
+    }
+    std::array<double, 4> x{};
+    x[3] = r[3] / d[3];
+    for (size_t i = 3; i-- > 0;) x[i] = (r[i] + k * x[i + 1]) / d[i];
+    EXPECT_GT(x[0] - h, 1e-4) << "the storage of the step";
+    EXPECT_NEAR(head(), x[0], 3e-5);
     EXPECT_NEAR(exchange(), C * (12.0 - head()), 1e-9);
     EXPECT_EQ(state(), 8);
 }

@@ -3,6 +3,7 @@
 // parameter steps, on small models built through the discretisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -176,14 +177,65 @@ TEST_F(Step, ConfinedFlowThroughTwoZonesReachesItsSteadyStateInTheStep) {
     EXPECT_NEAR(reals("sovvx")[static_cast<size_t>(volumeOf(0, 20, 1, 1) - 1)], Q / 100.0 / n, 1e-4 * Q / 100.0 / n);
 }
 
-TEST_F(Step, AnIntervalWhoseSolvesExceedTheIterationLimitEndsTheRun) {
+// The iteration limit counts the solves of one sub-step, its repeated and
+// halved attempts included, not those of the interval: the sub-steps of ten
+// days (from 8640 s up to a day) take two solves each, a coarse and a fine
+// one, under a limit of 3; once the interval's solves together counted, and
+// an interval of sub-steps that each converged ended the run. A limit of 1
+// ends the first sub-step.
+TEST_F(Step, TheIterationLimitBoundsTheSolvesOfOneSubStep) {
     twoZones();
     RUN.control.iterationLimit = 3;
     MODEL_TIME.dtInitialMax = 86400.0f;
-    const int32_t status = step(0.0f, 864000.0f, 1);
-    EXPECT_GT(status, 0);
+    ASSERT_EQ(step(0.0f, 864000.0f, 1), 0) << output();
+    const auto steps = subSteps();
+    ASSERT_GT(steps.size(), 5u) << output();
+    EXPECT_DOUBLE_EQ(steps.back().first + steps.back().second, 864000.0);
+    // The iteration lines count the solves of the interval: two and more a
+    // sub-step, far above the limit.
+    int32_t solves = 0;
+    std::istringstream lines(output());
+    for (std::string line; std::getline(lines, line);) {
+        int n = 0;
+        char at[4] = {};
+        if (std::sscanf(line.c_str(), "%d %*f %*f %*f %3s", &n, at) == 2 && std::string(at) == "at")
+            solves = std::max(solves, n);
+    }
+    EXPECT_GE(solves, 2 * static_cast<int32_t>(steps.size()));
+    TearDown();
+    SetUp();
+    twoZones();
+    RUN.control.iterationLimit = 1;
+    EXPECT_GT(step(0.0f, 864000.0f, 1), 0);
     EXPECT_NE(output().find("Error: No convergence."), std::string::npos) << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"sovtzt", "sovier", "geofil"}));
+}
+
+// The most sub-steps of an interval: those its length asks for at the
+// shortest of the first proposal's cap, the largest sub-step and the
+// shortest proposal after a head-change cut (8640 s), and 32,767 more.
+// Once they were 32,767 whatever the interval: a month in sub-steps of 60 s
+// (44,640 of them) ended with "No convergence".
+TEST_F(Step, AnIntervalTakesEverySubStepItsLengthAsksFor) {
+    struct Case {
+        const char* what;
+        double d, dtMax;
+        int32_t row;
+        bool first;
+        int64_t most;
+    };
+    const Case cases[] = {
+        {"a month in sub-steps of 60 s", 2678400.0, 60.0, 2, false, 32767 + 44640},
+        {"the first interval in sub-steps of 0.01 s", 400.0, 0.01, 1, true, 32767 + 40000},
+        {"a day in the first interval, grown from 8640 s", 86400.0, 432000.0, 1, true, 32767 + 15},
+        {"ten days in sub-steps of a day, cut to 8640 s", 864000.0, 86400.0, 2, false, 32767 + 100},
+        {"no interval", 0.0, 86400.0, 2, false, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SubStepProposal p = firstProposal(c.d, c.row, c.first, c.dtMax, 1e38f, 0.0f);
+        EXPECT_EQ(mostSubSteps(c.d, p, c.dtMax), c.most);
+    }
 }
 
 TEST_F(Step, TheProtocolFileTakesEveryLineOfTheFirstSubStepOnlyThenTheSettledOnes) {

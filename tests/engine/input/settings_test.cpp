@@ -99,7 +99,7 @@ TEST_F(SettingsTest, GeneralSettings) {
         {"no parameter check", {{"#nopchk"}}, [&] { return !c.parameterCheck; }, 0},
         {"old statistics", {{"#oldsta"}}, [&] { return !c.statistics; }, 0},
         {"pbcg with text dump",
-         {{"#pbcg", "", "", "ASCII"}, {"#dtmax", "", "", "", "", "5"}},
+         {{"#pbcg", "", "", "ASCII"}, {"#dtmax", "", "", "", "", "5000"}},
          [&] { return c.solverKind == 3 && c.textDump && MODEL_TIME.dtInitialMax == 2678400.0f; },
          0},
         {"samg",
@@ -274,10 +274,11 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
         {"#epsst", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
         {"#dhmax", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
         {"#dhopt", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
-        {"#dtmax", "real", {{"1", "-30"}}, {{"0", ""}, {"-30", ""}}, "525", "above 0"},
-        {"#dtimax", "real", {{"1", "-30"}}, {{"0", ""}}, "525", "above 0"},
-        // Seconds: the fixture's time unit.
-        {"#dtpath", "real", {{"1", ""}, {"3.2", "9"}}, {{"0", ""}, {"-1", ""}}, "525", "1 to 3200000000"},
+        // Seconds, the fixture's time unit, with the tolerance of 864 s that
+        // a run without a time unit has: steps of twice that at least.
+        {"#dtmax", "real", {{"1728", ""}, {"3.2", "12"}}, {{"0", ""}, {"-30", ""}}, "525", "1728 to 3.2e+12"},
+        {"#dtimax", "real", {{"1", "-2"}, {"3.2", "12"}}, {{"0", ""}}, "525", "0.01 to 3.2e+12"},
+        {"#dtpath", "real", {{"1728", ""}, {"3.2", "9"}}, {{"0", ""}, {"-1", ""}}, "525", "1728 to 3200000000"},
         {"#dtimig", "integer", {{"1", ""}, {"0", ""}}, {{"-1", ""}}, "525", "0 or 1 to 3200000000"},
         {"#disper", "real", {{"0", ""}, {"1", "5"}}, {{"-1", "-6"}}, "525", "0 to 100000"},
         {"#migrat", "integer", {{"1", ""}, {"15", ""}}, {{"0", ""}, {"16", ""}}, "", "1 to 15"},

@@ -1,6 +1,7 @@
 // Times, dates and units of the control data set through the whole input
 // phase: time units and tolerances, start, end and stop times in every unit,
 // time steps, time lists, calendar dates, restarts, flow and density units.
+#include <cctype>
 #include <fstream>
 #include <functional>
 
@@ -149,11 +150,16 @@ TEST_F(TimesTest, StepsNoRunCanTakeAreRefused) {
         ControlRow row;
         const float* setting;
         const char* field;
+        const char* range;  // in days
     };
     const Case cases[] = {
-        {{"#dtimig", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG"},
-        {{"#dtimig", "", "", "", "", "1.0E+30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG"},
-        {{"#dtpath", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtPath, "Field #DTPATH"},
+        // One second to 3.2e9 seconds.
+        {{"#dtimig", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG",
+         "1.15741E-05 to  3.70370E+04"},
+        {{"#dtimig", "", "", "", "", "1.0E+30"}, &MODEL_TIME.dtTransportMax, "Field #DTIMIG",
+         "1.15741E-05 to  3.70370E+04"},
+        // A path-line step bounds the flow steps too: no less than theirs.
+        {{"#dtpath", "", "", "", "", "1.0E-30"}, &MODEL_TIME.dtPath, "Field #DTPATH", "2.00000E-02 to  3.70370E+04"},
     };
     for (const Case& c : cases) {
         const float before = *c.setting;
@@ -161,9 +167,82 @@ TEST_F(TimesTest, StepsNoRunCanTakeAreRefused) {
         EXPECT_GT(status, 0) << c.row.keyword;
         EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << c.row.keyword << output();
         EXPECT_NE(output().find(c.field), std::string::npos) << output();
-        // The range in days: one second to 3.2e9 seconds.
-        EXPECT_NE(output().find("1.15741E-05 to  3.70370E+04"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.range), std::string::npos) << output();
         EXPECT_FLOAT_EQ(*c.setting, before) << c.row.keyword;
+    }
+}
+
+// The largest steps of the flow at both ends of their range in every time
+// unit: two times closer than the time tolerance are one time, so a step
+// takes twice the tolerance at least (0.02 days where the tolerance is 864
+// s: in days, years and calendar time and without a time unit; 0.2 s in
+// hours; 0.01 s in seconds and minutes), and 3.2e12 s at most; a sub-step
+// 0.01 s at least. A step just outside is named with its keyword, its value
+// and the range in the time unit (INPUT 3040), and the setting keeps its
+// default; the path-line step, which bounds the flow steps of a run with
+// path lines, takes no less than they do and no more than 3.2e9 s.
+TEST_F(TimesTest, FlowStepsAtTheEndsOfTheirRange) {
+    struct Case {
+        const char* unit;  // "" without "#zeitei"
+        const char* keyword;
+        const char* value;
+        double seconds;     // the step taken; 0 when refused
+        const char* range;  // the range of the refusal
+    };
+    const Case cases[] = {
+        {"c", "#dtmax", "0.02", 1728.0, ""},
+        {"c", "#dtmax", "0.0199", 0.0, "2.00000E-02 to  3.70370E+07"},
+        {"c", "#dtmax", "3.7E+07", 3.7e7 * kDay, ""},
+        {"c", "#dtmax", "3.8E+07", 0.0, "2.00000E-02 to  3.70370E+07"},
+        // A sub-step lies inside one step: 0.01 s at least in every unit.
+        {"d", "#dtimax", "1.2E-07", 1.2e-7 * kDay, ""},
+        {"d", "#dtimax", "1.1E-07", 0.0, "1.15741E-07 to  3.70370E+07"},
+        {"d", "#dtimax", "3.7E+07", 3.7e7 * kDay, ""},
+        {"d", "#dtimax", "3.8E+07", 0.0, "1.15741E-07 to  3.70370E+07"},
+        {"", "#dtimax", "0.01", 0.01, ""},
+        {"", "#dtimax", "0.0099", 0.0, "1.00000E-02 to  3.20000E+12"},
+        {"a", "#dtmax", "5.48E-05", 5.48e-5 * 31557600.0, ""},
+        {"a", "#dtmax", "5.47E-05", 0.0, "5.47570E-05 to  1.01402E+05"},
+        {"a", "#dtmax", "1.0E+05", 1.0e5 * 31557600.0, ""},
+        {"h", "#dtmax", "5.6E-05", 5.6e-5 * 3600.0, ""},
+        {"h", "#dtmax", "5.5E-05", 0.0, "5.55556E-05 to  8.88889E+08"},
+        {"m", "#dtimax", "1.7E-04", 1.7e-4 * 60.0, ""},
+        {"m", "#dtimax", "1.6E-04", 0.0, "1.66667E-04 to  5.33333E+10"},
+        {"s", "#dtmax", "0.01", 0.01, ""},
+        {"s", "#dtmax", "0.0099", 0.0, "1.00000E-02 to  3.20000E+12"},
+        {"s", "#dtimax", "3.2E+12", 3.2e12, ""},
+        {"s", "#dtimax", "3.3E+12", 0.0, "1.00000E-02 to  3.20000E+12"},
+        {"", "#dtmax", "1728", 1728.0, ""},
+        {"", "#dtmax", "1700", 0.0, "1.72800E+03 to  3.20000E+12"},
+        {"c", "#dtpath", "0.02", 1728.0, ""},
+        {"c", "#dtpath", "0.0199", 0.0, "2.00000E-02 to  3.70370E+04"},
+        {"c", "#dtpath", "3.7E+04", 3.7e4 * kDay, ""},
+        {"s", "#dtpath", "1", 1.0, ""},
+        {"s", "#dtpath", "0.5", 0.0, "1.00000E+00 to  3.20000E+09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.keyword + " " + c.value);
+        std::vector<ControlRow> rows;
+        if (*c.unit != '\0') rows.push_back({"#zeitei", "", "", c.unit});
+        if (std::string(c.unit) == "c") rows.push_back({"#beginn", "", "20200101"});
+        rows.push_back({c.keyword, "", "", "", "", c.value});
+        const int32_t status = runInput(rows);
+        const std::string_view keyword(c.keyword);
+        const float& setting = keyword == "#dtmax"    ? MODEL_TIME.dtMax
+                               : keyword == "#dtimax" ? MODEL_TIME.dtInitialMax
+                                                      : MODEL_TIME.dtPath;
+        if (c.seconds > 0.0) {
+            EXPECT_EQ(status, 0) << output();
+            EXPECT_FLOAT_EQ(setting, static_cast<float>(c.seconds));
+            continue;
+        }
+        EXPECT_GT(status, 0);
+        EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+        std::string name(c.keyword);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(output().find("Field " + name), std::string::npos) << output();
+        EXPECT_NE(output().find(c.range), std::string::npos) << output();
+        EXPECT_FLOAT_EQ(setting, keyword == "#dtimax" ? 432000.0f : 2678400.0f);
     }
 }
 

@@ -4,6 +4,7 @@
 // masks, and the hydrograph times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -296,13 +297,13 @@ TEST_F(RunControl, CalendarRastersAndWholeDays) {
          "01.06.2020",
          "01.03.2022",
          {"01.06.2020", "01.01.2021", "01.01.2022", "01.03.2022"}},
-        // 31 days split into three steps of 10.33 days, each moved to the
-        // start of its day.
+        // 31 days split into three steps of 10.33 days, each end moved to
+        // the nearest start of a day: 10.33 and 20.67 days.
         {"split steps start whole days",
          10.0f,
          "01.01.2020",
          "01.02.2020",
-         {"01.01.2020", "11.01.2020", "21.01.2020", "01.02.2020"}},
+         {"01.01.2020", "11.01.2020", "22.01.2020", "01.02.2020"}},
     };
     for (const Case& c : cases) {
         calendar(c.from, c.to);
@@ -311,6 +312,112 @@ TEST_F(RunControl, CalendarRastersAndWholeDays) {
         const std::vector<float> rows = reals("contim");
         EXPECT_EQ(dates(rows), c.expected) << c.what;
         for (float t : rows) EXPECT_EQ(std::fmod(t, kDay), 0.0f) << c.what;
+    }
+}
+
+// Every largest step is taken as given: a span is split into the nearest
+// whole number of equal steps, reckoned from the span's start. In calendar
+// time a step of a day or more ends at the nearest start of a day, a
+// shorter one where it falls. Half-day steps once became whole days, each
+// rounded from the last: the 61 steps of January ran to 3 March, and the
+// list went back to 1 February (the example diverged there); steps of
+// 0.25 days and less were all dropped.
+TEST_F(RunControl, EveryLargestStepIsTakenAsGiven) {
+    struct Case {
+        const char* what;
+        float dtMaxDays;
+        const char* from;
+        const char* to;
+        std::vector<float> outputDays;  // output times, days from the start
+        std::vector<double> stepDays;   // the steps of the list, in their order
+    };
+    auto times = [](int count, double days) { return std::vector<double>(static_cast<size_t>(count), days); };
+    const Case cases[] = {
+        {"half days over two months and their output time", 0.5f, "01.01.2019", "01.03.2019", {31.0f},
+         times(118, 0.5)},
+        {"three quarters of a day: 41 equal steps in January", 0.75f, "01.01.2019", "01.02.2019", {},
+         times(41, 31.0 / 41.0)},
+        {"a quarter of a day", 0.25f, "01.01.2019", "01.02.2019", {}, times(124, 0.25)},
+        // 864 s is the time tolerance: twice it is the shortest step.
+        {"the shortest step over five days", 0.02f, "01.01.2020", "06.01.2020", {}, times(250, 0.02)},
+        // 19 steps of 1.63 days, each end at its nearest day: once the last
+        // day plus 1.63 days, rounded, added 2 days a step and ran past the
+        // end.
+        {"1.6 days", 1.6f, "01.01.2019", "01.02.2019", {},
+         {2, 1, 2, 2, 1, 2, 1, 2, 2, 1, 2, 2, 1, 2, 1, 2, 2, 1, 2}},
+        {"7 days: 4 steps of 7.75 days in January", 7.0f, "01.01.2020", "01.02.2020", {}, {8, 8, 7, 8}},
+        {"a day", 1.0f, "01.01.2020", "01.03.2020", {31.0f}, times(60, 1.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calendar(c.from, c.to);
+        std::vector<float> outputTimes;
+        for (float d : c.outputDays) outputTimes.push_back(d * kDay);
+        if (!outputTimes.empty()) writeReals("geoout", outputTimes);
+        MODEL_TIME.dtMax = c.dtMaxDays * kDay;
+        ASSERT_EQ(contim(), 0) << output();
+        const std::vector<float> rows = reals("contim");
+        ASSERT_EQ(rows.size(), c.stepDays.size() + 1) << ::testing::PrintToString(inDays("contim"));
+        EXPECT_EQ(rows.front(), 0.0f);
+        EXPECT_EQ(rows.back(), at(c.to));
+        double t = 0.0;
+        for (size_t k = 1; k < rows.size(); ++k) {
+            t += c.stepDays[k - 1] * kDay;
+            // Each row within a second of its place: times of some 5e6 s
+            // are singles to half a second.
+            EXPECT_NEAR(rows[k], t, 1.0) << "row " << k;
+            ASSERT_GT(rows[k], rows[k - 1]) << "row " << k;
+        }
+        for (float d : c.outputDays)
+            EXPECT_NE(std::find(rows.begin(), rows.end(), d * kDay), rows.end()) << "the output time " << d;
+    }
+}
+
+// Two times closer than a millionth of their sum are one time, and the
+// times are singles: a step of less than four millionths of the times it
+// lies between cannot be taken as given. A run in days from day 100,000
+// (8.64e9 s) to the next takes steps of 4e-6 x 8,640,086,400 s = 34,560 s
+// at least; a shorter largest step is named by its keyword (the path
+// lines' step where it is the shorter one) with the shortest the times
+// take, CONTRL 90, before any time of it is reckoned. Once such steps were
+// rounded to the singles of the times, and those below half their spacing
+// dropped without a word.
+TEST_F(RunControl, StepsTheTimesCannotHoldAreRefusedByTheirKeyword) {
+    struct Case {
+        const char* what;
+        float dtMax, dtPath;
+        int32_t pathMode;
+        const char* keyword;  // none when the steps are taken
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"1,000 s", 1000.0f, 2678400.0f, 0, "(#dtmax )", 0},
+        {"1,000 s of the path lines", 2678400.0f, 1000.0f, 1, "(#dtpath)", 0},
+        {"43,200 s", 43200.0f, 2678400.0f, 0, nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        days();
+        RUN = RunSettings{};
+        RUN.control.pathMode = c.pathMode;
+        ERRORLOGMOD::reset();
+        clearOutput();
+        MODEL_TIME.startTime = 1e5 * kDay;
+        MODEL_TIME.runLength = MODEL_TIME.startTime + kDay;
+        MODEL_TIME.dtMax = c.dtMax;
+        MODEL_TIME.dtPath = c.dtPath;
+        if (c.keyword == nullptr) {
+            ASSERT_EQ(contim(), 0) << output();
+            EXPECT_EQ(reals("contim").size(), c.rows);
+            continue;
+        }
+        EXPECT_GT(contim(), 0);
+        EXPECT_NE(output().find("Message   90 in CONTRL"), std::string::npos) << output();
+        EXPECT_NE(output().find(std::string("1.00000E+03 s ") + c.keyword + " are too short"), std::string::npos)
+            << output();
+        EXPECT_NE(output().find("at  8.64009E+09 s they take  3.45603E+04 s at least."), std::string::npos) << output();
+        EXPECT_EQ(traceback().back(), "contim");
+        EXPECT_FALSE(exists("contim"));
     }
 }
 
@@ -421,6 +528,13 @@ TEST_F(RunControl, TooManyTimes) {
              MODEL_TIME.timeUnit = 1;
              MODEL_TIME.runLength = 60001.0;
              MODEL_TIME.dtMax = 1.0f;
+         }},
+        // 3.2e14 steps: refused before the first of them is reckoned.
+        {"a gap of 100,000 years in the shortest steps",
+         [](RunControl&) {
+             MODEL_TIME.timeUnit = 1;
+             MODEL_TIME.runLength = 3.2e12;
+             MODEL_TIME.dtMax = 0.01f;
          }},
         {"an output-time array",
          [](RunControl& t) { t.writeReals("geoout", std::vector<float>(60001, 5.0f)); }},

@@ -36,7 +36,7 @@ struct SectionSize {
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
-    {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
+    {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 295, 418, 294, 415},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 783 && total(&SectionSize::englishLines) == 1350);
-static_assert(total(&SectionSize::germanMessages) == 769 && total(&SectionSize::germanLines) == 1331);
+static_assert(total(&SectionSize::englishMessages) == 784 && total(&SectionSize::englishLines) == 1352);
+static_assert(total(&SectionSize::germanMessages) == 770 && total(&SectionSize::germanLines) == 1333);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 783u : 769u) << language(english);
-        EXPECT_EQ(lines, english ? 1350u : 1331u) << language(english);
+        EXPECT_EQ(messages, english ? 784u : 770u) << language(english);
+        EXPECT_EQ(lines, english ? 1352u : 1333u) << language(english);
     }
 }
 
@@ -464,9 +464,9 @@ TEST(CatalogProviders, LineCountsPerLanguage) {
     CatalogLines lines;
     int32_t count = -1;
     CATERTXTE("CONTRL  ", lines, count);
-    EXPECT_EQ(count, 22);
+    EXPECT_EQ(count, 24);
     CATERTXTG("CONTRL  ", lines, count);
-    EXPECT_EQ(count, 9);
+    EXPECT_EQ(count, 11);
     CATERTXTE("AREA    ", lines, count);  // padded with blanks
     EXPECT_EQ(count, 4);
     EXPECT_EQ(lines[0].substr(0, 17), "  10 Error: Forbi");
