@@ -251,6 +251,36 @@ bool compaction(const StepCounts& c, int32_t& status) {
     });
 }
 
+// A pore velocity that is no number (a NaN or beyond a single) names its
+// element, its direction and the element's conductivity, porosity and
+// head that it was computed from (SOVIER 335): the first such volume of
+// the x, y and z velocities, and the status is positive after it.
+bool finiteVelocities(std::span<const std::span<float>> directions, std::span<const float> kf,
+                      std::span<const float> ne, std::span<const float> ns, std::span<const double> head,
+                      int32_t& status) {
+    static constexpr const char* kNames[] = {"x:", "y:", "z:"};
+    for (size_t d = 0; d < directions.size() && d < std::size(kNames); ++d) {
+        const std::span<float> v = directions[d];
+        const auto bad = std::find_if(v.begin(), v.end(), [](float x) { return !std::isfinite(x); });
+        if (bad == v.end()) continue;
+        const size_t i = static_cast<size_t>(bad - v.begin());
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (status != 0) return false;
+        const auto at = [i](std::span<const float> a) { return i < a.size() ? a[i] : 0.0f; };
+        CatValues values;
+        values.a(SUBBLDWORK::volumeName(divizu, static_cast<int32_t>(i) + 1), 12)
+            .a(kNames[d], 4)
+            .r(at(kf))
+            .r(at(ne) + at(ns))
+            .r(i < head.size() ? static_cast<float>(head[i]) : 0.0f);
+        CATMESS("SOVIER", 335, values, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return true;
+}
+
 // The velocities of the interval.
 bool velocities(const StepCounts& c, int32_t& status) {
     return inBlock("sovvxy", status, [&]() {
@@ -285,13 +315,14 @@ bool velocities(const StepCounts& c, int32_t& status) {
                 .xCount = countX,
                 .yCount = countY},
                status);
-        if (c.nlay <= 1) return status == 0;
+        if (status != 0) return false;
+        if (c.nlay <= 1) return finiteVelocities(std::array{vx, vy}, kf, ne, ns, head, status);
         auto rat = bind.view<const float>(ARR::sovrat);
         auto area = bind.view<const float>(ARR::divdf);
         auto vz = bind.view<float>(ARR::sovvz);
         if (status != 0) return false;
         SOVVZ(rat, ns, ne, area, records, entries, vz, countX, status);
-        return status == 0;
+        return status == 0 && finiteVelocities(std::array{vx, vy, vz}, kf, ne, ns, head, status);
     });
 }
 

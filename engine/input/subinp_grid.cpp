@@ -2,7 +2,9 @@
 #include "subinp_grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
@@ -43,20 +45,60 @@ float tenPower(int32_t exponent) {
     return exponent < 0 ? 1.0f / p : p;
 }
 
-bool scaledSingle(double mantissa, int32_t exponent, float& value) {
-    float v = static_cast<float>(mantissa);
-    if (exponent != 0) v *= tenPower(exponent);
-    if (!std::isfinite(v)) return false;
-    value = v;
+double decimalValue(double mantissa, int32_t exponent) {
+    if (exponent == 0 || !std::isfinite(mantissa)) return mantissa;
+    // The shortest digits that give the mantissa, then its power: the
+    // double nearest the decimal number (1.2 and -38 give 1.2e-38 itself).
+    char text[64];
+    const auto digits = std::to_chars(text, text + 40, mantissa, std::chars_format::scientific);
+    char* e = std::find(text, digits.ptr, 'e');
+    int32_t own = 0;
+    if (e != digits.ptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), digits.ptr, own);
+    *e = 'e';
+    const auto power = std::to_chars(e + 1, text + sizeof text, static_cast<int64_t>(own) + exponent);
+    double value = 0.0;
+    const auto read = std::from_chars(text, power.ptr, value);
+    if (read.ec != std::errc() || read.ptr != power.ptr)
+        return mantissa * std::pow(10.0, static_cast<double>(exponent));
+    return value;
+}
+
+bool singleHolds(double value) {
+    const double magnitude = std::fabs(value);
+    return value == 0.0 ||
+           (magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max());
+}
+
+namespace {
+
+// mantissa x 10^exponent with the power in single precision and the
+// product in single (or in double), after the check of the product in
+// double (see scaledSingle).
+bool scaled(double mantissa, int32_t exponent, bool doubleProduct, float& value) {
+    // The product in double decides whether a single holds it: 10^-38 is
+    // no normal single, and the engine flushes such values to 0.
+    const double exact = decimalValue(mantissa, exponent);
+    if (!std::isfinite(exact) || !singleHolds(exact)) return false;
+    if (exponent == 0) {
+        value = static_cast<float>(mantissa);
+        return true;
+    }
+    const float power = tenPower(exponent);
+    const float single = doubleProduct ? static_cast<float>(mantissa * static_cast<double>(power))
+                                       : static_cast<float>(mantissa) * power;
+    const bool steps = std::isnormal(power) && (single == 0.0f ? exact == 0.0 : std::isnormal(single));
+    value = steps ? single : static_cast<float>(exact);
     return true;
 }
 
+}  // namespace
+
+bool scaledSingle(double mantissa, int32_t exponent, float& value) {
+    return scaled(mantissa, exponent, false, value);
+}
+
 bool scaledDouble(double mantissa, int32_t exponent, float& value) {
-    const double v = exponent != 0 ? mantissa * static_cast<double>(tenPower(exponent)) : mantissa;
-    const float single = static_cast<float>(v);
-    if (!std::isfinite(single)) return false;
-    value = single;
-    return true;
+    return scaled(mantissa, exponent, true, value);
 }
 
 int32_t packed4(std::string_view text) {

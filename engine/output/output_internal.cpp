@@ -13,6 +13,7 @@
 
 #include "engine/input/inpgang.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/store/memory.h"
@@ -129,6 +130,10 @@ void pathNote(int32_t number, std::string_view path, bool last, int32_t& status)
     pathMessage("OUTPUT", number, path, status, last ? PathEnd::Last : PathEnd::First);
 }
 
+void writeFailure(std::string_view path, int error, int32_t& status) {
+    FILEFAILURE::show("OUTPUT", 30, path, error, status);
+}
+
 void hydrographsNotLoaded(int32_t& status) {
     CATMESS("OUTPUT", 120, CatValues{}, status);
     if (status > 0) return;
@@ -144,8 +149,9 @@ void Lines::operator()(const std::string& text) {
     if (stopped_) return;
     std::FILE* out = UNITS::handle(unit_);
     if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
+    const int error = out == nullptr ? EBADF : errno;
     failed_ = true;
-    pathNote(30, path_, last_, status_);
+    writeFailure(path_, error, status_);
     stopped_ = status_ > 0;
 }
 

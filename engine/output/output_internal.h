@@ -56,6 +56,12 @@ void clearEarlierResults(const std::vector<std::string>& failed = {});
 // (last) or its first 64.
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);
 
+// OUTPUT 30, "I/O-error during write:", for a file of a listing that
+// cannot be written, with the reason the system gave for the error number
+// (a full disk: "No space left on device") on the line below, as a
+// table's failure says it (FILEFAILURE::show); status positive.
+void writeFailure(std::string_view path, int error, int32_t& status);
+
 // OUTPUT 120: the hydrographs of the graphs and listings asked for cannot
 // be had. When the run's hydrograph files are missing, a second message
 // says so with the file: OUTPUT 3455 for a model without boundary

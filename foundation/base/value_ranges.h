@@ -11,11 +11,13 @@ struct ValueRange {
     double low, high;
 };
 // What a value held in single precision can be: a magnitude up to 3.4e38
-// and, for one that must be above 0, down to 1e-38 (the powers of ten -38
-// to 38; below 1e-38 the store keeps fewer digits). A range that refuses
-// nothing else of a field gives it these bounds.
+// and, for one that must be above 0, down to 1.2e-38, the round value above
+// the smallest normal single (1.18e-38). Below it a single keeps fewer
+// digits, and the engine, which flushes such values to 0, takes it as 0
+// (1e-38 is none). A range that refuses nothing else of a field gives it
+// these bounds.
 inline constexpr double kSingleLargest = 3.4e38;
-inline constexpr double kSingleSmallest = 1.0e-38;
+inline constexpr double kSingleSmallest = 1.2e-38;
 inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
 inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map coordinates in m
 // Recharge in 1e-9 m/s: 100,000 (8.64 m a day) either way, beyond the
@@ -24,7 +26,8 @@ inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map
 inline constexpr ValueRange kRechargeRange{-1.0e5, 1.0e5};
 // Porosities: a share of the volume, above 0 up to 1.
 inline constexpr ValueRange kPorosityRange{kSingleSmallest, 1.0};
-inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
+// Storage coefficients: above 0 (0 is none) up to 1.
+inline constexpr ValueRange kStorageRange{kSingleSmallest, 1.0};
 // Flows in the table's unit: 1e13 either way, beyond a river of 100,000
 // m3/s in m3 a year, the largest flow unit.
 inline constexpr ValueRange kFlowRange{-1.0e13, 1.0e13};

@@ -92,13 +92,27 @@ TEST_F(FieldRangesTest, ValuesAtTheEdgesPassAndBeyondThemAreNamed) {
         // of 1e-25 or 1e-30 m/s.
         {"conductivity of 1000 m/s", {"999.99", "0", "", "", "", "", ""}, true, ""},
         {"conductivity of 1e37 m/s", {"1", "37", "", "", "", "", ""}, true, ""},
+        // A value beyond single precision is shown as it is, beside the
+        // range (whose end is 3.4e38, not a rounded 3e38).
         {"conductivity beyond single precision",
          {"999.99", "38", "", "", "", "", ""},
          false,
-         "KF1       : the value  3.00000E+38"},
+         "KF1       : the value  9.99990E+40 lies outside"},
+        {"conductivity at its highest", {"3.4", "38", "", "", "", "", ""}, true, ""},
+        {"conductivity just above its highest",
+         {"3.41", "38", "", "", "", "", ""},
+         false,
+         "1.20000E-38 to  3.40000E+38"},
         {"conductivity of 1e-25 m/s", {"1", "-25", "", "", "", "", ""}, true, ""},
         {"conductivity of 1e-30 m/s", {"1", "-30", "", "", "", "", ""}, true, ""},
-        {"conductivity near its lowest", {"1.01", "-38", "", "", "", "", ""}, true, ""},
+        // The lowest is 1.2e-38, the round value above the smallest normal
+        // single (1.18e-38): 1e-38 is none a single holds.
+        {"conductivity at its lowest", {"1.2", "-38", "", "", "", "", ""}, true, ""},
+        {"conductivity of 1e-38 m/s",
+         {"1", "-38", "", "", "", "", ""},
+         false,
+         "KF1       : the value  1.00000E-38 lies outside"},
+        {"conductivity near its lowest", {"1.19", "-38", "", "", "", "", ""}, false, "KF1"},
         {"conductivity of 5e-39 m/s",
          {"0.5", "-38", "", "", "", "", ""},
          false,
