@@ -106,8 +106,12 @@ void rateNotReached(const WellControl& w, double target, double level, double ra
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
     CatValues values;
-    values.a(w.name, 10).r(static_cast<float>(target * factor)).a(unit, 4).r(static_cast<float>(level))
-        .r(static_cast<float>(rate * factor)).a(unit, 4);
+    values.a(w.name, 10)
+        .r(static_cast<float>(target * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(level))
+        .r(static_cast<float>(rate * factor))
+        .a(unit, 4);
     CATMESS("BRVIER", 102, values, status);
     if (status == 0) status = 4;
 }

@@ -231,7 +231,8 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(table, fields);
     // The fields of the components that the run does not carry.
     for (int32_t k = nrho + 1; k <= 15; ++k)
-        for (const std::string& name : {numbered("prozent", k), numbered("mig", k, "gr"), numbered("mig", k, "gre")})
+        for (const std::string& name :
+             {numbered("prozent", k), numbered("mig", k, "gr"), numbered("mig", k, "gre")})
             table.unused.push_back(name);
     const float unit = static_cast<float>(BOUNDARY::concentrationFactor());
     bool warned = false;

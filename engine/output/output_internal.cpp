@@ -55,15 +55,17 @@ void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row,
         std::snprintf(text, sizeof text, "%.6E", number);
         shown = text;
     }
+    // A value that is no number does not fail for its width: it is said
+    // to be none (OUTPUT 38).
+    const bool noNumber = !shown.empty() && end != nullptr && *end == '\0' && !std::isfinite(number);
     CatValues v;
     v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
         .a(FIXEDTEXT::trimRight(field), 10)
         .i(row)
-        .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16)
-        .i(width)
-        .i(decimals);
+        .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16);
+    if (!noNumber) v.i(width).i(decimals);
     status = 0;
-    CATMESS("OUTPUT", 37, v, status);
+    CATMESS("OUTPUT", noNumber ? 38 : 37, v, status);
     if (status == 0) status = 4;
 }
 

@@ -28,13 +28,13 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
 
 // OUTPUT 37: a value that the field of a result table cannot take, which
-// fails the table: a value that is no number (NaN, infinite), a text longer
-// than its field, or a number that a table which does not widen its fields
-// cannot hold (a writer that follows the one rule of numberfit.h writes any
-// finite number). The message names the table (its last 64 characters), the
-// field, the record (1-based), the value as the table was given it, and the
-// field's width and decimals; status positive. The table is not put in
-// place.
+// fails the table: a text longer than its field, or a number that a table
+// which does not widen its fields cannot hold (a writer that follows the one
+// rule of numberfit.h writes any finite number). The message names the
+// table (its last 64 characters), the field, the record (1-based), the value
+// as the table was given it, and the field's width and decimals; status
+// positive. The table is not put in place. A value that is no number (NaN,
+// infinite) is said to be none instead (OUTPUT 38, without the width).
 void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row, std::string_view value,
                      int32_t width, int32_t decimals, int32_t& status);
 

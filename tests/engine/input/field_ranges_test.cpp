@@ -186,10 +186,26 @@ TEST_F(FieldRangesTest, TheExtendedTableTakesBarriersLakesAndBrines) {
         {"a sealing wall of 1e-9", {"", "1", "-9", "", "", "", ""}, true, ""},
         {"a sealing wall of 1e-20", {"", "1", "-20", "", "", "", ""}, true, ""},
         {"a factor of a million", {"", "1", "6", "", "", "", ""}, true, ""},
+        // A wall at the lowest factor, 1.2e-38; 1e-38, which no normal single
+        // holds and the engine would take as 0 (no wall), is refused with
+        // its value; a conduit up to 1e8, beyond which the solution of the
+        // heads no longer resolves the connection.
+        {"a wall at the lowest factor", {"", "1.2", "-38", "", "", "", ""}, true, ""},
+        {"a factor of 1e-38",
+         {"", "1", "-38", "", "", "", ""},
+         false,
+         "STX       : the value  1.00000E-38 lies outside"},
         {"a factor below single precision", {"", "0.5", "-38", "", "", "", ""}, false, "STX"},
+        {"a factor of 1e8", {"", "1", "8", "", "", "", ""}, true, ""},
+        {"a factor above 1e8", {"", "1.01", "8", "", "", "", ""}, false, "1.20000E-38 to  1.00000E+08"},
         {"a negative factor", {"", "-1", "", "", "", "", ""}, false, "STX       : the value -1.00000E+00"},
         {"a leakage of 100 1/s", {"", "", "", "100", "", "", ""}, true, ""},
         {"a leakage of 1e10 1/s", {"", "", "", "1", "10", "", ""}, true, ""},
+        // Within the powers its reader takes, -18 to 18.
+        {"a leakage at its lowest", {"", "", "", "1", "-18", "", ""}, true, ""},
+        {"a leakage below it", {"", "", "", "0.99", "-18", "", ""}, false, "LEAK"},
+        {"a leakage at its highest", {"", "", "", "1", "18", "", ""}, true, ""},
+        {"a leakage above it", {"", "", "", "1.01", "18", "", ""}, false, "1.00000E-18 to  1.00000E+18"},
         {"a negative leakage", {"", "", "", "-1", "-5", "", ""}, false, "LEAK      : the value -1.00000E-05"},
         {"a layer 1,500 m thick", {"1500", "", "", "", "", "", ""}, true, ""},
         {"a layer 100 km thick", {"100000", "", "", "", "", "", ""}, true, ""},

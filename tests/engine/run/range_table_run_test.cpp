@@ -92,33 +92,33 @@ struct Outcome {
 
 const std::vector<Field>& extendedFields() {
     static const std::vector<Field> f = {
-        {"LUPE", 'N', 2, 0},   {"IS", 'N', 4, 0},      {"JZ", 'N', 4, 0},     {"MG", 'N', 3, 0},
-        {"X", 'N', 16, 2},     {"Y", 'N', 16, 2},      {"ZU", 'N', 12, 2},    {"M1", 'N', 12, 2},
-        {"KF1", 'N', 8, 2},    {"KE1", 'N', 4, 0},     {"STX", 'N', 8, 2},    {"STXE", 'N', 4, 0},
-        {"STY", 'N', 8, 2},    {"STYE", 'N', 4, 0},    {"STZ", 'N', 8, 2},    {"STZE", 'N', 4, 0},
-        {"LEAK", 'N', 8, 2},   {"LEAKE", 'N', 4, 0},   {"NE", 'N', 20, 18},   {"NS", 'N', 20, 18},
-        {"S0", 'N', 8, 2},     {"S0E", 'N', 4, 0},     {"GWR", 'N', 10, 1},   {"HAN", 'N', 12, 2},
-        {"MIG1AN", 'N', 20, 2}, {"MIG1EAN", 'N', 4, 0}, {"ISOT", 'N', 6, 0},  {"ISOTH", 'N', 6, 0},
-        {"GEL", 'N', 12, 2},   {"NT", 'N', 20, 18},    {"LAMBCN", 'N', 7, 0}, {"COM", 'C', 20, 0}};
+        {"LUPE", 'N', 2, 0},    {"IS", 'N', 4, 0},      {"JZ", 'N', 4, 0},     {"MG", 'N', 3, 0},
+        {"X", 'N', 16, 2},      {"Y", 'N', 16, 2},      {"ZU", 'N', 12, 2},    {"M1", 'N', 12, 2},
+        {"KF1", 'N', 8, 2},     {"KE1", 'N', 4, 0},     {"STX", 'N', 8, 2},    {"STXE", 'N', 4, 0},
+        {"STY", 'N', 8, 2},     {"STYE", 'N', 4, 0},    {"STZ", 'N', 8, 2},    {"STZE", 'N', 4, 0},
+        {"LEAK", 'N', 8, 2},    {"LEAKE", 'N', 4, 0},   {"NE", 'N', 20, 18},   {"NS", 'N', 20, 18},
+        {"S0", 'N', 8, 2},      {"S0E", 'N', 4, 0},     {"GWR", 'N', 10, 1},   {"HAN", 'N', 12, 2},
+        {"MIG1AN", 'N', 20, 2}, {"MIG1EAN", 'N', 4, 0}, {"ISOT", 'N', 6, 0},   {"ISOTH", 'N', 6, 0},
+        {"GEL", 'N', 12, 2},    {"NT", 'N', 20, 18},    {"LAMBCN", 'N', 7, 0}, {"COM", 'C', 20, 0}};
     return f;
 }
 const std::vector<Field>& standardFields() {
     static const std::vector<Field> f = {
-        {"LUPE", 'C', 1, 0},    {"IS", 'N', 4, 0},     {"JZ", 'N', 4, 0},    {"MG", 'N', 3, 0},
-        {"X", 'N', 16, 2},      {"Y", 'N', 16, 2},     {"ZU", 'N', 12, 2},   {"M1", 'N', 12, 2},
-        {"M2", 'N', 12, 2},     {"M3", 'N', 12, 2},    {"KF1", 'N', 8, 2},   {"KE1", 'N', 4, 0},
-        {"KF2", 'N', 8, 2},     {"KE2", 'N', 4, 0},    {"KF3", 'N', 8, 2},   {"KE3", 'N', 4, 0},
-        {"GWR", 'N', 10, 1},    {"HAN", 'N', 12, 2},   {"ISOT", 'N', 6, 0},  {"ISOTH", 'N', 6, 0},
-        {"GEL", 'N', 12, 2},    {"NE", 'N', 20, 18},   {"NS", 'N', 20, 18},  {"S0", 'N', 8, 2},
-        {"S0EXP", 'N', 4, 0},   {"NT", 'N', 20, 18},   {"LAMBCN", 'N', 7, 0}, {"COM", 'C', 20, 0}};
+        {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},     {"MG", 'N', 3, 0},
+        {"X", 'N', 16, 2},    {"Y", 'N', 16, 2},   {"ZU", 'N', 12, 2},    {"M1", 'N', 12, 2},
+        {"M2", 'N', 12, 2},   {"M3", 'N', 12, 2},  {"KF1", 'N', 8, 2},    {"KE1", 'N', 4, 0},
+        {"KF2", 'N', 8, 2},   {"KE2", 'N', 4, 0},  {"KF3", 'N', 8, 2},    {"KE3", 'N', 4, 0},
+        {"GWR", 'N', 10, 1},  {"HAN", 'N', 12, 2}, {"ISOT", 'N', 6, 0},   {"ISOTH", 'N', 6, 0},
+        {"GEL", 'N', 12, 2},  {"NE", 'N', 20, 18}, {"NS", 'N', 20, 18},   {"S0", 'N', 8, 2},
+        {"S0EXP", 'N', 4, 0}, {"NT", 'N', 20, 18}, {"LAMBCN", 'N', 7, 0}, {"COM", 'C', 20, 0}};
     return f;
 }
 // The values of a cell that no case changes.
 const Values& defaults() {
-    static const Values v = {{"LUPE", "0"}, {"ZU", "0.00"},  {"M1", "10.00"}, {"KF1", "1.00"}, {"KE1", "-4"},
-                             {"STX", "1.00"}, {"STY", "1.00"}, {"STZ", "1.00"}, {"NE", "0.2"},  {"NS", "0.2"},
-                             {"S0", "1.00"},  {"S0E", "-7"},   {"S0EXP", "-7"}, {"HAN", "100.00"},
-                             {"COM", "cell"}};
+    static const Values v = {{"LUPE", "0"},   {"ZU", "0.00"},    {"M1", "10.00"}, {"KF1", "1.00"},
+                             {"KE1", "-4"},   {"STX", "1.00"},   {"STY", "1.00"}, {"STZ", "1.00"},
+                             {"NE", "0.2"},   {"NS", "0.2"},     {"S0", "1.00"},  {"S0E", "-7"},
+                             {"S0EXP", "-7"}, {"HAN", "100.00"}, {"COM", "cell"}};
     return v;
 }
 
@@ -143,7 +143,8 @@ bool writeProject(const fs::path& folder, const Model& m) {
     }
     ok &= EXAMPLEPROJECT::writeTable(data / "rang.dbf", EXAMPLEPROJECT::controlFields(), control);
     ok &= EXAMPLEPROJECT::writeTable(
-        data / "rangrmas.dbf", {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+        data / "rangrmas.dbf",
+        {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
         {{"20200111", "1", "1", ""}});
 
     // The parameter table: one record per node, the closing column and row
@@ -182,8 +183,11 @@ bool writeProject(const fs::path& folder, const Model& m) {
             }
     ok &= EXAMPLEPROJECT::writeTable(data / (m.extended ? "rangpa00.dbf" : "rangpar0.dbf"), fields, rows);
     if (!m.timed.empty()) {
-        std::vector<Field> tf = {{"DATUM", 'D', 8, 0}, {"LUPE", 'N', 2, 0}, {"IS", 'N', 4, 0},
-                                 {"JZ", 'N', 4, 0},    {"MG", 'N', 3, 0}};
+        std::vector<Field> tf = {{"DATUM", 'D', 8, 0},
+                                 {"LUPE", 'N', 2, 0},
+                                 {"IS", 'N', 4, 0},
+                                 {"JZ", 'N', 4, 0},
+                                 {"MG", 'N', 3, 0}};
         const auto [is, jz, mg] = cellAt(m.along, 5);
         // (Without direction factors unless the case gives them: a row
         // that gives factors with no layer changes the factors alone.)
@@ -191,14 +195,19 @@ bool writeProject(const fs::path& folder, const Model& m) {
         for (const char* factor : {"STX", "STY", "STZ"}) v.erase(factor);
         for (const auto& [k, text] : m.timed) v[k] = text;
         Row row = {m.timedDate, "0", std::to_string(is), std::to_string(jz), std::to_string(mg)};
-        for (const char* name : {"ZU", "M1", "KF1", "KE1", "STX", "STXE", "STY", "STYE", "STZ", "STZE", "LEAK",
-                                 "LEAKE", "GWR", "HAN", "MIG1AN", "MIG1EAN", "ISOT", "ISOTH", "GEL", "NE", "NS",
-                                 "S0", "S0E", "COM"}) {
+        for (const char* name : {"ZU",   "M1",    "KF1",  "KE1",   "STX", "STXE", "STY",    "STYE",
+                                 "STZ",  "STZE",  "LEAK", "LEAKE", "GWR", "HAN",  "MIG1AN", "MIG1EAN",
+                                 "ISOT", "ISOTH", "GEL",  "NE",    "NS",  "S0",   "S0E",    "COM"}) {
             const bool wide = std::string(name) == "NE" || std::string(name) == "NS";
             const std::string n = name;
             const bool power = n != "NE" && (n.back() == 'E' || n == "MIG1EAN");
-            tf.push_back({name, name == std::string("COM") ? 'C' : 'N', wide ? 20 : power ? 4 : 12,
-                          wide ? 18 : power || name == std::string("ISOT") || name == std::string("ISOTH") ? 0 : 2});
+            tf.push_back({name, name == std::string("COM") ? 'C' : 'N',
+                          wide    ? 20
+                          : power ? 4
+                                  : 12,
+                          wide                                                                   ? 18
+                          : power || name == std::string("ISOT") || name == std::string("ISOTH") ? 0
+                                                                                                 : 2});
             row.push_back(v.count(name) != 0 ? v[name] : "");
         }
         ok &= EXAMPLEPROJECT::writeTable(data / "rangpa0z.dbf", tf, {row});
@@ -207,11 +216,12 @@ bool writeProject(const fs::path& folder, const Model& m) {
     // The boundaries: fixed heads at both ends (the east one a leakage
     // boundary where the case says so), a well or a given flow in cell 5.
     const std::vector<Field> nodeFields = {
-        {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},      {"JZ", 'N', 4, 0},    {"MG", 'N', 3, 0},
-        {"ART", 'C', 1, 0},   {"STEU", 'C', 1, 0}, {"ZEIT", 'C', 1, 0},    {"QMIN", 'N', 16, 3}, {"QMINE", 'N', 4, 0},
-        {"QMAX", 'N', 16, 3}, {"QMAXE", 'N', 4, 0}, {"HMIN", 'N', 12, 2},  {"HMAX", 'N', 12, 2}, {"LA", 'N', 12, 2},
-        {"KFK", 'N', 8, 2},   {"KEK", 'N', 4, 0},  {"D_R", 'N', 12, 2},    {"FL", 'N', 16, 2},   {"SOHLE", 'N', 12, 2},
-        {"X", 'N', 16, 2},    {"Y", 'N', 16, 2},   {"COM", 'C', 24, 0}};
+        {"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},  {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},
+        {"MG", 'N', 3, 0},    {"ART", 'C', 1, 0},   {"STEU", 'C', 1, 0},  {"ZEIT", 'C', 1, 0},
+        {"QMIN", 'N', 16, 3}, {"QMINE", 'N', 4, 0}, {"QMAX", 'N', 16, 3}, {"QMAXE", 'N', 4, 0},
+        {"HMIN", 'N', 12, 2}, {"HMAX", 'N', 12, 2}, {"LA", 'N', 12, 2},   {"KFK", 'N', 8, 2},
+        {"KEK", 'N', 4, 0},   {"D_R", 'N', 12, 2},  {"FL", 'N', 16, 2},   {"SOHLE", 'N', 12, 2},
+        {"X", 'N', 16, 2},    {"Y", 'N', 16, 2},    {"COM", 'C', 24, 0}};
     std::vector<Field> valueFields = EXAMPLEPROJECT::boundaryValueFields();
     for (Field& f : valueFields)
         if (std::string(f.name) == "RANDWERT") f = {f.name, 'N', 20, 3};
@@ -230,8 +240,8 @@ bool writeProject(const fs::path& folder, const Model& m) {
     };
     const auto value = [&](const char* name, int i, const std::string& v) {
         const auto c = cellAt(m.along, i);
-        values.push_back({name, "", std::to_string(c[0]), std::to_string(c[1]), std::to_string(c[2]), "20200101",
-                          "", "", v});
+        values.push_back({name, "", std::to_string(c[0]), std::to_string(c[1]), std::to_string(c[2]),
+                          "20200101", "", "", v});
     };
     node(at({{"NAME", "wst"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}}, 1));
     value("wst", 1, m.west);
@@ -247,18 +257,22 @@ bool writeProject(const fs::path& folder, const Model& m) {
     if (!m.wellRate.empty()) {
         // Rate control, a series of steps, radius 0.15 m, the screen over
         // the thickness of its one layer.
-        Values head = {{"NAME", "brn"}, {"IS", "5"},   {"JZ", "1"},     {"MG", "0"},
-                       {"ART", "b"},    {"STEU", "q"}, {"ZEIT", "s"},   {"D_R", "0.15"},
-                       {"FL", "10.00"}, {"COM", "the well"}};
+        Values head = {{"NAME", "brn"}, {"IS", "5"},   {"JZ", "1"},     {"MG", "0"},     {"ART", "b"},
+                       {"STEU", "q"},   {"ZEIT", "s"}, {"D_R", "0.15"}, {"FL", "10.00"}, {"COM", "the well"}};
         for (const auto& [k, t] : m.wellHead) head[k] = t;
         node(head);
         for (const char* date : {"20200101", "20200111"})
-            values.push_back({"brn", "", "5", "1", "", date, m.well.count("NB") != 0 ? m.well.at("NB") : "1", "q",
-                              m.wellRate, ""});
+            values.push_back({"brn", "", "5", "1", "", date, m.well.count("NB") != 0 ? m.well.at("NB") : "1",
+                              "q", m.wellRate, ""});
         ok &= EXAMPLEPROJECT::writeTable(
             data / "rangbrun.dbf",
-            {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"X", 'N', 16, 2},
-             {"Y", 'N', 16, 2}, {"NAME_EXT", 'C', 16, 0}},
+            {{"NAME", 'C', 12, 0},
+             {"LUPE", 'C', 1, 0},
+             {"IS", 'N', 4, 0},
+             {"JZ", 'N', 4, 0},
+             {"X", 'N', 16, 2},
+             {"Y", 'N', 16, 2},
+             {"NAME_EXT", 'C', 16, 0}},
             {{"brn", "", "5", "1", m.well.count("X") != 0 ? m.well.at("X") : "45.00",
               m.well.count("Y") != 0 ? m.well.at("Y") : "5.00", "Pumping well"}});
     }
@@ -269,14 +283,16 @@ bool writeProject(const fs::path& folder, const Model& m) {
 
 Outcome runModel(const std::string& name, const Model& m) {
     Outcome o;
-    o.run = wholerun::runCase(VELDRA_PROGRAM, "veldra_range", name, [&](const fs::path& f) { return writeProject(f, m); });
+    o.run = wholerun::runCase(VELDRA_PROGRAM, "veldra_range", name,
+                              [&](const fs::path& f) { return writeProject(f, m); });
     o.heads.assign(kCells, std::nan(""));
     // The element table of the extended layout, or of the standard one.
     const fs::path folder = o.run.folder / "result" / "db202001.11";
     const fs::path table = folder / (m.extended ? "rangre00.dbf" : "rangres0.dbf");
     if (!fs::exists(table)) return o;
     const char* position = m.along == Along::X ? "IS" : m.along == Along::Y ? "JZ" : "MG";
-    const std::vector<std::string> at = SHAPELIBFILES::column(table, position), h = SHAPELIBFILES::column(table, "H");
+    const std::vector<std::string> at = SHAPELIBFILES::column(table, position),
+                                   h = SHAPELIBFILES::column(table, "H");
     for (size_t r = 0; r < h.size() && r < at.size(); ++r) {
         const int i = std::stoi(at[r]);
         if (i >= 1 && i <= kCells) o.heads[static_cast<size_t>(i - 1)] = std::stod(h[r]);
@@ -310,7 +326,8 @@ std::array<double, kCells> closedForm(const Row1D& r) {
                                          : r.thickness[kCells - 1] * kWidth * 2.0 * K(kCells - 1) / kWidth;
     for (int i = 0; i + 1 < kCells; ++i) {
         const double g = 2.0 * K(i) * K(i + 1) / (K(i) * kWidth + K(i + 1) * kWidth);
-        const double S = (r.thickness[static_cast<size_t>(i)] + r.thickness[static_cast<size_t>(i + 1)]) / 2.0;
+        const double S =
+            (r.thickness[static_cast<size_t>(i)] + r.thickness[static_cast<size_t>(i + 1)]) / 2.0;
         C[static_cast<size_t>(i + 1)] = r.factor[static_cast<size_t>(i)] * S * kWidth * g;
     }
     // The cells' balances, solved as a tridiagonal system (Thomas).
@@ -350,7 +367,8 @@ void headsAre(const Outcome& o, const std::array<double, kCells>& expected, std:
         // (Heads far beyond the range of inputs, as of a given flow of 1e13
         // m3/d, within the digits of single precision.)
         const double e = expected[static_cast<size_t>(i - 1)];
-        EXPECT_NEAR(o.heads[static_cast<size_t>(i - 1)], e, std::max(2e-3, 1e-6 * std::fabs(e))) << "cell " << i;
+        EXPECT_NEAR(o.heads[static_cast<size_t>(i - 1)], e, std::max(2e-3, 1e-6 * std::fabs(e)))
+            << "cell " << i;
     }
 }
 std::array<double, kCells> atTheStart() {
@@ -430,7 +448,8 @@ std::function<void(Model&)> cell5(Values v, bool extended = true) {
         for (const auto& [k, t] : v) m.cell[5][k] = t;
     };
 }
-std::function<void(Model&)> keyword(const char* word, const char* integer, const char* real, const char* exp) {
+std::function<void(Model&)> keyword(const char* word, const char* integer, const char* real,
+                                    const char* exp) {
     return [=](Model& m) { m.control.push_back({word, "", "", "", integer, real, exp, ""}); };
 }
 std::function<void(Model&)> timedRow(Values v) {
