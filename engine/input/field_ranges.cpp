@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/base/fixedtext.h"
-#include "subinp_grid.h"
 #include "subinp_reader.h"
 
 namespace FIELDRANGES {

@@ -30,7 +30,6 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "field_ranges.h"
-#include "subinp_grid.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
 int32_t SPOOL_COUNT = 0;

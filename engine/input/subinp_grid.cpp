@@ -2,14 +2,13 @@
 #include "subinp_grid.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "build_input.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/value_ranges.h"
 #include "change_list.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -43,30 +42,6 @@ float tenPower(int32_t exponent) {
     float p = 1.0f;
     for (int32_t e = std::min(std::abs(exponent), 64); e > 0; --e) p *= 10.0f;
     return exponent < 0 ? 1.0f / p : p;
-}
-
-double decimalValue(double mantissa, int32_t exponent) {
-    if (exponent == 0 || !std::isfinite(mantissa)) return mantissa;
-    // The shortest digits that give the mantissa, then its power: the
-    // double nearest the decimal number (1.2 and -38 give 1.2e-38 itself).
-    char text[64];
-    const auto digits = std::to_chars(text, text + 40, mantissa, std::chars_format::scientific);
-    char* e = std::find(text, digits.ptr, 'e');
-    int32_t own = 0;
-    if (e != digits.ptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), digits.ptr, own);
-    *e = 'e';
-    const auto power = std::to_chars(e + 1, text + sizeof text, static_cast<int64_t>(own) + exponent);
-    double value = 0.0;
-    const auto read = std::from_chars(text, power.ptr, value);
-    if (read.ec != std::errc() || read.ptr != power.ptr)
-        return mantissa * std::pow(10.0, static_cast<double>(exponent));
-    return value;
-}
-
-bool singleHolds(double value) {
-    const double magnitude = std::fabs(value);
-    return value == 0.0 ||
-           (magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max());
 }
 
 namespace {

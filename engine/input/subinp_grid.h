@@ -38,13 +38,6 @@ inline bool isMissing(float value) {
 
 // 10 to the power in single precision (exact up to 10^10).
 float tenPower(int32_t exponent);
-// mantissa x 10^exponent in double as the decimal number the two fields
-// give (1.2 and -38: the double nearest 1.2e-38), where the product of the
-// two doubles may lie a rounding beside it.
-double decimalValue(double mantissa, int32_t exponent);
-// True when the value is 0 or a normal single: its magnitude from the
-// smallest normal single (1.18e-38) to the largest (3.4e38).
-bool singleHolds(double value);
 // mantissa x 10^exponent as the tables' values are formed, in single
 // precision (the mantissa converted to single times the power in single);
 // the power and the product are computed in double first, and the result is

@@ -5,7 +5,12 @@
 // reader with its message (the engine's input: VALUEINRANGE).
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
 
 struct ValueRange {
     double low, high;
@@ -47,4 +52,34 @@ inline bool INRANGE(double value, ValueRange range) {
 // map coordinates.
 inline bool COORDINATEINRANGE(double value) {
     return INRANGE(value, kCoordinateRange);
+}
+
+// True when the value is 0 or a normal single: its magnitude from the
+// smallest normal single (1.18e-38) to the largest (3.4e38). A value below
+// the smallest normal single but 0 keeps fewer digits, and the engine,
+// which flushes such values to 0, takes it as 0.
+inline bool singleHolds(double value) {
+    const double magnitude = std::fabs(value);
+    return value == 0.0 ||
+           (magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max());
+}
+
+// mantissa x 10^exponent in double as the decimal number the two fields of
+// a table give (1.2 and -38: the double nearest 1.2e-38), where the
+// product of the two doubles may lie a rounding beside it.
+inline double decimalValue(double mantissa, int32_t exponent) {
+    if (exponent == 0 || !std::isfinite(mantissa)) return mantissa;
+    // The shortest digits that give the mantissa, then its power.
+    char text[64];
+    const auto digits = std::to_chars(text, text + 40, mantissa, std::chars_format::scientific);
+    char* e = std::find(text, digits.ptr, 'e');
+    int32_t own = 0;
+    if (e != digits.ptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), digits.ptr, own);
+    *e = 'e';
+    const auto power = std::to_chars(e + 1, text + sizeof text, static_cast<int64_t>(own) + exponent);
+    double value = 0.0;
+    const auto read = std::from_chars(text, power.ptr, value);
+    if (read.ec != std::errc() || read.ptr != power.ptr)
+        return mantissa * std::pow(10.0, static_cast<double>(exponent));
+    return value;
 }

@@ -358,6 +358,11 @@ void ranToItsEnd(const Outcome& o) {
     EXPECT_NE(o.run.console.find("Successful run"), std::string::npos) << o.run.console;
     EXPECT_EQ(o.run.console.find("Message 3040 in INPUT"), std::string::npos) << o.run.console;
 }
+// A run to its end whose every head is a finite number.
+void finiteHeads(const Outcome& o) {
+    ranToItsEnd(o);
+    for (int i = 1; i <= kCells; ++i) EXPECT_TRUE(std::isfinite(o.heads[static_cast<size_t>(i - 1)])) << "cell " << i;
+}
 // The heads of the row against their closed form (the table writes heads
 // with 3 decimals; the solve stops within 1e-4 m), but at the cells given.
 void headsAre(const Outcome& o, const std::array<double, kCells>& expected, std::vector<int> unchecked = {}) {
@@ -699,13 +704,13 @@ const RangeCase kCases[] = {
       },
       [](const Outcome& o) { headsAre(o, {1e5, 1e5, 1e5, 1e5, 1e5, 1e5, 1e5, 1e5, 1e5, 1e5}); }}},
     {"GivenFlow", "boundaries.md", "Boundary values table", "`randwert`", "a flow -1e13 to 1e13",
-     {[](Model& m) { m.givenFlow = "-10000000000000.000"; }, [](const Outcome& o) { ranToItsEnd(o); }},
+     {[](Model& m) { m.givenFlow = "-10000000000000.000"; }, finiteHeads},
      {[](Model& m) { m.givenFlow = "10000000000000.000"; },
       [](const Outcome& o) { headsAre(o, withSource(1e13 / kDay)); }}},
     // A well pumps what it can from the bottom of its screen; one that
     // cannot take its rate below the highest level a head can have says so.
     {"WellRate", "boundaries.md", "Boundary values table", "`randwert`", "a flow -1e13 to 1e13",
-     {[](Model& m) { m.wellRate = "-10000000000000.000"; }, [](const Outcome& o) { ranToItsEnd(o); }},
+     {[](Model& m) { m.wellRate = "-10000000000000.000"; }, finiteHeads},
      {[](Model& m) { m.wellRate = "10000000000000.000"; },
       [](const Outcome& o) {
           EXPECT_EQ(o.run.status, 1) << o.run.console;
@@ -753,7 +758,7 @@ const RangeCase kCases[] = {
      {keyword("#iterat", "1000000", "", ""), plainHeads}},
     {"HeadAccuracy", "keywords.md", "", "`#epsm`", "1.2e-38 to 3.4e38",
      {keyword("#epsm", "", "1.2", "-38"), plainHeads},
-     {keyword("#epsm", "", "3.4", "38"), [](const Outcome& o) { ranToItsEnd(o); }}},
+     {keyword("#epsm", "", "3.4", "38"), finiteHeads}},
     {"LevelAccuracy", "keywords.md", "", "`#epsv`", "0 to 3.4e38",
      {keyword("#epsv", "", "0", ""), plainHeads},
      {keyword("#epsv", "", "3.4", "38"), plainHeads}},
@@ -761,7 +766,7 @@ const RangeCase kCases[] = {
      {keyword("#epsst", "", "1.2", "-38"), plainHeads},
      {keyword("#epsst", "", "3.4", "38"), plainHeads}},
     {"HeadChange", "keywords.md", "", "`#dhmax`", "1.2e-38 to 3.4e38",
-     {keyword("#dhmax", "", "1.2", "-38"), [](const Outcome& o) { ranToItsEnd(o); }},
+     {keyword("#dhmax", "", "1.2", "-38"), finiteHeads},
      {keyword("#dhmax", "", "3.4", "38"), plainHeads}},
     {"Anisotropy", "keywords.md", "", "`#anisot`", "0.001 to 1",
      {keyword("#anisot", "", "0.001", ""), plainHeads},
