@@ -254,6 +254,61 @@ bool compaction(const StepCounts& c, int32_t& status) {
     });
 }
 
+// A pore velocity that is no number (a NaN or beyond a single) names its
+// element, its direction and the input it was computed from (SOVIER 335):
+// the conductivity and porosity of the element or of its neighbour in that
+// direction, the one of the larger kf / n, whose term made it; the first
+// such volume of the x, y and z velocities, and the status is positive
+// after it.
+bool finiteVelocities(std::span<const std::span<float>> directions, std::span<const float> kf,
+                      std::span<const float> ne, std::span<const float> ns, std::span<const int32_t> records,
+                      std::span<const int32_t> entries, int32_t& status) {
+    static constexpr const char* kNames[] = {"x:", "y:", "z:"};
+    for (size_t d = 0; d < directions.size() && d < std::size(kNames); ++d) {
+        const std::span<float> v = directions[d];
+        const auto bad = std::find_if(v.begin(), v.end(), [](float x) { return !std::isfinite(x); });
+        if (bad == v.end()) continue;
+        const size_t i = static_cast<size_t>(bad - v.begin());
+        const auto at = [](std::span<const float> a, size_t k) { return k < a.size() ? a[k] : 0.0f; };
+        const auto perPorosity = [&](size_t k) {
+            const double n = static_cast<double>(at(ne, k)) + at(ns, k);
+            return n > 0.0 ? std::fabs(static_cast<double>(at(kf, k))) / n : 0.0;
+        };
+        // The element and its neighbours in the direction (lists d and d + 3).
+        size_t cause = i;
+        if (8 * i + 7 < records.size()) {
+            const int32_t* r = &records[8 * i];
+            int32_t p = r[0];
+            for (int32_t list = 0; list < 6; ++list) {
+                for (int32_t q = 0; q < r[1 + list]; ++q, ++p) {
+                    if (list % 3 != static_cast<int32_t>(d) || p < 1 ||
+                        static_cast<size_t>(p) > entries.size())
+                        continue;
+                    const int32_t m = entries[static_cast<size_t>(p - 1)];
+                    if (m >= 1 && !(perPorosity(static_cast<size_t>(m - 1)) <= perPorosity(cause)))
+                        cause = static_cast<size_t>(m - 1);
+                }
+            }
+        }
+        MEMORYMOD::Binding bind(status);
+        auto divizu = bind.view<const int32_t>(ARR::divizu);
+        if (status != 0) return false;
+        const auto name = [&](size_t k) {
+            return SUBBLDWORK::volumeName(divizu, static_cast<int32_t>(k) + 1);
+        };
+        CatValues values;
+        values.a(name(i), 12)
+            .a(kNames[d], 4)
+            .a(name(cause), 12)
+            .r(at(kf, cause))
+            .r(at(ne, cause) + at(ns, cause));
+        CATMESS("SOVIER", 335, values, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return true;
+}
+
 // The velocities of the interval.
 bool velocities(const StepCounts& c, int32_t& status) {
     return inBlock("sovvxy", status, [&]() {
@@ -288,13 +343,14 @@ bool velocities(const StepCounts& c, int32_t& status) {
                 .xCount = countX,
                 .yCount = countY},
                status);
-        if (c.nlay <= 1) return status == 0;
+        if (status != 0) return false;
+        if (c.nlay <= 1) return finiteVelocities(std::array{vx, vy}, kf, ne, ns, records, entries, status);
         auto rat = bind.view<const float>(ARR::sovrat);
         auto area = bind.view<const float>(ARR::divdf);
         auto vz = bind.view<float>(ARR::sovvz);
         if (status != 0) return false;
         SOVVZ(rat, ns, ne, area, records, entries, vz, countX, status);
-        return status == 0;
+        return status == 0 && finiteVelocities(std::array{vx, vy, vz}, kf, ne, ns, records, entries, status);
     });
 }
 

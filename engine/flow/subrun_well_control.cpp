@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/value_ranges.h"
+#include "foundation/register/model_time.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/horibrun.h"
 #include "subrun_flow.h"
@@ -94,6 +96,26 @@ void debugLines(const WellControl& w, float held, float target, float last, doub
     ERRORLOGMOD::OUTMESS(line);
 }
 
+// The highest level the search raises a well to: the highest head a model
+// can mean (value_ranges.h); a rate that needs a higher level cannot be.
+constexpr double kHighestLevel = kHeadRange.high;
+
+// BRVIER 102: the well, its rate and the rate at the highest level its
+// search took, both in the flow unit of the run.
+void rateNotReached(const WellControl& w, double target, double level, double rate, int32_t& status) {
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
+    CatValues values;
+    values.a(w.name, 10)
+        .r(static_cast<float>(target * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(level))
+        .r(static_cast<float>(rate * factor))
+        .a(unit, 4);
+    CATMESS("BRVIER", 102, values, status);
+    if (status == 0) status = 4;
+}
+
 // The contradiction of the level limits: the free-format line and BRVIER 50.
 void contradiction(const WellControl& w, float zb, float l9, float l10, int32_t& status) {
     char line[128];
@@ -165,14 +187,13 @@ void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status) {
     if (q < target) {
         int32_t raises = 0;
         while (!(q > target)) {
-            if (++raises > kSearchLimit) {
+            if (++raises > kSearchLimit || h >= kHighestLevel) {
                 debugLines(w, static_cast<float>(Q), static_cast<float>(target), static_cast<float>(q), h, h - M, M);
-                CATMESS("BRVIER", 102, CatValues{}, status);
-                if (status == 0) status = 4;
+                rateNotReached(w, target, h, q, status);
                 return CATERR("brvhbv");
             }
             below = h;
-            h += M;
+            h = std::min(h + M, kHighestLevel);
             if (!pipe && w.count > 0 && *std::min_element(w.W.begin(), w.W.begin() + w.count) < 0.0f)
                 debugLines(w, static_cast<float>(Q), static_cast<float>(target), static_cast<float>(q), h, below, M);
             q = rate(h);

@@ -55,7 +55,7 @@ bool RangePlan::valueOf(const Check& c, std::span<const DBASE::Request> row, dou
         // A power beyond single precision is refused in its own field: the
         // value it would give cannot be shown.
         if (!INRANGE(power, kPowerRange)) return false;
-        if (power != 0) value *= std::pow(10.0, static_cast<double>(power));
+        value = decimalValue(value, power);
     }
     return true;
 }

@@ -46,18 +46,27 @@ inline constexpr ValueRange kPowerRange{-38.0, 38.0};
 inline constexpr ValueRange kLeakagePowerRange{-18.0, 18.0};
 // A class number (isotherm, further class, decay class) of the run's tables.
 inline constexpr ValueRange kClassRange{0.0, 99999.0};
+// A further class (isoth): the model build takes the classes 0 to 99.
+inline constexpr ValueRange kFurtherClassRange{0.0, 99.0};
 // A recharge function's number (0: none).
 inline constexpr ValueRange kRechargeFunctionRange{1.0, 999999.0};
 // A decay class: below 1 the reader takes class 1.
 inline constexpr ValueRange kDecayClassRange{-99999.0, 99999.0};
-// A factor of the conductances in one direction (0: 1): above 0 and what
-// single precision holds. It multiplies the conductance and is the one
-// barrier a cell of the extended table has: a sealing wall of 1 m and
-// 1e-10 m/s in a cell of 100 m and 1e-3 m/s gives 1e-9 and less.
-inline constexpr ValueRange kDirectionFactorRange{kSingleSmallest, kSingleLargest};
-// A leakage factor in 1/s: not below 0, and what single precision holds (a
-// bed given a leakage of 100 or more holds its river's head).
-inline constexpr ValueRange kLeakageRange{0.0, kSingleLargest};
+// A factor of the conductances in one direction (0: 1): above 0, up to 1e8.
+// It multiplies the conductance and is the one barrier a cell of the
+// extended table has: a sealing wall of 1 m and 1e-10 m/s in a cell of 100
+// m and 1e-3 m/s gives 1e-9 and less, 1.2e-38 a wall that passes nothing.
+// Beyond 1e8 the conductance of its connection outgrows what the solution
+// of the heads resolves beside the others, and the balance no longer
+// closes (a factor of 1e12 in a row of 1e-4 m/s loses 0.7 % of its flow).
+inline constexpr ValueRange kDirectionFactorRange{kSingleSmallest, 1.0e8};
+// The conductivity of a boundary's bed (river, leakage, coupling) in m/s:
+// above 0, up to 10,000 m/s as the limits of the cells' kf, beyond which
+// its conductance outgrows what the solution of the heads resolves.
+inline constexpr ValueRange kBedConductivityRange{kSingleSmallest, 1.0e4};
+// A leakage factor in 1/s: above 0 (0 is none), within the powers of ten
+// that its reader takes (its power within -18 to 18).
+inline constexpr ValueRange kLeakageRange{1.0e-18, 1.0e18};
 // A length in m (a river element, a coupling contact, a well screen): at
 // most 100 km.
 inline constexpr ValueRange kLengthRange{0.0, 1.0e5};
@@ -99,7 +108,7 @@ inline constexpr Entry kRanges[] = {
     {kParameters, "gwr", kRechargeRange},
     {kParameters, "han", kHeadRange},
     {kParameters, "isot", kClassRange},
-    {kParameters, "isoth", kClassRange},
+    {kParameters, "isoth", kFurtherClassRange},
     {kParameters, "gel", kHeadRange},
     {kParameters, "ne", kPorosityRange, {}, true},
     {kParameters, "ns", kPorosityRange, {}, true},
@@ -135,7 +144,7 @@ inline constexpr Entry kRanges[] = {
     {kTimedParameters, "s0exp", kPowerRange},
     {kTimedParameters, "s0e", kPowerRange},
     {kTimedParameters, "isot", kClassRange},
-    {kTimedParameters, "isoth", kClassRange},
+    {kTimedParameters, "isoth", kFurtherClassRange},
     {kTimedParameters, "stox", kDirectionFactorRange, {}, true},
     {kTimedParameters, "stoy", kDirectionFactorRange, {}, true},
     {kTimedParameters, "stoz", kDirectionFactorRange, {}, true},
@@ -159,7 +168,7 @@ inline constexpr Entry kRanges[] = {
     {kBoundaryNodes, "hmin", kHeadRange},
     {kBoundaryNodes, "hmax", kHeadRange},
     {kBoundaryNodes, "la", kLengthRange},
-    {kBoundaryNodes, "kfk", kConductivityRange, "kek", true},
+    {kBoundaryNodes, "kfk", kBedConductivityRange, "kek", true},
     {kBoundaryNodes, "kek", kPowerRange},
     {kBoundaryNodes, "d_r", kThicknessRange},
     {kBoundaryNodes, "fl", kAreaRange},

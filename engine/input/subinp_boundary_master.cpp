@@ -499,7 +499,7 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         if (v.dr <= 0.0f) return refuse(583, "d_r");
         const float leakage = v.kf * v.fl / v.dr;
         if ((kind != 9 && leakage <= 0.0f) || (kind == 9 && leakage < 0.0f))
-            return refuse(583, v.fl < 0.0f ? "fl" : "kfk");
+            return refuse(583, v.kf > 0.0f && v.fl <= 0.0f ? "fl" : "kfk");
         record[10] = BOUNDARY::wordOf(leakage);
         if (kind == 9) {
             record[8] = BOUNDARY::wordOf(reachConductivity);

@@ -437,6 +437,9 @@ bool SeriesReader::timesCount() {
 bool SeriesReader::outsideTheRun(double t) {
     const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const double tolerance = MODEL_TIME.tolerance;
+    // A run without an end after its start (its end refused, INPUT 400) has
+    // no span to compare with.
+    if (!(end > start)) return false;
     return t > end + tolerance || (RUN.control.freshStart && t < start - tolerance);
 }
 
@@ -759,6 +762,11 @@ bool SeriesReader::open(int32_t& status) {
     // The operating count of a well: a model with wells needs it (left
     // out, it would be 0 for every well, which then pumps nothing).
     REQUESTFIELD(table_, kNb, {"nb", kFieldInteger, bc.nw >= 1});
+    // The concentrations of the components that the run does not carry.
+    for (int32_t c = nrho_ + 1; c <= 15; ++c) {
+        table_.unused.push_back("mig" + std::to_string(c));
+        table_.unused.push_back("mig" + std::to_string(c) + "e");
+    }
     TABLEOPEN(table_, status);
     if (status > 0) return false;
     // Room for every row of the table, so that the series do not move while

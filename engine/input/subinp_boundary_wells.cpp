@@ -249,6 +249,11 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
         return;
     }
     INPUTFIELDS::request(table, fields);
+    // The fields of the components that the run does not carry.
+    for (int32_t k = nrho + 1; k <= 15; ++k)
+        for (const std::string& name :
+             {numbered("prozent", k), numbered("mig", k, "gr"), numbered("mig", k, "gre")})
+            table.unused.push_back(name);
     const float unit = static_cast<float>(BOUNDARY::concentrationFactor());
     bool warned = false;
     int32_t warnStatus = 0;

@@ -3,7 +3,6 @@
 // processing order and listing them.
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -31,6 +30,7 @@
 #include "subinp_fields.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "field_ranges.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
 int32_t SPOOL_COUNT = 0;
@@ -174,7 +174,12 @@ bool inList(std::string_view key7, std::span<const std::string_view> codes) {
 
 // The value of a row: real x 10 ** exp when exp is not 0.
 double rowValue(double real, double exponent) {
-    return exponent != 0.0 ? real * std::pow(10.0, exponent) : real;
+    if (exponent == 0.0) return real;
+    // A whole power as the decimal number the fields give (1.2 and -38:
+    // 1.2e-38 itself).
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 400.0)
+        return decimalValue(real, static_cast<int32_t>(exponent));
+    return real * std::pow(10.0, exponent);
 }
 
 // Density unit code of a unit text ("#rho-mass"); later equal texts win,
@@ -555,15 +560,25 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.row = i;
         row.keyword = keyword;
         row.unit.assign(field(kUnit).textValue, 0, 10);
-        row.value = rowValue(field(kRealField).realValue, field(kExponent).realValue);
+        const double exponent = field(kExponent).realValue;
+        row.value = rowValue(field(kRealField).realValue, exponent);
         row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
-        // A value beyond single precision (an exponent of 999) is no value.
-        if (!std::isfinite(static_cast<float>(row.value))) {
+        // A power of ten beyond those of single precision (an exponent of
+        // 999) is refused in its own field; a value that no single holds
+        // (beyond 3.4e38, or below the smallest normal single but 0) in the
+        // field of the value.
+        if (!INRANGE(exponent, FIELDRANGES::kPowerRange)) {
             PLACEKEYWORD(keyword, i);
-            refuse(510, CatValues(), "real",
-                   allowedRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
+            REFUSEVALUE("exp", "exp", exponent, FIELDRANGES::kPowerRange, status);
+            ++refused;
+            if (status > 0) return fail();
+            continue;
+        }
+        if (!singleHolds(row.value)) {
+            PLACEKEYWORD(keyword, i);
+            refuse(510, CatValues(), "real", allowedSingle());
             if (status > 0) return fail();
             continue;
         }

@@ -8,6 +8,7 @@
 #include "foundation/register/arrays.h"
 #include "build_input.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/value_ranges.h"
 #include "change_list.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -43,20 +44,36 @@ float tenPower(int32_t exponent) {
     return exponent < 0 ? 1.0f / p : p;
 }
 
-bool scaledSingle(double mantissa, int32_t exponent, float& value) {
-    float v = static_cast<float>(mantissa);
-    if (exponent != 0) v *= tenPower(exponent);
-    if (!std::isfinite(v)) return false;
-    value = v;
+namespace {
+
+// mantissa x 10^exponent with the power in single precision and the
+// product in single (or in double), after the check of the product in
+// double (see scaledSingle).
+bool scaled(double mantissa, int32_t exponent, bool doubleProduct, float& value) {
+    // The product in double decides whether a single holds it: 10^-38 is
+    // no normal single, and the engine flushes such values to 0.
+    const double exact = decimalValue(mantissa, exponent);
+    if (!std::isfinite(exact) || !singleHolds(exact)) return false;
+    if (exponent == 0) {
+        value = static_cast<float>(mantissa);
+        return true;
+    }
+    const float power = tenPower(exponent);
+    const float single = doubleProduct ? static_cast<float>(mantissa * static_cast<double>(power))
+                                       : static_cast<float>(mantissa) * power;
+    const bool steps = std::isnormal(power) && (single == 0.0f ? exact == 0.0 : std::isnormal(single));
+    value = steps ? single : static_cast<float>(exact);
     return true;
 }
 
+}  // namespace
+
+bool scaledSingle(double mantissa, int32_t exponent, float& value) {
+    return scaled(mantissa, exponent, false, value);
+}
+
 bool scaledDouble(double mantissa, int32_t exponent, float& value) {
-    const double v = exponent != 0 ? mantissa * static_cast<double>(tenPower(exponent)) : mantissa;
-    const float single = static_cast<float>(v);
-    if (!std::isfinite(single)) return false;
-    value = single;
-    return true;
+    return scaled(mantissa, exponent, true, value);
 }
 
 int32_t packed4(std::string_view text) {

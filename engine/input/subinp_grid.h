@@ -12,7 +12,8 @@
 // Values given as a mantissa and a power of ten are formed in single
 // precision: the mantissa (a double of the table layer) converted to single
 // precision times 10 raised to the power in single precision; a power of 0
-// leaves the mantissa as it is. -1e38 marks a cell without a value; a value at
+// leaves the mantissa as it is (scaledSingle, which checks the product in
+// double first). -1e38 marks a cell without a value; a value at
 // or below -5e37 counts as missing. A value that leaves the single-precision
 // range is never stored: the readers report it as the bad value of its row.
 #pragma once
@@ -37,11 +38,17 @@ inline bool isMissing(float value) {
 
 // 10 to the power in single precision (exact up to 10^10).
 float tenPower(int32_t exponent);
-// mantissa x 10^exponent in single precision; false when the result is not a
-// finite single-precision value.
+// mantissa x 10^exponent as the tables' values are formed, in single
+// precision (the mantissa converted to single times the power in single);
+// the power and the product are computed in double first, and the result is
+// false, with nothing stored, when that product is no value a single holds
+// (beyond 3.4e38, or not 0 and below the smallest normal single, which the
+// engine would take as 0). Where the single steps pass through a value
+// single precision cannot hold (10^-38 on the way to 5e-38), the double
+// product is taken, rounded to single.
 bool scaledSingle(double mantissa, int32_t exponent, float& value);
-// The power in single precision, the product in double precision, rounded to
-// single precision; false when not finite.
+// The same with the power in single precision and the product in double,
+// rounded to single (the per-cell value tables, the initial pressures).
 bool scaledDouble(double mantissa, int32_t exponent, float& value);
 
 // Four characters packed into one integer, the first in the highest byte;

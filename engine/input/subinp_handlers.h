@@ -29,9 +29,27 @@ void warn(int32_t number, const CatValues& values, int32_t& status);
 // otherwise INPUT 3040 names the keyword, the value and the range, and the
 // run ends after the input phase.
 bool settingInRange(double value, ValueRange range, int32_t& status);
+// The same with the place line naming the field of the row ("real").
+bool settingInRange(std::string_view field, double value, ValueRange range, int32_t& status);
 // INPUT 3040 for a value of the current entry that the caller refuses, with
 // the range it shows; the run ends after the input phase.
 void refuseSetting(double value, ValueRange range, int32_t& status);
+
+// Ranges of the run settings: what a model at either end computes soundly.
+// An accuracy, a head change or an optimisation step: above 0 and what
+// single precision holds.
+inline constexpr ValueRange kPositiveSettingRange{kSingleSmallest, kSingleLargest};
+// The accuracy of the levels (#epsv): 0 (the default accuracy) or above.
+inline constexpr ValueRange kLevelAccuracyRange{0.0, kSingleLargest};
+// The limits of the cells' kf (#kfmin, #kfmax), m/s: above 0, and at most
+// 10,000 m/s, ten times the conductivity of a lake given as cells; beyond it
+// the conductances of such cells next to an aquifer of 1e-4 m/s outgrow
+// what the solution of the heads resolves, and the balance no longer closes.
+inline constexpr ValueRange kConductivityLimitRange{kSingleSmallest, 1.0e4};
+// The smallest effective porosity that a porosity from kf takes (#nemin).
+inline constexpr ValueRange kSmallestPorosityRange{0.001, 0.5};
+// The vertical anisotropy factor of the vertical contacts (#anisot).
+inline constexpr ValueRange kAnisotropyRange{0.001, 1.0};
 
 // Ranges of the transport and random-walk settings: what a model can mean.
 inline constexpr ValueRange kDispersivityRange{0.0, 1.0e5};        // longitudinal dispersivity, m

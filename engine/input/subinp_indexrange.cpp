@@ -6,7 +6,6 @@
 // parent cells. For "#ne", "#ns" and "#s0" the values of the cell parameter
 // table win afterwards (the merges).
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <string>
 #include <vector>
@@ -148,9 +147,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 // A box outside the grid, or a value beyond the single
                 // precision range (the line after it gives that range).
                 if (valid) {
-                    INPWAR(510, CatValues(), longForm ? "wert" : "w",
-                           allowedRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()),
-                           status);
+                    INPWAR(510, CatValues(), longForm ? "wert" : "w", allowedSingle(), status);
                 } else {
                     INPWAR(1255, std::span<const int32_t>(), 0, status);
                 }

@@ -534,10 +534,11 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
         float kf = 0.0f;
         if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], kf)) {
             if (!kfs[s].empty()) kfs[s][c] = kf;
-        } else if (thicknesses[s] > 0.0 || w.kf[s] > 0.0) {
-            // Missing, or beyond the single-precision range by its power.
-            constexpr std::string_view kMantissas[3] = {"kf1", "kf2", "kf3"}, kPowers[3] = {"ke1", "ke2", "ke3"};
-            p.missing(w.kf[s] > 0.0 ? kPowers[s] : kMantissas[s]);
+        } else if (w.kf[s] <= 0.0 && thicknesses[s] > 0.0) {
+            // Missing. (One that no single holds by its power is refused by
+            // the range of its field below, with its value.)
+            constexpr std::string_view kMantissas[3] = {"kf1", "kf2", "kf3"};
+            p.missing(kMantissas[s]);
             if (p.stopped()) return;
         }
     }
@@ -950,11 +951,11 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         thicknessWarnings(a.m[c], mark, st);
         if (st > 0) return;
         float kf = 0.0f;
+        // A value that no single holds by its power is refused by the range
+        // of its field below, with its value.
         if (v(xKf1) > 0.0 && scaledSingle(v(xKf1), e(xKe1), kf)) {
             a.kf[c] = kf;
-        } else if (v(xKf1) > 0.0) {
-            warn5501("KE1", mark, st);  // beyond the single-precision range
-        } else if (m1 > 0.0) {
+        } else if (v(xKf1) <= 0.0 && m1 > 0.0) {
             warn5501("M1|ZU", mark, st);
         }
         if (st > 0) return;
@@ -965,9 +966,11 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             float& factor = a.st[d][c];
             if (power == 0) {
                 if (mantissa != 0.0) factor = static_cast<float>(mantissa);
-            } else if (mantissa == 0.0 || !scaledSingle(mantissa, power, factor)) {
+            } else if (mantissa == 0.0) {
                 warn5501(kFactorNames[d], mark, st);
                 if (st > 0) return;
+            } else if (!scaledSingle(mantissa, power, factor)) {
+                factor = 1.0f;  // refused by the range of its field below
             }
             if (factor < 0.0f) {
                 warn5501(kFactorNames[d], mark, st);
@@ -979,7 +982,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (leake != 0 && std::abs(leake) >= 19) {
             warn5501("LEAKE", mark, st);
         } else if (v(xLeak) != 0.0 && !scaledSingle(v(xLeak), leake, a.leaka[c])) {
-            warn5501("LEAKE", mark, st);
+            a.leaka[c] = 0.0f;  // refused by the range of its field below
         }
         if (st > 0) return;
         // Every value of a row the reader took so far in the range of its

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,7 +36,8 @@ bool g_wholeTable = false;
 constexpr int32_t kWarningLimit = 100;
 
 // Notes the open table for the watch over unread fields (below).
-void watchOpenTable(std::string_view name, std::span<const std::string_view> known);
+void watchOpenTable(std::string_view name, std::span<const std::string_view> known,
+                    std::span<const std::string> unused);
 
 // True when the comment reads "muster" in any letter case.
 bool isTemplate(std::string_view com) {
@@ -177,7 +179,7 @@ void TABLECONTINUE(InputTable& table) {
     // The caption shows the file name behind the last folder separator.
     table.caption = readCaption(fileNameOf(table), table.shared);
     PLACETABLE(fileNameOf(table), 0);
-    watchOpenTable(fileNameOf(table), table.known);
+    watchOpenTable(fileNameOf(table), table.known, table.unused);
 }
 
 void TABLEPROGRESS(InputTable& table, int32_t i) {
@@ -524,15 +526,30 @@ bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_
 }
 
 void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status) {
+    REFUSEVALUE(field, {}, value, range, status);
+}
+
+void REFUSEVALUE(std::string_view field, std::string_view placed, double value, ValueRange range,
+                 int32_t& status) {
     std::string name(field);
     CAPSLK(name);
     CatValues values;
+    // The value as it is, also one that no single holds (1e-39, 1e39): in
+    // the form of the range's numbers, as text.
+    char text[32];
+    std::snprintf(text, sizeof text, "%12.5E", value);
+    if (std::isnan(value)) std::snprintf(text, sizeof text, "%12s", "NaN");
+    // The range's ends are singles; one beyond them shows as the largest.
     const auto shown = [](double v) {
-        if (std::isnan(v)) return 0.0f;
-        return static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
+        const double largest = std::numeric_limits<float>::max();
+        return static_cast<float>(std::clamp(v, -largest, largest));
     };
-    values.a(name, 10).r(shown(value)).r(shown(range.low)).r(shown(range.high));
-    INPWAR(3040, values, status);
+    values.a(name, 10).a(text, 12).r(shown(range.low)).r(shown(range.high));
+    if (placed.empty()) {
+        INPWAR(3040, values, status);
+    } else {
+        INPWAR(3040, values, placed, status);
+    }
 }
 
 RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code) {
@@ -621,6 +638,11 @@ std::string allowedRange(double low, double high) {
 
 std::string allowedAbove(double low) {
     return (english() ? "above " : "\374ber ") + shortNumber(low);
+}
+
+std::string allowedSingle() {
+    return english() ? "0 and magnitudes of " + allowedRange(kSingleSmallest, kSingleLargest)
+                     : "0 und Betr\344ge von " + allowedRange(kSingleSmallest, kSingleLargest);
 }
 
 std::string allowedFrom(double low) {
@@ -888,6 +910,11 @@ struct WatchedTable {
     std::vector<std::string> asked;
     // Names that readers know beside those asked for (InputTable::known).
     std::vector<std::string> known;
+    // Names that readers know but this run does not read (InputTable::unused).
+    std::vector<std::string> unused;
+    bool unusedHere(const std::string& name) const {
+        return std::find(unused.begin(), unused.end(), name) != unused.end();
+    }
     bool reads(const std::string& name) const {
         return std::find(asked.begin(), asked.end(), name) != asked.end() ||
                std::find(known.begin(), known.end(), name) != known.end();
@@ -950,7 +977,8 @@ void fieldAskedFor(std::string_view fileName, std::string_view name) {
 }
 
 // The open table noted with its fields, once.
-void watchOpenTable(std::string_view name, std::span<const std::string_view> known) {
+void watchOpenTable(std::string_view name, std::span<const std::string_view> known,
+                    std::span<const std::string> unused) {
     if (!fieldWatch().on) return;
     WatchedTable& t = keptTable(DBASE::TABLE.fileName);
     if (!t.noted) {
@@ -961,6 +989,8 @@ void watchOpenTable(std::string_view name, std::span<const std::string_view> kno
     }
     for (const std::string_view k : known)
         if (!t.reads(lowerName(k))) t.known.push_back(lowerName(k));
+    for (const std::string& u : unused)
+        if (!t.unusedHere(lowerName(u))) t.unused.push_back(lowerName(u));
 }
 
 // The edits (insertions, deletions, replacements of one character) that
@@ -1029,12 +1059,46 @@ void WATCHFIELDS(bool on) {
     DBASE::watchFields(on ? fieldAskedFor : nullptr);
 }
 
+namespace {
+
+// INPUT 3672 for the fields of a table that this run does not read, with
+// the place line naming the table: their number and their names, as many
+// as the message holds.
+void unusedFields(const WatchedTable& t, const std::vector<std::string>& fields) {
+    std::string names;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        std::string name = fields[k];
+        CAPSLK(name);
+        const std::string more = (names.empty() ? "" : ", ") + name;
+        if (names.size() + more.size() > (k + 1 < fields.size() ? 35 : 40)) {
+            names += ", ...";
+            break;
+        }
+        names += more;
+    }
+    PLACETABLE(t.name, 0);
+    const std::string place = placeLine({});
+    CONSOLE::writeLine("");
+    CONSOLE::writeFree(place);
+    CATLIN(place);
+    CatValues values;
+    values.i(static_cast<int32_t>(fields.size())).a(names, 40);
+    int32_t shown = 0;
+    CATMESS("INPUT", 3672, values, shown);
+}
+
+}  // namespace
+
 void UNREADFIELDS(int32_t& status) {
     const std::vector<WatchedTable> tables = fieldWatch().tables;
     for (const WatchedTable& t : tables) {
         if (!t.noted) continue;
+        std::vector<std::string> unused;
+        for (const std::string& f : t.fields)
+            if (!f.empty() && !t.reads(f) && t.unusedHere(f)) unused.push_back(f);
+        if (!unused.empty()) unusedFields(t, unused);
         for (size_t k = 0; k < t.fields.size(); ++k) {
-            if (t.fields[k].empty() || t.reads(t.fields[k])) continue;
+            if (t.fields[k].empty() || t.reads(t.fields[k]) || t.unusedHere(t.fields[k])) continue;
             std::string field = t.fields[k], nearest = nearestName(t, k);
             CAPSLK(field);
             CAPSLK(nearest);

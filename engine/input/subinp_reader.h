@@ -100,6 +100,10 @@ struct InputTable {
     // read asks for (read by another reader, or given another name by the
     // control data set), for the watch over unread fields (WATCHFIELDS).
     std::span<const std::string_view> known;
+    // Names of fields that readers of the table know but that this run does
+    // not read (the concentrations of components the run does not carry):
+    // noted as such (INPUT 3672), not as misspelt.
+    std::vector<std::string> unused;
 };
 
 // What TABLEROW made of a record.
@@ -220,6 +224,10 @@ bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_
 // The warning of VALUEINRANGE for a value that the caller refuses although
 // it may lie in the range shown (a switch of 0 or 1 given 0.5).
 void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status);
+// The same with the place line naming the field placed (the field of a
+// control data set's row whose value the warning names by its keyword).
+void REFUSEVALUE(std::string_view field, std::string_view placed, double value, ValueRange range,
+                 int32_t& status);
 
 // Where a row's magnifier field (parsed by GEOLUPRD) places the row.
 enum class RowGrid {
@@ -286,6 +294,9 @@ std::string placeLineOf(std::string_view table, int32_t record, std::string_view
 std::string allowedRange(double low, double high);
 std::string allowedAbove(double low);
 std::string allowedFrom(double low);
+// What a real value of single precision allows: 0 and the magnitudes of
+// the smallest to the largest value single precision holds.
+std::string allowedSingle();
 std::string allowedDates();
 // The line itself, " Allowed: <what>.", shown after the warning's text.
 std::string allowedLine(std::string_view allowed);
@@ -363,7 +374,9 @@ bool TIMEINTHERUN(std::string_view field, double time, int32_t& status);
 // reader asks it for. UNREADFIELDS then gives one note per field of a noted
 // table whose name no reader asked for (INPUT 3452, the place line naming
 // table and field), with the nearest name asked for: a misspelt field is
-// read as missing (GWR given as ZZZ: no recharge).
+// read as missing (GWR given as ZZZ: no recharge). The fields that a
+// reader knows but this run does not read (InputTable::unused) are named
+// so instead, once per table (INPUT 3672, an information).
 void WATCHFIELDS(bool on);
 void UNREADFIELDS(int32_t& status);
 

@@ -71,7 +71,12 @@ void warn(int32_t number, const CatValues& values, int32_t& status) {
 }
 
 bool settingInRange(double value, ValueRange range, int32_t& status) {
-    if (VALUEINRANGE(FIXEDTEXT::trimRight(current().keyword), value, range, status)) return true;
+    return settingInRange({}, value, range, status);
+}
+
+bool settingInRange(std::string_view field, double value, ValueRange range, int32_t& status) {
+    if (INRANGE(value, range)) return true;
+    REFUSEVALUE(FIXEDTEXT::trimRight(current().keyword), field, value, range, status);
     if (status <= 0) {
         status = 0;
         WALK.warning = true;
@@ -96,16 +101,19 @@ float realValue() {
 // The most iterations of a flow step that "#iterat" may ask for.
 constexpr int32_t kMostIterations = 1000000;
 
-// An accuracy or a head change: a finite value above 0, else warning 510
-// and the setting keeps its value (an accuracy of 0, below 0 or infinite
-// would never, or always, be met).
+// A setting of the current entry's real value within its range, else INPUT
+// 3040 names the keyword, the value and the range, and the setting keeps
+// its value.
+void rangedSetting(float& setting, ValueRange range, int32_t& status) {
+    const double v = current().value;
+    if (!settingInRange("real", v, range, status)) return;
+    setting = static_cast<float>(v);
+}
+
+// An accuracy or a head change: above 0 and what single precision holds (an
+// accuracy of 0, below 0 or infinite would never, or always, be met).
 void positiveSetting(float& setting, int32_t& status) {
-    const float v = realValue();
-    if (!std::isfinite(v) || !(v > 0.0f)) {
-        warn(510, "real", allowedAbove(0.0), status);
-        return;
-    }
-    setting = v;
+    rangedSetting(setting, kPositiveSettingRange, status);
 }
 
 std::string lowerUnit() {
@@ -143,10 +151,10 @@ void amgcl(int32_t&) {
     RUN.control.multigrid = true;
 }
 
+// The value is kept also outside its range (the run ends after the input).
 void anisotropy(int32_t& status) {
     RUN.control.anisotropy = realValue();
-    if (RUN.control.anisotropy < 0.001f || RUN.control.anisotropy > 1.0f)
-        warn(510, "real", allowedRange(0.001, 1.0), status);
+    settingInRange("real", current().value, kAnisotropyRange, status);
 }
 
 void arcegmo(int32_t& status) {
@@ -203,11 +211,8 @@ void epsst(int32_t& status) {
 }
 
 void epsv(int32_t& status) {
+    if (!settingInRange("real", current().value, kLevelAccuracyRange, status)) return;
     const float v = realValue();
-    if (!std::isfinite(v) || v < 0.0f) {
-        warn(510, "real", allowedFrom(0.0), status);
-        return;
-    }
     if (v != 0.0f) {
         RUN.control.epsv = std::max(1e-5f, v);
     } else {
@@ -245,18 +250,13 @@ void iterations(int32_t& status) {
 
 namespace {
 
-// A limit of the cells' kf: a positive number, below the largest a single
-// holds. Outside its usual range a model means it all the same (the cells
-// of a lake of 1,000 m/s need #kfmax 1000, a sealed block of 1e-30 m/s
-// #kfmin 1e-30): a note names the usual range (INPUT 3660), and the run
-// takes the value.
+// A limit of the cells' kf within the range of the limits. Outside its
+// usual range a model means it all the same (the cells of a lake of 1,000
+// m/s need #kfmax 1000, a sealed block of 1e-30 m/s #kfmin 1e-30): a note
+// names the usual range (INPUT 3660), and the run takes the value.
 void kfLimit(float& limit, ValueRange usual, int32_t& status) {
-    const double given = realValue();
-    if (!(given > 0.0)) {
-        warn(510, "real", allowedAbove(0.0), status);
-        return;
-    }
-    limit = static_cast<float>(given);
+    if (!settingInRange("real", current().value, kConductivityLimitRange, status)) return;
+    limit = realValue();
     // In single precision, as the limit is held (1e-4 is 1 x 10^-4 there).
     if (limit >= static_cast<float>(usual.low) && limit <= static_cast<float>(usual.high)) return;
     CatValues values;
@@ -297,8 +297,7 @@ void magnifierKind(int32_t& status) {
 
 void neMin(int32_t& status) {
     RUN.control.neMin = realValue();
-    if (RUN.control.neMin < 0.001f || RUN.control.neMin > 0.5f)
-        warn(510, "real", allowedRange(0.001, 0.5), status);
+    settingInRange("real", current().value, kSmallestPorosityRange, status);
 }
 
 void noParameterCheck(int32_t&) {

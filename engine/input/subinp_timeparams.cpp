@@ -398,10 +398,11 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
     for (size_t d = 0; d < 3; ++d) {
         w.factor[d] = field(f_.factor[d]);
         if (!f_.pa0z) continue;
-        // A factor of a pa00 row is at least 0.
+        // A factor of a pa00 row is at least 0; one that no single holds by
+        // its power is none, refused by the range of its field.
         float factor = 0.0f;
         if (w.factor[d] != 0.0 && !scaledSingle(w.factor[d], whole(f_.factorPower[d]), factor))
-            factor = -1.0f;
+            factor = 0.0f;
         if (factor < 0.0f) {
             error(550, status);
             if (status > 0) return;
@@ -452,14 +453,11 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
     v.key = w.key;
     v.zu = static_cast<float>(w.zu);
     v.m1 = static_cast<float>(w.m1);
-    // Derived values; a value beyond the single-precision range counts as
-    // a bad row value and is taken as 0.
-    if (!scaledSingle(w.kf1, w.ke1, v.kf)) {
-        error(551, status);
-        v.kf = 0.0f;
-    }
-    if (status > 0) return false;
-    if (v.kf == 0.0f && w.m1 > 0.0) {
+    // Derived values; a value that no single holds by its power is taken
+    // as 0, and the range of its field refuses it with its value.
+    const bool held = scaledSingle(w.kf1, w.ke1, v.kf);
+    if (!held) v.kf = 0.0f;
+    if (held && v.kf == 0.0f && w.m1 > 0.0) {
         error(551, status);
         if (status > 0) return false;
     }

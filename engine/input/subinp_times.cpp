@@ -324,11 +324,27 @@ void restart(int32_t& status) {
 
 namespace {
 
+// INPUT 3671 for a date of the current entry's list outside the dates from
+// the one before it (earliest, or the first date of the calendar for the
+// first) to the last date of the calendar.
+void refuseDate(double time, double earliest, int32_t& status) {
+    std::string name = FIXEDTEXT::trimRight(current().keyword);
+    CAPSLK(name);
+    const std::string first = earliest > -kLatestTime ? MODELTIMETEXT(earliest) : "01.01.1900";
+    CatValues values;
+    values.a(name, 10).a(MODELTIMETEXT(time), 10).a(first, 10).a("31.12.9999", 10);
+    INPWAR(3671, values, status);
+    if (status <= 0) {
+        status = 0;
+        WALK.warning = true;
+    }
+}
+
 // The times of a list (seconds after the start) each at or after the time
 // before, within 100,000 years of the start: INPUT 3040 names the first
-// that is not, in the list's unit (days after the start for dates), and the
-// list is not kept. Times before the start stay: the lists of a continued
-// run hold those of its first part.
+// that is not, in the list's unit (3671 with the dates of a run in calendar
+// dates), and the list is not kept. Times before the start stay: the lists
+// of a continued run hold those of its first part.
 bool timesInOrder(std::span<const float> times, std::span<const ListPlace> places, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     double earliest = -kLatestTime;
@@ -342,7 +358,11 @@ bool timesInOrder(std::span<const float> times, std::span<const ListPlace> place
         // A time of a table: its row and field follow the message (the
         // row read last is another's).
         if (k < places.size()) DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
-        refuseSetting(t / unit, range, status);
+        if (calendar()) {
+            refuseDate(t, earliest, status);
+        } else {
+            refuseSetting(t / unit, range, status);
+        }
         if (k < places.size()) INPWARLINE(placeLineOf(places[k].table, places[k].record, places[k].field));
         return false;
     }

@@ -46,6 +46,15 @@ void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
 }
 
+// The note on the volumes whose kf lay below the lower limit (#kfmin) and
+// takes it: their number, the limit and the first of them with its kf.
+void raisedConductivities(std::span<const int32_t> divizu, int32_t count, int32_t first, float kf) {
+    CatValues values;
+    values.i(count).r(RUN.control.kfMin).a(volumeName(divizu, first), 12).r(kf);
+    int32_t shown = 0;
+    CATMESS("PAVIER", 145, values, shown);
+}
+
 // Sizes a table of the element-parameter data anew.
 template <class T>
 bool renew(std::vector<T>& table, size_t count, const T& fill, std::string_view what, int32_t& status) {
@@ -78,8 +87,14 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     PAVRD(ARR::geokf, cell1, divizu, kf, status);
     if (status != 0) return fail();
     bool limited = false;
+    int32_t raised = 0, firstRaised = 0;
+    float firstGiven = 0.0f;
     for (int32_t i = 1; i <= N; ++i) {
         float& k = kf[static_cast<size_t>(i - 1)];
+        if (k > 0.0f && k < c.kfMin && raised++ == 0) {
+            firstRaised = i;
+            firstGiven = k;
+        }
         k = atLeast(k, c.kfMin);
         basis[static_cast<size_t>(i - 1)] = k;
         if (!(k > c.kfMax)) continue;
@@ -93,6 +108,7 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
         k = c.kfMax;
         limited = true;
     }
+    if (raised > 0) raisedConductivities(divizu, raised, firstRaised, firstGiven);
     // 2.
     if (limited && !AFFIRM(INSTALL.language == 1 ? "Do you want to continue" : "Fortsetzen", true)) {
         CATMESS("PAVIER", 80, CatValues{}, status);

@@ -1,6 +1,7 @@
 // Text files of the end of a run: the head extremes of the waters per time
 // window and the observation wells that could not be assigned to a cell.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -105,7 +106,7 @@ void WRITEUNBOUND(int32_t& status) {
     path += "pest_warning.txt";
     SAFEFILE::Replacement file;
     if (!SAFEFILE::begin(path, false, file)) {
-        OUTPUTWORK::pathNote(30, path, false, status);
+        OUTPUTWORK::writeFailure(path, errno, status);
         status = 0;
         return;
     }
@@ -144,7 +145,7 @@ void WRITEUNBOUND(int32_t& status) {
     }
     // 6. In place, and said so.
     if (!SAFEFILE::commit(file)) {
-        OUTPUTWORK::pathNote(30, path, false, status);
+        OUTPUTWORK::writeFailure(path, errno, status);
         status = 0;
         return;
     }

@@ -13,6 +13,7 @@
 
 #include "engine/input/inpgang.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/store/memory.h"
@@ -54,15 +55,17 @@ void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row,
         std::snprintf(text, sizeof text, "%.6E", number);
         shown = text;
     }
+    // A value that is no number does not fail for its width: it is said
+    // to be none (OUTPUT 38).
+    const bool noNumber = !shown.empty() && end != nullptr && *end == '\0' && !std::isfinite(number);
     CatValues v;
     v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
         .a(FIXEDTEXT::trimRight(field), 10)
         .i(row)
-        .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16)
-        .i(width)
-        .i(decimals);
+        .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16);
+    if (!noNumber) v.i(width).i(decimals);
     status = 0;
-    CATMESS("OUTPUT", 37, v, status);
+    CATMESS("OUTPUT", noNumber ? 38 : 37, v, status);
     if (status == 0) status = 4;
 }
 
@@ -129,6 +132,10 @@ void pathNote(int32_t number, std::string_view path, bool last, int32_t& status)
     pathMessage("OUTPUT", number, path, status, last ? PathEnd::Last : PathEnd::First);
 }
 
+void writeFailure(std::string_view path, int error, int32_t& status) {
+    FILEFAILURE::show("OUTPUT", 30, path, error, status);
+}
+
 void hydrographsNotLoaded(int32_t& status) {
     CATMESS("OUTPUT", 120, CatValues{}, status);
     if (status > 0) return;
@@ -144,8 +151,9 @@ void Lines::operator()(const std::string& text) {
     if (stopped_) return;
     std::FILE* out = UNITS::handle(unit_);
     if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
+    const int error = out == nullptr ? EBADF : errno;
     failed_ = true;
-    pathNote(30, path_, last_, status_);
+    writeFailure(path_, error, status_);
     stopped_ = status_ > 0;
 }
 

@@ -28,13 +28,13 @@ void pathMessage(std::string_view section, int32_t number, std::string_view path
 void cannotWrite(std::string_view path, std::string_view reason, int32_t& status);
 
 // OUTPUT 37: a value that the field of a result table cannot take, which
-// fails the table: a value that is no number (NaN, infinite), a text longer
-// than its field, or a number that a table which does not widen its fields
-// cannot hold (a writer that follows the one rule of numberfit.h writes any
-// finite number). The message names the table (its last 64 characters), the
-// field, the record (1-based), the value as the table was given it, and the
-// field's width and decimals; status positive. The table is not put in
-// place.
+// fails the table: a text longer than its field, or a number that a table
+// which does not widen its fields cannot hold (a writer that follows the one
+// rule of numberfit.h writes any finite number). The message names the
+// table (its last 64 characters), the field, the record (1-based), the value
+// as the table was given it, and the field's width and decimals; status
+// positive. The table is not put in place. A value that is no number (NaN,
+// infinite) is said to be none instead (OUTPUT 38, without the width).
 void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row, std::string_view value,
                      int32_t width, int32_t decimals, int32_t& status);
 
@@ -55,6 +55,12 @@ void clearEarlierResults(const std::vector<std::string>& failed = {});
 // Message number of section OUTPUT with a path: its last 64 characters
 // (last) or its first 64.
 void pathNote(int32_t number, std::string_view path, bool last, int32_t& status);
+
+// OUTPUT 30, "I/O-error during write:", for a file of a listing that
+// cannot be written, with the reason the system gave for the error number
+// (a full disk: "No space left on device") on the line below, as a
+// table's failure says it (FILEFAILURE::show); status positive.
+void writeFailure(std::string_view path, int error, int32_t& status);
 
 // OUTPUT 120: the hydrographs of the graphs and listings asked for cannot
 // be had. When the run's hydrograph files are missing, a second message

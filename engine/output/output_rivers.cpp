@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "engine/flow/river_discharges.h"
+#include "output_internal.h"
 #include "foundation/base/routine.h"
 #include "foundation/register/stepresults.h"
 #include "foundation/base/storage.h"
@@ -29,13 +31,6 @@ namespace {
 
 using namespace RIVERDISCHARGES;
 
-// The failed write of a line: OUTPUT 30 with the first 64 characters of the
-// file name.
-void writeFailed(std::string_view file, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(file), 64);
-    CATMESS("OUTPUT", 30, v, status);
-}
 
 }  // namespace
 
@@ -69,7 +64,7 @@ void OUTFLU(std::span<float> brvqflu, std::span<float> brvqfab, std::span<const 
     bool stop = false;
     auto line = [&](const std::string& text) {
         if (out != nullptr && std::fputs(text.c_str(), out) >= 0 && std::fputc('\n', out) != EOF) return;
-        writeFailed(file, status);
+        OUTPUTWORK::writeFailure(file, out == nullptr ? EBADF : errno, status);
         stop = status > 0;
     };
     auto display = [&](int32_t i) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ namespace {
 using OUTPUTWORK::chunk;
 using OUTPUTWORK::Lines;
 using OUTPUTWORK::pathNote;
+using OUTPUTWORK::writeFailure;
 
 bool defined(float v) {
     return v > -5.0e37f;
@@ -340,7 +342,7 @@ void OUTPRTH(int32_t& status) {
     // The listing of an earlier run stays until the new one replaces it.
     SAFEFILE::Replacement file;
     if (!SAFEFILE::begin(path, false, file)) {
-        pathNote(30, path, false, status);
+        writeFailure(path, errno, status);
         if (status > 0) fail();
         return;
     }
@@ -354,7 +356,7 @@ void OUTPRTH(int32_t& status) {
         return fail();
     }
     if (!SAFEFILE::commit(file)) {
-        pathNote(30, path, true, status);
+        writeFailure(path, errno, status);
         if (status > 0) return fail();
     }
     pathNote(50, path, true, status);
@@ -376,12 +378,12 @@ void DIAWATER(int32_t& status) {
     FILEDELETE(path, status);
     if (status != 0) {
         status = 0;
-        pathNote(30, path, false, status);
+        writeFailure(path, errno, status);
         if (status > 0) return fail();
     }
     const int32_t unit = LUNTMP();
     if (!UNITS::open(unit, path, "w")) {
-        pathNote(30, path, false, status);
+        writeFailure(path, errno, status);
         if (status > 0) return fail();
         return;
     }
@@ -390,7 +392,7 @@ void DIAWATER(int32_t& status) {
     bool ok = watersPart(WatersLayout{true}, date, listingFlowUnit(), line, status);
     if (ok && c.nf >= 1) ok = riverPart(unit, path, status);
     if (!UNITS::close(unit) && ok) {
-        pathNote(30, path, false, status);
+        writeFailure(path, errno, status);
         ok = status <= 0;
     }
     if (!ok || status != 0) return fail();

@@ -5,17 +5,24 @@
 // reader with its message (the engine's input: VALUEINRANGE).
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
 
 struct ValueRange {
     double low, high;
 };
 // What a value held in single precision can be: a magnitude up to 3.4e38
-// and, for one that must be above 0, down to 1e-38 (the powers of ten -38
-// to 38; below 1e-38 the store keeps fewer digits). A range that refuses
-// nothing else of a field gives it these bounds.
+// and, for one that must be above 0, down to 1.2e-38, the round value above
+// the smallest normal single (1.18e-38). Below it a single keeps fewer
+// digits, and the engine, which flushes such values to 0, takes it as 0
+// (1e-38 is none). A range that refuses nothing else of a field gives it
+// these bounds.
 inline constexpr double kSingleLargest = 3.4e38;
-inline constexpr double kSingleSmallest = 1.0e-38;
+inline constexpr double kSingleSmallest = 1.2e-38;
 inline constexpr ValueRange kHeadRange{-1.0e5, 1.0e5};           // heads, levels, elevations in m
 inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map coordinates in m
 // Recharge in 1e-9 m/s: 100,000 (8.64 m a day) either way, beyond the
@@ -24,7 +31,8 @@ inline constexpr ValueRange kCoordinateRange{-1.0e9, 1.0e9};     // grid and map
 inline constexpr ValueRange kRechargeRange{-1.0e5, 1.0e5};
 // Porosities: a share of the volume, above 0 up to 1.
 inline constexpr ValueRange kPorosityRange{kSingleSmallest, 1.0};
-inline constexpr ValueRange kStorageRange{0.0, 1.0};             // storage coefficients
+// Storage coefficients: above 0 (0 is none) up to 1.
+inline constexpr ValueRange kStorageRange{kSingleSmallest, 1.0};
 // Flows in the table's unit: 1e13 either way, beyond a river of 100,000
 // m3/s in m3 a year, the largest flow unit.
 inline constexpr ValueRange kFlowRange{-1.0e13, 1.0e13};
@@ -44,4 +52,34 @@ inline bool INRANGE(double value, ValueRange range) {
 // map coordinates.
 inline bool COORDINATEINRANGE(double value) {
     return INRANGE(value, kCoordinateRange);
+}
+
+// True when the value is 0 or a normal single: its magnitude from the
+// smallest normal single (1.18e-38) to the largest (3.4e38). A value below
+// the smallest normal single but 0 keeps fewer digits, and the engine,
+// which flushes such values to 0, takes it as 0.
+inline bool singleHolds(double value) {
+    const double magnitude = std::fabs(value);
+    return value == 0.0 ||
+           (magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max());
+}
+
+// mantissa x 10^exponent in double as the decimal number the two fields of
+// a table give (1.2 and -38: the double nearest 1.2e-38), where the
+// product of the two doubles may lie a rounding beside it.
+inline double decimalValue(double mantissa, int32_t exponent) {
+    if (exponent == 0 || !std::isfinite(mantissa)) return mantissa;
+    // The shortest digits that give the mantissa, then its power.
+    char text[64];
+    const auto digits = std::to_chars(text, text + 40, mantissa, std::chars_format::scientific);
+    char* e = std::find(text, digits.ptr, 'e');
+    int32_t own = 0;
+    if (e != digits.ptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), digits.ptr, own);
+    *e = 'e';
+    const auto power = std::to_chars(e + 1, text + sizeof text, static_cast<int64_t>(own) + exponent);
+    double value = 0.0;
+    const auto read = std::from_chars(text, power.ptr, value);
+    if (read.ec != std::errc() || read.ptr != power.ptr)
+        return mantissa * std::pow(10.0, static_cast<double>(exponent));
+    return value;
 }

@@ -286,12 +286,12 @@ TEST_P(FailedResultWritesAt, EndTheRunWithTheFileAndTheReasonAndMixNoRuns) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FailedResultWritesAt, ::testing::Range(0, kShares));
 
-// The saved run's files and the graphs of the run (the hydrograph line
-// files of the observation wells, the rivers and the boundaries, and the
-// boundary table): a write error at the third step of writing one of them
-// (a write of its first version) ends the run with status 1, the file and
-// the reason, never with "Successful run", and leaves the earlier run's
-// file of that name as it was.
+// The saved run's files, the graphs of the run (the hydrograph line files
+// of the observation wells, the rivers and the boundaries, and the
+// boundary table) and the listing of the waters: a write error at the
+// third step of writing one of them (a write of its first version) ends
+// the run with status 1, the file and the reason, never with "Successful
+// run", and leaves the earlier run's file of that name as it was.
 struct Written {
     const char* folder;  // the folder it lies in
     const char* name;
@@ -299,7 +299,7 @@ struct Written {
 const Written kWritten[] = {{"gangline", "gwm_h.lin"},  {"gangline", "gwm_m1.lin"},       {"gangline", "wellsh.lin"},
                             {"gangline", "wellsq.lin"}, {"gangline", "flsq.lin"},         {"gangline", "wst___1_46_3.lin"},
                             {"gangline", "boundary.txt"}, {"save", "hmin"},               {"save", "h_202001.01"},
-                            {"save", "gangline.bil"}};
+                            {"save", "gangline.bil"},     {"result", "wa202001.01"}};
 
 // The file of that name in a folder of that name below the project's
 // folder (empty when none).

@@ -53,6 +53,9 @@ struct PlaceCase {
     // What the refusal says the field allows ("1 to 1000000"), empty for
     // nothing stated.
     std::string allowed = {};
+    // A text the refusal's lines hold (the range of a value outside it),
+    // empty for none.
+    std::string said = {};
     const char* source = kExample;
     // Refused by the input phase (else by the run phase, before its first
     // step, once the model is built).
@@ -119,7 +122,8 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         // (1,000 m/s and 1e-30 m/s are conductivities a model can mean).
         {"KF1", "0", "Message  550 in INPUT", "KF1", "no conductivity"},
         {"KF1", "-1.00", "Message  550 in INPUT", "KF1", "negative conductivity"},
-        {"KE1", "99", "Message  550 in INPUT", "KE1", "conductivity beyond single precision"},
+        {"KE1", "99", "Message 3040 in INPUT", "KE1", "conductivity beyond single precision"},
+        {"KE1", "-38", "Message 3040 in INPUT", "KF1", "conductivity of 1e-38 m per s", "KF1", "1.00"},
         {"KE1", "-99", "Message 3040 in INPUT", "KE1", "conductivity of 1e-99 m per s"},
         {"KF1", "0.05", "Message 3040 in INPUT", "KF1", "conductivity of 5e-40 m per s", "KE1", "-38"},
         // Recharge: a million times 1e-9 m/s taken out is 86 m a day.
@@ -480,30 +484,49 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         bool beforeTheBuild = true;
         const char* namedField = nullptr;  // the field named (upper case), none when not given
         const char* allowed = nullptr;
+        const char* said = nullptr;  // a text of the refusal's lines
     };
     const char* const kDates = "a date from 01.01.1900 to 31.12.9999";
     const Value values[] = {
+        // The largest step in days: at least twice the time tolerance, and
+        // no longer than the latest time a run reaches.
         {"#dtmax", "REAL", "-30", "Message  525 in INPUT", "negative largest step", nullptr, true, "REAL",
          "0.02 to 3.7037e+07"},
         {"#dtmax", "REAL", "-1000000", "Message  525 in INPUT", "largest step of minus a million days",
          nullptr, true, "REAL", "0.02 to 3.7037e+07"},
         {"#dtmax", "REAL", "0", "Message  525 in INPUT", "no largest step", nullptr, true, "REAL",
          "0.02 to 3.7037e+07"},
+        {"#dtmax", "REAL", "1E+38", "Message 3040 in INPUT", "largest step of 1e38 days", nullptr, true, "REAL",
+         nullptr, "the value  1.00000E+38 lies outside  2.00000E-02 to  3.70370E+07"},
         {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations", nullptr, true, "INTEGER",
          "1 to 1000000"},
         {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations", nullptr, true, "INTEGER",
          "1 to 1000000"},
         {"#iterat", "INTEGER", "99999999", "Message  525 in INPUT", "a hundred million iterations", nullptr,
          true, "INTEGER", "1 to 1000000"},
-        {"#epsg", "EXP", "999", "Message  510 in INPUT", "infinite accuracy", nullptr, true, "REAL",
-         "-3.40282e+38 to 3.40282e+38"},
-        {"#epsg", "REAL", "0", "Message  510 in INPUT", "zero accuracy", nullptr, true, "REAL", "above 0"},
-        {"#epsg", "REAL", "-1000000", "Message  510 in INPUT", "negative accuracy", nullptr, true, "REAL",
-         "above 0"},
-        {"#nemin", "REAL", "0", "Message  510 in INPUT", "no smallest porosity", nullptr, true, "REAL",
-         "0.001 to 0.5"},
-        {"#nemin", "REAL", "1E+30", "Message  510 in INPUT", "smallest porosity of 1e30", nullptr, true,
-         "REAL", "0.001 to 0.5"},
+        // A power of ten beyond single precision is named in its own field,
+        // with its range; a value that decodes and lies outside the range of
+        // its setting is said to lie outside it.
+        {"#epsg", "EXP", "999", "Message 3040 in INPUT", "infinite accuracy", nullptr, true, "EXP", nullptr,
+         "EXP       : the value  9.99000E+02 lies outside"},
+        {"#epsg", "REAL", "0", "Message 3040 in INPUT", "zero accuracy", nullptr, true, "REAL", nullptr,
+         "the value  0.00000E+00 lies outside"},
+        {"#epsg", "REAL", "-1000000", "Message 3040 in INPUT", "negative accuracy", nullptr, true, "REAL",
+         nullptr, "the value -1.00000E+04 lies outside"},
+        {"#nemin", "REAL", "0", "Message 3040 in INPUT", "no smallest porosity", nullptr, true, "REAL", nullptr,
+         "1.00000E-03 to  5.00000E-01"},
+        {"#nemin", "REAL", "1E+30", "Message 3040 in INPUT", "smallest porosity of 1e30", nullptr, true, "REAL",
+         nullptr, "the value  1.00000E+30 lies outside"},
+        {"#nemin", "REAL", "1", "Message 3040 in INPUT", "smallest porosity of 1", nullptr, true, "REAL", nullptr,
+         "the value  1.00000E+00 lies outside"},
+        // A value that no single holds: the field of the value, with what
+        // single precision holds.
+        {"#epsg", "EXP", "-38", "Message  510 in INPUT", "accuracy of 1e-38", nullptr, true, "REAL",
+         "0 and magnitudes of 1.2e-38 to 3.4e+38"},
+        // A power of ten of 1e30 in the row of the density unit: its own
+        // field, and the powers that single precision holds.
+        {"#rho-mass", "EXP", "1e30", "Message 3040 in INPUT", "density unit's power of 1e30", nullptr, true,
+         "EXP", nullptr, "EXP       : the value  1.00000E+30 lies outside"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
          "blank, j, y, n, r"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
@@ -553,23 +576,24 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         c.beforeTheBuild = v.beforeTheBuild;
         if (v.namedField != nullptr) c.field = v.namedField;
         if (v.allowed != nullptr) c.allowed = v.allowed;
+        if (v.said != nullptr) c.said = v.said;
         cases.push_back(c);
     }
     // Rows of settings the example does not give, in place of its Courant
     // number's row, with numbers that decode and lie outside what the
-    // setting takes ("Decode real is impossible" is the catalog's text):
-    // the line after it gives the range.
+    // setting takes: the refusal says so and gives the range.
     struct Turned {
         const char* keyword;
         const char* text;
         const char* allowed;
     };
     const Turned turned[] = {
-        {"#anisot", "5", "0.001 to 1"},
-        {"#anisot", "0.0001", "0.001 to 1"},
-        {"#kfmax", "0", "above 0"},
-        {"#kfmin", "-1", "above 0"},
-        {"#dhmax", "0", "above 0"},
+        {"#anisot", "5", " 1.00000E-03 to  1.00000E+00"},
+        {"#anisot", "0.0001", " 1.00000E-03 to  1.00000E+00"},
+        {"#kfmax", "0", " 1.20000E-38 to  1.00000E+04"},
+        {"#kfmin", "-1", " 1.20000E-38 to  1.00000E+04"},
+        {"#kfmax", "100000", " 1.20000E-38 to  1.00000E+04"},
+        {"#dhmax", "0", " 1.20000E-38 to  3.40000E+38"},
     };
     for (const Turned& t : turned) {
         PlaceCase c;
@@ -578,11 +602,11 @@ void keywordCases(std::vector<PlaceCase>& cases) {
             setKeywordField(p, "#couran", "REAL", t.text);
             setKeywordField(p, "#couran", "KEYWORD", t.keyword);
         };
-        c.message = "Message  510 in INPUT";
+        c.message = "Message 3040 in INPUT";
         c.table = t.keyword;
         c.record = [](const fs::path& p) { return keywordRow(p, "#couran"); };
         c.field = "REAL";
-        c.allowed = t.allowed;
+        c.said = t.allowed;
         cases.push_back(c);
     }
     // Keywords left out: the refusal names the keyword that is missing, or
@@ -1026,6 +1050,9 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
         EXPECT_NE(lines.find("Allowed: " + c.allowed + "."), std::string::npos)
             << "the refusal does not say what its field allows (" << c.allowed << "):\n"
             << lines;
+    }
+    if (!c.said.empty()) {
+        EXPECT_NE(lines.find(c.said), std::string::npos) << "the refusal does not say " << c.said << ":\n" << lines;
     }
     std::printf("place of %s: %s, table %s, record %s, field %s\n", c.name.c_str(),
                 refused ? "refused" : "not refused", table ? "named" : "not named", row ? "named" : "not named",

@@ -93,10 +93,11 @@ const RefusedCase kCases[] = {
     {"PorosityAboveOne", [](const fs::path& p) { setCell(p, 5, 5, 1, "NE", "1.50"); }, "Message 3040 in INPUT"},
     {"NegativePorosity", [](const fs::path& p) { setCell(p, 5, 5, 3, "NS", "-0.1"); }, "Message 3040 in INPUT"},
     {"NegativeStorage", [](const fs::path& p) { setCell(p, 5, 5, 2, "S0", "-1.0"); }, "Message 3040 in INPUT"},
-    // Run settings out of their range.
+    // Run settings out of their range: a power of ten beyond single
+    // precision in its own field, a value beyond the setting's range.
     {"InfiniteAccuracy", [](const fs::path& p) { setKeywordField(p, "#epsg", "EXP", "999"); },
-     "Message  510 in INPUT"},
-    {"ZeroAccuracy", [](const fs::path& p) { setKeywordField(p, "#epsg", "REAL", "0"); }, "Message  510 in INPUT"},
+     "Message 3040 in INPUT"},
+    {"ZeroAccuracy", [](const fs::path& p) { setKeywordField(p, "#epsg", "REAL", "0"); }, "Message 3040 in INPUT"},
     {"NoIterations", [](const fs::path& p) { setKeywordField(p, "#iterat", "INTEGER", "0"); },
      "Message  525 in INPUT"},
     {"NegativeTimeStep", [](const fs::path& p) { setKeywordField(p, "#dtmax", "REAL", "-30"); },
@@ -153,8 +154,10 @@ const RefusedCase kCases[] = {
      [](const fs::path& p) { damage::setField(table(p, "examstro.dbf"), 2, "DATUM", "20200231"); },
      "Message  400 in INPUT"},
     // Output times out of order.
+    // A date of the output times before the one before it: named by its
+    // dates, as the run reads them.
     {"OutputTimesOutOfOrder", [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 1, "DATUM2", "20191201"); },
-     "Message 3040 in INPUT"},
+     "Message 3671 in INPUT"},
     // Contour jobs that draw nothing anyone could mean: a layer beyond the
     // model's three, levels upside down or a million of them, a window
     // whose minimum lies above its maximum.
@@ -337,6 +340,19 @@ TEST_P(RefusedInputTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Example, RefusedInputTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// An end of the run refused for its date: the run has no end to hold the
+// times of its tables against, and says nothing of them (not "00.01.1900").
+TEST(RefusedEnd, LeavesTheBoundaryTimesUnsaid) {
+    const DamagedRun r = runDamaged("refused", "EndInMonth13", EXAMPLE_PROJECT,
+                                    [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20201332"); });
+    ASSERT_GE(r.status, 0) << r.error;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Message  400 in INPUT"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Message 3065 in INPUT"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("00.01.1900"), std::string::npos) << r.output;
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+}
 
 // Input that the run keeps, as its description says, but that does not do
 // what it says: the run ends successfully and its protocol says what was
@@ -531,6 +547,16 @@ const WarnedCase kWarnedCases[] = {
                                          "the run takes it."};
      },
      {"Decode real is impossible"}},
+    // The example without its transport: the concentrations of the values
+    // table are fields that this run does not use, said so once for the
+    // table, never as misspelt.
+    {"TransportSwitchedOff", [](const fs::path& p) { setKeywordField(p, "#migrat", "JNR", "n"); }, {},
+     EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"Table examrabe.dbf:", "Message 3672 in INPUT",
+                                         "2 fields of the table are not read, as this run does", "MIG1, MIG1E"};
+     },
+     {"Message 3452 in INPUT", "No reader of the table knows its field MIG1"}},
     // A row "#contou" in place of the Courant number's: recognised and
     // taken by no part of the engine, it is passed over without a word;
     // "#dreiec" in its place, no more taken, is still warned about and

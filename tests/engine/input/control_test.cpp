@@ -91,9 +91,11 @@ TEST_F(ControlTest, OnlyTheKeywordIsRequired) {
 }
 
 // Rows the reading refuses, each with its warning, ending the reading with
-// INPUT 45: a switch that is none of blank, j, y, n and r; a value beyond
-// single precision; a keyword given again (also through its twin) with
-// other values. The same keyword again with the same values is harmless.
+// INPUT 45: a switch that is none of blank, j, y, n and r; a power of ten
+// beyond those of single precision (in its own field); a value that no
+// single holds (beyond 3.4e38, or 1e-38, below the smallest normal single);
+// a keyword given again (also through its twin) with other values. The
+// same keyword again with the same values is harmless.
 TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
     struct Case {
         std::vector<ControlRow> rows;
@@ -102,7 +104,11 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
     const Case cases[] = {
         {{{"#anisot", "ja", "", "", "", "0.5"}}, "Message  525 in INPUT"},
         {{{"#anisot", "x", "", "", "", "0.5"}}, "Message  525 in INPUT"},
-        {{{"#epsg", "", "", "", "", "1", "999"}}, "Message  510 in INPUT"},
+        {{{"#epsg", "", "", "", "", "1", "999"}}, "Message 3040 in INPUT"},
+        {{{"#epsg", "", "", "", "", "1", "999"}}, "(record 1 of demo.dbf), field EXP:"},
+        {{{"#rho-mass", "", "", "kg/m3", "", "", "1e30"}}, "Field EXP       : the value  1.00000E+30 lies outside"},
+        {{{"#epsg", "", "", "", "", "1", "-38"}}, "Message  510 in INPUT"},
+        {{{"#epsg", "", "", "", "", "10", "38"}}, "Allowed: 0 and magnitudes of 1.2e-38 to 3.4e+38."},
         {{{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "", "", "", "", "0.6"}}, "Message 3041 in INPUT"},
         {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}}, "Message 3041 in INPUT"},
         {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}}, "Message 3041 in INPUT"},

@@ -92,13 +92,27 @@ TEST_F(FieldRangesTest, ValuesAtTheEdgesPassAndBeyondThemAreNamed) {
         // of 1e-25 or 1e-30 m/s.
         {"conductivity of 1000 m/s", {"999.99", "0", "", "", "", "", ""}, true, ""},
         {"conductivity of 1e37 m/s", {"1", "37", "", "", "", "", ""}, true, ""},
+        // A value beyond single precision is shown as it is, beside the
+        // range (whose end is 3.4e38, not a rounded 3e38).
         {"conductivity beyond single precision",
          {"999.99", "38", "", "", "", "", ""},
          false,
-         "KF1       : the value  3.00000E+38"},
+         "KF1       : the value  9.99990E+40 lies outside"},
+        {"conductivity at its highest", {"3.4", "38", "", "", "", "", ""}, true, ""},
+        {"conductivity just above its highest",
+         {"3.41", "38", "", "", "", "", ""},
+         false,
+         "1.20000E-38 to  3.40000E+38"},
         {"conductivity of 1e-25 m/s", {"1", "-25", "", "", "", "", ""}, true, ""},
         {"conductivity of 1e-30 m/s", {"1", "-30", "", "", "", "", ""}, true, ""},
-        {"conductivity near its lowest", {"1.01", "-38", "", "", "", "", ""}, true, ""},
+        // The lowest is 1.2e-38, the round value above the smallest normal
+        // single (1.18e-38): 1e-38 is none a single holds.
+        {"conductivity at its lowest", {"1.2", "-38", "", "", "", "", ""}, true, ""},
+        {"conductivity of 1e-38 m/s",
+         {"1", "-38", "", "", "", "", ""},
+         false,
+         "KF1       : the value  1.00000E-38 lies outside"},
+        {"conductivity near its lowest", {"1.19", "-38", "", "", "", "", ""}, false, "KF1"},
         {"conductivity of 5e-39 m/s",
          {"0.5", "-38", "", "", "", "", ""},
          false,
@@ -172,10 +186,26 @@ TEST_F(FieldRangesTest, TheExtendedTableTakesBarriersLakesAndBrines) {
         {"a sealing wall of 1e-9", {"", "1", "-9", "", "", "", ""}, true, ""},
         {"a sealing wall of 1e-20", {"", "1", "-20", "", "", "", ""}, true, ""},
         {"a factor of a million", {"", "1", "6", "", "", "", ""}, true, ""},
+        // A wall at the lowest factor, 1.2e-38; 1e-38, which no normal single
+        // holds and the engine would take as 0 (no wall), is refused with
+        // its value; a conduit up to 1e8, beyond which the solution of the
+        // heads no longer resolves the connection.
+        {"a wall at the lowest factor", {"", "1.2", "-38", "", "", "", ""}, true, ""},
+        {"a factor of 1e-38",
+         {"", "1", "-38", "", "", "", ""},
+         false,
+         "STX       : the value  1.00000E-38 lies outside"},
         {"a factor below single precision", {"", "0.5", "-38", "", "", "", ""}, false, "STX"},
+        {"a factor of 1e8", {"", "1", "8", "", "", "", ""}, true, ""},
+        {"a factor above 1e8", {"", "1.01", "8", "", "", "", ""}, false, "1.20000E-38 to  1.00000E+08"},
         {"a negative factor", {"", "-1", "", "", "", "", ""}, false, "STX       : the value -1.00000E+00"},
         {"a leakage of 100 1/s", {"", "", "", "100", "", "", ""}, true, ""},
         {"a leakage of 1e10 1/s", {"", "", "", "1", "10", "", ""}, true, ""},
+        // Within the powers its reader takes, -18 to 18.
+        {"a leakage at its lowest", {"", "", "", "1", "-18", "", ""}, true, ""},
+        {"a leakage below it", {"", "", "", "0.99", "-18", "", ""}, false, "LEAK"},
+        {"a leakage at its highest", {"", "", "", "1", "18", "", ""}, true, ""},
+        {"a leakage above it", {"", "", "", "1.01", "18", "", ""}, false, "1.00000E-18 to  1.00000E+18"},
         {"a negative leakage", {"", "", "", "-1", "-5", "", ""}, false, "LEAK      : the value -1.00000E-05"},
         {"a layer 1,500 m thick", {"1500", "", "", "", "", "", ""}, true, ""},
         {"a layer 100 km thick", {"100000", "", "", "", "", "", ""}, true, ""},

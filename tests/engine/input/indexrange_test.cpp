@@ -54,12 +54,14 @@ TEST_F(IndexRangeTest, BoxesOfTheGlobalTable) {
     EXPECT_EQ(kf[cell(2, 4, 2)], kMissing);
     EXPECT_EQ(kf[cell(1, 1, 2)], kMissing);
     EXPECT_NE(output().find("Message 1255 in INPUT"), std::string::npos) << output();
-    // The value 4e50 decodes: the line after "Decode real is impossible"
-    // names its field and gives the range a value can take.
+    // The value 4e50 decodes, but no single holds it: the line after
+    // "Decode real is impossible" names its field and gives what single
+    // precision holds.
     const size_t decode = output().find("Message  510 in INPUT");
     ASSERT_NE(decode, std::string::npos) << output();
     EXPECT_NE(output().rfind("record 4, field W:", decode), std::string::npos) << output();
-    EXPECT_NE(output().find(" Allowed: -3.40282e+38 to 3.40282e+38.", decode), std::string::npos) << output();
+    EXPECT_NE(output().find(" Allowed: 0 and magnitudes of 1.2e-38 to 3.4e+38.", decode), std::string::npos)
+        << output();
     EXPECT_EQ(inputWarningCount(), 3);
     // The magnifier's cells under (2, 3..4, 1) take the box's value.
     for (float v : reals("lu!kf")) EXPECT_FLOAT_EQ(v, 0.0025f);

@@ -435,6 +435,9 @@ TEST_F(ExtendedTest, FactorsLeakageAndConductivityOfARow) {
         const char* array;
         float value;
         const char* field;  // the field text of warning 5501, "" none
+        // A value that no single holds is refused by the range of its field
+        // (INPUT 3040, with its value): what the refusal says, or none.
+        const char* outside = nullptr;
     };
     const Case cases[] = {
         {"empty factor", {}, "geostx", 1.0f, ""},
@@ -448,7 +451,27 @@ TEST_F(ExtendedTest, FactorsLeakageAndConductivityOfARow) {
         {"no leakage with a power", {{"LEAK", "0"}, {"LEAKE", "-3"}}, "geoleaka", 0.0f, ""},
         {"no conductivity", {{"KF1", "0"}, {"M1", "4"}}, "geokf", kMissing, "M1|ZU"},
         {"no conductivity, no thickness", {{"KF1", "0"}, {"M1", "0"}}, "geokf", kMissing, ""},
-        {"conductivity beyond the range", {{"KF1", "5"}, {"KE1", "40"}}, "geokf", kMissing, "KE1"},
+        {"conductivity beyond the range",
+         {{"KF1", "5"}, {"KE1", "40"}},
+         "geokf",
+         kMissing,
+         "KE1",
+         "Field KE1       : the value  4.00000E+01 lies outside"},
+        {"conductivity below the smallest normal single",
+         {{"KF1", "0.5"}, {"KE1", "-38"}},
+         "geokf",
+         kMissing,
+         "KF1",
+         "Field KF1       : the value  5.00000E-39 lies outside"},
+        // A wall of 1e-38, which the engine would take as 0 and so as no
+        // wall (a factor of 0 is 1), is refused; 1.2e-38 is the lowest.
+        {"factor of 1e-38",
+         {{"STX", "1"}, {"STXE", "-38"}},
+         "geostx",
+         1.0f,
+         "STX",
+         "Field STX       : the value  1.00000E-38 lies outside"},
+        {"factor of 1.2e-38", {{"STX", "1.2"}, {"STXE", "-38"}}, "geostx", 1.2e-38f, ""},
         {"recharge", {{"GWR", "3"}}, "geogwn", 3e-9f, ""},
         {"head 0", {{"HAN", "0"}}, "geoh", kMissing, ""},
         {"density never from the table", {{"MIG1AN", "4"}, {"MIG1EAN", "1"}}, "georh1", kMissing, ""},
@@ -466,7 +489,10 @@ TEST_F(ExtendedTest, FactorsLeakageAndConductivityOfARow) {
                                          : reals(c.array);
         ASSERT_EQ(v.size(), 1u) << c.what;
         EXPECT_FLOAT_EQ(v[0], c.value) << c.what;
-        if (*c.field != '\0') {
+        if (c.outside != nullptr) {
+            EXPECT_NE(output().find(c.outside), std::string::npos) << c.what << output();
+            EXPECT_NE(output().find(std::string("record 1:")), std::string::npos) << c.what << output();
+        } else if (*c.field != '\0') {
             EXPECT_NE(output().find(std::string("incorrect: field ") + c.field), std::string::npos)
                 << c.what << output();
         } else {

@@ -239,6 +239,8 @@ TEST_F(SettingsTest, PartialModelWindowFromTheWidths) {
 // allows; what it states is what the check takes: the values at the stated
 // bounds are taken without a word, the values beside them refused.
 TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
+    // The range of an accuracy or a head change as INPUT 3040 shows it.
+    static constexpr const char* kPositive = " 1.20000E-38 to  3.40000E+38";
     struct Case {
         const char* keyword;
         const char* field;  // the field of the row: "integer", "real" (with "exp"), "unit"
@@ -257,23 +259,43 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
         // The fixture's grid has three layers.
         {"#arcegm", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "525", "1 to 3"},
         {"#grimex", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "510", "1, 2, 3"},
-        {"#anisot", "real", {{"0.001", ""}, {"1", ""}}, {{"0.0009", ""}, {"1.001", ""}}, "510", "0.001 to 1"},
-        // The limits of kf are refused only where no cell can have them.
-        {"#kfmax", "real", {{"1", "-4"}, {"0.11", ""}}, {{"0", ""}, {"-1", ""}}, "510", "above 0"},
-        {"#kfmin", "real", {{"1", "-15"}, {"1", "-4"}}, {{"0", ""}, {"-1", "-9"}}, "510", "above 0"},
+        // Values that decode and lie outside the range of their setting:
+        // INPUT 3040 with the value and the range (the range's text below).
+        {"#anisot",
+         "real",
+         {{"0.001", ""}, {"1", ""}},
+         {{"0.0009", ""}, {"1.001", ""}},
+         "3040",
+         " 1.00000E-03 to  1.00000E+00"},
+        // The limits of kf are refused only where no model at them computes
+        // soundly.
+        {"#kfmax",
+         "real",
+         {{"1", "-4"}, {"0.11", ""}},
+         {{"0", ""}, {"-1", ""}, {"1.01", "4"}, {"3.4", "38"}},
+         "3040",
+         " 1.20000E-38 to  1.00000E+04"},
+        {"#kfmin",
+         "real",
+         {{"1", "-15"}, {"1", "-4"}},
+         {{"0", ""}, {"-1", "-9"}, {"1.19", "-38"}},
+         "3040",
+         " 1.20000E-38 to  1.00000E+04"},
         {"#nemin",
          "real",
          {{"0.001", ""}, {"0.5", ""}},
-         {{"0.0009", ""}, {"0.501", ""}},
-         "510",
-         "0.001 to 0.5"},
-        {"#epsv", "real", {{"0", ""}}, {{"-1", "-6"}}, "510", "at least 0"},
-        {"#epsm", "real", {{"1", "-30"}}, {{"0", ""}, {"-1", ""}}, "510", "above 0"},
-        {"#epsg", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
-        {"#epsp", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
-        {"#epsst", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
-        {"#dhmax", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
-        {"#dhopt", "real", {{"1", "-30"}}, {{"0", ""}}, "510", "above 0"},
+         {{"0.0009", ""}, {"0.501", ""}, {"1", ""}},
+         "3040",
+         " 1.00000E-03 to  5.00000E-01"},
+        {"#epsv", "real", {{"0", ""}}, {{"-1", "-6"}}, "3040", " 0.00000E+00 to  3.40000E+38"},
+        {"#epsm", "real", {{"1", "-30"}, {"1.2", "-38"}}, {{"0", ""}, {"-1", ""}}, "3040", kPositive},
+        {"#epsg", "real", {{"1", "-30"}, {"3.4", "38"}}, {{"0", ""}, {"-1", "6"}}, "3040", kPositive},
+        {"#epsp", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
+        {"#epsst", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
+        {"#dhmax", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
+        {"#dhopt", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
+        // A value no single holds: the row's own refusal.
+        {"#epsm", "real", {}, {{"1", "-38"}, {"10", "38"}}, "510", "0 and magnitudes of 1.2e-38 to 3.4e+38"},
         // Seconds, the fixture's time unit, with the tolerance of 864 s that
         // a run without a time unit has: steps of twice that at least.
         {"#dtmax", "real", {{"1728", ""}, {"3.2", "12"}}, {{"0", ""}, {"-30", ""}}, "525", "1728 to 3.2e+12"},
@@ -307,13 +329,22 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
                                     field + ":"),
                       std::string::npos)
                 << what << output();
-            if (*c.message != '\0') {
-                EXPECT_NE(output().find("Message  " + std::string(c.message) + " in INPUT"),
+            const std::string number = c.message;
+            if (!number.empty()) {
+                EXPECT_NE(output().find("Message " + std::string(4 - number.size(), ' ') + number + " in INPUT"),
                           std::string::npos)
                     << what << output();
             }
-            EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + "."), std::string::npos)
-                << what << output();
+            // A value outside its range is said to lie outside it, with the
+            // range; otherwise the line after the message says what the
+            // field allows.
+            if (number == "3040") {
+                EXPECT_NE(output().find("lies outside"), std::string::npos) << what << output();
+                EXPECT_NE(output().find(c.allowed), std::string::npos) << what << output();
+            } else {
+                EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + "."), std::string::npos)
+                    << what << output();
+            }
         }
     }
 }

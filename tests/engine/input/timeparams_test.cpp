@@ -232,7 +232,12 @@ TEST_F(TimeParameterTest, RowsWithTheirWarningsAndErrors) {
         {"bottom without thickness", at(1, "1", {{"ZU", "1"}, {"M1", "0"}}), "Message  912", 0},
         {"cell outside", at(4, "1", {{"M1", "1"}, {"KF1", "1"}}), "Message  551", 0},
         {"conductivity 0", at(1, "1", {{"M1", "1"}, {"KF1", "0"}}), "Message  551", 1},
-        {"conductivity too large", at(1, "1", {{"M1", "1"}, {"KF1", "1"}, {"KE1", "60"}}), "Message  551", 1},
+        // A conductivity that no single holds is refused by the range of its
+        // field, with its value (the power in its own field).
+        {"conductivity too large", at(1, "1", {{"M1", "1"}, {"KF1", "1"}, {"KE1", "60"}}),
+         "KE1       : the value  6.00000E+01 lies outside", 1},
+        {"conductivity below the smallest normal single", at(1, "1", {{"M1", "1"}, {"KF1", "0.5"}, {"KE1", "-38"}}),
+         "KF1       : the value  5.00000E-39 lies outside", 1},
         {"negative factor", at(1, "1", {{"M1", "1"}, {"KF1", "1"}, {"STOY", "-1"}}), "Message  550", 1},
         {"refined cell", at(3, "1", {{"M1", "1"}, {"KF1", "1"}}), "Message 5510", 1},
     };

@@ -478,6 +478,35 @@ TEST_F(TimesTest, PrintAndSaveTimesComeFromTheirTables) {
     EXPECT_EQ(array("geosav"), (std::vector<float>{static_cast<float>(60 * kDay)}));
 }
 
+// A list whose times fall back is refused at its first time before the one
+// before it: with calendar times by its dates (INPUT 3671), otherwise in the
+// time unit (INPUT 3040), the row and field of the table after the message.
+TEST_F(TimesTest, AListFallingBackIsRefusedByItsDatesOrTimes) {
+    const std::vector<dbtest::Field> dates = {{"DATUM1", 'D', 8}, {"DATUM2", 'D', 8}, {"DATUM3", 'D', 8},
+                                              {"DATUM4", 'D', 8}, {"DATUM5", 'D', 8}, {"COM", 'C', 10}};
+    projecttest::writeTable(data("demoprin.dbf"), dates, {{"20200201", "20200115"}});
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "k"},
+                        {"#beginn", "", "20200101"},
+                        {"#ende", "", "20200401"},
+                        {"#print", "r"}}),
+              4)
+        << output();
+    EXPECT_NE(output().find("Message 3671 in INPUT"), std::string::npos) << output();
+    EXPECT_NE(output().find("Field #PRINT    : the date 15.01.2020 lies outside"), std::string::npos) << output();
+    EXPECT_NE(output().find("01.02.2020 to 31.12.9999."), std::string::npos) << output();
+    EXPECT_NE(output().find("Table demoprin.dbf, record 1, field DATUM2."), std::string::npos) << output();
+    // No days after the start where the run reads dates.
+    EXPECT_EQ(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+    EXPECT_EQ(MEMNR("geoprt"), 0);
+
+    projecttest::writeTable(data("demoprin.dbf"), valueListFields(), {{"10", "", "4", ""}});
+    EXPECT_EQ(runInput({{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "20"}, {"#print", "r"}}), 4)
+        << output();
+    EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+    EXPECT_NE(output().find("the value  4.00000E+00 lies outside"), std::string::npos) << output();
+    EXPECT_NE(output().find(" 1.00000E+01 to "), std::string::npos) << output();
+}
+
 TEST_F(TimesTest, Restarts) {
     struct Case {
         const char* what;

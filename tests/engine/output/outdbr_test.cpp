@@ -427,8 +427,9 @@ INSTANTIATE_TEST_SUITE_P(Grids, OutdbrKeys,
 
 // A value that is no number (a head of NaN from a solve gone wrong) is
 // written into no table: the first of them in record order fails the table
-// with OUTPUT 37, naming table, field, record and value (status positive),
-// and neither the table nor its shapes are put in place.
+// with OUTPUT 38, which says it is no number (not a value too wide for its
+// field) and names table, field, record and value (status positive), and
+// neither the table nor its shapes are put in place.
 TEST_F(Outdbr, AHeadThatIsNoNumberFailsTheTableByName) {
     grid(9, 7, 5);
     discretise();
@@ -441,12 +442,14 @@ TEST_F(Outdbr, AHeadThatIsNoNumberFailsTheTableByName) {
     OUTDBR(1, 0, status);
     EXPECT_GT(status, 0) << output();
     const std::string out = output();
-    const size_t at = out.find("Message   37 in OUTPUT");
+    const size_t at = out.find("Message   38 in OUTPUT");
     ASSERT_NE(at, std::string::npos) << out;
     const std::string message = out.substr(at, 400);
     EXPECT_NE(message.find("result/db3/testres0.dbf"), std::string::npos) << message;
     // Column 3 of row 2, layer 4: record (1 x 9 + 2) x 5 + 4 = 59.
     EXPECT_NE(message.find("Field H         , record       59: NAN"), std::string::npos) << message;
+    EXPECT_NE(message.find("A value is no number"), std::string::npos) << message;
+    EXPECT_EQ(out.find("does not fit"), std::string::npos) << out;
     for (const char* extension : {".dbf", ".shp", ".shx"})
         EXPECT_FALSE(std::filesystem::exists(tempDir() / "result" / "db3" / (std::string("testres0") + extension)))
             << extension;

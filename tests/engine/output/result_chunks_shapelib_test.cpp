@@ -347,21 +347,23 @@ TEST_F(ResultChunks, ANumberTooWideGoesInWithFewerDecimalsOrAWiderColumn) {
 }
 
 // A value that is no number is written into no column: the first of them
-// in record order (not the first formed) fails the table with OUTPUT 37,
-// naming table, field, record and value; neither the table nor its shapes
-// are put in place, and those before stay.
+// in record order (not the first formed) fails the table with OUTPUT 38
+// (no number, not a value too wide for its field), naming table, field,
+// record and value; neither the table nor its shapes are put in place, and
+// those before stay.
 TEST_F(ResultChunks, AValueThatIsNoNumberFailsTheTableByName) {
     const std::string table = path("wide.dbf"), stem = path("wide");
     ASSERT_EQ(writeWide(table, stem), 0) << output();
     const std::string before = textOf(table);
     EXPECT_EQ(writeWide(table, stem, {29876, 12345, 12346}), 4) << output();
     const std::string out = output();
-    const size_t at = out.find("Message   37 in OUTPUT");
+    const size_t at = out.find("Message   38 in OUTPUT");
     ASSERT_NE(at, std::string::npos) << out;
     const std::string message = out.substr(at, 400);
     EXPECT_NE(message.find("wide.dbf"), std::string::npos) << message;
     EXPECT_NE(message.find("Field Q         , record    12346: NAN"), std::string::npos) << message;
-    EXPECT_EQ(out.find("Message   37 in OUTPUT", at + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("Message   38 in OUTPUT", at + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("does not fit"), std::string::npos) << out;
     EXPECT_EQ(textOf(table), before);
 }
 
