@@ -41,7 +41,7 @@ constexpr SectionSize kSections[] = {
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 296, 421, 295, 419},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 58},   {"PAVIER", 25, 36, 25, 36},
-    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
+    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 34, 76, 34, 76},   {"SPOOL", 14, 25, 14, 25},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 784 && total(&SectionSize::englishLines) == 1353);
-static_assert(total(&SectionSize::germanMessages) == 770 && total(&SectionSize::germanLines) == 1335);
+static_assert(total(&SectionSize::englishMessages) == 786 && total(&SectionSize::englishLines) == 1360);
+static_assert(total(&SectionSize::germanMessages) == 772 && total(&SectionSize::germanLines) == 1343);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 784u : 770u) << language(english);
-        EXPECT_EQ(lines, english ? 1353u : 1335u) << language(english);
+        EXPECT_EQ(messages, english ? 786u : 772u) << language(english);
+        EXPECT_EQ(lines, english ? 1360u : 1343u) << language(english);
     }
 }
 
