@@ -466,8 +466,9 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     // beyond it is negative.
     const double d = (down ? from : 1.0 - from) * W, e = (down ? s : 1.0 - s) * W;
     const bool crossed = e <= 0.0;
-    // A jump that stays far from the face has not touched it.
-    if (!crossed && d * e > 40.0 * B1 * tau) return false;
+    // A jump that stays far from the face has not touched it (the odds of
+    // the bridge below, exp(-d e / (B tau)), are then below 1e-9).
+    if (!crossed && d * e > 20.0 * B1 * tau) return false;
     const auto entries = neighbours(grid, p.i, a + (down ? 3 : 0));
     if (entries.empty()) return crossed;
     // The point on the face where the jump passes it.
