@@ -326,8 +326,9 @@ void transportStep(int32_t& status) {
 }
 
 // How a run of the model ended: done, to be repeated (an interpolated base
-// run), or the identification converged.
-enum class Outcome { Done, Repeat, Converged };
+// run), the identification converged, or its base run compared no measured
+// value (nothing to fit).
+enum class Outcome { Done, Repeat, Converged, NothingToFit };
 
 // What the runs of the identification loop share: the counts, the time
 // list, the initial state, the user's unattended setting and the
@@ -343,6 +344,7 @@ struct IdentificationLoop {
     // The interpolation lock: a continued identification never shortens
     // the step of its first iteration.
     bool locked = false;
+    bool nothingToFit = false;  // the base run compared no measured value
 };
 
 // The objective of run r (0 the base run) of iteration h; false after a
@@ -366,6 +368,14 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     if (status != 0) return false;
     if (!base) return true;
     RUN.unattended = L.userUnattended;
+    // No reading of what the run compares (heads, or in a transport run
+    // concentrations) at an observation time: no factor can be fitted, and
+    // every objective would be 0.
+    if (N == 0) {
+        CATMESS("PIDENT", PIDENTDATA::unitVariant(115, 116), CatValues{}, status);
+        outcome = Outcome::NothingToFit;
+        return status == 0;
+    }
     history[static_cast<size_t>(h)][0] = J;
     if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !L.locked) {
         // Worse than the iteration before: the step taken back.
@@ -496,6 +506,10 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
             if (!oneRun(L, 0, outcome, status)) return false;
         }
         if (outcome == Outcome::Converged) return true;
+        if (outcome == Outcome::NothingToFit) {
+            L.nothingToFit = true;
+            return true;
+        }
         // The sensitivity runs, each with its column of "piddf".
         for (int32_t r = 1; r <= c.np; ++r) {
             std::vector<float> column(static_cast<size_t>(c.np));
@@ -557,6 +571,13 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
     run.stop = 0;
     L.locked = h0 != 0;
     if (!iterate(L, status)) return fail();
+    if (L.nothingToFit) {
+        // The factors stay those of the start, and no optimum is listed.
+        run.iterationsDone = 0;
+        OUTPUT_RUN.savesHeld = false;
+        RUN.unattended = L.userUnattended;
+        return;
+    }
 
     // 3. The factors of the last accepted base run, saved and listed.
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "field_ranges.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/arrays.h"
 #include "foundation/dbase/dbopen.h"
@@ -156,6 +157,9 @@ std::array<float, kElements> rowElements(IsothermTable kind, const IsothermSlots
             yes(field(s.lfzero).textValue) ? 0.0f : 1.0f};
 }
 
+// The largest isotherm class that a cell of the parameter tables names.
+constexpr int32_t kLargestIsothermClass = static_cast<int32_t>(FIELDRANGES::kClassRange.high);
+
 void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
     status = 0;
     TransportSettings& transport = RUN.control.transport;
@@ -184,52 +188,59 @@ void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
         if (status > 0) return;
     }
 
-    // One class per nrho records, template rows counted; every record starts
-    // as the default (flag -1: no row gave it).
-    const int32_t nisot = table.records / nrho;
-    transport.nisot = nisot;
-    // The decay rules of the transport tell the two tables apart.
-    transport.monod = kind == IsothermTable::Monod;
-    std::vector<float> records(static_cast<size_t>(kElements) * static_cast<size_t>(nisot) * static_cast<size_t>(nrho),
-                               0.0f);
-    for (size_t r = kElements - 1; r < records.size(); r += kElements) records[r] = -1.0f;
-    int32_t index = 0;
-    if (nisot > 0) {
-        MEMDEF(ARR::geoisoth, MEMORYMOD::kReal, 4, kElements, nisot, nrho, 0, index, status);
-        if (status > 0) {
-            int32_t ignored = 0;
-            TABLECLOSE(table, ignored);
-            CATERR(table.routine);
-            return;
-        }
-    }
-
+    // The rows of the table, each a record of one class and component; the
+    // classes run from 1 to the largest that a row names, so that a row
+    // left out is named by the component and class it lacks (821), not
+    // counted away.
+    struct Row {
+        int32_t isothermClass = 0, component = 0;
+        std::array<float, kElements> elements{};
+    };
+    std::vector<Row> rows;
     const double factor = concentrationFactor();
     bool faulty = false;
+    int32_t nisot = 0;
     for (int32_t i = 1; i <= table.records; ++i) {
         const RowKind row = TABLEROW(table, i, status);
         if (status > 0) return;
         if (row != RowKind::Use) continue;
-        const std::array<float, kElements> elements = rowElements(kind, slots, factor);
-        const int32_t isothermClass = INPUTFIELDS::field(slots.isot).intValue;
-        const int32_t component = INPUTFIELDS::field(slots.ieig).intValue;
-        // A component or class that the array has no place for: the row
-        // is refused.
-        const bool knownComponent = component >= 1 && component <= nrho;
-        if (!knownComponent || isothermClass < 1 || isothermClass > nisot) {
+        Row r{INPUTFIELDS::field(slots.isot).intValue, INPUTFIELDS::field(slots.ieig).intValue,
+              rowElements(kind, slots, factor)};
+        // A component that the model does not carry, or a class that no
+        // cell can name (the parameter tables' 1 to 99,999): the row is
+        // refused.
+        const bool knownComponent = r.component >= 1 && r.component <= nrho;
+        if (!knownComponent || r.isothermClass < 1 || r.isothermClass > kLargestIsothermClass) {
             if (transportRowWarning(table, knownComponent ? 825 : 820, CatValues(), status)) return;
             faulty = true;
             continue;
         }
-        const size_t at = static_cast<size_t>(kElements) *
-                          (static_cast<size_t>(isothermClass - 1) +
-                           static_cast<size_t>(nisot) * static_cast<size_t>(component - 1));
-        std::copy(elements.begin(), elements.end(), records.begin() + static_cast<std::ptrdiff_t>(at));
+        nisot = std::max(nisot, r.isothermClass);
+        rows.push_back(r);
     }
     TABLECLOSE(table, status);
     if (status > 0) return;
-    if (nisot > 0) {
-        MEMWTR(index, records, status);
+    transport.nisot = nisot;
+    // The decay rules of the transport tell the two tables apart.
+    transport.monod = kind == IsothermTable::Monod;
+    // Every record starts as the default (flag -1: no row gave it).
+    std::vector<float> records(static_cast<size_t>(kElements) * static_cast<size_t>(nisot) * static_cast<size_t>(nrho),
+                               0.0f);
+    for (size_t r = kElements - 1; r < records.size(); r += kElements) records[r] = -1.0f;
+    for (const Row& r : rows) {
+        const size_t at = static_cast<size_t>(kElements) *
+                          (static_cast<size_t>(r.isothermClass - 1) +
+                           static_cast<size_t>(nisot) * static_cast<size_t>(r.component - 1));
+        std::copy(r.elements.begin(), r.elements.end(), records.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // The records of every class, those without a row at their defaults
+    // (821 below names them, and the run ends after the input); not for a
+    // table whose largest class is beyond the classes its rows can fill at
+    // all (a class of 99,999 in a table of a few rows).
+    if (nisot > 0 && static_cast<size_t>(nisot) <= rows.size()) {
+        int32_t index = 0;
+        MEMDEF(ARR::geoisoth, MEMORYMOD::kReal, 4, kElements, nisot, nrho, 0, index, status);
+        if (status == 0) MEMWTR(index, records, status);
         if (status > 0) {
             CATERR(table.routine);
             return;

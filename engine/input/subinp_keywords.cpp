@@ -381,8 +381,15 @@ void protectionAreas(int32_t& status) {
     if (readerFailed(status)) return;
     RUN.control.pathMode = 2;
     if (MEMNR(ARR::geoisoc) != 0) return;
-    static constexpr float kIsochrones[] = {0.0f,        4320000.0f,   8640000.0f,  31557600.0f,
-                                            63115200.0f, 315576000.0f, 948283200.0f};
+    // 0, 50 and 100 days, 1, 2, 10 and 30 years (of 365.25 days).
+    static constexpr double kDay = 86400.0, kYear = 365.25 * kDay;
+    static constexpr float kIsochrones[] = {0.0f,
+                                            static_cast<float>(50 * kDay),
+                                            static_cast<float>(100 * kDay),
+                                            static_cast<float>(kYear),
+                                            static_cast<float>(2 * kYear),
+                                            static_cast<float>(10 * kYear),
+                                            static_cast<float>(30 * kYear)};
     int32_t index = 0;
     MEMDEF(ARR::geoisoc, 4, 4, 7, 0, 0, 0, index, status);
     if (status > 0) return;

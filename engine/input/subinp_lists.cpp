@@ -3,6 +3,7 @@
 // values (or dates) per row; the statistics spans of "#tsta" are pairs of
 // start and end times.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,18 @@
 
 namespace {
 
-// The list of reals: five reals with their powers of ten in a row.
+// The list of reals: five reals with their powers of ten in a row. Only
+// the first is required: a table for fewer values may end its rows after
+// the last value it holds.
 constexpr INPUTFIELDS::List kRealFields{std::to_array<FieldRequest>({{"real1", kFieldReal, true},
                                                                     {"exp1", kFieldInteger, false},
-                                                                    {"real2", kFieldReal, true},
+                                                                    {"real2", kFieldReal, false},
                                                                     {"exp2", kFieldInteger, false},
-                                                                    {"real3", kFieldReal, true},
+                                                                    {"real3", kFieldReal, false},
                                                                     {"exp3", kFieldInteger, false},
-                                                                    {"real4", kFieldReal, true},
+                                                                    {"real4", kFieldReal, false},
                                                                     {"exp4", kFieldInteger, false},
-                                                                    {"real5", kFieldReal, true},
+                                                                    {"real5", kFieldReal, false},
                                                                     {"exp5", kFieldInteger, false},
                                                                     {"com", kFieldText, false}})};
 constexpr std::array<std::array<int32_t, 2>, 5> kRealSlots{{{kRealFields.slot("real1"), kRealFields.slot("exp1")},
@@ -91,10 +94,19 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
     InputTable t = tableOfEntry("readreaf", entry);
     INPUTFIELDS::request(t, kRealFields);
     int32_t stored = 0;
+    // Which of the value fields the table has (known at its first record).
+    std::array<bool, 5> present{};
     READTABLEUNTIL(
         t,
+        [&](int32_t&) {
+            for (size_t k = 0; k < kRealSlots.size(); ++k)
+                present[k] = DBASE::DBFIELDL(INPUTFIELDS::field(kRealSlots[k][0]).name) > 0;
+        },
         [&](int32_t record, int32_t&) {
-            for (const auto& [real, power] : kRealSlots) {
+            for (size_t k = 0; k < kRealSlots.size(); ++k) {
+                const auto& [real, power] = kRealSlots[k];
+                // A field the table lacks, or leaves blank, holds no value.
+                if (!present[k] || INPUTFIELDS::field(real).missing) continue;
                 // A full list ends the reading at once.
                 if (stored == capacity) return false;
                 values[static_cast<size_t>(stored++)] =

@@ -79,6 +79,10 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
     int32_t count = 0;
     bool warned = false;
+    // The rows of points beyond the capacity are counted, not taken; the
+    // first of them is the record the warning shows.
+    int32_t beyond = 0;
+    std::string firstBeyond;
     READTABLEUNTIL(
         t,
         [&](int32_t&) {
@@ -86,10 +90,8 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
         },
         [&](int32_t, int32_t& s) {
             if (count == room) {
-                // The points beyond the capacity are not read.
-                INPWAR(860, CatValues(), s);
-                warned = true;
-                return false;
+                if (beyond++ == 0) firstBeyond = DBASE::CURRENT_RECORD;
+                return true;
             }
             const auto& r = DBASE::REQUEST;
             // A place that no map has is refused, as the tool box refuses
@@ -146,6 +148,15 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
         },
         status);
     if (status > 0) return;
+    if (beyond > 0) {
+        DBASE::CURRENT_RECORD = firstBeyond;
+        INPWAR(860, CatValues().i(count + beyond).i(room), status);
+        if (status > 0) {
+            CATERR("readxyz");
+            return;
+        }
+        warned = true;
+    }
     if (count == 0) {
         INPWAR(865, CatValues(), status);
         if (status > 0) {

@@ -237,6 +237,20 @@ void componentAccuracy(int32_t&) {
 
 void randomWalk(int32_t& status) {
     TransportSettings& t = transport();
+    // The finite-volume transport, path lines and protection areas exclude
+    // the random walk in either order of their rows: a row of "#migrat"
+    // (the calculation kind 3 before any random walk), "#stroml" or
+    // "#schutz" before this one is the same contradiction as this row
+    // before theirs.
+    const int32_t contradiction = RUN.control.calculationKind == 3 && RUN.control.randomWalkCount == 0 ? 830
+                                  : RUN.control.pathMode == 1                                            ? 840
+                                  : RUN.control.pathMode == 2                                            ? 845
+                                                                                                         : 0;
+    if (contradiction != 0) {
+        INPWAR(contradiction, CatValues(), status);
+        if (status <= 0) status = 4;
+        return;
+    }
     RUN.control.calculationKind = 3;
     // A count below 0 and a negative particle mass mean nothing (a mass of
     // 0 is computed at the start); the run ends after the input phase.

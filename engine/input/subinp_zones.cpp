@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -164,6 +165,12 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
     std::array<std::unordered_map<std::string, int32_t>, kZoneKinds> numbers;
     std::vector<int32_t> zoneEntries;
     bool warning = false;
+    // The whole name that first gave each zone of a kind: a longer name
+    // that agrees with another in the first 9 characters would merge two
+    // zones into one (the identification and PEST would move both with
+    // one factor), and is refused with both names, once per pair.
+    std::array<std::unordered_map<std::string, std::string>, kZoneKinds> wholeNames;
+    std::set<std::array<std::string, 3>> merged;
 
     InputTable t = tableOfEntry("readzone", entry);
     t.stream = true;
@@ -197,6 +204,16 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
             const size_t kindAt = static_cast<size_t>(kind - 1);
             const std::string name = FIXEDTEXT::fit(r[kZoneNameSlots[kindAt]].textValue, kZoneNameLength);
             if (FIXEDTEXT::isBlank(name)) continue;
+            const std::string whole = FIXEDTEXT::trimRight(r[kZoneNameSlots[kindAt]].textValue);
+            const auto [first, firstTime] = wholeNames[kindAt].try_emplace(name, whole);
+            if (!firstTime && first->second != whole &&
+                merged.insert({std::string(kZoneKindTexts[kindAt]), first->second, whole}).second) {
+                CatValues values;
+                values.a(first->second, 16).a(whole, 16).a(kZoneKindTexts[kindAt], 4);
+                INPWAR(687, values, s);
+                if (s > 0) return;
+                warning = true;
+            }
             auto [at, added] =
                 numbers[kindAt].try_emplace(name, static_cast<int32_t>(names[kindAt].size()) + 1);
             if (added) {

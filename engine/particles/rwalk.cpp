@@ -148,6 +148,7 @@ void RWALK(int32_t& status) {
         auto vx = chunk<float>(2 * int64_t{n});
         auto vy = chunk<float>(2 * int64_t{n});
         auto vz = chunk<float>(2 * int64_t{n});
+        auto porosity = chunk<float>(n);
         if (!SUBBLDWORK::enoughSpace("RWALK", status)) return false;
         const FaceVelocities faces{vx, vy, vz};
         const DivierData& d = DIVIERDATA;
@@ -176,7 +177,6 @@ void RWALK(int32_t& status) {
             auto cx = chunk<int32_t>(2 * int64_t{n});
             auto cy = chunk<int32_t>(2 * int64_t{n});
             auto cz = chunk<int32_t>(2 * int64_t{n});
-            auto porosity = chunk<float>(n);
             if (!SUBBLDWORK::enoughSpace("WALK", status)) return false;
             MEMORYMOD::Binding b(status);
             auto kf = b.view<const float>(exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf);
@@ -210,6 +210,7 @@ void RWALK(int32_t& status) {
             in.head = b.view<const float>(ARR::sovh);
             auto sovvol = b.view<const double>(ARR::sovvol);
             in.faces = faces;
+            in.porosity = porosity.first(nn);
             in.inflow = b.view<const float>(ARR::rwadmas);
             in.outflow = b.view<float>(ARR::rwadmena);
             in.prescribed = b.optional<const float>(ARR::rwamas1);
@@ -243,8 +244,17 @@ void RWALK(int32_t& status) {
         });
     });
     if (!moved) return fail();
-    // 8. - 12.
-    if (!inBlock("rwarho", status, [&]() { RWARHO(RANDOM_WALK.constantRetardation, status); return true; }) ||
+    // 8. - 12. The concentration of the output step ("traeig") is that of
+    // the particles at the interval's end, which the last creation and
+    // removal of particles and a non-linear isotherm have set, not that of
+    // the last sub-step's count.
+    if (!inBlock("rwarho", status, [&]() {
+            RWARHO(RANDOM_WALK.constantRetardation, status);
+            if (status != 0) return false;
+            const int32_t from = MEMORYMOD::required(ARR::rwaeig, status);
+            MEMCOP(from, MEMORYMOD::required(ARR::traeig, status), status);
+            return true;
+        }) ||
         !inBlock("rwapos", status, [&]() { RWAPOS(status); return true; }) ||
         !inBlock("rwabil", status, [&]() { RWABIL(false, status); return true; }))
         return fail();

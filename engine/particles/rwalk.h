@@ -215,6 +215,9 @@ struct MoveInputs {
     std::span<const float> smin;   // 3 per volume
     std::span<const float> head;
     std::span<const double> water;  // water volume at the end of the flow step
+    // ne + ns of every volume (the water a volume holds per unit of its
+    // size); empty: no particle is held back at a face between porosities.
+    std::span<const float> porosity;
     FaceVelocities faces;
     std::span<const float> inflow;      // kg/s
     std::span<float> outflow;           // m3/s in; outflow volume of the interval out
@@ -240,6 +243,19 @@ struct MoveSettings {
 // masses of fixed-concentration volumes and adds their deficits to the
 // records of those volumes; drops the particles of dry volumes at the end.
 // count and mass: particle count and mass per particle.
+//
+// At a face between volumes of different capacity g = R (ne + ns) a
+// dispersive jump follows the face's rule of passage, so that the
+// particles on either side stay in proportion to g (the concentration is
+// continuous) and the dispersive flux through the face is that of the
+// finite volumes: a jump that reaches the face (every jump that crosses it,
+// and one that ends before it with the probability exp(-d e / (B tau)) of
+// having touched it on the way, d and e the distances of its start and end
+// from the face, B half the variance per second of the jump across the
+// face) passes into the neighbour with the probability g_j sqrt(B_j) /
+// (g_i sqrt(B_i) + g_j sqrt(B_j)), its part beyond the face scaled by
+// sqrt(B_j / B_i), or stays on its side at the distance it reached. Between
+// volumes of equal capacity the jumps pass as they fall.
 void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
               double& mass, const MoveWork& work, std::span<MigrationRecord> records,
               const MoveSettings& settings, TRANSPORT::Accumulators& balance, int32_t& status);

@@ -3,6 +3,7 @@
 // face crossings, the drop from dry volumes) and the creation and removal of
 // particles for the mass that enters, leaves or decays.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -110,7 +111,8 @@ void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<cons
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
     for (size_t i = 0; i < n; ++i) porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
-    WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status);
+    WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status,
+          FacePorosity::kEachSide);
     if (status != 0) CATERR("rwalkv");
 }
 
@@ -293,8 +295,30 @@ struct Move {
     double ux = 0.0, uy = 0.0, uz = 0.0;
     double t = 0.0;
     double Jx = 0.0, Jy = 0.0, Jz = 0.0;
+    std::array<double, 3> B{};            // half the variance per second of each jump, m2/s
     double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
+    std::array<double, 3> jump{};         // the dispersive part of the move, local
 };
+
+// The dispersivity of volume i for a particle that travelled path: a value
+// below 0.1 is a factor of the path.
+double dispersivityAt(const Walk& walk, size_t i, double path) {
+    const double aL = walk.in.dispersivity[i];
+    if (!(aL > 0.0)) return 0.0;
+    return aL < 0.1 ? aL * path : aL;
+}
+
+// Half the variance per second of the jumps along x, y and z (m2/s) at the
+// velocity (ax, ay, az) m/s, as the jumps of the move draw them.
+std::array<double, 3> jumpRates(const Walk& walk, double aL, double ax, double ay, double az) {
+    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+    if (!(aL > 0.0) || !(v > 0.0)) return {};
+    const double fT = walk.fT, fV = walk.sqrtFV * walk.sqrtFV;
+    if (!(vh > 1e-20)) return {aL * v * fT, aL * v * fT, aL * v * fV};
+    const double tx = -ay / vh - ax * az / (vh * v), ty = ax / vh - ay * az / (vh * v);
+    return {aL * v * ((ax / v) * (ax / v) + fT * tx * tx), aL * v * ((ay / v) * (ay / v) + fT * ty * ty),
+            aL * v * fV * ((az / v) * (az / v) + fT * (vh / v) * (vh / v))};
+}
 
 // 1. - 4. The particle's local coordinates, the bottom slopes towards the
 // neighbour it moves to, its velocities (fractions of the widths per
@@ -344,10 +368,10 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
 // 5. Dispersive jump per square root of time, its time held to the
 // volume's smallest jumps.
 void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
-    double aL = walk.in.dispersivity[p.i];
-    if (!(aL > 0.0)) return;
-    if (aL < 0.1) aL *= p.path;
+    const double aL = dispersivityAt(walk, p.i, p.path);
+    if (!(walk.in.dispersivity[p.i] > 0.0)) return;
     const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
+    if (!walk.in.porosity.empty()) m.B = jumpRates(walk, aL, ax, ay, az);
     const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
     const double N1 = RANNOR(), N2 = RANNOR();
     const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * walk.fT);
@@ -405,15 +429,82 @@ double advance(const Walk& walk, Walker& p, Move& m, double T) {
     const size_t i = p.i;
     const double tau = std::min(T, std::max(m.t, 60.0));
     const double root = std::sqrt(tau);
-    m.xn = m.xi + m.ux * tau + m.Jx * root * inverse(m.dx);
-    m.en = m.eta + m.uy * tau + m.Jy * root * inverse(m.dy);
-    m.zn = m.zeta + m.uz * tau + m.Jz * root * inverse(m.dz);
+    m.jump = {m.Jx * root * inverse(m.dx), m.Jy * root * inverse(m.dy), m.Jz * root * inverse(m.dz)};
+    m.xn = m.xi + m.ux * tau + m.jump[0];
+    m.en = m.eta + m.uy * tau + m.jump[1];
+    m.zn = m.zeta + m.uz * tau + m.jump[2];
     p.x = m.dx * (m.xn - 0.5) + g.xc[i];
     p.y = m.dy * (m.en - 0.5) + g.yc[i];
     p.z = m.dz * m.zn + m.zb;
     p.path += std::sqrt((m.ux * m.dx) * (m.ux * m.dx) + (m.uy * m.dy) * (m.uy * m.dy) + (m.uz * m.dz) * (m.uz * m.dz)) *
               tau;
     return tau;
+}
+
+// The capacity of volume i for solute: retardation times ne + ns.
+double capacity(const Walk& walk, size_t i) {
+    const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
+    return R * walk.in.porosity[i];
+}
+
+// The rule of passage at the low (down) or high face of the particle's
+// volume along axis a (0 x, 1 y, 2 z), when the volume beyond it holds or
+// spreads solute otherwise than the particle's (RWALKING in rwalk.h): a
+// jump that reached the face passes, scaled, or stays on its side. tau is
+// the time of the move. True when the jump crossed the face or was found to
+// have touched it (the other face of the axis is then not looked at).
+bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double tau) {
+    const VolumeGrid& grid = walk.grid;
+    double& s = a == 0 ? m.xn : (a == 1 ? m.en : m.zn);
+    const double delta = m.jump[static_cast<size_t>(a)], B1 = m.B[static_cast<size_t>(a)];
+    const double from = s - delta;  // where the advection alone took it
+    if (delta == 0.0 || !(B1 > 0.0) || from < 0.0 || from > 1.0) return false;
+    // The water table of a partly saturated volume is no face.
+    if (a == 2 && !down && m.w < 1.0) return false;
+    const double W = a == 0 ? m.dx : (a == 1 ? m.dy : m.dz);
+    // The distances of the jump's start and end from the face; an end
+    // beyond it is negative.
+    const double d = (down ? from : 1.0 - from) * W, e = (down ? s : 1.0 - s) * W;
+    const bool crossed = e <= 0.0;
+    // A jump that stays far from the face has not touched it (the odds of
+    // the bridge below, exp(-d e / (B tau)), are then below 1e-9).
+    if (!crossed && d * e > 20.0 * B1 * tau) return false;
+    const auto entries = neighbours(grid, p.i, a + (down ? 3 : 0));
+    if (entries.empty()) return crossed;
+    // The point on the face where the jump passes it.
+    const double face = down ? 0.0 : 1.0;
+    const double fx = a == 0 ? face : m.xi + m.ux * tau, fy = a == 1 ? face : m.eta + m.uy * tau,
+                 fz = a == 2 ? face : m.zeta + m.uz * tau;
+    const auto& g = grid.geometry;
+    const size_t i = p.i;
+    const double px = m.dx * (fx - 0.5) + g.xc[i], py = m.dy * (fy - 0.5) + g.yc[i], pz = m.dz * fz + m.zb;
+    const int32_t j = entries.size() == 1 ? entries[0] : RWALKXYZ(px, py, pz, entries, grid);
+    if (j < 1 || static_cast<size_t>(j) > walk.n) return crossed;
+    const size_t k = static_cast<size_t>(j - 1);
+    if (!(walk.in.head[k] > grid.zb[k])) return crossed;
+    // The jump's rate beyond the face, at the velocity there.
+    const Move beyond = velocities(walk, Walker{k, px, py, pz, p.path}, 1.0);
+    const double B2 = jumpRates(walk, dispersivityAt(walk, k, p.path), beyond.ux * beyond.dx, beyond.uy * beyond.dy,
+                                beyond.uz * beyond.dz)[static_cast<size_t>(a)];
+    const double k1 = capacity(walk, i) * std::sqrt(B1), k2 = capacity(walk, k) * std::sqrt(B2);
+    // Where both sides hold and spread solute alike the jump passes as it
+    // falls.
+    if (!(std::fabs(k1 - k2) > 1e-6 * std::max(k1, k2))) return crossed;
+    // A jump that ends on its side touched the face on its way with the
+    // probability of a Brownian bridge.
+    if (!crossed && !(RANGL() < std::exp(-d * e / (B1 * tau)))) return false;
+    const double reached = std::fabs(e);
+    double beyondFace = -1.0;  // the distance beyond the face, m; below 0: it stays
+    if (RANGL() * (k1 + k2) < k2) {
+        const double Wj = a == 0 ? g.dx[k] : (a == 1 ? g.dy[k] : grid.m[k]);
+        beyondFace = std::min(reached * std::sqrt(B2 / B1), 0.999 * Wj);
+    }
+    const double offset = (beyondFace >= 0.0 ? -beyondFace : reached) / W;
+    s = down ? offset : 1.0 - offset;
+    if (a == 0) p.x = m.dx * (s - 0.5) + g.xc[i];
+    else if (a == 1) p.y = m.dy * (s - 0.5) + g.yc[i];
+    else p.z = m.dz * s + m.zb;
+    return true;
 }
 
 // 9. Face crossings, each in the volume the tests before reached: the
@@ -489,6 +580,13 @@ void moveParticle(Walk& walk, size_t k) {
         dispersiveJump(walk, p, m);
         faceBounds(m);
         const double tau = advance(walk, p, m, T);
+        if (!walk.in.porosity.empty())
+            for (int32_t a = 0; a < 3; ++a) {
+                // The face the jump heads for, then the one behind it,
+                // which a jump that starts near it may have touched.
+                const bool down = m.jump[static_cast<size_t>(a)] < 0.0;
+                if (!passFace(walk, p, m, a, down, tau)) passFace(walk, p, m, a, !down, tau);
+            }
         crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);

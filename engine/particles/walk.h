@@ -109,10 +109,20 @@ struct LinkCounts {
 // at or below its bottom) has no velocity; a porosity, width, area or
 // thickness of 0 gives no velocity rather than a division by 0, and a
 // value that is not finite becomes 0. "walkv" on the traceback.
+//
+// With sides set to kEachSide (the random walk), a link's Darcy flux is
+// divided on each side by that side's own porosity instead: the horizontal
+// flux F (h_i - h_n) 2 kf_i kf_n / (kf_i dx_n + kf_n dx_i) by ne_i at the
+// face of i and by ne_n at the face of n, the vertical flow Q / min(area)
+// likewise. A particle then crosses a face between porosities as the
+// water's solute does (its count on each side in proportion to the water
+// held there); the mean porosity at the face would carry too many
+// particles into the side of the smaller porosity and too few out of it.
+enum class FacePorosity { kMeanAtFace, kEachSide };
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
            const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
            std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
-           int32_t& status);
+           int32_t& status, FacePorosity sides = FacePorosity::kMeanAtFace);
 
 // The working values of a point during one interval: the volume that holds
 // it (0: it does not move in this interval) and its position relative to

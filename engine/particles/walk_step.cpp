@@ -306,11 +306,15 @@ class Mover {
             if (!std::isfinite(vy)) vy = 0.0;
             if (!std::isfinite(vz)) vz = 0.0;
             // Step length.
-            double t = std::min(left, q_ / (std::max({std::fabs(vx), std::fabs(vy), std::fabs(vz)}) + kVelocityFloor));
+            const auto courantStep = [&]() {
+                return std::min(left, q_ / (std::max({std::fabs(vx), std::fabs(vy), std::fabs(vz)}) + kVelocityFloor));
+            };
+            double t = courantStep();
             // Face limits in x, y and z.
-            limit(U, vx, t, near_.count(w, kMinusX), near_.count(w, kPlusX));
-            limit(V, vy, t, near_.count(w, kMinusY), near_.count(w, kPlusY));
-            if (vz != 0.0) {
+            const auto faceLimits = [&]() {
+                limit(U, vx, t, near_.count(w, kMinusX), near_.count(w, kPlusX));
+                limit(V, vy, t, near_.count(w, kMinusY), near_.count(w, kPlusY));
+                if (vz == 0.0) return;
                 double s = S + vz * t;
                 if (s < 0.0) {
                     if (S <= 0.0 && near_.count(w, kDown) == 0)
@@ -330,6 +334,18 @@ class Mover {
                             t = std::min(t, (kHighBeyond - S) / vz);
                     }
                 }
+            };
+            const double heldX = vx, heldY = vy, heldZ = vz;
+            faceLimits();
+            // A point held against a face (a velocity set to 0: no
+            // neighbour behind it, or the water table) moves on with its
+            // other velocities only, in the step they allow: one that a
+            // velocity it cannot follow would allow is as short as if it
+            // moved, and a point at rest at the edge of the model would
+            // take the rest of the interval in a hundred steps a volume.
+            if ((vx == 0.0 && heldX != 0.0) || (vy == 0.0 && heldY != 0.0) || (vz == 0.0 && heldZ != 0.0)) {
+                t = courantStep();
+                faceLimits();
             }
             // Time step and advance.
             const double step = std::min(left, std::max(t, kShortestStep));

@@ -28,7 +28,7 @@ double poreConductivity(float kf, float ne) {
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
            const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
            std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
-           int32_t& status) {
+           int32_t& status, FacePorosity sides) {
     const VolumeGeometry& geometry = grid.geometry;
     const std::span<const float> zb = grid.zb, m = grid.m;
     const std::span<const int32_t> divindst = grid.divindst, divindex = grid.divindex;
@@ -47,6 +47,10 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                    : 0;
     };
     auto volume = [&](int32_t n) { return n >= 1 && static_cast<size_t>(n) <= nvol; };
+    const bool eachSide = sides == FacePorosity::kEachSide;
+    // The factor that turns a flux through a face (m/s) into the particle
+    // velocity on the side of volume i.
+    auto pores = [&](size_t i) { return ne[i] > 0.0f ? 1.0 / static_cast<double>(ne[i]) : 0.0; };
 
     // 1. - 2. Horizontal links, counted by t over every forward entry.
     std::fill(vx.begin(), vx.begin() + 2 * nvol, 0.0f);
@@ -61,7 +65,7 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
             t += nxp + nyp + nup;
             continue;
         }
-        const double ri = poreConductivity(kf[i], ne[i]);
+        const double ri = eachSide ? kf[i] : poreConductivity(kf[i], ne[i]);
         int64_t p = rec[0];
         for (int32_t axis = 0; axis < 2; ++axis) {
             const int32_t count = axis == 0 ? nxp : nyp;
@@ -72,7 +76,7 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 const int32_t n = entry(p);
                 if (!volume(n)) continue;
                 const size_t nv = static_cast<size_t>(n - 1);
-                const double rn = poreConductivity(kf[nv], ne[nv]);
+                const double rn = eachSide ? kf[nv] : poreConductivity(kf[nv], ne[nv]);
                 const double denominator = ri * width[nv] + rn * width[i];
                 const double C = denominator > 0.0 ? 2.0 * ri * rn / denominator : 0.0;
                 const double fault = static_cast<size_t>(t) <= F.size() ? F[static_cast<size_t>(t - 1)] : 1.0;
@@ -83,8 +87,8 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                         v += (static_cast<double>(rho[i]) - rho[nv]) * fault *
                              ((static_cast<double>(h[i]) - zb[i]) + (static_cast<double>(h[nv]) - zb[nv])) * C / sum;
                 }
-                face[2 * i + 1] = static_cast<float>(face[2 * i + 1] + v);
-                face[2 * nv] = static_cast<float>(face[2 * nv] + v);
+                face[2 * i + 1] = static_cast<float>(face[2 * i + 1] + (eachSide ? v * pores(i) : v));
+                face[2 * nv] = static_cast<float>(face[2 * nv] + (eachSide ? v * pores(nv) : v));
                 ++counts[2 * i + 1];
                 ++counts[2 * nv];
             }
@@ -131,10 +135,18 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
             if (saturated && volume(n) && q >= 1 && static_cast<size_t>(q) <= Q.size()) {
                 const size_t nv = static_cast<size_t>(n - 1);
                 const double area = std::min(static_cast<double>(dx[i]) * dy[i], static_cast<double>(dx[nv]) * dy[nv]);
-                const double pores = 0.5 * (static_cast<double>(ne[i]) + ne[nv]) * area;
-                const double v = pores > 0.0 ? Q[static_cast<size_t>(q - 1)] / pores : 0.0;
-                vz[2 * i + 1] = static_cast<float>(vz[2 * i + 1] + v);
-                vz[2 * nv] = static_cast<float>(vz[2 * nv] + v);
+                const double flow = Q[static_cast<size_t>(q - 1)];
+                double below = 0.0, above = 0.0;
+                if (eachSide) {
+                    const double flux = area > 0.0 ? flow / area : 0.0;
+                    below = flux * pores(i);
+                    above = flux * pores(nv);
+                } else {
+                    const double mean = 0.5 * (static_cast<double>(ne[i]) + ne[nv]) * area;
+                    below = above = mean > 0.0 ? flow / mean : 0.0;
+                }
+                vz[2 * i + 1] = static_cast<float>(vz[2 * i + 1] + below);
+                vz[2 * nv] = static_cast<float>(vz[2 * nv] + above);
                 ++countsZ[2 * i + 1];
                 ++countsZ[2 * nv];
             }

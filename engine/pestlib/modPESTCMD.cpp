@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -154,8 +155,9 @@ bool outputTimes(std::vector<float>& t, int32_t& status) {
     return status == 0;
 }
 
-// The first field of a free-format record: up to a blank or a comma.
-bool valueRecord(std::string_view line, std::string& name, float& value) {
+// The two fields of a free-format record, the zone name and the text of
+// its value, each up to a blank or a comma; false when either is missing.
+bool valueFields(std::string_view line, std::string& name, std::string& number) {
     size_t i = 0;
     auto skip = [&]() {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -169,16 +171,43 @@ bool valueRecord(std::string_view line, std::string& name, float& value) {
     skip();
     size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t' && line[end] != '\r') ++end;
-    std::string number(line.substr(i, end - i));
+    number = std::string(line.substr(i, end - i));
+    return !name.empty() && !number.empty();
+}
+
+// The value of a field of a value file (Fortran's exponent letter D taken
+// as E); false for a text that is no finite number of single precision.
+bool valueOf(std::string number, float& value) {
     for (char& c : number)
         if (c == 'd' || c == 'D') c = 'E';
-    if (name.empty() || number.empty()) return false;
     char* stop = nullptr;
     errno = 0;
     const double v = std::strtod(number.c_str(), &stop);
-    if (stop != number.c_str() + number.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    if (stop != number.c_str() + number.size() || errno == ERANGE || !std::isfinite(v) ||
+        std::fabs(v) > std::numeric_limits<float>::max())
+        return false;
     value = static_cast<float>(v);
     return true;
+}
+
+// PEST takes its names without regard to letter case, and the value files
+// are matched to the zones so: two zones of kind k whose names differ in
+// their letter case only would be one parameter. Shows their names and
+// sets status 1 when kind k has such a pair.
+bool caseTwins(int32_t k, int32_t& status) {
+    for (int32_t a = 1; a <= ZONES.largest; ++a) {
+        const std::string first = FIXEDTEXT::trimRight(ZONES.name(a, k));
+        if (first.empty()) continue;
+        for (int32_t b = a + 1; b <= ZONES.largest; ++b) {
+            const std::string second = FIXEDTEXT::trimRight(ZONES.name(b, k));
+            if (second.empty() || second == first || !GEOEQUAL(first, second)) continue;
+            show("Zones " + first + " and " + second + " of " + std::string(kKindName[static_cast<size_t>(k - 1)]) +
+                     " differ only in the letter case, which PEST does not tell apart!",
+                 status);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string parameterName(std::string_view zone, int32_t kind) {
@@ -361,6 +390,7 @@ void GETPARADATA(int32_t& status) {
         s.parname.assign(static_cast<size_t>(nz) * 9, std::string(12, ' '));
         s.parametersBuilt = true;
         for (int32_t k = 1; k <= 9; ++k) {
+            if (caseTwins(k, status)) return fail();
             bool first = true;
             for (int32_t z = 1; z <= nz; ++z) {
                 const std::string name = ZONES.name(z, k);
@@ -467,6 +497,8 @@ void WRITEPTFILE(bool inputread, int32_t& status) {
         show(kNoZones, status);
         return fail();
     }
+    for (int32_t k = 1; k <= 9; ++k)
+        if (caseTwins(k, status)) return fail();
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
     for (int32_t k = 1; k <= 9; ++k) {
@@ -681,9 +713,19 @@ void READVALFILE(int32_t& status) {
         return bounds[static_cast<size_t>(z - 1) + static_cast<size_t>(nz) * (static_cast<size_t>(k - 1) + 9 * static_cast<size_t>(p - 1))];
     };
     for (int32_t k = 1; k <= 9; ++k) {
-        const std::string file = s.pestdir + separator() + std::string(kKindName[static_cast<size_t>(k - 1)]) + ".in";
+        const std::string kind(kKindName[static_cast<size_t>(k - 1)]);
+        const std::string file = s.pestdir + separator() + kind + ".in";
         std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
+        if (!std::filesystem::exists(file, ec)) {
+            // A kind without a template is no parameter of PEST and keeps
+            // its factors; one with a template needs the values PEST wrote
+            // from it, or the model would run with factors PEST never chose.
+            if (!std::filesystem::exists(s.pestdir + separator() + kind + ".tpl", ec)) continue;
+            ERRORLOGMOD::OUTMESS(file + ": the value file of the template " + kind + ".tpl is missing");
+            ERRORLOGMOD::OUTMESS("Canceling Veldra...");
+            status = 1;
+            return fail();
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             ioMessage(file);
@@ -696,9 +738,17 @@ void READVALFILE(int32_t& status) {
             ++number;
             if (FIXEDTEXT::isBlank(line) || line == "\r") continue;
             float value = 0.0f;
-            if (!valueRecord(line, name, value)) {
-                CONSOLE::writeLine(file + ", line " + std::to_string(number) + ": no zone name and value");
-                CONSOLE::writeLine("Canceling Veldra...");
+            std::string text;
+            const std::string place = file + ", line " + std::to_string(number) + ": ";
+            if (!valueFields(line, name, text)) {
+                ERRORLOGMOD::OUTMESS(place + "no zone name and value in \"" + FIXEDTEXT::trimRight(line) + "\"");
+                ERRORLOGMOD::OUTMESS("Canceling Veldra...");
+                status = 1;
+                return fail();
+            }
+            if (!valueOf(text, value)) {
+                ERRORLOGMOD::OUTMESS(place + "the value \"" + text + "\" of zone " + name + " is no number");
+                ERRORLOGMOD::OUTMESS("Canceling Veldra...");
                 status = 1;
                 return fail();
             }
@@ -707,10 +757,10 @@ void READVALFILE(int32_t& status) {
                 if (GEOEQUAL(FIXEDTEXT::trimRight(ZONES.name(z, k)), key)) {
                     const float lower = bound(z, k, 2), upper = bound(z, k, 3);
                     if (!(value > 0.0f) || (lower < upper && (value < lower || value > upper))) {
-                        CONSOLE::writeLine(file + ", line " + std::to_string(number) + ": the factor " +
-                                           EDIT::F(value, 13, 6) + " of zone " + key + " lies outside " +
-                                           EDIT::F(lower, 13, 6) + " to " + EDIT::F(upper, 13, 6));
-                        CONSOLE::writeLine("Canceling Veldra...");
+                        ERRORLOGMOD::OUTMESS(file + ", line " + std::to_string(number) + ": the factor " +
+                                             EDIT::F(value, 13, 6) + " of zone " + key + " lies outside " +
+                                             EDIT::F(lower, 13, 6) + " to " + EDIT::F(upper, 13, 6));
+                        ERRORLOGMOD::OUTMESS("Canceling Veldra...");
                         status = 1;
                         return fail();
                     }

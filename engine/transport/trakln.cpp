@@ -107,13 +107,18 @@ struct ComponentStep {
         for (const MigrationRecord& r : a.records)
             if (r.volume >= 1 && static_cast<size_t>(r.volume) <= n) a.kinds[static_cast<size_t>(r.volume - 1)] = 0;
     }
-    // The mass that decays in active volume i over the sub-step: the
-    // fraction lambda dt (all of it at most) of what its water holds, of
-    // what it holds sorbed too when the second rate of its pair is set.
+    // The part of its mass that first-order decay of the rate lambda takes
+    // over the sub-step: 1 - exp(-lambda dt), exact however long the
+    // sub-step (lambda dt alone took twice the mass over a sub-step of a
+    // half-life, and all of it over one of 1 / lambda).
+    double decayedFraction(double lambda) const { return std::clamp(-std::expm1(-lambda * dt), 0.0, 1.0); }
+    // The mass that decays in active volume i over the sub-step: that part
+    // of what its water holds, of what it holds sorbed too when the second
+    // rate of its pair is set.
     double decayedMass(size_t i) const {
         const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
         if (lambda == 0.0) return 0.0;
-        const double lost = std::clamp(lambda * dt, 0.0, 1.0);
+        const double lost = decayedFraction(lambda);
         return (second != 0.0 ? static_cast<double>(a.retardation[i]) : 1.0) * lost * C[i] * startVolume(i);
     }
 
@@ -185,9 +190,9 @@ void ComponentStep::startMass() {
         const double R = a.retardation[i];
         v[i] = R * endVolume(i);
         const double lambda = a.ratePairs[2 * i];
-        // Decay over the sub-step removes the fraction lost = lambda dt, all
-        // of the mass at most.
-        const double lost = std::clamp(lambda * dt, 0.0, 1.0), kept = 1.0 - lost;
+        // Decay over the sub-step removes the part decayedFraction of the
+        // mass.
+        const double lost = decayedFraction(lambda), kept = 1.0 - lost;
         double m = 0.0;
         if (a.store && (a.sovvols[n + i] != 0.0 || lambda != 0.0)) m = stagnantExchange(i, R, kept);
         // The decayed mass is booked with the new concentration (step 10).

@@ -527,11 +527,17 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
         if (loop.chemistry && loop.nc > 0)
             summedConcentration(loop.committed, loop.n, loop.nc, loop.densityUnit, loop.pH,
                                 TRANSPORT_STATE.chemistry.molarMass, a.summed);
-        // 5. Every component.
+        // 5. Every component. The height of water held back in the drained
+        // part of a volume is one for all components: each component's
+        // exchange with the stagnant store starts from its height at the
+        // start of the sub-step (which each moves alike), so that two
+        // components of the same inputs come out the same.
         int32_t failedVolume = 0;
         double subStepMass = 0.0;
-        for (int32_t k = 1; k <= loop.C && failedVolume == 0; ++k)
+        for (int32_t k = 1; k <= loop.C && failedVolume == 0; ++k) {
+            if (k > 1 && loop.storeChanges) std::copy_n(a.storeBackup.begin(), loop.n, a.sovvols.begin());
             if (!loop.solve(k, DTU, subStepMass, failedVolume)) return fail();
+        }
         bool rejected = false;
         if (failedVolume != 0) {
             // The sorption equilibrium of a volume did not converge: the

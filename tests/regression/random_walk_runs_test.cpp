@@ -500,12 +500,16 @@ TEST_F(RandomWalkRuns, TlvrwalkWritesOneRecordPerSavedParticle) {
     ASSERT_NE(dbf, nullptr) << readFile(walk_->folder / "tlvrwalk.txt");
     ASSERT_EQ(DBFGetRecordCount(dbf), d2);
     const int X = DBFGetFieldIndex(dbf, "X"), Y = DBFGetFieldIndex(dbf, "Y"), P = DBFGetFieldIndex(dbf, "PNAME");
+    // Half a unit of the fields' third decimal; a coordinate half-way
+    // between two (41.3125) goes either way, and its difference in double
+    // precision is a hair above the half.
+    const double half = 5e-4 + 1e-9;
     for (int32_t j = 0; j < d2; ++j) {
         const float* p = &words[5 * static_cast<size_t>(j)];
         int32_t origin = 0;
         std::memcpy(&origin, &p[4], 4);
-        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, X), p[1], 5e-4) << "particle " << j + 1;
-        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Y), p[2], 5e-4) << "particle " << j + 1;
+        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, X), p[1], half) << "particle " << j + 1;
+        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Y), p[2], half) << "particle " << j + 1;
         ASSERT_GE(origin, 1);
         ASSERT_LE(origin, kCells);
         ASSERT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, j, P)), names[static_cast<size_t>(origin - 1)])

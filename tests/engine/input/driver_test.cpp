@@ -398,6 +398,31 @@ TEST_F(DriverTest, ContradictionsEndTheInputPhase) {
         EXPECT_EQ(traceback(), "INPWAR|") << c.what;
     }
     RUN.control.randomWalkCount = 0;
+    // The random walk after the rows it excludes gets the verdict that those
+    // rows get after it: the order of the rows decides nothing.
+    struct After {
+        const char* what;
+        int32_t pathMode, kind;
+        const char* message;
+    };
+    const After after[] = {
+        {"random walk after path lines", 1, 1, "Pathline calculation and random walk are"},
+        {"random walk after protection areas", 2, 1, "Protection area calculation and random walk"},
+        {"random walk after migration", 0, 3, "Contradiction: #migration and #random_walk are mutually"},
+    };
+    for (const After& c : after) {
+        const int32_t status = dispatch("#random", "  ", [&] {
+            RUN.control.flowRegime = 1;
+            RUN.control.pathMode = c.pathMode;
+            RUN.control.calculationKind = c.kind;
+        });
+        EXPECT_GT(status, 0) << c.what;
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
+        EXPECT_EQ(traceback(), "INPWAR|") << c.what;
+        EXPECT_EQ(RUN.control.randomWalkCount, 0) << c.what;
+    }
+    RUN.control.pathMode = 0;
+    RUN.control.calculationKind = 1;
 }
 
 TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
@@ -417,8 +442,10 @@ TEST_F(DriverTest, ProtectionAreasOfASteadyRun) {
     ASSERT_GT(index, 0);
     std::vector<float> times(7);
     MEMRDR(index, times, status);
-    EXPECT_EQ(times, (std::vector<float>{0.0f, 4320000.0f, 8640000.0f, 31557600.0f, 63115200.0f, 315576000.0f,
-                                         948283200.0f}));
+    // 0, 50 and 100 days, 1, 2, 10 and 30 years of 365.25 days, in seconds:
+    // the last 30 x 365.25 x 86400 = 946,728,000 s (10,957.5 days).
+    EXPECT_EQ(times, (std::vector<float>{0.0f, 50 * 86400.0f, 100 * 86400.0f, 365.25f * 86400.0f,
+                                         2 * 365.25f * 86400.0f, 10 * 365.25f * 86400.0f, 946728000.0f}));
 }
 
 TEST_F(DriverTest, StepsAfterTheWalk) {

@@ -1,7 +1,7 @@
 // The isotherm records of the sorption-isotherm and Monod tables: classes
-// from the record count, the eight elements of a record with their powers
-// of ten, density units and flags, and the rows and records that are
-// refused or missing.
+// up to the largest that a row names, the eight elements of a record with
+// their powers of ten, density units and flags, and the rows and records
+// that are refused or missing.
 #include <filesystem>
 
 #include "transport_fixture.h"
@@ -13,8 +13,9 @@ using projecttest::writeTable;
 
 // The sorption-isotherm table; first and second name the sorption
 // coefficient fields (k1d/kd1, k2d/kd2).
-std::vector<dbtest::Field> sorptionFields(const std::string& first = "K1D", const std::string& second = "K2D") {
-    return {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},    {first, 'N', 10, 4}, {"E", 'N', 8, 3},
+std::vector<dbtest::Field> sorptionFields(const std::string& first = "K1D", const std::string& second = "K2D",
+                                          int classWidth = 3) {
+    return {{"ISOT", 'N', classWidth}, {"IEIG", 'N', 3}, {first, 'N', 10, 4}, {"E", 'N', 8, 3},
             {second, 'N', 10, 4}, {"LAMBDA1", 'N', 8, 3}, {"L1E", 'N', 3},  {"LAMBDA2", 'N', 8, 3},
             {"L2E", 'N', 3},      {"RHO1", 'N', 8, 2}, {"R1E", 'N', 3},     {"RHO2", 'N', 8, 2},
             {"R2E", 'N', 3},      {"LFZERO", 'C', 1},  {"LARCISO", 'C', 1}, {"COM", 'C', 10}};
@@ -46,9 +47,9 @@ class IsothermTable : public TransportFixture {
     }
 };
 
-TEST_F(IsothermTable, ClassesComeFromTheRecordCount) {
-    // Two components and seven records (a template row among them): three
-    // classes, each filled.
+TEST_F(IsothermTable, ClassesRunToTheLargestOfTheTable) {
+    // Two components and seven records, a template row of class 9 among
+    // them: three classes, each filled.
     std::vector<std::vector<std::string>> rows = {sorptionRow(9, 9, "muster")};
     for (int j = 1; j <= 3; ++j) {
         for (int i = 1; i <= 2; ++i) rows.push_back(sorptionRow(j, i));
@@ -143,12 +144,24 @@ TEST_F(IsothermTable, RefusedRowsAndMissingRecords) {
          1,
          0,
          {"rho_2( 1)   "}},
-        {"class above the class count",
+        // A row left out is named by its component and class, whichever
+        // rows the table holds besides.
+        {"a class beyond the rows' count",
          {sorptionRow(1, 1), sorptionRow(2, 2)},
          0,
-         1,
-         {"rho_2( 1)   "}},
+         0,
+         {"rho_1( 2)   ", "rho_2( 1)   "}},
+        {"a row left out of three classes",
+         {sorptionRow(1, 1), sorptionRow(1, 2), sorptionRow(2, 1), sorptionRow(3, 1), sorptionRow(3, 2)},
+         0,
+         0,
+         {"rho_2( 2)   "}},
         {"class 0", {sorptionRow(0, 1), sorptionRow(1, 2)}, 0, 1, {"rho_1( 1)   "}},
+        {"a class no cell can name",
+         {sorptionRow(1, 1), sorptionRow(1, 2), sorptionRow(100000, 1)},
+         0,
+         1,
+         {}},
         {"two classes, one component missing in each",
          {sorptionRow(1, 1), sorptionRow(2, 2), sorptionRow(2, 2), sorptionRow(2, 2)},
          0,
@@ -156,7 +169,9 @@ TEST_F(IsothermTable, RefusedRowsAndMissingRecords) {
          {"rho_1( 2)   ", "rho_2( 1)   "}},
     };
     for (const Case& c : cases) {
-        writeTable(data("demoisot.dbf"), sorptionFields(), c.rows);
+        // A class field wide enough for the classes of the parameter
+        // tables.
+        writeTable(data("demoisot.dbf"), sorptionFields("K1D", "K2D", 6), c.rows);
         const int32_t status = readSorption(2);
         EXPECT_EQ(status, c.unknownComponent + c.classOutOfRange + c.missing.size() > 0 ? -1 : 0) << c.what;
         EXPECT_EQ(shown(820), c.unknownComponent) << c.what << output();
@@ -185,12 +200,25 @@ TEST_F(IsothermTable, MissingRecordOfATwoDigitComponent) {
     EXPECT_EQ(record(3, 12), (std::vector<float>{0, 0, 0, 0, 0, 0, 0, -1}));
 }
 
-TEST_F(IsothermTable, FewerRecordsThanComponentsGiveNoClass) {
+TEST_F(IsothermTable, FewerRecordsThanComponentsNameTheMissingOne) {
+    // One row for two components: class 1 of component 2 is named, not a
+    // count of classes.
     writeTable(data("demoisot.dbf"), sorptionFields(), {sorptionRow(1, 1)});
     EXPECT_EQ(readSorption(2), -1);
-    EXPECT_EQ(transport().nisot, 0);
+    EXPECT_EQ(transport().nisot, 1);
+    EXPECT_EQ(shown(825), 0u) << output();
+    EXPECT_EQ(shown(821), 1u) << output();
+    EXPECT_NE(output().find("Isotherme is missing at rho_2( 1)   ."), std::string::npos) << output();
+}
+
+TEST_F(IsothermTable, AClassFarBeyondTheRowsDefinesNoRecords) {
+    // Class 99,999 (a cell may name it) in a table of two rows: the classes
+    // between are named until the warnings end the input, and no array of
+    // 99,999 classes is made.
+    writeTable(data("demoisot.dbf"), sorptionFields("K1D", "K2D", 6), {sorptionRow(1, 1), sorptionRow(99999, 1)});
+    EXPECT_GT(readSorption(1), 0);
     EXPECT_EQ(MEMNR("geoisoth"), 0);
-    EXPECT_EQ(shown(825), 1u) << output();
+    EXPECT_NE(output().find("Isotherme is missing at rho_1( 2)   ."), std::string::npos) << output();
 }
 
 TEST_F(IsothermTable, NoComponentsReadNothing) {

@@ -21,12 +21,13 @@ constexpr float kDay = 86400.0f;
 class ListTest : public InputFixture {
   protected:
     std::vector<float> values_;
-    // Reads a value list of the rows (real1, exp1, ..., real5, exp5) with
-    // the capacity and factor.
+    // Reads a value list of the rows (real1, exp1, ..., realN, expN, com:
+    // a table of N pairs of fields, 5 unless given) with the capacity and
+    // factor.
     int32_t readValues(const std::vector<std::vector<std::string>>& rows, int32_t capacity,
-                       float factor = 1.0f) {
+                       float factor = 1.0f, int pairs = 5) {
         std::vector<dbtest::Field> fields;
-        for (int k = 1; k <= 5; ++k) {
+        for (int k = 1; k <= pairs; ++k) {
             fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
             fields.push_back({"EXP" + std::to_string(k), 'N', 3});
         }
@@ -130,6 +131,21 @@ TEST_F(ListTest, ValueListsOfTables) {
          10,
          1.0f,
          {6, 7, 8, 9, 10}},
+        // A blank field holds no value (a 0 written is one): a last row
+        // that is not full ends the list at its last value, also where the
+        // capacity leaves room for one more.
+        {"a last row of two values",
+         {{"1", "", "2", "", "3", "", "4", "", "5", ""}, {"6", "", "7", "", "", "", "", "", "", ""}},
+         8,
+         1.0f,
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"a row of one value", {{"0.5", "-3", "", "", "", "", "", "", "", ""}}, 2, 1.0f, {0.0005f}},
+        {"a blank between values is passed over",
+         {{"1", "", "", "", "3", "", "0", "", "", ""}},
+         10,
+         1.0f,
+         {1, 3, 0}},
+        {"an exponent beside a blank value gives none", {{"1", "", "", "2", "", "", "", "", "", ""}}, 10, 1.0f, {1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readValues(c.rows, c.capacity, c.factor), 0) << c.what;
@@ -137,6 +153,26 @@ TEST_F(ListTest, ValueListsOfTables) {
         for (size_t k = 0; k < c.values.size(); ++k) EXPECT_FLOAT_EQ(values_[k], c.values[k]) << c.what << k;
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
     }
+}
+
+TEST_F(ListTest, AValueListTableMayEndAfterItsLastValue) {
+    // A table of only real1, exp1, real2, exp2 holds two values a row: the
+    // fields of a row beyond them are not required.
+    EXPECT_EQ(readValues({{"1", "", "2", "", ""}, {"3", "1", "", "", ""}}, 10, 1.0f, 2), 0) << output();
+    EXPECT_EQ(values_, (std::vector<float>{1, 2, 30}));
+    EXPECT_EQ(output().find("missing"), std::string::npos) << output();
+    // Without real1 the table is no value list.
+    std::vector<dbtest::Field> fields = {{"EXP1", 'N', 3}, {"REAL2", 'N', 12, 4}, {"COM", 'C', 8}};
+    writeTable(data("demolist.dbf"), fields, {{"", "2", ""}});
+    oneEntry("#zeit", "demolist.dbf");
+    EXPECT_GT(read(
+                  [&](int32_t& entry, int32_t& count, int32_t& status) {
+                      READREAF(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, 1.0f, values_, count,
+                               status);
+                  },
+                  10),
+              0);
+    EXPECT_NE(output().find("real1"), std::string::npos) << output();
 }
 
 TEST_F(ListTest, DateListsOfTables) {
@@ -295,11 +331,12 @@ TEST_F(PointTest, PointsThatAreReported) {
          10,
          "Layer and z-position were found together.",
          1},
+        // The table's count and the limit, once, after the whole table.
         {"points beyond the capacity",
-         {{"1", "2", "1", "0", ""}, {"3", "4", "1", "0", ""}, {"5", "6", "1", "0", ""}},
+         {{"1", "2", "1", "0", ""}, {"3", "4", "1", "0", ""}, {"5", "6", "1", "0", ""}, {"7", "8", "1", "0", ""}},
          false,
          2,
-         "Position of point is incorrect.",
+         "Warning:       4 points were found, more than the       2 that",
          2},
         {"only template rows",
          {{"1", "2", "1", "0", "muster"}},
@@ -330,6 +367,15 @@ TEST_F(PointTest, PointsThatAreReported) {
     MODEL_SECTION.subModel = true;
     EXPECT_EQ(readPoints({{"1", "2", "1", "0", ""}, {"20", "3", "1", "0", ""}}, 4), 0);
     EXPECT_EQ(points(), (std::vector<float>{1, 20, 3, -1e38f}));
+    // The record shown with the count is the first point not taken.
+    MODEL_SECTION = ModelSection{};
+    console_.clear();
+    EXPECT_EQ(readPoints({{"1", "2", "1", "0", ""}, {"3", "4", "1", "0", "third"}, {"5", "6", "1", "0", "fourth"}},
+                         4, 1),
+              -1);
+    EXPECT_EQ(occurrences("Record:"), 1u) << output();
+    EXPECT_NE(output().find("third"), std::string::npos) << output();
+    EXPECT_EQ(output().find("fourth"), std::string::npos) << output();
 }
 
 TEST_F(PointTest, PlacesThatNoMapHasAreRefused) {

@@ -2,6 +2,7 @@
 // tracer decision, the dispersivity message and the isotherm scan after the
 // walk, and the files of the PHREEQC coupling.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,8 +84,6 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
         {"diffusion without components is passed over",
          {{"#diffus", "", "", "", "", "1"}, {"#lambda", "", "", "log", "", "1"}},
          [&] { return MEMNR("geodif") == 0 && MEMNR("geozer") == 0 && !MIGDATA::decayRateLog; }},
-        {"random walk after migration", {{"#migrat", "", "", "", "2"}, {"#random", "", "", "", "1"}},
-         [&] { return RUN.control.randomWalkCount == 1000 && t.nrho == 2; }},
     };
     for (const Case& c : cases) {
         MIGDATA::reset();
@@ -109,6 +108,10 @@ TEST_F(TransportSetup, WarningsAndContradictions) {
          "SUBINP|"},
         {"migration after random walk", {{"#random", "", "", "", "1"}, {"#migrat", "", "", "", "2"}},
          "Contradiction: #migration and #random_walk are mutually", 1, "INPWAR|SUBINP|"},
+        // The same verdict in the other order: the random walk would
+        // replace the transport of the two components.
+        {"random walk after migration", {{"#migrat", "", "", "", "2"}, {"#random", "", "", "", "1"}},
+         "Contradiction: #migration and #random_walk are mutually", 2, "INPWAR|SUBINP|"},
         {"negative dispersivity", {{"#disper", "", "", "", "", "-5"}}, "Incorrect values were found.", 0, "SUBINP|"},
     };
     for (const Case& c : cases) {
@@ -118,6 +121,57 @@ TEST_F(TransportSetup, WarningsAndContradictions) {
         EXPECT_EQ(traceback(), c.trace) << c.what;
     }
     EXPECT_EQ(RUN.control.transport.longitudinalDispersivity, 10.0f);  // the negative value was not taken
+}
+
+TEST_F(TransportSetup, ComponentListsOfEveryLength) {
+    // A "#lambda" or "#diffus" table of one value per component, five a
+    // row and the last row ended after its last value: every count of
+    // components from 1 to 15 takes its N values (the blank fields after
+    // them hold none); one value more or fewer is refused with their count.
+    std::vector<dbtest::Field> fields;
+    for (int k = 1; k <= 5; ++k) {
+        fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
+        fields.push_back({"EXP" + std::to_string(k), 'N', 3});
+    }
+    auto table = [&](const std::string& file, int values) {
+        std::vector<std::vector<std::string>> rows;
+        for (int v = 1; v <= values; ++v) {
+            if ((v - 1) % 5 == 0) rows.emplace_back(10, "");
+            rows.back()[static_cast<size_t>(2 * ((v - 1) % 5))] = std::to_string(v);
+            rows.back()[static_cast<size_t>(2 * ((v - 1) % 5) + 1)] = "-6";
+        }
+        writeTable(data(file), fields, rows);
+    };
+    for (int n = 1; n <= 15; ++n) {
+        const std::string components = std::to_string(n);
+        table("demolamb.dbf", n);
+        table("demodiff.dbf", n);
+        MIGDATA::reset();
+        removeComponentArrays();
+        EXPECT_EQ(runInput({{"#migrat", "", "", "", components}, {"#lambda", "r"}, {"#diffus", "r"}}), 0)
+            << n << " components\n" << output();
+        std::vector<float> want;
+        for (int v = 1; v <= n; ++v) want.push_back(static_cast<float>(v) * 1e-6f);
+        const std::vector<float> decay = reals("geozer"), diffusion = reals("geodif");
+        ASSERT_EQ(decay.size(), want.size()) << n;
+        ASSERT_EQ(diffusion.size(), want.size()) << n;
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_FLOAT_EQ(decay[k], want[k]) << n << " components, value " << k + 1;
+            EXPECT_FLOAT_EQ(diffusion[k], want[k]) << n << " components, value " << k + 1;
+        }
+        for (const int values : {n - 1, n + 1}) {
+            if (values < 1) continue;
+            table("demolamb.dbf", values);
+            MIGDATA::reset();
+            removeComponentArrays();
+            EXPECT_NE(runInput({{"#migrat", "", "", "", components}, {"#lambda", "r"}}), 0) << n;
+            char text[64];
+            std::snprintf(text, sizeof text, "Warning: %6d values were found.", values);
+            EXPECT_NE(output().find(text), std::string::npos) << n << " components, " << values << " values\n"
+                                                             << output();
+            EXPECT_EQ(MEMNR("geozer"), 0) << n;
+        }
+    }
 }
 
 TEST_F(TransportSetup, TablesOfTheTransportKeywords) {

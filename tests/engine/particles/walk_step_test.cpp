@@ -191,6 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
         // as single precision holds it).
         StepCase{"onto the edge and along it", 1, {0, 9.0, 2.0, 5.0}, 1e-6f, 1e-7f, 0.0f, 864000.0f, 10.0,
                  2.0 + 10.0 * static_cast<double>(1e-7f) * 864000.0, 5.0, 1, -1},
+        // Held against the edge, a point steps with the velocities it can
+        // follow: at rest, once for the interval (a hundredth of the volume
+        // a step at the velocity into the edge made it 87 steps); sliding
+        // along the edge at 1e-7 1/s, in steps of 0.01 / 1e-7 = 1e5 s.
+        StepCase{"held at the +x edge", 1, {0, 10.0, 5.0, 5.0}, 1e-6f, 0.0f, 0.0f, 864000.0f, 10.0, 5.0, 5.0, 1, 1},
+        StepCase{"held at the edge and along it", 1, {0, 10.0, 2.0, 5.0}, 1e-6f, 1e-7f, 0.0f, 864000.0f, 10.0,
+                 2.0 + 10.0 * static_cast<double>(1e-7f) * 864000.0, 5.0, 1, 9},
         // At the bottom of the lowest layer with a downward velocity: it
         // stays on the bottom and moves on with the horizontal velocity.
         StepCase{"on the bottom", 2, {0, 2.0, 5.0, 0.001}, 1e-7f, 0.0f, -1e-6f, 36000.0f, 2.036, 5.0, 0.0, 1, -1},

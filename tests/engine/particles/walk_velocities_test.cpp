@@ -25,10 +25,10 @@ struct Inputs {
         cy.assign(2 * n, 0);
         cz.assign(2 * n, 0);
     }
-    void run(float sigma = 1.0f) {
+    void run(float sigma = 1.0f, PARTICLES::FacePorosity sides = PARTICLES::FacePorosity::kMeanAtFace) {
         int32_t status = -1;
         PARTICLES::WALKV(kf, ne, grid.head, {grid.geometry(), grid.zb, grid.m, grid.divindst, grid.divindex},
-                         fault, flow, rho, grid.faces(), {cx, cy, cz}, sigma, status);
+                         fault, flow, rho, grid.faces(), {cx, cy, cz}, sigma, status, sides);
         EXPECT_EQ(status, 0);
     }
     // Face velocity of volume v (1-based): axis 0 x, 1 y, 2 z; side 0 low,
@@ -138,6 +138,39 @@ TEST(WalkVelocities, VerticalLinksOfSaturatedVolumes) {
         EXPECT_EQ(in.face(low, 2, 0), 0.0f);
         EXPECT_EQ(in.face(high, 2, 1), 0.0f);
     }
+}
+
+// The random walk's faces: a link's Darcy flux over each side's own
+// porosity. Two volumes of 10 m side by side in x of kf 1e-4 and 4e-4 m/s,
+// ne 0.2 and 0.05, heads 10.0 and 9.9 m: the flux 2 kf1 kf2 / (kf1 dx +
+// kf2 dx) dh = 1.6e-6 m/s, 8e-6 m/s in the first volume and 3.2e-5 m/s in
+// the second (the path lines' mean of kf / ne gives both the same); the
+// vertical flow 1e-3 m3/s through 100 m2 between porosities 0.2 and 0.3 is
+// 5e-5 m/s in the lower volume and 3.33e-5 m/s in the upper one.
+TEST(WalkVelocities, EachSideItsOwnPorosity) {
+    Grid g;
+    g.build(2, 1, 1);
+    g.head = {10.0f, 9.9f};
+    Inputs in(g);
+    in.kf = {1e-4f, 4e-4f};
+    in.ne = {0.2f, 0.05f};
+    in.run(1.0f, PARTICLES::FacePorosity::kEachSide);
+    const double flux = 2.0 * 1e-4 * 4e-4 / (1e-4 * 10.0 + 4e-4 * 10.0) * (10.0 - static_cast<double>(9.9f));
+    EXPECT_NEAR(in.face(1, 0, 1), flux / 0.2 / 10.0, 1e-12);
+    EXPECT_NEAR(in.face(2, 0, 0), flux / 0.05 / 10.0, 1e-12);
+    in.run();
+    EXPECT_FLOAT_EQ(in.face(1, 0, 1), in.face(2, 0, 0)) << "the path lines' mean";
+
+    Grid column;
+    column.build(2, 1, 2);
+    const int32_t low = column.volume(1, 1, 2), high = column.volume(1, 1, 1);
+    for (float& h : column.head) h = 25.0f;
+    Inputs vertical(column);
+    vertical.ne = {0.2f, 0.2f, 0.3f, 0.3f};
+    vertical.flow = {0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f};
+    vertical.run(1.0f, PARTICLES::FacePorosity::kEachSide);
+    EXPECT_NEAR(vertical.face(low, 2, 1), 1e-3 / 100.0 / 0.2 / 10.0, 1e-12);
+    EXPECT_NEAR(vertical.face(high, 2, 0), 1e-3 / 100.0 / 0.3 / 10.0, 1e-12);
 }
 
 // A volume with inflow from both x faces (a sink) keeps face values of

@@ -325,13 +325,76 @@ TEST_F(PestFiles, AMarkerInAZoneNameIsRefused) {
     EXPECT_NE(output().find("Zone names must not have the # character"), std::string::npos);
 }
 
+TEST_F(PestFiles, ZonesThatPestWouldTakeForOneAreRefusedByName) {
+    // PEST takes its names without regard to case: Nord and NORD of one kind
+    // would be one parameter, and the value file would reach only the
+    // first. Neither the control file nor the templates are written; the
+    // same names of two kinds are two parameters.
+    ZONES.names[0] = {"Nord     ", "         ", "NORD     "};
+    for (const bool control : {true, false}) {
+        int32_t status = 0;
+        clearOutput();
+        if (control) PESTCOUPLING::WRITEPCFILE(status);
+        else PESTCOUPLING::WRITEPTFILE(true, status);
+        EXPECT_GT(status, 0) << control;
+        EXPECT_NE(output().find("Zones Nord and NORD of kf-i differ only in the letter case"), std::string::npos)
+            << output();
+        EXPECT_FALSE(fs::exists(fs::path(PESTCOUPLING::STATE.pestdir) / "demo.pst"));
+        EXPECT_FALSE(fs::exists(fs::path(PESTCOUPLING::STATE.pestdir) / "kf-i.tpl"));
+        PESTCOUPLING::reset();
+    }
+}
+
 TEST_F(PestFiles, AValueFileThatCannotBeReadStopsTheCall) {
-    int32_t status = 0;
+    // The message names the file, the line and the text that is no value;
+    // the factors keep theirs.
     fs::create_directories("proj/pest");
-    std::ofstream("proj/pest/kf-i.in") << "Nord 2.0\nabcdefghi notanumber\n";
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"Nord 2.0\nabcdefghi notanumber\n", "kf-i.in, line 2: the value \"notanumber\" of zone abcdefghi is no number"},
+        {"Nord 1.5e99\n", "kf-i.in, line 1: the value \"1.5e99\" of zone Nord is no number"},
+        {"Nord 2.0\n   Nord\n", "kf-i.in, line 2: no zone name and value in \"   Nord\""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("proj/pest/kf-i.in") << c.file;
+        int32_t status = 0;
+        clearOutput();
+        PESTCOUPLING::READVALFILE(status);
+        EXPECT_GT(status, 0) << c.file;
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.file << output();
+        EXPECT_NE(output().find("Canceling Veldra..."), std::string::npos) << c.file;
+        std::vector<float> f(81);
+        MEMRDR(MEMNR(ARR::geofakto), f, status);
+        EXPECT_FLOAT_EQ(f[0], 2.0f) << c.file;  // factor of zone 1, kind 1
+    }
+}
+
+TEST_F(PestFiles, AValueFileMissingBesideItsTemplateStopsTheCall) {
+    // A kind that PEST was given (its template is there) needs the values
+    // PEST wrote from it; a kind without a template keeps its factors.
+    fs::create_directories("proj/pest");
+    std::ofstream("proj/pest/kf-i.tpl") << "ptf #\nNord       #     Nord_kf #\n";
+    std::ofstream("proj/pest/lk-i.in") << "NORD 1.5\n";
+    int32_t status = 0;
     PESTCOUPLING::READVALFILE(status);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("Canceling Veldra..."), std::string::npos);
+    EXPECT_NE(output().find("kf-i.in: the value file of the template kf-i.tpl is missing"), std::string::npos)
+        << output();
+    std::vector<float> f(81);
+    MEMRDR(MEMNR(ARR::geofakto), f, status);
+    EXPECT_FLOAT_EQ(f[0], 2.0f);
+    // With its value file the call goes on; the kinds without a template
+    // or value file keep their factors.
+    std::ofstream("proj/pest/kf-i.in") << "Nord 2.5\n";
+    clearOutput();
+    status = 0;
+    PESTCOUPLING::READVALFILE(status);
+    EXPECT_EQ(status, 0) << output();
+    MEMRDR(MEMNR(ARR::geofakto), f, status);
+    EXPECT_FLOAT_EQ(f[0], 2.5f);
+    EXPECT_FLOAT_EQ(f[3], 1.5f);  // zone 1 of kind 2 from lk-i.in, which has no template
 }
 
 // A value file whose factor lies outside its zone's bounds (0.5 to 5 for

@@ -270,10 +270,11 @@ TEST_F(TransportColumn, LinearSorptionRetardsTheFront) {
 // First-order decay of 1/20 per metre of travel (lambda = v / 20 m) with
 // the smallest dispersivity the build allows (0.1 m): after 160 days the
 // first 60 m hold the steady profile. It is Ogata-Banks with decay (within
-// 0.01), and the profile of pure advection with decay C0 exp(-lambda x /
-// v) within 2 % of C0 exp(-lambda x / v) itself: the dispersion of 0.1 m
-// changes the exponent by lambda alpha / v = 0.5 %, the grid's numerical
-// dispersion by about as much again.
+// 0.01, and within 2 % of its value: the grid's own dispersion), which
+// lies above the profile of pure advection with decay C0 exp(-lambda x / v)
+// by the dispersion's share of the exponent, lambda alpha / v = 0.5 % of
+// it (1.5 % at 60 m). The decay of a sub-step is exact: a decay of lambda
+// dt per sub-step took 2 % more of the mass at 60 m.
 TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
     Column c;
     c.alpha = 0.1;
@@ -285,7 +286,9 @@ TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
     EXPECT_LT(largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D, 1.0, c.lambda); }, 60.0), 0.01);
     for (int i = 1; (i - 1) * c.dx <= 60.0; i += 8) {
         const double x = (i - 1) * c.dx, advection = std::exp(-c.lambda * x / r.v);
-        EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], advection, 0.02 * advection) << x;
+        const double exact = ogataBanks(x, t, r.v, D, 1.0, c.lambda);
+        EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], exact, 0.02 * exact) << x;
+        EXPECT_GE(r.C[static_cast<size_t>(i - 1)], advection) << x;
     }
     EXPECT_GT(r.decay, 0.0);
     expectSound(r);

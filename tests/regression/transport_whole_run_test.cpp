@@ -1,0 +1,670 @@
+// Transport, particles and identification through whole runs of the built
+// engine: a table of small models, each written as a project and run by
+// `veldra`, its result tables read back by shapelib, its saved arrays by
+// the store and its messages from the console, each checked against a
+// closed form or a bound that the physics gives:
+//   - decay over a half-life, of two components whose decay rates and
+//     output times are value lists of a last row that is not full;
+//   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
+//     the concentration of the flowing water, the retardation on top;
+//   - two components of the same inputs in a falling water table, which
+//     come out the same;
+//   - the random walk through two layers of different porosity against
+//     the finite-volume transport of the same model;
+//   - the random walk through two layers of different porosity and
+//     conductivity within the range of its start concentrations;
+//   - the random walk's result tables at their times: a fixed concentration
+//     is the source's, and the tables hold the mass of the balance;
+//   - the isochrones of protection areas at their times;
+//   - the random walk after the finite-volume transport, refused;
+//   - PEST's round trip with zone names that share their first letters, and
+//     the refusal of names that agree in the 9 characters naming a zone;
+//   - an identification of a transport run without measured concentrations,
+//     which says there is nothing to fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/store_fixture.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::Record;
+using Fields = WHOLERUNFIELDS::Fields;
+using projecttest::NamedRow;
+
+constexpr double kDay = 86400.0;
+
+// The boundary values with the concentration of one or two components.
+Fields valuesWithComponents(int components, bool calendar = false) {
+    Fields more;
+    for (int k = 1; k <= components; ++k) {
+        more.push_back({"MIG" + std::to_string(k), 'N', 10, 4});
+        more.push_back({"MIG" + std::to_string(k) + "E", 'N', 3});
+    }
+    return WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(calendar), more);
+}
+
+// The initial state table with the partial densities of the components.
+Fields initialState(int components) {
+    Fields f = {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"P", 'N', 8, 2}, {"PE", 'N', 3}};
+    for (int k = 1; k <= components; ++k) {
+        f.push_back({"MIG" + std::to_string(k), 'N', 10, 4});
+        f.push_back({"MIG" + std::to_string(k) + "E", 'N', 4});
+    }
+    f.push_back({"COM", 'C', 20});
+    return f;
+}
+
+// The concentration 1 of every component at the start in the cells (column,
+// layer) of row 1: the initial state table and its row of the control
+// data set.
+void initialConcentrations(Model& m, int components, const std::vector<std::pair<int, int>>& cells) {
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = initialState(components);
+    for (const auto& [is, mg] : cells) {
+        NamedRow r = {{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", std::to_string(mg)}};
+        for (int k = 1; k <= components; ++k) r["MIG" + std::to_string(k)] = "1.0000";
+        a.rows.push_back(r);
+    }
+    m.control.push_back({"#anfang", "r"});
+}
+
+// The dispersivity table: the longitudinal dispersivity and the factors of
+// the vertical and the transversal dispersivity.
+const Fields kDispersion = {
+    {"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}, {"FTRANSH", 'N', 6, 3}, {"COM", 'C', 20}};
+
+// A node of the boundary table and its one value row (constant, or values
+// at several times with zeit "t"), with the concentrations of its water.
+void node(Model& m, const std::string& name, int is, int jz, int mg, const std::string& kind,
+          const std::vector<std::pair<double, double>>& values, const std::vector<double>& concentrations,
+          bool calendar = false) {
+    auto& rast = m.tables["rast"];
+    if (rast.fields.empty()) rast.fields = WHOLERUNFIELDS::boundaryNodes();
+    rast.rows.push_back({{"NAME", name},
+                         {"IS", std::to_string(is)},
+                         {"JZ", std::to_string(jz)},
+                         {"MG", std::to_string(mg)},
+                         {"ART", kind},
+                         {"STEU", "h"},
+                         {"ZEIT", values.size() > 1 ? "t" : "k"}});
+    auto& rabe = m.tables["rabe"];
+    if (rabe.fields.empty()) rabe.fields = valuesWithComponents(static_cast<int>(concentrations.size()), calendar);
+    for (const auto& [time, value] : values) {
+        NamedRow r = {{"NAME", name},
+                      {"IS", std::to_string(is)},
+                      {"JZ", std::to_string(jz)},
+                      {"MG", std::to_string(mg)},
+                      {calendar ? "DATUM" : "ZEIT", calendar ? std::to_string(static_cast<long>(time)) : fixed(time, 2)},
+                      {"RANDWERT", fixed(value, 4)}};
+        for (size_t k = 0; k < concentrations.size(); ++k)
+            r["MIG" + std::to_string(k + 1)] = fixed(concentrations[k], 4);
+        rabe.rows.push_back(r);
+    }
+}
+
+// The result mask of a run in time units: result tables at the times.
+void resultTimes(Model& m, const std::vector<double>& days) {
+    wholerun::Table& t = m.tables["rmas"];
+    t.fields = WHOLERUNFIELDS::resultMask(false);
+    for (double d : days) t.rows.push_back({{"ZEIT", fixed(d, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+    m.control.push_back({"#rmaske", "r"});
+}
+
+// The output times as a value list: the times five a row, the rest of the
+// last row blank.
+void outputTimes(Model& m, const std::vector<double>& days) {
+    wholerun::Table& t = m.tables["zeit"];
+    t.fields = WHOLERUNFIELDS::valueList();
+    for (size_t v = 0; v < days.size(); ++v) {
+        if (v % 5 == 0) t.rows.emplace_back();
+        t.rows.back()["REAL" + std::to_string(v % 5 + 1)] = fixed(days[v], 4);
+    }
+    m.control.push_back({"#zeit", "r"});
+}
+
+// The concentrations of the result table of an output time, by layer and
+// column.
+std::map<std::pair<int, int>, double> concentrations(const ModelRun& run, const std::string& label,
+                                                     const std::string& field = "RH1") {
+    std::map<std::pair<int, int>, double> c;
+    for (const Record& r : run.results(label))
+        c[{ModelRun::whole(r, "MG"), ModelRun::whole(r, "IS")}] = ModelRun::number(r, field);
+    return c;
+}
+
+// The "total mass in aquifer" of the random walk's balance of each output
+// time (in the time unit), from the console.
+std::map<double, double> balanceMasses(const std::string& console) {
+    std::map<double, double> masses;
+    const std::regex time(R"(number of particles at\s+([0-9.]+) d)"), mass(R"(total mass in aquifer\s+:\s*(\S+) kg)");
+    double at = -1.0;
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, time)) at = std::stod(m[1]);
+        if (at >= 0.0 && std::regex_search(line, m, mass)) {
+            masses[at] = std::stod(m[1]);
+            at = -1.0;
+        }
+    }
+    return masses;
+}
+
+// ---------------------------------------------------------------------------
+// The two-layer column of the random walk: 30 cells of 4 m in one row of
+// 1 m, two layers of 2 m, the upper of ne 0.30 and ns 0.05, the lower of
+// ne 0.05 and ns 0.05; confined, fixed heads at both ends of both layers
+// for a flux of 0.35 m/d (kf 1e-4 m/s) in the upper layer, the lower layer
+// of kf 1e-4 or 1e-5 m/s; dispersivity 0.25 m in every direction; output
+// times at 20 and 40 days.
+struct Column {
+    bool randomWalk = true;
+    int lowerExponent = -4;          // the lower layer's kf, 1 x 10^this m/s
+    std::vector<int> pulseLayers;    // layers of the initial concentration 1 in cells 3 to 6
+    bool sources = false;            // the concentration 1 held at the first cell of both layers
+    double particleMass = 0.0005;    // kg
+    int thousands = 100;             // the particle store, in thousands
+};
+constexpr int kColumnCells = 30;
+constexpr double kColumnWidth = 4.0, kLayer = 2.0;
+constexpr double kPorosity[2] = {0.35, 0.10};  // ne + ns of the upper and the lower layer
+// The water a cell of a layer (1 or 2) holds, m3.
+double cellWater(int layer) {
+    return kColumnWidth * 1.0 * kLayer * kPorosity[layer - 1];
+}
+
+Model columnModel(const Column& c) {
+    Model m;
+    m.name = "colu";
+    m.columns = kColumnCells;
+    m.rows = 1;
+    m.layers = 2;
+    m.dx.assign(kColumnCells, kColumnWidth);
+    m.dy = {1.0};
+    m.cell = [c](int, int, int mg) {
+        NamedRow r = wholerun::aquifer(mg == 1 ? kLayer : 0.0, kLayer, "1.00", mg == 1 ? -4 : c.lowerExponent, 50.0);
+        r["NE"] = mg == 1 ? "0.30" : "0.05";
+        r["NS"] = "0.05";
+        r["S0EXP"] = "-5";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    m.control.push_back({"#tracer"});
+    // Darcy's law: 0.35 m/d over kf 8.64 m/d between the end cells' centres.
+    const double drop = 0.35 / 8.64 * kColumnWidth * (kColumnCells - 1);
+    for (int mg = 1; mg <= 2; ++mg) {
+        node(m, "inf", 1, 1, mg, "1", {{0.0, 50.0}}, {0.0});
+        node(m, "out", kColumnCells, 1, mg, "1", {{0.0, 50.0 - drop}}, {0.0});
+        if (c.sources) node(m, "con", 1, 1, mg, "m", {{0.0, 0.0}}, {1.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.tables["disp"] = {kDispersion, {{{"DLONG", "0.25"}, {"FLONGV", "1.000"}, {"FTRANS", "1.000"}}}};
+    m.control.push_back({"#disper", "r"});
+    if (!c.pulseLayers.empty()) {
+        std::vector<std::pair<int, int>> cells;
+        for (int mg : c.pulseLayers)
+            for (int is = 3; is <= 6; ++is) cells.push_back({is, mg});
+        initialConcentrations(m, 1, cells);
+    }
+    outputTimes(m, {20.0, 40.0});
+    resultTimes(m, {20.0, 40.0});
+    if (c.randomWalk)
+        m.control.push_back({"#random", "", "", "", std::to_string(c.thousands), fixed(c.particleMass, 6)});
+    else
+        m.control.push_back({"#migrat", "", "", "", "1"});
+    return m;
+}
+
+// The solute mass of a layer at an output time: concentration times the
+// water of every cell.
+double layerMass(const std::map<std::pair<int, int>, double>& c, int layer) {
+    double mass = 0.0;
+    for (const auto& [key, value] : c)
+        if (key.first == layer) mass += value * cellWater(layer);
+    return mass;
+}
+
+// A strip of cells of dx x dy, 10 m thick, kf 1e-4 m/s, ne 0.20 and ns 0.15
+// (the example's upper aquifer), the initial head given.
+Model strip(const std::string& name, int columns, double dx, double dy, double head) {
+    Model m;
+    m.name = name;
+    m.columns = columns;
+    m.dx.assign(static_cast<size_t>(columns), dx);
+    m.dy = {dy};
+    m.cell = [head](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, head);
+        r["NS"] = "0.15";
+        return r;
+    };
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// The cases.
+
+// The store is open for the saved arrays that a case reads back.
+class TransportWholeRun : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<void()> body;
+};
+
+// Decay over a half-life: two components of 1 kg/m3 in a model without
+// flow, the decay rates ln 2 / 10 d and ln 2 / 20 d as a value list of one
+// row with two values (the rest blank), the diffusion coefficients as a
+// table of only the fields real1, exp1, real2 and exp2, the output times
+// 10, 20 and 40 days as a value list of three values: after t days the
+// concentrations are 2^(-t / 10) and 2^(-t / 20) (a tenth of a per cent
+// for the sub-steps of the decay).
+void halfLives() {
+    Model m;
+    m.name = "life";
+    m.columns = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    m.control.push_back({"#migrat", "", "", "", "2"});
+    m.control.push_back({"#tracer"});
+    const double rate1 = std::log(2.0) / (10.0 * kDay), rate2 = std::log(2.0) / (20.0 * kDay);
+    m.tables["lamb"] = {WHOLERUNFIELDS::valueList(),
+                        {{{"REAL1", fixed(rate1 * 1e7, 4)}, {"EXP1", "-7"}, {"REAL2", fixed(rate2 * 1e7, 4)}, {"EXP2", "-7"}}}};
+    m.control.push_back({"#lambda", "r"});
+    m.tables["diff"] = {{{"REAL1", 'N', 12, 4}, {"EXP1", 'N', 3}, {"REAL2", 'N', 12, 4}, {"EXP2", 'N', 3}},
+                        {{{"REAL1", "1.0000"}, {"EXP1", "-9"}, {"REAL2", "1.0000"}, {"EXP2", "-9"}}}};
+    m.control.push_back({"#diffus", "r"});
+    initialConcentrations(m, 2, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "half_lives");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {10.0, 20.0, 40.0}) {
+        const std::string label = fixed(t, 0);
+        const auto c1 = concentrations(run, label, "RH1"), c2 = concentrations(run, label, "RH2");
+        ASSERT_EQ(c1.size(), 3u) << label;
+        for (const auto& [key, c] : c1) EXPECT_NEAR(c, std::pow(2.0, -t / 10.0), 1e-3) << "day " << t;
+        for (const auto& [key, c] : c2) EXPECT_NEAR(c, std::pow(2.0, -t / 20.0), 1e-3) << "day " << t;
+    }
+}
+
+// A front at q t / ((ne + ns) R): a column of 50 cells of 2 m (ne 0.20, ns
+// 0.15, as the example's upper aquifer, with #retard 2), the flux 0.35 m/d,
+// the concentration 1 held at the first cell, dispersivity 0.5 m: after 100
+// days the front (C = 0.5) stands 50 m from the source cell's centre, where
+// the pore water q / ne has gone 175 m; within 2 m, a cell.
+void frontOfTheStoragePorosity() {
+    Model m = strip("fron", 50, 2.0, 1.0, 50.0);
+    m.control = wholerun::unitRun("d", 0.0, 100.0, 5.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#retard", "", "", "", "", "2"});
+    m.control.push_back({"#disper", "", "", "", "", "0.5"});
+    const double drop = 0.35 / 8.64 * 2.0 * 49;
+    node(m, "inf", 1, 1, 1, "1", {{0.0, 50.0}}, {0.0});
+    node(m, "out", 50, 1, 1, "1", {{0.0, 50.0 - drop}}, {0.0});
+    node(m, "con", 1, 1, 1, "m", {{0.0, 0.0}}, {1.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {50.0, 100.0});
+    resultTimes(m, {100.0});
+    const ModelRun run = wholerun::runModel(m, "storage_front");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const auto c = concentrations(run, "100");
+    ASSERT_EQ(c.size(), 50u);
+    // The front: where the concentration falls through 0.5, from the
+    // centre of the source cell (1 m).
+    double front = -1.0;
+    for (int is = 1; is < 50; ++is) {
+        const double a = c.at({1, is}), b = c.at({1, is + 1});
+        if (a >= 0.5 && b < 0.5) front = 2.0 * (is - 1) + 2.0 * (a - 0.5) / (a - b);
+    }
+    const double q = 0.35, ne = 0.20, ns = 0.15, R = 2.0;
+    EXPECT_NEAR(front, q * 100.0 / ((ne + ns) * R), 2.0);
+    EXPECT_GT(std::fabs(front - q * 100.0 / (ne * R)), 30.0) << "the storage porosity holds solute";
+}
+
+// Two components of the same inputs (initial concentration 1 in the
+// western half, water of 0.5 at the western head) in an unconfined strip
+// whose western head falls from 8 m to 5 m over 20 days and rises to 8 m
+// again by day 40, so that the drained part holds solute back (ns 0.15) and
+// gives it back: both come out the same in every cell at every output
+// time, within the sources' range (the store's height of water, moved
+// once for each component, gave the second component 0.814 for 0.820).
+void identicalTracers() {
+    Model m = strip("twin", 10, 10.0, 10.0, 8.0);
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 2.0);
+    m.control.push_back({"#migrat", "", "", "", "2"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "2"});
+    node(m, "wst", 1, 1, 1, "1", {{0.0, 8.0}, {20.0, 5.0}, {40.0, 8.0}}, {0.5, 0.5});
+    node(m, "ost", 10, 1, 1, "1", {{0.0, 5.0}}, {0.0, 0.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    initialConcentrations(m, 2, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}});
+    outputTimes(m, {10.0, 20.0, 30.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 30.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "identical_tracers");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const char* label : {"10", "20", "30", "40"}) {
+        const std::vector<Record> cells = run.results(label);
+        ASSERT_EQ(cells.size(), 10u) << label;
+        for (const Record& r : cells) {
+            EXPECT_EQ(r.at("RH1"), r.at("RH2")) << "day " << label << ", cell " << r.at("IS");
+            EXPECT_GE(ModelRun::number(r, "RH1"), 0.0);
+            EXPECT_LE(ModelRun::number(r, "RH1"), 1.0);
+        }
+    }
+    // The water table fell: by day 20 the drained part holds solute back.
+    EXPECT_LT(ModelRun::number(run.cell("20", 1, 1, 1), "H"), 6.0);
+}
+
+// The random walk against the finite-volume transport on the two-layer
+// column of equal conductivity: the concentration 1 in cells 3 to 6 of the
+// upper layer, which spreads into the lower layer across the change of
+// porosity (0.35 to 0.10). Both methods carry the same mass into the lower
+// layer (where the mean porosity at the face carried 9 to 12 % more): at
+// 20 and 40 days within four standard errors of its particle count,
+// sqrt(M m), and 2 % for the finite volumes' own dispersion.
+void randomWalkAgainstFiniteVolumes() {
+    Column c;
+    c.pulseLayers = {1};
+    const ModelRun walk = wholerun::runModel(columnModel(c), "two_layers_walk");
+    ASSERT_EQ(walk.status, 0) << walk.report();
+    c.randomWalk = false;
+    const ModelRun volumes = wholerun::runModel(columnModel(c), "two_layers_volumes");
+    ASSERT_EQ(volumes.status, 0) << volumes.report();
+    const double initial = 4 * cellWater(1);
+    for (const char* label : {"20", "40"}) {
+        const auto w = concentrations(walk, label), v = concentrations(volumes, label);
+        const double lowerWalk = layerMass(w, 2), lowerVolumes = layerMass(v, 2);
+        // A quarter of the solute has crossed into the lower layer.
+        EXPECT_GT(lowerVolumes, 0.15 * initial) << label;
+        const double sigma = std::sqrt(lowerWalk * c.particleMass);
+        EXPECT_NEAR(lowerWalk, lowerVolumes, 4.0 * sigma + 0.02 * lowerVolumes) << "day " << label;
+        EXPECT_NEAR(layerMass(w, 1) + lowerWalk, layerMass(v, 1) + lowerVolumes,
+                    4.0 * std::sqrt(initial * c.particleMass) + 0.02 * initial)
+            << "day " << label;
+    }
+}
+
+// The random walk within the range of its start concentrations: the
+// two-layer column with the lower layer ten times less conductive (its
+// dispersion ten times weaker as well), the concentration 1 in cells 3 to
+// 6 of both layers. No cell rises above 1 beyond four standard errors of
+// its particle count at C = 1, sqrt(m / V) (the jumps that ignored the
+// faces between the layers piled the solute up to 2.7 in the lower layer).
+void randomWalkWithinItsSources() {
+    Column c;
+    c.lowerExponent = -5;
+    c.pulseLayers = {1, 2};
+    const ModelRun run = wholerun::runModel(columnModel(c), "two_layers_bound");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const char* label : {"20", "40"}) {
+        const auto w = concentrations(run, label);
+        ASSERT_EQ(w.size(), 2u * kColumnCells) << label;
+        for (const auto& [key, value] : w) {
+            const double bound = 1.0 + 4.0 * std::sqrt(c.particleMass / cellWater(key.first));
+            EXPECT_LE(value, bound) << "day " << label << ", layer " << key.first << ", cell " << key.second;
+            EXPECT_GE(value, 0.0);
+        }
+    }
+}
+
+// The random walk's tables at their times: the two-layer column with the
+// concentration 1 held at the first cell of both layers. At every output
+// time that cell shows 1 (within half a particle, m / 2V), not what was
+// left of it after the last sub-step's outflow, and the table's
+// concentrations times the cells' water hold the mass of the interval's
+// balance.
+void randomWalkTablesAtTheirTimes() {
+    Column c;
+    c.sources = true;
+    c.particleMass = 0.001;
+    const ModelRun run = wholerun::runModel(columnModel(c), "two_layers_sources");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::map<double, double> balance = balanceMasses(run.console);
+    for (const double t : {20.0, 40.0}) {
+        const std::string label = fixed(t, 0);
+        const auto w = concentrations(run, label);
+        for (int layer = 1; layer <= 2; ++layer)
+            EXPECT_NEAR(w.at({layer, 1}), 1.0, 0.5 * c.particleMass / cellWater(layer) + 1e-6)
+                << "day " << label << ", layer " << layer;
+        // The water of a confined cell: its pores and what its specific
+        // storage (1e-5 1/m) holds at its head above its top.
+        double mass = 0.0;
+        for (const Record& r : run.results(label)) {
+            const int layer = ModelRun::whole(r, "MG");
+            const double top = layer == 1 ? 2.0 * kLayer : kLayer;
+            const double water =
+                cellWater(layer) + kColumnWidth * 1.0 * 1e-5 * kLayer * (ModelRun::number(r, "H") - top);
+            mass += ModelRun::number(r, "RH1") * water;
+        }
+        ASSERT_EQ(balance.count(t), 1u) << run.console;
+        EXPECT_NEAR(mass, balance.at(t), 1e-5 * balance.at(t)) << "day " << label;
+    }
+}
+
+// The isochrones of a protection area at their times: a steady strip of 20
+// cells with three points near its outflow, tracked backwards with the
+// default isochrones. The saved time list marks 0 (the start), 0, 50 and
+// 100 days, 1, 2, 10 and 30 years of 365.25 days, the last at 946,728,000 s
+// (10,957.5 days), which is the list's last time.
+void isochronesAtTheirTimes() {
+    Model m;
+    m.name = "prot";
+    m.columns = 20;
+    m.width = 10.0;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
+    m.control = wholerun::unitRun("d", 0.0, 1000.0, 1000.0);
+    m.control.insert(m.control.begin() + 1, {"#statio"});
+    node(m, "lft", 1, 1, 1, "1", {{0.0, 50.0}}, {});
+    node(m, "rgt", 20, 1, 1, "1", {{0.0, 49.0}}, {});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.tables["schu"] = {{{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"MG", 'N', 3}, {"Z", 'N', 8, 2}, {"COM", 'C', 24}},
+                        {}};
+    for (const double x : {175.0, 185.0, 195.0})
+        m.tables["schu"].rows.push_back({{"X", fixed(m.x0 + x, 2)}, {"Y", fixed(m.centreY(1), 2)}, {"MG", "1"}});
+    m.control.push_back({"#schutz", "r"});
+    m.control.push_back({"#save", "", "", "", "", "1000"});
+    const ModelRun run = wholerun::runModel(m, "protection_isochrones");
+    ASSERT_EQ(run.status, 0) << run.report();
+    fs::path times;
+    for (const auto& item : fs::directory_iterator(run.folder / "save"))
+        if (item.path().filename().string().rfind("wt", 0) == 0) times = item.path();
+    ASSERT_FALSE(times.empty()) << "no saved time list of the path lines " << run.report();
+    const std::vector<double> list = run.saved(times.filename().string());
+    ASSERT_EQ(list.size() % 2, 0u);
+    const size_t n = list.size() / 2;
+    std::vector<double> marks;
+    for (size_t i = 0; i < n; ++i)
+        if (list[n + i] > -1e37) marks.push_back(list[n + i]);
+    const double year = 365.25 * kDay;
+    const std::vector<double> want = {0.0, 0.0, 50 * kDay, 100 * kDay, year, 2 * year, 10 * year, 30 * year};
+    ASSERT_EQ(marks.size(), want.size()) << times;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_DOUBLE_EQ(marks[k], static_cast<float>(want[k])) << k;
+    EXPECT_DOUBLE_EQ(list[n - 1], 946728000.0) << "the list ends at 30 years";
+}
+
+// The random walk after the finite-volume transport in the control data
+// set: refused as in the other order (INPUT 830), before anything is run.
+void randomWalkAfterMigration() {
+    Column c;
+    Model m = columnModel(c);
+    m.control.insert(m.control.end() - 1, {"#migrat", "", "", "", "1"});
+    const ModelRun run = wholerun::runModel(m, "walk_after_migration");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message  830 in INPUT"), std::string::npos) << run.console;
+    EXPECT_NE(run.console.find("Contradiction: #migration and #random_walk"), std::string::npos);
+    EXPECT_FALSE(fs::exists(run.resultFile("20", "res0")));
+}
+
+// ---------------------------------------------------------------------------
+// Zones, PEST and the identification: a strip of 4 cells of 100 m in
+// calendar time, fixed heads at both ends, the kf zones of the first and
+// the last two cells, their factor table, an observation well in cell 2
+// with two readings in the run.
+Model zoneModel(const std::string& first, const std::string& second) {
+    Model m;
+    m.name = "zone";
+    m.columns = 4;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 100.0); };
+    m.control = wholerun::calendarRun("20200101", "20200301");
+    node(m, "lft", 1, 1, 1, "1", {{20200101, 100.0}}, {}, true);
+    node(m, "rgt", 4, 1, 1, "1", {{20200101, 99.0}}, {}, true);
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    wholerun::Table& zones = m.tables["zone"];
+    zones.fields = {{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12}, {"COM", 'C', 10}};
+    for (int is = 1; is <= 4; ++is)
+        zones.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", is <= 2 ? first : second}});
+    m.control.push_back({"#zone", "r"});
+    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}},
+                        {{{"NAME", first}, {"F", "1.0000"}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}},
+                         {{"NAME", second}, {"F", "1.0000"}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}}}};
+    m.control.push_back({"#kf-ide", "r"});
+    // The observation wells in the aquifer and screen layout (observations.md).
+    m.tables["pest"] = {{{"NAME_EXT", 'C', 16}, {"NAME_INT", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                         {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GWLUK", 'C', 6},
+                         {"GWLOK", 'C', 6}, {"FIUK", 'C', 6}, {"FIOK", 'C', 6}, {"GWSTOCK", 'C', 16},
+                         {"WEIGHT", 'N', 3}, {"GRUPPE1", 'C', 8}, {"COM", 'C', 20}},
+                        {{{"NAME_EXT", "GWM 1"}, {"X", fixed(m.centreX(2), 2)}, {"Y", fixed(m.centreY(1), 2)},
+                          {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"GWLUK", "0.0"}, {"GWLOK", "20.0"},
+                          {"FIUK", "5.0"}, {"FIOK", "15.0"}, {"WEIGHT", "1"}}}};
+    m.control.push_back({"#pest-d", "r"});
+    m.tables["pebe"] = {{{"NAME_EXT", 'C', 16}, {"DATUM", 'D', 8}, {"H", 'N', 8, 2}, {"BEW", 'C', 1},
+                         {"WICHTUNG", 'N', 5, 2}, {"COM", 'C', 20}},
+                        {{{"NAME_EXT", "GWM 1"}, {"DATUM", "20200115"}, {"H", "99.60"}, {"WICHTUNG", "1"}},
+                         {{"NAME_EXT", "GWM 1"}, {"DATUM", "20200215"}, {"H", "99.55"}, {"WICHTUNG", "1"}}}};
+    m.control.push_back({"#pebe-d", "r"});
+    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}, {"DATUM2", "20200301"}}}};
+    m.control.push_back({"#zeit", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(true), {{{"DATUM", "20200301"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+    m.control.push_back({"#rmaske", "r"});
+    return m;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::vector<std::string> out;
+    std::istringstream in(wholerun::readFile(file));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// PEST's round trip with zone names that share their first 8 letters,
+// upperzon1 and upperzon2: two parameters and two template lines; the value
+// file PEST writes from the template moves each zone by its own factor,
+// the first by 2, the second by 0.5.
+void pestRoundTrip() {
+    Model m = zoneModel("upperzon1", "upperzon2");
+    m.arguments = {"-pest", "write-pst"};
+    ModelRun run = wholerun::runModel(m, "pest_round_trip");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const fs::path pest = run.folder / "pest";
+    const std::vector<std::string> control = lines(pest / "zone.pst");
+    ASSERT_GE(control.size(), 4u) << run.report();
+    EXPECT_EQ(control[3].substr(0, 8), "       2") << "two parameters";
+    std::vector<std::string> parameters;
+    for (const std::string& l : control)
+        if (l.rfind("upperzon", 0) == 0) parameters.push_back(l.substr(0, 12));
+    EXPECT_EQ(parameters, (std::vector<std::string>{"upperzon1_kf", "upperzon2_kf"}));
+    const std::vector<std::string> tpl = lines(pest / "kf-i.tpl");
+    ASSERT_EQ(tpl, (std::vector<std::string>{"ptf #", "upperzon1  #upperzon1_kf #", "upperzon2  #upperzon2_kf #"}));
+    // The value file as PEST writes it: each parameter field (columns 12 to
+    // 26) holds its value.
+    std::ofstream(pest / "kf-i.in") << "upperzon1        2.000000\nupperzon2        0.500000\n";
+    m.arguments = {"-pest", "read-val"};
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    // The computed heads of both readings: the steady head of the centre of
+    // cell 2 between the heads 100 m and 99 m at the western and eastern
+    // edges, through cells of kf 2e-4 m/s (zone 1, two cells) and 0.5e-4 m/s
+    // (zone 2, two cells) in series: 1.5 cells of zone 1 of the whole
+    // resistance, 100 - (1.5 / 2) / (2 / 2 + 2 / 0.5) = 99.85 m (one factor
+    // for both zones would leave 99.625 m; the heads settle within a day).
+    const std::vector<std::string> heads = lines(pest / "zone_out.dat");
+    ASSERT_EQ(heads.size(), 2u) << run.report();
+    const double steady = 100.0 - (1.5 / 2.0) / (2.0 / 2.0 + 2.0 / 0.5);
+    for (const std::string& h : heads) EXPECT_NEAR(std::stod(h), steady, 1e-3) << h;
+}
+
+// Zone names that agree in their first 9 characters, upperzone1 and
+// upperzone2, would be one zone: refused with both names (INPUT 687), and
+// PEST gets no files.
+void pestZonesThatAgreeInNineCharacters() {
+    Model m = zoneModel("upperzone1", "upperzone2");
+    m.arguments = {"-pest", "write-pst"};
+    const ModelRun run = wholerun::runModel(m, "pest_nine_characters");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message  687 in INPUT"), std::string::npos) << run.console;
+    EXPECT_NE(run.console.find("The zone names upperzone1       and upperzone2"), std::string::npos) << run.console;
+    EXPECT_FALSE(fs::exists(run.folder / "pest" / "zone.pst"));
+}
+
+// An identification in a transport run fits measured concentrations: with
+// head readings only there is nothing to fit (PIDENT 116), the factors stay
+// and no optimum is listed; the run ends normally.
+void identificationWithNothingToFit() {
+    Model m = zoneModel("west", "east");
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    for (NamedRow& r : m.tables["rabe"].rows) r["MIG1"] = "0.0000";
+    m.tables["rabe"].fields = valuesWithComponents(1, true);
+    m.control.erase(std::find_if(m.control.begin(), m.control.end(),
+                                 [](const projecttest::ControlRow& r) { return r.keyword == "#kf-ide"; }));
+    m.control.push_back({"#kf-ide", "r", "", "do"});
+    const ModelRun run = wholerun::runModel(m, "nothing_to_fit");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message  116 in PIDENT"), std::string::npos) << run.console;
+    EXPECT_NE(run.console.find("No measured concentration lies at an observation time"), std::string::npos);
+    EXPECT_EQ(run.console.find("The objective function has an optimum"), std::string::npos) << run.console;
+}
+
+const Case kCases[] = {
+    {"ValueListsAndHalfLives", halfLives},
+    {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
+    {"IdenticalTracers", identicalTracers},
+    {"RandomWalkAgainstFiniteVolumes", randomWalkAgainstFiniteVolumes},
+    {"RandomWalkWithinItsSources", randomWalkWithinItsSources},
+    {"RandomWalkTablesAtTheirTimes", randomWalkTablesAtTheirTimes},
+    {"IsochronesAtTheirTimes", isochronesAtTheirTimes},
+    {"RandomWalkAfterMigration", randomWalkAfterMigration},
+    {"PestRoundTrip", pestRoundTrip},
+    {"PestZonesThatAgreeInNineCharacters", pestZonesThatAgreeInNineCharacters},
+    {"IdentificationWithNothingToFit", identificationWithNothingToFit},
+};
+
+class TransportCase : public TransportWholeRun, public testing::WithParamInterface<size_t> {};
+
+TEST_P(TransportCase, AgreesWithThePhysics) {
+    kCases[GetParam()].body();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransportCase, testing::Range<size_t>(0, std::size(kCases)),
+                         [](const testing::TestParamInfo<size_t>& info) { return kCases[info.param].name; });
+
+}  // namespace
