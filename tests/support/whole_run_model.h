@@ -31,8 +31,8 @@
 //
 // A test program whose name ends in "_whole_run_test" is built with the
 // path of the engine (VELDRA_PROGRAM) and shapelib; one that reads saved
-// arrays (ModelRun::saved) derives its fixture from StoreFixture, which opens the
-// store they are read into.
+// arrays (ModelRun::saved) derives its fixture from StoreFixture and opens
+// the store they are read into (StoreFixture::openStore in its SetUp).
 #pragma once
 
 #include <gtest/gtest.h>
