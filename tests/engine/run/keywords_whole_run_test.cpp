@@ -23,10 +23,12 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "tests/support/ogrinfo.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
 
@@ -38,6 +40,7 @@ using wholerun::Model;
 using wholerun::ModelRun;
 using wholerun::NamedRow;
 using wholerun::Record;
+using wholerun::Table;
 
 constexpr double kDay = 86400.0, kStripFlow = 2e-3 * 100.0 * 4.0 / 500.0 * kDay;
 
@@ -823,6 +826,248 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     const std::string oldStatistics = wholerun::readFile(old.folder / "result" / "error.txt");
     EXPECT_NE(oldStatistics.find("objective function"), std::string::npos) << oldStatistics;
     EXPECT_EQ(oldStatistics.find("RMSE"), std::string::npos) << oldStatistics;
+}
+
+// #pmaske, the print mask, is a short form of the result mask: its time
+// with dr 1 writes the result tables.
+TEST_F(Keywords, ThePrintMaskWritesTheResultTables) {
+    Model m = reservoir();
+    drop(m, "#rmaske");
+    m.tables.erase("rmas");
+    m.control.push_back({"#pmaske", "r"});
+    m.tables["pmas"] = {{{"DATUM", 'D', 8}, {"DR", 'N', 2}, {"COM", 'C', 20}},
+                        {{{"DATUM", "20200111"}, {"DR", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "print_mask");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 86.4 * 10.0 / (2e-3 * 50000.0), 2e-3);
+}
+
+// The masks and spans of the output on the reservoir held at 98 m on its
+// western face, over 10 days with output on 6 and 11 January:
+// - #amaske: the hydrograph of the injection as text at the end, its head
+//   (that of its cell in the result table) and its rate at each output time;
+// - #gmaske, #mmaske: the graph files of a boundary, an observation well and
+//   the balance of the whole model;
+// - #imaske: the contour map of 11 January with its contour grid, whose
+//   values span the heads of the cells;
+// - #hextr: the highest and lowest heads of the span at the ends of its
+//   flow steps, saved: the heads rise all the time, so the highest are
+//   those of 11 January and the lowest those of the first step's end, 6
+//   January (steps of 5 days: the output times);
+// - #tsta: the statistics of the readings over its span;
+// - #epsgis: the projection of the result shapefiles, which GDAL reads.
+TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
+    Model m = reservoir();
+    boundary(m, "spl", 1, "1", "98.0");
+    for (const char* k :
+         {"#amaske", "#gmaske", "#imaske", "#mmaske", "#tsta", "#hextr", "#pest-d", "#smaske"})
+        m.control.push_back({k, "r"});
+    m.control.push_back({"#epsgis", "", "", "", "25833"});
+    m.control.push_back({"#retten", "", "20200111"});
+    m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
+                             {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    m.tables["smas"] = {
+        WHOLERUNFIELDS::saveMask(),
+        {{{"DATUM", "20200111"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    m.tables["amas"] = {{{"NAME", 'C', 12},
+                         {"LUPE", 'C', 1},
+                         {"IS", 'N', 4},
+                         {"JZ", 'N', 4},
+                         {"MG", 'N', 3},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "inj"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}}}};
+    m.tables["gmas"] = {
+        {{"NAME", 'C', 12},
+         {"LUPE", 'C', 1},
+         {"IS", 'N', 4},
+         {"JZ", 'N', 4},
+         {"MG", 'N', 3},
+         {"DATEINAME", 'C', 16},
+         {"TYP", 'N', 2},
+         {"COM", 'C', 20}},
+        {{{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATEINAME", "west"}, {"TYP", "2"}}}};
+    m.tables["imas"] = {{{"DATUM", 'D', 8},
+                         {"MGWL", 'N', 3},
+                         {"ISOTHEMA", 'N', 3},
+                         {"XMIN", 'N', 12, 2},
+                         {"XMAX", 'N', 12, 2},
+                         {"YMIN", 'N', 12, 2},
+                         {"YMAX", 'N', 12, 2},
+                         {"HMIN", 'N', 8, 2},
+                         {"HMAX", 'N', 8, 2},
+                         {"DH", 'N', 8, 2},
+                         {"GRD", 'N', 1},
+                         {"LIN", 'N', 1},
+                         {"TLV", 'N', 1},
+                         {"SHP", 'N', 1},
+                         {"CAPTION", 'N', 1},
+                         {"RESULT", 'N', 1},
+                         {"FNAME", 'C', 32},
+                         {"COM", 'C', 20}},
+                        {{{"DATUM", "20200111"},
+                          {"MGWL", "1"},
+                          {"HMIN", "98.00"},
+                          {"HMAX", "110.00"},
+                          {"DH", "0.50"},
+                          {"GRD", "1"},
+                          {"LIN", "1"},
+                          {"FNAME", "heads"}}}};
+    WHOLERUNFIELDS::Fields wellFields;
+    for (const auto& f : EXAMPLEPROJECT::observationWellFields())
+        wellFields.push_back({f.name, f.type, f.width, f.decimals});
+    m.tables["pest"] = {wellFields,
+                        {{{"NAME_EXT", "GWM"},
+                          {"X", wholerun::fixed(m.centreX(4), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)},
+                          {"LUPE", "0"},
+                          {"IS", "4"},
+                          {"JZ", "1"},
+                          {"MG", "1"},
+                          {"WEIGHT", "1"}}}};
+    m.tables["mmas"] = {
+        {{"NAME", 'C', 16}, {"DATEINAME", 'C', 32}, {"TYP", 'N', 2}, {"HQ", 'N', 1}, {"COM", 'C', 20}},
+        {{{"NAME", "GWM"}, {"DATEINAME", "gwm"}, {"TYP", "0"}},
+         {{"NAME", "over_all"}, {"DATEINAME", "all"}, {"TYP", "2"}}}};
+    const WHOLERUNFIELDS::Fields span = {{"STARTDATUM", 'D', 8}, {"ENDDATUM", 'D', 8}, {"COM", 'C', 20}};
+    m.tables["tsta"] = {span, {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200111"}}}};
+    m.tables["hext"] = {span, {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200111"}}}};
+    const ModelRun run = wholerun::runModel(m, "output_masks");
+    ASSERT_EQ(run.status, 0) << run.report();
+
+    // The hydrograph text: per output time the head of the injection's cell
+    // and its rate, with decimal commas.
+    const std::string text = wholerun::readFile(run.folder / "gangline" / "boundary.txt");
+    for (const std::string date : {"20200106", "20200111"}) {
+        const double h = number(run.cell(label(date), 3, 1, 1), "H");
+        std::string line = "inj   3  1 1  " + date.substr(6, 2) + "." + date.substr(4, 2) + "." +
+                           date.substr(0, 4) + "      " + wholerun::fixed(h, 3) + "     8,64000E+01";
+        std::replace(line.begin() + 20, line.end(), '.', ',');
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    for (const char* file : {"gangline/west.lin", "gangline/gwm_h.lin", "ganglinb/all.lin",
+                             "isoline/heads.lin", "result/error_20200101_20200111.txt"})
+        EXPECT_TRUE(fs::exists(run.folder / file)) << file;
+
+    // The contour grid spans the heads of the cells.
+    const std::vector<double> end = heads(run, "202001.11");
+    std::istringstream grid(wholerun::readFile(run.folder / "isoline" / "heads.grd"));
+    std::string dsaa;
+    double nx = 0, ny = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
+    grid >> dsaa >> nx >> ny >> x1 >> x2 >> y1 >> y2 >> z1 >> z2;
+    EXPECT_EQ(dsaa, "DSAA");
+    EXPECT_NEAR(z1, *std::min_element(end.begin(), end.end()), 2e-3);
+    EXPECT_NEAR(z2, *std::max_element(end.begin(), end.end()), 2e-3);
+
+    // The head extremes of the span.
+    const std::vector<double> highest = run.saved("hmax_20200101_20200111"),
+                              lowest = run.saved("hmin_20200101_20200111");
+    ASSERT_EQ(highest.size(), 5u);
+    ASSERT_EQ(lowest.size(), 5u);
+    const std::vector<double> first = heads(run, "202001.06");
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(highest[k], end[k], 2e-3) << k + 1;
+        EXPECT_NEAR(lowest[k], first[k], 2e-3) << k + 1;
+    }
+
+    // GDAL reads the projection of the result shapefile.
+    if (OGRINFO::available()) {
+        const std::string info = OGRINFO::read(run.resultFile("202001.11", "res0").replace_extension(".shp"),
+                                               run.folder / "ogrinfo.txt");
+        EXPECT_NE(info.find("UTM zone 33N"), std::string::npos) << info.substr(0, 2000);
+    } else {
+        ADD_FAILURE() << "ogrinfo is not on the PATH";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Recharge
+
+// The closed reservoir with recharge of 1e-8 m/s: 43.2 m3/d on its 50,000
+// m2, 432 m3 in 10 days, 4.32 m of rise; through the factor of #gwfzei
+// (2.5 from the start), through the depth tables of #gwf per cell and of
+// #gwfi per recharge class of the terrain table (#terrai), each a rate of
+// 1e-8 m/s at every depth below the ground of 120 m. (The soil-water
+// balance of #vermo, #klima, #evapor, #lysime, #gwfunc and #gwfeig has its
+// whole run in recharge_run_test.cpp.)
+TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
+    const WHOLERUNFIELDS::Fields depths = [] {
+        WHOLERUNFIELDS::Fields f;
+        for (int k = 1; k <= 7; ++k) f.push_back({"F" + std::to_string(k), 'N', 6, 2});
+        for (int k = 1; k <= 7; ++k) f.push_back({"G" + std::to_string(k), 'N', 8, 2});
+        f.push_back({"RDF", 'N', 6, 2});
+        f.push_back({"COM", 'C', 20});
+        return f;
+    }();
+    const auto table = [](NamedRow row) {
+        for (int k = 1; k <= 7; ++k) {
+            row["F" + std::to_string(k)] = wholerun::fixed(10.0 * k, 2);
+            row["G" + std::to_string(k)] = "10.00";
+        }
+        return row;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Model&)> set;
+        double factor;
+    };
+    const std::vector<Case> cases = {
+        {"gwfzei",
+         [](Model& m) {
+             m.cell = [](int, int, int) {
+                 NamedRow c = cell(-4);
+                 c["GWR"] = "10.0";
+                 return c;
+             };
+             m.control.push_back({"#gwfzei", "r"});
+             m.tables["gwfz"] = {{{"DATUM", 'D', 8}, {"FAKTOR", 'N', 8, 3}, {"COM", 'C', 20}},
+                                 {{{"DATUM", "20200101"}, {"FAKTOR", "2.500"}}}};
+         },
+         2.5},
+        {"gwf",
+         [&](Model& m) {
+             m.control.push_back({"#gwf", "r"});
+             Table t{
+                 WHOLERUNFIELDS::with(
+                     {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GEL", 'N', 8, 2}},
+                     depths),
+                 {}};
+             for (int is = 1; is <= 5; ++is)
+                 t.rows.push_back(
+                     table({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "120.00"}}));
+             m.tables["gwf"] = t;
+         },
+         1.0},
+        {"gwfi_terrai",
+         [&](Model& m) {
+             m.control.push_back({"#terrai", "r"});
+             m.control.push_back({"#gwfi", "r"});
+             m.tables["terr"] = {{{"LUPE", 'C', 1},
+                                  {"IS", 'N', 4},
+                                  {"JZ", 'N', 4},
+                                  {"MG", 'N', 3},
+                                  {"GEL", 'N', 8, 2},
+                                  {"IGWF", 'N', 6},
+                                  {"COM", 'C', 20}},
+                                 {}};
+             for (int is = 1; is <= 5; ++is)
+                 m.tables["terr"].rows.push_back({{"IS", std::to_string(is)},
+                                                  {"JZ", "1"},
+                                                  {"MG", "1"},
+                                                  {"GEL", "120.00"},
+                                                  {"IGWF", "1"}});
+             m.tables["gwfi"] = {WHOLERUNFIELDS::with({{"IGWF", 'N', 6}}, depths), {table({{"IGWF", "1"}})}};
+         },
+         1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = reservoir();
+        m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
+        c.set(m);
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.factor * 4.32 + 0.01 / 100.0, 3e-3);
+    }
 }
 
 }  // namespace
