@@ -37,30 +37,9 @@ double number(const Record& r, const std::string& field) {
     return ModelRun::number(r, field);
 }
 
-// A cell of the steady strip: its specific storage of 1e-9 1/m leaves the
-// one step of the steady run (from the initial heads of 98 m) a storage
-// term below 1e-5 m3/d.
-NamedRow steadyCell(int, int, int) {
-    NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
-    c["S0EXP"] = "-9";
-    return c;
-}
-
-// The steady strip with a result mask at its end (with the boundary
-// results) and the boundary tables.
+// The steady strip (wholerun::steadyStrip) without its face heads.
 Model strip() {
-    Model m;
-    m.cell = steadyCell;
-    m.control = wholerun::calendarRun("20200101", "20200201");
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#rmaske", "r"});
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
-                        {{{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
-    return m;
+    return wholerun::steadyStrip();
 }
 
 // A boundary of the kind in cell (is, jz, mg) with the further fields of
@@ -73,14 +52,7 @@ void boundary(Model& m, const std::string& name, int is, const std::string& art,
                   {"MG", std::to_string(mg)},
                   {"ART", art}};
     n.insert(more.begin(), more.end());
-    m.tables["rast"].rows.push_back(n);
-    if (!value.empty())
-        m.tables["rabe"].rows.push_back({{"NAME", name},
-                                         {"IS", std::to_string(is)},
-                                         {"JZ", std::to_string(jz)},
-                                         {"MG", std::to_string(mg)},
-                                         {"DATUM", "20200101"},
-                                         {"RANDWERT", value}});
+    wholerun::addBoundary(m, n, value, "20200101");
 }
 
 // The strip with 100 m on the western face of cell 1.

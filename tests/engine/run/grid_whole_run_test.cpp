@@ -39,40 +39,18 @@ std::string code(int k) {
     return k <= 9 ? std::to_string(k) : std::string(1, static_cast<char>('a' + k - 10));
 }
 
-// A cell of the strip; its specific storage of 1e-9 1/m leaves the one step
-// of the steady run (from the initial heads of 98 m) no storage term worth
-// a millimetre.
+// A cell of the strip (wholerun::stripCell) of the thickness.
 NamedRow cell(double thickness) {
-    NamedRow c = wholerun::aquifer(0.0, thickness, "1.00", -4, 98.0);
-    c["S0EXP"] = "-9";
+    NamedRow c = wholerun::stripCell();
+    c["M1"] = wholerun::fixed(thickness, 2);
     return c;
 }
 
-// A steady strip of the columns with the heads west and east on its outer
-// faces and a result mask at its end.
+// The steady strip of the columns with the heads west and east on its
+// outer faces.
 Model strip(int columns, double west, double east) {
-    Model m;
-    m.columns = columns;
-    m.cell = [](int, int, int) { return cell(20.0); };
-    m.control = wholerun::calendarRun("20200101", "20200201");
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#rmaske", "r"});
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
-                        {{{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    std::vector<NamedRow> nodes, values;
-    for (auto [name, is, h] : {std::tuple{"spl", 1, west}, std::tuple{"spr", columns, east}}) {
-        nodes.push_back({{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}});
-        values.push_back({{"NAME", name},
-                          {"IS", std::to_string(is)},
-                          {"JZ", "1"},
-                          {"MG", "1"},
-                          {"DATUM", "20200101"},
-                          {"RANDWERT", wholerun::fixed(h, 3)}});
-    }
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), nodes};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), values};
+    Model m = wholerun::steadyStrip(columns);
+    wholerun::faceHeads(m, west, east);
     return m;
 }
 

@@ -68,31 +68,17 @@ NamedRow cell(double s0exp) {
     return c;
 }
 
-// A node row and a value row of a boundary in cell is of the row.
+// A boundary in cell is of the row, with its value from the time.
 void boundary(Model& m, const std::string& name, int is, const std::string& art, const std::string& value,
               const std::string& time = "20200101") {
-    m.tables["rast"].rows.push_back(
-        {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}});
-    NamedRow v = {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"RANDWERT", value}};
-    v[m.tables["rabe"].fields[5].name] = time;
-    m.tables["rabe"].rows.push_back(v);
+    wholerun::addBoundary(
+        m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}}, value, time);
 }
 
-// The steady strip, its result mask at its end, 1 February 2020.
+// The steady strip (wholerun::steadyStrip) between 100 m and 96 m.
 Model strip() {
-    Model m;
-    m.cell = [](int, int, int) { return cell(-9); };
-    m.control = wholerun::calendarRun("20200101", "20200201");
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#rmaske", "r"});
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
-                        {{{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
-    boundary(m, "spl", 1, "1", "100.0");
-    boundary(m, "spr", 5, "1", "96.0");
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
     return m;
 }
 
@@ -290,15 +276,7 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
         {"kf_box",
          [](Model& m) {
              m.control.push_back({"#kf", "r"});
-             m.tables["kf0"] = {{{"I1", 'N', 4},
-                                 {"I2", 'N', 4},
-                                 {"J1", 'N', 4},
-                                 {"J2", 'N', 4},
-                                 {"K1", 'N', 3},
-                                 {"K2", 'N', 3},
-                                 {"W", 'N', 12, 4},
-                                 {"WEXP", 'N', 3},
-                                 {"COM", 'C', 20}},
+             m.tables["kf0"] = {WHOLERUNFIELDS::valueBoxes(),
                                 {{{"I1", "1"},
                                   {"I2", "5"},
                                   {"J1", "1"},
@@ -778,6 +756,18 @@ TEST_F(Keywords, OutputTimesWriteTheirTablesAndSavedHeads) {
     }
 }
 
+// The observation well "GWM" at the centre of cell 4 of the reservoir.
+NamedRow observationWell(const Model& m) {
+    return {{"NAME_EXT", "GWM"},
+            {"X", wholerun::fixed(m.centreX(4), 2)},
+            {"Y", wholerun::fixed(m.centreY(1), 2)},
+            {"LUPE", "0"},
+            {"IS", "4"},
+            {"JZ", "1"},
+            {"MG", "1"},
+            {"WEIGHT", "1"}};
+}
+
 // #gangli s_all writes the hydrograph table of the observation wells at the
 // run's end (#pest-d, #pebe-d, with the run saved by #retten): the well at
 // the centre of cell 4 of the reservoir shows its cell's head of the result
@@ -790,25 +780,10 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     m.control.push_back({"#gangli", "", "", "s_all"});
     m.control.push_back({"#pest-d", "r"});
     m.control.push_back({"#pebe-d", "r"});
-    WHOLERUNFIELDS::Fields wellFields, readingFields;
-    for (const auto& f : EXAMPLEPROJECT::observationWellFields())
-        wellFields.push_back({f.name, f.type, f.width, f.decimals});
-    for (const auto& f : EXAMPLEPROJECT::readingFields())
-        readingFields.push_back({f.name, f.type, f.width, f.decimals});
-    m.tables["pest"] = {wellFields,
-                        {{{"NAME_EXT", "GWM"},
-                          {"X", wholerun::fixed(m.centreX(4), 2)},
-                          {"Y", wholerun::fixed(m.centreY(1), 2)},
-                          {"LUPE", "0"},
-                          {"IS", "4"},
-                          {"JZ", "1"},
-                          {"MG", "1"},
-                          {"GWLUK", "0.0"},
-                          {"GWLOK", "20.0"},
-                          {"FIUK", "5.0"},
-                          {"FIOK", "15.0"},
-                          {"WEIGHT", "1"}}}};
-    m.tables["pebe"] = {readingFields,
+    NamedRow well = observationWell(m);
+    well.insert({{"GWLUK", "0.0"}, {"GWLOK", "20.0"}, {"FIUK", "5.0"}, {"FIOK", "15.0"}});
+    m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), {well}};
+    m.tables["pebe"] = {WHOLERUNFIELDS::readings(),
                         {{{"NAME_EXT", "GWM"}, {"DATUM", "20200111"}, {"H", "98.80"}, {"WICHTUNG", "1.00"}}}};
     const ModelRun run = wholerun::runModel(m, "observations");
     ASSERT_EQ(run.status, 0) << run.report();
@@ -869,41 +844,12 @@ TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
     m.tables["smas"] = {
         WHOLERUNFIELDS::saveMask(),
         {{{"DATUM", "20200111"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
-    m.tables["amas"] = {{{"NAME", 'C', 12},
-                         {"LUPE", 'C', 1},
-                         {"IS", 'N', 4},
-                         {"JZ", 'N', 4},
-                         {"MG", 'N', 3},
-                         {"COM", 'C', 20}},
+    m.tables["amas"] = {WHOLERUNFIELDS::outputMask(),
                         {{{"NAME", "inj"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}}}};
     m.tables["gmas"] = {
-        {{"NAME", 'C', 12},
-         {"LUPE", 'C', 1},
-         {"IS", 'N', 4},
-         {"JZ", 'N', 4},
-         {"MG", 'N', 3},
-         {"DATEINAME", 'C', 16},
-         {"TYP", 'N', 2},
-         {"COM", 'C', 20}},
+        WHOLERUNFIELDS::graphMask(),
         {{{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATEINAME", "west"}, {"TYP", "2"}}}};
-    m.tables["imas"] = {{{"DATUM", 'D', 8},
-                         {"MGWL", 'N', 3},
-                         {"ISOTHEMA", 'N', 3},
-                         {"XMIN", 'N', 12, 2},
-                         {"XMAX", 'N', 12, 2},
-                         {"YMIN", 'N', 12, 2},
-                         {"YMAX", 'N', 12, 2},
-                         {"HMIN", 'N', 8, 2},
-                         {"HMAX", 'N', 8, 2},
-                         {"DH", 'N', 8, 2},
-                         {"GRD", 'N', 1},
-                         {"LIN", 'N', 1},
-                         {"TLV", 'N', 1},
-                         {"SHP", 'N', 1},
-                         {"CAPTION", 'N', 1},
-                         {"RESULT", 'N', 1},
-                         {"FNAME", 'C', 32},
-                         {"COM", 'C', 20}},
+    m.tables["imas"] = {WHOLERUNFIELDS::contourJobs(),
                         {{{"DATUM", "20200111"},
                           {"MGWL", "1"},
                           {"HMIN", "98.00"},
@@ -912,23 +858,11 @@ TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
                           {"GRD", "1"},
                           {"LIN", "1"},
                           {"FNAME", "heads"}}}};
-    WHOLERUNFIELDS::Fields wellFields;
-    for (const auto& f : EXAMPLEPROJECT::observationWellFields())
-        wellFields.push_back({f.name, f.type, f.width, f.decimals});
-    m.tables["pest"] = {wellFields,
-                        {{{"NAME_EXT", "GWM"},
-                          {"X", wholerun::fixed(m.centreX(4), 2)},
-                          {"Y", wholerun::fixed(m.centreY(1), 2)},
-                          {"LUPE", "0"},
-                          {"IS", "4"},
-                          {"JZ", "1"},
-                          {"MG", "1"},
-                          {"WEIGHT", "1"}}}};
-    m.tables["mmas"] = {
-        {{"NAME", 'C', 16}, {"DATEINAME", 'C', 32}, {"TYP", 'N', 2}, {"HQ", 'N', 1}, {"COM", 'C', 20}},
-        {{{"NAME", "GWM"}, {"DATEINAME", "gwm"}, {"TYP", "0"}},
-         {{"NAME", "over_all"}, {"DATEINAME", "all"}, {"TYP", "2"}}}};
-    const WHOLERUNFIELDS::Fields span = {{"STARTDATUM", 'D', 8}, {"ENDDATUM", 'D', 8}, {"COM", 'C', 20}};
+    m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), {observationWell(m)}};
+    m.tables["mmas"] = {WHOLERUNFIELDS::observationMask(),
+                        {{{"NAME", "GWM"}, {"DATEINAME", "gwm"}, {"TYP", "0"}},
+                         {{"NAME", "over_all"}, {"DATEINAME", "all"}, {"TYP", "2"}}}};
+    const WHOLERUNFIELDS::Fields span = WHOLERUNFIELDS::spans();
     m.tables["tsta"] = {span, {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200111"}}}};
     m.tables["hext"] = {span, {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200111"}}}};
     const ModelRun run = wholerun::runModel(m, "output_masks");
