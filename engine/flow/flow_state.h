@@ -30,6 +30,12 @@ struct FlowState {
     // Well and waters state list: one integer per well and lake node (1 =
     // switched off).
     std::vector<int32_t> nodeStates;
+    // Per well: its withdrawal from dry cells has been noted (cleared when
+    // it pumps again, so that a later dry spell is noted too).
+    std::vector<uint8_t> dryWells;
+    // A withdrawal of recharge, and one of a boundary condition, that a dry
+    // volume did not give has been noted (the first of each in a run).
+    bool dryRechargeNoted = false, dryBoundaryNoted = false;
     // Set before the first sub-step of an output interval, cleared after
     // each completed sub-step.
     bool firstSubStep = true;

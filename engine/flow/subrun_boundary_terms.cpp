@@ -16,6 +16,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "grimex_data.h"
 #include "foundation/register/model_spool.h"
+#include "foundation/base/runsettings.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 #include "foundation/base/utilit90.h"
@@ -307,7 +308,10 @@ void BoundaryTerms::givenFlow() {
     const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
     double Q = q1 + weight * (static_cast<double>(q2) - q1);
     double R = rate * (static_cast<double>(q2) - q1);
-    if (Q + 0.5 * dt * R < -1e-20 && a.sovh[vv] <= a.divz[vv]) Q = R = 0.0;
+    if (Q + 0.5 * dt * R < -1e-20 && dryHead(a.sovh[vv], a.divz[vv], RUN.control.epsv)) {
+        noteDryWithdrawal(v, k, Q + 0.5 * dt * R);
+        Q = R = 0.0;
+    }
     sovrs(g, 2) += Q;
     sovrs(g, 3) += 0.5 * R;
     state() = 4;

@@ -350,6 +350,11 @@ struct HeadArrays {
 // head rose above ground.
 void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int32_t iteration, float& largest,
             int32_t& node, int32_t& code, int32_t& status);
+// Notes that grid volume v (from 1) is dry and does not give the withdrawal
+// of rate (m3/s, below 0): its recharge (boundary 0), or the flow of
+// boundary condition boundary (from 1); the first of each in a run (SOVIER
+// 330 and 331), whose text says that others are not noted.
+void noteDryWithdrawal(int32_t v, int32_t boundary, double rate);
 
 // ===========================================================================
 // Boundary conditions per step and their series
@@ -461,6 +466,7 @@ struct RechargeArrays {
     std::span<float> flowgw;
     std::span<const float> nodelevel;
     std::span<double> rhs;
+    std::span<const int32_t> states;  // "sovzus" (may be empty): state 0 of a volume is dry
 };
 
 // Recharge flow per grid volume ("sovq", "sovqgw", column 2 of "sovrs" for

@@ -8,13 +8,22 @@
 // the change of the stored volume between the head at the start of the
 // sub-step (in its start state) and the head h.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "flow_state.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/parallel.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/store/memory.h"
+#include "foundation/utilities/geoutil.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -84,6 +93,55 @@ void startStorage(int32_t s, double h0, const Layers& l, bool three, double A, d
         default:
             break;
     }
+}
+
+// Volume v (node gi of n) falls dry: the outflows it cannot give, its
+// recharge withdrawal and those of its boundary conditions, leave the
+// equations; the recharge total of the balance does not count the
+// withdrawal, and the first of each kind in a run is noted. True when any
+// was taken away.
+bool keepDryOutflows(const HeadArrays& a, std::vector<int32_t>& conditions, size_t v, int32_t gi, int32_t n,
+                     double dt) {
+    bool kept = false;
+    if (a.sovq[v] < 0.0f) {
+        at(a.sovrs, n, gi, 2) -= a.sovq[v];
+        FLOW_STATE.rechargeVolume -= dt * a.sovq[v];
+        noteDryWithdrawal(static_cast<int32_t>(v) + 1, 0, a.sovq[v]);
+        a.sovq[v] = 0.0f;
+        if (!a.sovqgw.empty()) a.sovqgw[v] = 0.0f;
+        kept = true;
+    }
+    const int32_t volume = static_cast<int32_t>(v) + 1;
+    for (size_t L = 0; L < a.volumes.size() && L < conditions.size(); ++L) {
+        if (a.volumes[L] != volume) continue;
+        int32_t& st = conditions[L];
+        float& q1 = a.flows[2 * L];
+        const float q2 = a.flows[2 * L + 1];
+        const int32_t boundary = static_cast<int32_t>(L) + 1;
+        if (st == 1 && q1 < 0.0f) {
+            st = -1;
+            at(a.sovrs, n, gi, 2) -= q1;
+            noteDryWithdrawal(volume, boundary, q1);
+            kept = true;
+        } else if (st == 2 && q2 < 0.0f) {
+            st = -2;
+            at(a.sovrs, n, gi, 2) -= q2;
+            noteDryWithdrawal(volume, boundary, q2);
+            kept = true;
+        } else if (st == 4 && dt * a.sovvrm[L] + a.sovhrm[L] < 0.0) {
+            st = -4;
+            at(a.sovrs, n, gi, 2) -= a.sovhrm[L];
+            at(a.sovrs, n, gi, 3) -= 0.5 * a.sovvrm[L];
+            noteDryWithdrawal(volume, boundary, a.sovhrm[L] + 0.5 * dt * a.sovvrm[L]);
+            kept = true;
+        } else if (st == 7 && q1 < 0.0f) {
+            at(a.sovrs, n, gi, 2) -= q1;
+            q1 = 0.0f;
+            a.flows[2 * L + 1] = 0.0f;
+            kept = true;
+        }
+    }
+    return kept;
 }
 
 }  // namespace
@@ -221,39 +279,7 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
                     default: {
                         // The volume falls dry: outflows it cannot give are taken
                         // away first; then it stays at the bottom of sub-layer 1.
-                        bool kept = false;
-                        if (a.sovq[v] < 0.0f) {
-                            at(a.sovrs, n, gi, 2) -= a.sovq[v];
-                            a.sovq[v] = 0.0f;
-                            if (!a.sovqgw.empty()) a.sovqgw[v] = 0.0f;
-                            kept = true;
-                        }
-                        const int32_t volume = static_cast<int32_t>(v) + 1;
-                        for (size_t L = 0; L < a.volumes.size() && L < conditions.size(); ++L) {
-                            if (a.volumes[L] != volume) continue;
-                            int32_t& st = conditions[L];
-                            float& q1 = a.flows[2 * L];
-                            const float q2 = a.flows[2 * L + 1];
-                            if (st == 1 && q1 < 0.0f) {
-                                st = -1;
-                                at(a.sovrs, n, gi, 2) -= q1;
-                                kept = true;
-                            } else if (st == 2 && q2 < 0.0f) {
-                                st = -2;
-                                at(a.sovrs, n, gi, 2) -= q2;
-                                kept = true;
-                            } else if (st == 4 && dt * a.sovvrm[L] + a.sovhrm[L] < 0.0) {
-                                st = -4;
-                                at(a.sovrs, n, gi, 2) -= a.sovhrm[L];
-                                at(a.sovrs, n, gi, 3) -= 0.5 * a.sovvrm[L];
-                                kept = true;
-                            } else if (st == 7 && q1 < 0.0f) {
-                                at(a.sovrs, n, gi, 2) -= q1;
-                                q1 = 0.0f;
-                                a.flows[2 * L + 1] = 0.0f;
-                                kept = true;
-                            }
-                        }
+                        const bool kept = keepDryOutflows(a, conditions, v, gi, n, dt);
                         if (kept) {
                             s = 1;
                             cs = l.p1 * A;
@@ -287,4 +313,28 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
         cut = true;
     }
     if (cut) code = std::max(code, kRechargeCut);
+}
+
+void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
+    FlowState& state = FLOW_STATE;
+    bool& noted = boundary == 0 ? state.dryRechargeNoted : state.dryBoundaryNoted;
+    if (noted) return;
+    noted = true;
+    int32_t status = 0;
+    std::array<int32_t, 3> words{};
+    std::string cell(12, ' ');
+    if (exists(ARR::divizu)) GEONAM(v, words, status);
+    if (status == 0) MOVITC(words, cell, 12);
+    CatValues values;
+    values.a(cell, 12)
+        .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+        .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
+        .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
+    if (boundary != 0) {
+        std::string name(12, ' ');
+        if (const int32_t georbn = MEMNR(ARR::georbn); georbn != 0) MEMRC1(georbn, name, boundary, boundary, status);
+        values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 16);
+    }
+    int32_t shown = 0;
+    CATMESS("SOVIER", boundary == 0 ? 330 : 331, values, shown);
 }

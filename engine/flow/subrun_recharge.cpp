@@ -76,7 +76,7 @@ double periodicFactor(std::span<const float> factors, double time, double dt) {
 
 void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset, bool norecharge,
            int32_t& status) {
-    const auto& [rate, area, idfactor, head, bottom, groundlevel, flow, flowgw, nodelevel, rhs] = arrays;
+    const auto& [rate, area, idfactor, head, bottom, groundlevel, flow, flowgw, nodelevel, rhs, states] = arrays;
     status = 0;
     const size_t N = flow.size();
     const size_t n = N + static_cast<size_t>(offset);
@@ -98,8 +98,17 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
         if (!idfactor.empty())
             for (size_t v = 0; v < N; ++v) flow[v] *= idfactor[v];
         // 3.
+        // A volume is dry at its bottom, or in the dry state of the head
+        // evaluation.
+        const double accuracy = RUN.control.epsv;
+        auto dry = [&, &head = head, &bottom = bottom, &states = states](size_t v) {
+            return dryHead(head[v], bottom[v], accuracy) || (2 * v + 1 < states.size() && states[2 * v + 1] == 0);
+        };
         for (size_t v = 0; v < N; ++v) {
-            if (flow[v] < -1e-20f && head[v] <= bottom[v]) flow[v] = 0.0f;
+            if (flow[v] < -1e-20f && dry(v)) {
+                noteDryWithdrawal(static_cast<int32_t>(v) + 1, 0, flow[v]);
+                flow[v] = 0.0f;
+            }
             flowgw[v] = flow[v];
         }
         // 4. Volumes flooded by a lake whose level reaches the ground.
@@ -168,6 +177,7 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
         auto flow = bind.view<float>(ARR::sovq);
         auto flowgw = bind.view<float>(ARR::sovqgw);
         auto levels = BOUNDARY_COUNTS.nl >= 1 ? bind.optional<const float>(ARR::brvhba) : std::span<const float>{};
+        auto states = bind.optional<const int32_t>(ARR::sovzus);
         if (!holdsFlowCounts(bind)) return false;
         SOVGW({.rate = rate,
                .area = area,
@@ -178,7 +188,8 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
                .flow = flow,
                .flowgw = flowgw,
                .nodelevel = levels,
-               .rhs = sovrs},
+               .rhs = sovrs,
+               .states = states},
               time, dt, offset, !own && !input, status);
         return status == 0;
     });

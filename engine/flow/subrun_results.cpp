@@ -143,12 +143,13 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
                 if (status != 0) return fail();
                 const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
                 if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
-                // The pore space is filled in every sub-layer alike.
+                // The pore space is filled in every sub-layer alike, and
+                // never beyond what it holds.
                 std::array<float, 3> n{};
                 const int32_t first = (M - 1) * layers + 1, last = M * layers;
                 auto part = std::span<float>(n).first(static_cast<size_t>(layers));
                 MEMRR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
-                for (float& p : part) p -= f;
+                for (float& p : part) p = std::max(0.0f, p - f);
                 if (status == 0) MEMWR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
                 if (status != 0) return fail();
             }

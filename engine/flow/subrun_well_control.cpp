@@ -3,13 +3,20 @@
 // and rate limits. Q is the flow from the well into the aquifer (an
 // extraction well has Q < 0).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "flow_state.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/base/value_ranges.h"
-#include "foundation/register/model_time.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
+#include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/horibrun.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -34,13 +41,22 @@ bool limitGiven(float limit) {
     return limit <= kLimit;
 }
 
-// Some element's head stands above the reference (well bottom, or the pipe
-// of a level-controlled horizontal well) by more than 1 cm.
+// Some element's head stands above the reference by more than 1 cm: the
+// pipe of a level-controlled horizontal well, else the well bottom and, for
+// an element with a filter section, the section's bottom (a screen in a
+// cell whose head lies below the cell gives no water, whatever the well's
+// bottom below it).
 bool wet(const WellControl& w, bool pipe) {
     for (int32_t e = 0; e < w.count; ++e) {
-        const int32_t v = w.volumes[static_cast<size_t>(e)];
+        const size_t ee = static_cast<size_t>(e);
+        const int32_t v = w.volumes[ee];
         if (v < 1) continue;
-        const float reference = pipe ? w.pipe[static_cast<size_t>(e)] : wellBottom(w);
+        float reference = pipe ? w.pipe[ee] : wellBottom(w);
+        if (!pipe && !horizontal(w) && 2 * ee + 1 < w.efuo.size()) {
+            const float b = w.efuo[2 * ee], u = w.efuo[2 * ee + 1];
+            if (b == 0.0f && u == 0.0f) continue;  // no filter section
+            reference = std::max(reference, b);
+        }
         if (w.smoothed[static_cast<size_t>(v - 1)] > reference + 0.01f) return true;
     }
     return false;
@@ -49,6 +65,41 @@ bool wet(const WellControl& w, bool pipe) {
 void switchOff(const WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg) {
     brvhrg[4 * static_cast<size_t>(w.well - 1)] = kNone;
     brvvrg[4 * static_cast<size_t>(w.well - 1)] = kNone;
+}
+
+// Whether the well's dry spell has been noted; a well that pumps ends it.
+uint8_t& dryNoted(const WellControl& w) {
+    std::vector<uint8_t>& noted = FLOW_STATE.dryWells;
+    const size_t i = static_cast<size_t>(w.well - 1);
+    if (noted.size() <= i) noted.resize(i + 1, 0);
+    return noted[i];
+}
+
+// A withdrawal of rate (m3/s) that the well cannot take, its screen's cells
+// being dry: noted once in a dry spell, with the well, the cell of its first
+// screen, the rate in the run's flow unit and the time from which on.
+void noteDryWell(const WellControl& w, float rate) {
+    uint8_t& noted = dryNoted(w);
+    if (noted != 0) return;
+    noted = 1;
+    int32_t volume = 0;
+    for (int32_t e = 0; e < w.count && volume < 1; ++e) volume = w.volumes[static_cast<size_t>(e)];
+    std::string cell(12, ' ');
+    if (volume >= 1 && exists(ARR::divizu)) {
+        std::array<int32_t, 3> words{};
+        int32_t status = 0;
+        GEONAM(volume, words, status);
+        if (status == 0) MOVITC(words, cell, 12);
+    }
+    std::string name = w.name;
+    CatValues values;
+    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
+        .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+        .a(cell, 12)
+        .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
+        .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
+    int32_t shown = 0;
+    CATMESS("BRVIER", 110, values, shown);
 }
 
 // Active flags of a horizontal well's elements: every element with a
@@ -359,9 +410,11 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
         return CATERR("brvqb");
     }
     if (target <= 0.0f && !wet(w, false)) {
+        if (target < 0.0f) noteDryWell(w, target);
         switchOff(w, brvhrg, brvvrg);
         return end();
     }
+    dryNoted(w) = 0;
     const bool pipe = horizontal(w);
     if (pipe && !pipeData(w, status)) return CATERR("brvqb");
     auto search = [&](float rate) {

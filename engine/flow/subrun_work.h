@@ -42,6 +42,13 @@ inline bool given(float value) {
     return value > kGivenLimit;
 }
 
+// A volume gives no water when its head lies at its bottom, within the
+// accuracy of the layer states (#epsv): a head held at the bottom by the
+// head evaluation stands there within rounding.
+inline bool dryHead(double head, double bottom, double accuracy) {
+    return head <= bottom + accuracy;
+}
+
 // The conductivities and porosities the flow step works with: the step's own
 // copies "sovkf" and "sovne" when they were made, else the parameter arrays.
 inline const char* conductivityArray() {

@@ -513,7 +513,9 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         if (leakage <= 0.0f) return refuse(583, "kfk");
         record[10] = BOUNDARY::wordOf(leakage);
     }
-    record[0] = kind == 8 ? 8 : -kind;
+    // Negative while the boundary waits for its values (kind 8 takes its
+    // level from them as kind 1 does).
+    record[0] = -kind;
     return true;
 }
 
@@ -528,6 +530,9 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
         values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
         return warn(581, values, "steu");
     }
+    // A well of kind r stands in a row of wells: its factor takes their
+    // spacing from the head row's length.
+    if (v.cls == Row::Well && v.art == 'r' && !(v.la > 0.0f)) return warn(3470, nameValue(v.name), "la");
     if (!rowLimits(v, kind, record)) return;
     BOUNDARY::writeRecord(georbg, j, record, rs);
     if (rs > 0) return;

@@ -26,6 +26,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "foundation/register/no_value.h"
+#include "foundation/base/routine.h"
 #include "river_inflow.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
@@ -136,6 +137,7 @@ class SeriesReader {
     // The value of the row read last within its range; false after warning
     // INPUT 3040.
     bool inRange(double value, ValueRange range, std::string_view field = "randwert");
+    void drainableShare(double value);
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
     // Whether the run speaks English (the lines after a message).
@@ -266,6 +268,17 @@ bool SeriesReader::inRange(double value, ValueRange range, std::string_view fiel
     return false;
 }
 
+// The value of a head that fills the pores (kind v) is the share of its
+// cell's drainable water that it may bring, above 0 up to 1: more would
+// fill more than the cell's pores.
+void SeriesReader::drainableShare(double value) {
+    if (std::isfinite(value) && value > 0.0 && value <= 1.0) return;
+    CatValues values;
+    values.a("RANDWERT", 10).r(static_cast<float>(std::clamp(value, -3.0e38, 3.0e38))).r(0.0f).r(1.0f);
+    INPWAR(3040, values, "randwert", INSTALL.language == 1 ? "above 0 up to 1" : "\374ber 0 bis 1", warnStatus_);
+    warned_ = true;
+}
+
 std::string SeriesReader::display(int32_t j) const {
     std::string name = names_.name(j);
     return GEORBNAME(name, MODEL_SPOOL.codeForm);
@@ -381,6 +394,7 @@ void SeriesReader::collect(const Row& row, bool first) {
         case 1:
         case 3:
         case 4:
+        case 8:
             if (row.code == 'h') {
                 if (!first) warn(620, CatValues(), "hz");
                 value = kHeadFromStart;
@@ -417,13 +431,16 @@ void SeriesReader::collect(const Row& row, bool first) {
             }
             break;
         case 10:
+            drainableShare(row.v);
+            value = row.v;
+            break;
         case 11:
         case 12:
         case 13:
             value = row.v;
             break;
         default:
-            break;  // kind 8 and a kind cleared to 0 store no value
+            break;  // a kind cleared to 0 stores no value
     }
     series_.add(row.t, value, control, row.nb, row.conc);
     blockRows_.push_back(row_);
@@ -520,6 +537,7 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
         case 1:
         case 3:
         case 4:
+        case 8:
             if (row.code == 'h') {
                 warn(620);
                 set = false;
@@ -570,6 +588,9 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
             break;
         }
         case 10:
+            drainableShare(row.v);
+            value = row.v;
+            break;
         case 11:
         case 12:
         case 13:

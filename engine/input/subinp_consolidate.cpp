@@ -6,6 +6,7 @@
 // gave.
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/register/magnifiers.h"
+#include "foundation/register/model_spool.h"
 #include "foundation/store/memory.h"
 #include "subinp.h"
 #include "subinp_grid.h"
@@ -159,6 +161,33 @@ void INPCON(std::span<float> a, std::span<float> b, std::span<float> c, int32_t&
         const int32_t kf = defineLike(name(ARR::geokf, k), kf1, status);
         if (status == 0) MEMCOP(kf1, kf, status);
         if (status == 0) deleteArray(name(ARR::geokf1, k), status);
+        if (status > 0) return fail();
+    }
+
+    // 5. The widths that #dx and #dy give for every cell (their rows and
+    // tables give a value to each cell): a column takes the width of its
+    // cell in the first row and layer, a row the height of its cell in the
+    // first column and layer.
+    const int32_t columns = MODEL_SPOOL.m, rows = MODEL_SPOOL.n;
+    for (const auto& [array, count, stride] :
+         {std::tuple{ARR::geodx, columns, 1}, std::tuple{ARR::geody, rows, columns}}) {
+        const int32_t index = MEMNR(array);
+        if (index == 0 || count < 1) continue;
+        int32_t d[4] = {0, 0, 0, 0};
+        int32_t length = 0;
+        if (elementCount(index, d, length, status) <= count || status > 0) {
+            if (status > 0) return fail();
+            continue;
+        }
+        const std::span<float> values = readInto(index, a, status);
+        if (status > 0) return fail();
+        std::vector<float> widths(static_cast<size_t>(count), 0.0f);
+        for (size_t w = 0; w < widths.size() && w * static_cast<size_t>(stride) < values.size(); ++w)
+            widths[w] = values[w * static_cast<size_t>(stride)];
+        deleteArray(array, status);
+        int32_t defined = 0;
+        if (status == 0) MEMDEF(array, MEMORYMOD::kReal, 4, count, 0, 0, 0, defined, status);
+        if (status == 0) MEMWTR(defined, widths, status);
         if (status > 0) return fail();
     }
 

@@ -196,13 +196,15 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
 
 // The merge of the index-range values with those of the cell parameter
 // table (the partner array, whose fourth character is "p"): a partner
-// value other than 0 wins; the partner goes.
+// value other than 0 wins; the partner goes. A model without a parameter
+// table has no partner: its own values stand.
 void merge(std::string_view name, std::span<float> a, std::span<float> b, const char* routine,
            int32_t& status) {
     std::string partner = FIXEDTEXT::fit(name, 8);
     partner[3] = 'p';
     const int32_t own = MEMNR(name);
     const int32_t other = MEMNR(partner);
+    if (own != 0 && other == 0) return;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     if (own != 0) MEMDIM(own, length, d1, d2, d3, d4, status);
     const size_t cells = static_cast<size_t>(std::max(d1, 0)) * std::max(d2, 1) * std::max(d3, 1);

@@ -135,6 +135,7 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
         DBASE::DBFIELDL("kz") == 0 && DBASE::DBFIELDL("lupe") > 0 ? "lupe" : "kz";
     REQUESTFIELD(t, kCode, {codeField, textForm ? kFieldText : kFieldInteger, true});
     for (auto& r : MAGNIFIERS.record) r.lucode = 0;
+    MAGNIFIERS.table = t.name;
 
     const auto& q = DBASE::REQUEST;
     for (int32_t i = 1; i <= t.records; ++i) {

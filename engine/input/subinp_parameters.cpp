@@ -490,10 +490,11 @@ void markRefinement(std::string_view field, int32_t magnifier, int32_t is, int32
     addRefinedCell(key, mark, status);
 }
 
-// Warnings 909 and 911 of a thickness; 911 is an error of the catalog that
-// does not end the reading.
+// Messages 909 and 911 of a thickness: 909 notes a cell that the model
+// build deactivates and lets the run go on; 911 is an error of the catalog
+// that does not end the reading.
 void thicknessWarnings(float thickness, bool& mark, int32_t& status) {
-    if (thickness > 0.0f && thickness < 0.011f) INPWAR(909, CatValues(), "m1", status);
+    if (thickness > 0.0f && thickness < 0.011f) INPWARGOESON(909, CatValues(), "m1", status);
     if (thickness < 0.0f) {
         int32_t shown = 0;
         INPWAR(911, CatValues(), "m1", shown);

@@ -360,8 +360,9 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
     }
     w.m1 = field(f_.m1);
     w.zu = field(f_.zu);
+    // A cell too thin for the flow is deactivated; the run goes on.
     if (w.m1 > 0.0 && w.m1 < 0.011) {
-        INPWAR(909, std::span<const int32_t>(), 0, status);
+        INPWARGOESON(909, CatValues(), "m1", status);
         if (status > 0) return;
     }
     // 911 and 912 are errors of the catalog that skip the row but do not

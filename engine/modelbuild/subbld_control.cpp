@@ -104,6 +104,9 @@ class Control {
     // Reports the volume once when a second value of a kind is in force.
     void conflict(int32_t v, bool& flag, int32_t message);
     bool river(int32_t n, int32_t& object);
+    // Whether volume i has a soil class, which a seepage node's model of the
+    // unsaturated zone takes; the classes are read on the first question.
+    bool soil(size_t i);
 
     Walk& w_;
     int32_t& status_;
@@ -115,7 +118,21 @@ class Control {
     int32_t firstRiver_ = 0;
     bool message_ = false;
     bool oneColumnOrRow_ = false;
+    std::vector<int32_t> soils_;
+    bool soilsRead_ = false;
 };
+
+bool Control::soil(size_t i) {
+    if (!soilsRead_) {
+        soilsRead_ = true;
+        int32_t status = 0;
+        if (exists(ARR::pavboden) &&
+            (!allocate(soils_, static_cast<size_t>(w_.nvol), 0, "the soil classes", status) ||
+             !MEMORYMOD::readNamed(ARR::pavboden, std::span<int32_t>(soils_), w_.nvol, status)))
+            soils_.clear();
+    }
+    return i < soils_.size() && soils_[i] != 0;
+}
 
 bool Control::setUp(int32_t seriesRows) {
     // 1. Local copies of the volumes' values, the placement, the river names.
@@ -260,10 +277,6 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
         case 8:
         case 10:
         case 11: {
-            if (type == 8 && k == 2) {
-                w_.setReal(n, 6, std::max(s.top, w_.ground[i]));
-                record[5] = w_.word(n, 6);
-            }
             if (constant) {
                 const float code = recordReal(6);
                 const float value = code == kBottomCode   ? w_.z[i]
@@ -322,6 +335,10 @@ bool Control::evaluate(int32_t n, int32_t v, int32_t k, VolumeState& s, Values& 
             if (k == 2 &&
                 (std::fabs(w_.ground[i] - s.top) > 0.05f || std::fabs(recordReal(12) - s.top) > 0.05f)) {
                 showObject("RAVIER", 30, n, status_);
+                return false;
+            }
+            if (k == 2 && !soil(i)) {
+                showObject("RAVIER", 85, n, status_);
                 return false;
             }
             if (o.q1 != kNoValue) {

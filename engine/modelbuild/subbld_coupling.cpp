@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/magnifiers.h"
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
@@ -313,6 +315,24 @@ class CouplingMatrix {
     }
     bool inGrid(int32_t i, int32_t j) const { return i >= 1 && i <= m_ && j >= 1 && j <= n_; }
 
+    // The grid of global cell (i, j, k), as a message names it: a magnifier
+    // by its code and name, a cell refined by #lokale, or the global grid.
+    std::string gridText(int32_t i, int32_t j, int32_t k) const {
+        const bool english = INSTALL.language == 1;
+        const int32_t g = inGrid(i, j) ? geogit(i, j, k) : 0;
+        if (g < 0 && -g < static_cast<int32_t>(MAGNIFIERS.record.size())) {
+            static constexpr std::string_view kCodes = "123456789abcdefghijklmnopqrstuv";
+            const int32_t number = -g;
+            const std::string code = MODEL_SPOOL.codeForm == 1 && number <= static_cast<int32_t>(kCodes.size())
+                                         ? std::string(1, kCodes[static_cast<size_t>(number - 1)])
+                                         : std::to_string(number);
+            const std::string name = FIXEDTEXT::trimRight(MAGNIFIERS.record[static_cast<size_t>(number)].luname);
+            return (english ? "magnifier " : "Lupe ") + code + (name.empty() ? "" : " (" + name + ")");
+        }
+        if (g > 0 && subdividedEntry(g) != 0) return english ? "a cell of #lokale" : "eine Zelle von #lokale";
+        return english ? "the global grid" : "das Grundraster";
+    }
+
     // Appends a neighbour to the current direction group unless it is listed
     // there already. Beyond the list's capacity nothing is written and the
     // head room counts as exhausted.
@@ -456,6 +476,7 @@ class CouplingMatrix {
             if (std::max(a, b) != q * std::min(a, b)) {
                 CatValues values;
                 values.i(i).i(j).i(k).i(ai).i(aj).i(ak);
+                values.a(gridText(i, j, k), 24).a(gridText(ai, aj, ak), 24).a(MAGNIFIERS.table, 12);
                 CATMESS("DIVIER", 40, values, status);
                 if (status > 0) return false;
             }

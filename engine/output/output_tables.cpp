@@ -94,8 +94,14 @@ bool elementTables(const std::string& folder, int32_t result, int32_t number, in
             }
             const std::string table =
                 folder + INSTALL.pathSeparator + elementTableName(prefix, base, k);
-            OUTRDBF(s, a, table, k, kc, kr, kl, result, number, status);
-            if (status != 0) return false;
+            // Each grid's table in a block of its own, so that the arrays it
+            // locks are released before the next grid's: a model of many
+            // magnifiers would run out of locks.
+            if (!OUTPUTWORK::inBlock("outrdbk", status, [&] {
+                    OUTRDBF(s, a, table, k, kc, kr, kl, result, number, status);
+                    return status == 0;
+                }))
+                return false;
         }
         return true;
     });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/flow/flow_state.h"
 #include "foundation/register/arrays.h"
 #include "engine/input/boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
@@ -204,6 +205,7 @@ struct Structure {
     std::string letter;
     const WellGeometry* g = nullptr;
     float hr = 0.0f;
+    bool off = false;  // a well switched off in the step: no level, no water
 };
 
 // The record of element e of structure s in volume v: its place, balance
@@ -235,9 +237,9 @@ void elementRecord(RandTable& t, const Structure& s, int64_t e, int32_t v) {
         }
         w.text(kBilg, group);
     }
-    if (s.hr > kNoValueLimit) {
+    if (s.hr > kNoValueLimit || s.off) {
         const float flow = t.sovvrl[static_cast<size_t>(e)];
-        w.real(kHr, s.hr);
+        if (!s.off) w.real(kHr, s.hr);
         w.real(kQr, flow * t.factor);
         const size_t vi = static_cast<size_t>(std::max(v - 1, 0));
         if (vi < t.sovh.size() && t.sovh[vi] > kNoValueLimit) w.real(kH, t.sovh[vi]);
@@ -272,8 +274,8 @@ void summaryRecord(RandTable& t, const Structure& s, int32_t lastVolume) {
     // a name that holds no cell.
     if (const std::optional<Cell> c = nameCell(s.display)) t.cellColumns(*c, s.display);
     w.text(kArt, s.letter);
-    if (s.hr > kNoValueLimit) {
-        w.real(kHr, s.hr);
+    if (s.hr > kNoValueLimit || s.off) {
+        if (!s.off) w.real(kHr, s.hr);
         w.real(kQr, t.sovvr[static_cast<size_t>(t.nb + s.q - 1)] * t.factor);
     }
     for (int32_t i = 1; i <= t.nc; ++i)
@@ -298,6 +300,8 @@ bool structureRecords(RandTable& t, int32_t& status) {
                   ? &WELL_GEOMETRY.records[static_cast<size_t>(q - 1)]
                   : nullptr;
         s.hr = t.sovhr[static_cast<size_t>(t.nb + q - 1)];
+        const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+        s.off = well && static_cast<size_t>(q - 1) < states.size() && states[static_cast<size_t>(q - 1)] == 1;
         const int32_t count = std::max(t.bgvnrb[static_cast<size_t>(q - 1)], 0);
         int32_t lastVolume = 0;
         for (int32_t n = 0; n < count; ++n, ++e) {

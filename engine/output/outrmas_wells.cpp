@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/flow/flow_state.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -134,7 +135,11 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
             const size_t record = static_cast<size_t>(words) * static_cast<size_t>(nb + j - 1);
             const int32_t kind = georbg[record];
             const float hb = sovhr[static_cast<size_t>(nb + j - 1)];
-            const bool computed = hb > kNoValueLimit;
+            // A well switched off in the step (dry, or not pumping) has no
+            // level; it takes no water.
+            const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+            const bool off = static_cast<size_t>(j - 1) < states.size() && states[static_cast<size_t>(j - 1)] == 1;
+            const bool computed = hb > kNoValueLimit && !off;
             const WellGeometry* g = geometry(j);
             const std::string nameExt = g != nullptr ? FIXEDTEXT::fit(g->name, 16) : std::string(16, ' ');
             const int32_t count = std::max(bgvnrb[static_cast<size_t>(j - 1)], 0);
@@ -182,10 +187,8 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
                 w.real(kSohle, lower);
                 const float h = at(sovh, v - 1);
                 if (h > kNoValueLimit) w.real(kH, h);
-                if (computed) {
-                    w.real(kHb, hb);
-                    w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
-                }
+                if (computed) w.real(kHb, hb);
+                if (computed || off) w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
                 w.real(kIdx, cellIndex(c, keys));
                 file.append();
                 file.point(x, y);
@@ -218,8 +221,8 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
             // The well's lowest screen bottom; none given leaves the column empty.
             const float bottom = BOUNDARY::realWord(georbg[record + 11]);
             if (bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
-            if (computed) {
-                w.real(kHb, hb);
+            if (computed) w.real(kHb, hb);
+            if (computed || off) {
                 w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);
                 if (kind == 5) {
                     const float rate = georbg[record + 2] == 1 ? BOUNDARY::realWord(georbg[record + 5])

@@ -27,6 +27,9 @@ struct MagnifierGeometry {
     // Further grid data of the input phase that the record block carries in
     // its words 1486 to 3488 (the first is used for the restart area size).
     std::array<int32_t, 2003> further{};
+    // The file name of the magnifier table the input read (for the messages
+    // about magnifiers; no part of the record block).
+    std::string table;
 };
 extern MagnifierGeometry MAGNIFIERS;
 

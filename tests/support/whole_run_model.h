@@ -29,10 +29,20 @@
 //     ASSERT_EQ(run.status, 0) << run.console;
 //     const double h = wholerun::ModelRun::number(run.cell("202002.01", 3, 1, 1), "H");
 //
+// The usual strip is ready made: steadyStrip gives a steady strip of 100 m
+// cells with its result and boundary tables, faceHeads the heads on the
+// outer faces of its end cells, addBoundary a further boundary with its
+// value row:
+//
+//     wholerun::Model m = wholerun::steadyStrip(5);
+//     wholerun::faceHeads(m, 100.0, 90.0);        // heads on the line 99 ... 91
+//     wholerun::addBoundary(m, {{"NAME", "w"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}},
+//                           "-86.4", "20200101");      // 86.4 m3/d taken out of cell 3
+//
 // A test program whose name ends in "_whole_run_test" is built with the
 // path of the engine (VELDRA_PROGRAM) and shapelib; one that reads saved
-// arrays (ModelRun::saved) derives its fixture from StoreFixture, which opens the
-// store they are read into.
+// arrays (ModelRun::saved) derives its fixture from StoreFixture and opens
+// the store they are read into (StoreFixture::openStore in its SetUp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +58,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +158,52 @@ inline Fields valueList() {
     }
     f.push_back({"COM", 'C', 20});
     return f;
+}
+
+// The observation well table and the readings table (observations.md), as
+// the example project holds them.
+inline Fields observationWells() {
+    Fields f;
+    for (const auto& e : EXAMPLEPROJECT::observationWellFields())
+        f.push_back({e.name, e.type, e.width, e.decimals});
+    return f;
+}
+inline Fields readings() {
+    Fields f;
+    for (const auto& e : EXAMPLEPROJECT::readingFields()) f.push_back({e.name, e.type, e.width, e.decimals});
+    return f;
+}
+
+// A per-cell value table of boxes of cells (grid.md).
+inline Fields valueBoxes() {
+    return {{"I1", 'N', 4}, {"I2", 'N', 4},    {"J1", 'N', 4},   {"J2", 'N', 4},  {"K1", 'N', 3},
+            {"K2", 'N', 3}, {"W", 'N', 12, 4}, {"WEXP", 'N', 3}, {"COM", 'C', 20}};
+}
+
+// The spans of the time statistics and of the head extremes (output.md).
+inline Fields spans() {
+    return {{"STARTDATUM", 'D', 8}, {"ENDDATUM", 'D', 8}, {"COM", 'C', 20}};
+}
+
+// The output mask, the graph mask, the contour jobs and the observation
+// hydrograph mask (output.md).
+inline Fields outputMask() {
+    return {{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4},
+            {"JZ", 'N', 4},    {"MG", 'N', 3},   {"COM", 'C', 20}};
+}
+inline Fields graphMask() {
+    return {{"NAME", 'C', 12}, {"LUPE", 'C', 1},       {"IS", 'N', 4},  {"JZ", 'N', 4},
+            {"MG", 'N', 3},    {"DATEINAME", 'C', 16}, {"TYP", 'N', 2}, {"COM", 'C', 20}};
+}
+inline Fields contourJobs() {
+    return {{"DATUM", 'D', 8},    {"MGWL", 'N', 3},     {"ISOTHEMA", 'N', 3}, {"XMIN", 'N', 12, 2},
+            {"XMAX", 'N', 12, 2}, {"YMIN", 'N', 12, 2}, {"YMAX", 'N', 12, 2}, {"HMIN", 'N', 8, 2},
+            {"HMAX", 'N', 8, 2},  {"DH", 'N', 8, 2},    {"GRD", 'N', 1},      {"LIN", 'N', 1},
+            {"TLV", 'N', 1},      {"SHP", 'N', 1},      {"CAPTION", 'N', 1},  {"RESULT", 'N', 1},
+            {"FNAME", 'C', 32},   {"COM", 'C', 20}};
+}
+inline Fields observationMask() {
+    return {{"NAME", 'C', 16}, {"DATEINAME", 'C', 32}, {"TYP", 'N', 2}, {"HQ", 'N', 1}, {"COM", 'C', 20}};
 }
 
 // The fields with further ones appended (before none of them: a reader
@@ -286,6 +343,63 @@ inline std::vector<ControlRow> unitRun(const std::string& unit, double begin, do
             {"#iterat", "", "", "", "1000"},
             {"#parame", "r"},
             {"#dimens"}};
+}
+
+// Adds a boundary to the boundary nodes table ("rast") and, when value is
+// not empty, its row to the values table ("rabe") at the time (a date or a
+// time in the run's unit, as the values table's time field holds it): its
+// node row gives its name, cell and kind and any further fields; the cell
+// of its value row is the node row's.
+inline void addBoundary(Model& m, const NamedRow& node, const std::string& value, const std::string& time) {
+    m.tables["rast"].rows.push_back(node);
+    if (value.empty()) return;
+    Table& values = m.tables["rabe"];
+    NamedRow v;
+    for (const char* key : {"NAME", "LUPE", "IS", "JZ", "MG"})
+        if (const auto at = node.find(key); at != node.end()) v[key] = at->second;
+    v[values.fields.at(5).name] = time;
+    v["RANDWERT"] = value;
+    values.rows.push_back(v);
+}
+
+// The values of a cell of the strip below: 20 m thick with its bottom at 0
+// m (confined below heads near 100 m), kf 1e-4 m/s, initial head 98 m,
+// porosities 0.2, specific storage 1e-9 1/m, so that the one step of a
+// steady run from the initial heads leaves no storage term worth a
+// millimetre.
+inline NamedRow stripCell() {
+    NamedRow c = aquifer(0.0, 20.0, "1.00", -4, 98.0);
+    c["S0EXP"] = "-9";
+    return c;
+}
+
+// A steady strip of the columns: cells of 100 m in one row and one layer of
+// stripCell (T = 2e-3 m2/s, a conductance of 2e-3 m2/s between cells and,
+// through half a cell, 4e-3 m2/s to the outer face of an end cell, where a
+// head given in it acts), a steady run from 1 January to 1 February 2020
+// with its result tables (and the boundary results) at its end, and the
+// boundary tables; with faces, the heads west and east given on the outer
+// faces of its end cells ("spl", "spr"): its heads lie on the line between
+// the faces.
+inline Model steadyStrip(int columns = 5) {
+    Model m;
+    m.columns = columns;
+    m.cell = [](int, int, int) { return stripCell(); };
+    m.control = calendarRun("20200101", "20200201");
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#rmaske", "r"});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
+                        {{{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    return m;
+}
+inline void faceHeads(Model& m, double west, double east) {
+    for (auto [name, is, h] : {std::tuple{"spl", 1, west}, std::tuple{"spr", m.columns, east}})
+        addBoundary(m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                    fixed(h, 3), "20200101");
 }
 
 // Writes a table; the field names of its rows may be given in either case.

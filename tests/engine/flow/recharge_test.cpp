@@ -4,6 +4,9 @@
 // functions, the column rule and the hand-down.
 #include <gtest/gtest.h>
 
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/boundary_counts.h"
 #include "flow_fixture.h"
 #include "engine/flow/flow_state.h"
@@ -43,7 +46,8 @@ class RechargeStep : public FlowFixture {
                .flow = flow,
                .flowgw = flowgw,
                .nodelevel = levels,
-               .rhs = rhs},
+               .rhs = rhs,
+               .states = states},
               t, dt, 0, none, status);
         EXPECT_EQ(status, 0);
         for (size_t v = 0; v < 4; ++v) {
@@ -56,6 +60,7 @@ class RechargeStep : public FlowFixture {
     std::vector<float> idfactor, bottom{0.0f, 0.0f, 0.0f, 0.0f}, ground{10.0f, 10.0f, 10.0f, 10.0f};
     std::vector<float> flow, flowgw, levels;
     std::vector<double> head{5.0, 5.0, 5.0, 5.0}, rhs;
+    std::vector<int32_t> states;  // the sub-layer states of the volumes, two words each
 };
 
 TEST_F(RechargeStep, RatesTimesAreaAndTheBalance) {
@@ -113,6 +118,45 @@ TEST_F(RechargeStep, IdentificationFactorsDryAndFloodedVolumes) {
     EXPECT_EQ(q[1], 0.0f);
     levels = {0.0f, 9.99f};
     EXPECT_FLOAT_EQ(run(0.0, 1.0)[1], 2e-6f) << "a level below the ground";
+}
+
+// A volume held at its bottom stands there within rounding, or lies in the
+// dry state of the head evaluation while its head is not yet below its
+// bottom: neither gives a withdrawal, and the recharge total of the balance
+// counts only what the volumes give; a note names the first such volume of
+// the run.
+TEST_F(RechargeStep, AVolumeAtItsBottomOrInTheDryStateGivesNoWithdrawal) {
+    // The volumes are the cells 1 to 4 of a row, which the notes name.
+    std::vector<int32_t> keys(4);
+    for (int32_t v = 1; v <= 4; ++v) {
+        int32_t key = 0, k = 0, i = v, j = 1, l = 1;
+        INDEXPK(1, key, k, i, j, l);
+        keys[static_cast<size_t>(v - 1)] = key;
+    }
+    int32_t index = 0, status = 0;
+    MEMDEF(ARR::divizu, MEMORYMOD::kInteger, 4, 4, 0, 0, 0, index, status);
+    MEMWI1(index, keys, 1, 4, status);
+    ASSERT_EQ(status, 0);
+    rate = {-1e-8f, -1e-8f, -1e-8f, -1e-8f};
+    head = {1e-9, 0.002, 5.0, 0.0005};  // within rounding, above #epsv, wet, within #epsv (0.001 m)
+    states = {0, 1, 0, 1, 0, 0, 0, 1};  // volume 3 is in the dry state
+    const std::vector<float> q = run(0.0, 100.0);
+    EXPECT_EQ(q[0], 0.0f);
+    EXPECT_FLOAT_EQ(q[1], -1e-6f) << "2 mm of water above the bottom";
+    EXPECT_EQ(q[2], 0.0f) << "the dry state";
+    EXPECT_EQ(q[3], 0.0f);
+    EXPECT_NEAR(FLOW_STATE.rechargeVolume, -100.0 * 1e-6, 1e-12);
+    EXPECT_NE(output().find("The cell     1   1  1 is dry from"), std::string::npos) << output();
+    EXPECT_NE(output().find("withdrawal of -1.00000E-06 m3/s   of its recharge"), std::string::npos) << output();
+    EXPECT_NE(output().find("nor that of any other\n              dry cell, which is not noted again."),
+              std::string::npos)
+        << output();
+    for (const char* cell : {"The cell     2   1  1", "The cell     3   1  1", "The cell     4   1  1"})
+        EXPECT_EQ(output().find(cell), std::string::npos) << cell << "\n" << output();
+    // Noted once in a run.
+    const size_t notes = output().size();
+    run(100.0, 100.0);
+    EXPECT_EQ(output().size(), notes) << output().substr(notes);
 }
 
 // The recharge methods on a model of two layers of 2 x 1 x 2 cells.

@@ -360,7 +360,7 @@ TEST_F(BoundaryNodesTest, RateLimitsExponentsAndUnits) {
     EXPECT_FLOAT_EQ(realWord(1, 8), 3.0f / 86400.0f);
     EXPECT_FLOAT_EQ(realWord(2, 8), 0.0f);  // "t" without limits: upper limit 0
     EXPECT_FLOAT_EQ(realWord(3, 8), 0.0f);  // "o": upper limit 0 always
-    EXPECT_EQ(word(3, 1), 8);               // "o" stays positive
+    EXPECT_EQ(word(3, 1), -8);              // "o" waits for its level, as "1" does
     EXPECT_EQ(word(4, 1), 0);               // "p" is kind 0
     EXPECT_FLOAT_EQ(realWord(5, 7), -1.0f);
     EXPECT_FLOAT_EQ(realWord(5, 8), 1.0f);

@@ -72,7 +72,7 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
         {.name = "brn", .is = "8", .jz = "6", .time = "0", .nb = "3", .hz = "q", .value = "-864"},
         {.name = "brn", .is = "8", .jz = "6", .time = "10", .nb = "3", .hz = "q", .value = "-1728"},
         {.name = "see", .time = "0", .hz = "a", .value = "30"},
-        {.name = "gen", .is = "3", .jz = "1", .mg = "1", .time = "0", .value = "10"},
+        {.name = "gen", .is = "3", .jz = "1", .mg = "1", .time = "0", .value = "0.5"},
         {.name = "xxx", .com = "muster"},
     });
     // The lake that expects values is warned about (670); the river element
@@ -128,7 +128,7 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
     EXPECT_FLOAT_EQ(levels[1], 30.0f);
     // One row of a kind "v" boundary holds until the end of the run.
     EXPECT_EQ(word(5, 4), 2);
-    EXPECT_FLOAT_EQ(v[11], 10.0f);
+    EXPECT_FLOAT_EQ(v[11], 0.5f);
     EXPECT_EQ(occurrences("Only one time-dependent value"), 0u);
 }
 

@@ -123,7 +123,7 @@ TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
     MODEL_SPOOL.codeForm = 1;
     setGrid(10, 8, 2);
     ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
-                        {.name = "rw1", .mg = "0", .art = "r", .steu = "q"}},
+                        {.name = "rw1", .mg = "0", .art = "r", .steu = "q", .la = "50"}},
                        false),
               0);
     ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},

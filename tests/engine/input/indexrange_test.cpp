@@ -112,10 +112,12 @@ TEST_F(IndexRangeTest, PorosityMergeLetsTheParameterTableWin) {
     EXPECT_FLOAT_EQ(ne[5], 0.25f);
     EXPECT_FLOAT_EQ(ne[0], 0.1f);
     EXPECT_FALSE(exists("geope"));
-    // Without a partner the merge fails.
+    // Without a partner (a model without a parameter table) the values of
+    // the rows stand.
     READINDS0("geone", 3, 4, 2, a, b, status);
-    EXPECT_GT(status, 0);
-    EXPECT_EQ(traceback(), "MEMRDR|READINDS|");  // names of 8 characters
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(traceback(), "");
+    EXPECT_EQ(reals("geone"), ne);
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ TEST_F(Control, ValueCodesAndTheLevelOfType8AreKept) {
     EXPECT_EQ(realWord(1, 6), 12.0f);
     EXPECT_EQ(levels(2), std::vector<float>(5, 0.0f));
     EXPECT_EQ(realWord(2, 6), 0.0f);
-    EXPECT_EQ(levels(3), std::vector<float>(5, 12.0f));
-    EXPECT_EQ(realWord(3, 6), 12.0f);
+    // The outflow head holds the level its values give, not the ground.
+    EXPECT_EQ(levels(3), std::vector<float>(5, 3.0f));
+    EXPECT_EQ(realWord(3, 6), 3.0f);
 }
 
 // Two values of one kind in a volume at one time: one message for the
@@ -147,6 +148,9 @@ TEST_F(Control, ConflictsInOneVolume) {
 }
 
 TEST_F(Control, FloodingNodes) {
+    // The volumes' soil classes, which the model of the unsaturated zone
+    // below a flooding node takes.
+    writeInts("pavboden", std::vector<int32_t>(4, 17));
     // Bed at the volume's top (10 m): levels not below the ground level.
     objects({with(constant(nodeName("FFF", 1, 1, 1), 12, 9.0f), 0, kNone, 1e38f, 10.0f),
              with(constant(nodeName("FFF", 2, 2, 1), 12, 11.0f), 0, kNone, 1e38f, 10.0f),
@@ -174,6 +178,17 @@ TEST_F(Control, FloodingNodes) {
     objects({with(constant(nodeName("FFF", 1, 1, 1), 12, 9.0f), 0, kNone, 1e38f, 9.0f)});
     EXPECT_GT(rgvier(), 0);
     EXPECT_NE(output().find("Boundary condition FFF   1  1 1: Terrain is not equal z+dz"), std::string::npos)
+        << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"rgvcon", "rgvier"}));
+
+    // So does a volume without a soil class.
+    ERRORLOGMOD::reset();
+    std::vector<int32_t> classes(4, 17);
+    classes[static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1)] = 0;
+    writeInts("pavboden", classes);
+    objects({with(constant(nodeName("FFF", 2, 1, 1), 12, 12.0f), 0, kNone, 1e38f, 10.0f)});
+    EXPECT_GT(rgvier(), 0);
+    EXPECT_NE(output().find("Boundary condition FFF   2  1 1 of kind u has no soil class"), std::string::npos)
         << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"rgvcon", "rgvier"}));
 }

@@ -31,20 +31,26 @@ class CatalogShown : public ::testing::Test {
     ConsoleCapture console_{"", true};  // a terminal, with colour sequences
 };
 
+// The message names the two cells, their grids and the magnifier table, and
+// says the rule.
 TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {
     CatValues values;
-    values.i(1).i(2).i(3).i(1).i(2).i(4);
+    values.i(1).i(2).i(3).i(1).i(2).i(4).a("magnifier 1 (west)", 24).a("magnifier 2 (east)", 24).a("wrunlupe.dbf", 12);
     int32_t status = -1;
     const std::string english = show(1, "DIVIER", 40, values, status);
     EXPECT_EQ(status, 4);
-    EXPECT_NE(english.find("Error: Incorrect: Division between    1   2   3 and    1   2   4."),
-              std::string::npos)
-        << english;
+    for (const char* part : {"Error: Incorrect: Division between    1   2   3 and    1   2   4.",
+                             "Where two grids meet, the finer must divide each cell of the",
+                             "coarser by a whole number: here magnifier 1 (west)", "meets magnifier 2 (east)",
+                             "wrunlupe.dbf)."})
+        EXPECT_NE(english.find(part), std::string::npos) << part << "\n" << english;
     const std::string german = show(2, "divier", 40, values, status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(german.find(" Information: Inkorrekte Teilung zwischen    1   2   3 und    1   2   4\n"),
               std::string::npos)
         << german;
+    for (const char* part : {"magnifier 1 (west)", "an magnifier 2 (east)", "(Lupentabelle wrunlupe.dbf)."})
+        EXPECT_NE(german.find(part), std::string::npos) << part << "\n" << german;
 }
 
 TEST_F(CatalogShown, GroundWaterLevelFixedInEnglishWithExponentInGerman) {

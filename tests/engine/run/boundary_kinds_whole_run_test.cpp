@@ -1,0 +1,475 @@
+// Every boundary kind of the boundary nodes table (docs/input/boundaries.md)
+// in a whole run of a small model, checked against a closed form or the
+// promise of the page; with them the keywords of the boundary tables
+// (#rast-d, #rabe-d, #brunne). The kinds of surface waters (f, s, q) and the
+// horizontal well (h) have their cases with the waters; kind t's series in
+// the rows of its activity table has its own whole run
+// (tests/regression/timelimited_conditions_test.cpp).
+//
+// The strip: five cells of 100 m in one row and one layer, 20 m thick (top
+// at 20 m, confined below heads near 100 m), kf 1e-4 m/s, so T = 2e-3 m2/s
+// and the conductance between two cells T W / dx = 2e-3 m2/s; a steady run
+// to 1 February 2020. A head given in an end cell of the row acts on the
+// cell's open outer face, half a cell beyond its centre: conductance 4e-3
+// m2/s. Heads to 2 mm (the steady iteration stops at 5e-5 m; the tables
+// hold 3 decimals), flows to 0.1 %.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/store_fixture.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kT = 2e-3, kWidth = 100.0, kDay = 86400.0;
+const std::string kEnd = "202002.01";
+
+double number(const Record& r, const std::string& field) {
+    return ModelRun::number(r, field);
+}
+
+// The steady strip (wholerun::steadyStrip) without its face heads.
+Model strip() {
+    return wholerun::steadyStrip();
+}
+
+// A boundary of the kind in cell (is, jz, mg) with the further fields of
+// its node row, and its value from the start when value is not empty.
+void boundary(Model& m, const std::string& name, int is, const std::string& art, const std::string& value,
+              NamedRow more = {}, int jz = 1, int mg = 1) {
+    NamedRow n = {{"NAME", name},
+                  {"IS", std::to_string(is)},
+                  {"JZ", std::to_string(jz)},
+                  {"MG", std::to_string(mg)},
+                  {"ART", art}};
+    n.insert(more.begin(), more.end());
+    wholerun::addBoundary(m, n, value, "20200101");
+}
+
+// The strip with 100 m on the western face of cell 1.
+Model westHead() {
+    Model m = strip();
+    boundary(m, "spl", 1, "1", "100.0");
+    return m;
+}
+
+// The heads of the strip's cells at the end.
+std::vector<double> heads(const ModelRun& run) {
+    std::vector<double> h;
+    for (int is = 1; is <= 5; ++is) h.push_back(number(run.cell(kEnd, is, 1, 1), "H"));
+    return h;
+}
+
+// The boundary result of the named boundary (its first record).
+Record result(const ModelRun& run, const std::string& name) {
+    const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", name);
+    if (rows.empty()) {
+        ADD_FAILURE() << "no boundary result of " << name;
+        return {};
+    }
+    return rows.front();
+}
+
+class BoundaryKinds : public StoreFixture {};
+
+// Head kinds whose heads and flows follow from the strip's conductances: the
+// case's model and its expected heads of the five cells and flow (m3/d,
+// into the aquifer) of the boundary "b".
+struct HeadCase {
+    const char* name;
+    Model model;
+    std::vector<double> heads;
+    double flow;
+};
+
+std::vector<HeadCase> headCases() {
+    std::vector<HeadCase> cases;
+    // Kind 1 on both outer faces: the line from 100 m at x = 0 to 96 m at
+    // x = 500 m; 4 m over 500 m carry T W 4 / 500 out through the east.
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "1", "96.0");
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 - 4.0 * (is - 0.5) / 5.0);
+        cases.push_back({"kind_1", m, h, -kT * kWidth * 4.0 / 500.0 * kDay});
+    }
+    // Kind t, constant: a given head that holds its cell (not the face): the
+    // line to 96 m at the centre of cell 5, x = 450 m.
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "t", "96.0");
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 - 4.0 * (is - 0.5) / 4.5);
+        cases.push_back({"kind_t", m, h, -kT * kWidth * 4.0 / 450.0 * kDay});
+    }
+    // Kind o below the aquifer's heads: the cell is held at its level, 97 m,
+    // and the water leaves through it.
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "o", "97.0");
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 - 3.0 * (is - 0.5) / 4.5);
+        cases.push_back({"kind_o_outflow", m, h, -kT * kWidth * 3.0 / 450.0 * kDay});
+    }
+    // Kind o above the heads lets no water in: the strip stays at 100 m.
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "o", "101.0");
+        cases.push_back({"kind_o_closed", m, std::vector<double>(5, 100.0), 0.0});
+    }
+    // Kind 2, an injection of 86.4 m3/d (1e-3 m3/s) into cell 5: it flows
+    // out through the western face, h(x) = 100 + Q x / (T W).
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "2", "86.4");
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 + 1e-3 * 100.0 * (is - 0.5) / (kT * kWidth));
+        cases.push_back({"kind_2", m, h, 86.4});
+    }
+    // Kind 2 with an upper head limit of 101 m: the injection is cut to
+    // what the limit gives, which in an end cell stands on its open outer
+    // face as a given head does: the line from 100 m at x = 0 to 101 m at
+    // x = 500 m.
+    {
+        Model m = westHead();
+        boundary(m, "b", 5, "2", "86.4", {{"HMIN", "90.00"}, {"HMAX", "101.00"}});
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 + (is - 0.5) / 5.0);
+        cases.push_back({"kind_2_limited", m, h, kT * kWidth / 500.0 * kDay});
+    }
+    // Kind 3, leakage to an outer head of 94 m through a bed of kf 1e-5,
+    // thickness 1 m and area 100 m2 (C = 1e-3 m2/s) in cell 3. The western
+    // face reaches cell 3 through 250 + 500 + 500 s/m2 (conductance 8e-4);
+    // cells 4 and 5 lie beyond and stand at cell 3's head.
+    {
+        Model m = westHead();
+        boundary(m, "b", 3, "3", "94.0", {{"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "100.00"}});
+        const double h3 = (8e-4 * 100.0 + 1e-3 * 94.0) / 1.8e-3;
+        cases.push_back(
+            {"kind_3",
+             m,
+             {100.0 - (100.0 - h3) * 250.0 / 1250.0, 100.0 - (100.0 - h3) * 750.0 / 1250.0, h3, h3, h3},
+             1e-3 * (94.0 - h3) * kDay});
+    }
+    // Kind 3 infiltrating from 104 m, held at its upper flow limit of 5e-4
+    // m3 per time unit (a second in a run of calendar times; 43.2 m3/d):
+    // cell 3 stands 5e-4 / 8e-4 m above the face.
+    {
+        Model m = westHead();
+        boundary(m, "b", 3, "3", "104.0",
+                 {{"KFK", "1.00"},
+                  {"KEK", "-5"},
+                  {"D_R", "1.00"},
+                  {"FL", "100.00"},
+                  {"QMAX", "5.000"},
+                  {"QMAXE", "-4"}});
+        const double h3 = 100.0 + 5e-4 / 8e-4;
+        cases.push_back({"kind_3_limited",
+                         m,
+                         {100.0 + (h3 - 100.0) * 0.2, 100.0 + (h3 - 100.0) * 0.6, h3, h3, h3},
+                         43.2});
+    }
+    // Kind g in cell 3 with the factor 0.25 of its kf (once, at the start):
+    // between the faces at 100 and 96 m the resistances 250, 500, 1250,
+    // 1250, 500, 250 s/m2 (the contacts of cell 3 through the harmonic mean
+    // of the transmissivities) carry 4 / 4000 m3/s.
+    {
+        Model m = strip();
+        boundary(m, "spl", 1, "1", "100.0");
+        boundary(m, "spr", 5, "1", "96.0");
+        boundary(m, "b", 3, "g", "1.0", {{"KFK", "0.25"}});
+        cases.push_back({"kind_g", m, {99.75, 99.25, 98.0, 96.75, 96.25}, 0.0});
+    }
+    // Kinds m and p carry no flow and hold no head: the heads are those of
+    // the strip between the two faces.
+    for (const char* art : {"m", "p"}) {
+        Model m = strip();
+        boundary(m, "spl", 1, "1", "100.0");
+        boundary(m, "spr", 5, "1", "96.0");
+        boundary(m, "b", 3, art, std::string(art) == "m" ? "1.0" : "");
+        std::vector<double> h;
+        for (int is = 1; is <= 5; ++is) h.push_back(100.0 - 4.0 * (is - 0.5) / 5.0);
+        cases.push_back({std::string(art) == "m" ? "kind_m" : "kind_p", m, h, 0.0});
+    }
+    return cases;
+}
+
+TEST_F(BoundaryKinds, HeadsAndFlowsOfTheHeadFlowAndLeakageKindsFollowTheStrip) {
+    for (HeadCase& c : headCases()) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run = wholerun::runModel(c.model, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> h = heads(run);
+        for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
+        const double flow = number(result(run, "b"), "QR");
+        EXPECT_NEAR(flow, c.flow, 1e-3 * std::fabs(c.flow) + 1e-3);
+    }
+}
+
+// Kind g changes the kf of its cell once: the element table of the end
+// holds a quarter of 1e-4 m/s in cell 3.
+TEST_F(BoundaryKinds, APermeabilityChangeIsKeptInTheElementTable) {
+    Model m = strip();
+    boundary(m, "spl", 1, "1", "100.0");
+    boundary(m, "b", 3, "g", "1.0", {{"KFK", "0.25"}});
+    const ModelRun run = wholerun::runModel(m, "kind_g_table");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const Record c3 = run.cell(kEnd, 3, 1, 1), c2 = run.cell(kEnd, 2, 1, 1);
+    EXPECT_NEAR(number(c3, "KF1") * std::pow(10.0, number(c3, "KE1")), 2.5e-5, 1e-7);
+    EXPECT_NEAR(number(c2, "KF1") * std::pow(10.0, number(c2, "KE1")), 1e-4, 1e-7);
+}
+
+// Kind o takes its level from its row of the values table, as kind 1 does;
+// without one it is refused at the input with the boundary's name.
+TEST_F(BoundaryKinds, AnOutflowHeadWithoutItsLevelIsRefusedByName) {
+    Model m = westHead();
+    boundary(m, "out", 5, "o", "");
+    const ModelRun run = wholerun::runModel(m, "kind_o_missing");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Boundary values at out     5   1  1  is missing."), std::string::npos)
+        << run.report();
+    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+}
+
+// Kind u: leakage with the outer head at least the cell's top, through the
+// model of the unsaturated zone, which takes the soil class of the cell.
+// Connected (the aquifer stands above the top) it is a leakage of C = kfk
+// fl / d_r to its head, as kind 3 above: cell 3 at (8e-4 100 + 1e-3 94) /
+// 1.8e-3 m. Its bed (sohle) is the cell's top.
+TEST_F(BoundaryKinds, ALeakageAboveTheTopRunsOnItsCellsSoilClass) {
+    Model m = westHead();
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"BODEN", 'C', 4}});
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
+        c["BODEN"] = "Sl2";
+        return c;
+    };
+    const NamedRow bed = {
+        {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "100.00"}, {"SOHLE", "20.00"}};
+    boundary(m, "see", 3, "u", "94.0", bed);
+    const ModelRun run = wholerun::runModel(m, "kind_u");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double h3 = (8e-4 * 100.0 + 1e-3 * 94.0) / 1.8e-3;
+    EXPECT_NEAR(heads(run)[2], h3, 2e-3);
+    EXPECT_NEAR(number(result(run, "see"), "QR"), 1e-3 * (94.0 - h3) * kDay,
+                0.01 * 1e-3 * (h3 - 94.0) * kDay);
+
+    // Without the soil code of its cell it is refused before the run, with
+    // its name and the field it needs.
+    m.parameterFields = WHOLERUNFIELDS::parameterTable();
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
+    const ModelRun refused = wholerun::runModel(m, "kind_u_no_soil");
+    EXPECT_NE(refused.status, 0) << refused.report();
+    EXPECT_NE(refused.console.find("Boundary condition see   3  1 1 of kind u has no soil class"),
+              std::string::npos)
+        << refused.report();
+    EXPECT_NE(refused.console.find("field BODEN"), std::string::npos) << refused.report();
+    EXPECT_EQ(refused.console.find("Geofiltration:"), std::string::npos)
+        << "refused before the first flow step";
+}
+
+// Kind v holds hmax while it fills the pores of its cell: the strip is
+// unconfined (bottom 80 m, 20 m thick, heads 90 m, ne 0.2), cell 5 holds
+// 95 m until it has brought its share 0.5 of the cell's drainable water at
+// the first step, 0.5 x 0.2 x 10,000 m2 x 10 m = 10,000 m3, and each cubic
+// metre fills the cell's pores: its effective porosity falls by 10,000 /
+// (10,000 m2 x 20 m) to 0.15, and the boundary takes no more. A year in
+// steps of at most 10 days.
+TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
+    auto fill = [](const std::string& share) {
+        Model m = strip();
+        m.control.erase(m.control.begin() + 9);  // transient
+        m.control[3].datum = "20201231";
+        m.tables["rmas"].rows = {{{"DATUM", "20201231"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        m.cell = [](int, int, int) { return wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0); };
+        boundary(m, "drv", 5, "v", share, {{"HMIN", "80.00"}, {"HMAX", "95.00"}});
+        return m;
+    };
+    const ModelRun run = wholerun::runModel(fill("0.5"), "kind_v");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string end = "202012.31";
+    EXPECT_NEAR(number(run.cell(end, 5, 1, 1), "NE"), 0.15, 0.002);
+    for (int is = 1; is <= 4; ++is) EXPECT_NEAR(number(run.cell(end, is, 1, 1), "NE"), 0.2, 1e-6) << is;
+    const std::vector<Record> v = run.where(end, "rand", "NAME", "drv");
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.front().at("QR").empty() ? 0.0 : number(v.front(), "QR"), 0.0) << "the share is taken";
+
+    // The value is a share of the drainable water: above 0 up to 1. A head
+    // given there (95 m) would fill 95 times the cell's pores.
+    const ModelRun refused = wholerun::runModel(fill("95.0"), "kind_v_share");
+    EXPECT_NE(refused.status, 0) << refused.report();
+    EXPECT_NE(refused.console.find("Field RANDWERT  : the value  9.50000E+01 lies outside"),
+              std::string::npos)
+        << refused.report();
+    EXPECT_NE(refused.console.find("Allowed: above 0 up to 1."), std::string::npos) << refused.report();
+    EXPECT_EQ(refused.console.find("Geofiltration:"), std::string::npos) << refused.report();
+}
+
+// The box: 5 x 5 cells of 100 m, 20 m thick, kf 1e-4 m/s, heads of 100 m
+// given on the outer faces of the edge cells, a well in the middle cell
+// pumping 86.4 m3/d (1e-3 m3/s) over the cell's whole thickness from a
+// radius of 0.15 m. Its level lies below the head of its cell by the drop
+// over its screen, Q / (2 pi K L) F with the factor F of its kind: b
+// ln(0.1404 sqrt(dx^2 + dy^2) / r), r (a row of wells of spacing la)
+// ln(la / (2 pi r)).
+Model box(const std::string& art, NamedRow head) {
+    Model m = strip();
+    m.rows = 5;
+    m.control.push_back({"#brunne", "r"});
+    m.tables["rast"].rows.clear();
+    m.tables["rabe"].rows.clear();
+    for (int jz = 1; jz <= 5; ++jz)
+        for (int is = 1; is <= 5; ++is)
+            if (is == 1 || is == 5 || jz == 1 || jz == 5) boundary(m, "spl", is, "1", "100.0", {}, jz);
+    head.insert({{"NAME", "brn"},
+                 {"IS", "3"},
+                 {"JZ", "3"},
+                 {"MG", "0"},
+                 {"ART", art},
+                 {"STEU", "q"},
+                 {"ZEIT", "s"},
+                 {"D_R", "0.15"}});
+    m.tables["rast"].rows.push_back(head);
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "3"}, {"MG", "1"}, {"ART", art}, {"STEU", "q"}, {"ZEIT", "s"}});
+    for (const char* date : {"20200101", "20200201"})
+        m.tables["rabe"].rows.push_back({{"NAME", "brn"},
+                                         {"IS", "3"},
+                                         {"JZ", "3"},
+                                         {"DATUM", date},
+                                         {"NB", "1"},
+                                         {"HZ", "q"},
+                                         {"RANDWERT", "-86.4"}});
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"},
+                          {"IS", "3"},
+                          {"JZ", "3"},
+                          {"X", wholerun::fixed(m.centreX(3), 2)},
+                          {"Y", wholerun::fixed(m.centreY(3), 2)},
+                          {"NAME_EXT", "well"}}}};
+    return m;
+}
+
+TEST_F(BoundaryKinds, AWellTakesItsRateAndItsLevelLiesBelowItsCellByItsScreensDrop) {
+    struct Case {
+        const char* name;
+        const char* art;
+        NamedRow head;
+        double factor;
+    };
+    const double r = 0.15, Q = 1e-3, K = 1e-4, L = 20.0;
+    for (const Case& c :
+         {Case{"kind_b", "b", {}, std::log(0.1404 * std::sqrt(2.0) * 100.0 / r)},
+          Case{"kind_r", "r", {{"LA", "100.00"}}, std::log(100.0 / (2.0 * std::numbers::pi * r))}}) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run = wholerun::runModel(box(c.art, c.head), c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_FALSE(well.empty());
+        const double cell = number(run.cell(kEnd, 3, 3, 1), "H");
+        EXPECT_NEAR(number(well.front(), "QR"), -86.4, 1e-3);
+        EXPECT_NEAR(number(well.front(), "HR"), cell - Q / (2.0 * std::numbers::pi * K * L) * c.factor, 2e-3);
+    }
+}
+
+// Kind r stands in a row of wells: its factor takes their spacing from the
+// head row's la, and a well without it is refused at the input, naming the
+// well and the field.
+TEST_F(BoundaryKinds, AWellOfARowWithoutItsSpacingIsRefusedNamingTheField) {
+    const ModelRun run = wholerun::runModel(box("r", {}), "kind_r_no_la");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("The well brn   3  3   of kind r needs the field LA"), std::string::npos)
+        << run.report();
+    EXPECT_NE(run.console.find("field LA:"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("radius of the filter well"), std::string::npos) << run.report();
+}
+
+// Two layers: the upper (bottom 100 m, 10 m thick) dry above heads of 95 m
+// in the lower (bottom 50 m, 50 m thick), given on the outer faces of the
+// lower layer's end cells. A well pumps 864 m3/d from a screen in the upper
+// layer of cell 3, a given flow takes 100 m3/d out of the upper layer of
+// cell 2, and the upper layer of cell 4 has a recharge of -100e-9 m/s
+// (evaporation from the groundwater). None of them can take water from a
+// dry cell: each is noted once with its cell and its rate, the well's level
+// is left empty and its flow is 0, and the balance of the run counts
+// neither the given flow nor the recharge: it closes.
+TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
+    Model m = strip();
+    m.layers = 2;
+    m.cell = [](int is, int, int mg) {
+        NamedRow c = mg == 1 ? wholerun::aquifer(100.0, 10.0, "1.00", -4, 95.0)
+                             : wholerun::aquifer(50.0, 50.0, "1.00", -4, 95.0);
+        if (mg == 1 && is == 4) c["GWR"] = "-100.0";
+        return c;
+    };
+    m.control.erase(m.control.begin() + 9);  // transient
+    m.control.push_back({"#brunne", "r"});
+    boundary(m, "spl", 1, "1", "95.0", {}, 1, 2);
+    boundary(m, "spr", 5, "1", "95.0", {}, 1, 2);
+    boundary(m, "qdr", 2, "2", "-100.0");
+    m.tables["rast"].rows.push_back({{"NAME", "brn"},
+                                     {"IS", "3"},
+                                     {"JZ", "1"},
+                                     {"MG", "0"},
+                                     {"ART", "b"},
+                                     {"STEU", "q"},
+                                     {"ZEIT", "s"},
+                                     {"D_R", "0.15"}});
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+    for (const char* date : {"20200101", "20200201"})
+        m.tables["rabe"].rows.push_back({{"NAME", "brn"},
+                                         {"IS", "3"},
+                                         {"JZ", "1"},
+                                         {"DATUM", date},
+                                         {"NB", "1"},
+                                         {"HZ", "q"},
+                                         {"RANDWERT", "-864.0"}});
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"},
+                          {"IS", "3"},
+                          {"JZ", "1"},
+                          {"X", wholerun::fixed(m.centreX(3), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)},
+                          {"NAME_EXT", "well"}}}};
+    const ModelRun run = wholerun::runModel(m, "dry_withdrawals");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string& c = run.console;
+    EXPECT_NE(c.find("The filter well brn   3  1    takes no water from\n              01.01.2020 on: the "
+                     "cell     3   1  1"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(c.find("rate of -8.64000E+02 m3/d"), std::string::npos) << c;
+    EXPECT_NE(c.find("The cell     2   1  1 is dry from 01.01.2020 on: the\n              withdrawal of "
+                     "-1.00000E+02 m3/d"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(c.find("condition qdr   2  1 1"), std::string::npos) << c;
+    EXPECT_NE(c.find("The cell     4   1  1 is dry from 01.01.2020 on: the\n              withdrawal of "
+                     "-8.64000E+01 m3/d   of its recharge"),
+              std::string::npos)
+        << c;
+    EXPECT_EQ(c.find("Groundwater recharge"), std::string::npos) << "no recharge was taken";
+    const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+    ASSERT_EQ(well.size(), 2u) << "its screen and the well";
+    for (const Record& r : well) {
+        EXPECT_EQ(r.at("HR"), "") << "no level of a dry well";
+        EXPECT_EQ(number(r, "QR"), 0.0);
+    }
+    EXPECT_EQ(number(result(run, "qdr"), "QR"), 0.0);
+    // The run's balance: what the run stored is what came in.
+    const size_t at = c.rfind("volume balance error");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
+}
+
+}  // namespace
