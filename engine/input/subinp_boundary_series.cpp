@@ -274,7 +274,7 @@ bool SeriesReader::inRange(double value, ValueRange range, std::string_view fiel
 void SeriesReader::drainableShare(double value) {
     if (std::isfinite(value) && value > 0.0 && value <= 1.0) return;
     CatValues values;
-    values.a("RANDWERT", 10).r(static_cast<float>(std::clamp(value, -3.0e38, 3.0e38))).r(0.0f).r(1.0f);
+    values.a("RANDWERT", 10).a(REFUSEDVALUETEXT(value), 12).r(0.0f).r(1.0f);
     INPWAR(3040, values, "randwert", INSTALL.language == 1 ? "above 0 up to 1" : "\374ber 0 bis 1", warnStatus_);
     warned_ = true;
 }

@@ -525,6 +525,15 @@ bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_
     return false;
 }
 
+std::string REFUSEDVALUETEXT(double value) {
+    // The value as it is, also one that no single holds (1e-39, 1e39): in
+    // the form of the range's numbers.
+    char text[32];
+    std::snprintf(text, sizeof text, "%12.5E", value);
+    if (std::isnan(value)) std::snprintf(text, sizeof text, "%12s", "NaN");
+    return text;
+}
+
 void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status) {
     REFUSEVALUE(field, {}, value, range, status);
 }
@@ -534,11 +543,7 @@ void REFUSEVALUE(std::string_view field, std::string_view placed, double value, 
     std::string name(field);
     CAPSLK(name);
     CatValues values;
-    // The value as it is, also one that no single holds (1e-39, 1e39): in
-    // the form of the range's numbers, as text.
-    char text[32];
-    std::snprintf(text, sizeof text, "%12.5E", value);
-    if (std::isnan(value)) std::snprintf(text, sizeof text, "%12s", "NaN");
+    const std::string text = REFUSEDVALUETEXT(value);
     // The range's ends are singles; one beyond them shows as the largest.
     const auto shown = [](double v) {
         const double largest = std::numeric_limits<float>::max();

@@ -224,6 +224,9 @@ bool VALUEINRANGE(std::string_view field, double value, ValueRange range, int32_
 // The warning of VALUEINRANGE for a value that the caller refuses although
 // it may lie in the range shown (a switch of 0 or 1 given 0.5).
 void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status);
+// The refused value of INPUT 3040 as the message shows it (12 places in the
+// form of the range's numbers, also one that no single holds).
+std::string REFUSEDVALUETEXT(double value);
 // The same with the place line naming the field placed (the field of a
 // control data set's row whose value the warning names by its keyword).
 void REFUSEVALUE(std::string_view field, std::string_view placed, double value, ValueRange range,

@@ -104,7 +104,7 @@ ValueRange flowSubSteps() {
 // is refused with INPUT 3040, one not above 0 with 525.
 void setFlowStep(float& setting, ValueRange steps, int32_t& status) {
     const double value = current().value;
-    if (value > 0.0 && !settingInRange(value, steps, status)) return;
+    if (value > 0.0 && !settingInRange("real", value, steps, status)) return;
     setStep(setting, value, "real", allowedRange(steps.low, steps.high), status);
 }
 
@@ -183,7 +183,7 @@ void dtPath(int32_t& status) {
     // path lines as well, and takes no less than they do.
     const ValueRange path = transportSteps(), flow = flowSteps();
     const ValueRange steps{std::max(path.low, flow.low), path.high};
-    if (current().value > 0.0 && !settingInRange(current().value, steps, status)) return;
+    if (current().value > 0.0 && !settingInRange("real", current().value, steps, status)) return;
     setStep(MODEL_TIME.dtPath, current().value, "real", allowedRange(steps.low, steps.high), status);
 }
 
@@ -194,7 +194,7 @@ void dtTransport(int32_t& status) {
     // A sub-step below a second would take the run years of steps (one not
     // above 0 is the step check's).
     const ValueRange steps = transportSteps();
-    if (value > 0.0 && !settingInRange(value, steps, status)) return;
+    if (value > 0.0 && !settingInRange(e.intValue != 0 ? "integer" : "real", value, steps, status)) return;
     // 0 leaves the step as it is.
     setStep(MODEL_TIME.dtTransportMax, value, e.intValue != 0 ? "integer" : "real",
             (english() ? "0 or " : "0 oder ") + allowedRange(steps.low, steps.high), status);

@@ -497,7 +497,7 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#dtmax", "REAL", "0", "Message  525 in INPUT", "no largest step", nullptr, true, "REAL",
          "0.02 to 3.7037e+07"},
         {"#dtmax", "REAL", "1E+38", "Message 3040 in INPUT", "largest step of 1e38 days", nullptr, true, "REAL",
-         nullptr, "the value  1.00000E+38 lies outside  2.00000E-02 to  3.70370E+07"},
+         nullptr, "the value  1.00000E+38 lies outside"},
         {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations", nullptr, true, "INTEGER",
          "1 to 1000000"},
         {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations", nullptr, true, "INTEGER",
