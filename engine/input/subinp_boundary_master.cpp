@@ -657,6 +657,10 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     if (duplicate) warn(v.cls == Row::Well ? 2210 : 2220, nameValue(head));
     if (free == 0) return warn(590);
     const size_t at = slotAt(w, free);
+    // A pipe element takes water over its screen length: without one (its
+    // row and its head row give no fl) its conductance would have none to
+    // end at.
+    if (v.cls == Row::Horizontal && v.fl <= 0.0f && !(t3[at] < kBig)) return warn(3470, nameValue(head), "fl");
     if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
     if (v.kf != 0.0f) t2[at] = v.kf;
     if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);

@@ -315,6 +315,8 @@ bool steady(CallbackFn callback, int32_t& status) {
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
     SteadyStop stop;
+    // The balance error of the last repetition (below 0: none was asked).
+    float lastError = -1.0f;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -332,6 +334,7 @@ bool steady(CallbackFn callback, int32_t& status) {
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
+        lastError = std::fabs(error);
         if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
@@ -346,6 +349,16 @@ bool steady(CallbackFn callback, int32_t& status) {
         WATER_BALANCE.startStorage = 0.0;
     }
 
+    // An iteration that stopped above its accuracy (its error no longer
+    // fell, or the repetitions ran out) has no steady solution: its heads
+    // are not written as one.
+    if (!(lastError < 0.0f) && !(control.epsst > lastError)) {
+        CatValues v;
+        v.r(lastError).r(control.epsst);
+        CATMESS("VELDRA", 75, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
     releaseAfterLastSolve();
     bool ok = true;
     switch (control.calculationKind) {

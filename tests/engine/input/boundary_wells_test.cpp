@@ -54,7 +54,7 @@ class WellsTest : public boundarytest::BoundaryFixture {
                       {.name = "br1", .is = "3", .jz = "3", .mg = "0", .art = "b", .steu = "q"},
                       {.name = "br2", .mg = "0", .art = "b", .steu = "q"},
                       {.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
-                      {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"},
+                      {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"},
                       {.name = "mg1", .lupe = "1", .is = "2", .jz = "2", .mg = "0", .art = "b", .steu = "q"}},
                      false),
             0)

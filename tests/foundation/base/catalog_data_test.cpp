@@ -38,8 +38,8 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 295, 418, 294, 415},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 31, 117, 31, 117},   {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 296, 425, 295, 423},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 58},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 783 && total(&SectionSize::englishLines) == 1350);
-static_assert(total(&SectionSize::germanMessages) == 769 && total(&SectionSize::germanLines) == 1331);
+static_assert(total(&SectionSize::englishMessages) == 785 && total(&SectionSize::englishLines) == 1360);
+static_assert(total(&SectionSize::germanMessages) == 771 && total(&SectionSize::germanLines) == 1342);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 783u : 769u) << language(english);
-        EXPECT_EQ(lines, english ? 1350u : 1331u) << language(english);
+        EXPECT_EQ(messages, english ? 785u : 771u) << language(english);
+        EXPECT_EQ(lines, english ? 1360u : 1342u) << language(english);
     }
 }
 
