@@ -1,0 +1,470 @@
+// A small model written as a project and run whole by the built engine: the
+// cases of the whole-run tables (every boundary kind, every keyword that
+// changes a run) are each such a model, a strip or a box of a few cells.
+//
+// A case fills a Model: the grid (columns, rows, layers and their widths),
+// the values of each cell of the global parameter table by field name, the
+// rows of the control data set and any further table by the name it has
+// after the model's table prefix ("rast", "rabe", "lupe", "brun", "rmas",
+// "par1", ...), each with its fields as the pages of docs/input/ give them
+// (WHOLERUNFIELDS below holds the usual ones) and its rows by field name:
+// a field a row leaves out is blank. runModel writes the project into a
+// folder of its own below the temporary folder (the catalogue "filname",
+// "talveron.cfg", the control data set "<name>.dbf", the parameter table
+// "<prefix>par0.dbf" and the other tables, each byte by byte through the
+// tests' own dBase writer, not the engine's), runs the built `veldra run`
+// there with its input from /dev/null, and returns the ModelRun: the exit
+// status, the console and the protocol, and readers of what the run wrote
+// (the result tables by shapelib, the saved arrays by the store); runAgain
+// runs a changed model in the same folder (a restart). The folder is
+// removed when the ModelRun goes, unless the test has failed: it
+// stays for a look, and its path is in the test's messages.
+//
+//     wholerun::Model m;                          // 5 x 1 x 1 cells of 100 m
+//     m.cell = [](int, int, int) { return wholerun::aquifer(0, 20, "1", -4, 100); };
+//     m.control = wholerun::calendarRun("20200101", "20200201");
+//     m.control.push_back({"#rast-d", "r"});
+//     m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {{{"NAME", "spl"}, {"IS", "1"}, ...}}};
+//     const wholerun::ModelRun run = wholerun::runModel(m, "given_head");
+//     ASSERT_EQ(run.status, 0) << run.console;
+//     const double h = wholerun::ModelRun::number(run.cell("202002.01", 3, 1, 1), "H");
+//
+// A test program whose name ends in "_whole_run_test" is built with the
+// path of the engine (VELDRA_PROGRAM) and shapelib; one that reads saved
+// arrays (ModelRun::saved) derives its fixture from StoreFixture, which opens the
+// store they are read into.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "dbase_fixture.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "project_fixture.h"
+#include "saved_array.h"
+#include "whole_run_project.h"
+
+// The fields of the tables of a small model, as the field tables of
+// docs/input/ give them (names upper case, as the tables hold them).
+namespace WHOLERUNFIELDS {
+
+using Fields = std::vector<dbtest::Field>;
+
+// The parameter table (grid.md): the cell key, the grid-line coordinates,
+// bottom, thickness, conductivity, recharge, initial head, balance class,
+// porosities, storage and comment. Further fields of the page are added
+// with `with`.
+inline Fields parameterTable() {
+    return {{"LUPE", 'C', 1},   {"IS", 'N', 4},     {"JZ", 'N', 4},    {"MG", 'N', 3},     {"X", 'N', 12, 2},
+            {"Y", 'N', 12, 2},  {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3},
+            {"GWR", 'N', 6, 1}, {"HAN", 'N', 8, 2}, {"BIL1", 'C', 4},  {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2},
+            {"S0", 'N', 5, 1},  {"S0EXP", 'N', 3},  {"COM", 'C', 20}};
+}
+
+// The boundary nodes table (boundaries.md), without the optional fields
+// `bilg`, `x`, `y` and `name_ext`.
+inline Fields boundaryNodes() {
+    return {{"NAME", 'C', 12},    {"LUPE", 'C', 1},    {"IS", 'N', 4},       {"JZ", 'N', 4},
+            {"MG", 'N', 3},       {"ART", 'C', 1},     {"STEU", 'C', 1},     {"ZEIT", 'C', 1},
+            {"QMIN", 'N', 10, 3}, {"QMINE", 'N', 3},   {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 3},
+            {"HMIN", 'N', 8, 2},  {"HMAX", 'N', 8, 2}, {"LA", 'N', 8, 2},    {"KFK", 'N', 6, 2},
+            {"KEK", 'N', 3},      {"D_R", 'N', 6, 2},  {"FL", 'N', 8, 2},    {"SOHLE", 'N', 8, 2},
+            {"COM", 'C', 24}};
+}
+
+// The boundary values table (boundaries.md); its time field is `DATUM` in a
+// run of calendar times, `ZEIT` otherwise.
+inline Fields boundaryValues(bool calendar = true) {
+    return {{"NAME", 'C', 12},
+            {"LUPE", 'C', 1},
+            {"IS", 'N', 4},
+            {"JZ", 'N', 4},
+            {"MG", 'N', 3},
+            calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            {"NB", 'N', 3},
+            {"HZ", 'C', 1},
+            {"RANDWERT", 'N', 12, 3},
+            {"COM", 'C', 30}};
+}
+
+// The wells table (boundaries.md), without the path points.
+inline Fields wells() {
+    return {{"NAME", 'C', 12}, {"LUPE", 'C', 1},  {"IS", 'N', 4},        {"JZ", 'N', 4},  {"MG", 'N', 3},
+            {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}, {"COM", 'C', 20}};
+}
+
+// The magnifier table (grid.md) of one-character codes.
+inline Fields magnifiers() {
+    return {{"KZ", 'C', 1},    {"NAME", 'C', 8}, {"ITEIL", 'N', 3}, {"JTEIL", 'N', 3},
+            {"KTEIL", 'N', 3}, {"I1", 'N', 4},   {"I2", 'N', 4},    {"J1", 'N', 4},
+            {"J2", 'N', 4},    {"K1", 'N', 3},   {"K2", 'N', 3},    {"COM", 'C', 20}};
+}
+
+// The result mask (output.md); its time field as the values table's.
+inline Fields resultMask(bool calendar = true) {
+    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            {"RESULT", 'N', 2},
+            {"RAND", 'N', 2},
+            {"COM", 'C', 20}};
+}
+
+// The save mask (output.md).
+inline Fields saveMask(bool calendar = true) {
+    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            {"QS", 'N', 1},
+            {"QG", 'N', 1},
+            {"QR", 'N', 1},
+            {"QF", 'N', 1},
+            {"QW", 'N', 1},
+            {"COM", 'C', 20}};
+}
+
+// A value or date list (output.md): five dates, or five numbers with their
+// powers.
+inline Fields dateList() {
+    return {{"DATUM1", 'D', 8}, {"DATUM2", 'D', 8}, {"DATUM3", 'D', 8},
+            {"DATUM4", 'D', 8}, {"DATUM5", 'D', 8}, {"COM", 'C', 20}};
+}
+inline Fields valueList() {
+    Fields f;
+    for (int k = 1; k <= 5; ++k) {
+        f.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
+        f.push_back({"EXP" + std::to_string(k), 'N', 3});
+    }
+    f.push_back({"COM", 'C', 20});
+    return f;
+}
+
+// The fields with further ones appended (before none of them: a reader
+// finds its fields by name).
+inline Fields with(Fields fields, const Fields& more) {
+    fields.insert(fields.end(), more.begin(), more.end());
+    return fields;
+}
+
+}  // namespace WHOLERUNFIELDS
+
+namespace wholerun {
+
+namespace fs = std::filesystem;
+using projecttest::ControlRow;
+using projecttest::NamedRow;
+
+// A table of the model: its fields and its rows by field name.
+struct Table {
+    WHOLERUNFIELDS::Fields fields;
+    std::vector<NamedRow> rows;
+};
+
+// The grid-line coordinates of count cells of the widths (the first at the
+// origin): count + 1 lines.
+inline std::vector<double> gridLines(double origin, const std::vector<double>& widths) {
+    std::vector<double> lines{origin};
+    for (double w : widths) lines.push_back(lines.back() + w);
+    return lines;
+}
+
+// The rows of a parameter table of a grid of the given grid lines in x and y
+// and the given layers, by rows, then columns, then layers, the closing
+// column and row included (they carry only their coordinates): cell(is,
+// jz, mg) gives the values of a cell by field name; the helper writes its
+// code (`LUPE`), its key and its grid-line coordinates.
+inline std::vector<NamedRow> gridRows(const std::string& code, const std::vector<double>& x,
+                                      const std::vector<double>& y, int layers,
+                                      const std::function<NamedRow(int is, int jz, int mg)>& cell) {
+    std::vector<NamedRow> rows;
+    const int columns = static_cast<int>(x.size()) - 1, lines = static_cast<int>(y.size()) - 1;
+    for (int jz = 1; jz <= lines + 1; ++jz)
+        for (int is = 1; is <= columns + 1; ++is)
+            for (int mg = 1; mg <= layers; ++mg) {
+                NamedRow r;
+                if (is <= columns && jz <= lines) r = cell(is, jz, mg);
+                r["LUPE"] = code;
+                r["IS"] = std::to_string(is);
+                r["JZ"] = std::to_string(jz);
+                r["MG"] = std::to_string(mg);
+                r["X"] = fixed(x[static_cast<size_t>(is - 1)], 2);
+                r["Y"] = fixed(y[static_cast<size_t>(jz - 1)], 2);
+                rows.push_back(std::move(r));
+            }
+    return rows;
+}
+
+// The values of an ordinary aquifer cell: bottom, thickness, conductivity
+// kf x 10^ke, initial head, porosities 0.2 and specific storage 1e-4 1/m.
+inline NamedRow aquifer(double bottom, double thickness, const std::string& kf, int ke, double head) {
+    return {{"ZU", fixed(bottom, 2)},
+            {"M1", fixed(thickness, 2)},
+            {"KF1", kf},
+            {"KE1", std::to_string(ke)},
+            {"HAN", fixed(head, 2)},
+            {"NE", "0.20"},
+            {"NS", "0.20"},
+            {"S0", "1.0"},
+            {"S0EXP", "-4"}};
+}
+
+// A small model.
+struct Model {
+    // The model's name: the control data set "<name>.dbf"; its first four
+    // letters are the prefix of its tables.
+    std::string name = "wrun";
+    // The global grid: columns x rows x layers cells of width m, or of the
+    // widths of dx and dy where given, from the origin (x0, y0).
+    int columns = 5, rows = 1, layers = 1;
+    double width = 100.0, x0 = 4500000.0, y0 = 5700000.0;
+    std::vector<double> dx, dy;
+    // The values of each cell of the global parameter table by field name,
+    // its fields; the table is left out where cell is empty.
+    std::function<NamedRow(int is, int jz, int mg)> cell;
+    WHOLERUNFIELDS::Fields parameterFields = WHOLERUNFIELDS::parameterTable();
+    // The rows of the control data set.
+    std::vector<ControlRow> control;
+    // Further tables of the data folder by their name after the prefix
+    // ("rast" is "<prefix>rast.dbf"), and tables of the shared database
+    // folder by their whole file name.
+    std::map<std::string, Table> tables;
+    std::map<std::string, Table> shared;
+    // The work area, MB.
+    int memory = 64;
+    // The arguments of the program.
+    std::vector<std::string> arguments{"run"};
+
+    std::string prefix() const { return name.substr(0, 4); }
+    std::vector<double> columnWidths() const { return dx.empty() ? std::vector<double>(columns, width) : dx; }
+    std::vector<double> rowHeights() const { return dy.empty() ? std::vector<double>(rows, width) : dy; }
+    // The centre of a cell of the global grid.
+    double centreX(int is) const {
+        const std::vector<double> x = gridLines(x0, columnWidths());
+        return 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)]);
+    }
+    double centreY(int jz) const {
+        const std::vector<double> y = gridLines(y0, rowHeights());
+        return 0.5 * (y[static_cast<size_t>(jz - 1)] + y[static_cast<size_t>(jz)]);
+    }
+};
+
+// The rows that the control data set of a model in calendar time starts
+// with: unattended, from begin to end (yyyymmdd), time steps of at most 10
+// days, flows in m3/d, at most 1000 iterations, the parameter table with its
+// grid lines.
+inline std::vector<ControlRow> calendarRun(const std::string& begin, const std::string& end) {
+    return {{"#run"},
+            {"#time-unit", "", "", "calendar"},
+            {"#beginn", "j", begin},
+            {"#end", "", end},
+            {"#dtmax", "", "", "", "", "10"},
+            {"#q-unit", "", "", "m3/d"},
+            {"#iterat", "", "", "", "1000"},
+            {"#parame", "r"},
+            {"#dimens"}};
+}
+
+// The same for a run in another time unit (a word of `#zeitei`), from begin
+// to end in that unit, steps of at most dtmax.
+inline std::vector<ControlRow> unitRun(const std::string& unit, double begin, double end, double dtmax) {
+    return {{"#run"},
+            {"#time-unit", "", "", unit},
+            {"#beginn", "j", "", "", "", fixed(begin, 4)},
+            {"#end", "", "", "", "", fixed(end, 4)},
+            {"#dtmax", "", "", "", "", fixed(dtmax, 4)},
+            {"#q-unit", "", "", "m3/d"},
+            {"#iterat", "", "", "", "1000"},
+            {"#parame", "r"},
+            {"#dimens"}};
+}
+
+// Writes a table; the field names of its rows may be given in either case.
+// A row that names a field the table does not have is a fault of the case.
+inline void writeTable(const fs::path& file, const Table& t) {
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<NamedRow> rows;
+    for (const NamedRow& r : t.rows) {
+        NamedRow& u = rows.emplace_back();
+        for (const auto& [field, value] : r) {
+            const std::string name = upper(field);
+            bool known = false;
+            for (const auto& f : t.fields) known = known || f.name == name;
+            if (!known) throw std::runtime_error(file.filename().string() + " has no field " + name);
+            u[name] = value;
+        }
+    }
+    projecttest::writeNamedTable(file, t.fields, rows);
+}
+
+// Writes the project of the model into the folder. False, with the reason
+// in error, when it could not be written.
+inline bool writeModel(const Model& m, const fs::path& folder, std::string& error) {
+    try {
+        if (!EXAMPLEPROJECT::writeProjectFiles(folder, m.name, m.memory)) {
+            error = "the catalogue of the project was not written";
+            return false;
+        }
+        const fs::path data = folder / "talveron" / m.name / "data";
+        const fs::path shared = folder / "talveron" / "database";
+        fs::create_directories(data);
+        fs::create_directories(shared);
+        fs::create_directories(folder / "result");
+        projecttest::writeControl(data / (m.name + ".dbf"), m.control);
+        if (m.cell)
+            writeTable(data / (m.prefix() + "par0.dbf"),
+                       {m.parameterFields, gridRows("0", gridLines(m.x0, m.columnWidths()),
+                                                    gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
+        for (const auto& [suffix, t] : m.tables) writeTable(data / (m.prefix() + suffix + ".dbf"), t);
+        for (const auto& [file, t] : m.shared) writeTable(shared / file, t);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+// A record of a table the run wrote: field name (as the table holds it) to
+// the value without surrounding blanks.
+using Record = std::map<std::string, std::string>;
+
+// The records of a dBase table read by shapelib; a table it cannot open
+// fails the test.
+inline std::vector<Record> readTable(const fs::path& file) {
+    std::vector<Record> records;
+    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr) << file;
+    if (dbf == nullptr) return records;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        Record row;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            char name[12] = {};
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            std::string v = DBFIsAttributeNULL(dbf, r, f) ? "" : DBFReadStringAttribute(dbf, r, f);
+            const size_t first = v.find_first_not_of(' ');
+            v = first == std::string::npos ? "" : v.substr(first, v.find_last_not_of(' ') - first + 1);
+            row[name] = v;
+        }
+        records.push_back(std::move(row));
+    }
+    DBFClose(dbf);
+    return records;
+}
+
+// One run of the engine on a model: where it ran, its exit status (-1 with
+// the reason in error when it did not run), the console.
+class ModelRun {
+  public:
+    ModelRun() = default;
+    ModelRun(const ModelRun&) = delete;
+    ModelRun& operator=(const ModelRun&) = delete;
+    ModelRun(ModelRun&& other) noexcept { *this = std::move(other); }
+    ModelRun& operator=(ModelRun&& other) noexcept {
+        folder = std::move(other.folder);
+        prefix = std::move(other.prefix);
+        status = other.status;
+        error = std::move(other.error);
+        console = std::move(other.console);
+        other.folder.clear();
+        return *this;
+    }
+    // The folder stays when the test has failed.
+    ~ModelRun() {
+        std::error_code ec;
+        if (!folder.empty() && !::testing::Test::HasFailure()) fs::remove_all(folder, ec);
+    }
+
+    fs::path folder;     // the project folder
+    std::string prefix;  // the table prefix of the model
+    int status = -1;
+    std::string error, console;
+
+    std::string protocol() const { return readFile(folder / "protokol.txt"); }
+    // A result table of an output time (its folder's label after "db":
+    // "202002.01" for 1 February 2020, "547" in a run of days) by its name
+    // after the prefix ("res0", "res1", "rand", ...).
+    fs::path resultFile(const std::string& label, const std::string& table) const {
+        return folder / "result" / ("db" + label) / (prefix + table + ".dbf");
+    }
+    std::vector<Record> results(const std::string& label, const std::string& table = "res0") const {
+        return readTable(resultFile(label, table));
+    }
+    // The record of a cell in a cell table of an output time; an empty one
+    // (and a failed test) when the table has none.
+    Record cell(const std::string& label, int is, int jz, int mg, const std::string& table = "res0") const {
+        for (Record& r : results(label, table))
+            if (whole(r, "IS") == is && whole(r, "JZ") == jz && whole(r, "MG") == mg) return r;
+        ADD_FAILURE() << "no cell " << is << " " << jz << " " << mg << " in " << resultFile(label, table);
+        return {};
+    }
+    // The records of a table whose field holds the text.
+    std::vector<Record> where(const std::string& label, const std::string& table, const std::string& field,
+                              const std::string& text) const {
+        std::vector<Record> found;
+        for (Record& r : results(label, table))
+            if (r.count(field) != 0 && r.at(field) == text) found.push_back(std::move(r));
+        return found;
+    }
+    // The values of a saved array of the save folder ("h_202002.01"); needs
+    // an open store.
+    std::vector<double> saved(const std::string& name) const {
+        return SAVEDARRAY::values(folder / "save" / name);
+    }
+
+    // A field as a number; a field that is missing or blank fails the test
+    // and gives NaN.
+    static double number(const Record& r, const std::string& field) {
+        const auto at = r.find(field);
+        if (at == r.end() || at->second.empty()) {
+            ADD_FAILURE() << "no value in field " << field;
+            return std::nan("");
+        }
+        return std::stod(at->second);
+    }
+    static int whole(const Record& r, const std::string& field) {
+        const auto at = r.find(field);
+        return at == r.end() || at->second.empty() ? 0 : std::stoi(at->second);
+    }
+    // Where the run was and its console, for a test's messages.
+    std::string report() const { return "in " + folder.string() + ":\n" + error + console; }
+};
+
+// Runs the engine in the folder of a run, on the model written there anew:
+// what an earlier run wrote there (its saved run, its results) stays, so
+// that a changed model continues it (a restart) or a variant runs beside it.
+inline void runAgain(const Model& m, ModelRun& r) {
+    r.prefix = m.prefix();
+    r.status = -1;
+    r.error.clear();
+    r.console.clear();
+    if (!writeModel(m, r.folder, r.error)) return;
+    std::vector<std::string> argv{VELDRA_PROGRAM};
+    argv.insert(argv.end(), m.arguments.begin(), m.arguments.end());
+    r.status = regression::runProgram(argv, r.folder, r.folder / "console.txt", r.error);
+    r.console = readFile(r.folder / "console.txt");
+}
+
+// Writes the model into a fresh folder named after the case and runs the
+// built engine on it.
+inline ModelRun runModel(const Model& m, const std::string& caseName) {
+    ModelRun r;
+    r.folder = fs::temp_directory_path() / ("veldra_" + caseName + "_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(r.folder, ec);
+    runAgain(m, r);
+    return r;
+}
+
+}  // namespace wholerun
