@@ -39,6 +39,10 @@
 
 using namespace SUBBLDWORK;
 
+// The finest balance error of a steady iteration that is taken as its
+// solution when the error no longer falls, %.
+constexpr float kFinestSteadyError = 0.01f;
+
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
     if (epsst > x) return true;
@@ -351,10 +355,12 @@ bool steady(CallbackFn callback, int32_t& status) {
 
     // An iteration that stopped above its accuracy (its error no longer
     // fell, or the repetitions ran out) has no steady solution: its heads
-    // are not written as one.
-    if (!(lastError < 0.0f) && !(control.epsst > lastError)) {
+    // are not written as one. The balance is summed in single precision, so
+    // an error that stops falling below 0.01 % is as close as it shows.
+    const float accuracy = std::max(control.epsst, kFinestSteadyError);
+    if (!(lastError < 0.0f) && !(accuracy > lastError)) {
         CatValues v;
-        v.r(lastError).r(control.epsst);
+        v.r(lastError).r(accuracy);
         CATMESS("VELDRA", 75, v, status);
         if (status == 0) status = 4;
         return false;

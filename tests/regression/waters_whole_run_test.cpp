@@ -1,0 +1,269 @@
+// Whole runs of small models of surface waters and horizontal wells, each
+// written as a project from the tables of docs/input/boundaries.md and run
+// by the built engine, checked against the balances its pages imply.
+//
+// The aquifer is a strip of five cells of 100 m x 100 m, from 0 m to 100 m,
+// 1e-4 m/s, held at 96 m in the first and 94 m in the last cell. A lake
+// "see" lies over the middle three cells, each joined to it by one element
+// row: its bed 1 m thick (d_r) of 1e-5 m/s at 90 m, of 1000 m2 for a contact
+// through the bed (la 0), or a shore of 1000 m with a path of 100 m through
+// the aquifer for a contact through the side of the cell (la 100). Its level
+// and area table holds 100,000 m2 from 90 m to 100 m.
+//
+// The conductance of an element (m2/s), by hand from the page's fields:
+//   through the bed:  kb F / db = 1e-5 x 1000 / 1 = 0.01;
+//   through the side: c F kb K / (kb L + K db) with the wetted height c the
+//     lake's level less the bed (both stand above it): c x 1000 x 1e-9 /
+//     (1e-3 + 1e-4) = c x 9.0909e-4.
+// The flow of an element from the lake into its cell is its conductance
+// times the lake's level less the cell's head.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+constexpr double kArea = 100000.0;
+
+// The lake of the strip, its contacts of path length la; its given flow
+// (m3/d) and its start level.
+wholerun::Model lakeModel(const std::string& la, const std::string& flow, const std::string& start) {
+    wholerun::Model m;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    for (const auto& [is, head] : {std::pair{"1", "96.0"}, std::pair{"5", "94.0"}}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
+    }
+    rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    for (const char* is : {"2", "3", "4"})
+        rast.push_back({{"NAME", "see"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "s"}, {"LA", la},
+                        {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+    rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", start}});
+    rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", flow}});
+    m.tables["rest"] = {{{"NAME", 'C', 12}, {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2}, {"FEXP", 'N', 3},
+                         {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 5, 1}, {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "see"}, {"HRES", "90.00"}, {"FLAECHE", "100000.00"}},
+                         {{"NAME", "see"}, {"HRES", "100.00"}, {"FLAECHE", "100000.00"}}}};
+    return m;
+}
+
+// A run in days from 0 to end, its results written at the given days.
+void daysRun(wholerun::Model& m, double end, double dtmax, const std::vector<std::string>& outputs) {
+    m.control = wholerun::unitRun("day", 0.0, end, dtmax);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const std::string& day : outputs)
+        m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+}
+
+// The most iterations of the run's flow steps and steady repetitions.
+void iterations(wholerun::Model& m, const std::string& count) {
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#iterat") r.integer = count;
+}
+
+// A steady run: the flow step repeated over 1e7 s (its sub-steps up to the
+// whole span) until its balance error falls below 10^exponent %, at most
+// the given number of times.
+void steadyRun(wholerun::Model& m, const std::string& exponent, const std::string& repetitions) {
+    m.control = wholerun::unitRun("sec", 0.0, 1e7, 1e7);
+    m.control.insert(m.control.begin() + 1, {"#statio"});
+    m.control.push_back({"#dtimax", "", "", "", "", "1.0", "7"});
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", exponent});
+    iterations(m, repetitions);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10000000"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+}
+
+// The result folders of a run, in the order of their times.
+std::vector<std::string> labels(const ModelRun& run) {
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& e : fs::directory_iterator(run.folder / "result")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("db", 0) == 0) found.push_back({std::stod(name.substr(2)), name.substr(2)});
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> l;
+    for (const auto& f : found) l.push_back(f.second);
+    return l;
+}
+
+// The lake's record of the lakes table and its elements' records of the
+// boundary table of an output time.
+Record lake(const ModelRun& run, const std::string& label) {
+    const std::vector<Record> r = run.where(label, "rsee", "NAME", "see");
+    EXPECT_EQ(r.size(), 1u) << run.report();
+    return r.empty() ? Record{} : r.front();
+}
+std::vector<Record> elements(const ModelRun& run, const std::string& label) {
+    std::vector<Record> e;
+    for (Record& r : run.where(label, "rand", "NAME", "see"))
+        if (ModelRun::whole(r, "IS") != 0) e.push_back(std::move(r));
+    EXPECT_EQ(e.size(), 3u) << run.report();
+    return e;
+}
+
+struct ContactCase {
+    const char* what;
+    const char* la;
+    // The conductance of an element at the lake's level W, m2/s.
+    double (*conductance)(double W);
+};
+const ContactCase kContacts[] = {
+    {"contacts through the bed", "0.00", [](double) { return 0.01; }},
+    {"contacts through the side of the cells", "100.00", [](double W) { return (W - 90.0) * 9.0909091e-4; }},
+};
+
+// A lake of no given flow settles where what it gives to the low end of
+// the strip it takes from the high end: a steady run. Each element's flow
+// is its conductance times the lake's level less its cell's head, and the
+// lake's elements give no net flow.
+TEST(WatersWholeRun, EachContactOfASteadyLakeFlowsByItsConductance) {
+    for (const ContactCase& c : kContacts) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel(c.la, "0.000", "95.000");
+        steadyRun(m, "-5", "5000");
+        const ModelRun run = wholerun::runModel(m, "waters_steady");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        const Record r = lake(run, l[0]);
+        const double W = ModelRun::number(r, "H");
+        EXPECT_GT(W, 94.0);
+        EXPECT_LT(W, 96.0);
+        // The tables give levels and heads to the millimetre, about the
+        // difference of the middle cell's head from the lake's level: the
+        // conductance is checked on the difference of the outer elements'
+        // flows, C (h4 - h2), in which the lake's level cancels.
+        double net = 0.0, largest = 0.0;
+        std::vector<double> q, h;
+        for (const Record& e : elements(run, l[0])) {
+            q.push_back(ModelRun::number(e, "QR"));
+            h.push_back(ModelRun::number(e, "H"));
+            if (std::fabs(W - h.back()) > 0.01) {
+                EXPECT_GT(q.back() * (W - h.back()), 0.0) << ModelRun::whole(e, "IS");
+            }
+            net += q.back();
+            largest = std::max(largest, std::fabs(q.back()));
+        }
+        ASSERT_EQ(q.size(), 3u);
+        const double expected = c.conductance(W) * (h[2] - h[0]) * kDay;
+        EXPECT_NEAR(q[0] - q[2], expected, 0.01 * std::fabs(expected));
+        EXPECT_GT(largest, 10.0);
+        EXPECT_NEAR(net, 0.0, 0.01 * largest);
+    }
+}
+
+// A lake fed by 1000 m3/d from 95.5 m, over two days: each day its volume
+// grows by what it took in, its given flow and what the aquifer gave less
+// what it gave the aquifer (the day's flows of the lakes table), and what it
+// gave the aquifer is what its elements carry; its volume is its area times
+// its depth above the table's lowest level.
+TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
+    for (const ContactCase& c : kContacts) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel(c.la, "1000.000", "95.500");
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        const ModelRun run = wholerun::runModel(m, "waters_filling");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 2u) << run.report();
+        const Record first = lake(run, l[0]), second = lake(run, l[1]);
+        const double V1 = ModelRun::number(first, "VOLUMEN"), V2 = ModelRun::number(second, "VOLUMEN");
+        EXPECT_NEAR(ModelRun::number(second, "Q"), 1000.0, 1e-3);
+        const double net = ModelRun::number(second, "Q") + ModelRun::number(second, "OBZUFLUSS") +
+                           ModelRun::number(second, "NIEDERSCHL") + ModelRun::number(second, "QZUGWL") -
+                           ModelRun::number(second, "QABGWL");
+        EXPECT_NEAR(ModelRun::number(second, "EVAP"), 0.0, 1e-6);
+        EXPECT_GT(ModelRun::number(second, "QABGWL"), 100.0);
+        EXPECT_NEAR(V2 - V1, net, 0.01 * std::fabs(net));
+        // The level table: 100,000 m2 from 90.05 m, none below.
+        const double H2 = ModelRun::number(second, "H");
+        EXPECT_NEAR(V2, kArea * (H2 - 90.05) + 0.5 * 0.05 * kArea, 0.005 * kArea);
+        // What the lake gave the aquifer, through its three elements.
+        double through = 0.0;
+        for (const Record& e : elements(run, l[1])) through += ModelRun::number(e, "QR");
+        EXPECT_NEAR(through, ModelRun::number(second, "QABGWL") - ModelRun::number(second, "QZUGWL"),
+                    0.01 * std::fabs(through));
+    }
+}
+
+// A strip without a held head from which a cell draws 100 m3/d has no
+// steady state: each repetition of the steady run takes the water from the
+// aquifer's storage, its balance error does not fall below the accuracy of
+// #epsst, and the run ends with VELDRA 75 and a status other than 0, not as
+// a successful run. (The lake's steady runs above, beside it, end within
+// their accuracy.)
+TEST(WatersWholeRun, ASteadyRunAboveItsAccuracyDoesNotSucceed) {
+    wholerun::Model m;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(),
+                        {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}, {"STEU", "q"},
+                          {"ZEIT", "k"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false),
+                        {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"},
+                          {"RANDWERT", "-100.000"}}}};
+    steadyRun(m, "-3", "50");
+    m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                   [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                    m.control.end());
+    const ModelRun run = wholerun::runModel(m, "waters_unsteady");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("The steady iteration ended with a balance error of"), std::string::npos)
+        << run.report();
+    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+}
+
+// A horizontal well by its rows: a head row and six element rows along
+// the middle row of a strip of 8 x 3 cells, none with a screen length (fl)
+// in its row or its head row. Such an element would take water without
+// bound: the input refuses it, naming the table, the record and the field,
+// and the run ends before it computes.
+TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
+    wholerun::Model m;
+    m.columns = 8;
+    m.rows = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.15"}});
+    for (int is = 2; is <= 7; ++is)
+        rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "h"},
+                        {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"}});
+    m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    const ModelRun run = wholerun::runModel(m, "waters_hdd_rows");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message 3470 in INPUT"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("Table wrunrast.dbf, record 5, field FL:"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+}
+
+}  // namespace
