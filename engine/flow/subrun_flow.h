@@ -592,6 +592,17 @@ struct HorizontalWellArrays {
 // "solx". Nothing is touched when no well is an HDD well.
 void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status);
 
+// The number of horizontal wells: wells whose record (word 2) gives a
+// sub-kind above 2.
+int32_t horizontalWellCount(const FlowCounts& c, int32_t& status);
+
+// SOVDRV on the named arrays, for the heads of the grid nodes in "solx":
+// elevations the pipe elevation of each well element, levels receives the
+// pipe level of each; the depths go to "sovdrv", the exchanges to "sovvbl".
+// Takes a chunk of the open work-area block.
+bool horizontalWellPipes(const FlowCounts& c, std::span<const float> elevations, std::span<float> levels,
+                         int32_t& status);
+
 // The wells, surface waters and rivers of the coming flow step: the per-step
 // arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",
 // "brvlrg", "brvqflu", "brvqfab") on the first call, the working levels

@@ -10,6 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/base/storage.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/input/elementary_areas.h"
 #include "flow_services.h"
@@ -132,9 +133,15 @@ bool initialise(const StepCounts& c, int32_t& status) {
             return false;
     }
     if (nw != 0) {
-        if (!record(f.nodeStates, static_cast<size_t>(nw), status) || !defineReal(ARR::sovvrl, nl, status) ||
-            !defineReal(ARR::sovvlt, nl, status))
+        // The states of the wells and waters: the well step of this interval
+        // has set them already (a well held at its rate or level), and the
+        // horizontal wells' pipes start from them; only a list too short is
+        // made longer, its new entries undecided.
+        if (f.nodeStates.size() < static_cast<size_t>(nw) &&
+            !storageGranted("", status,
+                            [&] { f.nodeStates.resize(static_cast<size_t>(nw), 0); }))
             return false;
+        if (!defineReal(ARR::sovvrl, nl, status) || !defineReal(ARR::sovvlt, nl, status)) return false;
     }
     if (c.ns != 0) {
         const auto ns = static_cast<size_t>(c.ns), nf = static_cast<size_t>(c.nf);
@@ -391,6 +398,12 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
             return status == 0;
         }))
         return false;
+    // A transient step whose balance does not close is no solution of the
+    // step (a steady run judges its time-independent balance instead).
+    if (RUN.control.flowRegime != 1) {
+        STEPBALANCE(BALANCES.last, CURRENT_INTERVAL.t2, status);
+        if (status != 0) return false;
+    }
     // 10. Balance areas and their exchanges.
     if (!inBlock("sovbik", status, [&]() {
             SOVBIK(status);

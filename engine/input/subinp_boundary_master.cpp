@@ -15,6 +15,7 @@
 #include "field_ranges.h"
 #include "boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
+#include "foundation/register/hydro_as_data.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/dbase/dbopen.h"
@@ -531,6 +532,14 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     if (!rowLimits(v, kind, record)) return;
     BOUNDARY::writeRecord(georbg, j, record, rs);
     if (rs > 0) return;
+    // A coupling row exchanges with the surface water of a coupled model
+    // alone: in a run without the coupling it is said, and the run goes on.
+    if (kind == 13 && !HYDRO_AS::COUPLING) {
+        std::string name = v.name;
+        CatValues values;
+        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        INPWARGOESON(3482, values, "art", warnStatus);
+    }
     // The river element's column of "geoflu".
     if (kind == 9 && !riverElement(v, j, rs)) return;
     // The filter elements that a well head gives.
@@ -660,7 +669,7 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     // A pipe element takes water over its screen length: without one (its
     // row and its head row give no fl) its conductance would have none to
     // end at.
-    if (v.cls == Row::Horizontal && v.fl <= 0.0f && !(t3[at] < kBig)) return warn(3470, nameValue(head), "fl");
+    if (v.cls == Row::Horizontal && v.fl <= 0.0f && !(t3[at] < kBig)) return warn(3480, nameValue(head), "fl");
     if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
     if (v.kf != 0.0f) t2[at] = v.kf;
     if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);

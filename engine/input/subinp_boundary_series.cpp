@@ -219,6 +219,12 @@ class SeriesReader {
     Series series_;
     Row scratch_;                // the row that following() decodes
     std::vector<float> levels_;  // geobgh
+    // The first record of the table of each water's first block (0: none).
+    std::vector<int32_t> waterRecords_;
+    // The level of water i (1 .. nl) at the start of the run that its
+    // values give: a constant level, or the level row in force at the
+    // start; below -1e35 when they give none (a rate).
+    float levelAtStart(int32_t i, int32_t& status);
     std::vector<std::string> imports_;
 };
 
@@ -729,6 +735,7 @@ void SeriesReader::fail() {
 void SeriesReader::prepare(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     if (bc.nw + bc.nl >= 1) levels_.assign(static_cast<size_t>(bc.nw + bc.nl), kNoValue);
+    waterRecords_.assign(static_cast<size_t>(std::max(bc.nl, 0)), 0);
     if (bc.nw >= 1) {
         WELL_FACTORS.assign(static_cast<size_t>(bc.nw), WellFactorTable{});
         for (WellFactorTable& t : WELL_FACTORS) {
@@ -788,6 +795,9 @@ void SeriesReader::readRows(int32_t& status) {
             if (status > 0) return;
             if (record_[0] > 0) warn(610);
             record_[0] = -record_[0];
+            const int32_t water = j_ - bc.ns - bc.nw;
+            if (water >= 1 && water <= bc.nl && waterRecords_[static_cast<size_t>(water - 1)] == 0)
+                waterRecords_[static_cast<size_t>(water - 1)] = row_;
         } else if (!blockValid) {
             // The further rows of a boundary that does not exist.
             continue;
@@ -848,12 +858,45 @@ void SeriesReader::reportMissing(int32_t& status) {
         warn(670, values, "name|lupe|is|jz|mg");
     }
     for (int32_t i = bc.nw + 1; i <= bc.nw + bc.nl; ++i) {
-        if (levels_[static_cast<size_t>(i - 1)] >= -1e35f) continue;
+        float& level = levels_[static_cast<size_t>(i - 1)];
+        if (level >= -1e35f) continue;
+        // A water held at a level from the start starts at that level.
+        level = levelAtStart(i - bc.nw, status);
+        if (status > 0) return;
+        if (level >= -1e35f) continue;
+        // The block of the water, where its first record is known.
+        const int32_t first = waterRecords_[static_cast<size_t>(i - bc.nw - 1)];
+        PLACETABLE(INPUTPLACE().table, first);
         std::string name = names_.name(bc.ns + i);
         CatValues values;
         values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
         warn(681, values, "name|lupe|is|jz|mg");
+        PLACETABLE(INPUTPLACE().table, 0);
     }
+}
+
+float SeriesReader::levelAtStart(int32_t i, int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    std::vector<int32_t> record;
+    BOUNDARY::readRecord(georbg_, bc.ns + bc.nw + i, record, status);
+    if (status > 0 || record[0] <= 0) return kNoValue;
+    // A constant level (kind 6: a level whatever its row's letter).
+    if (record[2] == 1) return record[0] == 6 ? BOUNDARY::realWord(record[5]) : kNoValue;
+    const int32_t count = record[3], first = record[4];
+    if (count < 1 || first < 1 || static_cast<size_t>(first + count - 1) > series_.size()) return kNoValue;
+    // The row in force at the start: the last one not after it, else the
+    // first; a level row (code 6) gives the level, linearly towards the
+    // next level row where the series is linear.
+    const size_t a = static_cast<size_t>(first - 1), b = a + static_cast<size_t>(count);
+    const float start = static_cast<float>(MODEL_TIME.startTime);
+    size_t r = a;
+    for (size_t k = a; k < b && series_.t[k] <= start + MODEL_TIME.tolerance; ++k) r = k;
+    if (series_.code[r] != 6) return kNoValue;
+    float v = series_.v[r];
+    if (record[2] == 2 && r + 1 < b && series_.code[r + 1] == 6 && series_.t[r] < start &&
+        series_.t[r + 1] > series_.t[r])
+        v += (series_.v[r + 1] - v) * (start - series_.t[r]) / (series_.t[r + 1] - series_.t[r]);
+    return v;
 }
 
 // Steps 31 to 33: the named arrays.

@@ -2,6 +2,7 @@
 // the output-time list and the identification loop.
 #include "subrun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -40,8 +41,11 @@
 using namespace SUBBLDWORK;
 
 // The finest balance error of a steady iteration that is taken as its
-// solution when the error no longer falls, %.
+// solution when the error no longer falls, %: the balance shows two
+// decimals, and its sums are single precision.
 constexpr float kFinestSteadyError = 0.01f;
+// The balance error a steady run accepts when no accuracy is given, %.
+constexpr float kSteadyTolerance = 1.0f;
 
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
@@ -52,6 +56,10 @@ bool SteadyStop::after(float error, float epsst) {
     }
     previous = x;
     return false;
+}
+
+float steadyTolerance(float epsst) {
+    return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
 }
 
 namespace {
@@ -353,11 +361,11 @@ bool steady(CallbackFn callback, int32_t& status) {
         WATER_BALANCE.startStorage = 0.0;
     }
 
-    // An iteration that stopped above its accuracy (its error no longer
-    // fell, or the repetitions ran out) has no steady solution: its heads
-    // are not written as one. The balance is summed in single precision, so
-    // an error that stops falling below 0.01 % is as close as it shows.
-    const float accuracy = std::max(control.epsst, kFinestSteadyError);
+    // An iteration that ends with a balance error at or above its tolerance
+    // (the one flow step of the default, or repetitions whose error no
+    // longer fell or ran out) has no steady solution: its heads are not
+    // written as one.
+    const float accuracy = steadyTolerance(control.epsst);
     if (!(lastError < 0.0f) && !(accuracy > lastError)) {
         CatValues v;
         v.r(lastError).r(accuracy);

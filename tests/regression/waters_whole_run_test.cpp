@@ -206,30 +206,145 @@ TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
 }
 
 // A strip without a held head from which a cell draws 100 m3/d has no
-// steady state: each repetition of the steady run takes the water from the
-// aquifer's storage, its balance error does not fall below the accuracy of
-// #epsst, and the run ends with VELDRA 75 and a status other than 0, not as
-// a successful run. (The lake's steady runs above, beside it, end within
-// their accuracy.)
-TEST(WatersWholeRun, ASteadyRunAboveItsAccuracyDoesNotSucceed) {
+// steady state: each flow step takes the water from the aquifer's storage
+// and the time-independent balance does not close (the model's inflow is
+// nothing). With #epsst the repetitions end above it (the error does not
+// fall below its accuracy); without it the one flow step of the default
+// ends far above the 1 % that a steady run then takes. Either way the run
+// ends with VELDRA 75 naming the error and the tolerance, and a status
+// other than 0, not as a successful run. (The lake's steady runs above,
+// beside it, end within their accuracy.)
+TEST(WatersWholeRun, ASteadyRunAboveItsToleranceDoesNotSucceed) {
+    struct Case {
+        const char* what;
+        bool epsst;
+        const char* tolerance;
+    };
+    for (const Case& c : {Case{"#epsst 1e-3 %: the repetitions end above it", true, "0.010"},
+                          Case{"without #epsst: the one flow step", false, "1.000"}}) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(),
+                            {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}, {"STEU", "q"},
+                              {"ZEIT", "k"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false),
+                            {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"},
+                              {"RANDWERT", "-100.000"}}}};
+        steadyRun(m, "-3", "50");
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [&](const projecttest::ControlRow& r) {
+                                           return r.keyword == "#restlo" || (!c.epsst && r.keyword == "#epsst");
+                                       }),
+                        m.control.end());
+        const ModelRun run = wholerun::runModel(m, "waters_unsteady");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("The steady run ends with a time-independent balance error of"), std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find(std::string("its tolerance of    ") + c.tolerance + " % (#epsst"), std::string::npos)
+            << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+        // No heads were written as a steady solution.
+        EXPECT_FALSE(fs::exists(run.resultFile("10000000", "res0"))) << run.report();
+    }
+}
+
+// A horizontal well along the middle row of a strip of 8 x 3 cells of 100 m,
+// 0 m to 100 m, 1e-4 m/s, held at 95 m in its first column: a head row (the
+// roughness of the pipe kfk 1 mm, its radius d_r 0.15 m, its elevation
+// sohle 50 m) and an element row in each of the columns 2 to 7 (a screen of
+// fl 100 m of 1e-5 m/s), held at the given rate (m3/d); elementFields the
+// fields the element rows give beyond their cell and kind.
+wholerun::Model horizontalWellModel(const std::string& rate, const NamedRow& elementFields) {
     wholerun::Model m;
+    m.columns = 8;
+    m.rows = 3;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(),
-                        {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}, {"STEU", "q"},
-                          {"ZEIT", "k"}}}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false),
-                        {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"},
-                          {"RANDWERT", "-100.000"}}}};
-    steadyRun(m, "-3", "50");
-    m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
-                                   [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
-                    m.control.end());
-    const ModelRun run = wholerun::runModel(m, "waters_unsteady");
-    EXPECT_NE(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
-    EXPECT_NE(run.console.find("The steady iteration ended with a balance error of"), std::string::npos)
-        << run.report();
-    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.15"}, {"SOHLE", "50.00"}});
+    for (int is = 2; is <= 7; ++is) {
+        NamedRow row = {{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "h"}};
+        row.insert(elementFields.begin(), elementFields.end());
+        rast.push_back(row);
+    }
+    m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", rate}});
+    return m;
+}
+
+// A horizontal well held at its rate takes that rate from its cells, in a
+// steady run and in each day of a transient one, whatever the rate: the
+// well's record of the wells table shows it (Q) beside the given rate
+// (Q_RABE), its elements carry it between them, and each element takes
+// what its conductance gives for the pipe's level less its cell's head.
+// The conductance of an element by hand: 2 pi k L / ln(dz / r), with k the
+// harmonic mean of the screen's 1e-5 and the aquifer's 1e-4 m/s (1.8182e-5),
+// L its screen of 100 m, dz the cell's 100 m and r the radius of 0.15 m:
+// 1.7569e-3 m2/s. The steady run's balance closes (VELDRA 70 below its
+// 1 %, the run successful).
+TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
+    constexpr double kConductance = 6.283185 * 1.8181818e-5 * 100.0 / 6.5022895 * kDay;  // m2/d
+    struct Case {
+        const char* what;
+        bool steady;
+        double rate;
+    };
+    for (const Case& c : {Case{"steady, 500 m3/d", true, -500.0}, Case{"two days, 500 m3/d", false, -500.0},
+                          Case{"two days, 5 m3/d", false, -5.0}, Case{"two days, 2000 m3/d", false, -2000.0}}) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = horizontalWellModel(
+            wholerun::fixed(c.rate, 3), {{"KFK", "1.00"}, {"KEK", "-5"}, {"FL", "100.00"}});
+        if (c.steady) {
+            steadyRun(m, "-3", "1000");
+        } else {
+            daysRun(m, 2.0, 1.0, {"1", "2"});
+        }
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_rate");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), c.steady ? 1u : 2u) << run.report();
+        for (const std::string& label : l) {
+            SCOPED_TRACE("output " + label);
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+            ASSERT_EQ(rows.size(), 7u) << run.report();
+            // The well's record, after its elements.
+            const Record& well = rows.back();
+            EXPECT_NEAR(ModelRun::number(well, "Q"), c.rate, 0.1) << run.report();
+            EXPECT_NEAR(ModelRun::number(well, "Q_RABE"), c.rate, 1e-3);
+            double sum = 0.0;
+            for (size_t e = 0; e + 1 < rows.size(); ++e) {
+                const Record& r = rows[e];
+                const double q = ModelRun::number(r, "Q");
+                sum += q;
+                const int is = ModelRun::whole(r, "IS");
+                const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
+                const double level = ModelRun::number(r, "HB");
+                EXPECT_LT(q, 0.0) << is;
+                // The table gives the pipe's level to 0.01 m and the head to
+                // 0.001 m.
+                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 0.0055 + 0.01 * std::fabs(q)) << is;
+            }
+            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 0.002 * std::fabs(c.rate) + 1e-3);
+        }
+        if (c.steady) {
+            const size_t at = run.console.rfind("Time-independent balance:  error");
+            ASSERT_NE(at, std::string::npos) << run.report();
+            EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 1.0) << run.report();
+        }
+    }
 }
 
 // A horizontal well by its rows: a head row and six element rows along
@@ -260,7 +375,7 @@ TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
     for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
     const ModelRun run = wholerun::runModel(m, "waters_hdd_rows");
     EXPECT_NE(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("Message 3470 in INPUT"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("Message 3480 in INPUT"), std::string::npos) << run.report();
     EXPECT_NE(run.console.find("Table wrunrast.dbf, record 5, field FL:"), std::string::npos) << run.report();
     EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
     EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
