@@ -415,6 +415,14 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
     if (!s.lakeExchange.empty()) {
         for (size_t k = 0; k < s.lakeExchange.size() && k < s.lakeExchangeSum.size(); ++k)
             s.lakeExchange[k] = s.lakeExchangeSum[k] / (t1 - t0);
+        // The exchanges the listings and tables of the interval show are
+        // its means, as its other flows, not those of its last sub-step.
+        WatersStepState& shown = WATERS_STEP;
+        if (shown.overflowAllocated) {
+            const size_t n = std::min(shown.overflow.size(), s.lakeExchange.size());
+            std::copy(s.lakeExchange.begin(), s.lakeExchange.begin() + static_cast<std::ptrdiff_t>(n),
+                      shown.overflow.begin());
+        }
     }
     // 12. Lake balances.
     if (exists(ARR::geobig03)) {
@@ -425,6 +433,13 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
             }))
             return false;
         lakeLevelExtremes(status);
+        if (status != 0) return false;
+    }
+    // The lakes' flows of the step, toward the means of their next table
+    // (a steady run's last repetition alone, each starting anew).
+    if (c.ns >= 1) {
+        if (CURRENT_INTERVAL.row == 1 && RUN.control.flowRegime == 1) lakeTableWritten();
+        addLakeTableFlows(t1 - t0, status);
         if (status != 0) return false;
     }
     // 13. Velocities.

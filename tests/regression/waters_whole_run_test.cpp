@@ -175,12 +175,15 @@ TEST(WatersWholeRun, EachContactOfASteadyLakeFlowsByItsConductance) {
 // grows by what it took in, its given flow and what the aquifer gave less
 // what it gave the aquifer (the day's flows of the lakes table), and what it
 // gave the aquifer is what its elements carry; its volume is its area times
-// its depth above the table's lowest level.
+// its depth above the table's lowest level. So in steps of a day and in
+// steps of 0.05 d (#dtmax): the table's flows are the means of the day
+// between two tables, not those of its last step.
 TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
-    for (const ContactCase& c : kContacts) {
-        SCOPED_TRACE(c.what);
+    for (const ContactCase& c : kContacts)
+        for (const double step : {1.0, 0.05}) {
+        SCOPED_TRACE(std::string(c.what) + ", steps of " + wholerun::fixed(step, 2) + " d");
         wholerun::Model m = lakeModel(c.la, "1000.000", "95.500");
-        daysRun(m, 2.0, 1.0, {"1", "2"});
+        daysRun(m, 2.0, step, {"1", "2"});
         const ModelRun run = wholerun::runModel(m, "waters_filling");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<std::string> l = labels(run);
@@ -197,11 +200,320 @@ TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
         // The level table: 100,000 m2 from 90.05 m, none below.
         const double H2 = ModelRun::number(second, "H");
         EXPECT_NEAR(V2, kArea * (H2 - 90.05) + 0.5 * 0.05 * kArea, 0.005 * kArea);
-        // What the lake gave the aquifer, through its three elements.
+        // What the lake gave the aquifer, through its three elements (the
+        // boundary table shows the flows of the last step, in steps of a day
+        // the day's).
         double through = 0.0;
         for (const Record& e : elements(run, l[1])) through += ModelRun::number(e, "QR");
-        EXPECT_NEAR(through, ModelRun::number(second, "QABGWL") - ModelRun::number(second, "QZUGWL"),
-                    0.01 * std::fabs(through));
+        if (step == 1.0) {
+            EXPECT_NEAR(through, ModelRun::number(second, "QABGWL") - ModelRun::number(second, "QZUGWL"),
+                        0.01 * std::fabs(through));
+        }
+        }
+}
+
+// A water held at its level keeps it whatever flows in and out: its area
+// decides nothing, and it runs without a level-area table (#restlo), with
+// an area and a volume of none; its flow is then what it gives the aquifer.
+// One whose level moves with its volume (held at a rate, or at a level with
+// a limit of its flow that would free it) needs its table: the input
+// refuses it, naming the water, the keyword and the table its rows belong
+// in. A water whose only value row is a level starts at that level; one
+// whose rows give it no level at all (a rate alone) is refused, naming its
+// block of the values table. Each run is of two days, the lake over the
+// middle three cells (its contacts through the bed) of the strip held at
+// 96 m and 94 m.
+TEST(WatersWholeRun, AWatersLevelAndItsTable) {
+    struct Case {
+        const char* what;
+        bool table;             // with its level-area table
+        const char* control;    // steu of its head row
+        std::vector<std::pair<const char*, const char*>> rows;  // hz, randwert
+        const char* qmax;       // the limit of its flow (blank: none)
+        const char* refusal;    // the message that refuses it, none when it runs
+        const char* place;
+    };
+    const Case cases[] = {
+        {"held at 96 m by a row h alone, with its table", true, "h", {{"h", "96.000"}}, "", nullptr, nullptr},
+        {"held at 96 m by rows a and h, without a table", false, "h", {{"a", "96.000"}, {"h", "96.000"}}, "",
+         nullptr, nullptr},
+        {"held at 96 m by a row h alone, without a table", false, "h", {{"h", "96.000"}}, "", nullptr, nullptr},
+        {"given a flow of 0, without a table", false, "q", {{"a", "96.000"}, {"q", "0.000"}}, "",
+         "Message 3481 in INPUT", "Keyword #restlo (not in wrun.dbf):"},
+        {"held at 96 m with a limit of its flow, without a table", false, "h", {{"a", "96.000"}, {"h", "96.000"}},
+         "100.000", "Message 3481 in INPUT", "Keyword #restlo (not in wrun.dbf):"},
+        {"given a flow and no level", true, "q", {{"q", "0.000"}}, "", "Message  681 in INPUT",
+         "Table wrunrabe.dbf, record 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel("0.00", "0.000", "96.000");
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "see" && r["IS"] == "0") {
+                r["STEU"] = c.control;
+                if (*c.qmax != 0) r["QMAX"] = c.qmax;
+            }
+        std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+        rabe.erase(std::remove_if(rabe.begin(), rabe.end(), [](NamedRow& r) { return r["NAME"] == "see"; }),
+                   rabe.end());
+        for (const auto& [hz, value] : c.rows)
+            rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", hz}, {"RANDWERT", value}});
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        if (!c.table) {
+            m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                           [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                            m.control.end());
+            m.tables.erase("rest");
+        }
+        const ModelRun run = wholerun::runModel(m, "waters_level");
+        if (c.refusal != nullptr) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find(c.refusal), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("see"), std::string::npos);
+            if (!c.table) {
+                EXPECT_NE(run.console.find("Its rows belong in wrunrest.dbf"), std::string::npos) << run.report();
+            }
+            EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 2u) << run.report();
+        for (const std::string& label : l) {
+            SCOPED_TRACE("output " + label);
+            const Record r = lake(run, label);
+            EXPECT_NEAR(ModelRun::number(r, "H"), 96.0, 0.005) << run.report();
+            // Its volume does not change: its flow is what it gives the
+            // aquifer, through its elements.
+            const double given = ModelRun::number(r, "QABGWL") - ModelRun::number(r, "QZUGWL");
+            EXPECT_GT(given, 100.0);
+            EXPECT_NEAR(ModelRun::number(r, "Q"), given, 0.01 * given);
+            double through = 0.0;
+            for (const Record& e : elements(run, label)) through += ModelRun::number(e, "QR");
+            EXPECT_NEAR(through, given, 0.01 * given);
+            if (c.table) {
+                EXPECT_NEAR(ModelRun::number(r, "VOLUMEN"), kArea * (96.0 - 90.05) + 0.5 * 0.05 * kArea, 1.0);
+            } else {
+                EXPECT_EQ(ModelRun::number(r, "FLAECHE"), 0.0);
+                EXPECT_EQ(ModelRun::number(r, "VOLUMEN"), 0.0);
+            }
+        }
+    }
+}
+
+// A coupling row (kind q) exchanges with a surface water of Hydro_AS-2D,
+// in a run coupled with it: in a run without the coupling the input says
+// so, naming the row, and the run goes on without its exchange. The same
+// row as a leakage (kind 3) exchanges kf fl / d_r (1e-5 x 1000 / 1 = 0.01
+// m2/s) times its level of 97 m less the cell's head.
+TEST(WatersWholeRun, ACouplingRowActsOnlyInARunCoupledWithItsModel) {
+    for (const char* kind : {"q", "3"}) {
+        SCOPED_TRACE(std::string("kind ") + kind);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        for (const auto& [is, head] : {std::pair{"1", "95.0"}, std::pair{"5", "95.0"}}) {
+            m.tables["rast"].rows.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
+                                             {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
+        }
+        m.tables["rast"].rows.push_back({{"NAME", "kop"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", kind},
+                                         {"STEU", "h"}, {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-5"},
+                                         {"D_R", "1.00"}, {"FL", "1000.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "kop"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "97.000"}});
+        steadyRun(m, "-3", "1000");
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_coupling");
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        ASSERT_EQ(run.status, 0) << run.report();
+        const bool coupling = std::string(kind) == "q";
+        EXPECT_EQ(run.console.find("Message 3482 in INPUT") != std::string::npos, coupling) << run.report();
+        if (coupling) {
+            EXPECT_NE(run.console.find("Table wrunrast.dbf, record 3, field ART:"), std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find("The boundary kop     3   1  1  of kind q exchanges with a"), std::string::npos)
+                << run.report();
+        }
+        const std::vector<Record> rows = run.where(l[0], "rand", "NAME", "kop");
+        ASSERT_EQ(rows.size(), 1u) << run.report();
+        const double q = ModelRun::number(rows[0], "QR");
+        const double head = ModelRun::number(run.cell(l[0], 3, 1, 1), "H");
+        if (coupling) {
+            EXPECT_EQ(q, 0.0);
+            EXPECT_NEAR(head, 95.0, 1e-3);
+        } else {
+            EXPECT_NEAR(q, 0.01 * (97.0 - head) * kDay, 0.01 * std::fabs(q) + 1.0);
+            EXPECT_GT(q, 100.0);
+        }
+    }
+}
+
+// A river along the middle row of a strip of 6 x 3 cells of 100 m (0 m to
+// 100 m, 1e-4 m/s, held at 95 m in its first column): its reach fl1 with
+// elements in the given columns (their bed falling by 0.1 m from 93 m, 10 m
+// wide, a bed of 1 m of 1e-5 m/s), 5000 m3/d flowing in at its head, a
+// rating curve on its first element (0.3 m at 1000 m3/d, 2 m at 100,000
+// m3/d) that the others take; the fields of the values, rating curve and
+// waters tables.
+wholerun::Model riverModel(int first, int last, const char* inflow) {
+    wholerun::Model m;
+    m.columns = 6;
+    m.rows = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    rabe.push_back({{"NAME", "fl1"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "93.500"}});
+    rabe.push_back({{"NAME", "fl1"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", inflow}});
+    for (int is = first; is <= last; ++is) {
+        rast.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "f"},
+                        {"STEU", "q"}, {"ZEIT", "k"}, {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"},
+                        {"D_R", "1.00"}, {"FL", "10.00"}, {"SOHLE", wholerun::fixed(93.0 - 0.1 * (is - first), 2)}});
+        rabe.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ZEIT", "0"},
+                        {"RANDWERT", "0.000"}});
+    }
+    m.tables["schl"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"Q", 'N', 10, 3}, {"QEXP", 'N', 3}, {"W", 'N', 8, 3}, {"AUSUFER", 'N', 6, 2},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "fl1"}, {"IS", std::to_string(first)}, {"JZ", "2"}, {"MG", "1"}, {"Q", "1000.000"},
+                          {"W", "0.300"}},
+                         {{"NAME", "fl1"}, {"IS", std::to_string(first)}, {"JZ", "2"}, {"MG", "1"}, {"Q", "100.000"},
+                          {"QEXP", "3"}, {"W", "2.000"}}}};
+    return m;
+}
+
+// The river's records of the rivers table of an output time, in the order
+// of its elements.
+std::vector<Record> riverElements(const ModelRun& run, const std::string& label) {
+    std::vector<Record> r = run.where(label, "rflu", "NAME", "fl1");
+    std::sort(r.begin(), r.end(),
+              [](const Record& a, const Record& b) { return ModelRun::whole(a, "IS") < ModelRun::whole(b, "IS"); });
+    return r;
+}
+
+// Along a river each element carries on what the one above it carried, what
+// flows in at it (the inflow at the head; a group's flow) and what the
+// aquifer gave it (its exchange QR, positive from the river into the
+// aquifer): QF = QF above + Q1 - QR.
+void expectRiverBalance(const std::vector<Record>& elements) {
+    double above = 0.0;
+    for (const Record& e : elements) {
+        const double in = e.count("Q1") != 0 && !e.at("Q1").empty() ? ModelRun::number(e, "Q1") : 0.0;
+        const double qf = ModelRun::number(e, "QF");
+        EXPECT_NEAR(qf, above + in - ModelRun::number(e, "QR"), 0.01) << ModelRun::whole(e, "IS");
+        above = qf;
+    }
+}
+
+// A group of one well (500 m3/d pumped) linked to the river's element in
+// column 4 (#gruflu) for the whole run: the element takes the group's flow
+// (what its members pumped goes into the river), as the members' summed
+// flow of the output time before. Before the first one none is known: the
+// run says so, and the element takes none in the first day; from the
+// second day on it takes 500 m3/d, named after the group, and the river
+// carries it on. The group's member is given by the well's stem alone or by
+// the key of its head row (its stem and cell).
+TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
+    for (const char* is : {"0", "3"}) {
+        SCOPED_TRACE(std::string("the member's is ") + is);
+        wholerun::Model m = riverModel(2, 5, "5000.000");
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+        m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                             {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                            {{{"NAME", "brn"}, {"IS", is}, {"JZ", std::string(is) == "0" ? "0" : "1"}, {"MG", "0"},
+                              {"GRUPPE1", "G1"}}}};
+        m.tables["gruf"] = {{{"GRUPPE", 'C', 8}, {"FLNAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
+                            {{{"GRUPPE", "G1"}, {"FLNAME", "fl1"}, {"IS", "4"}, {"JZ", "2"}, {"MG", "1"}, {"ZEITA", "0"},
+                              {"ZEITE", "10"}}}};
+        m.control = wholerun::unitRun("day", 0.0, 3.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gruppe", "#gruflu", "#rmaske"})
+            m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (const char* day : {"1", "2", "3"})
+            m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+        const ModelRun run = wholerun::runModel(m, "waters_group");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message  672 in INPUT"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("Message  346 in SOVIER"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("The group G1       gives its flow to the river element"), std::string::npos)
+            << run.report();
+        for (const char* day : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string("day ") + day);
+            const std::vector<Record> e = riverElements(run, day);
+            ASSERT_EQ(e.size(), 4u) << run.report();
+            expectRiverBalance(e);
+            const Record& linked = e[2];
+            if (std::string(day) == "1") {
+                EXPECT_TRUE(linked.count("Q1") == 0 || linked.at("Q1").empty()) << linked.at("Q1");
+            } else {
+                EXPECT_NEAR(ModelRun::number(linked, "Q1"), 500.0, 0.01);
+                EXPECT_EQ(linked.at("Q1_NAME"), "G1");
+            }
+        }
+    }
+}
+
+// A lake fed by a river (#gewaes): the river's water reaches the lake, and
+// the lakes table carries it as the lake's surface inflow (OBZUFLUSS) and
+// as its exchange with the river (QUE1, named fl1), so that its volume
+// changes by its net inflow between two tables: its flow, its surface
+// inflow and rain, less what it gives the aquifer. So in steps of a day
+// and of 0.05 d, the table's flows being the means of the day.
+TEST(WatersWholeRun, ALakeFedByARiverCarriesItsInflow) {
+    for (const double step : {1.0, 0.05}) {
+        SCOPED_TRACE("steps of " + wholerun::fixed(step, 2) + " d");
+        wholerun::Model m = riverModel(2, 3, "8000.000");
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"},
+                        {"ZEIT", "k"}});
+        for (const char* is : {"4", "5"})
+            rast.push_back({{"NAME", "see"}, {"IS", is}, {"JZ", "2"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
+                            {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "95.000"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", "0.000"}});
+        m.tables["gewa"] = {{{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"HUEBER", 'N', 8, 2}, {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 3},
+                             {"FAKTDRV", 'N', 8, 3}, {"FAKTDRVE", 'N', 3}, {"HEINLAUF", 'N', 8, 2},
+                             {"HAUSLAUF", 'N', 8, 2}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
+                            {{{"VON", "fl1"}, {"NAME", "see"}}}};
+        m.tables["rest"] = lakeModel("0.00", "0.000", "95.000").tables["rest"];
+        m.control = wholerun::unitRun("day", 0.0, 2.0, step);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gewaes", "#restlo", "#rmaske"})
+            m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", "1"}, {"RESULT", "0"}, {"RAND", "1"}}, {{"ZEIT", "2"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_fed_lake");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const Record first = lake(run, "1"), second = lake(run, "2");
+        const double inflow = ModelRun::number(second, "OBZUFLUSS");
+        EXPECT_GT(inflow, 7900.0);
+        EXPECT_EQ(second.at("QUE1_NAME"), "fl1");
+        EXPECT_NEAR(ModelRun::number(second, "QUE1"), inflow, 1e-3);
+        // What the river carried at its last element.
+        const std::vector<Record> river = riverElements(run, "2");
+        ASSERT_EQ(river.size(), 2u) << run.report();
+        EXPECT_NEAR(inflow, ModelRun::number(river.back(), "QF"), 0.005 * inflow);
+        const double net = ModelRun::number(second, "Q") + inflow + ModelRun::number(second, "NIEDERSCHL") +
+                           ModelRun::number(second, "QZUGWL") - ModelRun::number(second, "QABGWL");
+        EXPECT_NEAR(ModelRun::number(second, "VOLUMEN") - ModelRun::number(first, "VOLUMEN"), net, 0.001 * net);
     }
 }
 
