@@ -184,6 +184,9 @@ struct MasterReading {
     std::vector<uint8_t> perLayer = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)),
                                                          0);  // head filled one element per layer
     std::vector<uint8_t> elementSeen = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)), 0);
+    // The record of each horizontal well's head row (0: none, or no
+    // horizontal well).
+    std::vector<int32_t> horizontalHead = std::vector<int32_t>(static_cast<size_t>(std::max(wells, 0)), 0);
     std::vector<uint8_t> merged = std::vector<uint8_t>(static_cast<size_t>(std::max(bc.nce, 0)), 0);
     std::unordered_map<int64_t, int32_t> contactOf{};  // (water, cell) -> entry
     std::vector<std::string> classes{};
@@ -613,7 +616,10 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
             for (int32_t s = 1; s <= kElementsPerWell; ++s) slot(s, 0);
         }
     }
-    if (v.cls == Row::Horizontal) horizontalWells = true;
+    if (v.cls == Row::Horizontal) {
+        horizontalWells = true;
+        if (w >= 1 && w <= wells) horizontalHead[static_cast<size_t>(w - 1)] = INPUTPLACE().record;
+    }
 }
 
 // 4. Element rows of wells, horizontal wells and waters.
@@ -885,6 +891,22 @@ void MasterReading::afterLastRow(int32_t& status) {
     };
     if (contactFault) return fail(2260);
     if (tooManyClasses) return fail(45);
+    // A horizontal well takes its cells from its element rows alone: one
+    // without them (its path in the wells table only) has none to pump
+    // from. Refused, naming its head row.
+    for (int32_t w = 1; w <= wells; ++w) {
+        const int32_t head = horizontalHead[static_cast<size_t>(w - 1)];
+        if (head == 0 || elementSeen[static_cast<size_t>(w - 1)] != 0) continue;
+        PLACETABLE(INPUTPLACE().table, head);
+        DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+        CatValues values;
+        values.a(index.name(bc.ns + w), 12);
+        warn(3483, values, "name|is|jz|mg");
+        if (warnStatus > 0) {
+            status = warnStatus;
+            return CATERR(kRoutine);
+        }
+    }
     if (wells >= 1 && elementCount >= 1 && !writeFilterElements(status)) return CATERR(kRoutine);
     if (!writeBalanceClasses(status)) return CATERR(kRoutine);
     if (couplings != bc.nce) {

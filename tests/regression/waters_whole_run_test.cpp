@@ -693,4 +693,146 @@ TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
     EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
 }
 
+// A horizontal well takes its cells from its element rows alone: given by
+// its head row and its path in the wells table only, it has no cell to
+// pump from, and one whose head row names a cell says where a cell belongs
+// nowhere. The input refuses both, naming the head row's record and field.
+TEST(WatersWholeRun, AHorizontalWellWithoutItsElementRowsIsRefused) {
+    struct Case {
+        const char* what;
+        bool elements;      // its element rows
+        const char* is;     // its head row's column (and row)
+        const char* message;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"by its path alone", false, "0", "Message 3483 in INPUT", "Table wrunrast.dbf, record 4"},
+        {"with a cell on its head row", true, "2", "Message 3484 in INPUT", "Table wrunrast.dbf, record 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = horizontalWellModel("-500.000", {{"KFK", "1.00"}, {"KEK", "-5"}, {"FL", "100.00"}});
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        for (NamedRow& r : rast)
+            if (r["NAME"] == "hbr" && r["MG"] == "0") {
+                r["IS"] = c.is;
+                r["JZ"] = c.is;
+            }
+        if (!c.elements)
+            rast.erase(std::remove_if(rast.begin(), rast.end(),
+                                      [](NamedRow& r) { return r["NAME"] == "hbr" && r["MG"] != "0"; }),
+                       rast.end());
+        // The wells table: the well's head and its path along the middle
+        // row through the centres of the columns 2 to 7.
+        WHOLERUNFIELDS::Fields fields = WHOLERUNFIELDS::wells();
+        NamedRow well = {{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"X", wholerun::fixed(m.centreX(2), 2)},
+                         {"Y", wholerun::fixed(m.centreY(2), 2)}, {"NAME_EXT", "HDD1"}};
+        for (int k = 1; k <= 6; ++k) {
+            fields.insert(fields.end() - 1, {{"X" + std::to_string(k), 'N', 12, 2}, {"Y" + std::to_string(k), 'N', 12, 2}});
+            well["X" + std::to_string(k)] = wholerun::fixed(m.centreX(k + 1), 2);
+            well["Y" + std::to_string(k)] = wholerun::fixed(m.centreY(2), 2);
+        }
+        m.tables["brun"] = {fields, {well}};
+        m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#brunne"}) m.control.push_back({keyword, "r"});
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_path");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("REFOPN"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+    }
+}
+
+// The well optimisation holds a well at its rate qbrun (in place of the rate
+// of the values table) and may lower it to qbrumin: rates signed as the
+// well's own. A pumping well (500 m3/d) given rates above 0 would inject
+// them: the input refuses the row, naming the well and the field; the same
+// well with rates below 0 runs at its qbrun of 400 m3/d pumped.
+TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
+    struct Case {
+        const char* what;
+        const char* qbrun;
+        const char* qbrumin;
+        const char* field;  // the field refused, none when it runs
+    };
+    const Case cases[] = {
+        {"rates of injection", "400.000", "100.000", "field QBRUN"},
+        {"a lowest rate of injection", "-400.000", "100.000", "field QBRUMIN"},
+        {"rates of pumping", "-400.000", "-800.000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        for (const char* is : {"1", "5"}) {
+            m.tables["rast"].rows.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
+                                             {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+        }
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"X", wholerun::fixed(m.centreX(3), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"NAME_EXT", "B1"}}}};
+        m.tables["pest"] = {{{"NAME_EXT", 'C', 16}, {"NAME_INT", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                             {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GWLUK", 'C', 6},
+                             {"GWLOK", 'C', 6}, {"FIUK", 'C', 6}, {"FIOK", 'C', 6}, {"GWSTOCK", 'C', 16},
+                             {"COM", 'C', 20}},
+                            {{{"NAME_EXT", "P1"}, {"NAME_INT", "schutzziel"}, {"X", wholerun::fixed(m.centreX(4), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"IS", "4"}, {"JZ", "1"}, {"MG", "1"},
+                              {"GWLUK", "0.0"}, {"GWLOK", "100.0"}, {"FIUK", "80.0"}, {"FIOK", "90.0"}}}};
+        m.tables["opti"] = {{{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 10, 3}, {"QBRUMIN", 'N', 10, 3}, {"COM", 'C', 20}},
+                            {{{"NAME_EXT", "B1"}, {"QBRUN", c.qbrun}, {"QBRUMIN", c.qbrumin}}}};
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (const char* keyword : {"#brunne", "#pest-d", "#optimi"}) m.control.push_back({keyword, "r"});
+        const ModelRun run = wholerun::runModel(m, "waters_optimi");
+        if (c.field != nullptr) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Message 3485 in INPUT"), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("The well B1              pumps (its rate lies below 0)"), std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find(std::string("Table wrunopti.dbf, record 1, ") + c.field), std::string::npos)
+                << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const std::string& label : labels(run)) {
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "brn");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(ModelRun::number(rows.back(), "Q"), -400.0, 0.1) << label;
+        }
+    }
+}
+
+// An empty key curve table gives no curve: the river runs as one without
+// the keyword (the stage of each element at its bed, BGVIER 90 said), and
+// the input says so instead of refusing the table.
+TEST(WatersWholeRun, AnEmptyKeyCurveTableGivesNoCurve) {
+    wholerun::Model m = riverModel(2, 5, "5000.000");
+    m.tables["schl"].rows.clear();
+    m.control = wholerun::unitRun("day", 0.0, 1.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "1"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "waters_empty_curves");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message 3487 in INPUT"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("The key curve table wrunschl.dbf has no rows"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("Message   90 in BGVIER"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Message   40 in DBOPEN"), std::string::npos) << run.report();
+    const std::vector<Record> e = riverElements(run, "1");
+    ASSERT_EQ(e.size(), 4u) << run.report();
+    for (size_t k = 0; k < e.size(); ++k)
+        EXPECT_NEAR(ModelRun::number(e[k], "HR"), 93.0 - 0.1 * static_cast<double>(k), 0.005) << k;
+    expectRiverBalance(e);
+}
+
 }  // namespace

@@ -231,12 +231,16 @@ TEST_F(BoundaryNodesTest, ExtensionTableContinuesTheRows) {
     EXPECT_FLOAT_EQ(realWord(6, 11), 1e-4f * 10.0f);
 }
 
+// Head rows alone are counted and named; the horizontal well among them,
+// without element rows, has no cell to take water from, which the master
+// data say (3483): the reading goes on and returns its warning.
 TEST_F(BoundaryNodesTest, OnlyHeadRows) {
     ASSERT_EQ(readRast({{.name = "ww1", .mg = "0", .art = "b", .steu = "q"},
                         {.name = "hh1", .mg = "0", .art = "h", .steu = "h", .kfk = "5", .kek = "-4"},
                         {.name = "lak", .mg = "0", .art = "s", .steu = "h"}}),
-              0)
+              -1)
         << output();
+    EXPECT_NE(output().find("The horizontal well hh1          has no element rows"), std::string::npos) << output();
     EXPECT_EQ(BOUNDARY_COUNTS.ns, 0);
     EXPECT_EQ(BOUNDARY_COUNTS.nh, 1);
     EXPECT_EQ(names("georbn"), (std::vector<std::string>{"ww1         ", "hh1         ", "lak         "}));
@@ -510,6 +514,12 @@ TEST_F(BoundaryMessagesTest, NodesOutsideTheGridAndItsMagnifiers) {
         {"reach head with a cell",
          {{.name = "a", .is = "1", .jz = "1", .mg = "0", .art = "f"}},
          "incorrect: format.",
+         true},
+        // A well's head row may name its cell (a well screened in each
+        // layer); a horizontal well's takes its cells from its element rows.
+        {"horizontal well's head row with a cell",
+         {{.name = "a", .is = "1", .jz = "1", .mg = "0", .art = "h", .steu = "q"}},
+         "The head row of a horizontal well (mg 0) gives no cell: its is",
          true},
         {"global cell under the magnifier",
          {{.name = "a", .is = "5", .jz = "4", .mg = "1", .art = "1"}},
