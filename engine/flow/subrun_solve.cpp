@@ -202,9 +202,9 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
             // which each well delivers its rate from these heads.
             if (BOUNDARY_COUNTS.nh > 0 && horizontalWellCount(c, status) > 0) {
                 MEMORYMOD::Binding bind(status);
-                auto elevations = bind.view<const float>(ARR::bgvbso);
+                auto elevations = bind.optional<const float>(ARR::bgvbso);
                 auto levels = bind.view<float>(ARR::sovhbl);
-                if (!holdsFlowCounts(bind) || !exists(ARR::sovdrv)) return status == 0;
+                if (!holdsFlowCounts(bind) || elevations.empty() || !exists(ARR::sovdrv)) return status == 0;
                 if (!horizontalWellPipes(c, elevations, levels, status)) return false;
             }
             return status == 0;

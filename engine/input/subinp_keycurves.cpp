@@ -60,11 +60,11 @@ bool keyOf(std::string& key) {
 // Whether the file is a dBase table of no records (its header says so).
 bool emptyTable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    unsigned char header[8] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    const uint32_t records = static_cast<uint32_t>(header[4]) | static_cast<uint32_t>(header[5]) << 8 |
-                             static_cast<uint32_t>(header[6]) << 16 | static_cast<uint32_t>(header[7]) << 24;
-    return header[0] == 3 && records == 0;
+    char header[8] = {};
+    if (!in.read(header, sizeof header)) return false;
+    auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(header[k])); };
+    const uint32_t records = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    return byte(0) == 3 && records == 0;
 }
 
 }  // namespace

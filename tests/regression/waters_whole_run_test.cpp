@@ -665,24 +665,7 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
 // bound: the input refuses it, naming the table, the record and the field,
 // and the run ends before it computes.
 TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
-    wholerun::Model m;
-    m.columns = 8;
-    m.rows = 3;
-    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-    std::vector<NamedRow>& rast = m.tables["rast"].rows;
-    for (const char* jz : {"1", "2", "3"}) {
-        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
-        m.tables["rabe"].rows.push_back(
-            {{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
-    }
-    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
-                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.15"}});
-    for (int is = 2; is <= 7; ++is)
-        rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "h"},
-                        {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"}});
-    m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+    wholerun::Model m = horizontalWellModel("-500.000", {{"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"}});
     m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
     for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
     const ModelRun run = wholerun::runModel(m, "waters_hdd_rows");

@@ -114,9 +114,11 @@ TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
     MODEL_SPOOL.codeForm = 1;
     setGrid(10, 8, 2);
     ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+                        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"},
                         {.name = "rw1", .mg = "0", .art = "r", .steu = "q"}},
                        false),
-              0);
+              0)
+        << output();
     ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},
                         {.name = "rw1", .x = "3", .y = "3", .name_ext = "R"}}),
               0);
