@@ -154,6 +154,9 @@ struct WatersState {
     std::vector<MigrationRecord> migration;
     std::vector<uint8_t> riverConcentrationSet;
     int32_t migrationNext = 0;
+    // The links of groups to rivers (#gruflu) whose group's flow was not
+    // known in a step they were in force, said once a run each.
+    std::vector<uint8_t> groupFlowUnknownShown;
 };
 extern WatersState WATERS_STATE;
 

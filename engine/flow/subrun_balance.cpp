@@ -130,6 +130,24 @@ double correction(double M, double h, double zb, double top, double T, double F,
     return 0.0;
 }
 
+// The end of a step as the messages about it name it: its date, or its
+// time in the model's unit and the unit's letter (10 characters).
+std::string stepEndText(float t2) {
+    const int32_t unit = MODEL_TIME.timeUnit;
+    std::string when(10, ' ');
+    if (unit >= 6) {
+        float t = t2;
+        GEODAT(when, t, 2);
+    } else {
+        static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
+        char text[32];
+        std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
+                      kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
+        when = text;
+    }
+    return when;
+}
+
 // The storage message of the step (SOVIER 1 to 4). A balance that is not
 // finite (heads that overflowed) ends the run with SOVIER 290 instead: the
 // steps after it would compute on values that mean nothing.
@@ -143,20 +161,8 @@ void storageMessage(const StepBalance& b, float t2, int32_t& status) {
                         std::isfinite(b.inflow) && std::isfinite(b.outflow) &&
                         std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
     if (!finite) {
-        std::string when(10, ' ');
-        if (unit >= 6) {
-            float t = t2;
-            GEODAT(when, t, 2);
-        } else {
-            // The time in the model's unit and the unit's letter.
-            static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
-            char text[32];
-            std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
-                          kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
-            when = text;
-        }
         CatValues at;
-        at.a(when, 10);
+        at.a(stepEndText(t2), 10);
         CATMESS("SOVIER", 290, at, status);
         if (status == 0) status = 4;
         return;
@@ -549,6 +555,26 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         tableLine(english() ? "             WaSiM-Time                            :"
                             : "             WaSiM-Zeit                            :",
                   w.wasimWait, true, " s");
+}
+
+double stepBalanceError(const StepBalance& b) {
+    const double turnover = b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change);
+    const double missed = std::fabs(b.sources - b.change);
+    if (!(missed > kStepBalanceFloor * (1.0 + std::fabs(b.end))) || !(turnover > 0.0)) return 0.0;
+    return missed * 200.0 / turnover;
+}
+
+void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
+    status = 0;
+    const double error = stepBalanceError(b);
+    if (error < kStepBalanceTolerance) return;
+    CatValues v;
+    v.a(stepEndText(t2), 10)
+        .r(static_cast<float>(std::fabs(b.sources - b.change)))
+        .r(static_cast<float>(std::min(error, 999.99)))
+        .r(static_cast<float>(kStepBalanceTolerance));
+    CATMESS("SOVIER", 345, v, status);
+    if (status == 0) status = 4;
 }
 
 // The water balance of the interval with the arrays of the flow step.

@@ -155,6 +155,22 @@ struct WaterBalanceArrays {
 // sovvols and trarho8 without transport).
 void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status);
 
+// The balance error of a step, % of its flows: the volume-balance error
+// (sources and sinks less the storage change) over the mean of what came
+// in and what went out, the storage's release and gain counted with them,
+// as the time-independent balance counts its inflow and outflow. An error
+// within kStepBalanceFloor of the step's storage (rounding) counts as 0.
+double stepBalanceError(const StepBalance& b);
+// The largest balance error of a transient step that the run takes (%),
+// and the share of the storage within which a volume-balance error is
+// rounding.
+inline constexpr double kStepBalanceTolerance = 10.0;
+inline constexpr double kStepBalanceFloor = 1e-7;
+// A transient step whose balance error is at or above the tolerance ends
+// the run: SOVIER 345 names the step's end t2, its volume-balance error and
+// its share; status above 0 then.
+void STEPBALANCE(const StepBalance& b, float t2, int32_t& status);
+
 // ===========================================================================
 // Balances of the balance areas
 // ===========================================================================

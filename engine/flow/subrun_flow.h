@@ -598,6 +598,17 @@ struct HorizontalWellArrays {
 // "solx". Nothing is touched when no well is an HDD well.
 void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status);
 
+// The number of horizontal wells: wells whose record (word 2) gives a
+// sub-kind above 2.
+int32_t horizontalWellCount(const FlowCounts& c, int32_t& status);
+
+// SOVDRV on the named arrays, for the heads of the grid nodes in "solx":
+// elevations the pipe elevation of each well element, levels receives the
+// pipe level of each; the depths go to "sovdrv", the exchanges to "sovvbl".
+// Takes a chunk of the open work-area block.
+bool horizontalWellPipes(const FlowCounts& c, std::span<const float> elevations, std::span<float> levels,
+                         int32_t& status);
+
 // The wells, surface waters and rivers of the coming flow step: the per-step
 // arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",
 // "brvlrg", "brvqflu", "brvqfab") on the first call, the working levels
@@ -718,6 +729,28 @@ std::array<float, 3> lakeClimateTerms(int32_t b);
 // Loads lake b and evaluates the relation at H.
 void SOVRES(int32_t b, float H, double& area, double& volume, float& inflow, float& exchange, float& bandLow,
             float& bandHigh, int32_t& code, int32_t& status);
+
+// The flows of a lake as its table shows them, m3/s: its own (the flow of
+// its entry), the inflow from its catchment and the rain on it, its
+// evaporation, what the aquifer gave it and what it gave the aquifer
+// (summed over its balance groups), and its exchange with each lake b (b
+// <= nl) and river b - nl, the flow from the lake into the partner.
+struct LakeFlows {
+    double q = 0.0, inflow = 0.0, rain = 0.0, evaporation = 0.0, fromAquifer = 0.0, toAquifer = 0.0;
+    std::vector<double> exchange;
+};
+// Lake k's flows at the end of the flow step just done; false when it has
+// no level of its own (its state 1 or less) or its relation cannot be
+// evaluated at its level.
+bool lakeFlowsNow(int32_t k, LakeFlows& f, int32_t& status);
+// Adds each lake's flows of the flow step of length dt to its table's sums.
+void addLakeTableFlows(double dt, int32_t& status);
+// Lake k's flows for its table: their means over the flow steps since the
+// table was last written (so that its volume changes by them between two
+// tables), its flows now when no step came since; false as lakeFlowsNow.
+bool lakeTableFlows(int32_t k, LakeFlows& f, int32_t& status);
+// The lakes' table was written: its sums start anew.
+void lakeTableWritten();
 
 // ===========================================================================
 // Level nodes, lake coupling, overflow and rivers per iteration

@@ -145,6 +145,124 @@ std::array<float, 3> lakeClimateTerms(int32_t b) {
     return {kept[at], kept[at + 1], kept[at + 2]};
 }
 
+namespace {
+
+// The flows of a lake kept per step: own, inflow, rain, evaporation, from
+// and to the aquifer, then one per partner.
+constexpr size_t kLakeFlowTerms = 6;
+
+size_t lakeFlowTerms() {
+    return kLakeFlowTerms + static_cast<size_t>(std::max(BOUNDARY_COUNTS.nl + BOUNDARY_COUNTS.nf, 0));
+}
+
+}  // namespace
+
+bool lakeFlowsNow(int32_t k, LakeFlows& f, int32_t& status) {
+    status = 0;
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const int32_t nl = b.nl, nf = b.nf, n = b.ns + b.nw + k;
+    f = LakeFlows{};
+    f.exchange.assign(static_cast<size_t>(std::max(nl + nf, 0)), 0.0);
+    const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    const size_t position = static_cast<size_t>(b.nw + k);
+    if (position > states.size() || states[position - 1] <= 1) return false;
+    MEMORYMOD::Binding bind(status);
+    const auto sovhr = bind.view<const float>(ARR::sovhr);
+    const auto sovvr = bind.view<const float>(ARR::sovvr);
+    if (status != 0 || static_cast<size_t>(n) > sovhr.size() || static_cast<size_t>(n) > sovvr.size()) return false;
+    f.q = sovvr[static_cast<size_t>(n - 1)];
+    double area = 0.0, volume = 0.0;
+    float inflow = 0.0f, evaporation = 0.0f, low = 0.0f, high = 0.0f;
+    int32_t code = 0, lakeStatus = 0;
+    // The level was judged against the relation's top by the step itself.
+    LakeRelation& rel = WATERS_STATE.relation;
+    const bool suppressed = rel.suppressTopCheck;
+    rel.suppressTopCheck = true;
+    SOVRES(k, sovhr[static_cast<size_t>(n - 1)], area, volume, inflow, evaporation, low, high, code, lakeStatus);
+    rel.suppressTopCheck = suppressed;
+    if (lakeStatus != 0) return false;
+    if (EVAPORATION_SERIES.read) {
+        const std::array<float, 3> terms = lakeClimateTerms(k);
+        f.inflow = terms[0];
+        f.rain = terms[1];
+    } else {
+        f.inflow = inflow;
+    }
+    f.evaporation = evaporation;
+    // The exchange with the aquifer, summed over the balance groups.
+    int32_t big = 0, base = 0;
+    for (const auto& [name, kind] :
+         {std::pair{ARR::geobig03, 7}, std::pair{ARR::geobig99, 6}, std::pair{ARR::geobig96, 5}})
+        if (big == 0 && MEMNR(name) != 0) {
+            big = MEMNR(name);
+            base = kind;
+        }
+    const int32_t groups = MEMNR(ARR::geobilgn) != 0 ? dimension(ARR::geobilgn, 1) : 0;
+    for (int32_t g = 1; g <= groups && big != 0; ++g) {
+        const int32_t row = nl + nf + base + 2 * g - 1;
+        std::array<double, 2> v{};
+        MEMRD3(big, v, row, row + 1, k, k, 2, 2, status);
+        if (status != 0) return false;
+        if (v[0] > -5.0e37) f.fromAquifer += v[0];
+        if (v[1] > -5.0e37) f.toAquifer += v[1];
+    }
+    for (int32_t p = 1; p <= nl + nf; ++p) f.exchange[static_cast<size_t>(p - 1)] = WATERS_STEP.overflowAt(k, p, nl);
+    return true;
+}
+
+void addLakeTableFlows(double dt, int32_t& status) {
+    status = 0;
+    const int32_t nl = BOUNDARY_COUNTS.nl;
+    if (nl < 1) return;
+    FlowStepState& s = FLOW_STEP;
+    const size_t terms = lakeFlowTerms();
+    if (s.lakeTableSums.size() != terms * static_cast<size_t>(nl)) {
+        s.lakeTableSums.assign(terms * static_cast<size_t>(nl), 0.0);
+        s.lakeTableActive.assign(static_cast<size_t>(nl), 0);
+        s.lakeTableSeconds = 0.0;
+    }
+    LakeFlows f;
+    for (int32_t k = 1; k <= nl; ++k) {
+        if (!lakeFlowsNow(k, f, status)) {
+            if (status != 0) return CATERR("sovier");
+            continue;
+        }
+        double* sum = &s.lakeTableSums[terms * static_cast<size_t>(k - 1)];
+        const double values[kLakeFlowTerms] = {f.q, f.inflow, f.rain, f.evaporation, f.fromAquifer, f.toAquifer};
+        for (size_t t = 0; t < kLakeFlowTerms; ++t) sum[t] += dt * values[t];
+        for (size_t p = 0; p < f.exchange.size(); ++p) sum[kLakeFlowTerms + p] += dt * f.exchange[p];
+        s.lakeTableActive[static_cast<size_t>(k - 1)] = 1;
+    }
+    s.lakeTableSeconds += dt;
+}
+
+bool lakeTableFlows(int32_t k, LakeFlows& f, int32_t& status) {
+    const FlowStepState& s = FLOW_STEP;
+    const size_t terms = lakeFlowTerms();
+    const size_t lake = static_cast<size_t>(k - 1);
+    if (!(s.lakeTableSeconds > 0.0) || s.lakeTableSums.size() < terms * (lake + 1)) return lakeFlowsNow(k, f, status);
+    status = 0;
+    if (s.lakeTableActive[lake] == 0) return false;
+    const double* sum = &s.lakeTableSums[terms * lake];
+    const double T = s.lakeTableSeconds;
+    f.q = sum[0] / T;
+    f.inflow = sum[1] / T;
+    f.rain = sum[2] / T;
+    f.evaporation = sum[3] / T;
+    f.fromAquifer = sum[4] / T;
+    f.toAquifer = sum[5] / T;
+    f.exchange.assign(terms - kLakeFlowTerms, 0.0);
+    for (size_t p = 0; p < f.exchange.size(); ++p) f.exchange[p] = sum[kLakeFlowTerms + p] / T;
+    return true;
+}
+
+void lakeTableWritten() {
+    FlowStepState& s = FLOW_STEP;
+    std::fill(s.lakeTableSums.begin(), s.lakeTableSums.end(), 0.0);
+    std::fill(s.lakeTableActive.begin(), s.lakeTableActive.end(), 0);
+    s.lakeTableSeconds = 0.0;
+}
+
 void loadLake(int32_t b, int32_t& status) {
     status = 0;
     LakeRelation& r = WATERS_STATE.relation;

@@ -241,11 +241,29 @@ bool RiverPass::couplings() {
     }
     if (!GRUFLU.empty()) {
         std::fill(x.Qw.begin(), x.Qw.end(), 0.0f);
-        for (const GroupRiverLink& g : GRUFLU) {
+        std::vector<uint8_t>& shown = ws.groupFlowUnknownShown;
+        if (shown.size() < GRUFLU.size()) shown.resize(GRUFLU.size(), 0);
+        for (size_t link = 0; link < GRUFLU.size(); ++link) {
+            const GroupRiverLink& g = GRUFLU[link];
             const int32_t j = g.rbnr;
-            if (j < 1 || j > nK || g.grnr < 1 || g.grnr > x.groups || !inWindow(g.tbeg, g.tend)) continue;
-            const float q = x.geoqgr[static_cast<size_t>(g.grnr - 1) + static_cast<size_t>(x.groups)];
-            if (!(std::fabs(q) < 1e37f)) continue;
+            if (j < 1 || j > nK || g.grnr < 1 || !inWindow(g.tbeg, g.tend)) continue;
+            // The group's flow is its members' summed flow of the output time
+            // before (the hydrographs' sums): before the first one, and in a
+            // steady run, it is not known, and the river takes none of it.
+            const float q = g.grnr <= x.groups
+                                ? x.geoqgr[static_cast<size_t>(g.grnr - 1) + static_cast<size_t>(x.groups)]
+                                : kNone;
+            if (!(std::fabs(q) < 1e37f)) {
+                if (check && shown[link] == 0) {
+                    shown[link] = 1;
+                    CatValues values;
+                    int32_t readStatus = 0, show = 0;
+                    values.a(g.grname, 8);
+                    values.a(rowName(j, readStatus), 12);
+                    CATMESS("SOVIER", 346, values, show);
+                }
+                continue;
+            }
             feed(j, q, 250, [&]() {
                 CatValues values;
                 int32_t readStatus = 0, show = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "flow_state.h"
 #include "engine/solver/solamgcl.h"
@@ -195,6 +196,17 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
         inBlock("sovlsk", status, [&, &solind = solind, &solx = solx, &t5 = t5, &work = work]() {
             SOVLSK(t5, solx, solind, work, RUN.control.epsv, switches, state.stepStatus, status);
             if (status == 0 && state.stepStatus == kConditionSwitched) ++switches;
+            if (status != 0) return false;
+            // The pipes of the horizontal wells for the new heads: the pipe
+            // levels the next solve couples the cells to, and the level at
+            // which each well delivers its rate from these heads.
+            if (BOUNDARY_COUNTS.nh > 0 && horizontalWellCount(c, status) > 0) {
+                MEMORYMOD::Binding bind(status);
+                auto elevations = bind.optional<const float>(ARR::bgvbso);
+                auto levels = bind.view<float>(ARR::sovhbl);
+                if (!holdsFlowCounts(bind) || elevations.empty() || !exists(ARR::sovdrv)) return status == 0;
+                if (!horizontalWellPipes(c, elevations, levels, status)) return false;
+            }
             return status == 0;
         });
         if (status != 0) return fail();

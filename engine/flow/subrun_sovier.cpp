@@ -10,6 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/base/storage.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/input/elementary_areas.h"
 #include "flow_services.h"
@@ -135,9 +136,15 @@ bool initialise(const StepCounts& c, int32_t& status) {
             return false;
     }
     if (nw != 0) {
-        if (!record(f.nodeStates, static_cast<size_t>(nw), status) || !defineReal(ARR::sovvrl, nl, status) ||
-            !defineReal(ARR::sovvlt, nl, status))
+        // The states of the wells and waters: the well step of this interval
+        // has set them already (a well held at its rate or level), and the
+        // horizontal wells' pipes start from them; only a list too short is
+        // made longer, its new entries undecided.
+        if (f.nodeStates.size() < static_cast<size_t>(nw) &&
+            !storageGranted("", status,
+                            [&] { f.nodeStates.resize(static_cast<size_t>(nw), 0); }))
             return false;
+        if (!defineReal(ARR::sovvrl, nl, status) || !defineReal(ARR::sovvlt, nl, status)) return false;
     }
     if (c.ns != 0) {
         const auto ns = static_cast<size_t>(c.ns), nf = static_cast<size_t>(c.nf);
@@ -450,6 +457,12 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
             return status == 0;
         }))
         return false;
+    // A transient step whose balance does not close is no solution of the
+    // step (a steady run judges its time-independent balance instead).
+    if (RUN.control.flowRegime != 1) {
+        STEPBALANCE(BALANCES.last, CURRENT_INTERVAL.t2, status);
+        if (status != 0) return false;
+    }
     // 10. Balance areas and their exchanges.
     if (!inBlock("sovbik", status, [&]() {
             SOVBIK(status);
@@ -461,6 +474,14 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
     if (!s.lakeExchange.empty()) {
         for (size_t k = 0; k < s.lakeExchange.size() && k < s.lakeExchangeSum.size(); ++k)
             s.lakeExchange[k] = s.lakeExchangeSum[k] / (t1 - t0);
+        // The exchanges the listings and tables of the interval show are
+        // its means, as its other flows, not those of its last sub-step.
+        WatersStepState& shown = WATERS_STEP;
+        if (shown.overflowAllocated) {
+            const size_t n = std::min(shown.overflow.size(), s.lakeExchange.size());
+            std::copy(s.lakeExchange.begin(), s.lakeExchange.begin() + static_cast<std::ptrdiff_t>(n),
+                      shown.overflow.begin());
+        }
     }
     // 12. Lake balances.
     if (exists(ARR::geobig03)) {
@@ -471,6 +492,13 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
             }))
             return false;
         lakeLevelExtremes(status);
+        if (status != 0) return false;
+    }
+    // The lakes' flows of the step, toward the means of their next table
+    // (a steady run's last repetition alone, each starting anew).
+    if (c.ns >= 1) {
+        if (CURRENT_INTERVAL.row == 1 && RUN.control.flowRegime == 1) lakeTableWritten();
+        addLakeTableFlows(t1 - t0, status);
         if (status != 0) return false;
     }
     // 13. Velocities.

@@ -146,6 +146,13 @@ struct FlowStepState {
     std::vector<double> lakeState, lakeExchange, lakeExchangeSum, lakeRiver;
     std::vector<int32_t> riverTable;
     std::vector<float> lakeRates, lakeRatesInterval;
+    // The lakes' table: per lake the sums, over the flow steps since the
+    // table was last written, of each of its flows (LakeFlows) times the
+    // step's length, whether it had a level of its own in any of them, and
+    // the seconds summed.
+    std::vector<double> lakeTableSums;
+    std::vector<uint8_t> lakeTableActive;
+    double lakeTableSeconds = 0.0;
 };
 extern FlowStepState FLOW_STEP;
 

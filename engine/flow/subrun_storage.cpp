@@ -16,11 +16,7 @@
 
 using namespace SUBRUNWORK;
 
-namespace {
-
-// Number of horizontal wells: wells whose record (word 2) gives a sub-kind
-// above 2.
-int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
+int32_t horizontalWellCount(const FlowCounts& c, int32_t& status) {
     if (c.nW == 0) return 0;
     const int32_t index = MEMORYMOD::required(ARR::georbg, status);
     if (index == 0) return 0;
@@ -37,12 +33,8 @@ int32_t horizontalWells(const FlowCounts& c, int32_t& status) {
     return count;
 }
 
-// The pipe terms of the horizontal wells before the node terms: the level
-// and discharge of every HDD well for the heads of the grid nodes in
-// "solx", and the pipe depths per well element in "sovdrv". slopes and
-// levels are work vectors of mW reals.
-bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span<float> slopes,
-               std::span<float> levels, int32_t& status) {
+bool horizontalWellPipes(const FlowCounts& c, std::span<const float> elevations, std::span<float> levels,
+                         int32_t& status) {
     MEMORYMOD::Binding bind(status);
     auto segments = bind.view<const int32_t>(ARR::bgvnrb);
     auto volumes = bind.view<const int32_t>(ARR::bgvinl);
@@ -54,6 +46,7 @@ bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span
     auto exchanges = bind.optional<float>(ARR::sovvbl);
     if (!holdsFlowCounts(bind)) return false;
     if (exchanges.empty()) exchanges = chunk<float>(c.mW);
+    auto slopes = chunk<float>(c.mW);
     if (!enoughSpace("SOVIER", status)) return false;
     const size_t wells = std::min(segments.size(), static_cast<size_t>(c.nW));
     const size_t nodes = std::min(solx.size(), static_cast<size_t>(c.nW + c.nL));
@@ -72,6 +65,8 @@ bool pipeTerms(const FlowCounts& c, std::span<const float> elevations, std::span
            status);
     return status == 0;
 }
+
+namespace {
 
 // The terms of the boundary conditions, wells and lakes in the block
 // "sovtkr".
@@ -129,13 +124,9 @@ bool boundaryTerms(std::span<double> sovd, std::span<double> sovrs, std::span<do
             }
         }
         if (!enoughSpace("SOVIER", status)) return false;
-        a.horizontalWells = horizontalWells(c, status);
+        a.horizontalWells = horizontalWellCount(c, status);
         if (status != 0) return false;
-        if (a.horizontalWells >= 1) {
-            auto slopes = chunk<float>(c.mW);
-            if (!enoughSpace("SOVIER", status)) return false;
-            if (!pipeTerms(c, a.bgvbso, slopes, levels, status)) return false;
-        }
+        if (a.horizontalWells >= 1 && !horizontalWellPipes(c, a.bgvbso, levels, status)) return false;
         SOVTKR(a, status);
         return status == 0;
     });

@@ -13,6 +13,7 @@ struct LakeRecord {
     float runoff = 0.0f;     // runoff fraction
     int32_t climateStation = 0;
     float lowestLevel = 0.0f;        // level of the first point of the relation
+    bool relation = false;           // the table of #restlo gave its relation
     std::vector<float> evaporation;  // evaporation factor of each relation point
 };
 extern std::vector<LakeRecord> LAKES;

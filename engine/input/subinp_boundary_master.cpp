@@ -15,6 +15,7 @@
 #include "field_ranges.h"
 #include "boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
+#include "foundation/register/hydro_as_data.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/dbase/dbopen.h"
@@ -183,6 +184,9 @@ struct MasterReading {
     std::vector<uint8_t> perLayer = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)),
                                                          0);  // head filled one element per layer
     std::vector<uint8_t> elementSeen = std::vector<uint8_t>(static_cast<size_t>(std::max(wells, 0)), 0);
+    // The record of each horizontal well's head row (0: none, or no
+    // horizontal well).
+    std::vector<int32_t> horizontalHead = std::vector<int32_t>(static_cast<size_t>(std::max(wells, 0)), 0);
     std::vector<uint8_t> merged = std::vector<uint8_t>(static_cast<size_t>(std::max(bc.nce, 0)), 0);
     std::unordered_map<int64_t, int32_t> contactOf{};  // (water, cell) -> entry
     std::vector<std::string> classes{};
@@ -536,6 +540,14 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     if (!rowLimits(v, kind, record)) return;
     BOUNDARY::writeRecord(georbg, j, record, rs);
     if (rs > 0) return;
+    // A coupling row exchanges with the surface water of a coupled model
+    // alone: in a run without the coupling it is said, and the run goes on.
+    if (kind == 13 && !HYDRO_AS::COUPLING) {
+        std::string name = v.name;
+        CatValues values;
+        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        INPWARGOESON(3482, values, "art", warnStatus);
+    }
     // The river element's column of "geoflu".
     if (kind == 9 && !riverElement(v, j, rs)) return;
     // The filter elements that a well head gives.
@@ -609,7 +621,10 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
             for (int32_t s = 1; s <= kElementsPerWell; ++s) slot(s, 0);
         }
     }
-    if (v.cls == Row::Horizontal) horizontalWells = true;
+    if (v.cls == Row::Horizontal) {
+        horizontalWells = true;
+        if (w >= 1 && w <= wells) horizontalHead[static_cast<size_t>(w - 1)] = INPUTPLACE().record;
+    }
 }
 
 // 4. Element rows of wells, horizontal wells and waters.
@@ -662,6 +677,10 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     if (duplicate) warn(v.cls == Row::Well ? 2210 : 2220, nameValue(head));
     if (free == 0) return warn(590);
     const size_t at = slotAt(w, free);
+    // A pipe element takes water over its screen length: without one (its
+    // row and its head row give no fl) its conductance would have none to
+    // end at.
+    if (v.cls == Row::Horizontal && v.fl <= 0.0f && !(t3[at] < kBig)) return warn(3480, nameValue(head), "fl");
     if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
     if (v.kf != 0.0f) t2[at] = v.kf;
     if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);
@@ -877,6 +896,22 @@ void MasterReading::afterLastRow(int32_t& status) {
     };
     if (contactFault) return fail(2260);
     if (tooManyClasses) return fail(45);
+    // A horizontal well takes its cells from its element rows alone: one
+    // without them (its path in the wells table only) has none to pump
+    // from. Refused, naming its head row.
+    for (int32_t w = 1; w <= wells; ++w) {
+        const int32_t head = horizontalHead[static_cast<size_t>(w - 1)];
+        if (head == 0 || elementSeen[static_cast<size_t>(w - 1)] != 0) continue;
+        PLACETABLE(INPUTPLACE().table, head);
+        DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+        CatValues values;
+        values.a(index.name(bc.ns + w), 12);
+        warn(3483, values, "name|is|jz|mg");
+        if (warnStatus > 0) {
+            status = warnStatus;
+            return CATERR(kRoutine);
+        }
+    }
     if (wells >= 1 && elementCount >= 1 && !writeFilterElements(status)) return CATERR(kRoutine);
     if (!writeBalanceClasses(status)) return CATERR(kRoutine);
     if (couplings != bc.nce) {

@@ -414,7 +414,9 @@ void NodeCounting::countRow(RowKind kind, int32_t& rs) {
     char code = ' ';
     if (!decode(k, code, is, jz, mg, true)) return;
     if ((art == 'h' || art == 'f' || art == 's') && mg == 0 && (is != 0 || jz != 0)) {
-        reject(580, "is|jz");
+        // A horizontal well's head row is the well alone: the cells along
+        // its path are those of its element rows.
+        reject(art == 'h' ? 3484 : 580, "is|jz");
         return;
     }
     if (reachPending && stem != pendingReach) --bc.nf;

@@ -240,6 +240,10 @@ class SeriesReader {
     Series series_;
     Row scratch_;                // the row that following() decodes
     std::vector<float> levels_;  // geobgh
+    // The level of water i (1 .. nl) at the start of the run that its
+    // values give: a constant level, or the level row in force at the
+    // start; below -1e35 when they give none (a rate).
+    float levelAtStart(int32_t i, int32_t& status);
     std::vector<std::string> imports_;
 };
 
@@ -989,11 +993,39 @@ void SeriesReader::reportMissing(int32_t& status) {
                 " Die Werttabelle " + values + " gibt ihr keine Werte.");
     }
     for (int32_t i = bc.nw + 1; i <= bc.nw + bc.nl; ++i) {
-        if (levels_[static_cast<size_t>(i - 1)] >= -1e35f) continue;
-        missing(681, bc.ns + i,
-                " The values table " + values + " gives it no initial level (a row with hz a).",
-                " Die Werttabelle " + values + " gibt ihr keine Anfangsh\xF6he (eine Zeile mit hz a).");
+        float& level = levels_[static_cast<size_t>(i - 1)];
+        if (level >= -1e35f) continue;
+        // A water held at a level from the start starts at that level.
+        level = levelAtStart(i - bc.nw, status);
+        if (status > 0) return;
+        if (level >= -1e35f) continue;
+        missing(681, bc.ns + i, " Its block belongs in the values table " + values + ".",
+                " Sein Block geh\xF6rt in die Werttabelle " + values + ".");
     }
+}
+
+float SeriesReader::levelAtStart(int32_t i, int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    std::vector<int32_t> record;
+    BOUNDARY::readRecord(georbg_, bc.ns + bc.nw + i, record, status);
+    if (status > 0 || record[0] <= 0) return kNoValue;
+    // A constant level (kind 6: a level whatever its row's letter).
+    if (record[2] == 1) return record[0] == 6 ? BOUNDARY::realWord(record[5]) : kNoValue;
+    const int32_t count = record[3], first = record[4];
+    if (count < 1 || first < 1 || static_cast<size_t>(first + count - 1) > series_.size()) return kNoValue;
+    // The row in force at the start: the last one not after it, else the
+    // first; a level row (code 6) gives the level, linearly towards the
+    // next level row where the series is linear.
+    const size_t a = static_cast<size_t>(first - 1), b = a + static_cast<size_t>(count);
+    const float start = static_cast<float>(MODEL_TIME.startTime);
+    size_t r = a;
+    for (size_t k = a; k < b && series_.t[k] <= start + MODEL_TIME.tolerance; ++k) r = k;
+    if (series_.code[r] != 6) return kNoValue;
+    float v = series_.v[r];
+    if (record[2] == 2 && r + 1 < b && series_.code[r + 1] == 6 && series_.t[r] < start &&
+        series_.t[r + 1] > series_.t[r])
+        v += (series_.v[r + 1] - v) * (start - series_.t[r]) / (series_.t[r + 1] - series_.t[r]);
+    return v;
 }
 
 // Steps 31 to 33: the named arrays.

@@ -314,6 +314,36 @@ void READINFI(Folder, Folder, int32_t& entry, int32_t& status) {
     status = warned || table.rejected > 0 ? -1 : 0;
 }
 
+namespace {
+
+// The sign of the rate well w (1 .. nw) is held at: -1 when it pumps (its
+// rates below 0 and none above), 1 when it injects, 0 when it is held at a
+// level, has rates of both signs or none but 0.
+int32_t rateSign(int32_t w, int32_t& status) {
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (georbg == 0 || w < 1) return 0;
+    std::vector<int32_t> record;
+    BOUNDARY::readRecord(georbg, BOUNDARY_COUNTS.ns + w, record, status);
+    if (status > 0 || record[0] != 5) return 0;
+    std::vector<float> rates;
+    if (record[2] == 1) {
+        rates.push_back(BOUNDARY::realWord(record[5]));
+    } else if (record[3] >= 1 && MEMNR(ARR::georfw) != 0 && MEMNR(ARR::geohq) != 0) {
+        std::vector<float> values(static_cast<size_t>(record[3]));
+        std::vector<int32_t> codes(values.size());
+        MEMRR1(MEMNR(ARR::georfw), values, record[4], record[4] + record[3] - 1, status);
+        if (status <= 0) MEMRI1(MEMNR(ARR::geohq), codes, record[4], record[4] + record[3] - 1, status);
+        if (status > 0) return 0;
+        for (size_t r = 0; r < values.size(); ++r)
+            if (codes[r] == 5 && values[r] > kNoValueLimit) rates.push_back(values[r]);
+    }
+    const bool below = std::any_of(rates.begin(), rates.end(), [](float q) { return q < 0.0f; });
+    const bool above = std::any_of(rates.begin(), rates.end(), [](float q) { return q > 0.0f; });
+    return below && !above ? -1 : above && !below ? 1 : 0;
+}
+
+}  // namespace
+
 void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
     constexpr std::string_view kRoutine = "readopti";
@@ -370,6 +400,19 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             target.qmax = static_cast<float>(field(kHighest).realValue / f);
             target.qmin = static_cast<float>(field(kLowest).realValue / f);
+            // The rates are signed as the well's own: a pumping well's
+            // limits of injection (or the other way round) would turn it
+            // into what it is not.
+            const int32_t sign = rateSign(target.well, warnStatus);
+            if (warnStatus > 0) return;
+            if ((sign < 0 && (target.qmax > 0.0f || target.qmin > 0.0f)) ||
+                (sign > 0 && (target.qmax < 0.0f || target.qmin < 0.0f))) {
+                CatValues values;
+                values.a(target.name, 16);
+                INPWAR(sign < 0 ? 3485 : 3486, values, target.qmax * sign < 0.0f ? "qbrun" : "qbrumin", warnStatus);
+                warned = true;
+                return;
+            }
             WELL_TARGETS.push_back(target);
         },
         status);

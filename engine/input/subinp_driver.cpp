@@ -110,6 +110,11 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
         BOUNDARYVALUESMISSING(status);
         if (readerFailed(status)) return;
     }
+    // 4b. Waters without the level-area relation their level needs.
+    if (WALK.boundaryNodes) {
+        WATERSWITHOUTRELATION(status);
+        if (readerFailed(status)) return;
+    }
     // 5. Transport preparation.
     TRANSPORTAFTERWALK(status);
     if (readerFailed(status)) return;

@@ -95,7 +95,10 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
                 warned = true;
                 return;
             }
-            const int32_t j = names.find(key, 1, members);
+            int32_t j = names.find(key, 1, members);
+            // A well by its stem alone: the first well head of that stem
+            // (and refinement), with or without the cell of its head row.
+            if (j == 0 && is <= 0) j = names.findPrefix(std::string_view(key).substr(0, 4), bc.ns + 1, members);
             if (j == 0) {
                 if (MODEL_SECTION.subModel) return;
                 CatValues values;

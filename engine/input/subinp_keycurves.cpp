@@ -3,6 +3,9 @@
 // "keyca" and links it to its river element in "geoflu".
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -54,6 +57,16 @@ bool keyOf(std::string& key) {
     return true;
 }
 
+// Whether the file is a dBase table of no records (its header says so).
+bool emptyTable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[8] = {};
+    if (!in.read(header, sizeof header)) return false;
+    auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(header[k])); };
+    const uint32_t records = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    return byte(0) == 3 && records == 0;
+}
+
 }  // namespace
 
 void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& status) {
@@ -79,6 +92,15 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
     const int32_t firstReach = bc.ns + bc.nw + bc.nl + 1;
 
     InputTable table = tableOfEntry(kRoutine, entry);
+    // A table without rows gives no curve: the rivers run as without it
+    // (their stage at their bed), and the input says so.
+    if (emptyTable(table.path)) {
+        CatValues values;
+        values.a(table.name, 12);
+        int32_t noteStatus = 0;
+        INPWARGOESON(3487, values, noteStatus);
+        return;
+    }
     table.stream = true;
     INPUTFIELDS::request(table, kFields);
     TABLEOPEN(table, status);

@@ -25,10 +25,15 @@
 #include "subinp_fields.h"
 #include "subinp_boundary.h"
 #include "subinp_readers.h"
+#include "foundation/register/model_spool.h"
+#include "subinp_reader.h"
+#include "waters_list.h"
 
 namespace {
 
 constexpr std::string_view kRoutine = "readrest";
+// The levels between which a water without an area lies, m.
+constexpr float kNoAreaLevel = 1e5f;
 constexpr float kLossUnit = 1e-9f;   // loss rates are given in 1e-9 per second
 constexpr float kLevelStep = 0.05f;  // the zero-area point lies this much below an area
 
@@ -166,6 +171,7 @@ void LakeRead::closeWater() {
     record[11] = s;
     BOUNDARY::writeRecord(georbg, j, record, status);
     l.lowestLevel = pointLevel[0];
+    l.relation = true;
     if (global != 1.0f) {
         // A factor per point and a global one exclude each other.
         for (size_t i = evaporationStart; i < l.evaporation.size(); ++i) {
@@ -325,4 +331,110 @@ void READREST(Folder, Folder, int32_t& entry, int32_t& status) {
     TABLECLOSE(table, status);
     if (status > 0) return;
     if (!read.finish()) CATERR(kRoutine);
+}
+
+namespace {
+
+// Whether water w (1 .. nl) keeps its level whatever flows in and out: held
+// at a level throughout (kind 6 in every row), without a limit of its flow
+// that would free its level, and joined to no other water or river by the
+// waters table (whose exchange its area takes).
+bool heldAtItsLevel(int32_t w, const std::vector<int32_t>& record, int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    if (record[0] != 6) return false;
+    if (BOUNDARY::realWord(record[6]) > kNoValueLimit || BOUNDARY::realWord(record[7]) < -kNoValueLimit) return false;
+    if (record[2] != 1 && record[3] >= 1) {
+        const int32_t codes = MEMNR(ARR::geohq);
+        if (codes == 0) return false;
+        std::vector<int32_t> c(static_cast<size_t>(record[3]));
+        MEMRI1(codes, c, record[4], record[4] + record[3] - 1, status);
+        if (status > 0) return false;
+        if (std::any_of(c.begin(), c.end(), [](int32_t code) { return code != 6; })) return false;
+    }
+    const int32_t head = bc.ns + bc.nw + w;
+    return std::none_of(WATERS.begin(), WATERS.end(),
+                        [&](const WatersRecord& r) { return r.water == w || r.node == head; });
+}
+
+// The table of #restlo as the control data set names it, or its standard
+// name.
+std::string relationTable(int32_t& entryRecord) {
+    entryRecord = 0;
+    for (int32_t k = 1; k <= kSpoolSlots; ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (e.key7() == "#eof   ") break;
+        if (primaryKeyword(e.key7()) == "#restlo" && e.sw[0] != ' ') {
+            entryRecord = e.row;
+            return FIXEDTEXT::trimRight(e.table);
+        }
+    }
+    return FIXEDTEXT::trimRight(MODEL_SPOOL.tablePrefix) + "rest.dbf";
+}
+
+}  // namespace
+
+void WATERSWITHOUTRELATION(int32_t& status) {
+    status = 0;
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (bc.nl < 1 || georbg == 0) return;
+    if (LAKES.size() < static_cast<size_t>(bc.nl)) LAKES.resize(static_cast<size_t>(bc.nl));
+    BOUNDARY::NameIndex names;
+    names.load(status);
+    if (status > 0) return CATERR(kRoutine);
+    // The relations read, to which those of the held waters are added.
+    std::vector<float> levels, areas, losses;
+    for (const auto& [name, values] : {std::pair{ARR::geofst, &levels}, {ARR::geofre, &areas}, {ARR::geozre, &losses}}) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) continue;
+        int32_t length = 0, n = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDM(index, length, n, d2, d3, d4);
+        values->resize(static_cast<size_t>(std::max(n, 0)));
+        MEMRDR(index, *values, status);
+        if (status > 0) return CATERR(kRoutine);
+    }
+    const size_t read = levels.size();
+    bool warned = false;
+    std::vector<int32_t> record;
+    for (int32_t w = 1; w <= bc.nl; ++w) {
+        LakeRecord& lake = LAKES[static_cast<size_t>(w - 1)];
+        if (lake.relation) continue;
+        const int32_t j = bc.ns + bc.nw + w;
+        BOUNDARY::readRecord(georbg, j, record, status);
+        if (status > 0) return CATERR(kRoutine);
+        if (record[0] < 0) continue;  // a water without values is said already (670)
+        if (!heldAtItsLevel(w, record, status)) {
+            if (status > 0) return CATERR(kRoutine);
+            // Its level moves with its volume, which its area decides.
+            int32_t entryRecord = 0;
+            const std::string table = relationTable(entryRecord);
+            PLACEKEYWORD("#restlo", entryRecord);
+            DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+            std::string name = names.name(j);
+            CatValues values;
+            values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17).a(table, 12);
+            INPWAR(3481, values, status);
+            if (status > 0) return CATERR(kRoutine);
+            warned = true;
+            continue;
+        }
+        // A water held at its level takes nothing of an area: it gets one
+        // of none at every level, its volume none, its bottom below any.
+        const int32_t first = static_cast<int32_t>(levels.size()) + 1;
+        levels.insert(levels.end(), {-kNoAreaLevel, kNoAreaLevel});
+        areas.insert(areas.end(), {0.0f, 0.0f});
+        losses.insert(losses.end(), {0.0f, 0.0f});
+        record[10] = 2;
+        record[11] = first;
+        BOUNDARY::writeRecord(georbg, j, record, status);
+        if (status > 0) return CATERR(kRoutine);
+        lake.lowestLevel = -kNoAreaLevel;
+    }
+    if (levels.size() != read) {
+        BOUNDARY::defineReals(ARR::geofst, levels, status);
+        if (status <= 0) BOUNDARY::defineReals(ARR::geofre, areas, status);
+        if (status <= 0) BOUNDARY::defineReals(ARR::geozre, losses, status);
+        if (status > 0) return CATERR(kRoutine);
+    }
+    if (warned) status = -1;
 }

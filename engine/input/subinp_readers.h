@@ -127,6 +127,13 @@ void READGRUF(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READINFI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READOPTI(Folder data, Folder shared, int32_t& entry, int32_t& status);
 void READREST(Folder data, Folder shared, int32_t& entry, int32_t& status);
+// After the tables: every water without a level-area relation of #restlo.
+// One held at its level throughout (kind 6 in every row, no limit of its
+// flow, in no row of the waters table) takes none of an area and gets a
+// relation of area 0 at every level; any other (its level moves with its
+// volume) is refused with INPUT 3481, which names it and the table of
+// #restlo its rows belong in. Status -1 after a refusal.
+void WATERSWITHOUTRELATION(int32_t& status);
 void READKEYC(Folder data, Folder shared, int32_t& entry, std::span<std::byte> flows, int32_t& status);
 
 // Transport tables. READMIGR sets the component and mineral-phase counts;

@@ -36,7 +36,8 @@ namespace {
 enum Column : size_t { kZeit, kName, kVolumen, kFlaeche, kTiefe, kH, kQ, kObzufluss, kNiederschlag, kEvap };
 
 // The fields: the fixed ones, IKLIM with climate stations, HZ, QZUGWL,
-// QABGWL, then m pairs of the lakes' exchanges (never filled).
+// QABGWL, then m pairs of the lakes' exchanges with the other lakes and the
+// rivers (#gewaes), each the flow into the lake and the partner's name.
 std::vector<Definition> lakeDefinitions(bool climate, int32_t m) {
     std::vector<Definition> d = {timeDefinition(),
                                  {"NAME", FTString, 3, 0},
@@ -108,10 +109,10 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
     const bool climate = stations > 1 && climateSwitch;
     const int32_t m = exchangePairs(nl, nf);
     const std::vector<Definition> d = lakeDefinitions(climate, m);
-    const size_t kHz = climate ? 11 : 10, kIklim = 10;
+    const size_t kHz = climate ? 11 : 10, kIklim = 10, kQue = kHz + 3;
     const double factor = flowFactor();
 
-    // The arrays of the boundary entries and the lake balance by groups.
+    // The arrays of the boundary entries.
     MEMORYMOD::Binding bind(status);
     const auto sovhr = bind.view<const float>(ARR::sovhr);
     const auto sovvr = bind.view<const float>(ARR::sovvr);
@@ -119,15 +120,9 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
     const int32_t georbg = MEMORYMOD::required(ARR::georbg, status);
     if (status != 0 || !bind.holds(ARR::sovhr, sovhr, nb + nw + nl) || !bind.holds(ARR::sovvr, sovvr, nb + nw + nl))
         return fail();
-    int32_t big = 0, base = 0;
-    for (const auto& [name, k] : {std::pair{ARR::geobig03, 7}, std::pair{ARR::geobig99, 6}, std::pair{ARR::geobig96, 5}})
-        if (big == 0 && MEMNR(name) != 0) {
-            big = MEMNR(name);
-            base = k;
-        }
+
     // The 14 words of a boundary record that the lakes take.
     const int32_t recordWords = std::clamp(SUBBLDWORK::dimension(ARR::georbg, 1), 1, 14);
-    const int32_t groups = MEMNR(ARR::geobilgn) != 0 ? SUBBLDWORK::dimension(ARR::geobilgn, 1) : 0;
 
     ResultFile file(prefix + "rsee.dbf", prefix + "rsee", SHPT_POLYGONZ);
     if (!file.create(d, nl, prefix + "rsee.shp", status)) return CATERR("outrsee");
@@ -158,48 +153,56 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
             file.nullShape();
             continue;
         }
+        // Its flows: the means since the table was written last, so that
+        // its volume changed by them since (a lake whose relation cannot be
+        // evaluated keeps its balance fields blank; the relation's message
+        // said why).
+        LakeFlows f;
+        const bool flows = lakeTableFlows(k, f, status);
+        if (status != 0) return fail();
         double area = 0.0, volume = 0.0;
         float inflow = 0.0f, evaporation = 0.0f, low = 0.0f, high = 0.0f;
         int32_t code = 0, lakeStatus = 0;
         SOVRES(k, h, area, volume, inflow, evaporation, low, high, code, lakeStatus);
-        // A lake whose level relation cannot be evaluated keeps its balance
-        // fields blank (the relation's message said why).
         if (lakeStatus == 0) {
             const std::vector<float>& depths = WATERS_STATE.relation.meanDepth;
             w.real(kVolumen, volume);
             w.real(kFlaeche, area);
             w.real(kTiefe, static_cast<size_t>(k) <= depths.size() ? depths[static_cast<size_t>(k - 1)] : 0.0);
-            if (climateSwitch) {
-                // The climate terms the relation just kept for the lake at
-                // its level: catchment inflow and rain on the lake.
-                const std::array<float, 3> terms = lakeClimateTerms(k);
-                w.real(kObzufluss, terms[0] * factor);
-                w.real(kNiederschlag, terms[1] * factor);
-            } else {
-                w.real(kObzufluss, inflow * factor);
-                w.real(kNiederschlag, 0.0);
-            }
-            w.real(kEvap, -(evaporation * factor));
+        }
+        if (lakeStatus == 0 && flows) {
+            // The surface inflow: from the lake's catchment, and what the
+            // other lakes and the rivers gave it (its exchanges, each also
+            // in a pair of its own below).
+            double links = 0.0;
+            for (double e : f.exchange) links -= e;
+            w.real(kObzufluss, (f.inflow + links) * factor);
+            w.real(kNiederschlag, f.rain * factor);
+            w.real(kEvap, -(f.evaporation * factor));
         }
         w.real(kH, h);
-        w.real(kQ, q * factor);
+        w.real(kQ, (flows ? f.q : q) * factor);
         if (climate) {
             const size_t lake = static_cast<size_t>(k - 1);
             w.integer(kIklim, lake < LAKES.size() ? LAKES[lake].climateStation : 0);
         }
         w.text(kHz, !record.empty() && record[0] == 5 ? "q" : "h");
         // The exchange with the aquifer, summed over the balance groups.
-        double in = 0.0, out = 0.0;
-        for (int32_t g = 1; g <= groups && big != 0; ++g) {
-            const int32_t row = nl + nf + base + 2 * g - 1;
-            std::array<double, 2> v{};
-            MEMRD3(big, v, row, row + 1, k, k, 2, 2, status);
+        w.real(kHz + 1, (flows ? f.fromAquifer : 0.0) * factor);
+        w.real(kHz + 2, (flows ? f.toAquifer : 0.0) * factor);
+        // The exchanges: the flow into the lake from each partner and the
+        // partner's name, in the order of the partners (lakes, then rivers).
+        size_t pair = 0;
+        for (int32_t b = 1; flows && b <= nl + nf && static_cast<int32_t>(pair) < m; ++b) {
+            const double q = f.exchange[static_cast<size_t>(b - 1)];
+            if (q == 0.0) continue;
+            std::string partner(12, ' ');
+            MEMRC1(names, partner, nb + nw + b, nb + nw + b, status);
             if (status != 0) return fail();
-            if (v[0] > -5.0e37) in += v[0];
-            if (v[1] > -5.0e37) out += v[1];
+            w.real(kQue + 2 * pair, -q * factor);
+            w.text(kQue + 2 * pair + 1, FIXEDTEXT::trimRight(partner.substr(0, 3)));
+            ++pair;
         }
-        w.real(kHz + 1, in * factor);
-        w.real(kHz + 2, out * factor);
         file.append();
 
         // The outline at the lake's level.
@@ -221,7 +224,9 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
         file.rings(outline.starts, outline.x, outline.y, z);
     }
     file.finish(prefix + "rsee.shp", status);
-    if (status != 0) fail();
+    if (status != 0) return fail();
+    // The next table's flows are the means of the steps after this one.
+    lakeTableWritten();
 }
 
 }  // namespace OUTRMAS

@@ -2,6 +2,7 @@
 // the output-time list and the identification loop.
 #include "subrun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -39,6 +40,13 @@
 
 using namespace SUBBLDWORK;
 
+// The finest balance error of a steady iteration that is taken as its
+// solution when the error no longer falls, %: the balance shows two
+// decimals, and its sums are single precision.
+constexpr float kFinestSteadyError = 0.01f;
+// The balance error a steady run accepts when no accuracy is given, %.
+constexpr float kSteadyTolerance = 1.0f;
+
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
     if (epsst > x) return true;
@@ -48,6 +56,10 @@ bool SteadyStop::after(float error, float epsst) {
     }
     previous = x;
     return false;
+}
+
+float steadyTolerance(float epsst) {
+    return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
 }
 
 namespace {
@@ -315,6 +327,8 @@ bool steady(CallbackFn callback, int32_t& status) {
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
     SteadyStop stop;
+    // The balance error of the last repetition (below 0: none was asked).
+    float lastError = -1.0f;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
@@ -332,6 +346,7 @@ bool steady(CallbackFn callback, int32_t& status) {
         float error = 0.0f;
         GEOBIL(error, status);
         if (status != 0) return false;
+        lastError = std::fabs(error);
         if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
@@ -346,6 +361,18 @@ bool steady(CallbackFn callback, int32_t& status) {
         WATER_BALANCE.startStorage = 0.0;
     }
 
+    // An iteration that ends with a balance error at or above its tolerance
+    // (the one flow step of the default, or repetitions whose error no
+    // longer fell or ran out) has no steady solution: its heads are not
+    // written as one.
+    const float accuracy = steadyTolerance(control.epsst);
+    if (!(lastError < 0.0f) && !(accuracy > lastError)) {
+        CatValues v;
+        v.r(lastError).r(accuracy);
+        CATMESS("VELDRA", 75, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
     releaseAfterLastSolve();
     bool ok = true;
     switch (control.calculationKind) {

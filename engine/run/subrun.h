@@ -30,6 +30,13 @@ struct SteadyStop {
     bool after(float error, float epsst);
 };
 
+// The largest balance error (%) that a steady run ends with as its steady
+// solution: its accuracy #epsst where the control data set gives one, but
+// no finer than the 0.01 % that the balance shows; 1 % where it gives none
+// (epsst 1e38, one flow step). An iteration that ends at or above it ends
+// the run with VELDRA 75.
+float steadyTolerance(float epsst);
+
 // The well-rate optimisation. Its subsystem replaces it; until then a run
 // that asks for it ends with VELDRA 40 naming the step. (The transport step
 // ZURIZIVE is transport.h's; the random-walk step PARTICLES::RWALK and the

@@ -323,6 +323,55 @@ TEST_F(WaterBalance, ABalanceThatIsNotFiniteEndsTheRun) {
     }
 }
 
+// The tolerance of a transient step's balance: its volume-balance error
+// over the mean of what came in and what went out (the storage's release
+// and gain counted with them), by hand. A step of a day with 1 m3/s in and
+// out turns over 172,800 m3 (plus the storage change): an error of 8,640 m3
+// is 10 % and ends the run (at or above the tolerance), one of 4,320 m3 (5
+// %) does not; a storage gain of 100,000 m3 against sources of 90,000 m3
+// misses by 10,000 m3 of a turnover of 100,000 + 90,000 m3, 10.5 %; an
+// error within 1e-7 of the storage is rounding.
+TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
+    struct Case {
+        const char* what;
+        double sources, change, inflow, outflow, storage;
+        double error;  // %
+    };
+    const Case cases[] = {
+        {"closing", 0.0, 0.0, 1.0, -1.0, 1e6, 0.0},
+        {"5 %", 4320.0, 0.0, 1.0, -1.0, 1e6, 5.0},
+        {"just below 10 %", 8639.0, 0.0, 1.0, -1.0, 1e6, 200.0 * 8639.0 / 172800.0},
+        {"10 %", 8640.0, 0.0, 1.0, -1.0, 1e6, 10.0},
+        {"storage gain beyond the sources", 90000.0, 100000.0, 90000.0 / 86400.0, 0.0, 1e7,
+         200.0 * 10000.0 / 190000.0},
+        {"rounding of a large storage", 1e-3, 0.0, 0.0, 0.0, 1e5, 0.0},
+        {"rounding of nothing", 1e-14, 2e-14, 0.0, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearOutput();
+        StepBalance b;
+        b.sources = c.sources;
+        b.change = c.change;
+        b.inflow = c.inflow;
+        b.outflow = c.outflow;
+        b.end = c.storage;
+        b.dt = 86400.0;
+        EXPECT_NEAR(stepBalanceError(b), c.error, 1e-9);
+        int32_t status = 0;
+        STEPBALANCE(b, 86400.0f, status);
+        const bool refused = c.error >= 10.0;
+        EXPECT_EQ(status > 0, refused);
+        const std::string text = output();
+        EXPECT_EQ(text.find("Message  345 in SOVIER") != std::string::npos, refused) << text;
+        if (refused) {
+            EXPECT_NE(text.find("Error: The water balance of the step to     1.00 d misses by"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("tolerance of   10.000 %"), std::string::npos) << text;
+        }
+    }
+}
+
 // Warning 130 names every volume whose own balance misses by more than 1 m3,
 // once the user asked for it; the question comes once a run.
 TEST_F(WaterBalance, PerVolumeCheckAfterTheQuestion) {

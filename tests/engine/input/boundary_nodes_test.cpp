@@ -231,12 +231,16 @@ TEST_F(BoundaryNodesTest, ExtensionTableContinuesTheRows) {
     EXPECT_FLOAT_EQ(realWord(6, 11), 1e-4f * 10.0f);
 }
 
+// Head rows alone are counted and named; the horizontal well among them,
+// without element rows, has no cell to take water from, which the master
+// data say (3483): the reading goes on and returns its warning.
 TEST_F(BoundaryNodesTest, OnlyHeadRows) {
     ASSERT_EQ(readRast({{.name = "ww1", .mg = "0", .art = "b", .steu = "q"},
                         {.name = "hh1", .mg = "0", .art = "h", .steu = "h", .kfk = "5", .kek = "-4"},
                         {.name = "lak", .mg = "0", .art = "s", .steu = "h"}}),
-              0)
+              -1)
         << output();
+    EXPECT_NE(output().find("The horizontal well hh1          has no element rows"), std::string::npos) << output();
     EXPECT_EQ(BOUNDARY_COUNTS.ns, 0);
     EXPECT_EQ(BOUNDARY_COUNTS.nh, 1);
     EXPECT_EQ(names("georbn"), (std::vector<std::string>{"ww1         ", "hh1         ", "lak         "}));
@@ -411,8 +415,8 @@ TEST_F(BoundaryNodesTest, WellElementsReplaceTheLayersOfTheHead) {
 TEST_F(BoundaryNodesTest, HorizontalWellConductivities) {
     std::vector<RastRow> rows = {
         {.name = "hz1", .mg = "0", .art = "h", .steu = "q"},
-        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h"},
-        {.name = "hz1", .is = "3", .jz = "2", .mg = "1", .art = "h", .kfk = "5", .kek = "-3"},
+        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .fl = "50"},
+        {.name = "hz1", .is = "3", .jz = "2", .mg = "1", .art = "h", .kfk = "5", .kek = "-3", .fl = "50"},
         {.name = "hz2", .mg = "0", .art = "h", .steu = "q", .kfk = "2", .kek = "-4"},
     };
     ASSERT_EQ(readRast(rows), -1) << output();
@@ -423,10 +427,25 @@ TEST_F(BoundaryNodesTest, HorizontalWellConductivities) {
     EXPECT_FLOAT_EQ(bkf[0], 1e-5f);
     EXPECT_FLOAT_EQ(bkf[1], 5e-3f);
     EXPECT_EQ(realAsBits(pin[1]), packed(0, 3, 2, 1));
-    for (const char* text : {"KFK/KEK for HDD well not found (set to 1.E-3)",
+    for (const char* text : {"KFK/KEK for HDD well not found: the head row of a horizontal",
                              "KFK/KEK for surface roughness of the HDD-well too small",
-                             "KFK/KEK for HDD-section not found (set to 1.E-5)"})
+                             "KFK/KEK for HDD-section not found: each element row of a"})
         EXPECT_NE(output().find(text), std::string::npos) << text;
+}
+
+// The screen length of a horizontal well's element: its own fl, else its
+// head row's; the shortest lengths the rows can give are taken.
+TEST_F(BoundaryNodesTest, HorizontalWellScreenLengths) {
+    std::vector<RastRow> rows = {
+        {.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3", .fl = "30"},
+        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"},
+        {.name = "hz1", .is = "3", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "0.001"},
+    };
+    ASSERT_EQ(readRast(rows), 0) << output();
+    const std::vector<float> bfl = reals("geobfl");
+    ASSERT_EQ(bfl.size(), 2u);
+    EXPECT_FLOAT_EQ(bfl[0], 30.0f);
+    EXPECT_FLOAT_EQ(bfl[1], 0.001f);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,6 +532,12 @@ TEST_F(BoundaryMessagesTest, NodesOutsideTheGridAndItsMagnifiers) {
         {"reach head with a cell",
          {{.name = "a", .is = "1", .jz = "1", .mg = "0", .art = "f"}},
          "incorrect: format.",
+         true},
+        // A well's head row may name its cell (a well screened in each
+        // layer); a horizontal well's takes its cells from its element rows.
+        {"horizontal well's head row with a cell",
+         {{.name = "a", .is = "1", .jz = "1", .mg = "0", .art = "h", .steu = "q"}},
+         "The head row of a horizontal well (mg 0) gives no cell: its is",
          true},
         {"global cell under the magnifier",
          {{.name = "a", .is = "5", .jz = "4", .mg = "1", .art = "1"}},
@@ -662,10 +687,18 @@ TEST_F(BoundaryMessagesTest, MasterDataWarnings) {
          false},
         {"two elements of a horizontal well in one cell",
          {{.name = "hz", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
-          {.name = "hz", .is = "1", .jz = "1", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"},
-          {.name = "hz", .is = "1", .jz = "1", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"}},
+          {.name = "hz", .is = "1", .jz = "1", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"},
+          {.name = "hz", .is = "1", .jz = "1", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"}},
          "same element",
          false},
+        // A pipe element whose row and head row give no screen length would
+        // take water without bound.
+        {"an element of a horizontal well without a screen length",
+         {{.name = "hz", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+          {.name = "hz", .is = "1", .jz = "1", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"}},
+         "The horizontal well hz           has no screen length in this",
+         false,
+         "record 2, field FL"},
         {"vertical contact without thickness",
          {lake, {.name = "see", .is = "1", .jz = "1", .mg = "1", .art = "s", .kfk = "1", .kek = "-5"}},
          "distance",

@@ -62,7 +62,7 @@ class WellsTest : public boundarytest::BoundaryFixture {
                       {.name = "br1", .is = "3", .jz = "3", .mg = "0", .art = "b", .steu = "q"},
                       {.name = "br2", .mg = "0", .art = "b", .steu = "q"},
                       {.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
-                      {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"},
+                      {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"},
                       {.name = "mg1", .lupe = "1", .is = "2", .jz = "2", .mg = "0", .art = "b", .steu = "q"}},
                      false),
             0)
@@ -123,9 +123,11 @@ TEST_F(WellsTest, EveryRowTakesThePathFlagOfItsWell) {
     MODEL_SPOOL.codeForm = 1;
     setGrid(10, 8, 2);
     ASSERT_EQ(readRast({{.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3"},
+                        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .fl = "50"},
                         {.name = "rw1", .mg = "0", .art = "r", .steu = "q", .la = "50"}},
                        false),
-              0);
+              0)
+        << output();
     ASSERT_EQ(readBrun({{.name = "hz1", .x = "1", .y = "1", .name_ext = "H", .path = {"2", "2"}},
                         {.name = "rw1", .x = "3", .y = "3", .name_ext = "R"}}),
               0);

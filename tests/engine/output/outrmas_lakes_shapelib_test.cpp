@@ -121,8 +121,10 @@ TEST_F(LakesTable, RecordsAndOutlinesOfTwoLakes) {
                                                "QZUGWL", "QABGWL", "QUE1", "QUE1_NAME"};
     EXPECT_EQ(names, expected);
     // At 12 m: area 300 m2, volume 150 + 250 = 400 m3 (the table's bands),
-    // mean depth 400 / 300; inflow (5000 - 300) x 1e-8 m3/s, evaporation
-    // -2e-8 x 300 m3/s, both in m3/d.
+    // mean depth 400 / 300; inflow (5000 - 300) x 1e-8 m3/s from the
+    // catchment and the 0.5 m3/s it gives the second lake, evaporation
+    // -2e-8 x 300 m3/s, all in m3/d; the exchange with the second lake in
+    // its pair, named after it.
     EXPECT_EQ(field(dbf, 0, "ZEIT"), "7");
     EXPECT_EQ(field(dbf, 0, "NAME"), "see");
     EXPECT_NEAR(number(dbf, 0, "FLAECHE"), 300.0, 0.01);
@@ -130,12 +132,13 @@ TEST_F(LakesTable, RecordsAndOutlinesOfTwoLakes) {
     EXPECT_NEAR(number(dbf, 0, "TIEFE"), 400.0 / 300.0, 0.01);
     EXPECT_NEAR(number(dbf, 0, "H"), 12.0, 0.01);
     EXPECT_NEAR(number(dbf, 0, "Q"), 86.4, 1e-4);
-    EXPECT_NEAR(number(dbf, 0, "OBZUFLUSS"), 4700.0 * 1e-8 * 86400.0, 1e-5);
+    EXPECT_NEAR(number(dbf, 0, "OBZUFLUSS"), (4700.0 * 1e-8 - 0.5) * 86400.0, 1e-4);
     EXPECT_NEAR(number(dbf, 0, "NIEDERSCHL"), 0.0, 1e-9);
     EXPECT_NEAR(number(dbf, 0, "EVAP"), 300.0 * 2e-8 * 86400.0, 1e-5);
     EXPECT_EQ(field(dbf, 0, "HZ"), "h");
     EXPECT_NEAR(number(dbf, 0, "QZUGWL"), 0.0, 1e-9);
-    EXPECT_EQ(field(dbf, 0, "QUE1"), "");
+    EXPECT_NEAR(number(dbf, 0, "QUE1"), -0.5 * 86400.0, 1e-4);
+    EXPECT_EQ(field(dbf, 0, "QUE1_NAME"), "ost");
     // The second lake: its time and name, nothing else.
     EXPECT_EQ(field(dbf, 1, "NAME"), "ost");
     EXPECT_EQ(field(dbf, 1, "ZEIT"), "7");

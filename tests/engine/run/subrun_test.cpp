@@ -25,12 +25,13 @@ class TimeLoop : public StepFixture {
     }
     // 20 columns of 10 m in one row between fixed heads of 100 m and 90 m,
     // starting at 99 m everywhere (more water flows out than in while the
-    // heads fall); the storage coefficient makes the time
-    // scale L^2 S / T of the model 4e6 s.
-    void model(const std::vector<float>& times) {
+    // heads fall); the storage coefficient of 0.01 makes the time scale
+    // L^2 S / T of the model 4e6 s, one of 1e-5 4e3 s, so that a step of
+    // ten days ends steady.
+    void model(const std::vector<float>& times, float s0 = 0.01f) {
         grid(20, 1, 1);
         cellValue("geokf", 0, 1e-4f);
-        cellValue("geos0", 0, 0.01f);
+        cellValue("geos0", 0, s0);
         cellValue("geoh", 0, 99.0f);
         writeReals("contim", times);
         build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
@@ -99,17 +100,47 @@ TEST_F(TimeLoop, TheSteadyIterationStopsWhenItsBalanceErrorFallsBelowTheCriterio
 }
 
 TEST_F(TimeLoop, TheDefaultCriterionTakesOneSteadyStep) {
-    model({0.0f, 864000.0f});
+    model({0.0f, 864000.0f}, 1e-5f);
     RUN.control.flowRegime = 1;
     ASSERT_EQ(run(), 0) << output();
     EXPECT_EQ(flowSteps(), 1);
-    EXPECT_EQ(balanceErrors().size(), 1u);
+    ASSERT_EQ(balanceErrors().size(), 1u);
+    EXPECT_LT(balanceErrors()[0], 1.0f);
+}
+
+// The one step of the default criterion over ten days of a model whose
+// heads take 4e6 s to settle leaves more than a third of the flows in
+// storage: its balance error lies far above the 1 % that a steady run
+// takes without #epsst, and the run ends with VELDRA 75 naming both,
+// before any output of its heads.
+TEST_F(TimeLoop, TheDefaultCriterionRefusesAStepThatDidNotSettle) {
+    model({0.0f, 864000.0f});
+    RUN.control.flowRegime = 1;
+    EXPECT_GT(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 1);
+    ASSERT_EQ(balanceErrors().size(), 1u);
+    EXPECT_GT(balanceErrors()[0], 1.0f);
+    EXPECT_NE(output().find("Message   75 in VELDRA"), std::string::npos) << output();
+    EXPECT_NE(output().find("The steady run ends with a time-independent balance error of"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("not below its tolerance of    1.000 % (#epsst"), std::string::npos) << output();
+    EXPECT_EQ(traceback().back(), "subrun");
+}
+
+// The tolerance of a steady run: its #epsst, no finer than the 0.01 % that
+// the balance shows; 1 % without it.
+TEST(SteadyTolerance, TheAccuracyGivenNoFinerThanTheBalanceShowsElseOnePercent) {
+    EXPECT_FLOAT_EQ(steadyTolerance(1e38f), 1.0f);
+    EXPECT_FLOAT_EQ(steadyTolerance(5.0f), 5.0f);
+    EXPECT_FLOAT_EQ(steadyTolerance(0.1f), 0.1f);
+    EXPECT_FLOAT_EQ(steadyTolerance(0.01f), 0.01f);
+    EXPECT_FLOAT_EQ(steadyTolerance(1e-7f), 0.01f);
 }
 
 TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
     // The flow step's default of 100 holds for the repetitions too; without
     // it the run would end successfully without any result.
-    model({0.0f, 864000.0f});
+    model({0.0f, 864000.0f}, 1e-5f);
     RUN.control.flowRegime = 1;
     RUN.control.iterationLimit = 0;
     ASSERT_EQ(run(), 0) << output();
@@ -121,7 +152,7 @@ TEST_F(TimeLoop, AnIterationLimitBelowOneStillTakesTheSteadyStep) {
 // (to 40 days here) with the interval's variables; the output of the
 // steady state then has the steady interval back, its start as well.
 TEST_F(TimeLoop, SteadyPathLinesLeaveTheSteadyIntervalToTheOutput) {
-    model({0.0f, 864000.0f});
+    model({0.0f, 864000.0f}, 1e-5f);
     RUN.control.flowRegime = 1;
     RUN.control.pathMode = 1;
     writeReals("geoisoc", {864000.0f, 3456000.0f});

@@ -38,13 +38,13 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 10, 20, 10, 19},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},     {"VELDRA", 30, 114, 30, 114}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 299, 429, 298, 427},
+    {"FILNAM", 7, 15, 6, 14},     {"VELDRA", 31, 117, 31, 118}, {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 307, 462, 306, 464},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 26, 39, 26, 39},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 37, 88, 37, 88},   {"SPOOL", 14, 25, 14, 25},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 32, 75, 32, 75},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 797 && total(&SectionSize::englishLines) == 1400);
-static_assert(total(&SectionSize::germanMessages) == 783 && total(&SectionSize::germanLines) == 1384);
+static_assert(total(&SectionSize::englishMessages) == 808 && total(&SectionSize::englishLines) == 1442);
+static_assert(total(&SectionSize::germanMessages) == 794 && total(&SectionSize::germanLines) == 1431);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 797u : 783u) << language(english);
-        EXPECT_EQ(lines, english ? 1400u : 1384u) << language(english);
+        EXPECT_EQ(messages, english ? 808u : 794u) << language(english);
+        EXPECT_EQ(lines, english ? 1442u : 1431u) << language(english);
     }
 }
 

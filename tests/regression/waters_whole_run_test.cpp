@@ -1,0 +1,821 @@
+// Whole runs of small models of surface waters and horizontal wells, each
+// written as a project from the tables of docs/input/boundaries.md and run
+// by the built engine, checked against the balances its pages imply.
+//
+// The aquifer is a strip of five cells of 100 m x 100 m, from 0 m to 100 m,
+// 1e-4 m/s, held at 96 m in the first and 94 m in the last cell. A lake
+// "see" lies over the middle three cells, each joined to it by one element
+// row: its bed 1 m thick (d_r) of 1e-5 m/s at 90 m, of 1000 m2 for a contact
+// through the bed (la 0), or a shore of 1000 m with a path of 100 m through
+// the aquifer for a contact through the side of the cell (la 100). Its level
+// and area table holds 100,000 m2 from 90 m to 100 m.
+//
+// The conductance of an element (m2/s), by hand from the page's fields:
+//   through the bed:  kb F / db = 1e-5 x 1000 / 1 = 0.01;
+//   through the side: c F kb K / (kb L + K db) with the wetted height c the
+//     lake's level less the bed (both stand above it): c x 1000 x 1e-9 /
+//     (1e-3 + 1e-4) = c x 9.0909e-4.
+// The flow of an element from the lake into its cell is its conductance
+// times the lake's level less the cell's head.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+constexpr double kArea = 100000.0;
+
+// The lake of the strip, its contacts of path length la; its given flow
+// (m3/d) and its start level.
+wholerun::Model lakeModel(const std::string& la, const std::string& flow, const std::string& start) {
+    wholerun::Model m;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    for (const auto& [is, head] : {std::pair{"1", "96.0"}, std::pair{"5", "94.0"}}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
+    }
+    rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    for (const char* is : {"2", "3", "4"})
+        rast.push_back({{"NAME", "see"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "s"}, {"LA", la},
+                        {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+    rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", start}});
+    rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", flow}});
+    m.tables["rest"] = {{{"NAME", 'C', 12}, {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2}, {"FEXP", 'N', 3},
+                         {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 5, 1}, {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "see"}, {"HRES", "90.00"}, {"FLAECHE", "100000.00"}},
+                         {{"NAME", "see"}, {"HRES", "100.00"}, {"FLAECHE", "100000.00"}}}};
+    return m;
+}
+
+// A run in days from 0 to end, its results written at the given days.
+void daysRun(wholerun::Model& m, double end, double dtmax, const std::vector<std::string>& outputs) {
+    m.control = wholerun::unitRun("day", 0.0, end, dtmax);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const std::string& day : outputs)
+        m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+}
+
+// The most iterations of the run's flow steps and steady repetitions.
+void iterations(wholerun::Model& m, const std::string& count) {
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#iterat") r.integer = count;
+}
+
+// A steady run: the flow step repeated over 1e7 s (its sub-steps up to the
+// whole span) until its balance error falls below 10^exponent %, at most
+// the given number of times.
+void steadyRun(wholerun::Model& m, const std::string& exponent, const std::string& repetitions) {
+    m.control = wholerun::unitRun("sec", 0.0, 1e7, 1e7);
+    m.control.insert(m.control.begin() + 1, {"#statio"});
+    m.control.push_back({"#dtimax", "", "", "", "", "1.0", "7"});
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", exponent});
+    iterations(m, repetitions);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10000000"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+}
+
+// The result folders of a run, in the order of their times.
+std::vector<std::string> labels(const ModelRun& run) {
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& e : fs::directory_iterator(run.folder / "result")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("db", 0) == 0) found.push_back({std::stod(name.substr(2)), name.substr(2)});
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> l;
+    for (const auto& f : found) l.push_back(f.second);
+    return l;
+}
+
+// The lake's record of the lakes table and its elements' records of the
+// boundary table of an output time.
+Record lake(const ModelRun& run, const std::string& label) {
+    const std::vector<Record> r = run.where(label, "rsee", "NAME", "see");
+    EXPECT_EQ(r.size(), 1u) << run.report();
+    return r.empty() ? Record{} : r.front();
+}
+std::vector<Record> elements(const ModelRun& run, const std::string& label) {
+    std::vector<Record> e;
+    for (Record& r : run.where(label, "rand", "NAME", "see"))
+        if (ModelRun::whole(r, "IS") != 0) e.push_back(std::move(r));
+    EXPECT_EQ(e.size(), 3u) << run.report();
+    return e;
+}
+
+struct ContactCase {
+    const char* what;
+    const char* la;
+    // The conductance of an element at the lake's level W, m2/s.
+    double (*conductance)(double W);
+};
+const ContactCase kContacts[] = {
+    {"contacts through the bed", "0.00", [](double) { return 0.01; }},
+    {"contacts through the side of the cells", "100.00", [](double W) { return (W - 90.0) * 9.0909091e-4; }},
+};
+
+// A lake of no given flow settles where what it gives to the low end of
+// the strip it takes from the high end: a steady run. Each element's flow
+// is its conductance times the lake's level less its cell's head, and the
+// lake's elements give no net flow.
+TEST(WatersWholeRun, EachContactOfASteadyLakeFlowsByItsConductance) {
+    for (const ContactCase& c : kContacts) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel(c.la, "0.000", "95.000");
+        steadyRun(m, "-5", "5000");
+        const ModelRun run = wholerun::runModel(m, "waters_steady");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        const Record r = lake(run, l[0]);
+        const double W = ModelRun::number(r, "H");
+        EXPECT_GT(W, 94.0);
+        EXPECT_LT(W, 96.0);
+        // The tables give levels and heads to the millimetre, about the
+        // difference of the middle cell's head from the lake's level: the
+        // conductance is checked on the difference of the outer elements'
+        // flows, C (h4 - h2), in which the lake's level cancels.
+        double net = 0.0, largest = 0.0;
+        std::vector<double> q, h;
+        for (const Record& e : elements(run, l[0])) {
+            q.push_back(ModelRun::number(e, "QR"));
+            h.push_back(ModelRun::number(e, "H"));
+            if (std::fabs(W - h.back()) > 0.01) {
+                EXPECT_GT(q.back() * (W - h.back()), 0.0) << ModelRun::whole(e, "IS");
+            }
+            net += q.back();
+            largest = std::max(largest, std::fabs(q.back()));
+        }
+        ASSERT_EQ(q.size(), 3u);
+        const double expected = c.conductance(W) * (h[2] - h[0]) * kDay;
+        EXPECT_NEAR(q[0] - q[2], expected, 0.01 * std::fabs(expected));
+        EXPECT_GT(largest, 10.0);
+        EXPECT_NEAR(net, 0.0, 0.01 * largest);
+    }
+}
+
+// A lake fed by 1000 m3/d from 95.5 m, over two days: each day its volume
+// grows by what it took in, its given flow and what the aquifer gave less
+// what it gave the aquifer (the day's flows of the lakes table), and what it
+// gave the aquifer is what its elements carry; its volume is its area times
+// its depth above the table's lowest level. So in steps of a day and in
+// steps of 0.05 d (#dtmax): the table's flows are the means of the day
+// between two tables, not those of its last step.
+TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
+    for (const ContactCase& c : kContacts)
+        for (const double step : {1.0, 0.05}) {
+        SCOPED_TRACE(std::string(c.what) + ", steps of " + wholerun::fixed(step, 2) + " d");
+        wholerun::Model m = lakeModel(c.la, "1000.000", "95.500");
+        daysRun(m, 2.0, step, {"1", "2"});
+        const ModelRun run = wholerun::runModel(m, "waters_filling");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 2u) << run.report();
+        const Record first = lake(run, l[0]), second = lake(run, l[1]);
+        const double V1 = ModelRun::number(first, "VOLUMEN"), V2 = ModelRun::number(second, "VOLUMEN");
+        EXPECT_NEAR(ModelRun::number(second, "Q"), 1000.0, 1e-3);
+        const double net = ModelRun::number(second, "Q") + ModelRun::number(second, "OBZUFLUSS") +
+                           ModelRun::number(second, "NIEDERSCHL") + ModelRun::number(second, "QZUGWL") -
+                           ModelRun::number(second, "QABGWL");
+        EXPECT_NEAR(ModelRun::number(second, "EVAP"), 0.0, 1e-6);
+        EXPECT_GT(ModelRun::number(second, "QABGWL"), 100.0);
+        EXPECT_NEAR(V2 - V1, net, 0.01 * std::fabs(net));
+        // The level table: 100,000 m2 from 90.05 m, none below.
+        const double H2 = ModelRun::number(second, "H");
+        EXPECT_NEAR(V2, kArea * (H2 - 90.05) + 0.5 * 0.05 * kArea, 0.005 * kArea);
+        // What the lake gave the aquifer, through its three elements (the
+        // boundary table shows the flows of the last step, in steps of a day
+        // the day's).
+        double through = 0.0;
+        for (const Record& e : elements(run, l[1])) through += ModelRun::number(e, "QR");
+        if (step == 1.0) {
+            EXPECT_NEAR(through, ModelRun::number(second, "QABGWL") - ModelRun::number(second, "QZUGWL"),
+                        0.01 * std::fabs(through));
+        }
+        }
+}
+
+// A water held at its level keeps it whatever flows in and out: its area
+// decides nothing, and it runs without a level-area table (#restlo), with
+// an area and a volume of none; its flow is then what it gives the aquifer.
+// One whose level moves with its volume (held at a rate, or at a level with
+// a limit of its flow that would free it) needs its table: the input
+// refuses it, naming the water, the keyword and the table its rows belong
+// in. A water whose only value row is a level starts at that level; one
+// whose rows give it no level at all (a rate alone) is refused, naming its
+// block of the values table. Each run is of two days, the lake over the
+// middle three cells (its contacts through the bed) of the strip held at
+// 96 m and 94 m.
+TEST(WatersWholeRun, AWatersLevelAndItsTable) {
+    struct Case {
+        const char* what;
+        bool table;             // with its level-area table
+        const char* control;    // steu of its head row
+        std::vector<std::pair<const char*, const char*>> rows;  // hz, randwert
+        const char* qmax;       // the limit of its flow (blank: none)
+        const char* refusal;    // the message that refuses it, none when it runs
+        const char* place;
+    };
+    const Case cases[] = {
+        {"held at 96 m by a row h alone, with its table", true, "h", {{"h", "96.000"}}, "", nullptr, nullptr},
+        {"held at 96 m by rows a and h, without a table", false, "h", {{"a", "96.000"}, {"h", "96.000"}}, "",
+         nullptr, nullptr},
+        {"held at 96 m by a row h alone, without a table", false, "h", {{"h", "96.000"}}, "", nullptr, nullptr},
+        {"given a flow of 0, without a table", false, "q", {{"a", "96.000"}, {"q", "0.000"}}, "",
+         "Message 3481 in INPUT", "Keyword #restlo (not in wrun.dbf):"},
+        {"held at 96 m with a limit of its flow, without a table", false, "h", {{"a", "96.000"}, {"h", "96.000"}},
+         "100.000", "Message 3481 in INPUT", "Keyword #restlo (not in wrun.dbf):"},
+        {"given a flow and no level", true, "q", {{"q", "0.000"}}, "", "Message  681 in INPUT",
+         "Its block belongs in the values table wrunrabe.dbf."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel("0.00", "0.000", "96.000");
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "see" && r["IS"] == "0") {
+                r["STEU"] = c.control;
+                if (*c.qmax != 0) r["QMAX"] = c.qmax;
+            }
+        std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+        rabe.erase(std::remove_if(rabe.begin(), rabe.end(), [](NamedRow& r) { return r["NAME"] == "see"; }),
+                   rabe.end());
+        for (const auto& [hz, value] : c.rows)
+            rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", hz}, {"RANDWERT", value}});
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        if (!c.table) {
+            m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                           [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                            m.control.end());
+            m.tables.erase("rest");
+        }
+        const ModelRun run = wholerun::runModel(m, "waters_level");
+        if (c.refusal != nullptr) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find(c.refusal), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("see"), std::string::npos);
+            if (!c.table) {
+                EXPECT_NE(run.console.find("Its rows belong in wrunrest.dbf"), std::string::npos) << run.report();
+            }
+            EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 2u) << run.report();
+        for (const std::string& label : l) {
+            SCOPED_TRACE("output " + label);
+            const Record r = lake(run, label);
+            EXPECT_NEAR(ModelRun::number(r, "H"), 96.0, 0.005) << run.report();
+            // Its volume does not change: its flow is what it gives the
+            // aquifer, through its elements.
+            const double given = ModelRun::number(r, "QABGWL") - ModelRun::number(r, "QZUGWL");
+            EXPECT_GT(given, 100.0);
+            EXPECT_NEAR(ModelRun::number(r, "Q"), given, 0.01 * given);
+            double through = 0.0;
+            for (const Record& e : elements(run, label)) through += ModelRun::number(e, "QR");
+            EXPECT_NEAR(through, given, 0.01 * given);
+            if (c.table) {
+                EXPECT_NEAR(ModelRun::number(r, "VOLUMEN"), kArea * (96.0 - 90.05) + 0.5 * 0.05 * kArea, 1.0);
+            } else {
+                EXPECT_EQ(ModelRun::number(r, "FLAECHE"), 0.0);
+                EXPECT_EQ(ModelRun::number(r, "VOLUMEN"), 0.0);
+            }
+        }
+    }
+}
+
+// A coupling row (kind q) exchanges with a surface water of Hydro_AS-2D,
+// in a run coupled with it: in a run without the coupling the input says
+// so, naming the row, and the run goes on without its exchange. The same
+// row as a leakage (kind 3) exchanges kf fl / d_r (1e-5 x 1000 / 1 = 0.01
+// m2/s) times its level of 97 m less the cell's head.
+TEST(WatersWholeRun, ACouplingRowActsOnlyInARunCoupledWithItsModel) {
+    for (const char* kind : {"q", "3"}) {
+        SCOPED_TRACE(std::string("kind ") + kind);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        for (const auto& [is, head] : {std::pair{"1", "95.0"}, std::pair{"5", "95.0"}}) {
+            m.tables["rast"].rows.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
+                                             {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
+        }
+        m.tables["rast"].rows.push_back({{"NAME", "kop"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", kind},
+                                         {"STEU", "h"}, {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-5"},
+                                         {"D_R", "1.00"}, {"FL", "1000.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "kop"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "97.000"}});
+        steadyRun(m, "-3", "1000");
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_coupling");
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        ASSERT_EQ(run.status, 0) << run.report();
+        const bool coupling = std::string(kind) == "q";
+        EXPECT_EQ(run.console.find("Message 3482 in INPUT") != std::string::npos, coupling) << run.report();
+        if (coupling) {
+            EXPECT_NE(run.console.find("Table wrunrast.dbf, record 3, field ART:"), std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find("The boundary kop     3   1  1  of kind q exchanges with a"), std::string::npos)
+                << run.report();
+        }
+        const std::vector<Record> rows = run.where(l[0], "rand", "NAME", "kop");
+        ASSERT_EQ(rows.size(), 1u) << run.report();
+        const double q = ModelRun::number(rows[0], "QR");
+        const double head = ModelRun::number(run.cell(l[0], 3, 1, 1), "H");
+        if (coupling) {
+            EXPECT_EQ(q, 0.0);
+            EXPECT_NEAR(head, 95.0, 1e-3);
+        } else {
+            EXPECT_NEAR(q, 0.01 * (97.0 - head) * kDay, 0.01 * std::fabs(q) + 1.0);
+            EXPECT_GT(q, 100.0);
+        }
+    }
+}
+
+// A river along the middle row of a strip of 6 x 3 cells of 100 m (0 m to
+// 100 m, 1e-4 m/s, held at 95 m in its first column): its reach fl1 with
+// elements in the given columns (their bed falling by 0.1 m from 93 m, 10 m
+// wide, a bed of 1 m of 1e-5 m/s), 5000 m3/d flowing in at its head, a
+// rating curve on its first element (0.3 m at 1000 m3/d, 2 m at 100,000
+// m3/d) that the others take; the fields of the values, rating curve and
+// waters tables.
+wholerun::Model riverModel(int first, int last, const char* inflow) {
+    wholerun::Model m;
+    m.columns = 6;
+    m.rows = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    rabe.push_back({{"NAME", "fl1"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "93.500"}});
+    rabe.push_back({{"NAME", "fl1"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", inflow}});
+    for (int is = first; is <= last; ++is) {
+        rast.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "f"},
+                        {"STEU", "q"}, {"ZEIT", "k"}, {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"},
+                        {"D_R", "1.00"}, {"FL", "10.00"}, {"SOHLE", wholerun::fixed(93.0 - 0.1 * (is - first), 2)}});
+        rabe.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ZEIT", "0"},
+                        {"RANDWERT", "0.000"}});
+    }
+    m.tables["schl"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"Q", 'N', 10, 3}, {"QEXP", 'N', 3}, {"W", 'N', 8, 3}, {"AUSUFER", 'N', 6, 2},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "fl1"}, {"IS", std::to_string(first)}, {"JZ", "2"}, {"MG", "1"}, {"Q", "1000.000"},
+                          {"W", "0.300"}},
+                         {{"NAME", "fl1"}, {"IS", std::to_string(first)}, {"JZ", "2"}, {"MG", "1"}, {"Q", "100.000"},
+                          {"QEXP", "3"}, {"W", "2.000"}}}};
+    return m;
+}
+
+// The river's records of the rivers table of an output time, in the order
+// of its elements.
+std::vector<Record> riverElements(const ModelRun& run, const std::string& label) {
+    std::vector<Record> r = run.where(label, "rflu", "NAME", "fl1");
+    std::sort(r.begin(), r.end(),
+              [](const Record& a, const Record& b) { return ModelRun::whole(a, "IS") < ModelRun::whole(b, "IS"); });
+    return r;
+}
+
+// Along a river each element carries on what the one above it carried, what
+// flows in at it (the inflow at the head; a group's flow) and what the
+// aquifer gave it (its exchange QR, positive from the river into the
+// aquifer): QF = QF above + Q1 - QR.
+void expectRiverBalance(const std::vector<Record>& elements) {
+    double above = 0.0;
+    for (const Record& e : elements) {
+        const double in = e.count("Q1") != 0 && !e.at("Q1").empty() ? ModelRun::number(e, "Q1") : 0.0;
+        const double qf = ModelRun::number(e, "QF");
+        EXPECT_NEAR(qf, above + in - ModelRun::number(e, "QR"), 0.01) << ModelRun::whole(e, "IS");
+        above = qf;
+    }
+}
+
+// A group of one well (500 m3/d pumped) linked to the river's element in
+// column 4 (#gruflu) for the whole run: the element takes the group's flow
+// (what its members pumped goes into the river), as the members' summed
+// flow of the output time before. Before the first one none is known: the
+// run says so, and the element takes none in the first day; from the
+// second day on it takes 500 m3/d, named after the group, and the river
+// carries it on. The group's member is given by the well's stem alone or by
+// the key of its head row (its stem and cell).
+TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
+    for (const char* is : {"0", "3"}) {
+        SCOPED_TRACE(std::string("the member's is ") + is);
+        wholerun::Model m = riverModel(2, 5, "5000.000");
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+        m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                             {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                            {{{"NAME", "brn"}, {"IS", is}, {"JZ", std::string(is) == "0" ? "0" : "1"}, {"MG", "0"},
+                              {"GRUPPE1", "G1"}}}};
+        m.tables["gruf"] = {{{"GRUPPE", 'C', 8}, {"FLNAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
+                            {{{"GRUPPE", "G1"}, {"FLNAME", "fl1"}, {"IS", "4"}, {"JZ", "2"}, {"MG", "1"}, {"ZEITA", "0"},
+                              {"ZEITE", "10"}}}};
+        m.control = wholerun::unitRun("day", 0.0, 3.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gruppe", "#gruflu", "#rmaske"})
+            m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (const char* day : {"1", "2", "3"})
+            m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+        const ModelRun run = wholerun::runModel(m, "waters_group");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message  672 in INPUT"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("Message  346 in SOVIER"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("The group G1       gives its flow to the river element"), std::string::npos)
+            << run.report();
+        for (const char* day : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string("day ") + day);
+            const std::vector<Record> e = riverElements(run, day);
+            ASSERT_EQ(e.size(), 4u) << run.report();
+            expectRiverBalance(e);
+            const Record& linked = e[2];
+            if (std::string(day) == "1") {
+                EXPECT_TRUE(linked.count("Q1") == 0 || linked.at("Q1").empty()) << linked.at("Q1");
+            } else {
+                EXPECT_NEAR(ModelRun::number(linked, "Q1"), 500.0, 0.01);
+                EXPECT_EQ(linked.at("Q1_NAME"), "G1");
+            }
+        }
+    }
+}
+
+// A lake fed by a river (#gewaes): the river's water reaches the lake, and
+// the lakes table carries it as the lake's surface inflow (OBZUFLUSS) and
+// as its exchange with the river (QUE1, named fl1), so that its volume
+// changes by its net inflow between two tables: its flow, its surface
+// inflow and rain, less what it gives the aquifer. So in steps of a day
+// and of 0.05 d, the table's flows being the means of the day.
+TEST(WatersWholeRun, ALakeFedByARiverCarriesItsInflow) {
+    for (const double step : {1.0, 0.05}) {
+        SCOPED_TRACE("steps of " + wholerun::fixed(step, 2) + " d");
+        wholerun::Model m = riverModel(2, 3, "8000.000");
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"},
+                        {"ZEIT", "k"}});
+        for (const char* is : {"4", "5"})
+            rast.push_back({{"NAME", "see"}, {"IS", is}, {"JZ", "2"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
+                            {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "95.000"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", "0.000"}});
+        m.tables["gewa"] = {{{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"HUEBER", 'N', 8, 2}, {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 3},
+                             {"FAKTDRV", 'N', 8, 3}, {"FAKTDRVE", 'N', 3}, {"HEINLAUF", 'N', 8, 2},
+                             {"HAUSLAUF", 'N', 8, 2}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
+                            {{{"VON", "fl1"}, {"NAME", "see"}}}};
+        m.tables["rest"] = lakeModel("0.00", "0.000", "95.000").tables["rest"];
+        m.control = wholerun::unitRun("day", 0.0, 2.0, step);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gewaes", "#restlo", "#rmaske"})
+            m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", "1"}, {"RESULT", "0"}, {"RAND", "1"}}, {{"ZEIT", "2"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_fed_lake");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const Record first = lake(run, "1"), second = lake(run, "2");
+        const double inflow = ModelRun::number(second, "OBZUFLUSS");
+        EXPECT_GT(inflow, 7900.0);
+        EXPECT_EQ(second.at("QUE1_NAME"), "fl1");
+        EXPECT_NEAR(ModelRun::number(second, "QUE1"), inflow, 1e-3);
+        // What the river carried at its last element.
+        const std::vector<Record> river = riverElements(run, "2");
+        ASSERT_EQ(river.size(), 2u) << run.report();
+        EXPECT_NEAR(inflow, ModelRun::number(river.back(), "QF"), 0.005 * inflow);
+        const double net = ModelRun::number(second, "Q") + inflow + ModelRun::number(second, "NIEDERSCHL") +
+                           ModelRun::number(second, "QZUGWL") - ModelRun::number(second, "QABGWL");
+        EXPECT_NEAR(ModelRun::number(second, "VOLUMEN") - ModelRun::number(first, "VOLUMEN"), net, 0.001 * net);
+    }
+}
+
+// A strip without a held head from which a cell draws 100 m3/d has no
+// steady state: each flow step takes the water from the aquifer's storage
+// and the time-independent balance does not close (the model's inflow is
+// nothing). With #epsst the repetitions end above it (the error does not
+// fall below its accuracy); without it the one flow step of the default
+// ends far above the 1 % that a steady run then takes. Either way the run
+// ends with VELDRA 75 naming the error and the tolerance, and a status
+// other than 0, not as a successful run. (The lake's steady runs above,
+// beside it, end within their accuracy.)
+TEST(WatersWholeRun, ASteadyRunAboveItsToleranceDoesNotSucceed) {
+    struct Case {
+        const char* what;
+        bool epsst;
+        const char* tolerance;
+    };
+    for (const Case& c : {Case{"#epsst 1e-3 %: the repetitions end above it", true, "0.010"},
+                          Case{"without #epsst: the one flow step", false, "1.000"}}) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(),
+                            {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}, {"STEU", "q"},
+                              {"ZEIT", "k"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false),
+                            {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"},
+                              {"RANDWERT", "-100.000"}}}};
+        steadyRun(m, "-3", "50");
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [&](const projecttest::ControlRow& r) {
+                                           return r.keyword == "#restlo" || (!c.epsst && r.keyword == "#epsst");
+                                       }),
+                        m.control.end());
+        const ModelRun run = wholerun::runModel(m, "waters_unsteady");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("The steady run ends with a time-independent balance error of"), std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find(std::string("its tolerance of    ") + c.tolerance + " % (#epsst"), std::string::npos)
+            << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+        // No heads were written as a steady solution.
+        EXPECT_FALSE(fs::exists(run.resultFile("10000000", "res0"))) << run.report();
+    }
+}
+
+// A horizontal well along the middle row of a strip of 8 x 3 cells of 100 m,
+// 0 m to 100 m, 1e-4 m/s, held at 95 m in its first column: a head row (the
+// roughness of the pipe kfk 1 mm, its radius d_r 0.15 m, its elevation
+// sohle 50 m) and an element row in each of the columns 2 to 7 (a screen of
+// fl 100 m of 1e-5 m/s), held at the given rate (m3/d); elementFields the
+// fields the element rows give beyond their cell and kind.
+wholerun::Model horizontalWellModel(const std::string& rate, const NamedRow& elementFields) {
+    wholerun::Model m;
+    m.columns = 8;
+    m.rows = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.15"}, {"SOHLE", "50.00"}});
+    for (int is = 2; is <= 7; ++is) {
+        NamedRow row = {{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "h"}};
+        row.insert(elementFields.begin(), elementFields.end());
+        rast.push_back(row);
+    }
+    m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", rate}});
+    return m;
+}
+
+// A horizontal well held at its rate takes that rate from its cells, in a
+// steady run and in each day of a transient one, whatever the rate: the
+// well's record of the wells table shows it (Q) beside the given rate
+// (Q_RABE), its elements carry it between them, and each element takes
+// what its conductance gives for the pipe's level less its cell's head.
+// The conductance of an element by hand: 2 pi k L / ln(dz / r), with k the
+// harmonic mean of the screen's 1e-5 and the aquifer's 1e-4 m/s (1.8182e-5),
+// L its screen of 100 m, dz the cell's 100 m and r the radius of 0.15 m:
+// 1.7569e-3 m2/s. The steady run's balance closes (VELDRA 70 below its
+// 1 %, the run successful).
+TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
+    constexpr double kConductance = 6.283185 * 1.8181818e-5 * 100.0 / 6.5022895 * kDay;  // m2/d
+    struct Case {
+        const char* what;
+        bool steady;
+        double rate;
+    };
+    for (const Case& c : {Case{"steady, 500 m3/d", true, -500.0}, Case{"two days, 500 m3/d", false, -500.0},
+                          Case{"two days, 5 m3/d", false, -5.0}, Case{"two days, 2000 m3/d", false, -2000.0}}) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = horizontalWellModel(
+            wholerun::fixed(c.rate, 3), {{"KFK", "1.00"}, {"KEK", "-5"}, {"FL", "100.00"}});
+        if (c.steady) {
+            steadyRun(m, "-3", "1000");
+        } else {
+            daysRun(m, 2.0, 1.0, {"1", "2"});
+        }
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_rate");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), c.steady ? 1u : 2u) << run.report();
+        for (const std::string& label : l) {
+            SCOPED_TRACE("output " + label);
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+            ASSERT_EQ(rows.size(), 7u) << run.report();
+            // The well's record, after its elements.
+            const Record& well = rows.back();
+            EXPECT_NEAR(ModelRun::number(well, "Q"), c.rate, 0.1) << run.report();
+            EXPECT_NEAR(ModelRun::number(well, "Q_RABE"), c.rate, 1e-3);
+            double sum = 0.0;
+            for (size_t e = 0; e + 1 < rows.size(); ++e) {
+                const Record& r = rows[e];
+                const double q = ModelRun::number(r, "Q");
+                sum += q;
+                const int is = ModelRun::whole(r, "IS");
+                const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
+                const double level = ModelRun::number(r, "HB");
+                EXPECT_LT(q, 0.0) << is;
+                // The table gives the pipe's level to 0.01 m and the head to
+                // 0.001 m.
+                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 0.0055 + 0.01 * std::fabs(q)) << is;
+            }
+            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 0.002 * std::fabs(c.rate) + 1e-3);
+        }
+        if (c.steady) {
+            const size_t at = run.console.rfind("Time-independent balance:  error");
+            ASSERT_NE(at, std::string::npos) << run.report();
+            EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 1.0) << run.report();
+        }
+    }
+}
+
+// A horizontal well by its rows: a head row and six element rows along
+// the middle row of a strip of 8 x 3 cells, none with a screen length (fl)
+// in its row or its head row. Such an element would take water without
+// bound: the input refuses it, naming the table, the record and the field,
+// and the run ends before it computes.
+TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
+    wholerun::Model m = horizontalWellModel("-500.000", {{"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"}});
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    const ModelRun run = wholerun::runModel(m, "waters_hdd_rows");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message 3480 in INPUT"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("Table wrunrast.dbf, record 5, field FL:"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+}
+
+// A horizontal well takes its cells from its element rows alone: given by
+// its head row and its path in the wells table only, it has no cell to
+// pump from, and one whose head row names a cell says where a cell belongs
+// nowhere. The input refuses both, naming the head row's record and field.
+TEST(WatersWholeRun, AHorizontalWellWithoutItsElementRowsIsRefused) {
+    struct Case {
+        const char* what;
+        bool elements;      // its element rows
+        const char* is;     // its head row's column (and row)
+        const char* message;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"by its path alone", false, "0", "Message 3483 in INPUT", "Table wrunrast.dbf, record 4"},
+        {"with a cell on its head row", true, "2", "Message 3484 in INPUT", "Table wrunrast.dbf, record 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = horizontalWellModel("-500.000", {{"KFK", "1.00"}, {"KEK", "-5"}, {"FL", "100.00"}});
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        for (NamedRow& r : rast)
+            if (r["NAME"] == "hbr" && r["MG"] == "0") {
+                r["IS"] = c.is;
+                r["JZ"] = c.is;
+            }
+        if (!c.elements)
+            rast.erase(std::remove_if(rast.begin(), rast.end(),
+                                      [](NamedRow& r) { return r["NAME"] == "hbr" && r["MG"] != "0"; }),
+                       rast.end());
+        // The wells table: the well's head and its path along the middle
+        // row through the centres of the columns 2 to 7.
+        WHOLERUNFIELDS::Fields fields = WHOLERUNFIELDS::wells();
+        NamedRow well = {{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"X", wholerun::fixed(m.centreX(2), 2)},
+                         {"Y", wholerun::fixed(m.centreY(2), 2)}, {"NAME_EXT", "HDD1"}};
+        for (int k = 1; k <= 6; ++k) {
+            fields.insert(fields.end() - 1, {{"X" + std::to_string(k), 'N', 12, 2}, {"Y" + std::to_string(k), 'N', 12, 2}});
+            well["X" + std::to_string(k)] = wholerun::fixed(m.centreX(k + 1), 2);
+            well["Y" + std::to_string(k)] = wholerun::fixed(m.centreY(2), 2);
+        }
+        m.tables["brun"] = {fields, {well}};
+        m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#brunne"}) m.control.push_back({keyword, "r"});
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_path");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("REFOPN"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+    }
+}
+
+// The well optimisation holds a well at its rate qbrun (in place of the rate
+// of the values table) and may lower it to qbrumin: rates signed as the
+// well's own. A pumping well (500 m3/d) given rates above 0 would inject
+// them: the input refuses the row, naming the well and the field; the same
+// well with rates below 0 runs at its qbrun of 400 m3/d pumped.
+TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
+    struct Case {
+        const char* what;
+        const char* qbrun;
+        const char* qbrumin;
+        const char* field;  // the field refused, none when it runs
+    };
+    const Case cases[] = {
+        {"rates of injection", "400.000", "100.000", "field QBRUN"},
+        {"a lowest rate of injection", "-400.000", "100.000", "field QBRUMIN"},
+        {"rates of pumping", "-400.000", "-800.000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        for (const char* is : {"1", "5"}) {
+            m.tables["rast"].rows.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
+                                             {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
+        }
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"X", wholerun::fixed(m.centreX(3), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"NAME_EXT", "B1"}}}};
+        m.tables["pest"] = {{{"NAME_EXT", 'C', 16}, {"NAME_INT", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                             {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GWLUK", 'C', 6},
+                             {"GWLOK", 'C', 6}, {"FIUK", 'C', 6}, {"FIOK", 'C', 6}, {"GWSTOCK", 'C', 16},
+                             {"COM", 'C', 20}},
+                            {{{"NAME_EXT", "P1"}, {"NAME_INT", "schutzziel"}, {"X", wholerun::fixed(m.centreX(4), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"IS", "4"}, {"JZ", "1"}, {"MG", "1"},
+                              {"GWLUK", "0.0"}, {"GWLOK", "100.0"}, {"FIUK", "80.0"}, {"FIOK", "90.0"}}}};
+        m.tables["opti"] = {{{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 10, 3}, {"QBRUMIN", 'N', 10, 3}, {"COM", 'C', 20}},
+                            {{{"NAME_EXT", "B1"}, {"QBRUN", c.qbrun}, {"QBRUMIN", c.qbrumin}}}};
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
+                        m.control.end());
+        for (const char* keyword : {"#brunne", "#pest-d", "#optimi"}) m.control.push_back({keyword, "r"});
+        const ModelRun run = wholerun::runModel(m, "waters_optimi");
+        if (c.field != nullptr) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Message 3485 in INPUT"), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("The well B1              pumps (its rate lies below 0)"), std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find(std::string("Table wrunopti.dbf, record 1, ") + c.field), std::string::npos)
+                << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const std::string& label : labels(run)) {
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "brn");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(ModelRun::number(rows.back(), "Q"), -400.0, 0.1) << label;
+        }
+    }
+}
+
+// An empty key curve table gives no curve: the river runs as one without
+// the keyword (the stage of each element at its bed, BGVIER 90 said), and
+// the input says so instead of refusing the table.
+TEST(WatersWholeRun, AnEmptyKeyCurveTableGivesNoCurve) {
+    wholerun::Model m = riverModel(2, 5, "5000.000");
+    m.tables["schl"].rows.clear();
+    m.control = wholerun::unitRun("day", 0.0, 1.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "1"}, {"RESULT", "0"}, {"RAND", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "waters_empty_curves");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("Message 3487 in INPUT"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("The key curve table wrunschl.dbf has no rows"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find("Message   90 in BGVIER"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Message   40 in DBOPEN"), std::string::npos) << run.report();
+    const std::vector<Record> e = riverElements(run, "1");
+    ASSERT_EQ(e.size(), 4u) << run.report();
+    for (size_t k = 0; k < e.size(); ++k)
+        EXPECT_NEAR(ModelRun::number(e[k], "HR"), 93.0 - 0.1 * static_cast<double>(k), 0.005) << k;
+    expectRiverBalance(e);
+}
+
+}  // namespace
