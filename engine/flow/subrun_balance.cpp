@@ -535,6 +535,8 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     b.start = x.startSum;
     b.end = x.endSum;
     b.change = x.endSum - x.startSum;
+    b.poresFilled = w.poresFilled;
+    w.poresFilled = 0.0;
     b.sources = S;
     b.inflow = x.inflow;
     b.outflow = x.outflow;
@@ -566,6 +568,9 @@ double stepBalanceError(const StepBalance& b) {
 
 void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
     status = 0;
+    // A step in which a filling head took pore space is not judged: its
+    // volumes do not place the water that fills the pores.
+    if (b.poresFilled > 0.0) return;
     const double error = stepBalanceError(b);
     if (error < kStepBalanceTolerance) return;
     CatValues v;

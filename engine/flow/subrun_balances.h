@@ -110,6 +110,9 @@ struct StepBalance {
     double start = 0.0, end = 0.0, change = 0.0, sources = 0.0;
     double inflow = 0.0, outflow = 0.0, error = 0.0;
     double dt = 0.0;
+    // Water a filling head (kind v) put into the pores of its cell in the
+    // step: the volumes, taken at the porosity it left, do not place it.
+    double poresFilled = 0.0;
 };
 
 // State of the balances that lives for the run.

@@ -143,6 +143,7 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
                 if (status != 0) return fail();
                 const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
                 if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
+                WATER_BALANCE.poresFilled += A * f * m;
                 // The pore space is filled in every sub-layer alike, and
                 // never beyond what it holds.
                 std::array<float, 3> n{};

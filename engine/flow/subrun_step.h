@@ -80,6 +80,7 @@ struct WaterBalanceTotals {
     double endStorage = 0.0;    // stored volume at the end of the last step
     double sourcesSinks = 0.0;  // cumulative sources and sinks
     double porosityReduction = 0.0;  // pore volume removed by porosity reductions in row 1
+    double poresFilled = 0.0;        // water put into the pores (kind v) since the last step balance
     double groundwaterRunoffVolume = 0.0;   // groundwater surface runoff
     double runoffInterflowVolume = 0.0;     // surface runoff and interflow of the step (with a coupled model's river inflows)
     double precipitationEvaporation = 0.0;  // precipitation minus real evaporation

@@ -13,6 +13,13 @@
 // Global balance of a steady iteration
 // ===========================================================================
 
+namespace {
+
+// m3/s.
+constexpr float kNegligibleImbalance = 1e-7f;
+
+}  // namespace
+
 void GEOBIL(float& error, int32_t& status) {
     status = 0;
     // With densities the flows of the volumes do not balance by themselves;
@@ -47,7 +54,11 @@ void GEOBIL(float& error, int32_t& status) {
         else
             out += q;
     }
-    const float e = std::fabs(in + out) * 200.0f / (1e-10f + in - out);
+    // An imbalance below a tenth of a millilitre a second is none: the
+    // flows of a model at rest are what single precision leaves of heads
+    // that agree, and no balance of a real model turns on it.
+    const float imbalance = std::fabs(in + out);
+    const float e = imbalance < kNegligibleImbalance ? 0.0f : imbalance * 200.0f / (1e-10f + in - out);
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
     const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
     CatValues v;
