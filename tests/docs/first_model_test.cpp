@@ -303,13 +303,21 @@ TEST_F(FirstModel, TheRiverStandsAtItsBedPlusTheKeyCurvesDepth) {
     EXPECT_NEAR(inflow - arriving, exchange, 1.0) << "the river's balance, m3/d";
 }
 
+// A table of a variant of the page's model: its text and its field types
+// (empty: those of the page's table of that name).
+struct Text {
+    std::string csv, csvt;
+};
+
 // Runs the page's project again in a folder of its own below the sandbox,
 // named folder in the installation of the page's run, its tables as the
-// page's run left them but for the tables written anew from the page's
-// text (changed by the caller) by ogr2ogr as the page converts them; the
-// engine's exit status, its console in console.
+// page's run left them but for the tables written anew from their text
+// (the page's, changed by the caller, or new ones) by ogr2ogr as the page
+// converts them; the engine's exit status, its console in console. The
+// saved arrays carry the date of SOURCE_DATE_EPOCH, so that two runs of
+// one model write the same bytes.
 int runAgain(const fs::path& sandbox, const fs::path& project, const std::string& folder,
-             const std::map<std::string, std::string>& tables, std::string& console) {
+             const std::map<std::string, Text>& tables, std::string& console) {
     const fs::path installation = sandbox / "variants" / folder / "talveron";
     std::error_code ec;
     fs::remove_all(installation.parent_path(), ec);
@@ -321,16 +329,20 @@ int runAgain(const fs::path& sandbox, const fs::path& project, const std::string
     for (const auto& e : fs::directory_iterator(project / "talveron" / "wfield" / "data"))
         if (e.path().extension() == ".dbf") fs::copy_file(e.path(), data / e.path().filename());
     for (const auto& [name, text] : tables) {
-        std::ofstream(data / (name + ".csv"), std::ios::binary) << text;
-        std::ifstream types(project / "talveron" / "wfield" / "data" / (name + ".csvt"), std::ios::binary);
-        std::ofstream(data / (name + ".csvt"), std::ios::binary) << types.rdbuf();
+        std::ofstream(data / (name + ".csv"), std::ios::binary) << text.csv;
+        if (text.csvt.empty()) {
+            std::ifstream types(project / "talveron" / "wfield" / "data" / (name + ".csvt"), std::ios::binary);
+            std::ofstream(data / (name + ".csvt"), std::ios::binary) << types.rdbuf();
+        } else {
+            std::ofstream(data / (name + ".csvt"), std::ios::binary) << text.csvt;
+        }
         std::string said;
         if (runProgramAlone({"ogr2ogr", "-f", "ESRI Shapefile", "-overwrite", name + ".dbf", name + ".csv"}, data,
                             said) != 0)
             ADD_FAILURE() << said;
     }
-    return runProgramAlone({"env", "ASAN_OPTIONS=detect_leaks=0", VELDRA_PROGRAM, "run"}, installation / folder,
-                           console);
+    return runProgramAlone({"env", "ASAN_OPTIONS=detect_leaks=0", "SOURCE_DATE_EPOCH=1600000000", VELDRA_PROGRAM, "run"},
+                           installation / folder, console);
 }
 
 // The text of the page's table with a field of the rows that match set.
@@ -357,15 +369,68 @@ double lastRecharge(const std::string& console) {
     return colon == std::string::npos ? 0.0 : std::strtod(console.c_str() + colon + 1, nullptr);
 }
 
+// The page's control data set with further rows, and a field exp for
+// their powers.
+Text controlWith(const DOCPAGES::Page& page, const std::vector<std::string>& rows) {
+    const Csv t = pageTable(page, "wfield");
+    Text out;
+    for (size_t k = 0; k < t.names.size(); ++k) out.csv += (k ? "," : "") + t.names[k];
+    out.csv += ",exp\n";
+    for (const auto& r : t.rows) {
+        for (size_t k = 0; k < r.size(); ++k) out.csv += (k ? "," : "") + r[k];
+        out.csv += ",\n";
+    }
+    for (const auto& r : rows) out.csv += r + "\n";
+    for (const auto& b : page.blocks)
+        if (b.kind == "text" && b.option("write") == "wfield.csvt")
+            out.csvt = b.text.substr(0, b.text.find_last_not_of("\n") + 1) + ",\"Integer(4)\"\n";
+    EXPECT_FALSE(out.csvt.empty());
+    return out;
+}
+
 // Recharge is a source of the cell whose row carries it: the page's `gwr`
-// given on the rows of all three layers is three times the recharge.
+// given on the rows of all three layers is three times the recharge, and so
+// is a `#gwn` given in a row of the control data set, which gives every
+// cell of every layer its value.
 TEST_F(FirstModel, RechargeOnTheRowsOfEveryLayerAddsUp) {
-    const std::string table = changed(
-        page_, "wfiepar0", "gwr", [](const Csv& t, size_t r) { return t.number(r, "is") <= 20 && t.number(r, "jz") <= 20; },
-        "5");
+    auto inside = [](const Csv& t, size_t r) { return t.number(r, "is") <= 20 && t.number(r, "jz") <= 20; };
     std::string console;
-    ASSERT_EQ(runAgain(sandbox_, project(), "wfield", {{"wfiepar0", table}}, console), 0) << console;
+    ASSERT_EQ(runAgain(sandbox_, project(), "wfield", {{"wfiepar0", {changed(page_, "wfiepar0", "gwr", inside, "5"), ""}}},
+                       console),
+              0)
+        << console;
     EXPECT_NEAR(lastRecharge(console), 3 * 1728.0, 0.01) << console;
+    ASSERT_EQ(runAgain(sandbox_, project(), "wfield",
+                       {{"wfiepar0", {changed(page_, "wfiepar0", "gwr", inside, "0"), ""}},
+                        {"wfield", controlWith(page_, {"#gwn,,,,5,-9"})}},
+                       console),
+              0)
+        << console;
+    EXPECT_NEAR(lastRecharge(console), 3 * 1728.0, 0.01) << console;
+}
+
+// The path lines step at most a hundredth of a cell whatever #couran says:
+// a point started in the lower aquifer 150 m east of well 1 walks the same
+// path towards the well, to the byte, with #couran 0.05 and 1.
+TEST_F(FirstModel, TheCourantNumberChangesNoPathLine) {
+    const Text start{"x,y,mg\n4600800,5700550,3\n", "\"Real(12.2)\",\"Real(12.2)\",\"Integer(3)\"\n"};
+    std::string paths[2];
+    const char* numbers[2] = {"0.05", "1"};
+    for (int k = 0; k < 2; ++k) {
+        std::string console;
+        const std::string folder = std::string("couran") + (k == 0 ? "005" : "1");
+        ASSERT_EQ(runAgain(sandbox_, project(), folder,
+                           {{"wfiestro", start},
+                            {"wfield", controlWith(page_, {"#pathli,r,,,,", std::string("#couran,,,,") + numbers[k] + ","})}},
+                           console),
+                  0)
+            << console;
+        const fs::path file = sandbox_ / "variants" / folder / "talveron" / folder / "save" / "wa202201.01";
+        ASSERT_TRUE(fs::is_regular_file(file)) << console;
+        paths[k] = FILEBYTES::read(file);
+    }
+    EXPECT_FALSE(paths[0].empty());
+    EXPECT_EQ(paths[0], paths[1]);
 }
 
 // The model's name comes from the data folder of the catalogue, not from
