@@ -116,6 +116,20 @@ TEST(DocCommandsRunner, FailsOnABrokenCommand) {
     EXPECT_TRUE(mentions(failures, "was not written by these commands")) << ::testing::PrintToString(failures);
 }
 
+TEST(DocCommandsRunner, MakeEndsWithTwoWhenARecipeFails) {
+    // The installation's folder must be named talveron: the script of the
+    // recipe refuses another with status 1, make then ends with 2 and says
+    // which line of the Makefile failed.
+    const std::string block = "make example\nexport TALVERON_ROOT=/tmp/models\nmake example-install\n```\n";
+    auto failures = plantedFailures("```sh status=2\n" + block +
+                                    "\n```text output\ninstall-example: the installation's folder must be named "
+                                    "talveron: /tmp/models\n```\n");
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    failures = plantedFailures("```sh status=1\n" + block);
+    EXPECT_TRUE(mentions(failures, "ended with status 2 (wanted 1)")) << ::testing::PrintToString(failures);
+    EXPECT_TRUE(mentions(failures, ": example-install] Error 1")) << ::testing::PrintToString(failures);
+}
+
 TEST(DocCommandsRunner, FailsOnAFileOrOutputThatMovedAwayFromThePage) {
     auto failures = plantedFailures(
         "```sh\nmake example\n```\n\n```text file=example/result/error.txt part\nOverall statistics of a run that "

@@ -19,7 +19,8 @@
 // run into example/, once the Makefile's recipe is checked to be the run
 // of the engine in example/; make example-install runs the script of its
 // recipe, which lays that run into an installation in the home folder; a target that builds or tests the whole tree
-// is checked with make -n); ctest lists the tests the page names (-N: the
+// is checked with make -n; a recipe that fails ends make with status 2, as
+// make ends, after the recipe's own output); ctest lists the tests the page names (-N: the
 // suite runs them itself) and must find one; tests/regression/update, which
 // writes a reference into the source tree, is checked as far as the script
 // checks before it writes (each case named has its case.cfg); every other
@@ -424,6 +425,20 @@ class Session {
         return lines;
     }
 
+    // The line of the Makefile that holds the first recipe line of a target
+    // (its only one, for the targets the runner carries out itself).
+    int recipeLine(const std::string& target) const {
+        std::ifstream in(setup_.sources / "Makefile");
+        int number = 0;
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (inside && !line.empty() && line[0] == '\t') return number;
+            if (line.rfind(target + ":", 0) == 0) inside = true;
+        }
+        return 0;
+    }
+
     bool make(const Command& command, const std::vector<std::string>& argv, int& status, std::string& failure) {
         auto fail = [&](const std::string& why) {
             failure = "line " + std::to_string(command.line) + ": " + why;
@@ -450,7 +465,7 @@ class Session {
                     if (!parse(line, steps, failure)) return false;
                     for (const Command& step : steps) {
                         status = spawn(words(step), step, current_);
-                        if (status != 0) return true;
+                        if (status != 0) return recipeFailed(target, status);
                     }
                 }
                 continue;
@@ -462,13 +477,24 @@ class Session {
                 if (recipe(target) != std::vector<std::string>{"sh scripts/install-example"})
                     return fail("the Makefile's recipe of example-install is no longer the script the test runs");
                 status = spawn({"sh", (setup_.sources / "scripts" / "install-example").string()}, command, current_);
-                if (status != 0) return true;
+                if (status != 0) return recipeFailed(target, status);
                 continue;
             }
             // A target that builds or tests the whole tree: it exists and its recipe expands.
             status = spawn({"make", "-n", "-C", setup_.sources.string(), target}, command, current_);
             if (status != 0) return true;
         }
+        return true;
+    }
+
+    // A recipe line of the target ended with status: make says so and ends
+    // with 2, whatever the line's own status.
+    bool recipeFailed(const std::string& target, int& status) {
+        const std::string line = "make: *** [Makefile:" + std::to_string(recipeLine(target)) + ": " + target +
+                                 "] Error " + std::to_string(status) + "\n";
+        lastOutput_ += line;
+        output_ += line;
+        status = 2;
         return true;
     }
 

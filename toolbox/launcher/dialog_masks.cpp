@@ -34,8 +34,15 @@ std::vector<std::string> availableItems() {
     return items;
 }
 
+// The available list filled anew: after a pick it stays where the user
+// scrolled it; a new page or a new mask shows from its first name.
 void refillAvailable(Dialog& d, int32_t list) {
     d.setItems(list, availableItems());
+}
+
+void newPage(Dialog& d, int32_t list) {
+    refillAvailable(d, list);
+    d.setTop(list, 1);
 }
 
 void refillChosen(Dialog& d) {
@@ -160,7 +167,7 @@ void choiceRoutine(Dialog& d, int32_t control, int32_t limit, const std::string&
         const std::string text = selectionText(d, 1169);
         if (FIXEDTEXT::trimRight(text) == kMore) {
             GETNAMES();
-            refillAvailable(d, 1169);
+            newPage(d, 1169);
             return;
         }
         if (FIXEDTEXT::isBlank(text)) return;
@@ -201,7 +208,7 @@ void choiceRoutine(Dialog& d, int32_t control, int32_t limit, const std::string&
         for (const auto& c : SELECTION.chosen)
             while (removeAvailable(c)) {
             }
-        refillAvailable(d, 1169);
+        newPage(d, 1169);
     }
 }
 
@@ -312,7 +319,7 @@ void GETSELGB(Dialog& d, int32_t control) {
         const std::string text = selectionText(d, 1165);
         if (FIXEDTEXT::trimRight(text) == kMore) {
             GETNAMES();
-            refillAvailable(d, 1165);
+            newPage(d, 1165);
             return;
         }
         if (SELECTION.firstNameToggle) {
@@ -330,7 +337,7 @@ void GETSELGB(Dialog& d, int32_t control) {
         SELECTION.workingMask = FIXEDTEXT::fit(d.text(1166), kMaskWidth);
         SELECTION.pageStart = 0;
         GETNAMES();
-        refillAvailable(d, 1165);
+        newPage(d, 1165);
     }
 }
 

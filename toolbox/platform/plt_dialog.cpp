@@ -86,6 +86,20 @@ bool Dialog::setItems(int32_t id, std::span<const std::string> items) {
     if (c == nullptr) return false;
     c->items.assign(items.begin(), items.end());
     c->selected.assign(c->items.size(), false);
+    c->top = std::clamp(c->top, 1, std::max<int32_t>(static_cast<int32_t>(c->items.size()), 1));
+    changed();
+    return true;
+}
+
+int32_t Dialog::top(int32_t id) const {
+    const Control* c = find(id);
+    return c == nullptr ? 0 : c->top;
+}
+
+bool Dialog::setTop(int32_t id, int32_t index) {
+    Control* c = findControl(id);
+    if (c == nullptr) return false;
+    c->top = std::clamp(index, 1, std::max<int32_t>(static_cast<int32_t>(c->items.size()), 1));
     changed();
     return true;
 }
@@ -187,6 +201,9 @@ void Dialog::userAction(const Action& action) {
     }
     Control* c = findControl(action.control);
     if (c == nullptr || !c->enabled) return;
+    if ((action.kind == Action::Select || action.kind == Action::Scroll) && action.top > 0)
+        c->top = std::clamp(action.top, 1, std::max<int32_t>(static_cast<int32_t>(c->items.size()), 1));
+    if (action.kind == Action::Scroll) return;
     if (action.kind == Action::Leave) {
         for (auto& [control, cb] : leaveCallbacks_) {
             if (control == action.control && cb) {

@@ -61,18 +61,25 @@ class Dialog {
         bool enabled = true;
         std::vector<std::string> items;
         std::vector<bool> selected;  // one flag per item
+        // A list's item shown on its first visible line (from 1): where the
+        // user scrolled it. A list refilled stays there as far as its new
+        // items reach.
+        int32_t top = 1;
     };
     // What the user did: pressed a button, edited a text, switched a check
     // box or radio button, changed a list's selection, closed the dialog
-    // (Cancel, Escape, the close box), or left an edit field (it lost the
-    // input focus).
+    // (Cancel, Escape, the close box), left an edit field (it lost the
+    // input focus), or scrolled a list.
     struct Action {
-        enum Kind { Press, Text, Check, Select, Close, Leave };
+        enum Kind { Press, Text, Check, Select, Close, Leave, Scroll };
         Kind kind = Press;
         int32_t control = 0;
         std::string text;
         bool checked = false;
         std::vector<int32_t> selection;  // item numbers from 1
+        // Select and Scroll: the item on the list's first visible line
+        // then (0: not known, the list stays where it was).
+        int32_t top = 0;
     };
     using Callback = std::function<void(Dialog& dialog, int32_t control)>;
 
@@ -101,8 +108,14 @@ class Dialog {
     bool checked(int32_t id) const;
     bool setEnabled(int32_t id, bool enabled);
     bool enabled(int32_t id) const;
+    // Replaces a list's items; the list stays scrolled where it was, up to
+    // its last item.
     bool setItems(int32_t id, std::span<const std::string> items);
     std::vector<std::string> items(int32_t id) const;
+    // The item on a list's first visible line (from 1), and the list
+    // scrolled so that index is there (1 at the most to its last item).
+    int32_t top(int32_t id) const;
+    bool setTop(int32_t id, int32_t index);
     // Selects item number index (0 clears the selection of a list); a list
     // of one selection loses its other selection. A combo box takes the
     // item's text.

@@ -795,6 +795,8 @@ void dialogWidgetChanged(Fl_Widget* widget, void* data) {
             auto* b = static_cast<Fl_Browser*>(widget);
             for (int k = 1; k <= b->size(); ++k)
                 if (b->selected(k)) a.selection.push_back(k);
+            // Where the user scrolled the list to: a refill keeps it there.
+            a.top = b->topline();
             break;
         }
         default:
@@ -899,10 +901,12 @@ void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
             case ControlKind::MultiList: {
                 auto* b = static_cast<Fl_Browser*>(w);
                 const bool items = fresh || c.items != s.items;
-                if (!items && c.selected == s.selected) break;
+                const bool scrolled = fresh || c.top != s.top;
+                if (!items && !scrolled && c.selected == s.selected) break;
                 trace([&] {
                     std::string l = std::string(items ? "refill " : "select ") + std::to_string(c.layout.id) + " (" +
-                                    std::to_string(c.items.size()) + " items), selected [";
+                                    std::to_string(c.items.size()) + " items), top " + std::to_string(c.top) +
+                                    ", selected [";
                     for (size_t k = 0; k < c.selected.size(); ++k)
                         if (c.selected[k]) l += " " + std::to_string(k + 1);
                     l += " ], shown [";
@@ -910,6 +914,11 @@ void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
                         if (b->selected(k)) l += " " + std::to_string(k);
                     return l + " ]";
                 });
+                // Where the user left the list, to the pixel (a wheel may
+                // leave a line half shown): kept while the dialog's first
+                // visible item is still the one shown there.
+                const int pixels = b->position();
+                const bool there = !fresh && b->size() > 0 && b->topline() == c.top;
                 if (items) {
                     b->clear();
                     for (const auto& item : c.items) b->add(item.c_str());
@@ -918,6 +927,15 @@ void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
                 }
                 for (size_t k = 0; k < c.selected.size(); ++k)
                     if (c.selected[k]) b->select(static_cast<int>(k + 1));
+                // The list stays where the user left it (a refill moves
+                // FLTK's list to its first line); the names below a pick
+                // move up into its line, at the list's end too.
+                if ((items || scrolled) && b->size() > 0) {
+                    if (there)
+                        b->position(pixels);
+                    else
+                        b->topline(std::clamp(c.top, 1, b->size()));
+                }
                 break;
             }
             default:

@@ -329,4 +329,42 @@ TEST_F(Selection, ChoosingMovesNamesBetweenTheLists) {
     EXPECT_EQ(MEMNR(ARR::names), 0);
 }
 
+// A pick takes the name out of the available list and fills the list anew:
+// the list stays where the user scrolled it, so that the name below moves
+// up into the line picked (at most to the list's new end); a new mask
+// shows the list from its first name.
+TEST_F(Selection, AListFilledAnewStaysWhereTheUserScrolledIt) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= 30; ++k) names.push_back("n" + std::to_string(10 + k));
+    std::vector<std::string> chosen(8, std::string(6, ' '));
+    int32_t n = 0;
+    auto scroll = [&](int32_t top) {
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Scroll;
+        a.control = 1169;
+        a.top = top;
+        window().dialog(a);
+    };
+    std::vector<int32_t> tops;
+    auto top = [&] { look([&] { tops.push_back(window().openNow->top(1169)); }); };
+    scroll(20);
+    top();
+    select(1169, 22);  // n32
+    top();
+    select(1169, 22);  // n33, moved up into the line
+    top();
+    scroll(28);
+    select(1169, 28);  // n40, the last: the list of 27 ends at its last name
+    top();
+    type(1168, "n2*");
+    top();
+    ok();
+    GETSELGA("Names", names, 30, chosen, n);
+    EXPECT_EQ(tops, (std::vector<int32_t>{20, 20, 20, 27, 1}));
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(FIXEDTEXT::trimRight(chosen[0]), "n32");
+    EXPECT_EQ(FIXEDTEXT::trimRight(chosen[1]), "n33");
+    EXPECT_EQ(FIXEDTEXT::trimRight(chosen[2]), "n40");
+}
+
 }  // namespace

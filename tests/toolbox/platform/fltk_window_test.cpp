@@ -219,6 +219,16 @@ class Stages {
     std::vector<std::pair<DialogStage, Dialog::Action>> seen_;
 };
 
+// The dialog's window once mapped, drawn and given the input focus; 0 when
+// it did not come.
+Window focusedDialog(XServer& x, const std::string& log) {
+    const Window w = x.waitForWindow("Interleaved");
+    if (w == 0) return 0;
+    x.waitDrawn(w);
+    x.focus(w, log);
+    return w;
+}
+
 // The action of the kind on the control at the stage.
 Stages::Match at(DialogStage stage, Dialog::Action::Kind kind, int32_t control) {
     return [=](DialogStage s, const Dialog::Action& a) { return s == stage && a.kind == kind && a.control == control; };
@@ -299,10 +309,8 @@ TEST_F(FltkWindow, AnActionAppliedInTheMiddleOfTheNextLeavesTheNextAsTheUserMade
                 dialog.setText(23, k > 0 ? dialog.items(22)[static_cast<size_t>(k - 1)] : "");
             });
             std::thread user([&] {
-                const Window w = x.waitForWindow("Interleaved");
+                const Window w = focusedDialog(x, log);
                 ASSERT_NE(w, 0u);
-                x.waitDrawn(w);
-                x.focus(w, log);
                 const std::string id = std::to_string(w);
                 // The user's steps, true when each awaited stage came; the
                 // dialog is answered in any case (Escape after a failure).
@@ -338,6 +346,65 @@ TEST_F(FltkWindow, AnActionAppliedInTheMiddleOfTheNextLeavesTheNextAsTheUserMade
         EXPECT_EQ(second, c.secondField);
     }
     PLATFORM::setDialogStageHook({});
+}
+
+// A list of 30 names as the multiple choices have it: a pick takes the name
+// out and the list is filled anew. Scrolled down by the mouse wheel, the
+// list stays where the user left it: a second click at the same place
+// picks the name that moved up into it, not a name from the list's top.
+TEST_F(FltkWindow, AListFilledAnewAfterAPickStaysWhereTheUserScrolledIt) {
+    XServer x(folder_->file("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
+    const DisplayVariable display(x.name());
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+
+    Stages stages;
+    PLATFORM::setDialogStageHook([&](DialogStage stage, const Dialog::Action& a) { stages.reached(stage, a); });
+    const std::string log = folder_->file("xdotool.txt");
+    std::vector<std::string> picked;
+    int32_t topAfter = 0;
+    PLATFORM::runInWindow([&] {
+        Dialog d(kInterleaved);
+        std::vector<std::string> names;
+        for (int k = 1; k <= 30; ++k) names.push_back("name " + std::to_string(k));
+        d.setItems(22, names);
+        d.setCallback(22, [&](Dialog& dialog, int32_t) {
+            const int32_t k = dialog.selection(22);
+            if (k < 1) return;
+            std::vector<std::string> left = dialog.items(22);
+            picked.push_back(left[static_cast<size_t>(k - 1)]);
+            left.erase(left.begin() + (k - 1));
+            dialog.setItems(22, left);
+        });
+        std::thread user([&] {
+            const Window w = focusedDialog(x, log);
+            ASSERT_NE(w, 0u);
+            const std::string id = std::to_string(w);
+            const std::string line2 = std::to_string(44 + 3 + 17 + 8);
+            // Three steps of the wheel down, then the second visible line,
+            // twice, each pick seen applied and shown.
+            bool done = xtest::xdotool(x, {"mousemove", "--window", id, "60", "100", "click", "5", "click", "5",
+                                           "click", "5"},
+                                       log);
+            for (int pick = 1; done && pick <= 2; ++pick) {
+                stages.clear();
+                done = xtest::xdotool(x, {"mousemove", "--window", id, "60", line2, "click", "1"}, log) &&
+                       stages.waitFor(at(DialogStage::Shown, Dialog::Action::Select, 22));
+            }
+            EXPECT_TRUE(done) << "a pick was not shown; xdotool: " << fileContent(log);
+            EXPECT_TRUE(x.pressUntilGone(w, {"Escape"}, log));
+        });
+        d.run();
+        user.join();
+        topAfter = d.top(22);
+        return 0;
+    });
+    PLATFORM::setDialogStageHook({});
+    ASSERT_EQ(picked.size(), 2U);
+    EXPECT_NE(picked[0], "name 2") << "the wheel scrolled the list";
+    const int first = std::atoi(picked[0].substr(5).c_str());
+    EXPECT_EQ(picked[1], "name " + std::to_string(first + 1)) << "the list stayed where it was scrolled";
+    EXPECT_EQ(topAfter, first - 1) << "the list's first visible line";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -82,6 +83,7 @@ void writeSaved(const fs::path& file, const std::vector<float>& values, const st
 struct TableRow {
     std::string label, layer;
     double min = 0, max = 0, mean = 0, meanF = 0;
+    std::string line;  // the whole row as written
 };
 std::vector<TableRow> tableRows(const fs::path& file) {
     std::ifstream in(file);
@@ -92,7 +94,7 @@ std::vector<TableRow> tableRows(const fs::path& file) {
         const std::string& l = lines[k];
         if (l.size() < 80) continue;
         auto number = [&](size_t column) { return std::strtod(l.substr(column - 1, 10).c_str(), nullptr); };
-        rows.push_back({l.substr(0, 3), l.substr(3, 5), number(11), number(35), number(59), number(71)});
+        rows.push_back({l.substr(0, 3), l.substr(3, 5), number(11), number(35), number(59), number(71), l});
     }
     return rows;
 }
@@ -232,11 +234,30 @@ TEST_F(ExampleComparison, AgainstTheRunWithoutPumpingTheTableHoldsTheHeadsDiffer
         }
         EXPECT_TRUE(near(r.min, expected.min)) << r.min << " " << expected.min;
         EXPECT_TRUE(near(r.max, expected.max)) << r.max << " " << expected.max;
+        // The extremes are the differences of two saved heads, each rounded
+        // once to its field (-0.0597076 m of cell 31, 25 of layer 1 of the
+        // main grid gives -5.971E-02).
+        char extremes[32];
+        std::snprintf(extremes, sizeof extremes, "%10.3E", expected.min);
+        EXPECT_EQ(r.line.substr(10, 10), extremes);
+        std::snprintf(extremes, sizeof extremes, "%10.3E", expected.max);
+        EXPECT_EQ(r.line.substr(34, 10), extremes);
         EXPECT_TRUE(near(r.mean, expected.sum / expected.count)) << r.mean << " " << expected.sum / expected.count;
         EXPECT_TRUE(near(r.meanF, expected.sumF / expected.count));
         ++checked;
     }
     EXPECT_EQ(checked, figures.size() + 1) << "every layer and grid with cells has its row";
+    // A row fills its 80 characters, and each block, the last too, ends
+    // with a line holding one blank.
+    std::ifstream in(table());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(lines.back(), " ");
+    EXPECT_EQ(lines[1], " ");
+    EXPECT_EQ(lines[3], " ");
+    for (size_t k = 4; k < lines.size(); ++k)
+        EXPECT_TRUE(lines[k] == " " || lines[k].size() == 80U) << "line " << k + 1 << ": \"" << lines[k] << '"';
     // The pumping draws the heads down: the idle run lies higher somewhere.
     EXPECT_LT(all.min, -0.1);
 }

@@ -283,7 +283,9 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             x.waitDrawn(labels);
             x.focus(labels, log);
             ASSERT_TRUE(chooseNearTheEnd(x, labels, 16, 26)) << "colb";
-            ASSERT_TRUE(chooseNearTheEnd(x, labels, 17, 25)) << "w";
+            // The list stays where it was scrolled, the names below colb
+            // moved up by a line: w, two below colb before, one below now.
+            ASSERT_TRUE(clickNearTheEnd(x, labels, 17, 26)) << "w";
             ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
@@ -302,9 +304,15 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             scrolled = x.captureWhole(w);
             return scrolled == previous && scrolled != before;
         });
+        return clickNearTheEnd(x, w, k, n, scrolled);
+    }
+    // Clicks the line of the k-th of n names of a list scrolled to its end,
+    // counted from its last line, and waits until the dialog shows it taken.
+    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
+        if (before.width() == 0) before = x.captureWhole(w);
         const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", id, "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != scrolled; });
+        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
+        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
     }
     // The lists of the dialogs: the file selector's extensions, a
     // mask-filtered selection's names.

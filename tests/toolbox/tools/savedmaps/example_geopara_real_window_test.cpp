@@ -124,7 +124,9 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             x.focus(labels, log);
             ASSERT_TRUE(clickName(x, labels, 2)) << "zu";
             ASSERT_TRUE(chooseNearTheEnd(x, labels, 23, 25)) << "MGWL-extension";
-            ASSERT_TRUE(chooseNearTheEnd(x, labels, 23, 24)) << "Boundary conditions";
+            // The list stays where it was scrolled: the name below moves
+            // up into the line clicked.
+            ASSERT_TRUE(clickNearTheEnd(x, labels, 23, 25)) << "Boundary conditions";
             ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "balance classes: no";
@@ -170,9 +172,15 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             scrolled = x.captureWhole(w);
             return scrolled == previous && scrolled != before;
         });
+        return clickNearTheEnd(x, w, k, n, scrolled);
+    }
+    // Clicks the line of the k-th of n names of a list scrolled to its end,
+    // counted from its last line, and waits until the dialog shows it taken.
+    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
+        if (before.width() == 0) before = x.captureWhole(w);
         const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", id, "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != scrolled; });
+        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
+        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
     }
     // Clicks the names of a mask-filtered selection (each click moves the
     // name to the chosen list, the names below it moving up), each seen
