@@ -45,9 +45,8 @@ std::string contourTimeLabel(float t) {
     }
     // Unit 0 (none) counts in seconds.
     const double length = unit >= 1 ? timeUnitFactor(unit) : 1.0;
-    const double units = std::trunc(static_cast<double>(t) / length);
-    if (!(std::fabs(units) < 1e9)) return "**********";
-    return std::to_string(static_cast<int64_t>(units));
+    // The whole number of units, however many digits it takes.
+    return wholeUnitsText(std::trunc(static_cast<double>(t) / length));
 }
 
 void GEOISOLIN(ContourJob& topic, int32_t& status) {

@@ -150,7 +150,7 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
         std::string label;
         int32_t number = 0;
         outputTimeLabel(t, label, number);
-        name = SAVEDRUN::longName("is", label);
+        name = SAVEDRUN::fileName("is", label);
     }
     const double flowFactor = timeUnitFactor(MODEL_TIME.flowUnit);
 

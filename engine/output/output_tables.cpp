@@ -142,9 +142,10 @@ void outputTimeLabel(double t, std::string& label, int32_t& number) {
     } else {
         const double units = std::round(t / timeUnitFactor(MODEL_TIME.timeUnit));
         number = static_cast<int32_t>(std::clamp(units, -2147483648.0, 2147483647.0));
-        label = std::to_string(number);
+        label = unitTimeLabel(t, MODEL_TIME.timeUnit);
     }
-    label = FIXEDTEXT::fit(label, 10);
+    // Blank-padded to 10 characters; a longer label stays whole.
+    if (label.size() < 10) label.resize(10, ' ');
 }
 
 std::string timeFolderName(std::string_view label) {
@@ -152,6 +153,9 @@ std::string timeFolderName(std::string_view label) {
 }
 
 std::string timeFileName(std::string_view prefix, std::string_view label) {
+    // In time units the whole label: a name of the time itself, as long as
+    // it is (db31536000).
+    if (MODEL_TIME.timeUnit < 6) return std::string(prefix) + FIXEDTEXT::trimRight(label);
     const std::string padded = FIXEDTEXT::fit(label, 10);
     std::string name = std::string(prefix) + FIXEDTEXT::trimRight(padded.substr(0, 6));
     const std::string more = padded.substr(6, 2);
