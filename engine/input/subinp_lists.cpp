@@ -95,6 +95,9 @@ void READREAF(Folder, Folder, int32_t& entry, float factor, std::span<float> val
         t,
         [&](int32_t record, int32_t&) {
             for (const auto& [real, power] : kRealSlots) {
+                // A blank field is no value: it is passed over, as a blank
+                // date of a date list is.
+                if (INPUTFIELDS::field(real).missing) continue;
                 // A full list ends the reading at once.
                 if (stored == capacity) return false;
                 values[static_cast<size_t>(stored++)] =
