@@ -1,0 +1,429 @@
+// The names of an output time's files through whole runs of the built
+// engine, in runs whose times are seconds, minutes, days and years. One
+// small model, written as a project of the engine's own tables, is run by
+// `veldra run`, each run in its own folder:
+//   - in seconds to 31,536,000 s and in minutes to 1,051,200 min, saving and
+//     writing result tables at the half and at the end: every file and
+//     folder of those times is named by the whole number of time units
+//     (db31536000, h_31536000, ds31536000, s131536000), the result table's
+//     ZEIT holds it, and the saved arrays read back through the store's
+//     array-file reader (as the restart and the tool box read them);
+//   - the run in seconds restarted at its half from its saved state: the
+//     restart finds every array it saved under the label of the restart
+//     time (no warning 280), and its concentrations and heads at the end
+//     are those of the run through;
+//   - output times that lie closer than the time unit (547 and 547.25 days,
+//     the months of a year in years, a save a quarter of a day after the
+//     start) are refused before the run naming both times and their label,
+//     while output times a unit apart (547 and 548 days) each get their own
+//     set of files;
+//   - a time list with blank fields in days (the save list and the
+//     isochrones): the blanks are passed over and every time given saves.
+//
+// The model: a column of 10 cells of 10 m in one row and one layer, 10 m
+// thick, kf 1e-4 m/s, porosities 0.2 and 0.05, fixed heads of 50 m and
+// 49.9 m at its ends, the concentration 1 at the start in cells 3 and 4, a
+// dispersivity of 4 m, water entering without solute: the pore velocity
+// 1e-7 / 0.25 m/s carries the block about 12 m a year.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/store/area.h"
+#include "foundation/store/memory.h"
+#include "tests/support/saved_array.h"
+#include "tests/support/whole_run_project.h"
+
+namespace fs = std::filesystem;
+using namespace EXAMPLEPROJECT;
+
+namespace {
+
+constexpr int kCells = 10;
+// The inflow's head falls from kStartHead to kHead at a quarter of the run
+// and rises to kStartHead again at three quarters (the water table sinks
+// into the cells, leaving the solute in the water it stores, and takes it
+// up again); the outflow's head is kHead - kDrop throughout.
+constexpr double kWidth = 10.0, kThickness = 10.0, kStartHead = 6.0, kHead = 5.0, kDrop = 0.1;
+const std::string kCode = "ltim";
+
+using wholerun::fixed;
+
+fs::path data(const fs::path& root) {
+    return root / "talveron" / kCode / "data";
+}
+
+// A run of the model: its time unit (a letter of #zeitei), its end, the
+// rows of its time lists (up to five times a row, blank for none) in that
+// unit, whether it transports the solute, and its restart time (blank: a
+// fresh run).
+struct ModelRun {
+    std::string unit;
+    double end = 0.0;
+    std::vector<Row> outputs, saves, isochrones;
+    std::vector<double> results;
+    bool transport = true;
+    std::string restart;
+};
+
+// Five times of a list row as the table holds them (two decimals).
+Row times(std::initializer_list<double> values) {
+    Row row;
+    for (const double v : values) row.push_back(fixed(v, 2));
+    return row;
+}
+
+bool writeControl(const fs::path& root, const ModelRun& r) {
+    std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
+                             {"#zeitei", "", "", r.unit, "", "", "", "the time unit"},
+                             {"#ende", "", "", "", "", fixed(r.end, 2), "", ""},
+                             {"#epsst", "", "", "", "", "1", "-6", "balance error 1e-6"},
+                             {"#iterat", "", "", "", "5000", "", "", "iteration limit"},
+                             {"#parame", "r", "", "", "", "", "", ""},
+                             {"#dimens", "", "", "", "", "", "", ""},
+                             {"#rast-d", "r", "", "", "", "", "", ""},
+                             {"#rabe-d", "r", "", "", "", "", "", ""}};
+    if (!r.outputs.empty()) rows.push_back({"#zeit", "r", "", "", "", "", "", "output times"});
+    if (!r.saves.empty()) rows.push_back({"#retten", "r", "", "", "", "", "", "save times"});
+    if (!r.isochrones.empty()) rows.push_back({"#isochr", "r", "", "", "", "", "", "isochrones"});
+    if (!r.results.empty()) rows.push_back({"#rmaske", "r", "", "", "", "", "", "result tables"});
+    if (r.transport) {
+        rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
+        rows.push_back({"#tracer", "", "", "", "", "", "", "no density"});
+        rows.push_back({"#disper", "", "", "", "", "4.0", "", "dispersivity"});
+        rows.push_back({"#anfang", "r", "", "", "", "", "", "initial concentrations"});
+    }
+    if (!r.restart.empty()) rows.push_back({"#restar", "", "", "", "", r.restart, "", "restart"});
+    return writeTable(data(root) / (kCode + ".dbf"), controlFields(), rows);
+}
+
+bool writeProject(const fs::path& root, const ModelRun& r) {
+    bool ok = writeProjectFiles(root, kCode, 64);
+    ok &= writeControl(root, r);
+    const std::vector<Field> parameters = {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
+                                           {"MG", 'N', 3, 0},   {"X", 'N', 12, 3},   {"Y", 'N', 12, 3},
+                                           {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
+                                           {"KE1", 'N', 3, 0},  {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},
+                                           {"NS", 'N', 5, 2},   {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0},
+                                           {"COM", 'C', 20, 0}};
+    ok &= writeTable(data(root) / (kCode + "par0.dbf"), parameters, static_cast<size_t>(2 * (kCells + 1)),
+                     [&](size_t row, Row& values) {
+                         const int is = static_cast<int>(row % (kCells + 1)) + 1;
+                         const int jz = static_cast<int>(row / (kCells + 1)) + 1;
+                         values = {"0", std::to_string(is), std::to_string(jz), "1", fixed(kWidth * (is - 1), 3),
+                                   fixed(10.0 * (jz - 1), 3)};
+                         if (is > kCells || jz > 1) return;
+                         values.insert(values.end(), {"0.00", fixed(kThickness, 2), "1.00", "-4", fixed(kStartHead, 2),
+                                                      "0.20", "0.05", "1.0", "-5", "sand"});
+                     });
+    if (r.transport)
+        ok &= writeTable(data(root) / (kCode + "anfa.dbf"),
+                         {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0},
+                          {"P", 'N', 8, 3}, {"PE", 'N', 3, 0}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3, 0},
+                          {"COM", 'C', 10, 0}},
+                         std::vector<Row>{{"0", "3", "1", "1", "", "", "1.0000", "", ""},
+                                          {"0", "4", "1", "1", "", "", "1.0000", "", ""}});
+    auto node = [](const std::string& name, int is, const char* time) {
+        Row row = {name, "", std::to_string(is), "1", "1", "1", "h", time};
+        row.resize(19);
+        return row;
+    };
+    ok &= writeTable(data(root) / (kCode + "rast.dbf"), boundaryNodeFields(),
+                     std::vector<Row>{node("inf", 1, "s"), node("out", kCells, "k")});
+    const std::vector<Field> values = {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},     {"IS", 'N', 4, 0},
+                                       {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},       {"ZEIT", 'N', 14, 2},
+                                       {"NB", 'N', 3, 0},   {"HZ", 'C', 1, 0},       {"RANDWERT", 'N', 12, 4},
+                                       {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0},   {"COM", 'C', 20, 0}};
+    ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values,
+                     std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kStartHead, 4), "0.0000", "0", ""},
+                                      {"inf", "", "1", "1", "1", fixed(r.end / 4.0, 2), "", "", fixed(kHead, 4),
+                                       "0.0000", "0", ""},
+                                      {"inf", "", "1", "1", "1", fixed(0.75 * r.end, 2), "", "", fixed(kStartHead, 4),
+                                       "0.0000", "0", ""},
+                                      {"inf", "", "1", "1", "1", fixed(r.end, 2), "", "", fixed(kStartHead, 4),
+                                       "0.0000", "0", ""},
+                                      {"out", "", std::to_string(kCells), "1", "1", "0", "", "",
+                                       fixed(kHead - kDrop, 4), "0.0000", "0", ""}});
+    const std::vector<Field> reals = {{"REAL1", 'N', 14, 2}, {"REAL2", 'N', 14, 2}, {"REAL3", 'N', 14, 2},
+                                      {"REAL4", 'N', 14, 2}, {"REAL5", 'N', 14, 2}, {"COM", 'C', 20, 0}};
+    if (!r.outputs.empty()) ok &= writeTable(data(root) / (kCode + "zeit.dbf"), reals, r.outputs);
+    if (!r.saves.empty()) ok &= writeTable(data(root) / (kCode + "rett.dbf"), reals, r.saves);
+    if (!r.isochrones.empty()) ok &= writeTable(data(root) / (kCode + "isoc.dbf"), reals, r.isochrones);
+    std::vector<Row> results;
+    for (const double t : r.results) results.push_back({fixed(t, 2), "1", "1", ""});
+    if (!results.empty())
+        ok &= writeTable(data(root) / (kCode + "rmas.dbf"),
+                         {{"ZEIT", 'N', 14, 2}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                         results);
+    return ok;
+}
+
+struct EngineRun {
+    fs::path folder;
+    int status = -1;
+    std::string console;
+};
+
+EngineRun runEngine(const fs::path& folder) {
+    EngineRun r;
+    r.folder = folder;
+    std::string error;
+    r.status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
+    r.console = error + wholerun::readFile(folder / "console.txt");
+    return r;
+}
+
+// The names of the files of a folder.
+std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> all;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) all.push_back(e.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The ZEIT of the first record of a result table, by shapelib.
+double tableTime(const fs::path& table) {
+    DBFHandle dbf = DBFOpen(table.string().c_str(), "rb");
+    if (dbf == nullptr) return -1.0;
+    const int field = DBFGetFieldIndex(dbf, "ZEIT");
+    const double t = field >= 0 && DBFGetRecordCount(dbf) > 0 ? DBFReadDoubleAttribute(dbf, 0, field) : -1.0;
+    DBFClose(dbf);
+    return t;
+}
+
+class TimeLabelRuns : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        root_ = new fs::path(fs::current_path() / ("time_labels_runs_" + std::to_string(::getpid())));
+        fs::remove_all(*root_);
+    }
+    static void TearDownTestSuite() {
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        std::error_code ec;
+        if (root_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*root_, ec);
+        delete root_;
+        root_ = nullptr;
+    }
+    void SetUp() override {
+        SUBSYSTEM::resetAll();
+        int32_t words = 0, status = 0;
+        AREAOD(16, words, status);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        int32_t status = 0;
+        MEMCLS(status);
+        AREAREL(status);
+        SUBSYSTEM::resetAll();
+    }
+
+    static EngineRun run(const std::string& name, const ModelRun& r) {
+        const fs::path folder = *root_ / name;
+        if (!writeProject(folder, r)) {
+            EngineRun failed;
+            failed.console = "the project " + name + " could not be written";
+            return failed;
+        }
+        return runEngine(folder);
+    }
+
+    static inline fs::path* root_ = nullptr;
+};
+
+// A run saving and writing result tables at its half and at its end.
+ModelRun halfAndEnd(const std::string& unit, double end) {
+    ModelRun r;
+    r.unit = unit;
+    r.end = end;
+    const double step = end / 10.0;
+    r.outputs = {times({step, 2 * step, 3 * step, 4 * step, 5 * step}),
+                 times({6 * step, 7 * step, 8 * step, 9 * step, 10 * step})};
+    r.saves = {times({end / 2.0, end})};
+    r.results = {end / 2.0, end};
+    return r;
+}
+
+// The files of both output times in seconds and in minutes bear the whole
+// number of time units: the cut forms (db315360.00, ds315360.00,
+// db105120.0) name no file. The result table's ZEIT holds the time.
+TEST_F(TimeLabelRuns, EveryFileOfAnOutputTimeBearsTheWholeTime) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        double end;
+        const char* half;
+        const char* whole;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"seconds", "s", 31536000.0, "15768000", "31536000", "315360.00"},
+        {"minutes", "m", 1051200.0, "525600", "1051200", "105120.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineRun r = run(c.name, halfAndEnd(c.unit, c.end));
+        ASSERT_EQ(r.status, 0) << r.console;
+        for (const std::string& label : {std::string(c.half), std::string(c.whole)}) {
+            SCOPED_TRACE(label);
+            const fs::path table = r.folder / "result" / ("db" + label) / (kCode + "res0.dbf");
+            EXPECT_TRUE(fs::exists(table)) << ::testing::PrintToString(names(r.folder / "result"));
+            EXPECT_DOUBLE_EQ(tableTime(table), std::stod(label));
+            for (const std::string& prefix : {std::string("h_"), std::string("r1"), std::string("s1"), std::string("ds")}) {
+                const fs::path file = r.folder / "save" / (prefix + label);
+                EXPECT_TRUE(fs::exists(file)) << file << ::testing::PrintToString(names(r.folder / "save"));
+                // Read back as the restart and the tool box read it: one
+                // value per cell.
+                EXPECT_EQ(SAVEDARRAY::values(file).size(), static_cast<size_t>(kCells)) << file;
+            }
+        }
+        for (const fs::path& folder : {r.folder / "save", r.folder / "result"})
+            for (const std::string& name : names(folder))
+                EXPECT_EQ(name.find(c.cut), std::string::npos) << name;
+        // The heads of the end: the water table between the two fixed heads
+        // at the outer faces (Dupuit: the square of the head falls linearly
+        // over the column).
+        const std::vector<double> heads = SAVEDARRAY::values(r.folder / "save" / (std::string("h_") + c.whole));
+        ASSERT_EQ(heads.size(), static_cast<size_t>(kCells));
+        const double h1 = kStartHead, h2 = kHead - kDrop;
+        for (int is = 1; is <= kCells; ++is) {
+            const double x = (is - 0.5) / kCells;
+            EXPECT_NEAR(heads[static_cast<size_t>(is - 1)], std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x), 0.01) << is;
+        }
+    }
+}
+
+// The run in seconds restarted at its half (15,768,000 s, a label of eight
+// digits) continues from every array saved at that time: the heads, the
+// concentrations and the transport's start values ("s1"), which a label
+// cut in the name once lost (warning 280, and the tracer of the run through
+// missing at the end). At the end the restart holds the concentrations and
+// heads of the run through.
+TEST_F(TimeLabelRuns, ARestartInSecondsFindsEveryArrayOfItsTime) {
+    const EngineRun through = run("through", halfAndEnd("s", 31536000.0));
+    ASSERT_EQ(through.status, 0) << through.console;
+    // The restart starts from a copy of the run's saved state at the half.
+    const fs::path folder = *root_ / "restarted";
+    ASSERT_TRUE(writeProject(folder, halfAndEnd("s", 31536000.0)));
+    std::error_code ec;
+    fs::create_directories(folder / "save", ec);
+    // The hydrographs of the run reach beyond the restart: the unattended
+    // restart cuts them at its time without asking.
+    for (const std::string& name : names(through.folder / "save"))
+        fs::copy_file(through.folder / "save" / name, folder / "save" / name, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ModelRun restart = halfAndEnd("s", 31536000.0);
+    restart.restart = "15768000";
+    ASSERT_TRUE(writeControl(folder, restart));
+    const EngineRun r = runEngine(folder);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console.find("Message  280"), std::string::npos) << r.console;
+    for (const char* prefix : {"r1", "h_"}) {
+        SCOPED_TRACE(prefix);
+        const std::vector<double> a = SAVEDARRAY::values(through.folder / "save" / (std::string(prefix) + "31536000"));
+        const std::vector<double> b = SAVEDARRAY::values(folder / "save" / (std::string(prefix) + "31536000"));
+        ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+        ASSERT_EQ(b.size(), a.size());
+        // Without the stored water's concentrations of the restart time
+        // ("s1") the restart ends 3 % of the solute short, cells by up to
+        // 0.006 off.
+        double sumA = 0.0, sumB = 0.0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_NEAR(b[k], a[k], 1e-4 * std::max(1.0, std::fabs(a[k]))) << k;
+            sumA += a[k];
+            sumB += b[k];
+        }
+        if (std::string(prefix) == "r1") {
+            // The solute is still in the column at the end.
+            EXPECT_GT(sumA, 0.5);
+            EXPECT_NEAR(sumB, sumA, 1e-3 * sumA);
+        }
+    }
+}
+
+// Output times that would share the label of their files are refused
+// before the first step, naming both times and the label: result tables at
+// 547 and 547.25 days, saves in each month of a run in years, a save a
+// quarter of a day after the start (the start saves too). A unit apart they
+// each write their own files: 547 and 548 days.
+TEST_F(TimeLabelRuns, OutputTimesCloserThanTheUnitAreRefused) {
+    struct Case {
+        const char* name;
+        ModelRun run;
+        std::vector<std::string> named;  // the two times and the label
+    };
+    ModelRun days;
+    days.unit = "d";
+    days.end = 548.0;
+    days.transport = false;
+    days.results = {547.0, 547.25};
+    ModelRun years;
+    years.unit = "a";
+    years.end = 2.0;
+    years.transport = false;
+    years.saves = {times({1.08, 1.17, 1.25, 1.33, 1.42})};
+    ModelRun start;
+    start.unit = "d";
+    start.end = 10.0;
+    start.transport = false;
+    start.saves = {times({0.25, 10.0})};
+    const Case cases[] = {
+        {"quarter_day", days, {"547", "547.25", "547"}},
+        {"months_in_years", years, {"1.08", "1.17", "1"}},
+        {"after_the_start", start, {"0", "0.25", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineRun r = run(c.name, c.run);
+        EXPECT_NE(r.status, 0) << r.console;
+        const size_t at = r.console.find("Message 3470 in INPUT");
+        ASSERT_NE(at, std::string::npos) << r.console;
+        const std::string text = r.console.substr(at, 400);
+        EXPECT_NE(text.find("output times " + c.named[0] + " "), std::string::npos) << text;
+        EXPECT_NE(text.find(" and " + c.named[1] + " "), std::string::npos) << text;
+        EXPECT_NE(text.find(", " + c.named[2] + " "), std::string::npos) << text;
+        // Refused before any output time wrote a file.
+        EXPECT_FALSE(fs::exists(r.folder / "result" / "db547")) << c.name;
+        EXPECT_EQ(r.console.find("Successful run"), std::string::npos);
+    }
+    ModelRun apart = days;
+    apart.results = {547.0, 548.0};
+    const EngineRun r = run("a_day_apart", apart);
+    ASSERT_EQ(r.status, 0) << r.console;
+    for (const double t : {547.0, 548.0}) {
+        const fs::path table = r.folder / "result" / ("db" + fixed(t, 0)) / (kCode + "res0.dbf");
+        EXPECT_DOUBLE_EQ(tableTime(table), t) << table;
+    }
+}
+
+// A time list in days whose last row leaves fields blank: the blanks are no
+// times (once read as time 0, out of order and refusing the list), for the
+// save list as for the isochrones; every time given saves the run.
+TEST_F(TimeLabelRuns, BlankFieldsOfATimeListArePassedOver) {
+    ModelRun r;
+    r.unit = "d";
+    r.end = 40.0;
+    r.transport = false;
+    r.outputs = {times({4, 8, 12, 16, 20}), {fixed(24, 2), "", "", "", ""}};
+    r.saves = {times({10, 20, 30}), {"", fixed(40, 2), "", "", ""}};
+    r.isochrones = {times({10, 20}), {"", "", "", fixed(30, 2), ""}};
+    const EngineRun e = run("blanks", r);
+    ASSERT_EQ(e.status, 0) << e.console;
+    EXPECT_EQ(e.console.find("Message 3040"), std::string::npos) << e.console;
+    for (const char* label : {"10", "20", "30", "40"}) EXPECT_TRUE(fs::exists(e.folder / "save" / (std::string("h_") + label))) << label;
+    // No save at a time the list does not give.
+    EXPECT_FALSE(fs::exists(e.folder / "save" / "h_24"));
+}
+
+}  // namespace
