@@ -12,6 +12,7 @@
 //     restart finds every array it saved under the label of the restart
 //     time (no warning 280), and its concentrations and heads at the end
 //     are those of the run through;
+//   - a contour map at 2e10 s named by its eleven digits;
 //   - output times that lie closer than the time unit (547 and 547.25 days,
 //     the months of a year in years, a save a quarter of a day after the
 //     start) are refused before the run naming both times and their label,
@@ -21,10 +22,10 @@
 //     isochrones): the blanks are passed over and every time given saves.
 //
 // The model: a column of 10 cells of 10 m in one row and one layer, 10 m
-// thick, kf 1e-4 m/s, porosities 0.2 and 0.05, fixed heads of 50 m and
-// 49.9 m at its ends, the concentration 1 at the start in cells 3 and 4, a
-// dispersivity of 4 m, water entering without solute: the pore velocity
-// 1e-7 / 0.25 m/s carries the block about 12 m a year.
+// thick, kf 1e-4 m/s, porosities 0.2 and 0.05, a water table between fixed
+// heads at its ends (6 m at the inflow, falling to 5 m for the middle half
+// of the run, and 4.9 m at the outflow), the concentration 1 at the start
+// in cells 3 and 4, a dispersivity of 4 m, water entering without solute.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <unistd.h>
@@ -71,8 +72,10 @@ struct ModelRun {
     std::string unit;
     double end = 0.0;
     std::vector<Row> outputs, saves, isochrones;
-    std::vector<double> results;
+    std::vector<double> results, maps;
     bool transport = true;
+    bool falling = true;      // the inflow's head falls and rises again (else it stays)
+    std::string largestStep;  // "#dtmax" and "#dtimax" in the time unit (blank: their defaults)
     std::string restart;
 };
 
@@ -97,6 +100,11 @@ bool writeControl(const fs::path& root, const ModelRun& r) {
     if (!r.saves.empty()) rows.push_back({"#retten", "r", "", "", "", "", "", "save times"});
     if (!r.isochrones.empty()) rows.push_back({"#isochr", "r", "", "", "", "", "", "isochrones"});
     if (!r.results.empty()) rows.push_back({"#rmaske", "r", "", "", "", "", "", "result tables"});
+    if (!r.maps.empty()) rows.push_back({"#imaske", "r", "", "", "", "", "", "contour maps"});
+    if (!r.largestStep.empty()) {
+        rows.push_back({"#dtmax", "", "", "", "", r.largestStep, "", "largest step"});
+        rows.push_back({"#dtimax", "", "", "", "", r.largestStep, "", "largest first step"});
+    }
     if (r.transport) {
         rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
         rows.push_back({"#tracer", "", "", "", "", "", "", "no density"});
@@ -146,7 +154,8 @@ bool writeProject(const fs::path& root, const ModelRun& r) {
                                        {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0},   {"COM", 'C', 20, 0}};
     ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values,
                      std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kStartHead, 4), "0.0000", "0", ""},
-                                      {"inf", "", "1", "1", "1", fixed(r.end / 4.0, 2), "", "", fixed(kHead, 4),
+                                      {"inf", "", "1", "1", "1", fixed(r.end / 4.0, 2), "", "",
+                                       fixed(r.falling ? kHead : kStartHead, 4),
                                        "0.0000", "0", ""},
                                       {"inf", "", "1", "1", "1", fixed(0.75 * r.end, 2), "", "", fixed(kStartHead, 4),
                                        "0.0000", "0", ""},
@@ -165,6 +174,19 @@ bool writeProject(const fs::path& root, const ModelRun& r) {
         ok &= writeTable(data(root) / (kCode + "rmas.dbf"),
                          {{"ZEIT", 'N', 14, 2}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                          results);
+    // A contour map of the heads of the layer at each time of maps, named
+    // by the run (no file name).
+    std::vector<Row> maps;
+    for (const double t : r.maps)
+        maps.push_back({fixed(t, 2), "1", "0", "", "", "", "", "", "", "", "0", "1", "0", "0", "0", "0", "", ""});
+    if (!maps.empty())
+        ok &= writeTable(data(root) / (kCode + "imas.dbf"),
+                         {{"ZEIT", 'N', 16, 2}, {"MGWL", 'N', 3, 0},   {"ISOTHEMA", 'N', 3, 0}, {"XMIN", 'N', 12, 2},
+                          {"XMAX", 'N', 12, 2}, {"YMIN", 'N', 12, 2},  {"YMAX", 'N', 12, 2},    {"HMIN", 'N', 8, 2},
+                          {"HMAX", 'N', 8, 2},  {"DH", 'N', 8, 2},     {"GRD", 'N', 1, 0},      {"LIN", 'N', 1, 0},
+                          {"TLV", 'N', 1, 0},   {"SHP", 'N', 1, 0},    {"CAPTION", 'N', 1, 0},  {"RESULT", 'N', 1, 0},
+                          {"FNAME", 'C', 32, 0}, {"COM", 'C', 20, 0}},
+                         maps);
     return ok;
 }
 
@@ -405,6 +427,26 @@ TEST_F(TimeLabelRuns, OutputTimesCloserThanTheUnitAreRefused) {
         const fs::path table = r.folder / "result" / ("db" + fixed(t, 0)) / (kCode + "res0.dbf");
         EXPECT_DOUBLE_EQ(tableTime(table), t) << table;
     }
+}
+
+// A contour map at 20,000,000,000 s (634 years) takes the whole number of
+// seconds in its name, as every file of the time does (once ten stars for a
+// time of 1e9 units or more).
+TEST_F(TimeLabelRuns, AContourMapOfElevenDigitsBearsThem) {
+    ModelRun r;
+    r.unit = "s";
+    r.end = 2.0e10;
+    r.transport = false;
+    r.largestStep = "2000000000";
+    r.falling = false;
+    r.maps = {2.0e10};
+    const EngineRun e = run("contour", r);
+    ASSERT_EQ(e.status, 0) << e.console;
+    EXPECT_TRUE(fs::exists(e.folder / "isoline" / "h20000000000_m01.lin"))
+        << ::testing::PrintToString(names(e.folder / "isoline"));
+    EXPECT_TRUE(fs::exists(e.folder / "save" / "h_20000000000")) << ::testing::PrintToString(names(e.folder / "save"));
+    for (const fs::path& folder : {e.folder / "isoline", e.folder / "save"})
+        for (const std::string& name : names(folder)) EXPECT_EQ(name.find('*'), std::string::npos) << name;
 }
 
 // A time list in days whose last row leaves fields blank: the blanks are no
