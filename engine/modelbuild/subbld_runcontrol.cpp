@@ -323,10 +323,9 @@ void outputLabelsApart(std::span<const float> contim, int32_t& status) {
         if (drawn && FIXEDTEXT::isBlank(r.file)) mark(maps, j);
     }
     if (exists(ARR::geosav)) {
-        const int32_t count = dimension(ARR::geosav, 1);
-        std::vector<float> saves(static_cast<size_t>(std::max(count, 0)));
-        if (count > 0) MEMRDR(MEMNR(ARR::geosav), saves, status);
-        if (status != 0) return;
+        MEMORYMOD::Binding bind(status);
+        const auto saves = bind.view<const float>(ARR::geosav);
+        if (!bind.ok()) return;
         for (const float t : saves) mark(files, matchingRow(contim, t, false));
     }
     // The result tables of a row are those of the first entry bound to it.
@@ -406,12 +405,6 @@ void CONTRL(int32_t& status) {
         return status == 0;
     });
     if (!ok) return fail();
-    {
-        std::vector<float> times(static_cast<size_t>(std::max(RUNCONTROL.timeListLength, 0)));
-        if (!times.empty()) MEMRDR(MEMNR(ARR::contim), times, status);
-        if (status == 0) outputLabelsApart(times, status);
-        if (status != 0) return fail();
-    }
 
     // 5. The hydrograph times.
     CONGANG(status);
@@ -586,6 +579,8 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
         }
         resultMaskRowsWithoutOutput(start, end);
     }
+    outputLabelsApart(contim, status);
+    if (status != 0) return fail();
 
     // 15. Print mask.
     if (exists("&pmaske")) {

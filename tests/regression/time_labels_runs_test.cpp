@@ -327,11 +327,12 @@ TEST_F(TimeLabelRuns, EveryFileOfAnOutputTimeBearsTheWholeTime) {
 }
 
 // The run in seconds restarted at its half (15,768,000 s, a label of eight
-// digits) continues from every array saved at that time: the heads, the
-// concentrations and the transport's start values ("s1"), which a label
-// cut in the name once lost (warning 280, and the tracer of the run through
-// missing at the end). At the end the restart holds the concentrations and
-// heads of the run through.
+// digits), unattended, continues from every array saved at that time (and
+// from its hydrographs, cut at the restart time): the heads, the
+// concentrations and the concentrations of the water the sunken water
+// table left ("s1"), which a label cut in the name once lost (warning 280,
+// and 3 % of the solute missing at the end). At the end the restart holds
+// the concentrations and heads of the run through.
 TEST_F(TimeLabelRuns, ARestartInSecondsFindsEveryArrayOfItsTime) {
     const EngineRun through = run("through", halfAndEnd("s", 31536000.0));
     ASSERT_EQ(through.status, 0) << through.console;
@@ -348,9 +349,15 @@ TEST_F(TimeLabelRuns, ARestartInSecondsFindsEveryArrayOfItsTime) {
     ModelRun restart = halfAndEnd("s", 31536000.0);
     restart.restart = "15768000";
     ASSERT_TRUE(writeControl(folder, restart));
+    const std::string start = wholerun::readFile(folder / "save" / "h_0");
     const EngineRun r = runEngine(folder);
     ASSERT_EQ(r.status, 0) << r.console;
     EXPECT_EQ(r.console.find("Message  280"), std::string::npos) << r.console;
+    // The restart saves its initial state under its own time: the saved
+    // state of the time 0 stays that of the run through.
+    EXPECT_FALSE(start.empty());
+    EXPECT_EQ(wholerun::readFile(folder / "save" / "h_0"), start);
+    EXPECT_NE(r.console.find("./save/h_15768000"), std::string::npos);
     for (const char* prefix : {"r1", "h_"}) {
         SCOPED_TRACE(prefix);
         const std::vector<double> a = SAVEDARRAY::values(through.folder / "save" / (std::string(prefix) + "31536000"));
