@@ -56,7 +56,8 @@ std::string curveName(int32_t w, bool suffix) {
     int32_t code = m.code;
     if (MESSSTELLEN::MESSORT.allocated && static_cast<size_t>(w) <= MESSSTELLEN::MESSORT.record.size())
         code = MESSSTELLEN::MESSORT.record[static_cast<size_t>(w - 1)].code;
-    const int32_t n = code % 100;
+    int32_t n = 0, magnifier = 0, further = 0;
+    MESSSTELLEN::unpackPlace(code, n, magnifier, further);
     if (suffix && n >= 1) {
         char number[8];
         std::snprintf(number, sizeof number, "%2d", n);

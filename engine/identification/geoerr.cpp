@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/dbwiden.h"
 #include "foundation/utilities/editfields.h"
@@ -205,7 +206,14 @@ std::string wellRecord(SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const s
                          n.integer(k, 4, r, 15) + n.fixed(part, 8, 3, r, 16) + n.fixed(meanY, 8, 3, r, 17) +
                          n.fixed(meanH, 8, 3, r, 18);
     record += l.width == 2 ? label.substr(1, 2) : label.substr(2, 1);
-    record += label.substr(4, 3) + label.substr(8, 3) + label.substr(12, 2);
+    // Column, row and layer of the label (as the cell keys write them) as
+    // the numbers of IS, JZ and MG.
+    const auto place = [&](const std::string& text, int32_t width, int32_t field) {
+        int32_t value = 0;
+        if (FIXEDTEXT::isBlank(text) || !CELLKEY::read(text, value)) return std::string(static_cast<size_t>(width), ' ');
+        return n.integer(value, width, r, field);
+    };
+    record += place(label.substr(4, 3), 3, 20) + place(label.substr(8, 3), 3, 21) + place(label.substr(12, 2), 2, 22);
     return record;
 }
 

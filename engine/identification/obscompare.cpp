@@ -50,9 +50,8 @@ std::string componentLabel(int32_t c) {
 }
 
 int32_t layerIndex(int32_t code) {
-    const int32_t r = code % 10000;
-    const int32_t mag = r / 100;
-    const int32_t l = r % 100;
+    int32_t l = 0, mag = 0, further = 0;
+    MESSSTELLEN::unpackPlace(code, l, mag, further);
     if (mag <= 0 || mag > kMagnifierRecords) return l;
     const MagnifierRecord& m = MAGNIFIERS.record[static_cast<size_t>(mag)];
     const int32_t f = std::max(m.kteil, 1);

@@ -7,6 +7,7 @@
 
 #include "foundation/dbase/dbfnumbers.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/dbase/dbwiden.h"
 #include "engine/output/output_internal.h"
 #include "engine/output/outrmas_writer.h"
@@ -29,14 +30,11 @@ namespace {
 
 using RESULTFIELDS::Field;
 
-// The integer of a 3-character cell text, read as GEOINT reads it; false
-// when it holds none.
+// The number of a part of a cell text (the magnifier, the column, row or
+// layer in its places), as the cell keys write it; false when it holds
+// none.
 bool cellNumber(std::string_view text, int32_t& value) {
-    std::string work = FIXEDTEXT::fit(text.substr(0, 3), 20);
-    int32_t failed = 0;
-    value = 0;
-    GEOINT(work, value, failed);
-    return failed == 0;
+    return CELLKEY::read(text, value);
 }
 
 }  // namespace
@@ -70,6 +68,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     }
     DBFHandle table = writer.table();
     const bool wide = OBSCOMPARE::codeWidth() == 2;
+    const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
     const Field fields[] = {
         {"X", FTDouble, 11, 3},       {"Y", FTDouble, 11, 3},        {"Z", FTDouble, 7, 3},
         {"ZEXP", FTInteger, 3, 0},    {"PNAME", FTString, 16, 0},    {"SYM", FTInteger, 2, 0},
@@ -79,7 +78,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         {"RMSE", FTDouble, 8, 3},     {"NRMSE_A", FTDouble, 8, 3},   {"NRMSE_M", FTDouble, 8, 3},
         {"R2_MULT", FTDouble, 8, 3},  {"H_BER", FTDouble, 8, 3},     {"H_GEM", FTDouble, 8, 3},
         {"DIFF", FTDouble, 8, 3},     {"LUPE", wide ? FTInteger : FTString, wide ? 2 : 1, 0},
-        RESULTFIELDS::kColumn,        RESULTFIELDS::kRow,            RESULTFIELDS::kLayer,
+        RESULTFIELDS::column(keys),   RESULTFIELDS::row(keys),       RESULTFIELDS::layer(keys),
     };
     bool ok = true;
     for (const Field& f : fields) ok = ok && DBFAddField(table, f.name, f.type, f.width, f.decimals) >= 0;
@@ -158,8 +157,10 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
             else if (cellNumber(cells.substr(0, 3), value))
                 i(22, value);
         }
+        // Column, row and layer in their places of the cell text.
+        const std::string parts[] = {cells.substr(3, 3), cells.substr(6, 3), cells.substr(10, 2)};
         for (int f = 0; f < 3; ++f) {
-            const std::string part = cells.substr(3 + 3 * static_cast<size_t>(f), 3);
+            const std::string& part = parts[f];
             if (!FIXEDTEXT::isBlank(part) && cellNumber(part, value)) i(23 + f, value);
         }
         ++r;

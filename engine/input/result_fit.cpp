@@ -16,7 +16,6 @@
 #include "foundation/base/routine.h"
 #include "foundation/dbase/result_fields.h"
 #include "foundation/register/arrays.h"
-#include "foundation/register/boundary_counts.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/register/messstellen.h"
 #include "foundation/register/model_spool.h"
@@ -32,10 +31,6 @@ using RESULTFIELDS::Field;
 
 // The engine takes no more layers than these (DIVIER 30).
 constexpr int32_t kMostLayers = 1000;
-// What the packed key of an observation well (layer + 100 x magnifier +
-// 10000 x class, one 32-bit integer) holds.
-constexpr int32_t kWellLayers = 99;
-constexpr int32_t kWellClasses = (2147483647 - 9999) / 10000;
 
 bool english() {
     return INSTALL.language == 1;
@@ -79,12 +74,6 @@ void refuse(const Field& f, std::string_view name, std::string_view table, doubl
     status = 4;
 }
 
-// "of the global grid", "of magnifier k".
-std::string ofGrid(int32_t k) {
-    if (k == 0) return english() ? "of the global grid" : "des globalen Gitters";
-    return (english() ? "of magnifier " : "der Lupe ") + std::to_string(k);
-}
-
 // The grids of the model: the global one (0) and every magnifier in use.
 std::vector<int32_t> grids() {
     std::vector<int32_t> k{0};
@@ -98,35 +87,6 @@ constexpr std::array<std::pair<const char*, const char*>, 3> kCounts{
     {{"columns", "Spalten"}, {"rows", "Zeilen"}, {"layers", "Schichten"}}};
 const char* countName(size_t s) {
     return english() ? kCounts[s].first : kCounts[s].second;
-}
-
-// The key of a table: the fields that hold the columns, rows and layers
-// (IS, JZ, MG; in the hydrograph tables the cell key IDX holds the column
-// and the row), each shown by its name.
-struct KeyField {
-    const Field& field;
-    const char* name;
-};
-using Key = std::array<KeyField, 3>;
-constexpr Key kCellKey{
-    {{RESULTFIELDS::kColumn, "IS"}, {RESULTFIELDS::kRow, "JZ"}, {RESULTFIELDS::kLayer, "MG"}}};
-constexpr Key kHydrographKey{
-    {{RESULTFIELDS::kColumn, "IDX"}, {RESULTFIELDS::kRow, "IDX"}, {RESULTFIELDS::kLayer, "MG"}}};
-
-// The grids whose columns, rows or layers the key of the table (of grid k)
-// cannot hold.
-template <class TableOf>
-void checkSizes(const Key& key, TableOf tableOf, const Asked& asked, int32_t& status) {
-    for (const int32_t k : grids()) {
-        std::array<int32_t, 3> counts{};
-        gridSize(k, counts[0], counts[1], counts[2]);
-        for (size_t s = 0; s < key.size(); ++s) {
-            const Field& f = key[s].field;
-            if (counts[s] <= RESULTFIELDS::largest(f)) continue;
-            refuse(f, key[s].name, tableOf(k), 1, RESULTFIELDS::largest(f), counts[s],
-                   std::string(countName(s)) + " " + ofGrid(k), asked, status);
-        }
-    }
 }
 
 std::string cellText(std::string_view quantity, int32_t k, int32_t i, int32_t j, int32_t l) {
@@ -202,21 +162,6 @@ bool resultMaskAsks(bool boundaries) {
                        [&](const ResultMaskEntry& e) { return (boundaries ? e.rand : e.result) >= 1; });
 }
 
-// The hydrograph table that "#gangli" writes first (wells, waters and
-// rivers, boundaries, observation wells), empty when it writes none.
-std::string firstHydrographTable() {
-    if (MODEL_TIME.hydrographExport == 0) return {};
-    const BoundaryCounts& b = BOUNDARY_COUNTS;
-    const std::array<std::pair<int32_t, std::string_view>, 4> kinds{
-        {{b.nw, "brun.dbf"},
-         {b.nl + b.nf, "gewa.dbf"},
-         {b.ns, "rand.dbf"},
-         {MESSSTELLEN::nmess, RESULTFIELDS::kObservationTable}}};
-    for (const auto& [count, name] : kinds)
-        if (count > 0) return MODEL_SPOOL.tablePrefix + std::string(name);
-    return {};
-}
-
 const Asked& hydrographTables() {
     static const Asked kAsked{"#gangli", "the hydrograph tables", "die Ganglinientabellen"};
     return kAsked;
@@ -254,21 +199,10 @@ void RESULTFITKEYS(int32_t& status) {
     status = 0;
     if (resultMaskAsks(false)) {
         const Asked asked{resultMaskKeyword(), "the element result tables", "die Elementergebnistabellen"};
-        checkSizes(kCellKey, elementTable, asked, status);
         ClassCheck classes(asked, status);
         for (const int32_t k : grids()) checkClasses(k, classes);
         checkChangedClasses(classes);
     }
-    if (resultMaskAsks(true) && BOUNDARY_COUNTS.sum() >= 1) {
-        const Asked asked{resultMaskKeyword(), "the boundary result tables", "die Randergebnistabellen"};
-        const std::string table = MODEL_SPOOL.tablePrefix + "rand.dbf";
-        const auto boundaryTable = [&](int32_t) { return table; };
-        checkSizes(kCellKey, boundaryTable, asked, status);
-    }
-    // The hydrograph tables name the first of them that the run writes.
-    const std::string hydrographs = firstHydrographTable();
-    const auto hydrographTable = [&](int32_t) { return hydrographs; };
-    if (!hydrographs.empty()) checkSizes(kHydrographKey, hydrographTable, hydrographTables(), status);
     if (status > 0) CATERR("resfitky");
 }
 
@@ -285,8 +219,8 @@ bool observationWellFits(int32_t row, std::string_view name, int32_t layer, int3
         status = 4;
         fits = false;
     };
-    key(layer, kWellLayers, "layer", "Schicht");
-    key(isoth, kWellClasses, "class", "Klasse");
+    key(layer, GRIDKEYS::kLargestLayer, "layer", "Schicht");
+    if (fits) key(isoth, MESSSTELLEN::largestFurther(layer), "class", "Klasse");
     const Field& f = RESULTFIELDS::kIsotherm;
     if (fits && MODEL_TIME.hydrographExport != 0 && isoth > RESULTFIELDS::largest(f)) {
         const std::string table = MODEL_SPOOL.tablePrefix + std::string(RESULTFIELDS::kObservationTable);

@@ -5,6 +5,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -21,29 +22,6 @@ std::string stem(std::string_view name) {
     return FIXEDTEXT::fit(name.substr(0, std::min<size_t>(name.size(), 3)), 3);
 }
 
-void putInteger(std::string& text, size_t pos, int32_t value, int width, bool blankZero) {
-    if (pos + static_cast<size_t>(width) > text.size()) return;
-    char* out = text.data() + pos;
-    if (value == 0 && blankZero) {
-        std::fill(out, out + width, ' ');
-        return;
-    }
-    char digits[16];
-    int n = 0;
-    int64_t v = value < 0 ? -int64_t{value} : int64_t{value};
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    if (value < 0) digits[n++] = '-';
-    if (n > width) {
-        std::fill(out, out + width, '*');
-        return;
-    }
-    std::fill(out, out + (width - n), ' ');
-    for (int k = 0; k < n; ++k) out[width - 1 - k] = digits[k];
-}
-
 namespace {
 
 std::string prefix(std::string_view stemText, char code) {
@@ -57,16 +35,14 @@ std::string prefix(std::string_view stemText, char code) {
 
 std::string cellName(std::string_view stemText, char code, int32_t is, int32_t jz, int32_t mg) {
     std::string name = prefix(stemText, code);
-    putInteger(name, 4, is, 3);
-    putInteger(name, 7, jz, 3);
-    putInteger(name, 10, mg, 2);
+    name.replace(4, 8, CELLKEY::cell(is, jz, mg));
     return name;
 }
 
 std::string wellName(std::string_view stemText, char code, int32_t is, int32_t jz) {
     std::string name = prefix(stemText, code);
-    putInteger(name, 4, is, 3);
-    putInteger(name, 7, jz, 3);
+    CELLKEY::put(name, 4, is, CELLKEY::kColumnPlaces);
+    CELLKEY::put(name, 7, jz, CELLKEY::kRowPlaces);
     return name;
 }
 
@@ -74,9 +50,7 @@ std::string partName(std::string_view stemText, char code, int32_t is, int32_t j
                      bool withCell) {
     std::string name = prefix(stemText, code);
     if (!withCell) return name;
-    putInteger(name, 4, is, 3, true);
-    putInteger(name, 7, jz, 3, true);
-    putInteger(name, 10, mg, 2, true);
+    name.replace(4, 8, CELLKEY::cell(is, jz, mg, true));
     return name;
 }
 
@@ -213,6 +187,9 @@ void READBOUNDARYROWS(std::string_view routine, int32_t entry, std::span<const F
     const size_t cut = table.path.find("rast.dbf");
     if (!table.shared && cut != std::string::npos) {
         extension.path = table.path.substr(0, cut) + "rexp.dbf";
+        // Its refusals name the extension by its own name.
+        const size_t named = extension.name.find("rast.dbf");
+        if (named != std::string::npos) extension.name = extension.name.substr(0, named) + "rexp.dbf";
         if (TABLEEXISTS(extension.path, status)) {
             DBASE::DBOPEN(extension.path, status);
             if (status > 0) {

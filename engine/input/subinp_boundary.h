@@ -6,10 +6,12 @@
 // Boundary names. A boundary is named by the first three characters of the
 // table's name field (the stem), the code character of its magnifier (code
 // 32 + magnifier number, a blank for the global grid) and, for a boundary in
-// one cell, the cell written as Fortran writes it with the format (2I3,I2):
-// column and row right-aligned in three characters, layer in two, and
-// asterisks when a number does not fit. Head rows (wells, waters, river
-// reaches without a cell) are named by the stem alone.
+// one cell, the cell: column and row right-aligned in three characters,
+// layer in two, as the one routine of the cell keys writes them
+// (foundation/base/cellkey.h: column 1000 as "A00", layer 100 as "A0", so
+// that every cell the engine takes has a name of its own). Head rows
+// (wells, waters, river reaches without a cell) are named by the stem
+// alone.
 #pragma once
 
 #include <cstddef>
@@ -36,16 +38,14 @@ inline char codeOf(int32_t k) {
 }
 // The first three characters of a name field, blank-padded.
 std::string stem(std::string_view name);
-// Writes value right-aligned into width characters of text from position
-// pos (0-based), as the Fortran edit Iw does: asterisks when it does not
-// fit; blanks for a zero when blankZero is set.
-void putInteger(std::string& text, size_t pos, int32_t value, int width, bool blankZero = false);
-// Stem, code and the cell (2I3,I2): the name of a boundary in one cell.
+// Stem, code and the cell (3, 3 and 2 places): the name of a boundary in
+// one cell.
 std::string cellName(std::string_view stem, char code, int32_t is, int32_t jz, int32_t mg);
-// Stem, code, column and row (2I3) and two blanks: a well head with a cell.
+// Stem, code, column and row (3 places each) and two blanks: a well head
+// with a cell.
 std::string wellName(std::string_view stem, char code, int32_t is, int32_t jz);
-// Stem and code, then, when withCell is set, the cell (2I3,I2) with each part
-// that is zero left blank; without a cell the rest is blank.
+// Stem and code, then, when withCell is set, the cell (3, 3 and 2 places)
+// with each part that is zero left blank; without a cell the rest is blank.
 std::string partName(std::string_view stem, char code, int32_t is, int32_t jz, int32_t mg, bool withCell);
 // The stem alone, blank-padded to 12 characters.
 std::string headName(std::string_view stem);

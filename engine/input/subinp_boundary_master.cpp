@@ -48,11 +48,11 @@ constexpr int32_t kMaxClasses = 999;  // balance classes (the class is a code's 
 constexpr INPUTFIELDS::List kFields{std::to_array<FieldRequest>(
     {{"name", kFieldText, true},      {"lupe", kFieldText, true},    {"is", kFieldInteger, true},
      {"jz", kFieldInteger, true},     {"mg", kFieldInteger, true},   {"art", kFieldText, true},
-     {"steu", kFieldText, true},      {"zeit", kFieldText, true},    {"qmin", kFieldReal, true},
-     {"qmine", kFieldInteger, false}, {"qmax", kFieldReal, true},    {"qmaxe", kFieldInteger, false},
-     {"hmin", kFieldReal, true},      {"hmax", kFieldReal, true},    {"la", kFieldReal, true},
-     {"kfk", kFieldReal, true},       {"kek", kFieldInteger, false}, {"d_r", kFieldReal, true},
-     {"fl", kFieldReal, true},        {"sohle", kFieldReal, true},   {"bilg", kFieldText, false},
+     {"steu", kFieldText, false},     {"zeit", kFieldText, false},   {"qmin", kFieldReal, false},
+     {"qmine", kFieldInteger, false}, {"qmax", kFieldReal, false},   {"qmaxe", kFieldInteger, false},
+     {"hmin", kFieldReal, false},     {"hmax", kFieldReal, false},   {"la", kFieldReal, false},
+     {"kfk", kFieldReal, false},      {"kek", kFieldInteger, false}, {"d_r", kFieldReal, false},
+     {"fl", kFieldReal, false},       {"sohle", kFieldReal, false},  {"bilg", kFieldText, false},
      {"x", kFieldReal, false},        {"y", kFieldReal, false},      {"name_ext", kFieldText, false},
      {"com", kFieldText, false}})};
 constexpr int32_t kName = kFields.slot("name"), kLupe = kFields.slot("lupe"), kIs = kFields.slot("is"),

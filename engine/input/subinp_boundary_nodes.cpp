@@ -3,17 +3,21 @@
 // "geoflu" and the empty water coupling list; the keyword's handler then
 // runs the master data reader READRAS on the same table.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/console.h"
 #include "foundation/dbase/dbopen.h"
 #include "ae_record.h"
+#include "boundary_rows.h"
 #include "egmoinp.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "foundation/utilities/geoutil.h"
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
@@ -105,8 +109,10 @@ class NodeReader {
 void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
     std::fill(map_.begin(), map_.end(), uint8_t{0});
     const Grid global = gridOf(0);
+    // A magnifier whose block or factors its table got wrong (refused
+    // there) holds no cells: a row in it is outside the reservoir.
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
-        if (!magnifierInUse(k)) continue;
+        if (!magnifierInGrid(k)) continue;
         const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
         for (int32_t mg = std::max(r.k1, 1); mg <= std::min(r.k2, global.l); ++mg)
             for (int32_t jz = std::max(r.j1, 1); jz <= std::min(r.j2, global.n); ++jz)
@@ -116,7 +122,7 @@ void NodeReader::gridActivity(std::span<float> thickness, int32_t& status) {
     }
     std::fill(counts_.begin(), counts_.end(), -1);
     for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
-        if (k > 0 && !magnifierInUse(k)) continue;
+        if (k > 0 && !magnifierInGrid(k)) continue;
         const Grid g = gridOf(k);
         const int64_t cells = int64_t{g.m} * g.n * g.l;
         const std::string name = gridArrayName(ARR::geom, k);
@@ -163,18 +169,7 @@ std::string_view nameAt(std::span<char> list, int32_t i) {
 // row and layer from the positions 5-7, 8-10 and 11-12.
 void inflowCell(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg) {
     k = static_cast<unsigned char>(name[3]) - 32;
-    auto number = [&name](size_t from, size_t width) {
-        int32_t value = 0;
-        bool negative = false;
-        for (size_t c = from; c < from + width; ++c) {
-            if (name[c] == '-') negative = true;
-            if (name[c] >= '0' && name[c] <= '9') value = 10 * value + (name[c] - '0');
-        }
-        return negative ? -value : value;
-    };
-    is = number(4, 3);
-    jz = number(7, 3);
-    mg = number(10, 2);
+    CELLKEY::readCell(name.substr(4, 8), is, jz, mg);
 }
 
 void inflowLine(std::string_view name) {
@@ -210,6 +205,24 @@ struct NodeCounting {
     std::string pendingReach{}, pendingWater{};
     std::unordered_set<std::string> couplings{};
     std::unordered_set<std::string> wells{};
+    // The first boundary of each name among the single conditions and
+    // river elements (a second row of one name and cell overwrites the
+    // first one's master data; its own boundary gets no values).
+    std::unordered_map<std::string, int32_t> firstOfName{};
+    // The rows of the boundaries by their place in "georbn", and of the
+    // heads of wells, waters and reaches by their numbers (1-based).
+    std::vector<BoundaryRow> rows{}, wellRows{}, waterRows{}, reachRows{};
+    // Notes the row read last as the row of slot i of a list.
+    static void noteRow(std::vector<BoundaryRow>& list, int32_t i) {
+        if (i < 1) return;
+        if (list.size() < static_cast<size_t>(i)) list.resize(static_cast<size_t>(i));
+        list[static_cast<size_t>(i - 1)] = {INPUTPLACE().table, INPUTPLACE().record};
+    }
+    // Notes the name of boundary j, and the earlier boundary of its name.
+    void noteName(const std::string& name, int32_t j) {
+        const auto [first, fresh] = firstOfName.try_emplace(name, j);
+        if (!fresh) rows[static_cast<size_t>(j - 1)].sameAs = first->second;
+    }
     int32_t rowStatus = 0;
     std::vector<std::string> names{};
     int32_t p = 0, q = 0;  // single conditions and river elements named
@@ -219,6 +232,51 @@ struct NodeCounting {
     void reject(int32_t number, std::string_view field = {}) {
         INPWAR(number, {}, 0, field, rowStatus);
         error = true;
+    }
+    // A row whose cell lies outside its grid: the field that lies outside,
+    // what it takes, the cell and the grid's extent.
+    void outside(int32_t k, int32_t is, int32_t jz, int32_t mg) {
+        const Grid g = gridOf(k);
+        const bool column = is < 1 || is > g.m;
+        const bool row = !column && (jz < 1 || jz > g.n);
+        INPWAR(575, CatValues(),
+               column ? "is"
+               : row  ? "jz"
+                      : "mg",
+               allowedRange(1, column ? g.m
+                               : row  ? g.n
+                                      : g.l),
+               rowStatus);
+        INPWARLINE(OUTSIDEGRIDLINE(k, is, jz, mg));
+        error = true;
+    }
+    // The line after a refusal of a cell that another grid covers: the
+    // magnifier that refines it (a global cell), or the grid that holds its
+    // global cell (a magnifier's cell).
+    std::string underLine(int32_t k, int32_t is, int32_t jz, int32_t mg) const {
+        int32_t gi = is, gj = jz, gk = mg;
+        if (k >= 1) {
+            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+            gi = (is - 1) / std::max(r.iteil, 1) + r.i1;
+            gj = (jz - 1) / std::max(r.jteil, 1) + r.j1;
+            gk = (mg - 1) / std::max(r.kteil, 1) + r.k1;
+        }
+        const int32_t under = reader.mapped(gi, gj, gk);
+        const std::string cell = std::to_string(is) + ", " + std::to_string(jz) + ", " + std::to_string(mg);
+        const std::string table = MODEL_SPOOL.tablePrefix + "lupe.dbf";
+        const bool english = INSTALL.language == 1;
+        std::string line =
+            english
+                ? " Cell " + cell + (k == 0 ? " of the global grid" : " of magnifier " + std::to_string(k))
+                : " Zelle " + cell + (k == 0 ? " des globalen Gitters" : " der Lupe " + std::to_string(k));
+        if (under >= 1)
+            return line + (english
+                               ? " lies under magnifier " + std::to_string(under) + " of " + table + "."
+                               : " liegt unter der Lupe " + std::to_string(under) + " von " + table + ".");
+        return line + (english ? " lies outside the block of its magnifier in " + table + "."
+                               : " liegt au\xDF"
+                                 "erhalb des Blocks ihrer Lupe in " +
+                                     table + ".");
     }
     // A head name given twice.
     void duplicate(const std::string& stem) {
@@ -297,10 +355,21 @@ bool NodeCounting::decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_
             return false;
         case RowGrid::BeyondCount:
         case RowGrid::Undefined:
-            if (warn) reject(575, "lupe");
+            if (warn) {
+                reject(575, "lupe");
+                INPWARLINE(MAGNIFIERLINE(k));
+            }
             return false;
         case RowGrid::LeftOut:
             return false;
+    }
+    // A magnifier whose row the magnifier table refused has no cells.
+    if (k >= 1 && !magnifierInGrid(k)) {
+        if (warn) {
+            reject(575, "lupe");
+            INPWARLINE(MAGNIFIERLINE(k));
+        }
+        return false;
     }
     if (mg < 0) {
         if (warn) reject(580, "mg");
@@ -309,11 +378,14 @@ bool NodeCounting::decode(int32_t& k, char& code, int32_t is, int32_t jz, int32_
     if (is != 0 || jz != 0) {
         if (window && !GEOPARD(k, is, jz, MODEL_SECTION.k1)) return false;
         if (!NodeReader::inGrid(k, is, jz, mg)) {
-            if (warn) reject(580, "is|jz|mg");
+            if (warn) outside(k, is, jz, mg);
             return false;
         }
         if (reader.underOther(k, is, jz, mg)) {
-            if (warn) reject(575, "lupe|is|jz|mg");
+            if (warn) {
+                reject(575, "lupe|is|jz|mg");
+                INPWARLINE(underLine(k, is, jz, mg));
+            }
             return false;
         }
     }
@@ -432,10 +504,12 @@ void NodeCounting::listRow(const std::string& stem, char art, char code, int32_t
         // by the later tables.
         if (!wells.insert(name).second) duplicate(stem);
         keep(buffers.wellNames, bc.nw, name);
+        noteRow(wellRows, bc.nw);
     }
     if (art == 'f') {
         if (is == 0) {
             head(buffers.reachNames, bc.nf, reachPending, pendingReach);
+            noteRow(reachRows, bc.nf);
         } else {
             ++bc.nfe;
         }
@@ -446,6 +520,7 @@ void NodeCounting::listRow(const std::string& stem, char art, char code, int32_t
         if (is == 0) {
             head(buffers.waterNames, bc.nl, waterPending, pendingWater);
             keep(buffers.waterNames, bc.nl, BOUNDARY::headName(stem));
+            noteRow(waterRows, bc.nl);
         } else {
             const std::string name = BOUNDARY::cellName(stem, code, is, jz, mg);
             if (couplings.insert(name).second) keep(buffers.couplingNames, ++bc.nce, name);
@@ -470,7 +545,7 @@ void NodeCounting::missingInflows() {
 void NodeCounting::highestCount() {
     bc.maxbc = 0;
     for (int32_t k = 0; k <= MAGNIFIERS.count; ++k) {
-        if (k > 0 && !magnifierInUse(k)) continue;
+        if (k > 0 && !magnifierInGrid(k)) continue;
         const int64_t cells = std::min<int64_t>(gridCells(k), buffers.ncellmax);
         for (int64_t c = 0; c < cells; ++c) {
             const size_t at = static_cast<size_t>(c + int64_t{buffers.ncellmax} * k);
@@ -497,9 +572,17 @@ void NodeCounting::nameRow(RowKind kind, int32_t& rs) {
             for (int32_t i = 1; i <= ne; ++i)
                 if (nameAt(buffers.inflows, i) == name) return;
         }
-        if (++p <= bc.ns && p > bc.nfe) names[static_cast<size_t>(p - 1)] = name;
+        if (++p <= bc.ns && p > bc.nfe) {
+            names[static_cast<size_t>(p - 1)] = name;
+            noteRow(rows, p);
+            noteName(name, p);
+        }
     } else if (art == 'f' && mg >= 1) {
-        if (++q <= bc.nfe) names[static_cast<size_t>(q - 1)] = name;
+        if (++q <= bc.nfe) {
+            names[static_cast<size_t>(q - 1)] = name;
+            noteRow(rows, q);
+            noteName(name, q);
+        }
     }
 }
 
@@ -537,6 +620,17 @@ bool NodeCounting::writeNames(int32_t& status) {
     for (int32_t i = 1; i <= std::min(bc.nf, capacity); ++i)
         names[static_cast<size_t>(bc.ns + bc.nw + bc.nl + i - 1)] = std::string(nameAt(buffers.reachNames, i));
     const int32_t total = bc.sum();
+    // The rows of the boundaries, in the order of their names.
+    BoundaryRows& r = BOUNDARY_ROWS;
+    r.rows = rows;
+    r.rows.resize(static_cast<size_t>(std::max(bc.ns, 0)));
+    using Heads = std::pair<const std::vector<BoundaryRow>*, int32_t>;
+    for (const auto& [list, count] :
+         {Heads{&wellRows, bc.nw}, Heads{&waterRows, bc.nl}, Heads{&reachRows, bc.nf}}) {
+        std::vector<BoundaryRow> heads = *list;
+        heads.resize(static_cast<size_t>(std::max(count, 0)));
+        r.rows.insert(r.rows.end(), heads.begin(), heads.end());
+    }
     if (total < 1) return true;
     int32_t index = 0;
     MEMDEF(ARR::georbn, 1, 12, total, 0, 0, 0, index, status);
@@ -579,6 +673,8 @@ void READRAN(Folder, Folder, int32_t& entry, const BoundaryReadBuffers& buffers,
     NodeCounting nodes{.buffers = buffers, .capacity = capacity, .reader = reader};
     BoundaryCounts& bc = nodes.bc;
 
+    BOUNDARY_ROWS = BoundaryRows{};
+    BOUNDARY_ROWS.table = tableOfEntry(kRoutine, entry).name;
     // 1. The inflow names of the ArcEGMO coupling.
     if (!nodes.inflowNames(status)) return CATERR(kRoutine);
     // 2. Active cells of every grid.
@@ -616,7 +712,7 @@ void KEYWORDRASTD(int32_t& status) {
     int64_t cells = gridCells(0);
     int64_t area = int64_t{MODEL_SPOOL.m} * MODEL_SPOOL.n;
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k) {
-        if (!magnifierInUse(k)) continue;
+        if (!magnifierInGrid(k)) continue;
         const Grid g = gridOf(k);
         cells = std::max(cells, gridCells(k));
         area = std::max(area, int64_t{g.m} * g.n);

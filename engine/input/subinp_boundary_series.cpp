@@ -13,10 +13,12 @@
 
 #include "field_ranges.h"
 #include "foundation/register/arrays.h"
+#include "boundary_rows.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -50,7 +52,7 @@ constexpr auto kSeriesFields = INPUTFIELDS::timedList(
                                  {"jz", kFieldInteger, true},
                                  {"mg", kFieldInteger, true}}),
     std::to_array<FieldRequest>(
-        {{"nb", kFieldInteger, true}, {"hz", kFieldText, true}, {"randwert", kFieldReal, true}}));
+        {{"nb", kFieldInteger, false}, {"hz", kFieldText, false}, {"randwert", kFieldReal, true}}));
 constexpr int32_t kName = kSeriesFields.slot("name"), kLupe = kSeriesFields.slot("lupe"),
                   kIs = kSeriesFields.slot("is"), kJz = kSeriesFields.slot("jz"),
                   kMg = kSeriesFields.slot("mg"), kTime = kSeriesFields.timeSlot(),
@@ -136,6 +138,8 @@ class SeriesReader {
     bool inRange(double value, ValueRange range, std::string_view field = "randwert");
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
+    // Whether the run speaks English (the lines after a message).
+    static bool english() { return INSTALL.language == 1; }
     void sequenceError(int32_t j, float t);
     // A model time as the table gives it: a date, or a time in the unit.
     static std::string timeText(float t);
@@ -169,6 +173,8 @@ class SeriesReader {
     void fail();
     void prepare(int32_t& status);
     void readRows(int32_t& status);
+    // Reads row next_ (and the rows of its block that follow it).
+    void readRow(bool& blockValid, int32_t& status);
     void reportMissing(int32_t& status);
     void defineArrays(int32_t& status);
 
@@ -215,12 +221,39 @@ class SeriesReader {
     }
     size_t blockStart_ = 0;
     std::string previous_ = std::string(12, ' ');
+    // The first rows of the blocks of river elements read after the last
+    // row, and whether such blocks still wait (false once they are read).
+    std::vector<int32_t> deferred_;
+    bool deferring_ = true;
+    // The inflow window of each reach (1-based) whose inflow was read: the
+    // rows of its elements' constant inflows.
+    std::vector<std::array<float, 2>> reachWindow_;
+    std::vector<uint8_t> reachWindowKnown_;
+    // The reach of boundary j_ (a river element or a reach head), 0 when
+    // it is neither.
+    int32_t reachOfBlock() const;
+    // Keeps the inflow window of the reach of the block in hand.
+    void keepReachWindow();
 
     Series series_;
     Row scratch_;                // the row that following() decodes
     std::vector<float> levels_;  // geobgh
     std::vector<std::string> imports_;
 };
+
+int32_t SeriesReader::reachOfBlock() const {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    if (j_ >= 1 && static_cast<size_t>(j_) <= reachOf_.size()) return reachOf_[static_cast<size_t>(j_ - 1)];
+    const int32_t head = j_ - bc.ns - bc.nw - bc.nl;
+    return head >= 1 && head <= bc.nf ? head : 0;
+}
+
+void SeriesReader::keepReachWindow() {
+    const int32_t reach = reachOfBlock();
+    if (reach < 1 || static_cast<size_t>(reach) >= reachWindow_.size()) return;
+    reachWindow_[static_cast<size_t>(reach)] = {RIVER_INFLOW_WINDOW.t1, RIVER_INFLOW_WINDOW.t2};
+    reachWindowKnown_[static_cast<size_t>(reach)] = 1;
+}
 
 void SeriesReader::warn(int32_t number, const CatValues& values, std::string_view field) {
     INPWAR(number, values, field, warnStatus_);
@@ -290,7 +323,10 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     } else {
         row.k = cache_.magnifier;
     }
-    if (row.k > MAGNIFIERS.count) warn(575, CatValues(), "lupe");
+    if (row.k > MAGNIFIERS.count) {
+        warn(575, CatValues(), "lupe");
+        INPWARLINE(MAGNIFIERLINE(row.k));
+    }
     row.is = q[kIs].intValue;
     row.jz = q[kJz].intValue;
     row.t = BOUNDARY::modelTime(q[kTime].realValue, q[kTime].textValue);
@@ -501,6 +537,7 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
                 if (subKind == 4) {
                     RIVER_INFLOW_WINDOW.t1 = static_cast<float>(MODEL_TIME.startTime);
                     RIVER_INFLOW_WINDOW.t2 = static_cast<float>(MODEL_TIME.runLength);
+                    keepReachWindow();
                 }
             }
             break;
@@ -517,8 +554,15 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
             if (!riverHead()) warn(601);
             record_[2] = 3;
             const float q = static_cast<float>(row.v / rate_);
-            series_.add(RIVER_INFLOW_WINDOW.t1, q, 9, row.nb, row.conc);
-            series_.add(RIVER_INFLOW_WINDOW.t2, q, 9, row.nb, row.conc);
+            // The window of the element's own reach, once its inflow was
+            // read; else that of the reach read last.
+            const int32_t reach = reachOfBlock();
+            const bool own = reach >= 1 && reachWindowKnown_[static_cast<size_t>(reach)] != 0;
+            const std::array<float, 2> window =
+                own ? reachWindow_[static_cast<size_t>(reach)]
+                    : std::array<float, 2>{RIVER_INFLOW_WINDOW.t1, RIVER_INFLOW_WINDOW.t2};
+            series_.add(window[0], q, 9, row.nb, row.conc);
+            series_.add(window[1], q, 9, row.nb, row.conc);
             set = false;
             break;
         }
@@ -644,6 +688,7 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
         if (record_[0] == 5 && record_[1] == 4 && b.size() > first) {
             RIVER_INFLOW_WINDOW.t1 = b.t[first];
             RIVER_INFLOW_WINDOW.t2 = b.t.back();
+            keepReachWindow();
         }
     }
     close(status);
@@ -711,6 +756,9 @@ bool SeriesReader::open(int32_t& status) {
     }
     fields.add("com", kFieldText, false);
     INPUTFIELDS::request(table_, fields);
+    // The operating count of a well: a model with wells needs it (left
+    // out, it would be 0 for every well, which then pumps nothing).
+    REQUESTFIELD(table_, kNb, {"nb", kFieldInteger, bc.nw >= 1});
     TABLEOPEN(table_, status);
     if (status > 0) return false;
     // Room for every row of the table, so that the series do not move while
@@ -745,6 +793,8 @@ void SeriesReader::prepare(int32_t& status) {
     georbg_ = MEMNR(ARR::georbg);
     // The reach of every river element, from its column of "geoflu".
     reachHead_.assign(static_cast<size_t>(bc.nf) + 1, 0);
+    reachWindow_.assign(static_cast<size_t>(bc.nf) + 1, {0.0f, 0.0f});
+    reachWindowKnown_.assign(static_cast<size_t>(bc.nf) + 1, 0);
     reachOf_.assign(static_cast<size_t>(std::max(bc.nfe, 0)), 0);
     const int32_t geoflu = MEMNR(ARR::geoflu);
     if (geoflu > 0 && bc.nfe >= 1) {
@@ -758,74 +808,115 @@ void SeriesReader::prepare(int32_t& status) {
     }
 }
 
-// Steps 7 to 29: every row of the table, block by block.
+// Steps 7 to 29: every row of the table, block by block. The blocks of
+// river elements whose reach has not had its rows yet (its initial head,
+// its inflow) are read after the last row, so that the rows of a reach
+// may stand before or after those of its elements.
 void SeriesReader::readRows(int32_t& status) {
-    const BoundaryCounts& bc = BOUNDARY_COUNTS;
     bool blockValid = false;
     next_ = 1;
     while (next_ <= table_.records) {
-        const RowKind kind = fetch(next_++, status);
+        readRow(blockValid, status);
         if (status > 0) return;
-        if (kind == RowKind::Rejected) {
-            warned_ = true;
-            continue;
+    }
+    deferring_ = false;
+    // (No progress while the waiting blocks are read: the line stays at
+    // the end of the table.)
+    const bool quiet = table_.quiet;
+    table_.quiet = true;
+    for (const int32_t first : deferred_) {
+        // The block: its first row and the rows after it of its boundary.
+        fetch(first, status);
+        if (status > 0) break;
+        int32_t magnifier = 0;
+        const std::string key = keyOf(magnifier);
+        next_ = first;
+        previous_.assign(12, ' ');
+        while (next_ <= table_.records) {
+            readRow(blockValid, status);
+            if (status > 0 || next_ > table_.records) break;
+            fetch(next_, status);
+            if (status > 0 || keyOf(magnifier) != key) break;
         }
-        if (kind == RowKind::Template) continue;
-        Row row;
-        if (!decode(row)) continue;
-        bool firstOfBlock = false;
-        if (row.key != previous_) {
-            // A new block.
-            previous_ = row.key;
-            firstOfBlock = true;
-            j_ = names_.find(row.key);
-            blockValid = j_ > 0 && georbg_ > 0;
-            if (!blockValid) {
-                if (!MODEL_SECTION.subModel) warn(600, CatValues(), "name|lupe|is|jz|mg");
-                continue;
+        if (status > 0) break;
+    }
+    table_.quiet = quiet;
+}
+
+void SeriesReader::readRow(bool& blockValid, int32_t& status) {
+    const BoundaryCounts& bc = BOUNDARY_COUNTS;
+    const RowKind kind = fetch(next_++, status);
+    if (status > 0) return;
+    if (kind == RowKind::Rejected) {
+        warned_ = true;
+        return;
+    }
+    if (kind == RowKind::Template) return;
+    Row row;
+    if (!decode(row)) return;
+    bool firstOfBlock = false;
+    if (row.key != previous_) {
+        // A new block.
+        previous_ = row.key;
+        firstOfBlock = true;
+        j_ = names_.find(row.key);
+        blockValid = j_ > 0 && georbg_ > 0;
+        if (!blockValid) {
+            if (!MODEL_SECTION.subModel) {
+                warn(600, CatValues(), "name|lupe|is|jz|mg");
+                INPWARLINE(english() ? " The boundary table " + BOUNDARY_ROWS.table +
+                                           " has no boundary of this name and cell."
+                                     : " Die Randtabelle " + BOUNDARY_ROWS.table +
+                                           " hat keine Randbedingung dieses Namens und dieser Zelle.");
             }
-            BOUNDARY::readRecord(georbg_, j_, record_, status);
-            if (status > 0) return;
-            if (record_[0] > 0) warn(610);
-            record_[0] = -record_[0];
-        } else if (!blockValid) {
-            // The further rows of a boundary that does not exist.
-            continue;
+            return;
         }
-        const int32_t subKind = record_[1];
-        if (firstOfBlock && row.code == 'a' && subKind >= 1 && subKind <= 3) {
-            wellFactors(row, status);
-            if (status > 0) return;
-            continue;
-        }
-        if (firstOfBlock && row.code == 'a' && subKind == 4) {
-            // The initial head of a river reach.
-            record_[5] = BOUNDARY::wordOf(std::max(row.v, BOUNDARY::realWord(record_[11])));
-            reachHead_[static_cast<size_t>(j_ - bc.ns - bc.nw - bc.nl)] = 1;
-            BOUNDARY::writeRecord(georbg_, j_, record_, status);
-            if (status > 0) return;
-            continue;
-        }
-        if (firstOfBlock && row.code == 'a' && subKind == 5) {
-            // The initial level of a water.
-            if (row.v < BOUNDARY::realWord(record_[8]) || row.v > BOUNDARY::realWord(record_[9])) {
-                CatValues values;
-                values.a(row.key, 12);
-                warn(606, values);
-            }
-            levels_[static_cast<size_t>(j_ - bc.ns - 1)] = row.v;
-            previous_.assign(12, ' ');
-            continue;
-        }
-        // By the time behaviour.
-        if (record_[2] == 1) {
-            constant(row, status);
-        } else if (record_[2] >= 2) {
-            timeDependent(row, status);
-        } else {
-            close(status);
-        }
+        BOUNDARY::readRecord(georbg_, j_, record_, status);
         if (status > 0) return;
+        // A river element before the rows of its reach: its block waits
+        // for the end of the table.
+        if (deferring_ && -record_[0] == 9 && !riverHead()) {
+            deferred_.push_back(row_);
+            blockValid = false;
+            return;
+        }
+        if (record_[0] > 0) warn(610);
+        record_[0] = -record_[0];
+    } else if (!blockValid) {
+        // The further rows of a boundary that does not exist, or of a block
+        // read later.
+        return;
+    }
+    const int32_t subKind = record_[1];
+    if (firstOfBlock && row.code == 'a' && subKind >= 1 && subKind <= 3) {
+        wellFactors(row, status);
+        return;
+    }
+    if (firstOfBlock && row.code == 'a' && subKind == 4) {
+        // The initial head of a river reach.
+        record_[5] = BOUNDARY::wordOf(std::max(row.v, BOUNDARY::realWord(record_[11])));
+        reachHead_[static_cast<size_t>(j_ - bc.ns - bc.nw - bc.nl)] = 1;
+        BOUNDARY::writeRecord(georbg_, j_, record_, status);
+        return;
+    }
+    if (firstOfBlock && row.code == 'a' && subKind == 5) {
+        // The initial level of a water.
+        if (row.v < BOUNDARY::realWord(record_[8]) || row.v > BOUNDARY::realWord(record_[9])) {
+            CatValues values;
+            values.a(row.key, 12);
+            warn(606, values);
+        }
+        levels_[static_cast<size_t>(j_ - bc.ns - 1)] = row.v;
+        previous_.assign(12, ' ');
+        return;
+    }
+    // By the time behaviour.
+    if (record_[2] == 1) {
+        constant(row, status);
+    } else if (record_[2] >= 2) {
+        timeDependent(row, status);
+    } else {
+        close(status);
     }
 }
 
@@ -834,25 +925,45 @@ void SeriesReader::readRows(int32_t& status) {
 void SeriesReader::reportMissing(int32_t& status) {
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     std::vector<int32_t> record;
-    // The values lack in the table as a whole: its key fields are named,
-    // no record of it.
-    PLACETABLE(INPUTPLACE().table, 0);
+    // The values lack in this table as a whole: the place is the row of the
+    // boundary table that defines the boundary, and the line after the
+    // message names this table.
+    const std::string values = table_.name;
     DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
+    const auto missing = [&](int32_t number, int32_t j, const std::string& english,
+                             const std::string& german) {
+        const BoundaryRow row = boundaryRow(j);
+        PLACETABLE(row.table.empty() ? values : row.table, row.record);
+        std::string name = names_.name(j);
+        CatValues text;
+        text.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        warn(number, text, "name|lupe|is|jz|mg");
+        // A second row of a boundary's name and cell: the values of the
+        // name go to the first.
+        const BoundaryRow first = boundaryRow(row.sameAs);
+        if (row.sameAs > 0 && first.record > 0) {
+            const std::string record = std::to_string(first.record);
+            INPWARLINE(SeriesReader::english()
+                           ? " Its name and cell are those of the boundary of record " + record + " of " +
+                                 first.table + ", which takes the values of the name."
+                           : " Ihr Name und ihre Zelle sind die der Randbedingung von Satz " + record +
+                                 " in " + first.table + ", die die Werte des Namens nimmt.");
+            return;
+        }
+        INPWARLINE(SeriesReader::english() ? english : german);
+    };
     for (int32_t j = 1; j <= std::min(bc.sum(), names_.size()) && georbg_ > 0; ++j) {
         BOUNDARY::readRecord(georbg_, j, record, status);
         if (status > 0) return;
         if (record[0] >= 0) continue;
-        std::string name = names_.name(j);
-        CatValues values;
-        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-        warn(670, values, "name|lupe|is|jz|mg");
+        missing(670, j, " The values table " + values + " gives it no values.",
+                " Die Werttabelle " + values + " gibt ihr keine Werte.");
     }
     for (int32_t i = bc.nw + 1; i <= bc.nw + bc.nl; ++i) {
         if (levels_[static_cast<size_t>(i - 1)] >= -1e35f) continue;
-        std::string name = names_.name(bc.ns + i);
-        CatValues values;
-        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-        warn(681, values, "name|lupe|is|jz|mg");
+        missing(681, bc.ns + i,
+                " The values table " + values + " gives it no initial level (a row with hz a).",
+                " Die Werttabelle " + values + " gibt ihr keine Anfangsh\xF6he (eine Zeile mit hz a).");
     }
 }
 

@@ -76,9 +76,9 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
                                             {"is", kFieldInteger, true},
                                             {"jz", kFieldInteger, true},
                                             {"mg", kFieldInteger, false},
-                                            {"x", kFieldReal, true},
-                                            {"y", kFieldReal, true},
-                                            {"name_ext", kFieldText, true}}));
+                                            {"x", kFieldReal, false},
+                                            {"y", kFieldReal, false},
+                                            {"name_ext", kFieldText, false}}));
     std::array<std::array<int32_t, 2>, 11> point{};  // x, y of the place and the ten points
     point[0] = {fields.slot("x", status), fields.slot("y", status)};
     for (int32_t k = 1; k <= 10; ++k) {
@@ -102,8 +102,15 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
     }
     TABLEOPEN(table, status);
     if (status > 0) return;
-    // A table without name_ext has the older pname in its place.
-    if (DBASE::DBFIELDL("name_ext") == 0) REQUESTFIELD(table, externalSlot, {"pname", kFieldText, true});
+    // A table without name_ext may have the older pname in its place; a
+    // table with neither names its wells by their boundary names. A table
+    // without x or y gives no places (the well's place is not given).
+    bool named = DBASE::DBFIELDL("name_ext") > 0;
+    if (!named && DBASE::DBFIELDL("pname") > 0) {
+        REQUESTFIELD(table, externalSlot, {"pname", kFieldText, false});
+        named = true;
+    }
+    const bool placed = DBASE::DBFIELDL("x") > 0 && DBASE::DBFIELDL("y") > 0;
     const int32_t georbg = MEMNR(ARR::georbg);
     const FIELDRANGES::RangePlan ranges(FIELDRANGES::kWells, table.fields);
     bool warned = false;
@@ -134,7 +141,15 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         // The record of the row, every field from the row or its default.
         WellGeometry g;
         g.name = FIXEDTEXT::fit(field(externalSlot).textValue, 16);
-        if (FIXEDTEXT::isBlank(g.name)) {
+        // What the boundary table gave of the well stays where this table
+        // has no field for it.
+        const WellGeometry* given = w >= 1 && WELL_GEOMETRY.records[static_cast<size_t>(w - 1)].well != 0
+                                        ? &WELL_GEOMETRY.records[static_cast<size_t>(w - 1)]
+                                        : nullptr;
+        if (!named) {
+            g.name =
+                given != nullptr && !FIXEDTEXT::isBlank(given->name) ? given->name : FIXEDTEXT::fit(name, 16);
+        } else if (FIXEDTEXT::isBlank(g.name)) {
             CatValues values;
             values.a("NAME_EXT", 12);
             INPWAR(608, values, warnStatus);
@@ -155,8 +170,13 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
             return;
         }
         g.path = record[1] == 3 ? 1 : 0;
-        g.x[0] = static_cast<float>(field(point[0][0]).realValue);
-        g.y[0] = static_cast<float>(field(point[0][1]).realValue);
+        if (placed) {
+            g.x[0] = static_cast<float>(field(point[0][0]).realValue);
+            g.y[0] = static_cast<float>(field(point[0][1]).realValue);
+        } else if (given != nullptr) {
+            g.x[0] = given->x[0];
+            g.y[0] = given->y[0];
+        }
         for (int32_t p = 1; p <= 10; ++p) {
             const float x = static_cast<float>(field(point[static_cast<size_t>(p)][0]).realValue);
             const float y = static_cast<float>(field(point[static_cast<size_t>(p)][1]).realValue);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <utility>
 
@@ -231,8 +232,10 @@ bool addEntry(const SpoolEntry& e, int32_t& status) {
 // A table that a keyword needs lies in neither folder: SPOOL 3180 names the
 // keyword and the table it asks for first in both places it was looked for;
 // a line after it names the other names looked for (a global parameter
-// table's name without the "0").
-void missingTable(std::string_view key7, const std::vector<std::string>& names, int32_t& status) {
+// table's name without the "0"), and the place line the row of the
+// control data set that asks for it.
+void missingTable(const SpoolEntry& row, std::string_view key7, const std::vector<std::string>& names,
+                  int32_t& status) {
     CatValues values;
     values.a(FIXEDTEXT::trimRight(key7), 8);
     values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + names.front()), 64);
@@ -245,6 +248,9 @@ void missingTable(std::string_view key7, const std::vector<std::string>& names, 
         INPWARLINE((INSTALL.language == 1 ? " Nor does either folder hold it by its other name "
                                           : " Auch unter ihrem anderen Namen liegt sie in keinem der Ordner: ") +
                    others + ".");
+    // The row of the control data set that asks for the table.
+    PLACEKEYWORD(row.keyword, row.row);
+    ERRORLOGMOD::OUTMESS(placeLine("jnr", "."));
 }
 
 // A table entry of a row switched "r".
@@ -298,7 +304,7 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         }
     }
     if (where == ' ') {
-        missingTable(key7, names, status);
+        missingTable(row, key7, names, status);
         return;
     }
     if (!addEntry(tableEntry(base, where, 'g', global), status)) return;
@@ -357,7 +363,7 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
         const char where = findTable(name, status);
         if (status > 0) return;
         if (where == ' ') {
-            if (key7 != "#stoeru") missingTable(key7, {name}, status);
+            if (key7 != "#stoeru") missingTable(row, key7, {name}, status);
             return;
         }
         SpoolEntry e = tableEntry(row, where, ' ', name);
@@ -510,6 +516,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     // The first active row of each keyword: a later row of the same keyword
     // (or of its twin) with other values would silently replace its setting.
     std::unordered_map<std::string, SpoolEntry> firstActive;
+    // The keywords whose rows "r" were taken.
+    std::unordered_set<std::string> tableRows;
     auto sameValues = [](const SpoolEntry& a, const SpoolEntry& b) {
         return a.date == b.date && a.unit == b.unit && a.intValue == b.intValue && a.value == b.value;
     };
@@ -575,10 +583,14 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             if (key7 == "#run   ") RUN.unattended = true;
             if (key7 == "#rho-ma") SPOOL_DENSITY_UNIT = densityCode(field(kUnit).textValue);
             if (!addEntry(row, status)) return fail();
-        } else {
+        } else if (tableRows.insert(primaryKeyword(key7)).second) {
             resolveTables(row, status);
             if (status > 0) return fail();
         }
+        // (A second row "r" of a keyword would read its table a second
+        // time, which gives every value of it twice: the table is read
+        // once, as a row of values given twice with the same values counts
+        // once.)
     }
     TABLECLOSE(t, status);
     if (status > 0) return;

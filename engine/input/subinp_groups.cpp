@@ -8,6 +8,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -239,9 +240,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             const char code = BOUNDARY::codeOf(k);
             std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(field(kNode).textValue) + code, 12);
-            BOUNDARY::putInteger(key, 4, field(kIs).intValue, 3);
-            BOUNDARY::putInteger(key, 7, field(kJz).intValue, 3);
-            BOUNDARY::putInteger(key, 10, field(kMg).intValue, 2);
+            key.replace(4, 8, CELLKEY::cell(field(kIs).intValue, field(kJz).intValue, field(kMg).intValue));
             GroupRiverLink link;
             link.tbeg = BOUNDARY::modelTime(field(kBegin).realValue, field(kBegin).textValue);
             link.tend = BOUNDARY::modelTime(field(kEnd).realValue, field(kEnd).textValue);

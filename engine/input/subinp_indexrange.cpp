@@ -110,7 +110,9 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
         INPUTFIELDS::request(t, kShortFields);
         TABLEOPEN(t, status);
         if (status > 0) return;
-        const bool longForm = DBASE::DBFIELDL("w") == 0;
+        // (A table with neither w nor wert is refused by w, as its page
+        // names it first.)
+        const bool longForm = DBASE::DBFIELDL("w") == 0 && DBASE::DBFIELDL("wert") > 0;
         if (longForm) INPUTFIELDS::request(t, kLongFields);
         if (k == 0) {
             std::fill(work.begin(), work.end(), factor * fill);

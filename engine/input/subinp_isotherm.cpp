@@ -167,8 +167,11 @@ void readIsotherms(IsothermTable kind, int32_t& entry, int32_t& status) {
         // The sorption coefficients have two spellings; k1d and k2d win.
         TABLEOPEN(table, status);
         if (status > 0) return;
-        const std::string_view first = DBASE::DBFIELDL("k1d") > 0 ? "k1d" : "kd1";
-        const std::string_view second = DBASE::DBFIELDL("k2d") > 0 ? "k2d" : "kd2";
+        // (A table with neither is refused by the name its page gives.)
+        const std::string_view first =
+            DBASE::DBFIELDL("k1d") == 0 && DBASE::DBFIELDL("kd1") > 0 ? "kd1" : "k1d";
+        const std::string_view second =
+            DBASE::DBFIELDL("k2d") == 0 && DBASE::DBFIELDL("kd2") > 0 ? "kd2" : "k2d";
         if (!sorptionFields(table, first, second, slots, status)) {
             int32_t ignored = 0;
             TABLECLOSE(table, ignored);

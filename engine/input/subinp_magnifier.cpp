@@ -130,7 +130,9 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
     INPUTFIELDS::request(t, kFields);
     TABLEOPEN(t, status);
     if (status > 0) return;
-    const std::string_view codeField = DBASE::DBFIELDL("kz") == 0 ? "lupe" : "kz";
+    // (A table with neither is refused by the name its page gives first.)
+    const std::string_view codeField =
+        DBASE::DBFIELDL("kz") == 0 && DBASE::DBFIELDL("lupe") > 0 ? "lupe" : "kz";
     REQUESTFIELD(t, kCode, {codeField, textForm ? kFieldText : kFieldInteger, true});
     for (auto& r : MAGNIFIERS.record) r.lucode = 0;
 

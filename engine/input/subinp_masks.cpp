@@ -19,6 +19,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "contour_jobs.h"
 #include "foundation/contours/contour_job_check.h"
 #include "foundation/dbase/dbopen.h"
@@ -46,11 +47,13 @@ namespace {
 
 // The boundary masks: the name of what they select, its cell (0 for any),
 // what the table adds, com.
+// (The cell may be left out: blank and 0 stand for every grid and any
+// column, row or layer.)
 constexpr auto kBoundaryCell = std::to_array<FieldRequest>({{"name", kFieldText, true},
-                                                            {"lupe", kFieldText, true},
-                                                            {"is", kFieldInteger, true},
-                                                            {"jz", kFieldInteger, true},
-                                                            {"mg", kFieldInteger, true}});
+                                                            {"lupe", kFieldText, false},
+                                                            {"is", kFieldInteger, false},
+                                                            {"jz", kFieldInteger, false},
+                                                            {"mg", kFieldInteger, false}});
 constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
 constexpr INPUTFIELDS::List kAreaMaskFields{TABLEFIELDS::join(kBoundaryCell, kComField)};
 constexpr INPUTFIELDS::List kGraphMaskFields{TABLEFIELDS::join(
@@ -76,13 +79,13 @@ constexpr int32_t kMapLayer = kContourFields.slot("mgwl"), kMapTheme = kContourF
 // file, its kind, the discharge switch, a switch per component, the layer's
 // output switch, com.
 constexpr INPUTFIELDS::List kObservationGraphFields{std::to_array<FieldRequest>(
-    {{"name", kFieldText, true},     {"dateiname", kFieldText, true}, {"typ", kFieldInteger, true},
-     {"hq", kFieldInteger, false},   {"mig1", kFieldInteger, false},  {"mig2", kFieldInteger, false},
-     {"mig3", kFieldInteger, false}, {"mig4", kFieldInteger, false},  {"mig5", kFieldInteger, false},
-     {"mig6", kFieldInteger, false}, {"mig7", kFieldInteger, false},  {"mig8", kFieldInteger, false},
-     {"mig9", kFieldInteger, false}, {"mig10", kFieldInteger, false}, {"mig11", kFieldInteger, false},
-     {"mig12", kFieldInteger, false}, {"mig13", kFieldInteger, false}, {"mig14", kFieldInteger, false},
-     {"mig15", kFieldInteger, false}, {"mgout", kFieldInteger, false}, {"com", kFieldText, false}})};
+    {{"name", kFieldText, true},      {"dateiname", kFieldText, false}, {"typ", kFieldInteger, true},
+     {"hq", kFieldInteger, false},    {"mig1", kFieldInteger, false},   {"mig2", kFieldInteger, false},
+     {"mig3", kFieldInteger, false},  {"mig4", kFieldInteger, false},   {"mig5", kFieldInteger, false},
+     {"mig6", kFieldInteger, false},  {"mig7", kFieldInteger, false},   {"mig8", kFieldInteger, false},
+     {"mig9", kFieldInteger, false},  {"mig10", kFieldInteger, false},  {"mig11", kFieldInteger, false},
+     {"mig12", kFieldInteger, false}, {"mig13", kFieldInteger, false},  {"mig14", kFieldInteger, false},
+     {"mig15", kFieldInteger, false}, {"mgout", kFieldInteger, false},  {"com", kFieldText, false}})};
 constexpr int32_t kGraphName = kObservationGraphFields.slot("name"),
                   kGraphFileName = kObservationGraphFields.slot("dateiname"),
                   kGraphType = kObservationGraphFields.slot("typ"), kGraphHq = kObservationGraphFields.slot("hq"),
@@ -113,15 +116,10 @@ float real(int32_t slot) {
     return static_cast<float>(DBASE::REQUEST[static_cast<size_t>(slot)].realValue);
 }
 
-// Column, row and layer in the key's columns 5 to 12. A key is a name, not
-// a number of a table: a number its places cannot hold is no key of a
-// cell, and its places show asterisks, as the boundary names have them.
+// Column, row and layer in the key's columns 5 to 12, as the boundary
+// names have them (a 0 stays "  0", " 0": any number).
 std::string cellColumns(int32_t is, int32_t jz, int32_t mg) {
-    std::string key(8, ' ');
-    BOUNDARY::putInteger(key, 0, is, 3);
-    BOUNDARY::putInteger(key, 3, jz, 3);
-    BOUNDARY::putInteger(key, 6, mg, 2);
-    return key;
+    return CELLKEY::cell(is, jz, mg);
 }
 
 // A graph file name: slashes and backslashes become underscores.
@@ -420,6 +418,7 @@ void checkGraphWells(std::string_view table, const std::vector<int32_t>& records
         }
         int32_t ignored = 0;
         CATMESS("INPUT", 920, CatValues().a(e.name, 16), ignored);
+        ERRORLOGMOD::OUTMESS(OBSERVATIONWELLLINE());
         if (at < records.size()) ERRORLOGMOD::OUTMESS(placeLineOf(table, records[at], "name"));
     }
     HASH_TABLE_INSTRUCTION::DESTROY_HASH(known);

@@ -39,6 +39,11 @@ std::string headField() {
     if (!RUN.control.alternativeHead) return "han";
     return FIXEDTEXT::trimRight(RUN.control.alternativeHeadField);
 }
+// Whether the table must have the head field: "han" may be left out (no
+// initial head, as 0 gives), the field that "#alt-ha" names may not.
+bool headRequired() {
+    return RUN.control.alternativeHead;
+}
 
 // The sort check of a table that lists its cells by row, column and layer
 // (the extra column m + 1 and row n + 1 included): the record of the middle
@@ -134,7 +139,7 @@ constexpr INPUTFIELDS::List kStandardFields{std::to_array<FieldRequest>(
      {"m2", kFieldReal, false},        {"m3", kFieldReal, false},       {"kf1", kFieldReal, true},
      {"ke1", kFieldInteger, false},    {"kf2", kFieldReal, false},      {"ke2", kFieldInteger, false},
      {"kf3", kFieldReal, false},       {"ke3", kFieldInteger, false},   {"gwr", kFieldReal, false},
-     {"han", kFieldReal, true},        {"bil1", kFieldText, false},     {"bil2", kFieldText, false},
+     {"han", kFieldReal, false},       {"bil1", kFieldText, false},     {"bil2", kFieldText, false},
      {"bil3", kFieldText, false},      {"isot", kFieldInteger, false},  {"r", kFieldText, false},
      {"gwl", kFieldText, false},       {"boden", kFieldText, false},    {"isoth", kFieldInteger, false},
      {"gel", kFieldReal, false},       {"ne", kFieldReal, false},       {"ns", kFieldReal, false},
@@ -437,6 +442,16 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
                 INPWAR(3045, CatValues().i(static_cast<int32_t>(std::min<int64_t>(missing, 999999))),
                        "is|jz|mg", status);
                 if (status > 0) return;
+                // The first cell without its row, in the table's order
+                // (by row, column and layer).
+                const auto first = [&]() {
+                    for (int32_t jz = 1; jz <= g.n; ++jz)
+                        for (int32_t is = 1; is <= g.m; ++is)
+                            for (int32_t mg = 1; mg <= g.l; ++mg)
+                                if (given[g.at(is, jz, mg)] == 0) return std::array<int32_t, 3>{is, jz, mg};
+                    return std::array<int32_t, 3>{0, 0, 0};
+                }();
+                INPWARLINE(FIRSTCELLLINE(magnifier, first[0], first[1], first[2]));
                 mark = true;
             }
         }
@@ -708,7 +723,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     t.known = kAlsoKnown;
     const std::string head = headField();
     INPUTFIELDS::request(t, kStandardFields);
-    REQUESTFIELD(t, kHan, {head, kFieldReal, true});
+    REQUESTFIELD(t, kHan, {head, kFieldReal, headRequired()});
     REQUESTFIELD(t, kNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
     const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{kHan, "han"}});
 
@@ -791,12 +806,12 @@ namespace {
 constexpr INPUTFIELDS::List kExtendedFields{std::to_array<FieldRequest>(
     {{"lupe", kFieldInteger, true},   {"is", kFieldInteger, true},      {"jz", kFieldInteger, true},
      {"mg", kFieldInteger, true},     {"zu", kFieldReal, true},         {"m1", kFieldReal, true},
-     {"kf1", kFieldReal, true},       {"ke1", kFieldInteger, true},     {"stx", kFieldReal, true},
-     {"stxe", kFieldInteger, false},  {"sty", kFieldReal, true},        {"stye", kFieldInteger, false},
-     {"stz", kFieldReal, true},       {"stze", kFieldInteger, false},   {"leak", kFieldReal, true},
+     {"kf1", kFieldReal, true},       {"ke1", kFieldInteger, false},    {"stx", kFieldReal, false},
+     {"stxe", kFieldInteger, false},  {"sty", kFieldReal, false},       {"stye", kFieldInteger, false},
+     {"stz", kFieldReal, false},      {"stze", kFieldInteger, false},   {"leak", kFieldReal, true},
      {"leake", kFieldInteger, false}, {"ne", kFieldReal, false},        {"ns", kFieldReal, false},
      {"s0", kFieldReal, false},       {"s0e", kFieldInteger, false},    {"gwr", kFieldReal, false},
-     {"han", kFieldReal, true},       {"mig1an", kFieldReal, false},    {"mig1ean", kFieldInteger, false},
+     {"han", kFieldReal, false},      {"mig1an", kFieldReal, false},    {"mig1ean", kFieldInteger, false},
      {"bil1", kFieldText, false},     {"bil2", kFieldText, false},      {"bil3", kFieldText, false},
      {"isot", kFieldInteger, false},  {"isoth", kFieldInteger, false},  {"lnvf", kFieldText, false},
      {"gwl", kFieldText, false},      {"boden", kFieldText, false},     {"gel", kFieldReal, false},
@@ -871,7 +886,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     t.known = kAlsoKnown;
     const std::string head = headField();
     INPUTFIELDS::request(t, kExtendedFields);
-    REQUESTFIELD(t, xHan, {head, kFieldReal, true});
+    REQUESTFIELD(t, xHan, {head, kFieldReal, headRequired()});
     REQUESTFIELD(t, xNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
     const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{xHan, "han"}});
 

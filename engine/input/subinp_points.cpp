@@ -27,8 +27,12 @@ constexpr float kNoElevation = -1.0e38f;
 // Slots of the point table.
 // The fields: the point, its layer and height, the time of a path line's
 // point (a date in a run in calendar dates, else a time), com.
-constexpr auto kPointFields = std::to_array<FieldRequest>(
-    {{"x", kFieldReal, true}, {"y", kFieldReal, true}, {"mg", kFieldInteger, true}, {"z", kFieldReal, true}});
+// (A table without mg places its points at their elevations, and then needs
+// z; with mg, z may be left out.)
+constexpr auto kPointFields = std::to_array<FieldRequest>({{"x", kFieldReal, true},
+                                                           {"y", kFieldReal, true},
+                                                           {"mg", kFieldInteger, false},
+                                                           {"z", kFieldReal, false}});
 constexpr auto kComField = std::to_array<FieldRequest>({{"com", kFieldText, false}});
 constexpr INPUTFIELDS::List kPlainFields{TABLEFIELDS::join(kPointFields, kComField)};
 constexpr auto kPathFields = INPUTFIELDS::timedList(kPointFields, kComField, false);
@@ -77,6 +81,9 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
     bool warned = false;
     READTABLEUNTIL(
         t,
+        [&](int32_t&) {
+            REQUESTFIELD(t, kZ, {"z", kFieldReal, DBASE::DBFIELDL("mg") == 0});
+        },
         [&](int32_t, int32_t& s) {
             if (count == room) {
                 // The points beyond the capacity are not read.
@@ -122,7 +129,8 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                 }
                 // A path line that would start after the end of a transient
                 // run is never drawn; the point stays.
-                if (RUN.control.flowRegime != 1 && !TIMEINTHERUN(r[kTime].name, given, s) && s > 0) return false;
+                if (RUN.control.flowRegime != 1 && !TIMEINTHERUN(r[kTime].name, given, s) && s > 0)
+                    return false;
                 p[4] = RUN.control.flowRegime == 1 ? start : std::max(given, start);
             }
             if (layer != 0 && p[3] != 0.0f) {

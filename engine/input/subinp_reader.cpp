@@ -22,6 +22,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "build_input.h"
+#include "input_walk.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ std::string_view fileNameOf(const InputTable& table) {
 
 void TABLECONTINUE(InputTable& table) {
     table.records = DBASE::TABLE.recordCount;
+    table.fieldsChecked = false;
     // The caption shows the file name behind the last folder separator.
     table.caption = readCaption(fileNameOf(table), table.shared);
     PLACETABLE(fileNameOf(table), 0);
@@ -195,7 +197,51 @@ bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fiel
     return table.comSlot > 0 && isTemplate(fields[static_cast<size_t>(table.comSlot)].textValue);
 }
 
+namespace {
+
+// The fields the reader requires that the table lacks: the first of them
+// in the order of the request (the order of the fields on the table's page)
+// is refused for the table as a whole, before its first record is read
+// (DBOPEN 60, the place naming the table and the field, no record). False
+// then, with a positive status.
+bool requiredFieldsPresent(const InputTable& table, int32_t& status) {
+    // (Looked up in the table's field list itself: the typed read tells the
+    // watch over unread fields the names asked for, in their order.)
+    const auto inTable = [](std::string_view name) {
+        const DBASE::OpenTable& t = DBASE::TABLE;
+        for (int32_t j = 1; j <= std::min(t.fieldCount, DBASE::kMaxFields); ++j)
+            if (FIXEDTEXT::trimmedView(t.fieldName[static_cast<size_t>(j)]) == FIXEDTEXT::trimmedView(name))
+                return true;
+        return false;
+    };
+    for (int32_t k = 1; k <= table.fields; ++k) {
+        const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(k)];
+        if (!r.required || r.name.empty() || inTable(r.name)) continue;
+        PLACETABLE(fileNameOf(table), 0);
+        CONSOLE::writeLine("");
+        ERRORLOGMOD::OUTMESS(placeLine(r.name));
+        CatValues values;
+        values.a(r.name, 10).a(pathTail64(DBASE::TABLE.fileName), 64);
+        CATMESS("DBOPEN", 60, values, status);
+        status = std::max(status, 4);
+        // (The check of the table layer's typed read, made before it.)
+        CATERR("dbreader");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status) {
+    if (!table.fieldsChecked) {
+        table.fieldsChecked = true;
+        if (!requiredFieldsPresent(table, status)) {
+            TABLEABANDON();
+            CATERR(table.routine);
+            return RowKind::Rejected;
+        }
+    }
     TABLEPROGRESS(table, i);
     PLACETABLE(fileNameOf(table), i);
     if (table.stream) {
@@ -600,6 +646,67 @@ std::string CELLPLACELINE(int32_t grid, int32_t is, int32_t jz, int32_t mg, std:
     if (t.inPlace && is >= 1 && is <= t.m && jz >= 1 && jz <= t.n && mg >= 1 && mg <= t.l)
         record = int64_t{t.l} * (int64_t{t.m + 1} * (jz - 1) + is - 1) + mg;
     return placeLineOf(t.name, static_cast<int32_t>(std::min<int64_t>(record, INT32_MAX)), field);
+}
+
+namespace {
+
+// "cell 25, 12, 1 of the global grid" ("of magnifier 2").
+std::string cellWords(int32_t grid, int32_t is, int32_t jz, int32_t mg) {
+    const std::string numbers = std::to_string(is) + ", " + std::to_string(jz) + ", " + std::to_string(mg);
+    if (english())
+        return "cell " + numbers +
+               (grid == 0 ? " of the global grid" : " of magnifier " + std::to_string(grid));
+    return "Zelle " + numbers + (grid == 0 ? " des globalen Gitters" : " der Lupe " + std::to_string(grid));
+}
+
+}  // namespace
+
+std::string OUTSIDEGRIDLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg) {
+    int32_t m = 0, n = 0, l = 0;
+    gridSize(grid, m, n, l);
+    const std::string extent = std::to_string(m) + (english() ? " columns, " : " Spalten, ") +
+                               std::to_string(n) + (english() ? " rows and " : " Zeilen und ") +
+                               std::to_string(l) + (english() ? " layers." : " Schichten.");
+    if (english()) {
+        return " Cell " + std::to_string(is) + ", " + std::to_string(jz) + ", " + std::to_string(mg) +
+               " lies outside " + (grid == 0 ? "the global grid" : "magnifier " + std::to_string(grid)) +
+               " of " + extent;
+    }
+    return " Zelle " + std::to_string(is) + ", " + std::to_string(jz) + ", " + std::to_string(mg) +
+           " liegt au\xDF"
+           "erhalb " +
+           (grid == 0 ? "des globalen Gitters" : "der Lupe " + std::to_string(grid)) + " von " + extent;
+}
+
+std::string MAGNIFIERLINE(int32_t grid) {
+    const std::string table = MODEL_SPOOL.tablePrefix + "lupe.dbf";
+    const std::string k = std::to_string(grid);
+    // A magnifier of the table whose row it refused (its block outside the
+    // grid, a factor of none), or none of that number.
+    const bool refused =
+        grid >= 1 && grid <= kMagnifierRecords && MAGNIFIERS.record[static_cast<size_t>(grid)].lucode != 0;
+    if (english()) {
+        if (refused) return " The magnifier table " + table + " gives magnifier " + k + " no sound block.";
+        if (MAGNIFIERS.count == 0)
+            return " The model has no magnifier: its table " + table + " defines none.";
+        return " The magnifier table " + table + " defines no magnifier " + k + ".";
+    }
+    if (refused) return " Die Lupentabelle " + table + " gibt der Lupe " + k + " keinen g\xFCltigen Block.";
+    if (MAGNIFIERS.count == 0)
+        return " Das Modell hat keine Lupe: ihre Tabelle " + table + " definiert keine.";
+    return " Die Lupentabelle " + table + " definiert keine Lupe " + k + ".";
+}
+
+std::string OBSERVATIONWELLLINE() {
+    const int32_t k = SPOOLENTRY("#pest-d");
+    const std::string table =
+        k > 0 ? FIXEDTEXT::trimRight(SPOOL_TABLE[static_cast<size_t>(k)].table) : std::string("(#pest-d)");
+    return english() ? " The observation well table " + table + " has no well of this name."
+                     : " Die Messstellentabelle " + table + " hat keine Messstelle dieses Namens.";
+}
+
+std::string FIRSTCELLLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg) {
+    return (english() ? " The first of them: " : " Der erste davon: ") + cellWords(grid, is, jz, mg) + ".";
 }
 
 std::string placeLineOf(std::string_view table, int32_t record, std::string_view field,

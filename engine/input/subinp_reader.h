@@ -19,8 +19,13 @@
 // records the dBase layer rejected (it has reported them; t.rejected counts
 // them) and the template rows whose comment field com reads "muster" in any
 // letter case, hands each other record to the row routine, and closes the
-// table. Every failure of the layer (open, read, close) and a positive status
-// of the row routine add the reader's name to the traceback and end the read;
+// table. Before the first record TABLEROW checks the table's fields against
+// the fields requested as required: the first one missing (in the order of
+// the request) is refused for the table as a whole, DBOPEN 60 after a line
+// naming the table and the field, no record; a field not required that the
+// table lacks reads blank (a text) or 0 (a number) in every record. Every
+// failure of the layer (open, read, close) and a positive status of the row
+// routine add the reader's name to the traceback and end the read;
 // the table is closed then too. Readers that need more control use the steps
 // TABLEOPEN, TABLEROW and TABLECLOSE, which READTABLE runs in this order.
 // A reader whose result has one entry per record prepares it in the step
@@ -88,6 +93,9 @@ struct InputTable {
     // Template rows met so far, and whether a row gave an input warning.
     int32_t templates = 0;
     bool warned = false;
+    // Whether the table's fields were checked against the fields the
+    // reader requires (at its first row).
+    bool fieldsChecked = false;
     // Names of fields of the table that readers know beside the ones this
     // read asks for (read by another reader, or given another name by the
     // control data set), for the watch over unread fields (WATCHFIELDS).
@@ -290,6 +298,21 @@ std::string allowedLine(std::string_view allowed);
 // cells, or when a keyword of the control data set gives the field's values
 // ("#z", "#zu" the bottoms, "#m", "#m1", "#zo" the thicknesses).
 std::string CELLPLACELINE(int32_t grid, int32_t is, int32_t jz, int32_t mg, std::string_view field);
+// The line after a refusal of a row whose cell lies outside its grid: the
+// cell and the grid's extent, in the run's language (" Cell 25, 12, 1 lies
+// outside the global grid of 20 columns, 20 rows and 3 layers."; for grid
+// k >= 1 magnifier k with the columns, rows and layers of its own grid).
+std::string OUTSIDEGRIDLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg);
+// The line after a refusal of a row's magnifier k that the magnifier table
+// (<prefix>lupe.dbf) does not define, or whose row there it refused: it
+// names the table and the magnifier.
+std::string MAGNIFIERLINE(int32_t grid);
+// The line after a refusal of a row that names an observation well that
+// the observation well table (of keyword "#pest-d") does not define.
+std::string OBSERVATIONWELLLINE();
+// The line after a refusal that names cells of a grid (" The first of them:
+// cell 12, 5, 2 of the global grid.").
+std::string FIRSTCELLLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg);
 
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes

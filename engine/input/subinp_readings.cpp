@@ -314,6 +314,7 @@ class ReadingsReader {
                 HASH_TABLE_INSTRUCTION::HAS_KEY_HASH_STR(DUMMY_WELLS, reading_.name))
                 return;
             warn(920, CatValues().a(reading_.name, 16), status, nameField());
+            INPWARLINE(OBSERVATIONWELLLINE());
             return;
         }
         lastFound_ = reading_.name;
@@ -549,7 +550,9 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     READTABLE(
         t,
         [&](int32_t& s) {
-            const bool external = DBASE::DBFIELDL("name_ext") > 0;
+            // (A table with neither name is refused by name_ext, as its
+            // page names it first.)
+            const bool external = DBASE::DBFIELDL("name_ext") > 0 || DBASE::DBFIELDL("name") == 0;
             if (!readingFields(t, external, components, reader.slots(), s)) return;
             reader.indexWells();
         },

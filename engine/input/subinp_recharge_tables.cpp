@@ -43,12 +43,22 @@ void outOfMemory(const char* routine, const std::bad_alloc& e, int32_t& status) 
 }
 
 // The fields of a recharge depth table row: seven breakpoints f and their
-// rates g.
-constexpr auto kDepthFields = std::to_array<FieldRequest>(
-    {{"f1", kFieldReal, true}, {"g1", kFieldReal, true}, {"f2", kFieldReal, true}, {"g2", kFieldReal, true},
-     {"f3", kFieldReal, true}, {"g3", kFieldReal, true}, {"f4", kFieldReal, true}, {"g4", kFieldReal, true},
-     {"f5", kFieldReal, true}, {"g5", kFieldReal, true}, {"f6", kFieldReal, true}, {"g6", kFieldReal, true},
-     {"f7", kFieldReal, true}, {"g7", kFieldReal, true}});
+// rates g (the first pair required; the others may be left out, as trailing
+// zero breakpoints they are filled).
+constexpr auto kDepthFields = std::to_array<FieldRequest>({{"f1", kFieldReal, true},
+                                                           {"g1", kFieldReal, true},
+                                                           {"f2", kFieldReal, false},
+                                                           {"g2", kFieldReal, false},
+                                                           {"f3", kFieldReal, false},
+                                                           {"g3", kFieldReal, false},
+                                                           {"f4", kFieldReal, false},
+                                                           {"g4", kFieldReal, false},
+                                                           {"f5", kFieldReal, false},
+                                                           {"g5", kFieldReal, false},
+                                                           {"f6", kFieldReal, false},
+                                                           {"g6", kFieldReal, false},
+                                                           {"f7", kFieldReal, false},
+                                                           {"g7", kFieldReal, false}});
 // The slots of the breakpoints and rates in a table's list.
 using DepthSlots = std::array<std::array<int32_t, 2>, 7>;
 template <size_t N>
@@ -103,7 +113,7 @@ bool depthTable(const DepthSlots& slots, std::array<float, 14>& table, bool& war
 // The class table: igwf, the depth table, rdf, com.
 constexpr INPUTFIELDS::List kClassFields{TABLEFIELDS::join(
     TABLEFIELDS::join(std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}}), kDepthFields),
-    std::to_array<FieldRequest>({{"rdf", kFieldReal, true}, {"com", kFieldText, false}}))};
+    std::to_array<FieldRequest>({{"rdf", kFieldReal, false}, {"com", kFieldText, false}}))};
 constexpr int32_t kClassNumber = kClassFields.slot("igwf"), kClassReduction = kClassFields.slot("rdf");
 constexpr DepthSlots kClassDepths = depthSlots(kClassFields);
 // The class count's table: igwf, com.
@@ -423,7 +433,7 @@ constexpr INPUTFIELDS::List kCellFields{
                                                                      {"mg", kFieldInteger, true},
                                                                      {"gel", kFieldReal, true}}),
                                         kDepthFields),
-                      std::to_array<FieldRequest>({{"rdf", kFieldReal, true}, {"com", kFieldText, false}}))};
+                      std::to_array<FieldRequest>({{"rdf", kFieldReal, false}, {"com", kFieldText, false}}))};
 constexpr int32_t kGwfLupe = kCellFields.slot("lupe"), kGwfIs = kCellFields.slot("is"),
                   kGwfJz = kCellFields.slot("jz"), kGwfMg = kCellFields.slot("mg"),
                   kGwfGel = kCellFields.slot("gel"), kGwfRdf = kCellFields.slot("rdf");

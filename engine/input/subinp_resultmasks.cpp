@@ -26,12 +26,13 @@ constexpr auto kResultFields = INPUTFIELDS::timedList(std::to_array<FieldRequest
                                                                                   {"para", kFieldText, false},
                                                                                   {"kfw", kFieldInteger, false},
                                                                                   {"com", kFieldText, false}}));
-constexpr auto kSaveFields = INPUTFIELDS::timedList(std::to_array<FieldRequest>({{"qs", kFieldInteger, true},
-                                                                                {"qg", kFieldInteger, true},
-                                                                                {"qr", kFieldInteger, true},
-                                                                                {"qf", kFieldInteger, true},
-                                                                                {"qw", kFieldInteger, true},
-                                                                                {"com", kFieldText, false}}));
+constexpr auto kSaveFields =
+    INPUTFIELDS::timedList(std::to_array<FieldRequest>({{"qs", kFieldInteger, false},
+                                                        {"qg", kFieldInteger, false},
+                                                        {"qr", kFieldInteger, false},
+                                                        {"qf", kFieldInteger, false},
+                                                        {"qw", kFieldInteger, false},
+                                                        {"com", kFieldText, false}}));
 // The time column is the first of each.
 constexpr int32_t kTime = kPrintFields.timeSlot();
 static_assert(kResultFields.timeSlot() == kTime && kSaveFields.timeSlot() == kTime);

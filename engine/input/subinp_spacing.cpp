@@ -24,8 +24,10 @@ namespace {
 
 // The widths between consecutive grid lines; grid lines that do not
 // increase (a width of 0 or below) show error 561 with the text
-// "IS: i -> i + 1" (or "JZ: ..."), without ending the reading.
-std::vector<float> widths(const std::vector<double>& lines, const char* axis, bool& mark) {
+// "IS: i -> i + 1" (or "JZ: ..."), without ending the reading, and the
+// place of the two rows (records holds the record of each line's row).
+std::vector<float> widths(const std::vector<double>& lines, const std::vector<int32_t>& records,
+                          std::string_view table, const char* axis, bool& mark) {
     std::vector<float> w(lines.size() - 1, 0.0f);
     for (size_t i = 0; i < w.size(); ++i) {
         w[i] = static_cast<float>(lines[i + 1] - lines[i]);
@@ -37,6 +39,11 @@ std::vector<float> widths(const std::vector<double>& lines, const char* axis, bo
         values.a(text, 16);
         int32_t shown = 0;
         CATMESS("INPUT", 561, values, shown);
+        const std::string before = std::to_string(records[i]);
+        ERRORLOGMOD::OUTMESS(placeLineOf(table, records[i + 1], axis[0] == 'I' ? "x" : "y",
+                                         INSTALL.language == 1
+                                             ? ", after the grid line of record " + before + "."
+                                             : ", nach der Gitterlinie von Satz " + before + "."));
         mark = true;
     }
     return w;
@@ -75,6 +82,8 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     // (A byte each: the parts below set them side by side.)
     std::vector<uint8_t> xGiven(x.size(), 0);
     std::vector<uint8_t> yGiven(y.size(), 0);
+    // The record of the row of each grid line.
+    std::vector<int32_t> xRecord(x.size(), 0), yRecord(y.size(), 0);
     bool mark = false;
     // In parts on the cores, where every record holds the cell of its place
     // (so that no grid line comes twice) and gives no message: the rows of
@@ -96,22 +105,24 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
         return TABLEPLACE(i, m, n, l, is, jz, mg) && mg == 1 && (is == 1 || jz == 1);
     };
     std::atomic<bool> inParts{false};
-    parts.put = [&](int32_t, std::span<const DBASE::Request> f, int32_t) {
+    parts.put = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) {
         inParts.store(true, std::memory_order_relaxed);
         const int32_t is = f[kIs].intValue, jz = f[kJz].intValue, mg = f[kMg].intValue;
         if (mg != 1) return;
         if (jz == 1) {
             x[static_cast<size_t>(is - 1)] = f[kX].realValue;
             xGiven[static_cast<size_t>(is - 1)] = 1;
+            xRecord[static_cast<size_t>(is - 1)] = i;
         }
         if (is == 1) {
             y[static_cast<size_t>(jz - 1)] = f[kY].realValue;
             yGiven[static_cast<size_t>(jz - 1)] = 1;
+            yRecord[static_cast<size_t>(jz - 1)] = i;
         }
     };
     READTABLE(
         t,
-        [&](int32_t, int32_t& st) {
+        [&](int32_t i, int32_t& st) {
             const int32_t is = field(kIs).intValue;
             const int32_t jz = field(kJz).intValue;
             const int32_t mg = field(kMg).intValue;
@@ -132,10 +143,12 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
             if (jz == 1) {
                 x[static_cast<size_t>(is - 1)] = field(kX).realValue;
                 xGiven[static_cast<size_t>(is - 1)] = 1;
+                xRecord[static_cast<size_t>(is - 1)] = i;
             }
             if (is == 1) {
                 y[static_cast<size_t>(jz - 1)] = field(kY).realValue;
                 yGiven[static_cast<size_t>(jz - 1)] = 1;
+                yRecord[static_cast<size_t>(jz - 1)] = i;
             }
         },
         parts, status);
@@ -165,8 +178,8 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
     }
     MODEL_SPOOL.x0 = x[0];
     MODEL_SPOOL.y0 = y[0];
-    const std::vector<float> dx = widths(x, "IS", mark);
-    const std::vector<float> dy = widths(y, "JZ", mark);
+    const std::vector<float> dx = widths(x, xRecord, t.name, "IS", mark);
+    const std::vector<float> dy = widths(y, yRecord, t.name, "JZ", mark);
     writeReals(ARR::geodx, m, 0, 0, dx, status);
     if (status == 0) writeReals(ARR::geody, n, 0, 0, dy, status);
     if (status > 0) return CATERR("readdxdy");

@@ -197,6 +197,9 @@ void TimeDependentReader::request(InputTable& t) const {
     const std::string head = RUN.control.alternativeHead
                                  ? FIXEDTEXT::trimRight(RUN.control.alternativeHeadField)
                                  : std::string("han");
+    // "han" may be left out (no head, as 0 gives); the field that "#alt-ha"
+    // names may not.
+    const bool headRequired = RUN.control.alternativeHead;
     if (f_.pa0z) {
         REQUESTFIELDS(t, {time,
                           {"lupe", kFieldText, true},
@@ -221,7 +224,7 @@ void TimeDependentReader::request(InputTable& t) const {
                           {"s0", kFieldReal, false},
                           {"s0e", kFieldInteger, false},
                           {"gwr", kFieldReal, false},
-                          {head, kFieldReal, true},
+                          {head, kFieldReal, headRequired},
                           {"mig1an", kFieldReal, false},
                           {"mig1ean", kFieldInteger, false},
                           {"isot", kFieldInteger, false},
@@ -242,7 +245,7 @@ void TimeDependentReader::request(InputTable& t) const {
                           {"stoy", kFieldReal, false},
                           {"stoz", kFieldReal, false},
                           {"gwr", kFieldReal, false},
-                          {head, kFieldReal, true},
+                          {head, kFieldReal, headRequired},
                           {"mig1", kFieldReal, false},
                           {"mig1e", kFieldInteger, false},
                           {"isoth", kFieldInteger, false},

@@ -108,7 +108,7 @@ bool verificationProject() {
 // com; a row's values in the order of the first three.
 constexpr INPUTFIELDS::List kDispersionFields{std::to_array<FieldRequest>({{"dlong", kFieldReal, true},
                                                                            {"flongv", kFieldReal, false},
-                                                                           {"ftrans", kFieldReal, true},
+                                                                           {"ftrans", kFieldReal, false},
                                                                            {"com", kFieldText, false}})};
 constexpr int32_t kFlongv = kDispersionFields.slot("flongv"), kFtrans = kDispersionFields.slot("ftrans");
 constexpr std::array<int32_t, 3> kDispersionValues{kDispersionFields.slot("dlong"), kFlongv, kFtrans};
@@ -122,11 +122,11 @@ void READDISP(Folder data, Folder, int32_t& entry, std::span<float> values, int3
     TABLEOPEN(table, status);
     if (status > 0) return;
     // A table without a field ftransh gives the factors the other way round:
-    // the slot of flongv reads ftrans and that of ftrans flongv; the required
-    // flags stay with their slots.
+    // the slot of flongv reads ftrans and that of ftrans flongv. Either
+    // factor may be left out (0: its default).
     if (DBASE::DBFIELDL("ftransh") == 0) {
         REQUESTFIELD(table, kFlongv, {"ftrans", kFieldReal, false});
-        REQUESTFIELD(table, kFtrans, {"flongv", kFieldReal, true});
+        REQUESTFIELD(table, kFtrans, {"flongv", kFieldReal, false});
     }
     bool faulty = false;
     for (int32_t i = 1; i <= table.records; ++i) {

@@ -52,12 +52,13 @@ constexpr int32_t kMaxClasses = 999;
 // reduction factor, the annual recharge, com.
 constexpr auto kClassField = std::to_array<FieldRequest>({{"igwf", kFieldInteger, true}});
 constexpr auto kRowFields = std::to_array<FieldRequest>({{"bart1", kFieldText, true},
-                                                         {"bart2", kFieldText, true},
+                                                         {"bart2", kFieldText, false},
                                                          {"nart", kFieldInteger, true},
-                                                         {"rdf", kFieldReal, true},
+                                                         {"rdf", kFieldReal, false},
                                                          {"gwquer", kFieldReal, true},
                                                          {"com", kFieldText, false}});
-constexpr auto kFields = INPUTFIELDS::timedList(kClassField, kRowFields);
+// (The time may be left out: a blank time is the start of the run.)
+constexpr auto kFields = INPUTFIELDS::timedList(kClassField, kRowFields, false);
 constexpr int32_t kClass = kFields.slot("igwf"), kTime = kFields.timeSlot(), kUpper = kFields.slot("bart1"),
                   kLower = kFields.slot("bart2"), kLandUse = kFields.slot("nart"), kReduction = kFields.slot("rdf"),
                   kAnnual = kFields.slot("gwquer");

@@ -37,7 +37,7 @@ constexpr auto kWaterFields = std::to_array<FieldRequest>({{"von", kFieldText, t
                                                            {"is", kFieldInteger, true},
                                                            {"jz", kFieldInteger, true},
                                                            {"mg", kFieldInteger, true},
-                                                           {"hueber", kFieldReal, true},
+                                                           {"hueber", kFieldReal, false},
                                                            {"qmax", kFieldReal, false},
                                                            {"qmaxe", kFieldInteger, false},
                                                            {"faktdrv", kFieldReal, false},

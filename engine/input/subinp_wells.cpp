@@ -80,8 +80,10 @@ constexpr INPUTFIELDS::List kLegacyFields{
                                                    {"weight", kFieldInteger, false}}),
                       kGroupFields)};
 consteval std::array<FieldRequest, 19> namedFields(const std::array<std::string_view, 5>& texts) {
+    // (A blank internal name is a plain observation well: the field may be
+    // left out.)
     return TABLEFIELDS::join(std::to_array<FieldRequest>({{"name_ext", kFieldText, true},
-                                                          {"name_int", kFieldText, true},
+                                                          {"name_int", kFieldText, false},
                                                           {"x", kFieldReal, true},
                                                           {"y", kFieldReal, true},
                                                           {"lupe", kFieldText, true},
@@ -237,7 +239,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     cellOutsideTheGrid(row, s, magnifier);
     if (!observationWellFits(row, name, mg, isoth, status)) {
         // The row of the observation-well table that holds the value.
-        const bool layerFits = mg >= 0 && mg <= RESULTFIELDS::largest(RESULTFIELDS::kLayer);
+        const bool layerFits = mg >= 0 && mg <= GRIDKEYS::kLargestLayer;
         ERRORLOGMOD::OUTMESS(placeLine(INPUTFIELDS::field(layerFits ? s.isoth : s.mg).name, "."));
         return;
     }
@@ -259,7 +261,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     w.name = name;
     w.x = x;
     w.y = y;
-    w.code = mg + 100 * magnifier + 10000 * isoth;
+    w.code = MESSSTELLEN::packPlace(mg, magnifier, isoth);
     const std::string lower12 = lower.substr(0, 12);
     if (lower12 == FIXEDTEXT::fit("schutzziel", 12)) {
         w.namkop = lower12;

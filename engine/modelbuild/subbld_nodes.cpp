@@ -12,6 +12,7 @@
 #include "engine/input/boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "divier_data.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -31,9 +32,7 @@ namespace {
 // when a field cannot be read.
 bool nodeKey(const std::string& name, int32_t& key) {
     int32_t column = 0, row = 0, layer = 0;
-    if (name.size() < 12 || !readIntegerField(std::string_view(name).substr(4, 3), column) ||
-        !readIntegerField(std::string_view(name).substr(7, 3), row) ||
-        !readIntegerField(std::string_view(name).substr(10, 2), layer))
+    if (name.size() < 12 || !CELLKEY::readCell(std::string_view(name).substr(4, 8), column, row, layer))
         return false;
     int32_t magnifier = static_cast<unsigned char>(name[3]) - 32;
     INDEXPK(1, key, magnifier, column, row, layer);

@@ -201,7 +201,8 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
         out.x = in.x;
         out.y = in.y;
         out.code = in.code;
-        const int32_t m = (in.code % 10000) / 100, L = (in.code % 10000) % 100;
+        int32_t L = 0, m = 0, further = 0;
+        MESSSTELLEN::unpackPlace(in.code, L, m, further);
         for (size_t k = 0; k < 3; ++k) {
             const std::string name = FIXEDTEXT::fit(in.group[k], 8);
             int32_t number = 0;

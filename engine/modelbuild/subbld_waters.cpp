@@ -10,6 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "engine/input/climate_stations.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/lakes.h"
@@ -55,15 +56,15 @@ std::string couplingCell(const std::string& water, int32_t key) {
     int32_t b = 0, c = 0, r = 0, s = 0;
     INDEXPK(2, key, b, c, r, s);
     if (MODEL_SPOOL.codeForm == 2) {
-        BOUNDARY::putInteger(text, 3, b, 2);
-        BOUNDARY::putInteger(text, 5, c, 3);
-        BOUNDARY::putInteger(text, 8, r, 3);
-        BOUNDARY::putInteger(text, 11, s, 2);
+        CELLKEY::put(text, 3, b, 2);
+        CELLKEY::put(text, 5, c, 3);
+        CELLKEY::put(text, 8, r, 3);
+        CELLKEY::put(text, 11, s, 2);
     } else {
         text[3] = b < 10 ? static_cast<char>('0' + b) : b < 32 ? static_cast<char>('a' + b - 10) : '*';
-        BOUNDARY::putInteger(text, 4, c, 3);
-        BOUNDARY::putInteger(text, 7, r, 3);
-        BOUNDARY::putInteger(text, 10, s, 2);
+        CELLKEY::put(text, 4, c, 3);
+        CELLKEY::put(text, 7, r, 3);
+        CELLKEY::put(text, 10, s, 2);
     }
     return text;
 }

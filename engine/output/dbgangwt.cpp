@@ -64,11 +64,11 @@ enum Column {
     kNameExt, kNameInt, kX, kY, kIdx, kIsoth, kMg, kTime, kHb, kQb, kMig1b, kMig1eb, kHm, kQm, kMig1m, kMig1em,
     kBew, kBq, kFeld1, kFeld2, kFeld3, kFeld4, kText, kCom, kColumns
 };
-std::array<Field, kColumns> fieldList(bool calendar, bool numbered) {
+std::array<Field, kColumns> fieldList(bool calendar, bool numbered, const CELLKEY::KeyWidths& keys) {
     std::array<Field, kColumns> f{{
         {"NAME_EXT", FTString, 16, 0}, {"NAME_INT", FTString, 13, 0}, {"X", FTDouble, 11, 3},
-        {"Y", FTDouble, 11, 3},        {"IDX", FTDouble, 10, 0},      RESULTFIELDS::kIsotherm,
-        RESULTFIELDS::kLayer,       {"ZEIT", FTInteger, 11, 0},    {"HB", FTDouble, 6, 2},
+        {"Y", FTDouble, 11, 3},        RESULTFIELDS::cellIndex(10, keys), RESULTFIELDS::kIsotherm,
+        RESULTFIELDS::layer(keys),     {"ZEIT", FTInteger, 11, 0},    {"HB", FTDouble, 6, 2},
         {"QB", FTDouble, 8, 3},        {"MIG1B", FTDouble, 5, 3},     {"MIG1EB", FTInteger, 3, 0},
         {"HM", FTDouble, 6, 2},        {"QM", FTDouble, 8, 3},        {"MIG1M", FTDouble, 5, 3},
         {"MIG1EM", FTInteger, 3, 0},   {"BEW", FTString, 1, 0},       {"BQ", FTString, 1, 0},
@@ -122,7 +122,7 @@ struct Place {
 // number of a gauge, whose first weight holds the number of the volume that
 // contains it (as the bits of an integer).
 Place placeOf(const MESSSTELLEN::T_PEGSTAMM& point, int32_t kind, std::span<const int32_t> divizu,
-              std::span<const std::string> seriesNames) {
+              std::span<const std::string> seriesNames, const CELLKEY::KeyWidths& keys) {
     Place p;
     const BoundaryCounts& bc = BOUNDARY_COUNTS;
     const bool narrow = RUN.magnifierMode == MagnifierMode::Narrow;
@@ -149,12 +149,10 @@ Place placeOf(const MESSSTELLEN::T_PEGSTAMM& point, int32_t kind, std::span<cons
         if (!p.belongs) return p;
         const std::string prefix = type == -2 ? "sch" : "mes";
         cellOf(divizu, reference, cell);
-        p.internalName = narrow ? prefix + magnifierCharacter(cell[0]) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
-                                      EDIT::I(cell[3], 2)
-                                : prefix + EDIT::I(cell[0], 2) + EDIT::I(cell[1], 3) + EDIT::I(cell[2], 3) +
-                                      EDIT::I(cell[3], 2);
+        p.internalName = (narrow ? prefix + magnifierCharacter(cell[0]) : prefix + EDIT::I(cell[0], 2)) +
+                         CELLKEY::cell(cell[1], cell[2], cell[3]);
     }
-    IDXFVPK(1, p.idx, cell[0], cell[1], cell[2], cell[3]);
+    p.idx = CELLKEY::cellIndex(keys, cell[0], cell[1], cell[2], cell[3]);
     return p;
 }
 
@@ -272,7 +270,8 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
         if (status == 0) status = 4;
         return fail();
     }
-    const std::array<Field, kColumns> fields = fieldList(calendar, numbered);
+    const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
+    const std::array<Field, kColumns> fields = fieldList(calendar, numbered, keys);
 
     // 2. The table path.
     std::string folder;
@@ -323,7 +322,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
     int r = 0;
     for (int32_t p = 1; p <= NW && points.allocated && static_cast<size_t>(p) <= points.record.size(); ++p) {
         const MESSSTELLEN::T_PEGSTAMM& point = points.record[static_cast<size_t>(p - 1)];
-        const Place place = placeOf(point, kind, divizu, seriesNames);
+        const Place place = placeOf(point, kind, divizu, seriesNames, keys);
         if (!place.belongs) continue;
         for (int32_t i = 1; i <= NT && static_cast<size_t>(i) <= geotg.size(); ++i) {
             const double t = geotg[static_cast<size_t>(i - 1)];
@@ -359,10 +358,12 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
                 return fail();
             }
             // Fields 1 to 8.
+            int32_t layer = 0, magnifier = 0, isoth = 0;
+            MESSSTELLEN::unpackPlace(point.code, layer, magnifier, isoth);
             bool ok = table.text(r, kNameExt, FIXEDTEXT::fit(point.name, 16)) &&
                       table.text(r, kNameInt, place.internalName) && table.real(r, kX, point.x) &&
                       table.real(r, kY, point.y) && table.real(r, kIdx, place.idx) &&
-                      table.integer(r, kIsoth, point.code / 10000) && table.integer(r, kMg, point.code % 100);
+                      table.integer(r, kIsoth, isoth) && table.integer(r, kMg, layer);
             if (calendar) {
                 std::string date;
                 float time = static_cast<float>(t);

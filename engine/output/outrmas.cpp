@@ -60,12 +60,13 @@ bool blankComment(const char* text) {
 // definitions 1 to 50, then RH1 ... RHn, IDX and COM. IGWF is left unset
 // (no column) without the field igwf; ZEIT becomes DATUM in calendar
 // models, LUPE a number in the pa00 layout.
-std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calendar, bool pa00) {
+std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calendar, bool pa00,
+                                           const CELLKEY::KeyWidths& keys) {
     std::vector<Definition> d = {
         calendar ? Definition{"DATUM", FTDate, 8, 0} : Definition{"ZEIT", FTInteger, 11, 0},
         RESULTFIELDS::kCentreX, RESULTFIELDS::kCentreY,
         pa00 ? Definition{"LUPE", FTInteger, 2, 0} : Definition{"LUPE", FTString, 1, 0},
-        RESULTFIELDS::kColumn, RESULTFIELDS::kRow, RESULTFIELDS::kLayer,
+        RESULTFIELDS::column(keys), RESULTFIELDS::row(keys), RESULTFIELDS::layer(keys),
         RESULTFIELDS::kBottom, RESULTFIELDS::kThickness, RESULTFIELDS::kTop, RESULTFIELDS::kGround,
         {"KF1", FTDouble, 3, 1}, {"KE1", FTInteger, 3, 0}, {"LEAK", FTDouble, 3, 1}, {"LEAKE", FTInteger, 3, 0},
         {"NE", FTDouble, 5, 3}, {"NS", FTDouble, 5, 3}, {"S0", FTDouble, 7, 5},
@@ -82,7 +83,7 @@ std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calend
     for (const char* v : {"VX", "VY", "VZ"}) d.push_back({v, FTDouble, 10, 6});
     d.push_back({"GWFA", FTDouble, 7, 2});
     for (int32_t c = 1; c <= n; ++c) d.push_back({"RH" + std::to_string(c), FTDouble, 13, 7});
-    d.push_back({"IDX", FTDouble, 11, 0});
+    d.push_back(RESULTFIELDS::cellIndex(11, keys));
     d.push_back({"COM", FTString, 20, 0});
     return d;
 }
@@ -96,6 +97,7 @@ struct ElementTable {
     bool withIgwf, section;
     std::span<const double> storage;
     float rateFactor;
+    CELLKEY::KeyWidths keys;
     size_t cells = 0, columns = 0;
     // The records go column by column of the grid (row j, column i), each
     // column's layers from the top; columnStart[s] is the first record of
@@ -453,7 +455,7 @@ void resultColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o)
         });
     }
     o.real(kRh + static_cast<size_t>(t.n), [&](size_t r, double& v) {
-        v = cellIndex(Cell{t.k, g.visits[r].i, g.visits[r].j, g.visits[r].l});
+        v = cellIndex(Cell{t.k, g.visits[r].i, g.visits[r].j, g.visits[r].l}, t.keys);
         return true;
     });
     o.w.textColumn(kRh + static_cast<size_t>(t.n) + 1, o.at, [&](size_t r, std::string_view& v) {
@@ -512,8 +514,9 @@ void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32
     const bool calendar = MODEL_TIME.timeUnit >= 6;
     const bool pa00 = MODEL_SPOOL.pa00;
     const bool section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
-    const std::vector<Definition> definitions = elementDefinitions(n, withIgwf, calendar, pa00);
-    ElementTable t{c, time, k, nI, nJ, nK, n, withIgwf, section, storage, rateFactor};
+    const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
+    const std::vector<Definition> definitions = elementDefinitions(n, withIgwf, calendar, pa00, keys);
+    ElementTable t{c, time, k, nI, nJ, nK, n, withIgwf, section, storage, rateFactor, keys};
     planRecords(t);
 
     // The table keeps its name; its shapes take the name without ".dbf"

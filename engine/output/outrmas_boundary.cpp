@@ -37,9 +37,10 @@ enum Column { kZeit, kXm, kYm, kName, kLupe, kIs, kJz, kMg, kArt, kBilg, kHr, kQ
 constexpr std::string_view kKindLetters = "p123tqhmofvguq";
 
 std::vector<Definition> randDefinitions(int32_t nc) {
+    const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
     std::vector<Definition> d = {timeDefinition(),         RESULTFIELDS::kCentreX, RESULTFIELDS::kCentreY,
-                                 {"NAME", FTString, 3, 0}, lupeDefinition(),       RESULTFIELDS::kColumn,
-                                 RESULTFIELDS::kRow,       RESULTFIELDS::kLayer,   {"ART", FTString, 1, 0},
+                                 {"NAME", FTString, 3, 0}, lupeDefinition(),       RESULTFIELDS::column(keys),
+                                 RESULTFIELDS::row(keys),  RESULTFIELDS::layer(keys), {"ART", FTString, 1, 0},
                                  {"BILG", FTString, 8, 0}, {"HR", FTDouble, 8, 3}, {"QR", FTDouble, 12, 6},
                                  {"H", FTDouble, 8, 3}};
     for (int32_t i = 1; i <= nc; ++i) d.push_back({"RH" + std::to_string(i), FTDouble, 14, 8});

@@ -50,10 +50,10 @@ enum Column {
     kPairs
 };
 
-std::vector<Definition> riverDefinitions(size_t m) {
+std::vector<Definition> riverDefinitions(size_t m, const CELLKEY::KeyWidths& keys) {
     std::vector<Definition> d = {timeDefinition(),         RESULTFIELDS::kCentreX,    RESULTFIELDS::kCentreY,
                                  {"NAME", FTString, 3, 0},  {"NAME_EXT", FTString, 16, 0}, lupeDefinition(),
-                                 RESULTFIELDS::kColumn,     RESULTFIELDS::kRow,        RESULTFIELDS::kLayer,
+                                 RESULTFIELDS::column(keys), RESULTFIELDS::row(keys),  RESULTFIELDS::layer(keys),
                                  {"FGWID", FTInteger, 3, 0}, {"LTWT", FTDouble, 3, 1}, {"LTWTE", FTInteger, 3, 0},
                                  {"H", FTDouble, 7, 2},     {"HR", FTDouble, 7, 2},    {"QR", FTDouble, 12, 5},
                                  {"TIEFE", FTDouble, 7, 2}, {"QF", FTDouble, 12, 5}};
@@ -61,7 +61,7 @@ std::vector<Definition> riverDefinitions(size_t m) {
         d.push_back({"Q" + std::to_string(n), FTDouble, 12, 5});
         d.push_back({"Q" + std::to_string(n) + "_NAME", FTString, 18, 0});
     }
-    d.push_back({"IDX", FTDouble, 11, 0});
+    d.push_back(RESULTFIELDS::cellIndex(11, keys));
     d.push_back({"COM", FTString, 15, 0});
     return d;
 }
@@ -145,7 +145,8 @@ void OUTRFLU(int32_t time, std::string_view table, int32_t& status) {
 
         auto display = [&](int32_t i) { return displayName(nodeName(i, status)); };
         ResultFile file(stem + ".dbf", stem, SHPT_POLYGONZ);
-        const std::vector<Definition> definitions = riverDefinitions(m);
+        const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
+        const std::vector<Definition> definitions = riverDefinitions(m, keys);
         if (!file.create(definitions, records, stem + ".shp", status)) return false;
         Columns& w = file.columns();
         const size_t kIdx = kPairs + 2 * m, kCom = kIdx + 1;
@@ -218,7 +219,7 @@ void OUTRFLU(int32_t time, std::string_view table, int32_t& status) {
                 w.real(kQr, zeroed(n > 0 ? vr[at(n)] : 0.0f) * factor);
                 w.real(kTiefe, static_cast<double>(level) - std::bit_cast<float>(rv.word(k, 10)));
                 w.real(kQf, static_cast<float>(zeroed(qf[at(k)]) * factor));
-                if (c) w.real(kIdx, cellIndex(*c));
+                if (c) w.real(kIdx, cellIndex(*c, keys));
                 // What enters the element, or where the river ends.
                 const float q = zeroed(qe[at(k)]);
                 const std::string ending = k == l ? receiving : std::string();

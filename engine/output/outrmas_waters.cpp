@@ -32,12 +32,12 @@ namespace {
 
 enum Column { kZeit, kVon, kNach, kLupe, kIs, kJz, kMg, kXmvon, kYmvon, kXmnach, kYmnach, kHueber, kQ, kIdx, kCom };
 
-std::vector<Definition> watersDefinitions() {
+std::vector<Definition> watersDefinitions(const CELLKEY::KeyWidths& keys) {
     return {timeDefinition(),          {"VON", FTString, 3, 0},     {"NACH", FTString, 3, 0},
-            lupeDefinition(),          RESULTFIELDS::kColumn,       RESULTFIELDS::kRow,
-            RESULTFIELDS::kLayer,   {"XMVON", FTDouble, 11, 3},  {"YMVON", FTDouble, 11, 3},
+            lupeDefinition(),          RESULTFIELDS::column(keys),  RESULTFIELDS::row(keys),
+            RESULTFIELDS::layer(keys), {"XMVON", FTDouble, 11, 3},  {"YMVON", FTDouble, 11, 3},
             {"XMNACH", FTDouble, 11, 3}, {"YMNACH", FTDouble, 11, 3}, {"HUEBER", FTDouble, 7, 2},
-            {"Q", FTDouble, 13, 6},    {"IDX", FTDouble, 11, 0},    {"COM", FTString, 20, 0}};
+            {"Q", FTDouble, 13, 6},    RESULTFIELDS::cellIndex(11, keys), {"COM", FTString, 20, 0}};
 }
 
 // A coupling valid from start to end is in force during the interval t1 to
@@ -172,7 +172,8 @@ void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
         }
 
         ResultFile file(path, std::string(), SHPT_NULL);
-        const std::vector<Definition> definitions = watersDefinitions();
+        const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
+        const std::vector<Definition> definitions = watersDefinitions(keys);
         if (!file.create(definitions, static_cast<int64_t>(rows.size()), path, status)) return false;
         Columns& w = file.columns();
         int32_t r = 0;
@@ -193,7 +194,7 @@ void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
             if (row.to.y > -1.0e37) w.real(kYmnach, row.to.y);
             if (row.comment && std::fabs(row.level) < 1.0e37) w.real(kHueber, row.level);
             w.real(kQ, row.q * factor);
-            if (row.cell) w.real(kIdx, cellIndex(*row.cell));
+            if (row.cell) w.real(kIdx, cellIndex(*row.cell, keys));
             if (row.comment) w.text(kCom, FIXEDTEXT::fit(row.text, 20));
             file.append();
         }

@@ -31,16 +31,16 @@ enum Column {
     kQRabe, kNb, kIdx, kCom
 };
 
-std::vector<Definition> wellDefinitions() {
+std::vector<Definition> wellDefinitions(const CELLKEY::KeyWidths& keys) {
     return {timeDefinition(),
             RESULTFIELDS::kCentreX,
             RESULTFIELDS::kCentreY,
             {"NAME", FTString, 3, 0},
             {"NAME_EXT", FTString, 16, 0},
             lupeDefinition(),
-            RESULTFIELDS::kColumn,
-            RESULTFIELDS::kRow,
-            RESULTFIELDS::kLayer,
+            RESULTFIELDS::column(keys),
+            RESULTFIELDS::row(keys),
+            RESULTFIELDS::layer(keys),
             {"HZ", FTString, 1, 0},
             {"KFK", FTDouble, 3, 1},
             {"KEK", FTInteger, 3, 0},
@@ -52,7 +52,7 @@ std::vector<Definition> wellDefinitions() {
             {"Q", FTDouble, 10, 5},
             {"Q_RABE", FTDouble, 9, 3},
             {"NB", FTInteger, 2, 0},
-            {"IDX", FTDouble, 11, 0},
+            RESULTFIELDS::cellIndex(11, keys),
             {"COM", FTString, 15, 0}};
 }
 
@@ -122,7 +122,8 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
         }
 
         ResultFile file(stem + ".dbf", stem, SHPT_POINT);
-        const std::vector<Definition> definitions = wellDefinitions();
+        const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
+        const std::vector<Definition> definitions = wellDefinitions(keys);
         if (!file.create(definitions, ne + nw, stem + ".shp", status)) return false;
         Columns& w = file.columns();
 
@@ -185,7 +186,7 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
                     w.real(kHb, hb);
                     w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
                 }
-                w.real(kIdx, cellIndex(c));
+                w.real(kIdx, cellIndex(c, keys));
                 file.append();
                 file.point(x, y);
             }

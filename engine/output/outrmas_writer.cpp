@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -797,31 +798,21 @@ Cell volumeCell(std::span<const int32_t> divizu, int32_t v) {
     return c;
 }
 
-double cellIndex(const Cell& c) {
-    double key = 0.0;
-    int32_t a = c.magnifier, b = c.column, r = c.row, d = c.layer;
-    IDXFVPK(1, key, a, b, r, d);
-    return key;
+double cellIndex(const Cell& c, const CELLKEY::KeyWidths& keys) {
+    return CELLKEY::cellIndex(keys, c.magnifier, c.column, c.row, c.layer);
 }
 
 namespace {
 
-// The integer of characters first to last (1-based) of the text; empty for
-// a field that is blank or holds more than a number.
+// The column, row or layer in characters first to last (1-based) of the
+// text, as the cell keys write it; empty for a field that is blank or holds
+// no such number.
 std::optional<int32_t> numberAt(std::string_view text, size_t first, size_t last) {
     if (last > text.size()) return std::nullopt;
-    const std::string field = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text.substr(first - 1, last - first + 1)));
-    if (field.empty()) return std::nullopt;
+    const std::string_view field = text.substr(first - 1, last - first + 1);
     int32_t value = 0;
-    size_t i = 0;
-    const bool negative = field[0] == '-';
-    if (negative || field[0] == '+') i = 1;
-    if (i >= field.size()) return std::nullopt;
-    for (; i < field.size(); ++i) {
-        if (field[i] < '0' || field[i] > '9') return std::nullopt;
-        value = value * 10 + (field[i] - '0');
-    }
-    return negative ? -value : value;
+    if (FIXEDTEXT::isBlank(field) || !CELLKEY::read(field, value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace

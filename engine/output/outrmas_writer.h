@@ -354,12 +354,15 @@ struct Cell {
     int32_t magnifier = 0, column = 0, row = 0, layer = 0;
 };
 Cell volumeCell(std::span<const int32_t> divizu, int32_t v);
-// The packed cell key of the tables: magnifier 1e8, column 1e5, row 1e2.
-double cellIndex(const Cell& c);
+// The cell index IDX of the tables in the key widths of the model
+// (RESULTFIELDS::modelKeyWidths): magnifier 1e8, column 1e5, row 1e2 in a
+// model within 999 columns and rows and 99 layers.
+double cellIndex(const Cell& c, const CELLKEY::KeyWidths& keys);
 // The cell key read back from a 13-character display name of a boundary
 // (GEORBNAME): in the pa00 layout the magnifier from characters 4 and 5,
 // column 6 to 8, row 9 to 11, layer 12 and 13; otherwise the magnifier
-// letter of character 4, column 5 to 7, row 8 to 10, layer 11 and 12.
+// letter of character 4, column 5 to 7, row 8 to 10, layer 11 and 12, each
+// as the cell keys write it.
 // Empty when a field does not hold a number (or the letter is none).
 std::optional<Cell> nameCell(std::string_view display);
 // The 13-character display name of a boundary name in the model's naming

@@ -24,6 +24,7 @@
 #include "fixedtext.h"
 #include "geoutil_text.h"
 #include "mcpu.h"
+#include "numberfit.h"
 #include "routine.h"
 #include "runsettings.h"
 #include "state_text.h"
@@ -388,11 +389,10 @@ void drawItemBox(std::string_view title, int32_t n, int32_t perRow, size_t cellW
     writeRule(b.bottomLeft, w, b.horizontal, b.bottomRight);
 }
 
+// The number of a menu item in 3 places, whole where it is wider (the one
+// rule of a number in a field).
 std::string number3(int32_t i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%3d", i);
-    std::string s = buf;
-    return s.size() > 3 ? std::string("***") : s;
+    return NUMBERFIT::integer(i, 3).text;
 }
 
 // Reads an answer line cut to width; false at the end of input.
@@ -436,7 +436,10 @@ int32_t DIASEL(std::string_view title, std::span<const std::string> items, int32
         const std::string& item = items[i - 1];
         std::string field =
             item.size() >= 10 ? item.substr(0, 10) : std::string(10 - item.size(), ' ') + item;
-        return number3(i) + ": " + field;
+        // A number wider than its 3 places takes them from the front of the
+        // field, so that the cells keep their columns.
+        const std::string number = number3(i);
+        return number + ": " + field.substr(std::min(number.size() - 3, field.size()));
     });
     return readChoice([n](int32_t k) { return k >= 1 && k <= n ? k : 0; });
 }

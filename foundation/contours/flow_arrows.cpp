@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/base/numberfit.h"
+
 namespace FLOWARROWS {
 
 float kindFactor(int32_t kind, float ne, float nr) {
@@ -19,13 +21,15 @@ std::string kindTitle(int32_t kind, bool english) {
 }
 
 std::string speedLabel(double u, int32_t decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, decimals == 2 ? "%5.2f" : "%5.1f", u);
-    std::string s = text;
-    if (s.size() > 5) return "*****";
-    const size_t point = s.find('.');
-    if (point != std::string::npos && point > 0 && s[point - 1] == ' ') s[point - 1] = '0';
-    if (s[4] == '0') s[4] = ' ';
+    const NUMBERFIT::Fitted f = NUMBERFIT::fixed(u, 5, decimals == 2 ? 2 : 1);
+    if (!f.written()) return std::string(5, ' ');
+    std::string s = f.text;
+    if (f.fit == NUMBERFIT::Fit::Wider) return s;
+    if (f.fits()) {
+        const size_t point = s.find('.');
+        if (point != std::string::npos && point > 0 && s[point - 1] == ' ') s[point - 1] = '0';
+        if (s[4] == '0') s[4] = ' ';
+    }
     if (s[0] == ' ') s = s.substr(1) + " ";
     return s;
 }

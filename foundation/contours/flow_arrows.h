@@ -31,10 +31,13 @@ float kindFactor(int32_t kind, float ne, float nr);
 // "migrations-v"); empty for any other kind.
 std::string kindTitle(int32_t kind, bool english);
 
-// The 5-character label of the speed u (m/d) with the decimals (1 or 2) in
-// a field of 5: a blank just before the point becomes "0", a "0" in the
-// fifth place a blank, and a leading blank moves the text one place left;
-// "*****" when the field overflows.
+// The label of the speed u (m/d) with the decimals (1 or 2) in a field of 5,
+// by the one rule of a number in a field (NUMBERFIT::fixed): with fewer
+// decimals where they do not fit (123.4 for 123.45), the number whole and
+// longer than 5 where not even no decimals fit. At its decimals a blank
+// just before the point becomes "0" and a "0" in the fifth place a blank;
+// in the 5 places a leading blank moves the text one place left. Blanks for
+// a speed that is no number.
 std::string speedLabel(double u, int32_t decimals);
 
 // The arrow of the velocity (vx, vy) (m/s, not both 0) at the cell centre

@@ -265,7 +265,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
             if (!t.requests[k].required || t.fieldIndex[k] != 0) continue;
             recordLine(std::string_view(text, static_cast<size_t>(l)), true);
             CatValues values;
-            values.a(t.requests[k].name.substr(0, std::min<size_t>(8, t.requests[k].name.size())), 8)
+            values.a(t.requests[k].name.substr(0, std::min<size_t>(10, t.requests[k].name.size())), 10)
                 .a(last64(t.table.fileName), 64);
             CATMESS("DBOPEN", 60, values, status);
             if (status != 0) {

@@ -11,14 +11,16 @@
 
 namespace TABLEFIELDS {
 
+// (Only the keyword is required: a row's switch, date, unit, values and
+// comment may be left out with their columns, as blanks and zeros.)
 inline constexpr List kControlFields{std::to_array<Field>({{"keyword", kText, true},
-                                                            {"jnr", kText, true},
-                                                            {"datum", kDate, true},
-                                                            {"unit", kText, true},
-                                                            {"integer", kInteger, true},
-                                                            {"real", kReal, true},
-                                                            {"exp", kReal, false},
-                                                            {"com", kText, true}})};
+                                                           {"jnr", kText, false},
+                                                           {"datum", kDate, false},
+                                                           {"unit", kText, false},
+                                                           {"integer", kInteger, false},
+                                                           {"real", kReal, false},
+                                                           {"exp", kReal, false},
+                                                           {"com", kText, false}})};
 
 // The slots of the control table's fields.
 namespace CONTROLFIELD {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dbfields.h"
+#include "foundation/register/magnifiers.h"
 #include "foundation/register/model_spool.h"
 
 namespace RESULTFIELDS {
@@ -43,6 +44,31 @@ bool holds(const Field& f, double value) {
     if (!std::isfinite(value) || f.width < 1) return false;
     std::array<char, 64> text{};
     return f.width <= static_cast<int>(text.size()) && DBFIELDS::putNumber(text.data(), f.width, decimalsOf(f), value);
+}
+
+CELLKEY::KeyWidths modelKeyWidths() {
+    int64_t columns = MODEL_SPOOL.m, rows = MODEL_SPOOL.n, layers = MODEL_SPOOL.l;
+    for (int32_t k = 1; k <= MAGNIFIERS.count && k <= kMagnifierRecords; ++k) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+        if (r.lucode == 0) continue;
+        columns = std::max<int64_t>(columns, r.nxlu);
+        rows = std::max<int64_t>(rows, r.nylu);
+        layers = std::max<int64_t>(layers, r.nzlu);
+    }
+    return CELLKEY::keyWidths(columns, rows, layers);
+}
+
+Field column(const CELLKEY::KeyWidths& widths) {
+    return {kColumn.name, kColumn.type, widths.column, 0};
+}
+Field row(const CELLKEY::KeyWidths& widths) {
+    return {kRow.name, kRow.type, widths.row, 0};
+}
+Field layer(const CELLKEY::KeyWidths& widths) {
+    return {kLayer.name, kLayer.type, widths.layer, 0};
+}
+Field cellIndex(int width, const CELLKEY::KeyWidths& widths) {
+    return {"IDX", FTDouble, width + widths.extra(), 0};
 }
 
 std::string shown(const Field& f, double value) {

@@ -4,9 +4,10 @@
 // its centre. The writers of the element, boundary, well, river and waters
 // tables, of the hydrograph tables and of the statistics of the readings
 // take these definitions from here. The input refuses, from the same
-// definitions, a model whose keys (IS, JZ, MG and the class ISOTH) a table
-// that the run is asked for cannot hold (engine/input/result_fit.h); the
-// build of a cell and its coordinates are no limit of the model.
+// definitions, a model whose class ISOTH a table that the run is asked for
+// cannot hold (engine/input/result_fit.h); the keys of a cell are widened
+// for the model's grid, and the build of a cell and its coordinates are no
+// limit of the model.
 //
 // A field holds the numbers whose text, as the table writers form it
 // (DBFIELDS::putNumber: right-aligned, rounded to the field's decimals, a
@@ -18,6 +19,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/base/cellkey.h"
 
 namespace RESULTFIELDS {
 
@@ -31,11 +34,26 @@ struct Field {
 };
 
 // The place of a cell in its grid: column, row and layer, each counted from
-// 1. The cell key of the tables (magnifier x 10^8 + column x 10^5 + row x
+// 1, in the widths of a model within 999 columns and rows and 99 layers.
+// The cell key of the tables (magnifier x 10^8 + column x 10^5 + row x
 // 10^2 + layer) holds what these fields hold.
 inline constexpr Field kColumn{"IS", FTInteger, 3, 0};
 inline constexpr Field kRow{"JZ", FTInteger, 3, 0};
 inline constexpr Field kLayer{"MG", FTInteger, 2, 0};
+// The widths of the cell key in every table of the model that the model
+// spool read: those of the fields above, each wider only where a grid of
+// the model (the global one or a magnifier in use) has more columns, rows
+// or layers than it holds, so that the tables of a model within them keep
+// their layout byte for byte. The cell index IDX then takes the digits of
+// these widths (CELLKEY::cellIndex) in a field as many places wider.
+CELLKEY::KeyWidths modelKeyWidths();
+// The fields IS, JZ and MG in those widths.
+Field column(const CELLKEY::KeyWidths& widths);
+Field row(const CELLKEY::KeyWidths& widths);
+Field layer(const CELLKEY::KeyWidths& widths);
+// A table's cell index field IDX of the given width (that of a model within
+// the usual widths), as many places wider as the widths are.
+Field cellIndex(int width, const CELLKEY::KeyWidths& widths);
 // The build of a cell in the element tables, m.
 inline constexpr Field kBottom{"ZU", FTDouble, 7, 2};
 inline constexpr Field kThickness{"M1", FTDouble, 6, 2};

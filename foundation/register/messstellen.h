@@ -28,6 +28,29 @@ namespace MESSSTELLEN {
 inline constexpr float kNoValue = -1.0e38f;
 inline constexpr float kNoValueLimit = -5.0e37f;
 
+// The packed place of a well, one 32-bit integer that the location records,
+// the observation points and the saved master records ("pegstamm") hold:
+// layer + 100 x magnifier + 10000 x further value (the isotherm class) for
+// a layer up to 99, as it always was, and for a deeper layer (up to the 127
+// of the cell index) the negative -(layer + 1000 x magnifier + 100000 x
+// further value), which no well of a shallower layer has. The magnifier is
+// below 100, the further value 0 or more, at most largestFurther(layer).
+inline constexpr int32_t kShallowLayers = 99;
+inline int32_t largestFurther(int32_t layer) {
+    return layer <= kShallowLayers ? (2147483647 - 9999) / 10000 : (2147483647 - 99999) / 100000;
+}
+inline int32_t packPlace(int32_t layer, int32_t magnifier, int32_t further) {
+    if (layer <= kShallowLayers) return layer + 100 * magnifier + 10000 * further;
+    return -(layer + 1000 * magnifier + 100000 * further);
+}
+inline void unpackPlace(int32_t code, int32_t& layer, int32_t& magnifier, int32_t& further) {
+    const bool deep = code < 0;
+    const int32_t c = deep ? -code : code, cells = deep ? 1000 : 100;
+    layer = c % cells;
+    magnifier = c % (100 * cells) / cells;
+    further = c / (100 * cells);
+}
+
 // The location record of one well.
 struct T_MESSORT {
     std::string name = std::string(16, ' ');    // external name, 16 characters
@@ -37,8 +60,7 @@ struct T_MESSORT {
     float x = 0.0f;
     float y = 0.0f;
     float value = kNoValue;  // measured head without time (a steady run, a protection target)
-    // Packed place: layer + 100 x magnifier number + 10000 x isotherm number;
-    // layer and magnifier number are each below 100.
+    // Packed place (packPlace): layer, magnifier number and isotherm number.
     int32_t code = 0;
     int32_t first = 0;  // position of the well's first reading in the reading times "geopst"
     int32_t count = 0;  // number of the well's readings there

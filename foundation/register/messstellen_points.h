@@ -34,7 +34,7 @@ enum PointKind : int32_t {
 struct T_PEGSTAMM {
     std::string name = std::string(16, ' ');
     float x = 0.0f, y = 0.0f;
-    int32_t code = 0;  // position code: layer + 100 x magnifier + 10000 x a further value
+    int32_t code = 0;  // position code: layer, magnifier and a further value (packPlace, messstellen.h)
     int32_t kind = 0;
     int32_t count = 0;  // used entries of volumes and weights (1 to 3)
     // Kinds 0, -1, -2: the finite volumes of the interpolation and their

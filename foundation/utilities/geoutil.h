@@ -228,8 +228,8 @@ std::string GEORBNAME2(std::string& name, int32_t mode);
 // The 12-character name under which the boundary readers store the node of
 // a cell in "georbn": the first three characters of the stem (blank-padded),
 // the magnifier's code character (code 32 + magnifier: a blank for the main
-// grid), then column and row in 3 places and layer in 2, right-aligned; a
-// number too wide for its places fills them with asterisks.
+// grid), then column and row in 3 places and layer in 2, as the cell keys
+// write them (foundation/base/cellkey.h).
 std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
                              int32_t layer);
 // True when the cell lies in the model section (or no section is set); a

@@ -17,6 +17,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/console.h"
 #include "foundation/base/face.h"
 #include "foundation/base/fixedtext.h"
@@ -38,7 +39,8 @@ namespace {
 
 constexpr std::string_view kNarrowDigits = "0123456789abcdefghijklmnopqrstuv";
 
-// An integer right-aligned in width columns; asterisks when it does not fit.
+// An integer right-aligned in width columns (a magnifier, a sub-cell's
+// place); asterisks when it does not fit.
 std::string fixedInt(int64_t value, int width) {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width) return std::string(width, '*');
@@ -62,7 +64,8 @@ std::string volumeName(int32_t packed, int32_t width, bool& magnifierSubCell) {
     magnifierSubCell = false;
     std::string name;
     if (top <= MAGNIFIERS.count) {
-        name = magnifierField(top) + fixedInt(column, 4) + fixedInt(row, 4) + fixedInt(layer, wide ? 2 : 3);
+        name = magnifierField(top) + CELLKEY::field(column, 4) + CELLKEY::field(row, 4) +
+               CELLKEY::field(layer, wide ? 2 : 3);
         if (width > 12) name += "    ";
         return name;
     }
@@ -78,11 +81,11 @@ std::string volumeName(int32_t packed, int32_t width, bool& magnifierSubCell) {
     INDEXPK(2, parent, magnifier, column, row, layer);
     magnifierSubCell = magnifier != 0;
     if (width > 12) {
-        return magnifierField(magnifier) + fixedInt(column, 4) + fixedInt(row, 4) +
-               fixedInt(layer, wide ? 2 : 3) + "x" + fixedInt(first, 1) + fixedInt(second, 2);
+        return magnifierField(magnifier) + CELLKEY::field(column, 4) + CELLKEY::field(row, 4) +
+               CELLKEY::field(layer, wide ? 2 : 3) + "x" + fixedInt(first, 1) + fixedInt(second, 2);
     }
-    return magnifierField(magnifier) + fixedInt(column, 3) + fixedInt(row, 3) + fixedInt(layer, 2) +
-           (wide ? "" : "x") + fixedInt(first, 1) + fixedInt(second, 1);
+    return magnifierField(magnifier) + CELLKEY::cell(column, row, layer) + (wide ? "" : "x") + fixedInt(first, 1) +
+           fixedInt(second, 1);
 }
 
 // Position of the last non-blank character (1-based), 0 for a blank text.
@@ -248,7 +251,7 @@ std::string GEORBNAME2(std::string& name, int32_t mode) {
 std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
                              int32_t layer) {
     return FIXEDTEXT::fit(stem.substr(0, std::min<size_t>(stem.size(), 3)), 3) +
-           static_cast<char>(32 + magnifier) + fixedInt(column, 3) + fixedInt(row, 3) + fixedInt(layer, 2);
+           static_cast<char>(32 + magnifier) + CELLKEY::cell(column, row, layer);
 }
 
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {

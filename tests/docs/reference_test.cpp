@@ -13,7 +13,9 @@
 //    its row in a table section of docs/input/ that names the reader's
 //    source file ("Read by"), with its type, width, unit, meaning and
 //    range; the section names the keyword that brings its table in; every
-//    source such a section names exists.
+//    source such a section names exists; a field that its reader requires
+//    is called required in its row, and a row that calls its fields
+//    required names fields that a reader requires.
 // The checks are first shown to fail on a planted keyword and a planted
 // field.
 #include <gtest/gtest.h>
@@ -302,30 +304,37 @@ std::vector<std::string> fieldNames(const std::string& cell) {
     return names;
 }
 
+// The sources each heading's section of a page names after "Read by"
+// (engine/...), and a finding for each that does not exist.
+std::map<std::string, std::vector<std::string>> sectionReaders(const DOCPAGES::Page& page,
+                                                               std::vector<std::string>& findings) {
+    std::map<std::string, std::vector<std::string>> readers;
+    std::string heading;
+    static const std::regex headingLine(R"(^#{1,6}\s+(.*?)\s*$)");
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+        std::smatch m;
+        if (std::regex_match(page.lines[k], m, headingLine)) heading = m[1].str();
+        if (page.lines[k].rfind("Read by", 0) != 0) continue;
+        std::string paragraph;
+        for (size_t j = k; j < page.lines.size() && !DOCPAGES::trim(page.lines[j]).empty(); ++j)
+            paragraph += page.lines[j] + " ";
+        for (const auto& span : DOCPAGES::codeSpans(paragraph)) {
+            if (span.rfind("engine/", 0) != 0) continue;
+            readers[heading].push_back(span);
+            if (!fs::exists(kSources / span))
+                findings.push_back(page.name + ":" + std::to_string(k + 1) + ": " + span + " does not exist");
+        }
+    }
+    return readers;
+}
+
 Documented documentedFields() {
     Documented d;
     static const std::vector<std::string> kColumns = {"Field", "Type", "Width", "Unit", "Meaning", "Range"};
     for (const auto& e : fs::directory_iterator(kSources / "docs" / "input")) {
         if (e.path().extension() != ".md") continue;
         const DOCPAGES::Page page = DOCPAGES::readPage(kSources, e.path());
-        // The sources each heading's section names.
-        std::map<std::string, std::vector<std::string>> readers;
-        std::string heading;
-        static const std::regex headingLine(R"(^#{1,6}\s+(.*?)\s*$)");
-        for (size_t k = 0; k < page.lines.size(); ++k) {
-            std::smatch m;
-            if (std::regex_match(page.lines[k], m, headingLine)) heading = m[1].str();
-            if (page.lines[k].rfind("Read by", 0) != 0) continue;
-            std::string paragraph;
-            for (size_t j = k; j < page.lines.size() && !DOCPAGES::trim(page.lines[j]).empty(); ++j)
-                paragraph += page.lines[j] + " ";
-            for (const auto& span : DOCPAGES::codeSpans(paragraph)) {
-                if (span.rfind("engine/", 0) != 0) continue;
-                readers[heading].push_back(span);
-                if (!fs::exists(kSources / span))
-                    d.findings.push_back(page.name + ":" + std::to_string(k + 1) + ": " + span + " does not exist");
-            }
-        }
+        const auto readers = sectionReaders(page, d.findings);
         for (const auto& r : page.rows) {
             if (r.headers.empty() || r.headers[0] != "Field") continue;
             if (r.headers != kColumns)
@@ -474,6 +483,116 @@ TEST(InputReference, ReadsTheFieldsOfEveryKindOfRequest) {
         "DBASE::DBREA8(text, \"sohlhoehe\", bed, flag);\n"
         "DBASE::DBASCI(text, field, value, flag);\n");
     EXPECT_EQ(fields, (std::set<std::string>{"hres", "zexp", "fgwid", "del", "grid_type", "z", "sohlhoehe"}));
+}
+
+// ---------------------------------------------------------------------------
+// Required fields
+
+// The fields a source asks its tables for with the flag "required", and
+// those it asks for without it (a field of both kinds in one source, two
+// tables of one source that differ in it, is left to the pages).
+struct Requirements {
+    std::set<std::string> required, optional;
+};
+
+Requirements requirements(const std::string& source) {
+    static const std::regex request(
+        R"re(\{\s*"([a-z0-9_]+)"\s*,\s*kField(?:Integer|Real|Text|Date)\s*,\s*(true|false)\s*\})re");
+    static const std::regex added(
+        R"re(add\(\s*"([a-z0-9_]+)"\s*,\s*kField(?:Integer|Real|Text|Date)\s*,\s*(true|false)\s*\))re");
+    Requirements r;
+    for (const std::regex* e : {&request, &added})
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), *e); it != std::sregex_iterator();
+             ++it)
+            ((*it)[2] == "true" ? r.required : r.optional).insert((*it)[1].str());
+    return r;
+}
+
+// A row of a field table: its section's sources, its fields and its meaning.
+struct FieldRow {
+    std::string where;  // page:line
+    std::vector<std::string> sources, names;
+    std::string meaning;
+};
+
+std::vector<FieldRow> fieldRows() {
+    std::vector<FieldRow> rows;
+    for (const auto& e : fs::directory_iterator(kSources / "docs" / "input")) {
+        if (e.path().extension() != ".md") continue;
+        const DOCPAGES::Page page = DOCPAGES::readPage(kSources, e.path());
+        std::vector<std::string> missing;  // (the check of the fields' rows names them)
+        auto readers = sectionReaders(page, missing);
+        for (const auto& r : page.rows) {
+            if (r.headers.empty() || r.headers[0] != "Field" || r.cells.size() < 5) continue;
+            rows.push_back({page.name + ":" + std::to_string(r.line), readers[r.heading],
+                            fieldNames(r.cells[0]), r.cells[4]});
+        }
+    }
+    return rows;
+}
+
+// Whether a row's meaning calls the field required: it begins with
+// "required" (every field of the row, maybe in a case it names), or it
+// names the field before "required" ("`kf1` required", "`gwn1`, `gwn2`
+// required").
+bool calledRequired(const std::string& meaning, const std::string& name) {
+    if (meaning.rfind("required", 0) == 0) return true;
+    const std::regex named("`" + name + "`(, `[a-z0-9_]+`)* required");
+    return std::regex_search(meaning, named);
+}
+
+// What the pages say against what the readers ask for: a field that a
+// reader requires and that its row does not call required, and a row that
+// calls its fields required without a case ("required; ...") while no
+// reader of its section requires one of them.
+std::vector<std::string> requirementFindings(const std::vector<FieldRow>& rows,
+                                             const std::map<std::string, std::string>& sources) {
+    std::vector<std::string> findings;
+    std::map<std::string, Requirements> of;
+    for (const auto& [file, text] : sources) of[file] = requirements(text);
+    for (const FieldRow& row : rows) {
+        for (const std::string& name : row.names) {
+            bool required = false, optional = false;
+            for (const std::string& file : row.sources) {
+                const auto it = of.find(file);
+                if (it == of.end()) continue;
+                const Requirements& r = it->second;
+                required = required || (r.required.count(name) != 0 && r.optional.count(name) == 0);
+                optional = optional || (r.optional.count(name) != 0 && r.required.count(name) == 0);
+            }
+            if (required && !calledRequired(row.meaning, name))
+                findings.push_back(row.where + ": the field " + name +
+                                   " is required, its row does not say so");
+            if (optional && !required && row.meaning.rfind("required;", 0) == 0)
+                findings.push_back(row.where + ": the row calls " + name +
+                                   " required, its reader does not require it");
+        }
+    }
+    return findings;
+}
+
+TEST(InputReference, FindsARequiredFieldThePageDoesNotCallRequired) {
+    const std::map<std::string, std::string> sources = {
+        {"engine/input/planted.cpp",
+         "{{\"name\", kFieldText, true}, {\"is\", kFieldInteger, false}, {\"kf1\", kFieldReal, true},\n"
+         "fields.add(\"gwn1\", kFieldReal, true); fields.add(\"gwn3\", kFieldReal, true);"}};
+    const std::vector<std::string> reader = {"engine/input/planted.cpp"};
+    const std::vector<FieldRow> rows = {
+        {"p:1", reader, {"name"}, "the boundary's name"},
+        {"p:2", reader, {"is"}, "required; the column"},
+        {"p:3", reader, {"kf1", "ke1"}, "`kf1` required; the conductivity"},
+        {"p:4", reader, {"gwn1", "gwn2", "gwn3"}, "`gwn1`, `gwn2` required; rates"}};
+    EXPECT_EQ(requirementFindings(rows, sources),
+              (std::vector<std::string>{"p:1: the field name is required, its row does not say so",
+                                        "p:2: the row calls is required, its reader does not require it",
+                                        "p:4: the field gwn3 is required, its row does not say so"}));
+}
+
+TEST(InputReference, EveryRequiredFieldIsCalledRequired) {
+    const Documented d = documentedFields();
+    const auto rows = fieldRows();
+    ASSERT_GT(rows.size(), 200u);
+    for (const auto& f : requirementFindings(rows, readerSources(d))) ADD_FAILURE() << f;
 }
 
 TEST(InputReference, EveryFieldOfEveryReaderHasItsRow) {

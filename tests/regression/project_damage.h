@@ -170,6 +170,45 @@ inline void renameField(const fs::path& table, const std::string& from, const st
     throw std::runtime_error("no field " + from + " in " + table.string());
 }
 
+// Removes the field `name` (upper case) from the table: its descriptor and
+// its bytes in every record (a table written without that column).
+inline void removeField(const fs::path& table, const std::string& name) {
+    const std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    const auto it = t.fields.find(name);
+    if (it == t.fields.end()) throw std::runtime_error("no field " + name + " in " + table.string());
+    const TableLayout::Field& f = it->second;
+    const std::string field = name + '\0';
+    size_t descriptor = 0;
+    for (size_t d = 32; d + 32 <= bytes.size() && bytes[d] != '\r'; d += 32)
+        if (bytes.compare(d, field.size(), field) == 0) descriptor = d;
+    std::string out =
+        bytes.substr(0, descriptor) + bytes.substr(descriptor + 32, t.headerLength - descriptor - 32);
+    const uint32_t header = t.headerLength - 32, length = t.recordLength - f.width;
+    out[8] = static_cast<char>(header & 0xFF);
+    out[9] = static_cast<char>((header >> 8) & 0xFF);
+    out[10] = static_cast<char>(length & 0xFF);
+    out[11] = static_cast<char>((length >> 8) & 0xFF);
+    for (uint32_t r = 0; r < t.records; ++r) {
+        const std::string record = bytes.substr(t.headerLength + r * t.recordLength, t.recordLength);
+        out += record.substr(0, f.offset) + record.substr(f.offset + f.width);
+    }
+    out += bytes.substr(t.headerLength + static_cast<size_t>(t.records) * t.recordLength);
+    writeFile(table, out);
+}
+
+// Sets the field `name` (upper case) of every record blank.
+inline void blankField(const fs::path& table, const std::string& name) {
+    std::string bytes = readFile(table);
+    const TableLayout t = layoutOf(bytes);
+    const auto it = t.fields.find(name);
+    if (it == t.fields.end()) throw std::runtime_error("no field " + name + " in " + table.string());
+    for (uint32_t r = 0; r < t.records; ++r)
+        bytes.replace(t.headerLength + r * t.recordLength + it->second.offset, it->second.width,
+                      std::string(it->second.width, ' '));
+    writeFile(table, bytes);
+}
+
 // Appends a copy of a record (1-based) as the table's last record; returns
 // the new record's number.
 inline uint32_t appendCopy(const fs::path& table, uint32_t record) {

@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "damaged_run.h"
@@ -55,6 +57,11 @@ struct PlaceCase {
     // Refused by the input phase (else by the run phase, before its first
     // step, once the model is built).
     bool beforeTheBuild = true;
+    // A text of the refusal that gives its cause (a line after the
+    // message's text), empty for none.
+    std::string cause = {};
+    // A fault of the table's header: the refusal names no record.
+    bool wholeTable = false;
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
@@ -163,60 +170,229 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
         const char* message;
         const char* named;
         const char* why;
+        const char* allowed = nullptr;
+        const char* cause = nullptr;
     };
     const std::vector<Value> values = {
         // The master data: limits crossed, a length, a bed and a bed
         // elevation no river has, letters of no kind.
-        {"examrast.dbf", "well of the field", {{"QMIN", "5.000"}, {"QMAX", "1.000"}}, "Message  582 in INPUT", "QMAX",
+        {"examrast.dbf",
+         "well of the field",
+         {{"QMIN", "5.000"}, {"QMAX", "1.000"}},
+         "Message  582 in INPUT",
+         "QMAX",
          "rate limits crossed"},
-        {"examrast.dbf", "well of the field", {{"HMIN", "100.00"}, {"HMAX", "90.00"}}, "Message  582 in INPUT",
-         "HMAX", "head limits crossed"},
-        {"examrast.dbf", "river element", {{"LA", "-5.00"}}, "Message 3040 in INPUT", "LA", "negative river length"},
-        {"examrast.dbf", "river element", {{"LA", "1.00E+07"}}, "Message 3040 in INPUT", "LA",
+        {"examrast.dbf",
+         "well of the field",
+         {{"HMIN", "100.00"}, {"HMAX", "90.00"}},
+         "Message  582 in INPUT",
+         "HMAX",
+         "head limits crossed"},
+        {"examrast.dbf",
+         "river element",
+         {{"LA", "-5.00"}},
+         "Message 3040 in INPUT",
+         "LA",
+         "negative river length"},
+        {"examrast.dbf",
+         "river element",
+         {{"LA", "1.00E+07"}},
+         "Message 3040 in INPUT",
+         "LA",
          "river element of 10000 km"},
-        {"examrast.dbf", "river element", {{"KFK", "999.99"}, {"KEK", "0"}}, "Message  190 in INPUT", "KFK",
+        {"examrast.dbf",
+         "river element",
+         {{"KFK", "999.99"}, {"KEK", "0"}},
+         "Message  190 in INPUT",
+         "KFK",
          "river bed of 1000 m per s"},
-        {"examrast.dbf", "screen, lower aquifer", {{"KFK", "999.99"}, {"KEK", "0"}}, "Message  585 in INPUT", "KFK",
+        {"examrast.dbf",
+         "screen, lower aquifer",
+         {{"KFK", "999.99"}, {"KEK", "0"}},
+         "Message  585 in INPUT",
+         "KFK",
          "well screen of 1000 m per s"},
-        {"examrast.dbf", "river element", {{"KFK", "0.05"}, {"KEK", "-38"}}, "Message 3040 in INPUT", "KFK",
+        {"examrast.dbf",
+         "river element",
+         {{"KFK", "0.05"}, {"KEK", "-38"}},
+         "Message 3040 in INPUT",
+         "KFK",
          "river bed of 5e-40 m per s"},
-        {"examrast.dbf", "river element", {{"KEK", "-99"}}, "Message 3040 in INPUT", "KEK", "river bed power -99"},
-        {"examrast.dbf", "river element", {{"D_R", "0"}}, "Message  583 in INPUT", "D_R", "river bed without thickness"},
-        {"examrast.dbf", "river element", {{"D_R", "999999"}}, "Message 3040 in INPUT", "D_R",
+        {"examrast.dbf",
+         "river element",
+         {{"KEK", "-99"}},
+         "Message 3040 in INPUT",
+         "KEK",
+         "river bed power -99"},
+        {"examrast.dbf",
+         "river element",
+         {{"D_R", "0"}},
+         "Message  583 in INPUT",
+         "D_R",
+         "river bed without thickness"},
+        {"examrast.dbf",
+         "river element",
+         {{"D_R", "999999"}},
+         "Message 3040 in INPUT",
+         "D_R",
          "river bed 1000 km thick"},
-        {"examrast.dbf", "river element", {{"FL", "-800.00"}}, "Message  583 in INPUT", "FL", "negative river width"},
-        {"examrast.dbf", "river element", {{"FL", "1.00E+12"}}, "Message 3040 in INPUT", "FL", "river width of 1e12"},
-        {"examrast.dbf", "river element", {{"SOHLE", "1.00E+06"}}, "Message 3040 in INPUT", "SOHLE",
+        {"examrast.dbf",
+         "river element",
+         {{"FL", "-800.00"}},
+         "Message  583 in INPUT",
+         "FL",
+         "negative river width"},
+        {"examrast.dbf",
+         "river element",
+         {{"FL", "1.00E+12"}},
+         "Message 3040 in INPUT",
+         "FL",
+         "river width of 1e12"},
+        {"examrast.dbf",
+         "river element",
+         {{"SOHLE", "1.00E+06"}},
+         "Message 3040 in INPUT",
+         "SOHLE",
          "river bed 1000 km up"},
-        {"examrast.dbf", "screen, lower aquifer", {{"SOHLE", "-1.0E+06"}}, "Message 3040 in INPUT", "SOHLE",
+        {"examrast.dbf",
+         "screen, lower aquifer",
+         {{"SOHLE", "-1.0E+06"}},
+         "Message 3040 in INPUT",
+         "SOHLE",
          "well screen 1000 km down"},
         {"examrast.dbf", "west: fixed head", {{"ART", "x"}}, "Message  581 in INPUT", "ART", "kind letter x"},
-        {"examrast.dbf", "well of the field", {{"STEU", "z"}}, "Message  581 in INPUT", "STEU", "control letter z"},
-        {"examrast.dbf", "east: fixed head", {{"ZEIT", "y"}}, "Message  581 in INPUT", "ZEIT", "time letter y"},
-        {"examrast.dbf", "east: fixed head", {{"IS", "999"}}, "Message  580 in INPUT", "IS", "boundary column 999"},
-        {"examrast.dbf", "east: fixed head", {{"MG", "-1"}}, "Message  580 in INPUT", "MG", "boundary layer -1"},
-        {"examrast.dbf", "east: fixed head", {{"LUPE", "Z"}}, "Message  570 in INPUT", "LUPE",
+        {"examrast.dbf",
+         "well of the field",
+         {{"STEU", "z"}},
+         "Message  581 in INPUT",
+         "STEU",
+         "control letter z"},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"ZEIT", "y"}},
+         "Message  581 in INPUT",
+         "ZEIT",
+         "time letter y"},
+        // A cell outside the grid of 60 x 60 x 3 (the example's east
+        // boundary stands in column 60): the field outside, what it takes,
+        // the cell and the grid's extent.
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"IS", "999"}},
+         "Message  575 in INPUT",
+         "IS",
+         "boundary column 999",
+         "1 to 60",
+         "Cell 999, 1, 1 lies outside the global grid of 60 columns, 60 rows and 3 layers."},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"IS", "61"}},
+         "Message  575 in INPUT",
+         "IS",
+         "boundary column 61",
+         "1 to 60",
+         "Cell 61, 1, 1 lies outside the global grid of 60 columns, 60 rows and 3 layers."},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"JZ", "61"}},
+         "Message  575 in INPUT",
+         "JZ",
+         "boundary row 61",
+         "1 to 60",
+         "Cell 60, 61, 1 lies outside the global grid"},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"MG", "4"}},
+         "Message  575 in INPUT",
+         "MG",
+         "boundary layer 4",
+         "1 to 3",
+         "Cell 60, 1, 4 lies outside the global grid"},
+        {"examrast.dbf",
+         "well of the field",
+         {{"IS", "31"}},
+         "Message  575 in INPUT",
+         "IS",
+         "well column 31 of the magnifier",
+         "1 to 30",
+         "Cell 31, 12, 0 lies outside magnifier 1 of 30 columns, 30 rows and 3 layers."},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"MG", "-1"}},
+         "Message  580 in INPUT",
+         "MG",
+         "boundary layer -1"},
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"LUPE", "Z"}},
+         "Message  570 in INPUT",
+         "LUPE",
          "boundary in magnifier Z"},
-        {"examrast.dbf", "east: fixed head", {{"LUPE", "9"}}, "Message  575 in INPUT", "LUPE",
+        {"examrast.dbf",
+         "east: fixed head",
+         {{"LUPE", "9"}},
+         "Message  575 in INPUT",
+         "LUPE",
          "boundary in magnifier 9"},
         // The values over time: a boundary that the master data do not
         // have, a negative attribute, values no head, flow or water has.
-        {"examrabe.dbf", "west", {{"IS", "9999"}}, "Message  600 in INPUT", "IS", "values of boundary column 9999"},
-        {"examrabe.dbf", "east", {{"NB", "-1"}}, "Message  678 in INPUT", "NB", "negative attribute of a value"},
-        {"examrabe.dbf", "east", {{"RANDWERT", "1.0E+38"}}, "Message 3040 in INPUT", "RANDWERT",
+        {"examrabe.dbf",
+         "west",
+         {{"IS", "9999"}},
+         "Message  600 in INPUT",
+         "IS",
+         "values of boundary column 9999",
+         nullptr,
+         "The boundary table examrast.dbf has no boundary of this name and cell."},
+        {"examrabe.dbf",
+         "east",
+         {{"NB", "-1"}},
+         "Message  678 in INPUT",
+         "NB",
+         "negative attribute of a value"},
+        {"examrabe.dbf",
+         "east",
+         {{"RANDWERT", "1.0E+38"}},
+         "Message 3040 in INPUT",
+         "RANDWERT",
          "boundary value of 1e38"},
-        {"examrabe.dbf", "east", {{"MIG1", "-1.0000"}}, "Message 3040 in INPUT", "MIG1",
+        {"examrabe.dbf",
+         "east",
+         {{"MIG1", "-1.0000"}},
+         "Message 3040 in INPUT",
+         "MIG1",
          "negative boundary concentration"},
-        {"examrabe.dbf", "east", {{"DATUM", "20190230"}}, "Message  400 in INPUT", "DATUM",
+        {"examrabe.dbf",
+         "east",
+         {{"DATUM", "20190230"}},
+         "Message  400 in INPUT",
+         "DATUM",
          "boundary value on 30 February"},
         // The wells: a name the boundary table does not have, a place
         // beyond any map, no external name.
-        {"exambrun.dbf", "lower aquifer", {{"NAME", "xyz"}}, "Message  671 in INPUT", "NAME", "well of no boundary"},
-        {"exambrun.dbf", "lower aquifer", {{"X", "1.000000E+12"}}, "Message 3040 in INPUT", "X",
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"NAME", "xyz"}},
+         "Message  671 in INPUT",
+         "NAME",
+         "well of no boundary"},
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"X", "1.000000E+12"}},
+         "Message 3040 in INPUT",
+         "X",
          "well 1e12 m east"},
-        {"exambrun.dbf", "lower aquifer", {{"Y", "-1.00000E+12"}}, "Message 3040 in INPUT", "Y",
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"Y", "-1.00000E+12"}},
+         "Message 3040 in INPUT",
+         "Y",
          "well 1e12 m south"},
-        {"exambrun.dbf", "lower aquifer", {{"NAME_EXT", ""}}, "Message  608 in INPUT", "NAME_EXT",
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"NAME_EXT", ""}},
+         "Message  608 in INPUT",
+         "NAME_EXT",
          "well without a name"},
     };
     for (const Value& v : values) {
@@ -230,6 +406,8 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
         c.table = v.file;
         c.record = recordOf(v.file, "COM", v.at);
         c.field = v.named;
+        if (v.allowed != nullptr) c.allowed = v.allowed;
+        if (v.cause != nullptr) c.cause = v.cause;
         cases.push_back(c);
     }
 }
@@ -538,8 +716,10 @@ void headerCases(std::vector<PlaceCase>& cases) {
     };
     const Value values[] = {
         {"ParameterFieldOf89Decimals", "exampar0.dbf", "S0EXP", 17, 89, "Message 3101 in DBOPEN", "S0EXP"},
-        {"ParameterFieldNameWithAControlByte", "exampar0.dbf", "S0EXP", 2, '\x01', "Message 3100 in DBOPEN", "S0?XP"},
-        {"ParameterTableWithoutItsHeadField", "exampar0.dbf", "HAN", 2, 'X', "Message   60 in DBOPEN", "han"},
+        {"ParameterFieldNameWithAControlByte", "exampar0.dbf", "S0EXP", 2, '\x01', "Message 3100 in DBOPEN",
+         "S0?XP"},
+        // (A table without its heads runs: 0 is no head.)
+        {"ParameterTableWithoutItsBottomField", "exampar0.dbf", "ZU", 2, 'X', "Message   60 in DBOPEN", "ZU"},
         {"BoundaryFieldOfNoType", "examrast.dbf", "SOHLE", 11, '\x02', "Message 3102 in DBOPEN", "SOHLE"},
     };
     for (const Value& v : values) {
@@ -559,6 +739,46 @@ void headerCases(std::vector<PlaceCase>& cases) {
         c.message = v.message;
         c.table = v.file;
         c.field = v.named;
+        c.wholeTable = std::string_view(v.message).find("  60 in DBOPEN") != std::string_view::npos;
+        cases.push_back(c);
+    }
+}
+
+// Tables without a field their readers require: refused before their first
+// record, the table and the field named (the field the page lists first
+// where the table lacks several), no record.
+void requiredFieldCases(std::vector<PlaceCase>& cases) {
+    struct Value {
+        const char* file;
+        std::vector<const char*> fields;  // left out
+        const char* named;
+    };
+    const Value values[] = {
+        {"examrast.dbf", {"ART"}, "ART"},
+        {"examrast.dbf", {"NAME", "ART"}, "NAME"},
+        // The operating count of a model with wells.
+        {"examrabe.dbf", {"NB"}, "NB"},
+        {"examrabe.dbf", {"RANDWERT"}, "RANDWERT"},
+        {"exambrun.dbf", {"LUPE"}, "LUPE"},
+        {"exampar0.dbf", {"KF1", "M1"}, "M1"},
+        {"examlupe.dbf", {"KZ"}, "KZ"},
+        {"exampest.dbf", {"MG"}, "MG"},
+    };
+    for (const Value& v : values) {
+        PlaceCase c;
+        std::string left;
+        for (const char* f : v.fields) left += std::string(" ") + f;
+        c.name = testName(std::string(v.file).substr(4, 4) + " without" + left);
+        c.damage = [v](const fs::path& p) {
+            for (const char* f : v.fields) damage::removeField(table(p, v.file), f);
+        };
+        c.message = "Message   60 in DBOPEN";
+        c.table = v.file;
+        c.field = v.named;
+        std::string lower = v.named;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        c.cause = "The required field " + lower;
+        c.wholeTable = true;
         cases.push_back(c);
     }
 }
@@ -635,10 +855,51 @@ void keyRowCases(std::vector<PlaceCase>& cases) {
         fixedRecord(1), "ITEIL", "1 to 64");
     add("MagnifierGivenTwice", twice("examlupe.dbf", 1, 1), "Message   60 in INPUT", "examlupe.dbf",
         fixedRecord(2), "KZ");
+    // A factor and a block that give the magnifier no cells: refused by
+    // the magnifier table, and the boundaries in the magnifier have no
+    // cells to lie in.
+    add("MagnifierFactorBelowOne", set("examlupe.dbf", 1, "ITEIL", "-1"), "Message   70 in INPUT",
+        "examlupe.dbf", fixedRecord(1), "ITEIL", "1 to 64");
+    add("MagnifierBlockEndingBeforeItsStart", set("examlupe.dbf", 1, "I2", "-1"), "Message   80 in INPUT",
+        "examlupe.dbf", fixedRecord(1), "I2", "26 to 60");
     // The boundaries: the values of a boundary left out; a rating curve of
     // no boundary.
     add("BoundaryValuesLeftOut", dropped("examrabe.dbf", 1), "Message  670 in INPUT", "examrabe.dbf", none,
         "NAME");
+    // The refusals of a boundary that lacks its values, of a row of the
+    // values that names no boundary, of a boundary given twice, of a
+    // magnifier that the magnifier table lost or gained, and of a grid cell
+    // a table left out, each with the table that holds the cause.
+    const auto cause = [&](const char* text) { cases.back().cause = text; };
+    add("BoundaryValuesLeftOutNameTheBoundarysRow", dropped("examrabe.dbf", 1), "Message  670 in INPUT",
+        "examrast.dbf", fixedRecord(1), "NAME");
+    cause("The values table examrabe.dbf gives it no values.");
+    add("BoundaryMovedAwayFromItsValues", set("examrast.dbf", 99, "IS", "6"), "Message  670 in INPUT",
+        "examrast.dbf", fixedRecord(99), "IS");
+    cause("The values table examrabe.dbf gives it no values.");
+    add("ValuesOfABoundaryMovedAway", set("examrast.dbf", 99, "IS", "6"), "Message  600 in INPUT",
+        "examrast.dbf", fixedRecord(99), "IS");
+    cause("The boundary table examrast.dbf has no boundary of this name and cell.");
+    // (The later row's master data stand; its own boundary takes no
+    // values.)
+    add("BoundaryRowGivenTwice", twice("examrast.dbf", 2, 2), "Message  670 in INPUT", "examrast.dbf",
+        fixedRecord(3), "NAME");
+    cause("Its name and cell are those of the boundary of record 2 of examrast.dbf");
+    add("MagnifierRowLeftOut", dropped("examlupe.dbf", 1), "Message  575 in INPUT", "examlupe.dbf",
+        recordOf("examrast.dbf", "COM", "well of the field"), "LUPE");
+    cause("The model has no magnifier: its table examlupe.dbf defines none.");
+    add("MagnifierTemplateRowTurnedOn", set("examlupe.dbf", 2, "COM", ""), "Message  575 in INPUT",
+        "examlupe.dbf", fixedRecord(1), "LUPE");
+    cause("Cell 1, 1, 1 of the global grid lies under magnifier 2 of examlupe.dbf.");
+    add("ParametersCellLeftOutNearTheEnd", dropped("exampar0.dbf", 10000), "Message 3045 in INPUT",
+        "exampar0.dbf", none, "IS");
+    cause("The first of them: cell 40, 55, 1 of the global grid.");
+    add("ObservationWellRenamed", set("exampest.dbf", 1, "NAME_EXT", "xyz"), "Message  920 in INPUT",
+        "exampest.dbf", none, "NAME");
+    cause("The observation well table exampest.dbf has no well of this name.");
+    add("ControlTemplateRowTurnedOn", set("example.dbf", 1, "COM", ""), "Message 3180 in SPOOL",
+        "example.dbf", fixedRecord(1), "JNR");
+    cause("Keyword #kf (record 1 of example.dbf), field JNR.");
     add("RatingCurveOfNoBoundary", set("examschl.dbf", 1, "NAME", ""), "Message  816 in INPUT",
         "examschl.dbf", fixedRecord(1), "NAME");
     // The observation wells and their readings.
@@ -672,6 +933,7 @@ std::vector<PlaceCase> allCases() {
     columnCases(cases);
     layerCases(cases);
     headerCases(cases);
+    requiredFieldCases(cases);
     return cases;
 }
 
@@ -748,6 +1010,16 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
     EXPECT_TRUE(table) << "the refusal does not name its table " << c.table << ":\n" << lines;
     EXPECT_TRUE(row) << "the refusal does not name its record " << record << ":\n" << lines;
     EXPECT_TRUE(field) << "the refusal does not name its field " << c.field << ":\n" << lines;
+    // The cause, and no record for a fault of the table's header.
+    if (!c.cause.empty()) {
+        EXPECT_NE(lines.find(c.cause), std::string::npos)
+            << "the refusal does not give its cause \"" << c.cause << "\":\n"
+            << lines;
+    }
+    if (c.wholeTable) {
+        EXPECT_EQ(lines.find("record"), std::string::npos) << "the refusal names a record:\n" << lines;
+        EXPECT_EQ(lines.find("Record:"), std::string::npos) << "the refusal shows a record:\n" << lines;
+    }
     // The range or the words the field allows, after the message's text.
     if (!c.allowed.empty()) {
         EXPECT_NE(lines.find("Allowed: " + c.allowed + "."), std::string::npos)
@@ -767,5 +1039,126 @@ TEST_P(RefusalPlaceTest, NamesItsTableRecordAndField) {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, RefusalPlaceTest, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Fields left out that the readers do not require: a table without the
+// column runs as the same table with the column blank in every row (to the
+// same results, or to the same first refusal where a blank is refused,
+// such as the wells' control letter), never with DBOPEN 60. The example's
+// run is cut to January 2020 (its steady year and one month), as it is in
+// both runs.
+
+struct LeftOutCase {
+    const char* file;
+    const char* field;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) {
+    *os << c.file << " " << c.field;
+}
+
+void shortRun(const fs::path& p) {
+    setKeywordField(p, "#end", "DATUM", "20200131");
+    setKeywordField(p, "#save", "DATUM", "20200131");
+}
+
+// The files of the run's result folder.
+std::map<fs::path, std::string> results(const damaged::DamagedRun& r) {
+    std::map<fs::path, std::string> files;
+    for (const auto& [file, bytes] : damage::snapshot(r.project / "result")) files[file] = bytes;
+    return files;
+}
+
+// Whether two runs wrote the same result folder, file by file.
+void expectSameResults(const damaged::DamagedRun& expected, const damaged::DamagedRun& run) {
+    const auto a = results(expected), b = results(run);
+    EXPECT_FALSE(a.empty());
+    for (const auto& [file, bytes] : a) {
+        const auto it = b.find(file);
+        ASSERT_NE(it, b.end()) << file << " is missing";
+        EXPECT_TRUE(it->second == bytes) << file << " differs";
+    }
+    EXPECT_EQ(a.size(), b.size());
+}
+
+class LeftOutFieldTest : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOutFieldTest, RunsAsTheFieldBlank) {
+    const LeftOutCase& c = GetParam();
+    const std::string name = testName(std::string(c.file).substr(4, 4) + " " + c.field);
+    damaged::DamagedRun without, blank;
+    ASSERT_NO_THROW(without = damaged::runDamaged("without", name, kExample, [&](const fs::path& p) {
+                        shortRun(p);
+                        damage::removeField(table(p, c.file), c.field);
+                    }));
+    ASSERT_NO_THROW(blank = damaged::runDamaged("blank", name, kExample, [&](const fs::path& p) {
+                        shortRun(p);
+                        damage::blankField(table(p, c.file), c.field);
+                    }));
+    ASSERT_GE(without.status, 0) << without.error;
+    const std::string protocol = damage::readFile(without.project / "protokol.txt");
+    EXPECT_EQ(protocol.find("in DBOPEN"), std::string::npos) << protocol;
+    EXPECT_EQ(without.status, blank.status) << without.output;
+    if (blank.status == 0) {
+        EXPECT_NE(without.output.find("Successful run"), std::string::npos) << without.output;
+        expectSameResults(blank, without);
+    } else {
+        // The same first refusal, in the same place.
+        const std::string head = firstRefusal(damage::readFile(blank.project / "protokol.txt"));
+        ASSERT_FALSE(head.empty());
+        EXPECT_EQ(refusalLines(protocol, head),
+                  refusalLines(damage::readFile(blank.project / "protokol.txt"), head));
+    }
+    fs::remove_all(without.work);
+    fs::remove_all(blank.work);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Example, LeftOutFieldTest,
+    testing::Values(LeftOutCase{"examrast.dbf", "STEU"}, LeftOutCase{"examrast.dbf", "ZEIT"},
+                    LeftOutCase{"examrast.dbf", "QMIN"}, LeftOutCase{"examrast.dbf", "QMAX"},
+                    LeftOutCase{"examrast.dbf", "HMIN"}, LeftOutCase{"examrast.dbf", "HMAX"},
+                    LeftOutCase{"examrast.dbf", "LA"}, LeftOutCase{"examrast.dbf", "KFK"},
+                    LeftOutCase{"examrast.dbf", "KEK"}, LeftOutCase{"examrast.dbf", "D_R"},
+                    LeftOutCase{"examrast.dbf", "FL"}, LeftOutCase{"examrast.dbf", "SOHLE"},
+                    LeftOutCase{"examrabe.dbf", "HZ"}, LeftOutCase{"exampar0.dbf", "HAN"},
+                    LeftOutCase{"exampest.dbf", "NAME_INT"}),
+    [](const testing::TestParamInfo<LeftOutCase>& info) {
+        return testName(std::string(info.param.file).substr(4, 4) + " " + info.param.field);
+    });
+
+// The wells table without its names, and without its places: the run takes
+// the wells by their boundary names, and without places, where a blank
+// name would be refused (608) and a blank place would put the wells at 0.
+TEST(LeftOutWellFields, NamesAndPlaces) {
+    for (const char* field : {"NAME_EXT", "X", "Y"}) {
+        damaged::DamagedRun r;
+        ASSERT_NO_THROW(r = damaged::runDamaged("wells", field, kExample, [&](const fs::path& p) {
+                            shortRun(p);
+                            damage::removeField(table(p, "exambrun.dbf"), field);
+                        }));
+        EXPECT_EQ(r.status, 0) << field << "\n" << r.output;
+        EXPECT_NE(r.output.find("Successful run"), std::string::npos) << field << "\n" << r.output;
+        fs::remove_all(r.work);
+    }
+}
+
+// A row "r" of the control data set given twice reads its table once: the
+// values table of the transport column read twice would give every
+// boundary its values twice (610).
+TEST(ControlRowGivenTwice, ReadsItsTableOnce) {
+    damaged::DamagedRun once, twice;
+    ASSERT_NO_THROW(once = damaged::runDamaged("once", "rabe", kColumn, [](const fs::path&) {}));
+    ASSERT_NO_THROW(twice = damaged::runDamaged("twice", "rabe", kColumn, [](const fs::path& p) {
+                        const uint32_t row = columnKeywordRow(p, "#rabe-d");
+                        damage::copyRecord(columnTable(p, "demo.dbf"), row, row);
+                    }));
+    ASSERT_EQ(once.status, 0) << once.output;
+    EXPECT_EQ(twice.status, 0) << twice.output;
+    EXPECT_EQ(damage::readFile(twice.project / "protokol.txt").find("Message  610"), std::string::npos);
+    expectSameResults(once, twice);
+    fs::remove_all(once.work);
+    fs::remove_all(twice.work);
+}
 
 }  // namespace

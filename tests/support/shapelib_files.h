@@ -96,4 +96,18 @@ inline std::vector<std::string> column(const std::filesystem::path& file, const 
     return values;
 }
 
+// The width of a field as the table's header gives it; a table or a field
+// it cannot find fails the test (width 0).
+inline int width(const std::filesystem::path& file, const char* field) {
+    DBFHandle dbf = DBFOpen(file.string().c_str(), "rb");
+    EXPECT_NE(dbf, nullptr) << file;
+    if (dbf == nullptr) return 0;
+    const int f = DBFGetFieldIndex(dbf, field);
+    EXPECT_GE(f, 0) << field;
+    int w = 0;
+    if (f >= 0) DBFGetFieldInfo(dbf, f, nullptr, &w, nullptr);
+    DBFClose(dbf);
+    return w;
+}
+
 }  // namespace SHAPELIBFILES

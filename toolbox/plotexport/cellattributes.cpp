@@ -12,6 +12,7 @@
 
 #include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotdev/grvprim.h"
 #include "foundation/base/routine.h"
@@ -50,12 +51,9 @@ void readFailure(const std::string& what, int32_t& status) {
     tableFailure(what, "rdparas", status);
 }
 
+// A column, row or layer of a cell's tag, as the cell keys write it.
 bool number(const std::string& text, int32_t& value) {
-    std::string t = text;
-    int32_t flag = 0;
-    value = 0;
-    TLV::GEOINT(t, value, flag);
-    return flag == 0 && !FIXEDTEXT::isBlank(text);
+    return CELLKEY::read(text, value) && !FIXEDTEXT::isBlank(text);
 }
 
 std::string lower(std::string s) {
@@ -174,9 +172,7 @@ bool buildBoundaryIndex(int32_t& status) {
         std::string lupe = fieldText(r, "lupe", 2);
         std::string c = narrow ? std::string(" ") + lupe[0] : lupe;
         if (c == " 0") c = "  ";
-        char key[16];
-        std::snprintf(key, sizeof key, "<%2s%3d%3d%2d>", c.c_str(), is, jz, mg);
-        g_boundary.keys[static_cast<size_t>(m - 1)] = key;
+        g_boundary.keys[static_cast<size_t>(m - 1)] = "<" + FIXEDTEXT::fit(c, 2) + CELLKEY::cell(is, jz, mg) + ">";
     }
     int32_t closing = 0;
     TLV::DBCLOS(closing);

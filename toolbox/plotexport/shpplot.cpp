@@ -13,6 +13,7 @@
 #include <set>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "cellattributes.h"
 #include "foundation/dbase/dbfnumbers.h"
 #include "foundation/base/fixedtext.h"
@@ -163,7 +164,8 @@ std::vector<std::string> attributeTexts(const std::string& rest, bool points, in
 
 // The columns of the parameter cell table behind the plain ones, and
 // where each stands in the parameter text behind column 104 (0-based
-// start, width; the cell code IDX is made from the key).
+// start, width; the cell code IDX is made from the key, and IS, JZ and MG
+// are the key's numbers, as the cell keys write them there).
 struct CellColumn {
     Column column;
     size_t at, width;
@@ -320,9 +322,10 @@ std::vector<Column> cellColumns(const CellColumn (&places)[N], bool narrow, bool
 // 104 (blank: a cell without values keeps the plain columns only).
 // key: where the key's code, column, row and layer begin in the text;
 // narrow: the one-character magnifier code (the code's second character).
+// keys: the widths of the cell code's column, row and layer.
 template <size_t N>
 void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellColumn (&places)[N], size_t key,
-                bool narrow) {
+                bool narrow, const CELLKEY::KeyWidths& keys) {
     if (FIXEDTEXT::isBlank(rest)) return;
     int column = 9;
     int32_t lupe = 0, is = 0, jz = 0, mg = 0;
@@ -333,16 +336,23 @@ void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellCo
     } else {
         readInt(code, lupe);
     }
-    readInt(field(rest, key + 3, key + 5), is);
-    readInt(field(rest, key + 6, key + 8), jz);
-    readInt(field(rest, key + 9, key + 10), mg);
+    const bool keyed = CELLKEY::readCell(field(rest, key + 3, key + 10), is, jz, mg);
     for (const CellColumn& p : places) {
         const int c = column++;
         if (p.width == 0) {
-            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG;
-            // ten digits, beyond the range of a 32-bit integer from magnifier
+            // The cell code: the magnifier, then IS x 100000 + JZ x 100 + MG
+            // (their digits in the widths of the table's cells); ten digits
+            // or more, beyond the range of a 32-bit integer from magnifier
             // 22 on, so written as a number without decimals.
-            out.real(row, c, lupe * 100000000.0 + is * 100000.0 + jz * 100.0 + mg);
+            out.real(row, c, CELLKEY::cellIndex(keys, lupe, is, jz, mg));
+            continue;
+        }
+        const std::string_view name = p.column.name;
+        if (name == "IS" || name == "JZ" || name == "MG") {
+            if (keyed)
+                out.integer(row, c, name == "IS" ? is : name == "JZ" ? jz : mg);
+            else
+                out.empty(row, c);
             continue;
         }
         if (narrow && std::string_view(p.column.name) == "LUPE") {
@@ -370,6 +380,37 @@ void cellValues(ShapeOutput& out, int row, const std::string& rest, const CellCo
         else
             out.empty(row, c);
     }
+}
+
+// The widths of the cell code IDX of a table of cells: those that hold the
+// largest column, row and layer of its cells (the keys at key of the
+// objects' parameter texts, or of the elements of "cpara"): 3, 3 and 2 for
+// a model within them, as always. The file is read from its start again.
+CELLKEY::KeyWidths cellKeyWidths(std::ifstream& in, int32_t cpara, size_t key) {
+    int64_t columns = 0, rows = 0, layers = 0;
+    const auto take = [&](const std::string& text) {
+        int32_t is = 0, jz = 0, mg = 0;
+        if (!CELLKEY::readCell(field(text, key + 3, key + 10), is, jz, mg)) return;
+        columns = std::max<int64_t>(columns, is);
+        rows = std::max<int64_t>(rows, jz);
+        layers = std::max<int64_t>(layers, mg);
+    };
+    if (cpara > 0) {
+        int32_t length = 0, count = 0, d2 = 0, d3 = 0, d4 = 0, status = 0;
+        MEMDIM(cpara, length, count, d2, d3, d4, status);
+        for (int32_t e = 1; e <= count && status <= 0; ++e) {
+            std::string element(81, ' ');
+            MEMRC1(cpara, element, e, e, status);
+            if (status <= 0) take(element);
+        }
+    } else {
+        TextObject o;
+        bool bad = false;
+        while (nextObject(in, o, bad)) take(o.rest);
+        in.clear();
+        in.seekg(0);
+    }
+    return CELLKEY::keyWidths(columns, rows, layers);
 }
 
 struct Conversion {
@@ -473,6 +514,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         failed(status);
         return false;
     }
+    const CELLKEY::KeyWidths keys = cells || boundaries ? cellKeyWidths(in, cpara, boundaries ? 3 : 22)
+                                                        : CELLKEY::KeyWidths{};
     TextObject o;
     bool bad = false;
     int row = 0;
@@ -517,11 +560,11 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
                     return;
                 }
                 element.resize(81, ' ');
-                return cellValues(out, r, element, kCellPlaces, 22, narrow);
+                return cellValues(out, r, element, kCellPlaces, 22, narrow, keys);
             }
             if (byLayer) return;
-            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22, narrow);
-            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3, narrow);
+            if (cells) return cellValues(out, r, o.rest, kCellPlaces, 22, narrow, keys);
+            if (boundaries) return cellValues(out, r, o.rest, kBoundaryPlaces, 3, narrow, keys);
             if (!(points || labelled) || FIXEDTEXT::isBlank(o.rest)) return;
             double v = 0.0;
             if (readReal(field(o.rest, 1, 11), v)) out.real(r, 9, v);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_settings.h"
@@ -18,7 +19,8 @@ MagnifierMode layout() {
     return TLVDATA.lupewidth == 2 ? MagnifierMode::Wide : MagnifierMode::Narrow;
 }
 
-// The number right-aligned in width columns; asterisks when it does not fit.
+// The magnifier's number right-aligned in width columns; asterisks when it
+// does not fit.
 std::string number(int32_t value, size_t width) {
     const std::string digits = std::to_string(value);
     if (digits.size() > width) return std::string(width, '*');
@@ -57,11 +59,11 @@ std::string GEOVFNAME(int32_t index) {
     const bool known = cellOf(index, lupe, is, jz, mg);
     std::string name;
     if (TLVDATA.lupewidth == 1) {
-        name = std::string(1, known ? kMagnifierCharacters[static_cast<size_t>(lupe)] : 'x') + number(is, 3) +
-               number(jz, 3) + number(mg, 2) + " ";
+        name = std::string(1, known ? kMagnifierCharacters[static_cast<size_t>(lupe)] : 'x') +
+               CELLKEY::cell(is, jz, mg) + " ";
         if (name.compare(7, 2, " 0") == 0) name[8] = ' ';
     } else if (TLVDATA.lupewidth == 2) {
-        name = (known ? number(lupe, 2) : " x") + number(is, 3) + number(jz, 3) + number(mg, 2);
+        name = (known ? number(lupe, 2) : " x") + CELLKEY::cell(is, jz, mg);
         if (name.compare(8, 2, " 0") == 0) name[9] = ' ';
     } else {
         name.assign(10, ' ');

@@ -44,8 +44,10 @@ void noteDividedPart(float column2, float column3, std::vector<int32_t>& table, 
 // magnifier character of lupe ("0" to "9", "a" to "v"), is in columns 2-4,
 // jz in 5-7 and mg in 8-9; with lupewidth 2 lupe as a number in columns 1-2,
 // is in 3-5, jz in 6-8, mg in 9-10. A refinement number above the model's
-// magnifiers shows as "x" (" x"), a layer 0 as blanks, a number too wide for
-// its columns as asterisks. Any other lupewidth gives a blank name.
+// magnifiers shows as "x" (" x"), a layer 0 as blanks; column, row and
+// layer are written as the cell keys write them (foundation/base/cellkey.h:
+// column 1000 "A00", layer 100 "A0"). Any other lupewidth gives a blank
+// name.
 std::string GEOVFNAME(int32_t index);
 // The labelled name of a cell (18 characters): "LU ", lupe (its magnifier
 // character, or with lupewidth 2 its number), " IS ", is, " MG ", mg, the

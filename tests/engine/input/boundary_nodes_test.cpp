@@ -438,6 +438,7 @@ struct RowCase {
     const char* text;       // a part of the message expected
     bool fails;             // the reading fails (INPUT 45 or another error)
     const char* also = "";  // a further text expected
+    const char* more = "";  // and another
 };
 
 class BoundaryMessagesTest : public BoundaryNodesTest {
@@ -457,6 +458,7 @@ class BoundaryMessagesTest : public BoundaryNodesTest {
         const int32_t status = readRast(c.rows);
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
         EXPECT_NE(output().find(c.also), std::string::npos) << output();
+        EXPECT_NE(output().find(c.more), std::string::npos) << output();
         if (c.fails) {
             EXPECT_GT(status, 0);
         } else {
@@ -468,18 +470,32 @@ class BoundaryMessagesTest : public BoundaryNodesTest {
 
 TEST_F(BoundaryMessagesTest, NodesOutsideTheGridAndItsMagnifiers) {
     const RowCase cases[] = {
+        // A cell outside its grid: the field outside, what it takes, the
+        // cell and the grid's extent.
         {"column beyond the grid",
          {{.name = "a", .is = "11", .jz = "1", .mg = "1", .art = "1"}},
-         "incorrect: format.",
-         true},
+         "field IS:",
+         true,
+         "Cell 11, 1, 1 lies outside the global grid of 10 columns, 8 rows and 2 layers.",
+         "Allowed: 1 to 10."},
         {"row beyond the magnifier",
          {{.name = "a", .lupe = "1", .is = "1", .jz = "7", .mg = "1", .art = "1"}},
-         "incorrect: format.",
-         true},
+         "field JZ:",
+         true,
+         "Cell 1, 7, 1 lies outside magnifier 1 of 6 columns, 6 rows and 2 layers.",
+         "Allowed: 1 to 6."},
         {"layer beyond the grid",
          {{.name = "a", .is = "1", .jz = "1", .mg = "3", .art = "1"}},
-         "incorrect: format.",
-         true},
+         "field MG:",
+         true,
+         "Cell 1, 1, 3 lies outside the global grid of 10 columns, 8 rows and 2 layers.",
+         "Allowed: 1 to 2."},
+        {"the last cell of the grid is in it",
+         {{.name = "a", .is = "10", .jz = "8", .mg = "2", .art = "1"},
+          {.name = "b", .is = "11", .jz = "1", .mg = "1", .art = "1"}},
+         "Table demorast.dbf, record 2, field IS:",
+         true,
+         "Cell 11, 1, 1 lies outside"},
         {"negative layer",
          {{.name = "a", .is = "1", .jz = "1", .mg = "-1", .art = "1"}},
          "incorrect: format.",
@@ -490,8 +506,10 @@ TEST_F(BoundaryMessagesTest, NodesOutsideTheGridAndItsMagnifiers) {
          true},
         {"single condition without a row",
          {{.name = "a", .is = "1", .jz = "0", .mg = "1", .art = "1"}},
-         "incorrect: format.",
-         true},
+         "field JZ:",
+         true,
+         "Cell 1, 0, 1 lies outside the global grid",
+         "Allowed: 1 to 8."},
         {"reach head with a cell",
          {{.name = "a", .is = "1", .jz = "1", .mg = "0", .art = "f"}},
          "incorrect: format.",

@@ -132,6 +132,42 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
     EXPECT_EQ(occurrences("Only one time-dependent value"), 0u);
 }
 
+// The rows of a reach may stand after those of its elements: the element
+// is read as if they stood before it, its constant inflow over the reach's
+// inflow window (days 2 to 8 here, not the run), without warning 601.
+TEST_F(BoundarySeriesTest, ReachRowsMayFollowThoseOfItsElements) {
+    readRabe({
+        {.name = "riv", .is = "2", .jz = "7", .mg = "1", .time = "0", .value = "8640"},
+        {.name = "lft", .is = "1", .jz = "4", .mg = "1", .time = "0", .value = "12.5"},
+        {.name = "riv", .time = "0", .hz = "a", .value = "15"},
+        {.name = "riv", .time = "2", .hz = "q", .value = "86400"},
+        {.name = "riv", .time = "8", .hz = "q", .value = "172800"},
+    });
+    EXPECT_EQ(occurrences("Initial river heads not found."), 0u) << output();
+    EXPECT_EQ(occurrences("Double definitions"), 0u) << output();
+    const std::vector<float> t = reals("georst"), v = reals("georfw");
+    const std::vector<int32_t> hq = integers("geohq");
+    ASSERT_EQ(t.size(), 4u);
+    // The reach: its initial head, its inflow in rows 1 and 2.
+    EXPECT_FLOAT_EQ(realWord(8, 6), 15.0f);
+    EXPECT_EQ(word(8, 5), 1);
+    EXPECT_EQ(t, (std::vector<float>{2 * kDay, 8 * kDay, 2 * kDay, 8 * kDay}));
+    EXPECT_FLOAT_EQ(v[0], 1.0f);
+    EXPECT_FLOAT_EQ(v[1], 2.0f);
+    EXPECT_EQ(hq[0], 5);
+    // The element: its constant inflow over the reach's window, rows 3
+    // and 4.
+    EXPECT_EQ(word(1, 1), 9);
+    EXPECT_EQ(word(1, 3), 3);
+    EXPECT_EQ(word(1, 4), 2);
+    EXPECT_EQ(word(1, 5), 3);
+    EXPECT_FLOAT_EQ(v[2], 0.1f);
+    EXPECT_FLOAT_EQ(v[3], 0.1f);
+    EXPECT_EQ(hq[2], 9);
+    // The constant head between them is read in its place.
+    EXPECT_FLOAT_EQ(realWord(2, 6), 12.5f);
+}
+
 TEST_F(BoundarySeriesTest, OneRowSeriesIsConstantOverTheRun) {
     EXPECT_EQ(readRabe({{.name = "rgt", .is = "10", .jz = "4", .mg = "1", .time = "12", .value = "20"}}), -1);
     EXPECT_NE(output().find("Only one time-dependent value was found: rgt  10  4 1"), std::string::npos);

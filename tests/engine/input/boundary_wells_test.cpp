@@ -22,11 +22,15 @@ struct BrunRow {
     std::string com = "";
 };
 
+// (placed false: a table without X and Y.)
 void writeBrun(const std::filesystem::path& file, const std::vector<BrunRow>& rows,
-               const std::string& nameField = "NAME_EXT") {
-    std::vector<dbtest::Field> fields = {{"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4},
-                                         {"JZ", 'N', 4},    {"MG", 'N', 3},   {"X", 'N', 12, 2},
-                                         {"Y", 'N', 12, 2}};
+               const std::string& nameField = "NAME_EXT", bool placed = true) {
+    std::vector<dbtest::Field> fields = {
+        {"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}};
+    if (placed) {
+        fields.push_back({"X", 'N', 12, 2});
+        fields.push_back({"Y", 'N', 12, 2});
+    }
     if (!nameField.empty()) fields.push_back({nameField, 'C', 16});
     for (int k = 1; k <= 10; ++k) {
         fields.push_back({"X" + std::to_string(k), 'N', 12, 2});
@@ -35,7 +39,11 @@ void writeBrun(const std::filesystem::path& file, const std::vector<BrunRow>& ro
     fields.push_back({"COM", 'C', 10});
     std::vector<std::vector<std::string>> texts;
     for (const BrunRow& r : rows) {
-        std::vector<std::string> t = {r.name, r.lupe, r.is, r.jz, "", r.x, r.y};
+        std::vector<std::string> t = {r.name, r.lupe, r.is, r.jz, ""};
+        if (placed) {
+            t.push_back(r.x);
+            t.push_back(r.y);
+        }
         if (!nameField.empty()) t.push_back(r.name_ext);
         for (int k = 0; k < 20; ++k) t.push_back(static_cast<size_t>(k) < r.path.size() ? r.path[k] : "");
         t.push_back(r.com);
@@ -62,8 +70,9 @@ class WellsTest : public boundarytest::BoundaryFixture {
         ASSERT_EQ(BOUNDARY_COUNTS.nw, 4);
         console_.clear();
     }
-    int32_t readBrun(const std::vector<BrunRow>& rows, const std::string& nameField = "NAME_EXT") {
-        writeBrun(data("demobrun.dbf"), rows, nameField);
+    int32_t readBrun(const std::vector<BrunRow>& rows, const std::string& nameField = "NAME_EXT",
+                     bool placed = true) {
+        writeBrun(data("demobrun.dbf"), rows, nameField, placed);
         int32_t slot = entry("#brunne", "demobrun.dbf", false, 2);
         int32_t status = 0;
         READBRUN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, slot, status);
@@ -131,10 +140,25 @@ TEST_F(WellsTest, OlderTablesNameTheWellsInPname) {
     EXPECT_EQ(WELL_GEOMETRY.records[1].name, "Old name        ");
 }
 
-TEST_F(WellsTest, TableWithoutAnyNameFieldIsRefused) {
-    EXPECT_GT(readBrun({{.name = "br2", .x = "20", .y = "21"}}, ""), 0);
-    EXPECT_NE(output().find("Field pname    is missing"), std::string::npos) << output();
-    EXPECT_EQ(traceback(), "DBREADER|READBRUN|");
+// The names and places may be left out: a table without a name field
+// names its wells by their boundary names, without a word (a blank name in
+// a table of names is warned about, 608); one without x and y gives them no
+// place (a blank place would be 0, 0).
+TEST_F(WellsTest, TableWithoutNamesOrPlacesTakesTheBoundaryNames) {
+    ASSERT_EQ(readBrun({{.name = "br2", .name_ext = "Second"}}, "NAME_EXT", false), 0) << output();
+    EXPECT_EQ(WELL_GEOMETRY.records[1].name, "Second          ");
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[0], -1e38f);
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].y[0], -1e38f);
+    ASSERT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21"}, {.name = "br1", .is = "3", .jz = "3"}}, ""), 0)
+        << output();
+    EXPECT_EQ(output().find("608"), std::string::npos) << output();
+    // (The name that a well has stays.)
+    EXPECT_EQ(WELL_GEOMETRY.records[1].name, "Second          ");
+    EXPECT_EQ(WELL_GEOMETRY.records[0].name, "br1   3  3      ");
+    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[0], 20.0f);
+    // A blank name in a table of names is warned about.
+    EXPECT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21"}}), -1);
+    EXPECT_NE(output().find("608"), std::string::npos) << output();
 }
 
 TEST_F(WellsTest, TheLaterRowOfAWellStands) {

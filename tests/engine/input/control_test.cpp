@@ -69,6 +69,27 @@ TEST_F(ControlTest, RowValuesAndSwitches) {
     EXPECT_EQ(SPOOL_TABLE[5].record.substr(0, 5), "#eof ");
 }
 
+// A control data set of keywords alone, and one whose switches are left
+// out: the fields but the keyword are taken as blank (every row active)
+// and 0.
+TEST_F(ControlTest, OnlyTheKeywordIsRequired) {
+    for (const std::vector<dbtest::Field>& fields :
+         {std::vector<dbtest::Field>{{"KEYWORD", 'C', 15}},
+          std::vector<dbtest::Field>{{"KEYWORD", 'C', 15}, {"REAL", 'N', 16, 6}}}) {
+        console_.clear();
+        std::vector<std::vector<std::string>> rows = {{"#run"}, {"#couran"}};
+        if (fields.size() == 2) rows = {{"#run", ""}, {"#couran", "0.5"}};
+        projecttest::writeTable(data(code_ + ".dbf"), fields, rows);
+        int32_t status = 0;
+        read(status);
+        ASSERT_EQ(status, 0) << output();
+        ASSERT_EQ(spoolKeywords(), (std::vector<std::string>{"#run", "#couran", "#eof"}));
+        EXPECT_EQ(SPOOL_TABLE[2].sw, "  ");
+        EXPECT_DOUBLE_EQ(SPOOL_TABLE[2].value, fields.size() == 2 ? 0.5 : 0.0);
+        EXPECT_EQ(SPOOL_TABLE[2].date, std::string(10, ' '));
+    }
+}
+
 // Rows the reading refuses, each with its warning, ending the reading with
 // INPUT 45: a switch that is none of blank, j, y, n and r; a value beyond
 // single precision; a keyword given again (also through its twin) with
@@ -342,10 +363,11 @@ TEST_F(ControlTest, TableLayerFaultsEndTheReading) {
         char flag;
         const char* message;
     };
-    std::vector<dbtest::Field> withoutCom(projecttest::controlFields().begin(),
-                                          projecttest::controlFields().end() - 1);
+    // (Only the keyword is required.)
+    std::vector<dbtest::Field> withoutKeyword(projecttest::controlFields().begin() + 1,
+                                              projecttest::controlFields().end());
     const Case cases[] = {
-        {"required field missing", withoutCom, ' ', "Field com      is missing"},
+        {"required field missing", withoutKeyword, ' ', "The required field keyword    is missing"},
         {"deleted row", projecttest::controlFields(), '*', "contains deleted records"},
     };
     for (const Case& c : cases) {

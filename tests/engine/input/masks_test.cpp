@@ -64,7 +64,7 @@ TEST_F(MasksTest, TextTableMaskKeysWithTheirWildcards) {
     EXPECT_EQ(read(READAMAS, "#amaske", without(without(kBoundaryFields, "DATEINAME"), "TYP"), rows), -1);
     EXPECT_EQ(amaske(1), std::string("Bru\x1F") + " 12  7 2");
     EXPECT_EQ(amaske(2), "riv   0  0 0");
-    EXPECT_EQ(amaske(3), "*  !***999**");  // numbers that do not fit
+    EXPECT_EQ(amaske(3), "*  !A00999A0");  // column 1000 and layer 100 in their places
     EXPECT_EQ(amaske(4), std::string(12, ' '));
     EXPECT_EQ(amaske(5), std::string(12, ' '));
     EXPECT_EQ(occurrences("The local grid refinement name is unknown."), 1u);
@@ -98,7 +98,7 @@ TEST_F(MasksTest, GraphMaskKeysNameOneConditionOrAllOfAName) {
         const int32_t status = read(READGMAS, "#gmaske", without(kBoundaryFields, field), {{{"NAME", "x"}}});
         std::string lower = field;
         UNCAPSLK(lower);
-        expectFailure(field, status, "Field " + FIXEDTEXT::fit(lower, 8) + " is missing",
+        expectFailure(field, status, "The required field " + FIXEDTEXT::fit(lower, 10) + " is missing",
                       "DBREADER|READGMAS|");
     }
 }
@@ -196,25 +196,25 @@ TEST_F(MasksTest, ContourJobFailures) {
          6,
          kContourFields,
          {{{"ZEIT", "1"}, {"MGWL", "1"}}},
-         "Field datum    is missing",
+         "The required field datum      is missing",
          "DBREADER|READIMAS|"},
         {"time units need zeit",
          4,
          calendar,
          {{{"DATUM", "20200101"}, {"MGWL", "1"}}},
-         "Field zeit     is missing",
+         "The required field zeit       is missing",
          "DBREADER|READIMAS|"},
         {"lin",
          4,
          without(kContourFields, "LIN"),
          {{{"ZEIT", "1"}, {"MGWL", "1"}}},
-         "Field lin      is missing",
+         "The required field lin        is missing",
          "DBREADER|READIMAS|"},
         {"tlv",
          4,
          without(kContourFields, "TLV"),
          {{{"ZEIT", "1"}, {"MGWL", "1"}}},
-         "Field tlv      is missing",
+         "The required field tlv        is missing",
          "DBREADER|READIMAS|"},
     };
     for (const Case& c : cases) {
@@ -296,7 +296,7 @@ TEST_F(MasksTest, ObservationGraphsOfWellsGroupsAndBalances) {
     EXPECT_EQ(MMASKE.entries.size(), 1u);
     expectFailure("typ",
                   read(READMMAS, "#mmaske", {{"NAME", 'C', 8}, {"DATEINAME", 'C', 8}}, {{{"NAME", "a"}}}),
-                  "Field typ      is missing", "DBREADER|READMMAS|");
+                  "The required field typ        is missing", "DBREADER|READMMAS|");
 }
 
 TEST_F(MasksTest, GraphKindsOutsideTheirListsAreNoted) {

@@ -614,37 +614,54 @@ TEST_F(ParameterTest, InputPhaseReadsTheTablesOfEveryGrid) {
 
 namespace {
 
-// A table without a field that the reader requires: the table layer's error
-// at the first record, the reader's name in the traceback, the table closed
-// and no array of the table defined.
-TEST_F(ExtendedTest, TablesWithoutARequiredFieldFail) {
+// A table without a field: one that the reader requires is refused before
+// the first record (the reader's name in the traceback, the table closed
+// and no array of the table defined); one whose blank or 0 means something
+// reads as the field blank (no head, a factor of 1, kf without a power).
+TEST_F(ExtendedTest, TablesWithoutAField) {
     struct Case {
         const char* what;
         bool extended;
-        const char* missing;  // the field left out
-        const char* traceback;
+        const char* missing;    // the field left out
+        const char* traceback;  // when refused, else empty
+        const char* array = "";
+        float value = 0.0f;
     };
-    for (const Case& c : {Case{"standard table without the head", false, "HAN", "DBREADER|READPARA|"},
-                          Case{"extended table without a factor", true, "STY", "DBREADER|READPARN|"}}) {
+    for (const Case& c : {Case{"standard table without the bottom", false, "ZU", "DBREADER|READPARA|"},
+                          Case{"extended table without the leakage", true, "LEAK", "DBREADER|READPARN|"},
+                          Case{"standard table without the head", false, "HAN", "", "geoh", -1.0e38f},
+                          Case{"extended table without a factor", true, "STY", "", "geosty", 1.0f},
+                          Case{"extended table without the power of kf", true, "KE1", "", "geokf", 1.0f}}) {
         std::vector<dbtest::Field> fields = c.extended ? kExtendedFields : gridtest::standardFields();
         std::erase_if(fields, [&c](const dbtest::Field& f) { return f.name == c.missing; });
         grid(1, 1, 1);
         MAGNIFIERS = MagnifierGeometry{};
         const std::string table = c.extended ? "demopa00.dbf" : "demopar0.dbf";
         gridtest::writeRows(data(table), fields, gridtest::cellRows(1, 1, 1, [](int, int, int) {
-                                return Row{{"LUPE", "0"}, {"M1", "1"}, {"KF1", "1"}};
+                                return Row{{"LUPE", "0"}, {"M1", "1"}, {"KF1", "1"}, {"LEAK", "1"}};
                             }));
         int32_t e = entry(1, "#parame", table, 'g');
         int32_t status = 0;
         ERRORLOGMOD::reset();
+        console_.clear();
         if (c.extended) {
             READPARN(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 1, 1, 1, recharge_, status);
         } else {
             READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 1, 1, 1, recharge_, status);
         }
+        if (*c.traceback == '\0') {
+            EXPECT_EQ(status, 0) << c.what << output();
+            ASSERT_FALSE(reals(c.array).empty()) << c.what;
+            EXPECT_FLOAT_EQ(reals(c.array)[0], c.value) << c.what;
+            continue;
+        }
+        std::string lower = c.missing;
+        UNCAPSLK(lower);
         EXPECT_GT(status, 0) << c.what;
         EXPECT_EQ(traceback(), c.traceback) << c.what << output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+        EXPECT_NE(output().find("The required field " + FIXEDTEXT::fit(lower, 10)), std::string::npos)
+            << c.what << output();
     }
 }
 

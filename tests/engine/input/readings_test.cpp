@@ -411,7 +411,7 @@ TEST_F(ReadingsTest, WithoutWellsTheTableIsNotRead) {
     int32_t status = 0;
     ERRORLOGMOD::reset();
     READMESB(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, false, status);
-    expectFailure("no h", status, "Field h        is missing", "DBREADER|READMESB|");
+    expectFailure("no h", status, "The required field h          is missing", "DBREADER|READMESB|");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(SpoolTest, Failures) {
          [&] {
              projecttest::writeTable(data("demodime.dbf"), {{"X", 'N', 3}}, {{"1"}});
          },
-         "Field m        is missing", "DBREADER|READDIM|SPOOL|"},
+         "The required field m          is missing", "DBREADER|READDIM|SPOOL|"},
         {"unknown keyword", [&] { control({{"#foobar"}}); }, "Keyword #foobar         unknown.",
          "SPLPROOF|SPLRD|SPOOL|"},
     };

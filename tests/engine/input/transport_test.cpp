@@ -59,7 +59,10 @@ TEST_F(MigrationTable, FailuresOfTheTableEndTheReading) {
     };
     const Case cases[] = {
         {"missing table", kMigration, {}, "demomigr.dbf"},
-        {"required field missing", {{"NRHO", 'N', 4}, {"COM", 'C', 10}}, {"1", ""}, "Field nakt     is missing"},
+        {"required field missing",
+         {{"NRHO", 'N', 4}, {"COM", 'C', 10}},
+         {"1", ""},
+         "The required field nakt       is missing"},
         {"undecodable count", kMigration, {"x1", "1", ""}, "type of field NRHO"},
     };
     for (const Case& c : cases) {
@@ -143,14 +146,34 @@ TEST_F(DispersivityTable, ValuesFollowTheSlotsOfTheLayout) {
     }
 }
 
-TEST_F(DispersivityTable, OlderLayoutNeedsFlongv) {
-    // Without ftransh, slot 3 reads flongv and is required.
-    writeTable(data("demodisp.dbf"), {{"DLONG", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"COM", 'C', 10}},
-               {{"10", "0.1"}});
+TEST_F(DispersivityTable, FactorsLeftOutAre0) {
+    // Without ftransh, slot 2 reads ftrans and slot 3 flongv: a table
+    // without flongv, or without both factors, takes them as 0 (their
+    // defaults), as a blank factor.
+    struct Case {
+        std::vector<dbtest::Field> fields;
+        std::vector<std::string> row;
+        std::array<float, 3> values;
+    };
+    const Case cases[] = {
+        {{{"DLONG", 'N', 10, 2}, {"FTRANS", 'N', 10, 2}, {"COM", 'C', 10}},
+         {"10", "0.1"},
+         {10.0f, 0.1f, 0.0f}},
+        {{{"DLONG", 'N', 10, 2}, {"COM", 'C', 10}}, {"12"}, {12.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        writeTable(data("demodisp.dbf"), c.fields, {c.row});
+        int32_t status = 0;
+        const std::array<float, 3> values = read(status);
+        EXPECT_EQ(status, 0) << output();
+        for (size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(values[k], c.values[k]) << " value " << k + 1;
+    }
+    // The dispersivity itself is required.
+    writeTable(data("demodisp.dbf"), {{"FTRANS", 'N', 10, 2}, {"COM", 'C', 10}}, {{"0.1"}});
     int32_t status = 0;
     read(status);
     EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("Field flongv   is missing"), std::string::npos) << output();
+    EXPECT_NE(output().find("The required field dlong      is missing"), std::string::npos) << output();
     EXPECT_EQ(traceback(), "DBREADER|READDISP|");
 }
 

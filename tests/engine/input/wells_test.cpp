@@ -181,7 +181,7 @@ TEST_F(WellsTest, LayoutFollowsTheFieldsOfTheTable) {
                          {"GWSTOCK", "st"}};
         status = readWells(c.fields, {row});
         if (*c.textArray == '\0') {
-            expectFailure(c.what, status, "Field namkop   is missing", "DBREADER|READMESS|");
+            expectFailure(c.what, status, "The required field namkop     is missing", "DBREADER|READMESS|");
             continue;
         }
         EXPECT_EQ(status, 0) << output();
@@ -360,7 +360,8 @@ TEST_F(WellsTest, GradientPairsKeepOneColumnPerRecord) {
     writeTable(data("grad.dbf"), {{"VON_MESS1", 'C', 20}, {"COM", 'C', 10}}, {{"a", ""}});
     ERRORLOGMOD::reset();
     READGRAD(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, status);
-    expectFailure("to-well missing", status, "Field nach_mes is missing", "DBREADER|READGRAD|");
+    expectFailure("to-well missing", status, "The required field nach_mess2 is missing",
+                  "DBREADER|READGRAD|");
 }
 
 }  // namespace

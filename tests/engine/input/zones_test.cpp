@@ -188,7 +188,10 @@ TEST_F(ZoneTest, BoundaryNodesOfTheZoneCells) {
     // row in 3 places, layer in 2.
     EXPECT_EQ(boundaryNodeName("RIV01", 0, 12, 7, 2), "RIV  12  7 2");
     EXPECT_EQ(boundaryNodeName("RI", 1, 3, 4, 1), "RI !  3  4 1");
-    EXPECT_EQ(boundaryNodeName("RIV", 0, 1000, 7, 100), "RIV ***  7**");
+    // Column 1000 and layer 100 keep their places, a letter for their first
+    // two digits.
+    EXPECT_EQ(boundaryNodeName("RIV", 0, 1000, 7, 100), "RIV A00  7A0");
+    EXPECT_EQ(boundaryNodeName("RIV", 0, 1023, 1023, 127), "RIV A23A23C7");
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, int32_t>> nodes;  // empty: no boundary table read

@@ -361,14 +361,19 @@ TEST_F(Outdbr, AValueThatDoesNotFitItsColumnGoesInWithFewerDecimalsOrAWiderColum
     EXPECT_NE(info.find("H (Real) = -99999.5"), std::string::npos) << info.substr(0, 3000);
 }
 
-// Keys beyond their fields: a grid of 1,001 columns (IS of 3 places), of
-// 1,000 rows (JZ), of 100 layers (MG of 2 places). The writer takes each
-// key whole, in its column widened for it, every other column as laid out;
-// each record keeps its key and its shape.
+// Keys beyond their usual fields: a grid of 1,001 columns (IS of 3
+// places), of 1,000 rows (JZ), of 100 layers (MG of 2 places). The table is
+// laid out for the grid: that key's column one place wider, and the cell
+// index IDX with it (12 places), every other column as always, without a
+// word of a key that does not fit; each record keeps its key and its
+// shape. The cell index takes the key's digits in their widths: the row
+// (of 3 places) and the layer (2) before the column's 10^5 as always, 10^6
+// where the row takes 4 places, 10^3 and 10^6 where the layer takes 3.
 struct KeyCase {
     int32_t nI, nJ, nK;
     const char* field;
     int width;
+    double column, row;  // the column's and the row's factor in IDX
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -385,15 +390,18 @@ TEST_P(OutdbrKeys, AKeyBeyondItsFieldWidensItsColumn) {
     int32_t status = -1;
     OUTDBR(1, 0, status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_NE(output().find(std::string("Error during attempt to write field ") + c.field + ", row: "),
-              std::string::npos)
-        << output();
+    for (const std::string key : {c.field, "IDX"})
+        EXPECT_EQ(output().find("Error during attempt to write field " + key + ", row: "), std::string::npos)
+            << output();
     const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
     const int32_t cells = c.nI * c.nJ * c.nK;
     ASSERT_EQ(t.rows.size(), static_cast<size_t>(cells));
     EXPECT_EQ(t.shapes, cells);
     for (size_t f = 0; f < t.names.size(); ++f) {
-        const int laidOut = t.names[f] == "IS" || t.names[f] == "JZ" ? 3 : t.names[f] == "MG" ? 2 : t.widths[f];
+        const int laidOut = t.names[f] == "IS" || t.names[f] == "JZ" ? 3
+                            : t.names[f] == "MG"                      ? 2
+                            : t.names[f] == "IDX"                     ? 12
+                                                                      : t.widths[f];
         EXPECT_EQ(t.widths[f], t.names[f] == c.field ? c.width : laidOut) << t.names[f];
     }
     int wrong = 0;
@@ -405,15 +413,16 @@ TEST_P(OutdbrKeys, AKeyBeyondItsFieldWidensItsColumn) {
                 // The cell key holds the place too.
                 const bool ok = row.at("IS") == std::to_string(i) && row.at("JZ") == std::to_string(j) &&
                                 row.at("MG") == std::to_string(l) &&
-                                std::stod(row.at("IDX")) == i * 1e5 + j * 1e2 + l && t.xs[r].size() == 5;
+                                std::stod(row.at("IDX")) == i * c.column + j * c.row + l && t.xs[r].size() == 5;
                 if (!ok && ++wrong <= 5) ADD_FAILURE() << "record " << r + 1;
             }
     EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, OutdbrKeys,
-                         testing::Values(KeyCase{1001, 1, 1, "IS", 4}, KeyCase{1, 1000, 1, "JZ", 4},
-                                         KeyCase{1, 1, 100, "MG", 3}),
+                         testing::Values(KeyCase{1001, 1, 1, "IS", 4, 1e5, 1e2},
+                                         KeyCase{1, 1000, 1, "JZ", 4, 1e6, 1e2},
+                                         KeyCase{1, 1, 100, "MG", 3, 1e6, 1e3}),
                          [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.field); });
 
 // A value that is no number (a head of NaN from a solve gone wrong) is

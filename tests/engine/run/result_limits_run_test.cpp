@@ -2,16 +2,23 @@
 // its result tables. The packed cell index numbers 1,023 columns and rows
 // and 127 layers, the engine takes 1,000 layers at most: a grid beyond them
 // is refused by the model spool, before any other table is read (INPUT
-// 3250, DIVIER 30). The cell key of the result tables holds 999 columns and
-// rows and 99 layers (IS, JZ, MG and IDX = magnifier x 10^8 + column x 10^5
-// + row x 10^2 + layer), the class field ISOTH of the element tables -9 to
-// 99 and that of the hydrograph table of the observation wells 0 to 99: a
-// model beyond them is refused by the input (no build step, no solve, no
-// result table) only when the run is asked for such a table (#rmaske,
-// #gangli), with INPUT 3080 naming the field, the table, what the field
-// holds, the value and the keyword; without them it runs to its end. The
-// packed key of an observation well (layer + 100 x magnifier + 10000 x
-// class) holds layers 0 to 99 (INPUT 3251) whatever the run writes.
+// 3250, DIVIER 30). The cell key of the result tables (IS, JZ, MG and IDX
+// = magnifier x 10^8 + column x 10^5 + row x 10^2 + layer) takes 3, 3 and 2
+// places in a model within 999 columns and rows and 99 layers; a model of
+// more has them wider, each key field by the places of its largest number
+// (the header carries the width) and IDX by the same places more, its
+// parts in the digits of their fields: 100 layers take MG of 3 places and
+// IDX = column x 10^6 + row x 10^3 + layer; 1,008 columns IS of 4 and
+// IDX = magnifier x 10^9 + column x 10^5 + row x 10^2 + layer. The class
+// field ISOTH of the element tables holds -9 to 99 and that of the
+// hydrograph table of the observation wells 0 to 99: a model beyond them is
+// refused by the input (no build step, no solve, no result table) only
+// when the run is asked for such a table (#rmaske, #gangli), with INPUT
+// 3080 naming the field, the table, what the field holds, the value and the
+// keyword; without them it runs to its end. The packed key of an
+// observation well holds the layers of the cell index and classes up to
+// 214,747 in a layer up to 99, 21,473 below it (INPUT 3251) whatever the
+// run writes.
 // Elevations, thicknesses and coordinates are no limit of the input: the
 // models below -1,000 m, 1,500 m thick, above 9,999.99 m or at eastings of
 // eight digits run, and their tables, read back by shapelib, hold their
@@ -63,6 +70,8 @@ struct LimitCase {
     int isot = 0, wellClass = 0;
     int wellLayer = 0;        // the observation well's layer (0: the last)
     int magnifierFactor = 0;  // columns of the magnifier per global column (0: none)
+    // The places of IS, JZ and MG in the tables (the header's widths).
+    int isPlaces = 3, jzPlaces = 3, mgPlaces = 2;
     // The tables asked for: the element and boundary result tables (#rmaske)
     // and the hydrograph tables (#gangli).
     bool results = false, hydrographs = false;
@@ -125,7 +134,7 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
     ok &= writeTable(data / "limsrabe.dbf", boundaryValueFields(),
                      {{"fix", grid, "1", "1", "1", "20200101", "", "", fixed(c.head, 3)}});
     std::vector<Field> wells = observationWellFields();
-    wells.push_back({"ISOTH", 'N', 4, 0});
+    wells.push_back({"ISOTH", 'N', 7, 0});
     ok &= writeTable(data / "limspest.dbf", wells,
                      {{"GWM", "", fixed(c.x0 + 0.5 * kWidth, 2), fixed(0.5 * kWidth, 2), "0", "1", "1",
                        std::to_string(wellLayerOf(c)), "", "", "", "", "aquifer", "1", "deep",
@@ -148,12 +157,23 @@ std::vector<fs::path> tablesBelow(const fs::path& folder) {
     return found;
 }
 
+// The cell index IDX of cell (i, j, l) of grid k: the magnifier, the
+// column, the row and the layer in the digits of their places.
+double cellIndex(const LimitCase& c, int k, int i, int j, int l) {
+    return ((k * std::pow(10.0, c.isPlaces) + i) * std::pow(10.0, c.jzPlaces) + j) * std::pow(10.0, c.mgPlaces) + l;
+}
+// The places beyond the usual 3, 3 and 2, by which IDX is wider too.
+int extraPlaces(const LimitCase& c) {
+    return c.isPlaces - 3 + c.jzPlaces - 3 + c.mgPlaces - 2;
+}
+
 void checkElementTable(const fs::path& folder, const LimitCase& c, const std::string& console);
 
 // The model at the limit: its element table holds every cell, its layer,
-// its key and its build as the model was made, and the hydrograph table of
-// the observation well its layer and key; a run asked for neither writes no
-// table.
+// its key and its build as the model was made, the boundary table the
+// fixed head's cell, and the hydrograph table of the observation well its
+// layer and key, each key field in the places of the case; a run asked for
+// neither writes no table.
 void checkTables(const fs::path& folder, const LimitCase& c, const std::string& console) {
     // The statistics of the observation wells ("error.dbf") come with every
     // run that has observation wells.
@@ -163,39 +183,65 @@ void checkTables(const fs::path& folder, const LimitCase& c, const std::string& 
         EXPECT_EQ(tables, std::vector<fs::path>{}) << console;
         return;
     }
-    if (c.results) checkElementTable(folder, c, console);
+    if (c.results) {
+        checkElementTable(folder, c, console);
+        const fs::path boundaries = folder / "result" / "db202001.11" / "limsrand.dbf";
+        EXPECT_EQ(SHAPELIBFILES::width(boundaries, "IS"), c.isPlaces);
+        EXPECT_EQ(SHAPELIBFILES::width(boundaries, "JZ"), c.jzPlaces);
+        EXPECT_EQ(SHAPELIBFILES::width(boundaries, "MG"), c.mgPlaces);
+        const std::vector<std::string> names = column(boundaries, "NAME"), is = column(boundaries, "IS"),
+                                       jz = column(boundaries, "JZ"), mg = column(boundaries, "MG");
+        ASSERT_EQ(names.size(), 1u) << console;
+        EXPECT_EQ(names[0], "fix");
+        EXPECT_EQ(std::stoi(is[0]), 1);
+        EXPECT_EQ(std::stoi(jz[0]), 1);
+        EXPECT_EQ(std::stoi(mg[0]), 1);
+    }
     if (!c.hydrographs) return;
     const fs::path wells = folder / "result" / "limsmess.dbf";
+    EXPECT_EQ(SHAPELIBFILES::width(wells, "MG"), c.mgPlaces);
+    EXPECT_EQ(SHAPELIBFILES::width(wells, "IDX"), 10 + extraPlaces(c));
     const std::vector<std::string> layer = column(wells, "MG"), key = column(wells, "IDX"),
                                    head = column(wells, "HB");
     ASSERT_FALSE(layer.empty()) << console;
     for (size_t r = 0; r < layer.size(); ++r) {
         EXPECT_EQ(std::stoi(layer[r]), wellLayerOf(c)) << r;
-        EXPECT_EQ(std::stod(key[r]), 1e5 + 1e2 + wellLayerOf(c)) << r;
+        EXPECT_EQ(std::stod(key[r]), cellIndex(c, 0, 1, 1, wellLayerOf(c))) << r;
         EXPECT_NEAR(std::stod(head[r]), c.head, 1e-2) << r;
     }
 }
 
+// The element table of the global grid, or, in a model with a magnifier
+// over the columns, that of the magnifier (its cells of 10 m / factor).
 void checkElementTable(const fs::path& folder, const LimitCase& c, const std::string& console) {
-    const fs::path table = folder / "result" / "db202001.11" / "limsres0.dbf";
+    const int k = c.magnifierFactor > 0 ? 1 : 0;
+    const int columns = k == 1 ? c.columns * c.magnifierFactor : c.columns;
+    const double width = k == 1 ? kWidth / c.magnifierFactor : kWidth;
+    const fs::path table = folder / "result" / "db202001.11" / (k == 1 ? "limsres1.dbf" : "limsres0.dbf");
+    EXPECT_EQ(SHAPELIBFILES::width(table, "IS"), c.isPlaces);
+    EXPECT_EQ(SHAPELIBFILES::width(table, "JZ"), c.jzPlaces);
+    EXPECT_EQ(SHAPELIBFILES::width(table, "MG"), c.mgPlaces);
+    EXPECT_EQ(SHAPELIBFILES::width(table, "IDX"), 11 + extraPlaces(c));
     const std::vector<std::string> is = column(table, "IS"), jz = column(table, "JZ"), mg = column(table, "MG"),
                                    idx = column(table, "IDX"), zu = column(table, "ZU"), zo = column(table, "ZO"),
                                    m1 = column(table, "M1"), h = column(table, "H"), xm = column(table, "XM");
-    const size_t cells = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows) * static_cast<size_t>(c.layers);
+    const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(c.rows) * static_cast<size_t>(c.layers);
     ASSERT_EQ(mg.size(), cells) << console;
-    int deepest = 0;
+    int deepest = 0, last = 0;
     for (size_t r = 0; r < cells; ++r) {
         const int i = std::stoi(is[r]), j = std::stoi(jz[r]), l = std::stoi(mg[r]);
         deepest = std::max(deepest, l);
-        EXPECT_EQ(std::stod(idx[r]), i * 1e5 + j * 1e2 + l) << r;
+        last = std::max(last, i);
+        EXPECT_EQ(std::stod(idx[r]), cellIndex(c, k, i, j, l)) << r;
         // The build as the model was made, to the decimals written.
         EXPECT_NEAR(std::stod(zu[r]), bottomOf(c, l), 1e-9) << r;
         EXPECT_NEAR(std::stod(m1[r]), topOf(c, l) - bottomOf(c, l), 1e-9) << r;
         EXPECT_NEAR(std::stod(zo[r]), topOf(c, l), 1e-9) << r;
-        EXPECT_NEAR(std::stod(xm[r]), c.x0 + kWidth * (i - 0.5), 1e-3) << r;
+        EXPECT_NEAR(std::stod(xm[r]), c.x0 + width * (i - 0.5), 1e-3) << r;
         EXPECT_NEAR(std::stod(h[r]), c.head, 1e-3) << r;
     }
     EXPECT_EQ(deepest, c.layers);
+    EXPECT_EQ(last, columns);
 }
 
 // The texts of INPUT 3080 for the field, the end of the table's name, what
@@ -207,49 +253,45 @@ std::vector<std::string> cannotHold(const std::string& field, const std::string&
             table + " holds " + holds + ", not", value + ": " + what, "written for " + asked};
 }
 const char* const kCannotHold = "Message 3080 in INPUT";
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // clang-format off
 const LimitCase kCases[] = {
     {.name = "NinetyNineLayers", .columns = 2, .rows = 2, .layers = 99, .results = true, .hydrographs = true},
-    // 100 x 5 x 5 cells: without the tables of the cell key the model runs
-    // to its end; asked for them it is refused at once.
+    // 100 x 5 x 5 cells: with and without the tables of the cell key, which
+    // take MG in 3 places.
     {.name = "HundredLayersWithoutTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1},
     {.name = "HundredLayersWithResultTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1,
-     .results = true, .message = kCannotHold,
-     .says = joined(cannotHold("MG", "limsres0.dbf", "1 to 99", "100", "layers of the global grid",
-                               "#rmaske : the element result tables"),
-                    cannotHold("MG", "limsrand.dbf", "1 to 99", "100", "layers of the global grid",
-                               "#rmaske : the boundary result tables")),
-     .messages = 2},
+     .mgPlaces = 3, .results = true},
     {.name = "HundredLayersWithHydrographTables", .columns = 5, .rows = 5, .layers = 100, .wellLayer = 1,
-     .hydrographs = true, .message = kCannotHold,
-     .says = cannotHold("MG", "limsrand.dbf", "1 to 99", "100", "layers of the global grid",
-                        "#gangli : the hydrograph tables")},
+     .mgPlaces = 3, .hydrographs = true},
     // The last layer the packed cell index numbers, and the first beyond.
     {.name = "HundredTwentySevenLayers", .columns = 2, .rows = 1, .layers = 127, .wellLayer = 1},
+    {.name = "HundredTwentySevenLayersWithTheirTables", .columns = 2, .rows = 1, .layers = 127, .wellLayer = 127,
+     .mgPlaces = 3, .results = true, .hydrographs = true},
     {.name = "HundredTwentyEightLayers", .columns = 2, .rows = 1, .layers = 128, .wellLayer = 1,
      .message = "Message 3250 in INPUT",
      .says = {"Error: The global grid has 128 layers", "The cell index of the engine holds at most 127."}},
     {.name = "ThousandAndOneLayers", .columns = 1, .rows = 1, .layers = 1001, .wellLayer = 1,
      .message = "Message   30 in DIVIER", .says = {"Error: The number of Layers is greater than 1000."}},
-    // An observation well below layer 99: its key cannot hold it.
-    {.name = "ObservationWellInLayer100", .columns = 2, .rows = 1, .layers = 100,
+    // An observation well below layer 99, in the deeper form of its key:
+    // its classes up to 21,473 there, and in a layer up to 99 up to 214,747.
+    {.name = "ObservationWellInLayer100", .columns = 2, .rows = 1, .layers = 100, .mgPlaces = 3,
+     .hydrographs = true},
+    {.name = "ObservationWellInLayer100OfClass21473", .columns = 2, .rows = 1, .layers = 100,
+     .wellClass = 21473},
+    {.name = "ObservationWellInLayer100OfClass21474", .columns = 2, .rows = 1, .layers = 100,
+     .wellClass = 21474, .message = "Message 3251 in INPUT",
+     .says = {"Error: Observation well GWM of row 1: its class", "21474 lies beyond 0 to 21473"}},
+    {.name = "ObservationWellOfClass214747", .columns = 2, .rows = 1, .layers = 3, .wellClass = 214747},
+    {.name = "ObservationWellOfClass214748", .columns = 2, .rows = 1, .layers = 3, .wellClass = 214748,
      .message = "Message 3251 in INPUT",
-     .says = {"Error: Observation well GWM of row 1: its layer", "100 lies beyond 0 to 99"}},
+     .says = {"Error: Observation well GWM of row 1: its class", "214748 lies beyond 0 to 214747"}},
     // A magnifier over 16 columns, each divided into 63: 1,008 columns,
-    // which the cell index numbers and the result tables' key does not.
+    // which the cell index numbers and the result tables' key holds in IS
+    // of 4 places.
     {.name = "MagnifierOfAThousandColumns", .columns = 16, .rows = 1, .layers = 1, .magnifierFactor = 63},
     {.name = "MagnifierOfAThousandColumnsWithResultTables", .columns = 16, .rows = 1, .layers = 1,
-     .magnifierFactor = 63, .results = true, .message = kCannotHold,
-     .says = joined(cannotHold("IS", "limsres1.dbf", "1 to 999", "1008", "columns of magnifier 1",
-                               "#rmaske : the element result tables"),
-                    cannotHold("IS", "limsrand.dbf", "1 to 999", "1008", "columns of magnifier 1",
-                               "#rmaske : the boundary result tables")),
-     .messages = 2},
+     .magnifierFactor = 63, .isPlaces = 4, .results = true},
     // 16 x 64 columns: beyond the cell index.
     {.name = "MagnifierOfMoreColumnsThanTheIndex", .columns = 16, .rows = 1, .layers = 1, .magnifierFactor = 64,
      .message = "Message 3250 in INPUT",

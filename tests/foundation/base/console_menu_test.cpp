@@ -179,6 +179,37 @@ TEST_F(ConsoleMenuTest, DiaselPausesAfterTheTwentiethRow) {
     EXPECT_GT(out.find("101:"), pause);
 }
 
+// Item numbers beyond three places are written whole (no asterisks), each
+// cell keeping its 15 (DIASEL) or 19 (DIASEL20) columns: the number takes
+// its fourth place from the front of the item's field; item 1000 is chosen
+// by its number.
+TEST_F(ConsoleMenuTest, ItemNumbersOfAThousandAndMoreKeepTheirColumns) {
+    INSTALL.umlautConsole = false;
+    std::vector<std::string> items;
+    for (int i = 1; i <= 1001; ++i) items.push_back("item" + std::to_string(i));
+    // Eight pauses on the way (after items 96, 211, ..., 901).
+    input(std::string(8, '\n') + "1000\n");
+    EXPECT_EQ(DIASEL("", items, 1001), 1000);
+    std::string out = console_.output();
+    EXPECT_EQ(out.find('*'), std::string::npos);
+    EXPECT_NE(out.find("|996:    item996997:    item997998:    item998999:    item9991000:  item1000 |"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("|1001:  item1001 "), std::string::npos) << out;
+    // Ten pauses (after items 77, 173, ..., 941).
+    input(std::string(10, '\n') + "1000-1001\n");
+    int32_t first = 0, last = 0;
+    DIASEL20("", items, 1001, first, last);
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(last, 1001);
+    out = console_.output();
+    EXPECT_EQ(out.find('*'), std::string::npos);
+    EXPECT_NE(out.find("|997: item997       998: item998       999: item999       1000: item1000     |"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("|1001: item1001    "), std::string::npos) << out;
+}
+
 TEST_F(ConsoleMenuTest, DiaselupAndDiasel20) {
     const std::vector<std::string> numbered = {"  7 seven", "  9 nine"};
     input("9\n");

@@ -215,9 +215,9 @@ TEST_F(GridKeys, CellNamesNarrow) {
     cell = 1;
     INDEXPX(1, key, top, cell, first, second);
     EXPECT_EQ(cellName(key, 12), "   7  8 9x12");
-    // A number too wide for its field.
+    // A column wider than its three places: their letter form.
     SUBDIVIDED_CELLS = {1, pack(0, 1000, 8, 9)};
-    EXPECT_EQ(cellName(key, 12), " ***  8 9x12");
+    EXPECT_EQ(cellName(key, 12), " A00  8 9x12");
     // A cell number beyond the table names a cell of zeros.
     cell = 5;
     INDEXPX(1, key, top, cell, first, second);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 
+#include "foundation/base/cellkey.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/store/memory.h"
@@ -394,10 +395,12 @@ namespace {
 // records change places).
 // wide: coordinates of eight digits (an easting with its UTM zone) and
 // bottoms below -1,000 m, which fill X, Y and ZU with fewer decimals.
-void parameterTable(const std::string& path, bool swapped, bool wide = false) {
+// first: the first of the two columns of the map (the table holds every
+// column up to the second).
+void parameterTable(const std::string& path, bool swapped, bool wide = false, int first = 1) {
     DBFHandle h = DBFCreate(path.c_str());
     ASSERT_NE(h, nullptr);
-    DBFAddField(h, "IS", FTInteger, 3, 0);
+    DBFAddField(h, "IS", FTInteger, first + 1 > 999 ? 4 : 3, 0);
     DBFAddField(h, "JZ", FTInteger, 3, 0);
     DBFAddField(h, "MG", FTInteger, 2, 0);
     DBFAddField(h, "X", FTDouble, 11, 3);
@@ -408,7 +411,7 @@ void parameterTable(const std::string& path, bool swapped, bool wide = false) {
     DBFAddField(h, "GWL", FTString, 4, 0);
     int row = 0;
     for (int jz = 1; jz <= 2; ++jz)
-        for (int is = 1; is <= 2; ++is, ++row) {
+        for (int is = 1; is <= first + 1; ++is, ++row) {
             const int r = swapped && row < 2 ? 1 - row : row;
             DBFWriteIntegerAttribute(h, r, 0, is);
             DBFWriteIntegerAttribute(h, r, 1, jz);
@@ -428,10 +431,12 @@ void parameterTable(const std::string& path, bool swapped, bool wide = false) {
 
 // The cell key of a cell: "<", the magnifier code (2), column, row, layer
 // 1, ">".
+// The cell's tag: its code and its column, row and layer 1 in the places
+// of the cell keys (column 1000 "A00").
 std::string cellKey(int is, int jz, const char* code = " 0") {
     char k[16];
-    std::snprintf(k, sizeof k, "<%2s%3d%3d%2d>", code, is, jz, 1);
-    return k;
+    std::snprintf(k, sizeof k, "<%2s", code);
+    return k + CELLKEY::cell(is, jz, 1) + ">";
 }
 
 // The record length of a dBase table: bytes 11 and 12 of its header.
@@ -475,27 +480,33 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         const char* lupe;
         double magnifier;
         bool wide;
+        int first = 1;  // the map's first column
+        double column = 1e5, index = 1e8;  // the factors of IS and of the magnifier in IDX
     } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, false},
                  {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0, false},
                  {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0, false},
                  {1, " v", "parv.dbf", false, 'C', 1, 200, "v", 31.0, false},
                  // Coordinates of eight digits and bottoms of -3,000 m: the
                  // cells' parameter texts carry them with fewer decimals.
-                 {2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, true}};
+                 {2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, true},
+                 // Columns 1000 and 1001 of magnifier 31: their tags "vA00",
+                 // "vA01", IS 1000 and 1001 in a column widened to 4, and the
+                 // cell code's magnifier one digit further up (11 places).
+                 {1, " v", "parv.dbf", false, 'C', 1, 202, "v", 31.0, false, 1000, 1e5, 1e9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : ""));
         KeyWidth width(c.width);
         std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0),
                                     {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
         for (int jz = 1; jz <= 2; ++jz)
-            for (int is = 1; is <= 2; ++is) {
-                const double x = X0 + 100.0 * (is - 1), y = Y0 + 100.0 * (jz - 1);
+            for (int is = c.first; is <= c.first + 1; ++is) {
+                const double x = X0 + 100.0 * (is - c.first), y = Y0 + 100.0 * (jz - 1);
                 map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz, c.code), {x, x + 100, x + 100, x, x},
                                {y, y, y + 100, y + 100, y}});
             }
         build(map);
         const std::string table = file(c.table);
-        parameterTable(table, c.swapped, c.wide);
+        parameterTable(table, c.swapped, c.wide, c.first);
         int32_t which = 0, found = 0, status = -1;
         TLV::DBOPENP(table, "", which, found, status);
         ASSERT_EQ(status, 0);
@@ -532,8 +543,10 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
                       cellKey(is, jz, c.code));
             EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, lupe)), c.lupe);
             EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), 1);
+            EXPECT_GE(is, c.first);
+            EXPECT_LE(is, c.first + 1);
             EXPECT_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")),
-                      c.magnifier * 100000000.0 + is * 100000.0 + jz * 100.0 + 1.0);
+                      c.magnifier * c.index + is * c.column + jz * 100.0 + 1.0);
             int k = -1;
             for (int t = 0; t < DBFGetRecordCount(in); ++t)
                 if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;

@@ -16,6 +16,7 @@
 #include "toolbox/tools/savedmaps/geosav_rules.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "foundation/store/memory.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_cells.h"
@@ -34,9 +35,10 @@ CompareSummary gSummary;
 
 constexpr float kNoValue = -1.0e38f;
 constexpr int32_t kColumns = 12;
-// The table of a grid holds layers 1 to 99 and the sum row; the grids are
-// the main grid and magnifiers 1 to 99.
+// The grids are the main grid and magnifiers 1 to 99; the table of a grid
+// holds its layers, at most the 127 of the cell index, and the sum row.
 constexpr int32_t kLargestCount = 99;
+constexpr int32_t kLargestLayers = GRIDKEYS::kLargestLayer;
 
 bool english() {
     return INSTALL.language == 1;
@@ -248,7 +250,7 @@ Step readGrids(CompareRun& s, int32_t& status) {
         s.layers.push_back(std::max(s.grids[static_cast<size_t>(v)].layers, 0));
     }
     for (const int32_t l : s.layers) {
-        if (l > kLargestCount) {
+        if (l > kLargestLayers) {
             CatValues v;
             v.i(l);
             CATMESS("GEOISOL", 310, v, status);

@@ -17,6 +17,7 @@
 #include "foundation/contours/contour_nodes.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "geoisol_services.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
@@ -250,9 +251,8 @@ bool layers(Call& c, bool& cancelled) {
                 std::vector<std::string> own;
                 for (int32_t m = a + 1; m <= a + fz; ++m) own.push_back(entry("MGWL", m));
                 std::string prompt = english ? "MGWL   : Select MGWL for local grid refinement" : "MGWL   : MGWL f\xFCr Lupe";
-                char digits[4];
-                std::snprintf(digits, sizeof digits, "%2d", std::clamp(L, 0, 99));
-                prompt.replace(5, 2, digits);
+                // The layer in 2 places, a layer from 100 on whole.
+                prompt.replace(5, 2, NUMBERFIT::integer(L, 2).text);
                 prompt += " " + r.code;
                 int32_t s = 0;
                 const int32_t f = chooseLayers(prompt, english ? "to " : "bis", own, s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 
 namespace GEOISOL {
@@ -45,9 +46,7 @@ void ISONAME(std::string_view arrayName, std::string_view difference, int32_t la
     }
     std::string suffix = "  ";
     if (layer != 0) {
-        char b[16];
-        std::snprintf(b, sizeof b, "%2d", layer);
-        suffix = std::string(b).size() > 2 ? "**" : std::string(b);
+        suffix = CELLKEY::field(layer, CELLKEY::kLayerPlaces);
         if (suffix[0] == ' ') suffix[0] = '0';
     }
     stem = FIXEDTEXT::trimRight(stem) + suffix;

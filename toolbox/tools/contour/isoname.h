@@ -15,8 +15,9 @@ namespace GEOISOL {
 // names give c1 + L; "r1".."r5" give "r".."v" + L, "ho"/"he" c1 c2 + L,
 // "a1".."a5" "a".."e" + L, "pav" characters 4 to 6; else the name itself. A
 // difference: "d" + characters 4 to 6 of a "pav" name, else "d" + L. Then
-// the layer in two digits ("07"), or two blanks for layer 0, behind the
-// stem without trailing blanks. status always 0.
+// the layer in two digits ("07"; from 100 on as the cell keys write it,
+// "A0" to "C7"), or two blanks for layer 0, behind the stem without
+// trailing blanks. status always 0.
 void ISONAME(std::string_view arrayName, std::string_view difference, int32_t layer, std::string& stem,
              int32_t& status);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "toolbox/tools/parameters/contrlfile.h"
 #include "foundation/base/fixedtext.h"
 #include "geoisol.h"
@@ -57,6 +58,13 @@ int32_t integer(const std::string& field) {
     int32_t v = 0, flag = 0;
     TLV::GEOINT(t, v, flag);
     return flag == 0 ? v : 0;
+}
+
+// A column, row or layer of a cell's name, as the cell keys write it; 0
+// where it is none.
+int32_t place(const std::string& field) {
+    int32_t v = 0;
+    return CELLKEY::read(field, v) ? v : 0;
 }
 
 float real(const std::string& field) {
@@ -177,9 +185,9 @@ void ISOPEGFL(std::string_view resultName, std::string_view day, std::span<const
         } else {
             refinement = integer(l.substr(3, 2));
         }
-        const int32_t column = integer(first ? l.substr(4, 3) : l.substr(5, 3));
-        const int32_t row = integer(first ? l.substr(7, 3) : l.substr(8, 3));
-        const int32_t layer = integer(first ? l.substr(10, 2) : l.substr(11, 2));
+        const int32_t column = place(first ? l.substr(4, 3) : l.substr(5, 3));
+        const int32_t row = place(first ? l.substr(7, 3) : l.substr(8, 3));
+        const int32_t layer = place(first ? l.substr(10, 2) : l.substr(11, 2));
         if (!allRivers && !layers.selected(layer, refinement)) continue;
         const float h = real(first ? l.substr(12, 9) : l.substr(13, 8));
         const float second = real(l.substr(21, 9));

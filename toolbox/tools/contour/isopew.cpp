@@ -143,8 +143,8 @@ struct GaugeRun {
             if (cell < 1 || cell > static_cast<int32_t>(a.keys.size())) return true;
             return a.keys[static_cast<size_t>(cell - 1)].layer < 1;
         }
-        const int32_t code = std::abs(m.code) % 10000;
-        const int32_t layer = code % 100, refinement = code / 100;
+        int32_t layer = 0, refinement = 0, further = 0;
+        MESSSTELLEN::unpackPlace(m.code, layer, refinement, further);
         return layer <= 0 || layers.selected(layer, refinement);
     }
 

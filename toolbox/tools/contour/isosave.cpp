@@ -23,6 +23,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/register/arrays.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_filecopy.h"
@@ -235,7 +236,7 @@ std::string graphicName(std::string_view fieldName, std::string_view secondName,
     std::string stem;
     int32_t status = 0;
     GEOISOL::ISONAME(FIXEDTEXT::fit(fieldName, 16), FIXEDTEXT::trimRight(secondName),
-                     chosenLayer >= 1 && chosenLayer <= 99 ? chosenLayer : 0, stem, status);
+                     chosenLayer >= 1 && chosenLayer <= GRIDKEYS::kLargestLayer ? chosenLayer : 0, stem, status);
     return FIXEDTEXT::fit(stem, 16);
 }
 

@@ -43,7 +43,8 @@ void ISOIPRSAVE(const MapHandOver& map, int32_t& status);
 // Pieces of the stage that the tests reach directly.
 namespace ISOSAVE_DETAIL {
 // The name of the stored graphic (16 characters, blank-padded): the stem
-// of ISONAME (isoname.h), a layer outside 1 to 99 taken as none.
+// of ISONAME (isoname.h), a layer outside the 1 to 127 of the cell index
+// taken as none.
 std::string graphicName(std::string_view fieldName, std::string_view secondName, int32_t chosenLayer);
 // The name of the grid of command-line mode (without extension).
 std::string commandLineGridName(std::string_view mapName, std::string_view fieldName, std::span<const int32_t> layers,

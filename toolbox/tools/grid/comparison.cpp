@@ -8,6 +8,7 @@
 
 #include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/base/safefile.h"
 
@@ -30,16 +31,16 @@ std::string scientific(double v) {
 }
 
 std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind) {
-    char t[64];
+    std::string t;
     if (layoutKind == 1) {
         const char code = c.grid >= 0 && c.grid <= 31 ? "0123456789abcdefghijklmnopqrstuv"[c.grid] : '*';
-        std::snprintf(t, sizeof t, " %c%3d%3d%2d", code, c.column, c.row, c.layer);
+        t = std::string(" ") + code;
     } else {
-        // A layer of 100 or more whole: the key grows into the blank
-        // column after it, where the remainder of 100 named another layer.
-        std::snprintf(t, sizeof t, "%2d%3d%3d%2d", c.grid, c.column, c.row, c.layer);
+        char grid[16];
+        std::snprintf(grid, sizeof grid, "%2d", c.grid);
+        t = grid;
     }
-    return t;
+    return t + CELLKEY::cell(c.column, c.row, c.layer);
 }
 
 ComparisonStatistics::ComparisonStatistics(std::vector<int32_t> layers, int32_t global)

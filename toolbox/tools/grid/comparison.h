@@ -62,8 +62,8 @@ class ComparisonStatistics {
 // A number as d.dddE+ee right-aligned in 10 characters; a power of three
 // digits with fewer digits of the mantissa in the same 10 ("-2.50E+200").
 std::string scientific(double v);
-// A cell as 10 characters in the layout kind's form; a layer of 100 or
-// more whole in 11.
+// A cell as 10 characters in the layout kind's form, its column, row and
+// layer as the cell keys write them (foundation/base/cellkey.h).
 std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind);
 
 }  // namespace GRID

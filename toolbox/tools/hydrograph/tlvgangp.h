@@ -102,8 +102,9 @@ void TLVGPEBE(int32_t count, std::span<float> headrange, int32_t& choice, int32_
 
 // The series key of a layout-1 row (16 characters): the name's characters
 // 1-3, the refinement character (code 32 + refinement), column (3), row
-// (3), layer (2) right-aligned, a 0 left blank, then the name's characters
-// 13-16. False when a number does not fit (asterisks are written then).
+// (3), layer (2) as the cell keys write them (foundation/base/cellkey.h), a
+// 0 left blank, then the name's characters 13-16. False when a number is
+// the place of no cell (asterisks are written then).
 bool seriesKey(std::string_view name, int32_t refinement, int32_t column, int32_t row, int32_t layer,
                std::string& key);
 // The refinement of a one-character "lupe" field: blank 0, the position in

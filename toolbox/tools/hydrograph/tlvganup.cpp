@@ -12,6 +12,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
@@ -466,16 +467,11 @@ bool seriesKey(std::string_view name, int32_t refinement, int32_t column, int32_
                std::string& key) {
     key = FIXEDTEXT::fit(name, 16);
     bool fits = true;
-    const auto put = [&](size_t at, size_t width, int32_t value) {
-        std::string digits = std::to_string(value);
-        if (digits.size() > width) {
-            digits.assign(width, '*');
-            fits = false;
-        }
-        key.replace(at, width, std::string(width - digits.size(), ' ') + digits);
-        // A 0 is left blank.
-        if (key.substr(at, width - 1).find_first_not_of(' ') == std::string::npos && key[at + width - 1] == '0')
-            key.replace(at, width, std::string(width, ' '));
+    // A 0 is left blank.
+    const auto put = [&](size_t at, int width, int32_t value) {
+        const std::string places = CELLKEY::field(value, width, true);
+        if (places.find('*') != std::string::npos) fits = false;
+        key.replace(at, static_cast<size_t>(width), places);
     };
     const int32_t code = 32 + refinement;
     key[3] = code >= 0 && code <= 255 ? static_cast<char>(code) : '*';

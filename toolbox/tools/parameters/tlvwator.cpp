@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/tablelock.h"
 #include "foundation/base/fixedtext.h"
@@ -139,10 +140,11 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
 // The full boundary name of a record made of its fields' values, as the
 // engine names a boundary: the name's first three characters, the
 // magnifier code (one character, two when wide), the column and row in
-// three places and the layer in two, a number of 0 as blanks; a record
-// without a column (a river's or a water's head, its is blank or 0) is
-// named by its three characters alone, which no line of a listing names.
-// A number that does not read or fit gives a name no listing holds.
+// three places and the layer in two as the cell keys write them, a number
+// of 0 as blanks; a record without a column (a river's or a water's head,
+// its is blank or 0) is named by its three characters alone, which no line
+// of a listing names. A number that does not read, or a negative one,
+// gives a name no listing holds.
 std::string composedName(const std::string& record, bool wide) {
     bool e1 = false, e2 = false, e3 = false, e4 = false;
     std::string name, code;
@@ -151,7 +153,7 @@ std::string composedName(const std::string& record, bool wide) {
     DBINT(record, "is", is, e2);
     DBINT(record, "jz", jz, e3);
     DBINT(record, "mg", mg, e4);
-    if (e1 || e2 || e3 || e4 || is < 0 || is > 999 || jz < 0 || jz > 999 || mg < 0 || mg > 99) return std::string();
+    if (e1 || e2 || e3 || e4 || is < 0 || jz < 0 || mg < 0) return std::string();
     const std::string stem = FIXEDTEXT::fit(FIXEDTEXT::trimRight(name).substr(0, 3), 3);
     if (is == 0) return stem;
     const int32_t width = wide ? 2 : 1;
@@ -163,12 +165,7 @@ std::string composedName(const std::string& record, bool wide) {
         lupe = FIXEDTEXT::trimRight(lupe);
         if (!e && !lupe.empty()) code = std::string(static_cast<size_t>(width) - std::min<size_t>(lupe.size(), width), ' ') + lupe.substr(0, width);
     }
-    auto place = [](int32_t value, int width) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%*d", width, value);
-        return value == 0 ? std::string(static_cast<size_t>(width), ' ') : std::string(text);
-    };
-    return stem + code + place(is, 3) + place(jz, 3) + place(mg, 2);
+    return stem + code + CELLKEY::cell(is, jz, mg, true);
 }
 
 void deleteArrays() {

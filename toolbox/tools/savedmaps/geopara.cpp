@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/util/tlv_cells.h"
@@ -30,15 +31,17 @@ void shownSpan(const LayerFlags& flags, int32_t k, int32_t count, int32_t& low, 
 
 std::string cellTag(int32_t layoutKind, int32_t grid, int32_t column, int32_t row, int32_t layer) {
     static constexpr std::string_view kCodes = "0123456789abcdefghijklmnopqrstuv";
-    char text[64];
+    std::string tag;
     if (layoutKind <= 1) {
         // Grids above 31 have no code character: "*".
         const char code = grid >= 0 && grid < static_cast<int32_t>(kCodes.size()) ? kCodes[static_cast<size_t>(grid)] : '*';
-        std::snprintf(text, sizeof text, "< %c%3d%3d%2d>", code, column, row, layer);
+        tag = std::string("< ") + code;
     } else {
-        std::snprintf(text, sizeof text, "<%2d%3d%3d%2d>", grid, column, row, layer);
+        char number[16];
+        std::snprintf(number, sizeof number, "<%2d", grid);
+        tag = number;
     }
-    std::string tag(text);
+    tag += CELLKEY::cell(column, row, layer) + ">";
     tag.resize(12, ' ');
     return tag;
 }

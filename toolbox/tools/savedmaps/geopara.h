@@ -31,7 +31,8 @@ struct CellClasses {
 
 // The tag of a shaded cell (12 characters): "<", the grid (layout kind 1 or
 // less: a blank and its code character 0-9, a-v; else two digits), the
-// column (3), row (3) and layer position (2), ">".
+// column (3), row (3) and layer position (2) as the cell keys write them
+// (foundation/base/cellkey.h), ">".
 std::string cellTag(int32_t layoutKind, int32_t grid, int32_t column, int32_t row, int32_t layer);
 
 // Shades every cell of the grid that lies wholly inside the window, for

@@ -6,6 +6,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -17,7 +18,6 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
-#include "foundation/base/numberfit.h"
 
 namespace SAVEDMAPS {
 
@@ -146,10 +146,8 @@ void ASCRDR(std::string_view prefix, int32_t& count, int32_t labelMode, int32_t&
             code = lastOf(text, "lupe", 2);
             if (code[1] == ' ') code = " 0";
         }
-        // The key's numbers, a wider one whole (as the parameter table's
-        // keys are built).
-        auto field = [](int32_t v, int width) { return NUMBERFIT::integer(v, width).text; };
-        const std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(code) + field(is, 3) + field(jz, 3) + field(mg, 2), 12);
+        // The key's numbers in their places, as the cell keys write them.
+        const std::string key = FIXEDTEXT::fit(FIXEDTEXT::trimRight(code) + CELLKEY::cell(is, jz, mg), 12);
         char letter = kind;
         if (kind == 's' && la != 0.0f) letter = '-';
         // The short name: the last three characters of the name as written

@@ -12,6 +12,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -111,8 +112,9 @@ bool keyNumber(std::string_view text, int32_t& value) {
 }
 
 // Magnifier number, column, row and layer of a key text (code width 1:
-// A1, 2I3, I2, the code's place in the grid code alphabet; else I2, 2I3,
-// I2); false when a number does not read.
+// A1, then column, row and layer in 3, 3 and 2 places as the cell keys
+// write them, the code's place in the grid code alphabet; else I2 and the
+// same places); false when a number does not read.
 bool readKey(std::string_view key, int32_t layoutKind, int32_t& grid, int32_t& column, int32_t& row,
              int32_t& layer) {
     const std::string k = FIXEDTEXT::fit(key, 12);
@@ -125,8 +127,11 @@ bool readKey(std::string_view key, int32_t layoutKind, int32_t& grid, int32_t& c
         if (!keyNumber(std::string_view(k).substr(0, 2), grid)) return false;
         at = 2;
     }
-    return keyNumber(std::string_view(k).substr(at, 3), column) && keyNumber(std::string_view(k).substr(at + 3, 3), row) &&
-           keyNumber(std::string_view(k).substr(at + 6, 2), layer);
+    const auto place = [&](size_t from, size_t width, int32_t& value) {
+        const std::string_view part = std::string_view(k).substr(from, width);
+        return !FIXEDTEXT::isBlank(part) && CELLKEY::read(part, value);
+    };
+    return place(at, 3, column) && place(at + 3, 3, row) && place(at + 6, 2, layer);
 }
 
 // The part of a label written at a position (1-based) and cut at 32.

@@ -9,6 +9,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "toolbox/tools/grid/comparison.h"
 #include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
@@ -756,18 +757,20 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
             part = p;
         }
         // The cell's name, as the engine names a cell.
-        char name[40];
+        std::string name;
         if (g.layoutKind == 1) {
-            std::snprintf(name, sizeof name, "%c%3d%3d%2d", " 123456789abcdefghijklmnopqrstuv"[std::clamp(lupe, 0, 31)],
-                          is, jz, mg);
+            name = std::string(1, " 123456789abcdefghijklmnopqrstuv"[std::clamp(lupe, 0, 31)]);
         } else {
-            std::snprintf(name, sizeof name, "%2d%3d%3d%2d", lupe, is, jz, mg);
+            char number[16];
+            std::snprintf(number, sizeof number, "%2d", lupe);
+            name = number;
         }
+        name += CELLKEY::cell(is, jz, mg);
         std::string z, zexp;
         TLV::valueFields(c.value, z, zexp);
         TLV::RecordValues r;
         r.set("x", c.x == 0.0 ? 0.001 : c.x).set("y", c.y == 0.0 ? 0.001 : c.y).set("z", z).set("zexp", zexp);
-        r.set("pname", (std::string(name) + part).substr(0, 12)).set("sym", 10).set("col", 1);
+        r.set("pname", (name + part).substr(0, 12)).set("sym", 10).set("col", 1);
         if (!table.add(r, status)) return CATERR("geoasdat");
         TLV::GEOWORK("", static_cast<float>(100.0 * static_cast<double>(i + 1) / static_cast<double>(cells.size()) + 0.1));
     }

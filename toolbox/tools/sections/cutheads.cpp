@@ -7,6 +7,7 @@
 
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_screen.h"
@@ -152,9 +153,8 @@ void chooseHeadLayers(int32_t layerCount, const SectionGrid& grid, bool unattend
             title.replace(0, head.size(), head);
             title.replace(23, 8, name);
         }
-        char layer[8];
-        std::snprintf(layer, sizeof layer, "%2d", std::clamp(m, 0, 99));
-        title.replace(5, 2, layer);
+        // The layer in 2 places, a layer from 100 on whole.
+        title.replace(5, 2, NUMBERFIT::integer(m, 2).text);
         int32_t q = 0;
         const int32_t p = TLV::GETSELK2(FIXEDTEXT::trimRight(title), english() ? "to " : "bis", sub,
                                         static_cast<int32_t>(sub.size()), sub.front(), q);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "cutmodel.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/dbtable.h"
@@ -168,9 +169,7 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
         std::string lupe = lupeWidth == 1 ? " " + fieldText(t, record, "lupe", 1) : fieldText(t, record, "lupe", 2);
         if (lupe == "  ") lupe = " 0";
         line.replace(22, 2, lupe);
-        line.replace(24, 3, fieldText(t, record, "is", 3));
-        line.replace(27, 3, fieldText(t, record, "jz", 3));
-        line.replace(30, 2, fieldText(t, record, "mg", 2));
+        line.replace(24, 8, CELLKEY::cell(is, jz, mg));
         const std::string asci = fieldText(t, record, "asci", static_cast<size_t>(asciWidth));
         std::string text;
         if (labelMode) {
@@ -184,9 +183,8 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
                                               {"boden", 69, 4}, {"isoth", 73, 2}, {"gel", 75, 6}};
             for (const Item& item : kItems)
                 line.replace(item.at, item.width, fieldText(t, record, item.name, item.width));
-            char key[32];
-            std::snprintf(key, sizeof key, "%2.2s%3d%3d%2d:", lupe.c_str(), is, jz, mg);
-            text = FIXEDTEXT::fit(std::string(key) + asci.substr(0, std::min<size_t>(21, asci.size())), 32);
+            const std::string key = lupe.substr(0, 2) + CELLKEY::cell(is, jz, mg) + ":";
+            text = FIXEDTEXT::fit(key + asci.substr(0, std::min<size_t>(21, asci.size())), 32);
             width = std::max({32, width, static_cast<int32_t>(FIXEDTEXT::trimRight(asci).size()) + 12});
         } else {
             text = FIXEDTEXT::fit(asci, 32);

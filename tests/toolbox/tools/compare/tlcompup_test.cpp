@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,8 @@ TEST_F(FieldComparison, ArraysThatDoNotFitTheTopologyAndOversizedGridsAreRefused
     const Case cases[] = {
         {"run 2's heads of another length", std::vector<float>(kCells + 1, 20.0f), 4,
          "Topology does not match with saved piezometric head:   hc20200701"},
-        {"a magnifier of 100 layers", std::vector<float>(kCells, 20.0f), 100, "at most 99 magnifiers"},
+        {"a magnifier of 128 layers", std::vector<float>(kCells, 20.0f), 128,
+         "at most 99 magnifiers and 127 layers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +244,39 @@ TEST_F(FieldComparison, ArraysThatDoNotFitTheTopologyAndOversizedGridsAreRefused
         EXPECT_NE(boxTexts().back().find(c.message), std::string::npos) << boxTexts().back();
         EXPECT_FALSE(fs::exists(table("rx20200701")));
     }
+}
+
+// A main grid of 127 layers, the most the cell index holds (without the
+// magnifier): each layer of the table names its cells by the cell key,
+// layer 100 as "A0", 127 as "C7", and the differences of each layer (a
+// thousandth of the layer in metres, more in column 2) are those of its
+// cells.
+TEST_F(FieldComparison, AGridOf127LayersIsComparedLayerByLayer) {
+    TLV::resetModelStructure();
+    const std::vector<Row> rows = {{0, 1, 1, 1}, {0, 2, 1, 1}, {0, 1, 1, 99}, {0, 1, 1, 100},
+                                   {0, 2, 1, 100}, {0, 1, 1, 101}, {0, 1, 1, 127}, {0, 2, 1, 127}};
+    define(ARR::topology, topologyOf(rows), 12, kCells);
+    std::vector<float> f, fc;
+    for (const Row& r : rows) {
+        f.push_back(20.0f);
+        fc.push_back(20.0f - 0.001f * static_cast<float>(r.layer) - (r.column == 2 ? 0.5f : 0.0f));
+    }
+    define("h_20200701", f, kCells);
+    define("hc20200701", fc, kCells);
+    ASSERT_EQ(compare("h_20200701", "hc20200701"), 0);
+    std::map<std::string, TableRow> byLayer;
+    for (const TableRow& r : rowsOf(linesOf(table("h_20200701"))))
+        if (r.label == " 0 ") byLayer[FIXEDTEXT::trimLeft(r.layer)] = r;
+    for (const char* layer : {"1", "99", "100", "101", "127", "sum"}) EXPECT_EQ(byLayer.count(layer), 1u) << layer;
+    EXPECT_EQ(byLayer["100"].minCell, " 0  1  1A0");
+    EXPECT_EQ(byLayer["100"].maxCell, " 0  2  1A0");
+    EXPECT_NEAR(byLayer["100"].min, 0.1, 1e-5);
+    EXPECT_NEAR(byLayer["100"].max, 0.6, 1e-5);
+    EXPECT_EQ(byLayer["101"].minCell, " 0  1  1A1");
+    EXPECT_EQ(byLayer["127"].minCell, " 0  1  1C7");
+    EXPECT_EQ(byLayer["127"].maxCell, " 0  2  1C7");
+    EXPECT_NEAR(byLayer["127"].max, 0.627, 1e-5);
+    EXPECT_EQ(byLayer["sum"].maxCell, " 0  2  1C7");
 }
 
 TEST_F(FieldComparison, TheBoxOfTheMenuShowsTheOverallFigures) {

@@ -8,6 +8,8 @@
 // tests' own reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -107,6 +109,12 @@ TEST_F(FlowArrows, UniformFlowGivesParallelArrowsOfTheClosedFormLength) {
         {3, 12.34, 12.34, "migration-v (m/d)", "12.34"},
         {3, 10.0, 10.0, "migration-v (m/d)", "10.0 "},
         {1, 2.0, 0.93, "Darcy-v (m/d)", "0.93 "},
+        // 100 m/d and more: fewer decimals, then the number whole.
+        {3, 99.99, 99.99, "migration-v (m/d)", "99.99"},
+        {3, 100.0, 100.0, "migration-v (m/d)", "100.0"},
+        {3, 123.456, 123.456, "migration-v (m/d)", "123.5"},
+        {3, 12345.6, 12345.6, "migration-v (m/d)", "12346"},
+        {3, 250000.0, 250000.0, "migration-v (m/d)", "250000"},
     };
     const float L = 8.0f;
     for (const UniformCase& c : cases) {
@@ -137,7 +145,8 @@ TEST_F(FlowArrows, UniformFlowGivesParallelArrowsOfTheClosedFormLength) {
             EXPECT_EQ(a.style, 9);
             EXPECT_EQ(a.colour, 3);
             EXPECT_EQ(a.pen, 1);
-            EXPECT_NEAR(a.value, c.shown, 1e-4);
+            // The value in single precision.
+            EXPECT_NEAR(a.value, c.shown, 1e-4 * std::max(1.0, c.shown));
             EXPECT_EQ(FIXEDTEXT::trimRight(a.text), FIXEDTEXT::trimRight(c.label));
         }
     }

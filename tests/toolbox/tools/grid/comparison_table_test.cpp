@@ -25,8 +25,9 @@ TEST(ComparisonTable, NumbersAndCellsKeepTheirColumns) {
     }
     EXPECT_EQ(GRID::cellText({0, 12, 345, 7}, 2), " 0 12345 7");
     EXPECT_EQ(GRID::cellText({1, 12, 345, 7}, 1), " 1 12345 7");
-    EXPECT_EQ(GRID::cellText({0, 12, 345, 100}, 2), " 0 12345100");
-    EXPECT_EQ(GRID::cellText({0, 12, 345, 101}, 2), " 0 12345101");
+    EXPECT_EQ(GRID::cellText({0, 12, 345, 100}, 2), " 0 12345A0");
+    EXPECT_EQ(GRID::cellText({0, 12, 345, 101}, 2), " 0 12345A1");
+    EXPECT_EQ(GRID::cellText({1, 1023, 1000, 127}, 1), " 1A23A00C7");
 
     // A model of 101 layers: the row of layer 101 names its cell by it, and
     // every number stands in its columns.
@@ -38,9 +39,9 @@ TEST(ComparisonTable, NumbersAndCellsKeepTheirColumns) {
     const std::string& row = lines[4];
     EXPECT_EQ(row.substr(0, 8), " 0   101");
     EXPECT_EQ(row.substr(10, 10), "-2.50E+200");
-    EXPECT_EQ(row.substr(22, 11), " 0  3  4101");
+    EXPECT_EQ(row.substr(22, 11), " 0  3  4A1 ");
     EXPECT_EQ(row.substr(34, 10), "1.500E-120");
-    EXPECT_EQ(row.substr(46, 11), " 0  5  6101");
+    EXPECT_EQ(row.substr(46, 11), " 0  5  6A1 ");
     EXPECT_EQ(row.substr(58, 10), "-1.25E+200");
 }
 

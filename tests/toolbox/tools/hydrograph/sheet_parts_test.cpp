@@ -91,7 +91,9 @@ TEST(SheetList, SeriesKeysOfCellRows) {
         {"brn", 0, 12, 7, 0, "brn  12  7      ", true},
         {"brn", 3, 0, 0, 0, "brn#            ", true},
         {"fls         wxyz", 0, 5, 45, 1, "fls   5 45 1wxyz", true},
-        {"brn", 1, 1000, 7, 1, "brn!***  7 1    ", false},
+        {"brn", 1, 1000, 7, 1, "brn!A00  7 1    ", true},
+        {"brn", 1, 1023, 1023, 127, "brn!A23A23C7    ", true},
+        {"brn", 1, 3600, 7, 1, "brn!***  7 1    ", false},  // the place of no cell
     };
     for (const Case& c : cases) {
         std::string key;

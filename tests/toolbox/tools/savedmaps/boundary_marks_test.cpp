@@ -43,13 +43,14 @@ class BoundaryMarks : public ToolProjectFixture {
         fs::create_directories(data_);
     }
     void table() {
-        const std::vector<Field> f = {{"NAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 3},  {"JZ", 'N', 3},
-                                      {"MG", 'N', 2},   {"ART", 'C', 1},  {"STEU", 'C', 1}, {"LA", 'N', 4},
+        const std::vector<Field> f = {{"NAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 4},  {"JZ", 'N', 3},
+                                      {"MG", 'N', 3},   {"ART", 'C', 1},  {"STEU", 'C', 1}, {"LA", 'N', 4},
                                       {"BILG", 'C', 8}};
         Table t{f,
                 {record(f, {"F01", "", "3", "4", "1", "f", "x", "0", ""}),
                  record(f, {"S01", "", "5", "6", "2", "s", "y", "12", "lake1"}),
                  record(f, {"S02", "1", "7", "8", "1", "s", "z", "0", ""}),
+                 record(f, {"F02", "", "1005", "7", "120", "f", "x", "0", ""}),
                  record(f, {"W01", "", "0", "1", "1", "b", "x", "0", ""}),
                  record(f, {"B01", "", "9", "10", "3", "b", "x", "0", ""})}};
         writeBytes(data_ / "projrast.dbf", dbtest::tableBytes(t));
@@ -84,13 +85,16 @@ TEST_F(BoundaryMarks, TheChosenKindsBecomeRowsOfKeysAndLabels) {
     SAVEDMAPS::ASCRDR("proj", count, 24, colour, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
     EXPECT_TRUE(window().scriptDone());
-    ASSERT_EQ(count, 3);
+    ASSERT_EQ(count, 4);
     EXPECT_EQ(colour, 2);
-    // Magnifier code (blank gives 0), column and row in 3, layer in 2; the
+    // Magnifier code (blank gives 0), column and row in 3, layer in 2 (as
+    // the cell keys write them: column 1005 "A05", layer 120 "C0"); the
     // pit lake with a water level shows "-", the balance class follows a
     // pit lake's letter (its control letter where the class is blank).
-    EXPECT_EQ(rows(3), (std::vector<std::pair<std::string, std::string>>{
-                           {"0  3  4 1", "F01f"}, {"0  5  6 2", "S01-lake1"}, {"1  7  8 1", "S02sz"}}));
+    EXPECT_EQ(rows(4), (std::vector<std::pair<std::string, std::string>>{{"0  3  4 1", "F01f"},
+                                                                        {"0  5  6 2", "S01-lake1"},
+                                                                        {"1  7  8 1", "S02sz"},
+                                                                        {"0A05  7C0", "F02f"}}));
     EXPECT_EQ(TLV::openedTables().paths, std::vector<std::string>{(data_ / "projrast.dbf").string()});
 }
 
@@ -105,10 +109,10 @@ TEST_F(BoundaryMarks, AllKindsACancelAndNoTable) {
     int32_t count = -1, colour = -1, status = -1;
     SAVEDMAPS::ASCRDR("proj", count, 9, colour, status);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(count, 5);
     EXPECT_EQ(colour, 0);
-    EXPECT_EQ(rows(4).back(), (std::pair<std::string, std::string>{"0  9 10 3", "B01b"}));
-    EXPECT_EQ(rows(4)[2].second, "S02s");
+    EXPECT_EQ(rows(5).back(), (std::pair<std::string, std::string>{"0  9 10 3", "B01b"}));
+    EXPECT_EQ(rows(5)[2].second, "S02s");
     // Cancel of the kinds: read with a blank list, where no node has a
     // blank kind; no colour asked.
     cancel();

@@ -90,6 +90,25 @@ TEST_F(HeadChoiceTest, TheBaseLayersAndTheMagnifierLayersOfEveryChoice) {
     }
 }
 
+// A base layer from 100 on in the title of the magnifier's question: the
+// number whole (it was held to 99 before).
+TEST_F(HeadChoiceTest, TheQuestionOfALayerBeyond99NamesItsLayer) {
+    INSTALL.language = 1;
+    select(1106, 100);
+    ok();
+    select(1106, 2);
+    ok();
+    HeadChoice choice;
+    bool ended = true;
+    chooseHeadLayers(102, grid({magnifier(100, 100, 2, 2)}), false, choice, ended);
+    ASSERT_FALSE(ended);
+    ASSERT_TRUE(window().scriptDone());
+    EXPECT_EQ(selected(choice, 0), std::vector<int32_t>{100});
+    EXPECT_EQ(selected(choice, 1), std::vector<int32_t>{2});
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[1].text(1102), "MGWL 100: Select MGWL for local grid refinement LUPE1");
+}
+
 TEST_F(HeadChoiceTest, OneLayerAsksTheSubLayersOfASplitLayerAndCancelSelectsNoneAndSaysSo) {
     INSTALL.language = 1;
     // Layer 3 alone: the magnifier's question offers its layers 4, 5, 6;
