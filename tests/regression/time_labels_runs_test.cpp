@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,7 @@
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
+#include "foundation/base/fixedtext.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/store/area.h"
 #include "foundation/store/memory.h"
@@ -56,6 +58,8 @@ constexpr int kCells = 10;
 // into the cells, leaving the solute in the water it stores, and takes it
 // up again); the outflow's head is kHead - kDrop throughout.
 constexpr double kWidth = 10.0, kThickness = 10.0, kStartHead = 6.0, kHead = 5.0, kDrop = 0.1;
+// The head of the third node of a restart whose model has one more.
+constexpr double kMiddleHead = 5.5;
 const std::string kCode = "ltim";
 
 using wholerun::fixed;
@@ -77,6 +81,11 @@ struct ModelRun {
     bool falling = true;      // the inflow's head falls and rises again (else it stays)
     std::string largestStep;  // "#dtmax" and "#dtimax" in the time unit (blank: their defaults)
     std::string restart;
+    std::string restartUnit;      // the unit text of "#restar" ("run": go on without asking)
+    bool unattended = true;       // "#run"
+    std::string outflow = "out";  // the name of the outflow's node
+    bool middleHead = false;      // a third node: a fixed head in the middle of the column
+    int components = 1;
 };
 
 // Five times of a list row as the table holds them (two decimals).
@@ -87,8 +96,7 @@ Row times(std::initializer_list<double> values) {
 }
 
 bool writeControl(const fs::path& root, const ModelRun& r) {
-    std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
-                             {"#zeitei", "", "", r.unit, "", "", "", "the time unit"},
+    std::vector<Row> rows = {{"#zeitei", "", "", r.unit, "", "", "", "the time unit"},
                              {"#ende", "", "", "", "", fixed(r.end, 2), "", ""},
                              {"#epsst", "", "", "", "", "1", "-6", "balance error 1e-6"},
                              {"#iterat", "", "", "", "5000", "", "", "iteration limit"},
@@ -96,6 +104,7 @@ bool writeControl(const fs::path& root, const ModelRun& r) {
                              {"#dimens", "", "", "", "", "", "", ""},
                              {"#rast-d", "r", "", "", "", "", "", ""},
                              {"#rabe-d", "r", "", "", "", "", "", ""}};
+    if (r.unattended) rows.insert(rows.begin(), {"#run", "", "", "", "", "", "", "answer every question"});
     if (!r.outputs.empty()) rows.push_back({"#zeit", "r", "", "", "", "", "", "output times"});
     if (!r.saves.empty()) rows.push_back({"#retten", "r", "", "", "", "", "", "save times"});
     if (!r.isochrones.empty()) rows.push_back({"#isochr", "r", "", "", "", "", "", "isochrones"});
@@ -106,12 +115,12 @@ bool writeControl(const fs::path& root, const ModelRun& r) {
         rows.push_back({"#dtimax", "", "", "", "", r.largestStep, "", "largest first step"});
     }
     if (r.transport) {
-        rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
+        rows.push_back({"#migrat", "", "", "", std::to_string(r.components), "", "", "the components"});
         rows.push_back({"#tracer", "", "", "", "", "", "", "no density"});
         rows.push_back({"#disper", "", "", "", "", "4.0", "", "dispersivity"});
         rows.push_back({"#anfang", "r", "", "", "", "", "", "initial concentrations"});
     }
-    if (!r.restart.empty()) rows.push_back({"#restar", "", "", "", "", r.restart, "", "restart"});
+    if (!r.restart.empty()) rows.push_back({"#restar", "", "", r.restartUnit, "", r.restart, "", "restart"});
     return writeTable(data(root) / (kCode + ".dbf"), controlFields(), rows);
 }
 
@@ -146,14 +155,16 @@ bool writeProject(const fs::path& root, const ModelRun& r) {
         row.resize(19);
         return row;
     };
-    ok &= writeTable(data(root) / (kCode + "rast.dbf"), boundaryNodeFields(),
-                     std::vector<Row>{node("inf", 1, "s"), node("out", kCells, "k")});
+    std::vector<Row> nodes = {node("inf", 1, "s"), node(r.outflow, kCells, "k")};
+    if (r.middleHead) nodes.push_back(node("mid", kCells / 2, "k"));
+    auto byName = [](const Row& a, const Row& b) { return a[0] < b[0]; };
+    std::stable_sort(nodes.begin(), nodes.end(), byName);
+    ok &= writeTable(data(root) / (kCode + "rast.dbf"), boundaryNodeFields(), nodes);
     const std::vector<Field> values = {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0},     {"IS", 'N', 4, 0},
                                        {"JZ", 'N', 4, 0},   {"MG", 'N', 3, 0},       {"ZEIT", 'N', 14, 2},
                                        {"NB", 'N', 3, 0},   {"HZ", 'C', 1, 0},       {"RANDWERT", 'N', 12, 4},
                                        {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0},   {"COM", 'C', 20, 0}};
-    ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values,
-                     std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kStartHead, 4), "0.0000", "0", ""},
+    std::vector<Row> series{{"inf", "", "1", "1", "1", "0", "", "", fixed(kStartHead, 4), "0.0000", "0", ""},
                                       {"inf", "", "1", "1", "1", fixed(r.end / 4.0, 2), "", "",
                                        fixed(r.falling ? kHead : kStartHead, 4),
                                        "0.0000", "0", ""},
@@ -161,8 +172,13 @@ bool writeProject(const fs::path& root, const ModelRun& r) {
                                        "0.0000", "0", ""},
                                       {"inf", "", "1", "1", "1", fixed(r.end, 2), "", "", fixed(kStartHead, 4),
                                        "0.0000", "0", ""},
-                                      {"out", "", std::to_string(kCells), "1", "1", "0", "", "",
-                                       fixed(kHead - kDrop, 4), "0.0000", "0", ""}});
+                                      {r.outflow, "", std::to_string(kCells), "1", "1", "0", "", "",
+                                       fixed(kHead - kDrop, 4), "0.0000", "0", ""}};
+    if (r.middleHead)
+        series.push_back({"mid", "", std::to_string(kCells / 2), "1", "1", "0", "", "", fixed(kMiddleHead, 4),
+                          "0.0000", "0", ""});
+    std::stable_sort(series.begin(), series.end(), byName);
+    ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values, series);
     const std::vector<Field> reals = {{"REAL1", 'N', 14, 2}, {"REAL2", 'N', 14, 2}, {"REAL3", 'N', 14, 2},
                                       {"REAL4", 'N', 14, 2}, {"REAL5", 'N', 14, 2}, {"COM", 'C', 20, 0}};
     if (!r.outputs.empty()) ok &= writeTable(data(root) / (kCode + "zeit.dbf"), reals, r.outputs);
@@ -473,6 +489,168 @@ TEST_F(TimeLabelRuns, BlankFieldsOfATimeListArePassedOver) {
     for (const char* label : {"10", "20", "30", "40"}) EXPECT_TRUE(fs::exists(e.folder / "save" / (std::string("h_") + label))) << label;
     // No save at a time the list does not give.
     EXPECT_FALSE(fs::exists(e.folder / "save" / "h_24"));
+}
+
+// The words of a hydrograph file of the save folder as 4-byte values.
+template <class Value>
+std::vector<Value> words(const fs::path& file) {
+    const std::string bytes = wholerun::readFile(file);
+    std::vector<Value> v(bytes.size() / 4);
+    if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * 4);
+    return v;
+}
+
+// The node names of the first n series of gangline.nam (12 characters each,
+// packed four to a word in the words' byte order, the node's name first).
+std::vector<std::string> seriesNames(const fs::path& save, int32_t n) {
+    const std::vector<int32_t> packed = words<int32_t>(save / "gangline.nam");
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < n && static_cast<size_t>(3 * k + 3) <= packed.size(); ++k) {
+        std::string text;
+        for (int w = 0; w < 3; ++w)
+            for (int b = 3; b >= 0; --b)
+                text.push_back(static_cast<char>((static_cast<uint32_t>(packed[static_cast<size_t>(3 * k + w)]) >> (8 * b)) & 0xFFu));
+        out.push_back(text.substr(0, text.find(' ')));
+    }
+    return out;
+}
+
+// The hydrograph times of a save folder, in seconds: as many of record 1 of
+// gangline.tim as word 4 of gangline.inf counts (a file written over by a
+// run of fewer times keeps the rest of the earlier one's).
+std::vector<float> hydrographTimes(const fs::path& save) {
+    const std::vector<int32_t> header = words<int32_t>(save / "gangline.inf");
+    std::vector<float> t = words<float>(save / "gangline.tim");
+    if (header.size() < 4 || header[3] < 0 || static_cast<size_t>(header[3]) > t.size()) return {};
+    t.resize(static_cast<size_t>(header[3]));
+    return t;
+}
+
+// A restart that goes on without asking (under #run, or with the unit run
+// of #restar) whose saved hydrographs do not fit its model starts them anew
+// at the restart time, says so (2880) and runs to its end: another number of
+// series (281), other names (282), a restart time that is no output time of
+// the saved run (284), another number of components (287). Saved
+// hydrographs in another time unit (283) end it (2830) and leave the saved
+// files as they were: the state saved under the restart's number (h_20 of
+// the run in days) is of day 20, not of hour 20.
+TEST_F(TimeLabelRuns, AnUnattendedRestartStartsHydrographsThatDoNotFitAnew) {
+    // The run through in days: outputs every 4 days, saves at 18, 20 and 40
+    // days; then run again in its folder saving at 20 and 40 days alone, as
+    // a user changes the save times: a fresh run with save times keeps the
+    // saved states of the earlier, so the state of 18 days is there, but no
+    // hydrograph of the run holds that time.
+    ModelRun base;
+    base.unit = "d";
+    base.end = 40.0;
+    base.outputs = {times({4, 8, 12, 16, 20}), times({24, 28, 32, 36, 40})};
+    base.saves = {times({18, 20, 40})};
+    const EngineRun first = run("hydrographs_through", base);
+    ASSERT_EQ(first.status, 0) << first.console;
+    base.saves = {times({20, 40})};
+    const EngineRun through = run("hydrographs_through", base);
+    ASSERT_EQ(through.status, 0) << through.console;
+    const fs::path saved = through.folder / "save";
+    ASSERT_TRUE(fs::exists(saved / "h_18"));
+    struct Case {
+        const char* name;
+        int32_t message;
+        std::function<void(ModelRun&)> change;
+        double restart;
+    };
+    const Case cases[] = {
+        {"another_series", 281, [](ModelRun& r) { r.middleHead = true; }, 20.0},
+        {"renamed_unit_run", 282,
+         [](ModelRun& r) {
+             r.outflow = "aus";
+             r.unattended = false;
+             r.restartUnit = "run";
+         },
+         20.0},
+        {"hours", 283, [](ModelRun& r) { r.unit = "h"; }, 20.0},
+        {"between_outputs", 284, [](ModelRun&) {}, 18.0},
+        {"two_components", 287, [](ModelRun& r) { r.components = 2; }, 20.0},
+    };
+    // The hydrograph times of the run through, in seconds: the start, the
+    // output times and the times at which the inflow's head turns (10 and
+    // 30 days).
+    const std::vector<float> timesThrough = hydrographTimes(saved);
+    std::vector<float> everyTime = {0.0f};
+    for (const int t : {4, 8, 10, 12, 16, 20, 24, 28, 30, 32, 36, 40}) everyTime.push_back(t * 86400.0f);
+    ASSERT_EQ(timesThrough, everyTime);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelRun r = base;
+        c.change(r);
+        r.restart = fixed(c.restart, 2);
+        const fs::path folder = *root_ / c.name;
+        ASSERT_TRUE(writeProject(folder, r));
+        std::error_code ec;
+        fs::create_directories(folder / "save", ec);
+        for (const std::string& name : names(saved)) fs::copy_file(saved / name, folder / "save" / name, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        const EngineRun e = runEngine(folder);
+        const std::string message = "Message " + std::string(c.message < 1000 ? " " : "") + std::to_string(c.message);
+        EXPECT_NE(e.console.find(message + " in INPUT"), std::string::npos) << e.console;
+        EXPECT_EQ(e.console.find("Message  289"), std::string::npos) << e.console;
+        if (c.message == 283) {
+            EXPECT_NE(e.status, 0);
+            EXPECT_NE(e.console.find("Message 2830 in INPUT"), std::string::npos) << e.console;
+            EXPECT_EQ(e.console.find("Successful run"), std::string::npos);
+            for (const std::string& name : names(saved)) {
+                if (name.rfind("gangline.", 0) != 0) continue;
+                EXPECT_EQ(wholerun::readFile(folder / "save" / name), wholerun::readFile(saved / name)) << name;
+            }
+            continue;
+        }
+        ASSERT_EQ(e.status, 0) << e.console;
+        EXPECT_NE(e.console.find("Message 2880 in INPUT"), std::string::npos) << e.console;
+        // The new hydrographs: from the restart time on, each output time
+        // of the continued run, in seconds.
+        const std::vector<float> kept = hydrographTimes(folder / "save");
+        std::vector<float> expected = {static_cast<float>(c.restart * 86400.0)};
+        for (const float t : everyTime)
+            if (t > expected.front()) expected.push_back(t);
+        EXPECT_EQ(kept, expected);
+        const std::vector<int32_t> header = words<int32_t>(folder / "save" / "gangline.inf");
+        ASSERT_GE(header.size(), 4u);
+        const int32_t series = r.middleHead ? 3 : 2;
+        EXPECT_EQ(header[0], series);
+        EXPECT_EQ(header[3], static_cast<int32_t>(expected.size()));
+        // The heads of the series at each time: the fixed heads hold their
+        // values (the outflow's and the middle's); the model without a third
+        // head is the run through's, whose hydrographs hold them at the same
+        // times (the restart continues the run through).
+        const std::vector<float> heads = words<float>(folder / "save" / "gangline.hra");
+        ASSERT_GE(heads.size(), expected.size() * static_cast<size_t>(series));
+        const std::vector<float> headsThrough = words<float>(saved / "gangline.hra");
+        const std::vector<std::string> named = seriesNames(folder / "save", series);
+        const std::vector<std::string> namedThrough = seriesNames(saved, 2);
+        ASSERT_EQ(named.size(), static_cast<size_t>(series));
+        ASSERT_EQ(namedThrough, (std::vector<std::string>{"inf", "out"}));
+        size_t checked = 0;
+        for (size_t t = 0; t < expected.size(); ++t) {
+            for (size_t k = 0; k < named.size(); ++k) {
+                const float h = heads[t * named.size() + k];
+                if (named[k] == r.outflow) {
+                    EXPECT_NEAR(h, kHead - kDrop, 1e-4) << t;
+                    ++checked;
+                }
+                if (named[k] == "mid") {
+                    EXPECT_NEAR(h, kMiddleHead, 1e-4) << t;
+                    ++checked;
+                }
+                if (r.middleHead) continue;
+                const auto at = std::find(timesThrough.begin(), timesThrough.end(), expected[t]);
+                if (at == timesThrough.end()) continue;  // the restart time 18: no time of the run through
+                const size_t row = static_cast<size_t>(at - timesThrough.begin());
+                const size_t same = named[k] == r.outflow ? 1 : 0;  // the series of the run through
+                EXPECT_NEAR(h, headsThrough[row * 2 + same], 1e-3) << named[k] << " " << t;
+                ++checked;
+            }
+        }
+        EXPECT_GE(checked, expected.size());
+    }
 }
 
 }  // namespace
