@@ -33,8 +33,9 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status);
 // unit: the whole number of units (halves away from zero, unitTimeLabel), or
 // in calendar models the date as eight digits year, month, day; label is
 // that number in minimal width, left-adjusted in 10 characters (a longer
-// one whole), number the same (within the 32-bit range).
-void outputTimeLabel(double t, std::string& label, int32_t& number);
+// one whole), number the same (as the time fields of the result tables
+// take it, also beyond the 32-bit integers).
+void outputTimeLabel(double t, std::string& label, double& number);
 // The model time of the current output: the start of the interval at the
 // output of the initial state, else its end.
 double currentOutputTime();
@@ -78,7 +79,7 @@ struct ElementArrays {
     std::span<const double> components;
 };
 void OUTRDBF(const ElementScratch& scratch, const ElementArrays& arrays, std::string_view table, int32_t k,
-             int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status);
+             int32_t nc, int32_t nr, int32_t nl, int32_t result, double label, int32_t& status);
 
 // Writes the boundary result table of one output time: a record per
 // boundary node, per finite volume of every water and a summary record per

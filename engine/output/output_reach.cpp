@@ -134,7 +134,7 @@ std::vector<EarlierFiles> earlierFiles() {
     for (const float t : outputTimes()) {
         if (r.lastDone && !(t > *r.lastDone)) continue;
         EarlierFiles e;
-        int32_t number = 0;
+        double number = 0.0;
         outputTimeLabel(t, e.label, number);
         if (std::find(seen.begin(), seen.end(), e.label) != seen.end()) continue;
         seen.push_back(e.label);

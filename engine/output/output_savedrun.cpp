@@ -60,7 +60,7 @@ std::string timeLabel(float t) {
         SAVTIME(t, label);
         return FIXEDTEXT::fit(label.substr(0, 8), 10);
     }
-    int32_t number = 0;
+    double number = 0.0;
     outputTimeLabel(t, label, number);
     return label;
 }

@@ -454,7 +454,9 @@ TEST_F(TimeLabelRuns, OutputTimesCloserThanTheUnitAreRefused) {
 
 // A contour map at 20,000,000,000 s (634 years) takes the whole number of
 // seconds in its name, as every file of the time does (once ten stars for a
-// time of 1e9 units or more).
+// time of 1e9 units or more); the time field of its result tables holds
+// that number (once cut to the largest 32-bit integer, 2147483647 s or 68
+// years), widened where it needs more places.
 TEST_F(TimeLabelRuns, AContourMapOfElevenDigitsBearsThem) {
     ModelRun r;
     r.unit = "s";
@@ -463,11 +465,28 @@ TEST_F(TimeLabelRuns, AContourMapOfElevenDigitsBearsThem) {
     r.largestStep = "2000000000";
     r.falling = false;
     r.maps = {2.0e10};
+    r.results = {2.0e10};
     const EngineRun e = run("contour", r);
     ASSERT_EQ(e.status, 0) << e.console;
     EXPECT_TRUE(fs::exists(e.folder / "isoline" / "h20000000000_m01.lin"))
         << ::testing::PrintToString(names(e.folder / "isoline"));
     EXPECT_TRUE(fs::exists(e.folder / "save" / "h_20000000000")) << ::testing::PrintToString(names(e.folder / "save"));
+    const fs::path tables = e.folder / "result" / "db20000000000";
+    for (const std::string& table : {kCode + "res0.dbf", kCode + "rand.dbf"})
+        EXPECT_EQ(tableTime(tables / table), 2.0e10) << table << " " << ::testing::PrintToString(names(tables));
+    // At 2^37 s (137,438,953,472 s, 4,355 years, a time the run's single
+    // precision holds exactly) the field of 11 places is widened to the 12
+    // digits.
+    const double far = 137438953472.0;
+    r.end = far;
+    r.largestStep = "17179869184";
+    r.maps.clear();
+    r.results = {far};
+    const EngineRun farRun = run("far_time", r);
+    ASSERT_EQ(farRun.status, 0) << farRun.console;
+    const fs::path farTables = farRun.folder / "result" / "db137438953472";
+    for (const std::string& table : {kCode + "res0.dbf", kCode + "rand.dbf"})
+        EXPECT_EQ(tableTime(farTables / table), far) << table << " " << ::testing::PrintToString(names(farRun.folder / "result"));
     for (const fs::path& folder : {e.folder / "isoline", e.folder / "save"})
         for (const std::string& name : names(folder)) EXPECT_EQ(name.find('*'), std::string::npos) << name;
 }

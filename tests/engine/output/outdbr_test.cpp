@@ -1101,7 +1101,7 @@ TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
 // Labels, folders and table names.
 TEST_F(Outdbr, LabelsFoldersAndTableNames) {
     std::string label;
-    int32_t number = -1;
+    double number = -1.0;
     MODEL_TIME.timeUnit = 4;
     outputTimeLabel(0.0, label, number);
     EXPECT_EQ(number, 0);

@@ -169,7 +169,7 @@ TEST_F(SavedParticles, TimeMarksReached) {
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();
     std::string label;
-    int32_t number = 0;
+    double number = 0.0;
     outputTimeLabel(CURRENT_INTERVAL.t2, label, number);
     p = load(save(timeFileName("wa", label)));
     std::string date(10, ' ');
