@@ -9,6 +9,7 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "engine/input/contour_jobs.h"
 #include "contour_state.h"
 #include "foundation/base/fixedtext.h"
@@ -24,12 +25,11 @@
 
 namespace {
 
-// Two digits of a selection code ("m01", "i12"): a blank in the first
-// place becomes "0".
+// Two places of a selection code ("m01", "i12"), as a key takes a layer:
+// layer 100 and on in the letter form ("mA0"), never stars or a number
+// that another layer's map has.
 std::string twoDigits(int32_t value) {
-    std::string digits = value >= -9 && value <= 99 ? std::to_string(value) : "**";
-    if (digits.size() < 2) digits = "0" + digits;
-    return digits;
+    return CELLKEY::zeroFilled(value, CELLKEY::kLayerPlaces);
 }
 
 }  // namespace
@@ -45,9 +45,8 @@ std::string contourTimeLabel(float t) {
     }
     // Unit 0 (none) counts in seconds.
     const double length = unit >= 1 ? timeUnitFactor(unit) : 1.0;
-    const double units = std::trunc(static_cast<double>(t) / length);
-    if (!(std::fabs(units) < 1e9)) return "**********";
-    return std::to_string(static_cast<int64_t>(units));
+    // The whole number of units, however many digits it takes.
+    return wholeUnitsText(std::trunc(static_cast<double>(t) / length));
 }
 
 void GEOISOLIN(ContourJob& topic, int32_t& status) {

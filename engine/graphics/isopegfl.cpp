@@ -90,17 +90,7 @@ void ISOPEGFL(ContourJobData& job, bool selectedRivers, bool allRivers, int32_t&
     out = FIXEDTEXT::trimRight(out);
     const char sep = INSTALL.pathSeparator;
     if (!out.empty() && out.back() == sep) out.pop_back();
-    float t = outputModelTime();
-    std::string name = "wa";
-    if (MODEL_TIME.timeUnit <= 5) {
-        name += std::to_string(std::lround(t / timeUnitFactor(MODEL_TIME.timeUnit))) + ".geo";
-    } else {
-        std::string d(10, ' ');
-        float tt = t + 0.5f;
-        GEODAT(d, tt, 2);
-        name += d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
-    }
-    const std::string listing = out + sep + "result" + sep + name;
+    const std::string listing = out + sep + "result" + sep + watersListingName(outputModelTime());
     std::error_code ec;
     const bool exists = fs::exists(listing, ec);
     if (ec) return ioError(listing);

@@ -55,11 +55,41 @@ Answer ask(int32_t number, int32_t& status) {
     return Answer::Declined;
 }
 
+// A restart that goes on without asking: unattended (#run) or with the unit
+// run of #restar.
+bool unasked() {
+    return RUN.unattended || RUN.restartRun;
+}
+
+// The word of #zeitei for a time unit code.
+std::string_view unitWord(int32_t unit) {
+    static constexpr std::string_view kWords[] = {"sec", "min", "hour", "day", "year", "calendar"};
+    return unit >= 1 && unit <= 6 ? kWords[unit - 1] : "?";
+}
+
+// A restart that goes on without asking starts new hydrographs after a
+// mismatch (INPUT 2880 says so), as two yeses do; only a changed time unit
+// ends it (INPUT 2830): the saved run names its saved states by the number
+// of its own units, so the state found under the restart's number is that
+// of another time.
+bool goesOnUnasked(int32_t number, int32_t savedUnit, int32_t& status) {
+    int32_t ignored = 0;
+    CATMESS("INPUT", number, std::span<const int32_t>(), 0, ignored);
+    if (number == 283) {
+        CATMESS("INPUT", 2830,
+                CatValues().a(unitWord(savedUnit), 8).a(unitWord(MODEL_TIME.timeUnit), 8), status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    CATMESS("INPUT", 2880, std::span<const int32_t>(), 0, ignored);
+    return true;
+}
+
 // A mismatch of the saved hydrographs with the model: agreed twice, the run
 // starts new hydrographs (the saved files are written anew); declined, it
 // ends. True when the continuation ends here.
-bool mismatch(int32_t number, int32_t& status) {
-    if (ask(number, status) == Answer::Declined) return true;
+bool mismatch(int32_t number, int32_t& status, int32_t savedUnit = 0) {
+    if (unasked() ? !goesOnUnasked(number, savedUnit, status) : ask(number, status) == Answer::Declined) return true;
     INPGNGDF(status);
     GANGDATA::STATE.storedTimes = 0;
     if (g_definedTimes && MEMNR(ARR::geotg) != 0) {
@@ -163,7 +193,7 @@ void INPGNG96(int32_t& hydrographs, int32_t& status) {
         {MODEL_TIME.timeUnit != h[5], 283},
     };
     for (const auto& [differs, number] : checks) {
-        if (differs != 0 && mismatch(number, status)) {
+        if (differs != 0 && mismatch(number, status, h[5])) {
             if (status != 0) fail();
             return;
         }
@@ -263,7 +293,7 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
         return;
     }
     // 4. A restart before the last saved time cuts the hydrographs after it.
-    if (i < stored && !RUN.pestMode && !RUN.restartRun && !RUN.hydrographTruncation) {
+    if (i < stored && !RUN.pestMode && !unasked() && !RUN.hydrographTruncation) {
         if (ask(290, status) == Answer::Declined) return fail();
     }
     // 5. The times kept.

@@ -149,8 +149,9 @@ int32_t timeUnitOfText(std::string_view unit, size_t length);
 // the warning about a text of no unit.
 std::string timeUnitsAllowed();
 // Label of a restart time in the names of the saved dumps: for calendar time
-// the date dd.mm.yyyy as yyyymm.dd, else the value rounded (halves away from
-// zero) without blanks.
+// the date dd.mm.yyyy as yyyymm.dd, else the value (in time units) rounded
+// (halves away from zero) without blanks, however long (wholeUnitsText, the
+// label the saved run is written under).
 std::string restartLabel(int32_t timeUnit, std::string_view date, double value);
 
 // ---------------------------------------------------------------------------

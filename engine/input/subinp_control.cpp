@@ -95,10 +95,13 @@ const ClassGroup kClassTable[] = {
     {10,
      {"#dimens", "#lupe", "#migrat", "#q-mass", "#zeitei", "#magnif", "#q-unit", "#time-u", "#aussch",
       "#sector", "#dreiec", "#triang", "#contou", "#random", "#teilmo", "#lokale"}},
-    {20, {"#beginn", "#diffus", "#dtimax", "#dtmax",  "#ende",   "#lambda", "#restar", "#retard",
-          "#retten", "#begin",  "#end",    "#save",   "#dtpath", "#isothe", "#ldisp",  "#rho-ma",
-          "#epsc",   "#dtimig", "#monodk", "#gangli", "#ntrans", "#tstopp"}},
-    {21, {"#isochr", "#print", "#tsta", "#hextr", "#lamc"}},
+    {20, {"#beginn", "#diffus", "#dtimax", "#dtmax", "#ende",   "#lambda", "#retard", "#retten",
+          "#begin",  "#end",    "#save",   "#dtpath", "#isothe", "#ldisp", "#rho-ma", "#epsc",
+          "#dtimig", "#monodk", "#gangli", "#ntrans", "#tstopp"}},
+    // The restart after the start, the end and the times of the class
+    // before it, wherever its row stands: it moves them to the restart.
+    {21, {"#restar"}},
+    {22, {"#isochr", "#print", "#tsta", "#hextr", "#lamc"}},
     {25,
      {"#zeit", "#time", "#pmask", "#pmaske", "#smask", "#smaske", "#rmask", "#rmaske", "#imask", "#imaske",
       "#gmask", "#gmaske", "#amask", "#amaske"}},

@@ -113,9 +113,7 @@ std::string restartLabel(int32_t timeUnit, std::string_view date, double value) 
         if (FIXEDTEXT::isBlank(d)) return "";
         return d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", std::round(value));
-    return text;
+    return wholeUnitsText(value);
 }
 
 void SAVEDRUNFOLDER(std::string& folder, int32_t& status) {
@@ -148,6 +146,7 @@ void TESTREST(int32_t& status) {
     std::string restartDate;
     double restartValue = 0.0;
     bool found = false;
+    bool continueRun = false;  // the restart's unit "run": no question
     for (int32_t k = 1; k <= kSpoolSlots && !found; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
         const std::string key = e.key7();
@@ -167,6 +166,9 @@ void TESTREST(int32_t& status) {
             found = true;
             restartDate = e.date;
             restartValue = e.value;
+            std::string word = e.unit;
+            UNCAPSLK(word);
+            continueRun = FIXEDTEXT::trimRight(word) == "run";
             const std::string label = restartLabel(unit, e.date, e.value);
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
             if (!fileThere(heads)) return restartImpossible(heads, e, unit, status);
@@ -239,11 +241,17 @@ void TESTREST(int32_t& status) {
     }
 
     // 6. and 7. Hydrographs beyond the restart time are cut back only with
-    // the user's consent, asked twice.
+    // the user's consent, asked twice. A restart with the unit "run" and an
+    // unattended run (#run) continue without asking: they cut the
+    // hydrographs at the restart time, as the message says.
     if (!later || RUN.pestMode) return;
     const std::string question = INSTALL.language == 1 ? "Continue" : "Fortsetzen";
     int32_t ignored = 0;
     CATMESS("INPUT", 290, std::span<const int32_t>(), 0, ignored);
+    if (continueRun || RUN.unattended) {
+        RUN.hydrographTruncation = true;
+        return;
+    }
     if (AFFIRMW(question, false)) {
         CATMESS("INPUT", 2870, std::span<const int32_t>(), 0, ignored);
         if (AFFIRMW(question, false)) {

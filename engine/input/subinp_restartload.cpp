@@ -23,6 +23,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "change_list.h"
+#include "continued_hydrographs.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
@@ -627,6 +628,9 @@ void RESTARTORFRESHSTART(int32_t& status) {
     INPLOD(areaAs<float>(areas[0]), areaAs<float>(areas[1]), areaAs<float>(areas[2]), status);
     int32_t hydrographs = 0;
     if (status == 0) INPGNG96(hydrographs, status);
+    // The hydrograph times of the run continued ("geotg"), cut at the
+    // restart time: the run's own follow them.
+    if (status == 0) CONTINUED_HYDROGRAPHS.count = hydrographs;
     // Without saved hydrographs the residual pit lakes start at the levels
     // saved with the state, or at the levels the user enters.
     const int32_t pits = BOUNDARY_COUNTS.nl;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
+#include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
@@ -286,6 +287,27 @@ void densityUnit(int32_t& status) {
     if (code == 0) warn(525, "unit", "kg/m3, g/l, mg/l, \xB5g/l, mmol/l, mol/l", status);
 }
 
+namespace {
+
+// The times given before a calendar restart counted from the restart date:
+// the time lists read so far and the stop time, given from the start date,
+// move by the span from the start date to the restart date, so that a date
+// means the same date in the first run and in its continuation.
+void countFromRestart(double span, int32_t& status) {
+    for (const char* name : {ARR::geoout, ARR::geosav, ARR::geoprt, ARR::geoisoc}) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) continue;
+        std::vector<float> times(static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(index).elementCount(), 0)));
+        MEMRDR(index, times, status);
+        for (float& t : times) t = static_cast<float>(static_cast<double>(t) - span);
+        if (status == 0) MEMWTR(index, times, status);
+        if (status != 0) return;
+    }
+    if (std::fabs(MODEL_TIME.stopTime) < 1e37) MODEL_TIME.stopTime -= span;
+}
+
+}  // namespace
+
 void restart(int32_t& status) {
     std::string unit = current().unit;
     UNCAPSLK(unit);
@@ -297,6 +319,8 @@ void restart(int32_t& status) {
         MODEL_TIME.restartTime = date;
         if (date == 0.0) warn(400, "datum", allowedDates(), status);
         if (date > MODEL_REFERENCE_DATE) {
+            countFromRestart(date - MODEL_REFERENCE_DATE, status);
+            if (status > 0) return;
             MODEL_REFERENCE_DATE = date;
             MODEL_TIME.startTime = 0.0;
             MODEL_TIME.startTimeCopy = 0.0f;

@@ -112,8 +112,7 @@ bool resultFolder(std::string& folder, int32_t& status) {
 
 // The PHREEQC table saved at the restart time: "ph" and the time label in
 // the saved-run folder (the label of the other saved results: the date as
-// yyyymm.dd, or the time in time units, a longer number split after six
-// digits).
+// yyyymm.dd, or the whole number of time units).
 bool savedPhreeqcTable(std::string& path, int32_t& status) {
     std::string folder;
     SAVEDRUNFOLDER(folder, status);
@@ -127,7 +126,6 @@ bool savedPhreeqcTable(std::string& path, int32_t& status) {
         label = restartLabel(6, date, 0.0);
     } else {
         label = restartLabel(unit, "", MODEL_TIME.restartTime / timeUnitFactor(unit));
-        if (label.size() > 6) label = label.substr(0, 6) + "." + label.substr(6, 2);
     }
     path = folder + INSTALL.pathSeparator + "ph" + label;
     return true;

@@ -11,11 +11,13 @@
 #include "boundary_control.h"
 #include "build_services.h"
 #include "foundation/base/caterror.h"
+#include "foundation/register/current_interval.h"
 #include "divier_data.h"
 #include "engine/input/elementary_areas.h"
 #include "foundation/utilities/geoutil.h"
 #include "initial_output.h"
 #include "foundation/collections/modliste.h"
+#include "foundation/register/model_time.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subbld_work.h"
@@ -225,6 +227,9 @@ void SUBBLD(int32_t& status) {
             return fail();
     }
 
+    // The initial state is the state of the run's start (the restart time
+    // of a continued run), under whose label it is saved.
+    CURRENT_INTERVAL.t1 = MODEL_TIME.startTimeCopy;
     INITIAL_OUTPUT = true;
     if (BUILD_SERVICES.output != nullptr) GEOCSB(BUILD_SERVICES.output, "output", status);
     if (status > 0) return fail();

@@ -350,6 +350,69 @@ void printMask(std::span<const float> contim, int32_t& status) {
     if (status == 0) MEMDEL(source, status);
 }
 
+// The output times that write files in a run of time units (the start when
+// the run saves, the times of the save mask and of the save list, the end
+// when a save mask exists, the times of the result tables and of the
+// contour maps) each name their files by a label of their own: the whole
+// number of time units for the saved run and the result tables, the
+// truncated one for the contour maps of a mask row without a file name. Two
+// output times closer than the time unit would write one set of files, the
+// later replacing the earlier without a word: the first two that share a
+// label are refused (INPUT 3490 names both and the label). Calendar output
+// times lie whole days apart and take their dates.
+void outputLabelsApart(std::span<const float> contim, int32_t& status) {
+    const int32_t unit = MODEL_TIME.timeUnit;
+    const size_t n = contim.size();
+    if (unit >= 6 || n == 0) return;
+    std::vector<bool> files(n, false), maps(n, false);
+    auto mark = [&](std::vector<bool>& rows, int32_t j) {
+        if (j >= 1 && static_cast<size_t>(j) <= n) rows[static_cast<size_t>(j - 1)] = true;
+    };
+    const bool masks = SAVE_MASK.allocated || IMASKE.allocated;
+    if (masks || exists(ARR::geosav)) files[0] = true;
+    if (masks) files[n - 1] = true;
+    for (const SaveMaskEntry& r : SAVE_MASK.entries) mark(files, matchingRow(contim, r.time, true));
+    for (const ContourJob& r : IMASKE.entries) {
+        const int32_t j = matchingRow(contim, r.time, true);
+        mark(files, j);
+        const bool drawn = r.grid > 0 || r.line > 0 || r.graphic > 0 || r.shape > 0;
+        if (drawn && FIXEDTEXT::isBlank(r.file)) mark(maps, j);
+    }
+    if (exists(ARR::geosav)) {
+        MEMORYMOD::Binding bind(status);
+        const auto saves = bind.view<const float>(ARR::geosav);
+        if (!bind.ok()) return;
+        for (const float t : saves) mark(files, matchingRow(contim, t, false));
+    }
+    // The result tables of a row are those of the first entry bound to it.
+    std::vector<int32_t> bound;
+    for (const ResultMaskEntry& r : RESULT_MASK.entries) {
+        if (r.outputTime <= 0 || std::find(bound.begin(), bound.end(), r.outputTime) != bound.end()) continue;
+        bound.push_back(r.outputTime);
+        if (r.result != 0 || r.rand != 0) mark(files, r.outputTime);
+    }
+    auto refused = [&](const std::vector<bool>& rows, auto labelOf) {
+        std::vector<std::pair<std::string, float>> seen;
+        for (size_t j = 0; j < n; ++j) {
+            if (!rows[j]) continue;
+            const std::string label = labelOf(contim[j]);
+            const auto earlier = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == label; });
+            if (earlier == seen.end()) {
+                seen.emplace_back(label, contim[j]);
+                continue;
+            }
+            CatValues values;
+            values.a(MODELTIMETEXT(earlier->second), 10).a(MODELTIMETEXT(contim[j]), 10).a(label, 16);
+            CATMESS("INPUT", 3490, values, status);
+            if (status == 0) status = 4;
+            return true;
+        }
+        return false;
+    };
+    if (refused(files, [&](float t) { return unitTimeLabel(t, unit); })) return;
+    refused(maps, [&](float t) { return wholeUnitsText(std::trunc(static_cast<double>(t) / timeUnitFactor(unit))); });
+}
+
 // The layer check of one grid in its own work-area block.
 bool layerCheck(std::string_view prefix, int32_t nc, int32_t nr, int32_t nl, int32_t& status) {
     return inBlock("conzuo", status, [&]() {
@@ -570,6 +633,8 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
         }
         resultMaskRowsWithoutOutput(start, end);
     }
+    outputLabelsApart(contim, status);
+    if (status != 0) return fail();
 
     // 15. Print mask.
     if (exists("&pmaske")) {

@@ -30,19 +30,24 @@
 void OUTDBR(int32_t result, int32_t rand, int32_t& status);
 
 // The time label of an output at model time t (seconds) in the model's time
-// unit: the whole number of units (halves away from zero), or in calendar
-// models the date as eight digits year, month, day; label is that number in
-// minimal width, left-adjusted in 10 characters.
-void outputTimeLabel(double t, std::string& label, int32_t& number);
+// unit: the whole number of units (halves away from zero, unitTimeLabel), or
+// in calendar models the date as eight digits year, month, day; label is
+// that number in minimal width, left-adjusted in 10 characters (a longer
+// one whole), number the same (as the time fields of the result tables
+// take it, also beyond the 32-bit integers).
+void outputTimeLabel(double t, std::string& label, double& number);
 // The model time of the current output: the start of the interval at the
 // output of the initial state, else its end.
 double currentOutputTime();
-// The name of the folder of an output time's tables: "db" and the first six
-// characters of the label, then a point and characters 7 and 8 when they
-// are not blank (db365, db202301.15).
+// The name of the folder of an output time's tables: "db" and the label
+// part of timeFileName (db365, db31536000, db202301.15).
 std::string timeFolderName(std::string_view label);
-// The same label part after another prefix: the saved files of an output
-// time ("wa" + label part: wa365, wa123456.7, wa202401.15).
+// The name of a file of an output time, the prefix and the label part: in
+// time units the whole label (wa365, wa31536000), in calendar models the
+// first six characters of the label, a point and characters 7 and 8
+// (wa202401.15). Every file and folder of an output time, saved or of the
+// result folder, is named so, and the restart and the tool box look for
+// them so.
 std::string timeFileName(std::string_view prefix, std::string_view label);
 // The file name of grid k's element result table: elementTableName
 // (foundation/dbase/result_fields.h).
@@ -74,7 +79,7 @@ struct ElementArrays {
     std::span<const double> components;
 };
 void OUTRDBF(const ElementScratch& scratch, const ElementArrays& arrays, std::string_view table, int32_t k,
-             int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status);
+             int32_t nc, int32_t nr, int32_t nl, int32_t result, double label, int32_t& status);
 
 // Writes the boundary result table of one output time: a record per
 // boundary node, per finite volume of every water and a summary record per

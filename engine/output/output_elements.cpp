@@ -179,7 +179,7 @@ struct ElementTable {
     void facesOf(size_t first, size_t last, size_t low, size_t high);
     void faces();
     void velocities(int32_t result);
-    void write(std::string_view table, int32_t label);
+    void write(std::string_view table, double label);
 };
 
 // 1. The per-cell arrays of parameters and codes, and the columns and rows.
@@ -492,7 +492,7 @@ void ElementTable::velocities(int32_t result) {
 }
 
 // 13. The table.
-void ElementTable::write(std::string_view table, int32_t label) {
+void ElementTable::write(std::string_view table, double label) {
     const OUTRMAS::ElementCells cellsOut{dx, dy, s.x.first(dx.size()), s.y.first(dy.size()), s.zb, s.m1, s.g,
                                          s.balance, s.h, s.qgn, s.qra, s.qbr, s.qwa, s.qxm, s.qxp, s.qym, s.qyp,
                                          s.qzu, s.qzo, s.vx, s.vy, s.vz, s.components, kf, leak, neCell, nsCell, s0,
@@ -503,7 +503,7 @@ void ElementTable::write(std::string_view table, int32_t label) {
 }  // namespace
 
 void OUTRDBF(const ElementScratch& s, const ElementArrays& arrays, std::string_view table, int32_t k,
-             int32_t nc, int32_t nr, int32_t nl, int32_t result, int32_t label, int32_t& status) {
+             int32_t nc, int32_t nr, int32_t nl, int32_t result, double label, int32_t& status) {
     status = 0;
     ElementTable t{.s = s, .arrays = arrays, .k = k, .nc = nc, .nr = nr, .nl = nl, .status = status};
     if (!t.allocateCells()) return CATERR("outrdbf");

@@ -148,9 +148,9 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
     if (!initial) {
         const float t = CURRENT_INTERVAL.t2;
         std::string label;
-        int32_t number = 0;
+        double number = 0.0;
         outputTimeLabel(t, label, number);
-        name = SAVEDRUN::longName("is", label);
+        name = SAVEDRUN::fileName("is", label);
     }
     const double flowFactor = timeUnitFactor(MODEL_TIME.flowUnit);
 

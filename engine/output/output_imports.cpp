@@ -50,11 +50,6 @@ std::string display(const std::string& name) {
     return GEORBNAME(copy, MODEL_SPOOL.codeForm);
 }
 
-// The file name "qi" or "dq" with the label, in the short form.
-std::string fileName(std::string_view prefix, const std::string& label) {
-    return SAVEDRUN::shortName(prefix, label);
-}
-
 // Reads the stored flows of a "qi" file: a header line, then per import a
 // blank, the 13-character display name and the value in 13 characters. A
 // name other than that of the import in the same place, or a line that
@@ -86,7 +81,7 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     status = 0;
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string unit = unitText();
-    const std::string qiPath = resultFolder + fileName("qi", label);
+    const std::string qiPath = resultFolder + SAVEDRUN::fileName("qi", label);
     auto readFault = [&] {
         OUTPUTWORK::pathMessage("OUTPUT", 20, qiPath, status, PathEnd::First);
         if (status == 0) status = 4;
@@ -134,7 +129,7 @@ bool write(int32_t n, const std::string& resultFolder, const std::string& label,
     std::string text;
     std::string path = qiPath;
     if (earlier) {
-        path = resultFolder + fileName("dq", label);
+        path = resultFolder + SAVEDRUN::fileName("dq", label);
         const std::string gap = MODEL_TIME.flowUnit == 2 ? "  " : "    ";
         text = FIXEDTEXT::trimRight(" Import        qimp_" + unit + gap + "qakt_" + unit + gap + "dq_" + unit) + "\n";
         double sum = 0.0;

@@ -83,7 +83,7 @@ void kindFiles(const std::string& folder, const std::string& label, const timesp
         if (name.size() <= 2 || name.front() == '.' || SAFEFILE::temporaryName(name, true)) continue;
         if (!it->is_regular_file(ec)) continue;
         const std::string kind = name.substr(0, 2);
-        if (name != SAVEDRUN::shortName(kind, label) && name != SAVEDRUN::longName(kind, label)) continue;
+        if (name != SAVEDRUN::fileName(kind, label)) continue;
         if (writtenBefore(it->path(), moment)) found.push_back(folder + name);
     }
     std::sort(found.begin(), found.end());
@@ -134,7 +134,7 @@ std::vector<EarlierFiles> earlierFiles() {
     for (const float t : outputTimes()) {
         if (r.lastDone && !(t > *r.lastDone)) continue;
         EarlierFiles e;
-        int32_t number = 0;
+        double number = 0.0;
         outputTimeLabel(t, e.label, number);
         if (std::find(seen.begin(), seen.end(), e.label) != seen.end()) continue;
         seen.push_back(e.label);

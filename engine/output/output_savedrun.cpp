@@ -60,18 +60,13 @@ std::string timeLabel(float t) {
         SAVTIME(t, label);
         return FIXEDTEXT::fit(label.substr(0, 8), 10);
     }
-    int32_t number = 0;
+    double number = 0.0;
     outputTimeLabel(t, label, number);
     return label;
 }
 
-std::string shortName(std::string_view p, std::string_view l) {
+std::string fileName(std::string_view p, std::string_view l) {
     return timeFileName(p, l);
-}
-
-std::string longName(std::string_view p, std::string_view l) {
-    if (MODEL_TIME.timeUnit >= 6) return shortName(p, l);
-    return std::string(p) + FIXEDTEXT::trimRight(l);
 }
 
 std::string periodName(std::string_view p, int32_t k) {
@@ -92,8 +87,7 @@ namespace {
 
 using OUTPUTWORK::PathEnd;
 using SAVEDRUN::componentCharacter;
-using SAVEDRUN::longName;
-using SAVEDRUN::shortName;
+using SAVEDRUN::fileName;
 
 using OUTPUTWORK::exists;
 
@@ -156,7 +150,7 @@ class SavedArrays {
     // tracer run, and the removal of time-dependent topology files of an
     // earlier run with the same label beside heads without densities.
     bool heads(std::string_view array, std::string_view densities) {
-        std::string name = longName("h_", label_);
+        std::string name = fileName("h_", label_);
         if (!tracer_) {
             if (!write(array, name)) return false;
             name = "r_" + name.substr(2);
@@ -195,23 +189,23 @@ class SavedArrays {
             } else if (slot >= 2 && slot <= 16) {
                 const char c = componentCharacter(slot - 1);
                 const std::string array = ARR::componentName(ARR::FAMILY::pavrh, slot - 1);
-                if (!phreeqc_ && exists(array)) ok = write(array, longName(std::string("r") + c, label_));
+                if (!phreeqc_ && exists(array)) ok = write(array, fileName(std::string("r") + c, label_));
             } else if (slot == 17) {
                 ok = topologyGroup();
             } else if (slot == 18) {
                 if (steadyEnd) ok = heads(ARR::sovh, ARR::trarho);
             } else if (slot == 20) {
-                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write(ARR::sovvx, longName("vx", label_));
+                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write(ARR::sovvx, fileName("vx", label_));
             } else if (slot == 21) {
-                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write(ARR::sovvy, longName("vy", label_));
+                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write(ARR::sovvy, fileName("vy", label_));
             } else if (slot == 22) {
-                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write(ARR::sovvz, longName("vz", label_));
+                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write(ARR::sovvz, fileName("vz", label_));
             } else if (slot >= 29 && slot <= 43) {
                 const int32_t k = slot - 28;
                 const char c = componentCharacter(k);
                 const std::string array = ARR::componentName(ARR::FAMILY::trarh, k);
                 const std::string prefix = phreeqc_ && k == components_ ? std::string("rp") : std::string("r") + c;
-                if (exists(array)) ok = write(array, longName(prefix, label_));
+                if (exists(array)) ok = write(array, fileName(prefix, label_));
             }
             if (!ok) return false;
         }
@@ -222,9 +216,9 @@ class SavedArrays {
     // fault factors, at the initial call the magnifier records and the
     // neighbour start table, and the observation-well master records.
     bool topologyGroup() {
-        const std::string to = timeDependent_ ? longName("to", label_) : ARR::topology;
-        const std::string fv = timeDependent_ ? longName("fv", label_) : "fvindex";
-        const std::string pt = timeDependent_ ? longName("pt", label_) : "perturbation";
+        const std::string to = timeDependent_ ? fileName("to", label_) : ARR::topology;
+        const std::string fv = timeDependent_ ? fileName("fv", label_) : "fvindex";
+        const std::string pt = timeDependent_ ? fileName("pt", label_) : "perturbation";
         if (!write(ARR::topology, to) || !write(ARR::divindex, fv) || !flush()) return false;
         const bool faults = OUTPUTWORK::inBlock("outstoxy", status_, [&]() {
             MEMORYMOD::Binding bind(status_);
@@ -287,20 +281,20 @@ class SavedArrays {
     }
 
     bool queueFurther() {
-        if (exists(ARR::vermosp) && !write(ARR::vermosp, shortName("ve", label_), PathEnd::First)) return false;
-        if (exists(ARR::sovwsag) && !write(ARR::sovwsag, shortName("ws", label_), PathEnd::First)) return false;
+        if (exists(ARR::vermosp) && !write(ARR::vermosp, fileName("ve", label_), PathEnd::First)) return false;
+        if (exists(ARR::sovwsag) && !write(ARR::sovwsag, fileName("ws", label_), PathEnd::First)) return false;
         if (exists(ARR::sovvols)) {
-            if (!column(ARR::sovvols, 1, ARR::trads, shortName("ds", label_))) return false;
+            if (!column(ARR::sovvols, 1, ARR::trads, fileName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
                 const char c = componentCharacter(k);
                 if (!column(ARR::traeigs, k, ARR::componentName(ARR::FAMILY::trarhos, k),
-                            shortName(std::string("s") + c, label_)))
+                            fileName(std::string("s") + c, label_)))
                     return false;
             }
         }
         if (RUN.control.transport.phreeqcTable) {
             if (!flush()) return false;
-            const std::string path = folders_.save + shortName("ph", label_);
+            const std::string path = folders_.save + fileName("ph", label_);
             GEOCOPY(RUN.control.transport.transportOutput, path, status_);
             if (status_ != 0 || !said(path)) return false;
         }

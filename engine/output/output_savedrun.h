@@ -27,13 +27,11 @@ bool folders(Folders& f, int32_t& status);
 // time the date as yyyymmdd followed by two blanks.
 std::string timeLabel(float t);
 
-// File names of prefix p and label l. Short form: p and the first six
-// characters of l, then, when characters 7 and 8 of l are not both blank,
-// the first eight characters of that, a point and characters 7 and 8 (h_202103.15,
-// ve123456.7). Long form: in the time units 1 to 5 p and the whole label
-// (h_1234567), in calendar time the short form. Trailing blanks removed.
-std::string shortName(std::string_view p, std::string_view l);
-std::string longName(std::string_view p, std::string_view l);
+// The file name of prefix p and label l, one form for every kind of the
+// saved run (timeFileName): in the time units 1 to 5 p and the whole label
+// (h_1234567, ve31536000), in calendar time p, the first six characters of
+// l, a point and characters 7 and 8 (h_202103.15). Trailing blanks removed.
+std::string fileName(std::string_view p, std::string_view l);
 // The name of head-extreme period k (1-based) with prefix p: p, the time
 // labels of the period's start and end joined by "_" (hmax_0_365,
 // hmax_20210101_20211231).

@@ -51,7 +51,7 @@ bool lookUp(ElementArrays& a, int32_t components, int32_t& status) {
 }
 
 // The element result tables of every grid, in the block "outrdbf".
-bool elementTables(const std::string& folder, int32_t result, int32_t number, int32_t& status) {
+bool elementTables(const std::string& folder, int32_t result, double number, int32_t& status) {
     const std::string_view base = elementTableBase();
     const std::string prefix = OUTPUTWORK::projectPrefix();
     return OUTPUTWORK::inBlock("outrdbf", status, [&] {
@@ -108,7 +108,7 @@ bool elementTables(const std::string& folder, int32_t result, int32_t number, in
 }
 
 // The boundary results, each writer when the model has its objects.
-bool boundaryResults(const std::string& folder, int32_t number, int32_t& status) {
+bool boundaryResults(const std::string& folder, double number, int32_t& status) {
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     const std::string table = folder + INSTALL.pathSeparator + OUTPUTWORK::projectPrefix() + "rand.dbf";
     if (b.nf > 0) OUTRMAS::OUTRFLU(number, table, status);
@@ -137,20 +137,20 @@ double currentOutputTime() {
     return INITIAL_OUTPUT ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2;
 }
 
-void outputTimeLabel(double t, std::string& label, int32_t& number) {
+void outputTimeLabel(double t, std::string& label, double& number) {
     if (MODEL_TIME.timeUnit >= 6) {
         std::string date(10, ' ');
         double time = t + 0.5;
         GEODATD(date, time, 2);
         label = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
         REPLCHAR(' ', '0', label);
-        number = static_cast<int32_t>(std::strtol(label.c_str(), nullptr, 10));
+        number = static_cast<double>(std::strtol(label.c_str(), nullptr, 10));
     } else {
-        const double units = std::round(t / timeUnitFactor(MODEL_TIME.timeUnit));
-        number = static_cast<int32_t>(std::clamp(units, -2147483648.0, 2147483647.0));
-        label = std::to_string(number);
+        number = std::round(t / timeUnitFactor(MODEL_TIME.timeUnit));
+        label = unitTimeLabel(t, MODEL_TIME.timeUnit);
     }
-    label = FIXEDTEXT::fit(label, 10);
+    // Blank-padded to 10 characters; a longer label stays whole.
+    if (label.size() < 10) label.resize(10, ' ');
 }
 
 std::string timeFolderName(std::string_view label) {
@@ -158,6 +158,9 @@ std::string timeFolderName(std::string_view label) {
 }
 
 std::string timeFileName(std::string_view prefix, std::string_view label) {
+    // In time units the whole label: a name of the time itself, as long as
+    // it is (db31536000).
+    if (MODEL_TIME.timeUnit < 6) return std::string(prefix) + FIXEDTEXT::trimRight(label);
     const std::string padded = FIXEDTEXT::fit(label, 10);
     std::string name = std::string(prefix) + FIXEDTEXT::trimRight(padded.substr(0, 6));
     const std::string more = padded.substr(6, 2);
@@ -176,7 +179,7 @@ void OUTDBR(int32_t result, int32_t rand, int32_t& status) {
     // 1. Label, folders.
     const double t = currentOutputTime();
     std::string label;
-    int32_t number = 0;
+    double number = 0.0;
     outputTimeLabel(t, label, number);
     std::string resultFolder;
     if (!OUTPUTWORK::resultFolder(resultFolder, status)) return fail();

@@ -313,6 +313,12 @@ void OUTBRU(std::span<const int32_t> bgvnrb, int32_t, std::span<const int32_t> b
     status = 0;
 }
 
+std::string watersListingName(float t) {
+    if (MODEL_TIME.timeUnit <= 5) return "wa" + unitTimeLabel(t, MODEL_TIME.timeUnit) + ".geo";
+    const std::string d = dateOf(t + 0.5f);
+    return "wa" + d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
+}
+
 void OUTPRTH(int32_t& status) {
     status = 0;
     const BoundaryCounts& c = BOUNDARY_COUNTS;
@@ -328,17 +334,8 @@ void OUTPRTH(int32_t& status) {
     std::string folder;
     if (!OUTPUTWORK::resultFolder(folder, status)) return fail();
     const float t = outputModelTime();
-    const int32_t unitCode = MODEL_TIME.timeUnit;
-    std::string name = "wa";
-    std::string date(10, ' ');
-    if (unitCode <= 5) {
-        name += EDIT::I(static_cast<int64_t>(std::lround(t / timeUnitFactor(unitCode))), 0) + ".geo";
-    } else {
-        const std::string d = dateOf(t + 0.5f);
-        name += d.substr(6, 4) + d.substr(3, 2) + "." + d.substr(0, 2);
-        date = d;
-    }
-    const std::string path = folder + INSTALL.pathSeparator + name;
+    const std::string date = MODEL_TIME.timeUnit <= 5 ? std::string(10, ' ') : dateOf(t + 0.5f);
+    const std::string path = folder + INSTALL.pathSeparator + watersListingName(t);
     // The listing of an earlier run stays until the new one replaces it.
     SAFEFILE::Replacement file;
     if (!SAFEFILE::begin(path, false, file)) {

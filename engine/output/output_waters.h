@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Writes the waters listing of the current output time into the result
@@ -20,6 +21,10 @@
 // horizontal wells with values. The file is written under a temporary name
 // and put in place when complete. "outprth" on the traceback.
 void OUTPRTH(int32_t& status);
+// The name of the waters listing of model time t (seconds): "wa" and the
+// whole number of time units with ".geo" (wa3650.geo), or "wa", year and
+// month, "." and the day of the date (wa200105.15).
+std::string watersListingName(float t);
 
 // Writes the waters listing of the current time as "waters.geo" into the
 // temporary folder, reads it into the named array "help" and pages it on the

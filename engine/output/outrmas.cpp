@@ -93,7 +93,8 @@ std::vector<Definition> elementDefinitions(int32_t n, bool withIgwf, bool calend
 // areas as the table shows them.
 struct ElementTable {
     const OUTRMAS::ElementCells& c;
-    int32_t time, k, nI, nJ, nK, n;
+    double time;
+    int32_t k, nI, nJ, nK, n;
     bool withIgwf, section;
     std::span<const double> storage;
     float rateFactor;
@@ -317,10 +318,17 @@ void placeColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) 
     const std::span<const Columns::Place> inOrder(g.inOrder);
     // The date column takes the date yyyymmdd as a number, as shapelib
     // writes a date field; the time column the label.
-    o.integers(kZeit, [&](size_t, int32_t& v) {
-        v = t.time;
-        return true;
-    });
+    if (Columns::isInteger(t.time)) {
+        o.integers(kZeit, [&](size_t, int32_t& v) {
+            v = static_cast<int32_t>(t.time);
+            return true;
+        });
+    } else {
+        o.real(kZeit, [&](size_t, double& v) {
+            v = t.time;
+            return true;
+        });
+    }
     w.realColumn(kXm, inOrder, [&](size_t r, double& v) {
         v = t.c.x[static_cast<size_t>(g.orderI[r] - 1)];
         return true;
@@ -506,7 +514,7 @@ void chunkShapes(const ElementTable& t, size_t chunk, ResultFile& file) {
 
 namespace OUTRMAS {
 
-void OUTRPARA(int32_t time, const ElementCells& c, std::string_view table, int32_t k, int32_t nI, int32_t nJ,
+void OUTRPARA(double time, const ElementCells& c, std::string_view table, int32_t k, int32_t nI, int32_t nJ,
               int32_t nK, bool withIgwf, std::span<const double> storage, float rateFactor, int32_t& status) {
     status = 0;
     const std::string path = FIXEDTEXT::trimRight(table);

@@ -47,7 +47,7 @@ struct ElementCells {
 // stored water volume per cell; rateFactor: the seconds of the flow-rate
 // unit. A table that cannot be created is reported and the run goes on
 // (status 0).
-void OUTRPARA(int32_t time, const ElementCells& cells, std::string_view table, int32_t k, int32_t nI, int32_t nJ,
+void OUTRPARA(double time, const ElementCells& cells, std::string_view table, int32_t k, int32_t nI, int32_t nJ,
               int32_t nK, bool withIgwf, std::span<const double> storage, float rateFactor, int32_t& status);
 
 // The boundary results of an output time, each beside the boundary table
@@ -69,27 +69,27 @@ void OUTRPARA(int32_t time, const ElementCells& cells, std::string_view table, i
 // what enters the element (Q1 ... with Q1_NAME ...; the receiving water of
 // the river's end in COM). It leaves the discharge and inflow of every
 // river element in RIVER_LISTS.
-void OUTRFLU(int32_t time, std::string_view table, int32_t& status);
+void OUTRFLU(double time, std::string_view table, int32_t& status);
 // OUTRBRU: the wells shapefile "<stem>rbru": a point per screen element of
 // every well (its cell, screen, conductivity, heads and flow) followed by
 // one for the well (its head, flow and prescribed rate).
-void OUTRBRU(int32_t time, std::string_view table, int32_t& status);
+void OUTRBRU(double time, std::string_view table, int32_t& status);
 // OUTRSEE: the lakes result shapefile "<stem>rsee": per pit lake a record
 // of its level (H), volume, area, mean depth, flow (Q), surface inflow,
 // precipitation, evaporation and exchange with the aquifer (QZUGWL,
 // QABGWL), and its outline at the level (OUTPUT_SERVICES.lakeOutline) as a
 // polygon with z, or a null shape when there is none; a lake without a
 // level of its own gets only the time and its name.
-void OUTRSEE(int32_t time, std::string_view table, int32_t& status);
+void OUTRSEE(double time, std::string_view table, int32_t& status);
 // OUTRGEW: the table "<stem>rgew.dbf" of the couplings between waters and
 // of wells with river elements in force during the output interval, each
 // with its flow.
-void OUTRGEW(int32_t time, std::string_view table, int32_t& status);
+void OUTRGEW(double time, std::string_view table, int32_t& status);
 // OUTRRAND: the boundary table itself: a record per boundary condition, per
 // element of every well and water and per well and water, each with its
 // kind letter (ART), head (HR), flow (QR), the head of its volume (H) and
 // the partial densities of the components.
-void OUTRRAND(int32_t time, std::string_view table, int32_t& status);
+void OUTRRAND(double time, std::string_view table, int32_t& status);
 
 // The lists that the rivers shapefile leaves for the surface-waters table of
 // the same output time: per river element (in river order) the river's

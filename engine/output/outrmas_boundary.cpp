@@ -52,7 +52,7 @@ std::vector<Definition> randDefinitions(int32_t nc) {
 // What the records of the boundary table share: the counts, the arrays
 // they read, the names, the table being written and its next record.
 struct RandTable {
-    int32_t time = 0;
+    double time = 0.0;
     int32_t nb = 0, nw = 0, nwat = 0, nc = 0;
     double factor = 0.0, density = 0.0;
     bool phreeqc = false, section = false, dzm = false;
@@ -177,7 +177,7 @@ void boundaryRecord(RandTable& t, int32_t p) {
     }
     const std::string& display = t.names[static_cast<size_t>(p - 1)];
     t.file->row(t.r++);
-    w.integer(kZeit, t.time);
+    w.whole(kZeit, t.time);
     w.real(kXm, x);
     w.real(kYm, y);
     w.text(kName, display.substr(0, 3));
@@ -222,7 +222,7 @@ void elementRecord(RandTable& t, const Structure& s, int64_t e, int32_t v) {
     if (x == 0.0) x = t.centre(v, true);
     if (y == 0.0) y = t.centre(v, false);
     t.file->row(t.r++);
-    w.integer(kZeit, t.time);
+    w.whole(kZeit, t.time);
     w.real(kXm, x);
     w.real(kYm, y);
     w.text(kName, s.display.substr(0, 3));
@@ -259,7 +259,7 @@ void elementRecord(RandTable& t, const Structure& s, int64_t e, int32_t v) {
 void summaryRecord(RandTable& t, const Structure& s, int32_t lastVolume) {
     Columns& w = t.w();
     t.file->row(t.r++);
-    w.integer(kZeit, t.time);
+    w.whole(kZeit, t.time);
     if (s.well && s.g != nullptr) {
         double x = s.g->x[0], y = s.g->y[0];
         if (x < kNoValueLimit || x == 0.0) x = t.centre(lastVolume, true);
@@ -318,7 +318,7 @@ bool structureRecords(RandTable& t, int32_t& status) {
 
 namespace OUTRMAS {
 
-void OUTRRAND(int32_t time, std::string_view table, int32_t& status) {
+void OUTRRAND(double time, std::string_view table, int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     RandTable t;

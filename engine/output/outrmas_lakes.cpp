@@ -88,7 +88,7 @@ void noOutline(std::string_view name) {
 
 namespace OUTRMAS {
 
-void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
+void OUTRSEE(double time, std::string_view table, int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     const int32_t nb = b.ns, nw = b.nw, nl = b.nl, nf = b.nf;
@@ -142,7 +142,7 @@ void OUTRSEE(int32_t time, std::string_view table, int32_t& status) {
         const float h = sovhr[static_cast<size_t>(n - 1)];
         const float q = sovvr[static_cast<size_t>(n - 1)];
         file.row(k - 1);
-        w.integer(kZeit, time);
+        w.whole(kZeit, time);
         w.text(kName, name);
         // A lake without a level of its own (its entry of the flow step's
         // well and waters state list is 1 or less): time and name only.

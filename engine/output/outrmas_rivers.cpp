@@ -89,7 +89,7 @@ void conductanceFields(double value, double& mantissa, int32_t& exponent) {
 
 namespace OUTRMAS {
 
-void OUTRFLU(int32_t time, std::string_view table, int32_t& status) {
+void OUTRFLU(double time, std::string_view table, int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     const std::string trimmed = FIXEDTEXT::trimRight(table);
@@ -189,7 +189,7 @@ void OUTRFLU(int32_t time, std::string_view table, int32_t& status) {
                     nameExt = bc.name;
                 }
                 file.row(r++);
-                w.integer(kZeit, time);
+                w.whole(kZeit, time);
                 w.real(kXm, x);
                 w.real(kYm, y);
                 w.text(kName, name.substr(0, 3));

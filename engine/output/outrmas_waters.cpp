@@ -54,7 +54,7 @@ struct Place {
 
 namespace OUTRMAS {
 
-void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
+void OUTRGEW(double time, std::string_view table, int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     const int32_t nb = b.ns, nw = b.nw, nl = b.nl;
@@ -179,7 +179,7 @@ void OUTRGEW(int32_t time, std::string_view table, int32_t& status) {
         int32_t r = 0;
         for (const Row& row : rows) {
             file.row(r++);
-            w.integer(kZeit, time);
+            w.whole(kZeit, time);
             w.text(kVon, row.von.substr(0, 3));
             w.text(kNach, row.nach.substr(0, 3));
             if (row.cell) {

@@ -69,7 +69,7 @@ int32_t atInt(std::span<const int32_t> v, int64_t i) {
 
 namespace OUTRMAS {
 
-void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
+void OUTRBRU(double time, std::string_view table, int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
     const std::string trimmed = FIXEDTEXT::trimRight(table);
@@ -151,7 +151,7 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
             bool placed = false;
             std::optional<Cell> last;
             auto common = [&](double px, double py) {
-                w.integer(kZeit, time);
+                w.whole(kZeit, time);
                 w.real(kXm, px);
                 w.real(kYm, py);
                 w.text(kName, name.substr(0, 3));
@@ -200,7 +200,7 @@ void OUTRBRU(int32_t time, std::string_view table, int32_t& status) {
                 placed = true;
             }
             file.row(r++);
-            w.integer(kZeit, time);
+            w.whole(kZeit, time);
             if (placed) {
                 w.real(kXm, x);
                 w.real(kYm, y);

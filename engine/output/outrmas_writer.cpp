@@ -169,6 +169,11 @@ void Columns::integer(size_t k, int32_t value) {
     if (putInteger(k, value) == Put::Exact) remember(k, bits);
 }
 
+void Columns::whole(size_t k, double value) {
+    if (isInteger(value)) return integer(k, static_cast<int32_t>(value));
+    real(k, value);
+}
+
 void Columns::text(size_t k, std::string_view value) {
     if (k >= width_.size() || width_[k] < 1) return;
     if (DBFIELDS::putText(field(k), width(k), value)) return;

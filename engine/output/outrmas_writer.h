@@ -122,6 +122,11 @@ class Columns {
     const Definition& definition(size_t k) const { return d_[k]; }
     void real(size_t k, double value);
     void integer(size_t k, int32_t value);
+    // A whole number (an output time's number of units): as an integer
+    // while it is one of 32 bits, beyond that in the column widened to
+    // hold it.
+    void whole(size_t k, double value);
+    static bool isInteger(double value) { return value >= -2147483648.0 && value <= 2147483647.0; }
     void text(size_t k, std::string_view value);
     // A mantissa (one decimal) and exponent pair of columns, k and k + 1.
     void scientific(size_t k, double value);

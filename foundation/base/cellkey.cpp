@@ -39,6 +39,16 @@ void put(std::string& text, size_t pos, int64_t value, int width, bool blankZero
     text.replace(pos, static_cast<size_t>(width), field(value, width, blankZero));
 }
 
+std::string zeroFilled(int64_t value, int width) {
+    std::string places = field(value, width);
+    if (value >= 0)
+        for (char& c : places) {
+            if (c != ' ') break;
+            c = '0';
+        }
+    return places;
+}
+
 std::string cell(int64_t column, int64_t row, int64_t layer, bool blankZero) {
     return field(column, kColumnPlaces, blankZero) + field(row, kRowPlaces, blankZero) +
            field(layer, kLayerPlaces, blankZero);

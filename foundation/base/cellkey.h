@@ -36,6 +36,10 @@ std::string field(int64_t value, int width, bool blankZero = false);
 // The same written into text from position pos (0-based); nothing when the
 // places run past the end of text.
 void put(std::string& text, size_t pos, int64_t value, int width, bool blankZero = false);
+// The number as field() writes it, its leading blanks as zeros when it is
+// not negative: the layer of a contour map's name in two places (m01, m99,
+// mA0 for layer 100, mC7 for 127).
+std::string zeroFilled(int64_t value, int width);
 // Column, row and layer in the 3, 3 and 2 places of a key (8 characters).
 std::string cell(int64_t column, int64_t row, int64_t layer, bool blankZero = false);
 

@@ -40,6 +40,15 @@ void GEODAT(std::string& date, float& time, int32_t mode, double reference);
 // Writes the date of the model time as yyyymmdd into the first eight
 // characters of name (at least eight long afterwards), the rest blank.
 void SAVTIME(float time, std::string& name);
+// The time label of a model time (seconds) in the time unit 1 to 5 (another
+// unit counts in seconds): the whole number of units nearest to it (halves
+// away from zero), without blanks, however many digits it has (31,536,000
+// seconds: "31536000"). The saved run, the result tables and the listings of
+// an output time are named by it, and a restart looks for them by it.
+std::string unitTimeLabel(double time, int32_t unit);
+// A whole number of time units as a label writes it: its digits (and sign)
+// without blanks, however many there are.
+std::string wholeUnitsText(double units);
 // A model time as messages name it, in 10 characters: its date
 // (dd.mm.yyyy) in a calendar model, otherwise the time in the model's time
 // unit with six significant digits, left-aligned.

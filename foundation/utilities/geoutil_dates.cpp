@@ -20,6 +20,7 @@
 #include "foundation/base/fixedtext.h"
 #include "geoutil.h"
 #include "foundation/base/mcpu.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/routine.h"
@@ -146,6 +147,17 @@ std::string MODELTIMETEXT(double time) {
     char number[32];
     std::snprintf(number, sizeof number, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
     return FIXEDTEXT::fit(number, 10);
+}
+
+std::string wholeUnitsText(double units) {
+    // A time of the run lies within 100,000 years of its start: far inside
+    // what the integer holds.
+    const double whole = std::isfinite(units) ? std::clamp(std::round(units), -9.0e18, 9.0e18) : 0.0;
+    return FIXEDTEXT::trimLeft(NUMBERFIT::integer(static_cast<int64_t>(whole), 10).text);
+}
+
+std::string unitTimeLabel(double time, int32_t unit) {
+    return wholeUnitsText(time / timeUnitFactor(unit));
 }
 
 void SAVTIME(float time, std::string& name) {

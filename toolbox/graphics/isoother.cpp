@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -170,10 +171,7 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
     const std::string k = FIXEDTEXT::fit(resultKey, 24);
     const bool first = !layers.empty() && layers[0] > 0;
     const int32_t n = first ? layers[0] : (themes.empty() ? 0 : themes[0]);
-    char num[16];
-    std::snprintf(num, sizeof num, "%2d", n);
-    std::string number = num;
-    if (number.size() == 2 && number[0] == ' ') number[0] = '0';
+    const std::string number = CELLKEY::zeroFilled(n, CELLKEY::kLayerPlaces);
     return "h" + k.substr(2, 6) + k.substr(9, 2) + (first ? "_m" : "_i") + number;
 }
 

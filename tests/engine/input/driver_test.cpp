@@ -153,7 +153,7 @@ TEST_F(DriverTest, ProjectWithEveryKindOfRow) {
     // The entries in their processing order.
     EXPECT_EQ(spoolKeywords(),
               (std::vector<std::string>{"#couran", "#shorttime", "#statio", "#run", "#aussch", "#time-u",
-                                        "#dimens", "#lupe", "#begin", "#ende", "#restar", "#save", "#zeit",
+                                        "#dimens", "#lupe", "#begin", "#ende", "#save", "#restar", "#zeit",
                                         "#kf", "#kf", "#gwf", "#klima", "#brunne", "#eof"}));
     EXPECT_EQ(SPOOL_TABLE[14].sw, "rg");
     EXPECT_EQ(SPOOL_TABLE[15].sw, "pl");
@@ -550,15 +550,15 @@ TEST_F(DriverTest, DamagedControlDataSets) {
              control({{"#run"}, {"#nsmax", "", "", "", "", "0.4"}});
          },
          "Record: #nsmax", "SUBINP|"},
-        {"restart before its end date in row order",
+        {"restart behind its end date, given before the end in row order",
          [&] {
              control({{"#run"},
                       {"#zeitei", "", "", "k"},
                       {"#beginn", "", "20100101"},
-                      {"#restar", "", "20100301"},
+                      {"#restar", "", "20110301"},
                       {"#ende", "", "20101231"}});
              fs::create_directories(saved(""));
-             std::ofstream(saved("h_201003.01")) << "x";
+             std::ofstream(saved("h_201103.01")) << "x";
              std::ofstream(saved("topology")) << "x";
          },
          "Restart date must not be behind end date", "INPWAR|SUBINP|"},

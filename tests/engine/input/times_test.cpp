@@ -507,6 +507,25 @@ TEST_F(TimesTest, AListFallingBackIsRefusedByItsDatesOrTimes) {
     EXPECT_NE(output().find(" 1.00000E+01 to "), std::string::npos) << output();
 }
 
+// A blank field of a value list is no value, as a blank date of a date
+// list is: the times given around it keep their order (once a blank read
+// as 0 after 9 days and refused the list with 3040). A field written 0 is
+// a value.
+TEST_F(TimesTest, BlankFieldsOfAValueListArePassedOver) {
+    projecttest::writeTable(data("demorett.dbf"), valueListFields(),
+                            {{"3", "", "", "", "9", "", "", "", "", ""}, {"", "", "12", "", "", "", "", "", "", ""}});
+    projecttest::writeTable(data("demoisoc.dbf"), valueListFields(), {{"", "", "", "", "", "", "", "", "7", ""}});
+    ASSERT_EQ(runInput({{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "20"}, {"#save", "r"}, {"#isochr", "r"}}),
+              0)
+        << output();
+    EXPECT_EQ(array("geosav"), (std::vector<float>{static_cast<float>(3 * kDay), static_cast<float>(9 * kDay),
+                                                    static_cast<float>(12 * kDay)}));
+    EXPECT_EQ(array("geoisoc"), (std::vector<float>{static_cast<float>(7 * kDay)}));
+    projecttest::writeTable(data("demorett.dbf"), valueListFields(), {{"0", "", "", "", "4", "", "", "", "", ""}});
+    ASSERT_EQ(runInput({{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "20"}, {"#save", "r"}}), 0) << output();
+    EXPECT_EQ(array("geosav"), (std::vector<float>{0.0f, static_cast<float>(4 * kDay)}));
+}
+
 TEST_F(TimesTest, Restarts) {
     struct Case {
         const char* what;
@@ -540,6 +559,44 @@ TEST_F(TimesTest, Restarts) {
           {"#restar", "", "20100101"}},
          4,
          [] { return MODEL_REFERENCE_DATE == date("01.03.2010") && TIME_ORIGIN == 0.0; }},
+        // The row of the restart before the start and the end it moves: the
+        // same run as with the row after them.
+        {"calendar restart given before its start and end",
+         {{"#zeitei", "", "", "k"},
+          {"#restar", "", "20100301"},
+          {"#beginn", "", "20100101"},
+          {"#ende", "", "20101231"}},
+         4,
+         [] {
+             return MODEL_REFERENCE_DATE == date("01.03.2010") && MODEL_TIME.startTime == 0.0 &&
+                    MODEL_TIME.runLength == date("31.12.2010") - date("01.03.2010");
+         }},
+        // A save date and a stop date given before the restart mean those
+        // dates: counted from the restart date afterwards, as the times
+        // given after it.
+        {"dates given before the restart",
+         {{"#zeitei", "", "", "k"},
+          {"#beginn", "", "20100101"},
+          {"#ende", "", "20101231"},
+          {"#save", "", "20100601"},
+          {"#tstopp", "", "20100701"},
+          {"#restar", "", "20100301"},
+          {"#print", "", "20100801"}},
+         4,
+         [] {
+             const float june = static_cast<float>(date("01.06.2010") - date("01.03.2010"));
+             const float august = static_cast<float>(date("01.08.2010") - date("01.03.2010"));
+             return array("geosav") == std::vector<float>{june} && array("geoprt") == std::vector<float>{august} &&
+                    MODEL_TIME.stopTime == date("01.07.2010") - date("01.03.2010");
+         }},
+        // In time units every time counts from the time 0 of the run.
+        {"times given before a restart in days",
+         {{"#zeitei", "", "", "d"}, {"#ende", "", "", "", "", "20"}, {"#save", "", "", "", "", "12"},
+          {"#restar", "", "", "", "", "5"}},
+         4,
+         [] { return array("geosav") == std::vector<float>{static_cast<float>(12 * kDay)}; }},
+        // Behind the end date the phase ends with its error at once (said
+        // below).
         {"restart behind the end date",
          {{"#zeitei", "", "", "k"},
           {"#beginn", "", "20100101"},

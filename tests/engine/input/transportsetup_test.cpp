@@ -366,7 +366,7 @@ TEST_F(PhreeqcSetup, RestartCopiesTheTableSavedAtTheRestartTime) {
     const Case cases[] = {
         {"ten days", 4, 864000.0, "ph10"},
         {"two hours", 3, 7200.0, "ph2"},
-        {"a long number of seconds", 1, 12345678.0, "ph123456.78"},
+        {"a long number of seconds", 1, 12345678.0, "ph12345678"},
         {"a calendar date", 6, calendar, "ph202103.15"},
     };
     fs::create_directories(project_ / "result");

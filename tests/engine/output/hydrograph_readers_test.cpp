@@ -439,13 +439,19 @@ TEST_F(HydrographContinuation, LoadsTheRestartTime) {
 }
 
 // A restart before the last saved time asks whether the hydrographs are to
-// be cut; the answers decide; at the last saved time nothing is asked.
+// be cut; the answers decide; at the last saved time nothing is asked. A
+// restart that goes on without asking (#run, or the unit run) cuts them.
 TEST_F(HydrographContinuation, RestartBeforeTheLastTime) {
     int32_t kept = 0;
-    EXPECT_GT(restartAt(1728000.0f, kept), 0);  // unattended: no
+    RUN.unattended = true;
+    ASSERT_EQ(restartAt(1728000.0f, kept), 0) << output();
+    EXPECT_EQ(kept, 3);
+    EXPECT_FALSE(shown(289));
+    RUN.unattended = false;
+    clearOutput();
+    EXPECT_GT(restartAt(1728000.0f, kept), 0);  // no answer: the default no
     EXPECT_TRUE(shown(290));
     EXPECT_TRUE(shown(289));
-    RUN.unattended = false;
     console_.feed("y\ny\n");
     ASSERT_EQ(restartAt(1728000.0f, kept), 0) << output();
     EXPECT_EQ(kept, 3);
@@ -456,7 +462,10 @@ TEST_F(HydrographContinuation, RestartBeforeTheLastTime) {
 }
 
 // Mismatches of the model and the files: declined they end the run, agreed
-// twice they start new hydrographs.
+// twice they start new hydrographs. A restart that goes on without asking
+// (#run, or the unit run) starts new hydrographs and says so (2880), except
+// after a changed time unit (2830), which ends it with the saved files as
+// they were.
 TEST_F(HydrographContinuation, Mismatches) {
     const struct {
         const char* what;
@@ -476,23 +485,51 @@ TEST_F(HydrographContinuation, Mismatches) {
         {"names", 282, [this] { names("georbn", {"rnd  1  1 1", "rnd  2  1 1", "br2", "see", "flu"}, 12); }},
         {"well names", 2860, [] { MESSSTELLEN::MESSORT.record[1].name = "pegel drei      "; }},
     };
+    std::vector<std::string> saved;
+    for (const char* e : {"inf", "tim", "nam", "hra"}) saved.push_back(fileContent(file(e)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model();
-        int32_t deleted = 0;
-        MEMDEL(MEMNR("geotg"), deleted);
-        BOUNDARY_COUNTS.nfe = F;
-        BOUNDARY_COUNTS.balanceClasses = P;
-        RUN.restartRun = true;
-        RUN.unattended = true;
-        MODEL_TIME.timeUnit = 4;
-        c.change();
+        for (const bool unitRun : {true, false}) {
+            model();
+            int32_t deleted = 0;
+            MEMDEL(MEMNR("geotg"), deleted);
+            BOUNDARY_COUNTS.nfe = F;
+            BOUNDARY_COUNTS.balanceClasses = P;
+            RUN.restartRun = unitRun;
+            RUN.unattended = !unitRun;
+            MODEL_TIME.timeUnit = 4;
+            c.change();
+            clearOutput();
+            int32_t kept = -1;
+            const int32_t status = restartAt(1728000.0f, kept);
+            EXPECT_TRUE(shown(c.message)) << output();
+            EXPECT_FALSE(shown(289)) << output();
+            if (c.message == 283) {
+                EXPECT_GT(status, 0);
+                EXPECT_TRUE(shown(2830)) << output();
+                EXPECT_NE(output().find("count their times in day     , this"), std::string::npos) << output();
+            EXPECT_NE(output().find("run in hour    :"), std::string::npos) << output();
+            } else {
+                EXPECT_EQ(status, 0) << output();
+                EXPECT_TRUE(shown(2880)) << output();
+                EXPECT_EQ(kept, 0);
+                EXPECT_EQ(GANGDATA::STATE.storedTimes, 0);
+                EXPECT_EQ(MEMNR("geotg"), 0);
+                EXPECT_NE(MEMNR("geoh96"), 0);
+            }
+            EXPECT_FALSE(shown(2870));
+        }
+        // Asked, with no answer: the default no ends the run (the cut of
+        // the hydrographs at the restart time agreed to before).
+        RUN.restartRun = false;
+        RUN.unattended = false;
+        RUN.hydrographTruncation = true;
         clearOutput();
         int32_t kept = 0;
         EXPECT_GT(restartAt(1728000.0f, kept), 0);
         EXPECT_TRUE(shown(c.message)) << output();
         EXPECT_TRUE(shown(289));
-        RUN.unattended = false;
+        EXPECT_FALSE(shown(2880));
         console_.feed("y\ny\n");
         clearOutput();
         EXPECT_EQ(restartAt(1728000.0f, kept), 0) << output();
@@ -501,11 +538,15 @@ TEST_F(HydrographContinuation, Mismatches) {
         EXPECT_EQ(MEMNR("geotg"), 0);
         EXPECT_TRUE(shown(2870));
     }
+    // None of them changed a saved file.
+    size_t k = 0;
+    for (const char* e : {"inf", "tim", "nam", "hra"}) EXPECT_EQ(fileContent(file(e)), saved[k++]) << e;
 }
 
 // No saved files: new hydrographs without a question. A restart time that
 // is the first saved time, or none of them: new hydrographs under the
-// restart-run switch, else message 284.
+// restart-run switch; else message 284, after which an unattended restart
+// starts new hydrographs (2880) and one that asks ends on the default no.
 TEST_F(HydrographContinuation, NoFilesAndNoRestartTime) {
     int32_t kept = -1;
     RUN.restartRun = true;
@@ -513,9 +554,19 @@ TEST_F(HydrographContinuation, NoFilesAndNoRestartTime) {
     EXPECT_EQ(kept, 0);
     EXPECT_EQ(restartAt(1000000.0f, kept), 0);
     EXPECT_EQ(kept, 0);
+    EXPECT_FALSE(shown(284));
     RUN.restartRun = false;
+    RUN.unattended = true;
+    kept = -1;
+    EXPECT_EQ(restartAt(1000000.0f, kept), 0) << output();
+    EXPECT_EQ(kept, 0);
+    EXPECT_TRUE(shown(284));
+    EXPECT_TRUE(shown(2880));
+    RUN.unattended = false;
+    clearOutput();
     EXPECT_GT(restartAt(1000000.0f, kept), 0);
     EXPECT_TRUE(shown(284));
+    EXPECT_TRUE(shown(289));
     std::filesystem::remove(file("inf"));
     clearOutput();
     EXPECT_EQ(restartAt(1728000.0f, kept), 0);

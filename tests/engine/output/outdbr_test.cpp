@@ -1104,7 +1104,7 @@ TEST_F(Outdbr, ATableThatCannotBeRenamedIsAnError) {
 // Labels, folders and table names.
 TEST_F(Outdbr, LabelsFoldersAndTableNames) {
     std::string label;
-    int32_t number = -1;
+    double number = -1.0;
     MODEL_TIME.timeUnit = 4;
     outputTimeLabel(0.0, label, number);
     EXPECT_EQ(number, 0);
@@ -1113,6 +1113,11 @@ TEST_F(Outdbr, LabelsFoldersAndTableNames) {
     EXPECT_EQ(number, 366);
     EXPECT_EQ(label, "366       ");
     EXPECT_EQ(timeFolderName(label), "db366");
+    // A year in seconds: the folder of the whole label (not db315360.00).
+    MODEL_TIME.timeUnit = 1;
+    outputTimeLabel(31536000.0, label, number);
+    EXPECT_EQ(number, 31536000);
+    EXPECT_EQ(timeFolderName(label), "db31536000");
     MODEL_TIME.timeUnit = 6;
     MODEL_REFERENCE_DATE = 0.0;
     std::string date = "15.01.2023";

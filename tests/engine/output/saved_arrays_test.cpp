@@ -34,25 +34,32 @@ class SavedArrays : public SavedRunFixture {
 
 TEST(SavedRunNames, LabelsAndForms) {
     SUBSYSTEM::resetRecords();
+    // In time units every kind takes the whole label, however long: a
+    // label cut after six digits (h_123456.7, ve315360.00) would name
+    // another time, and a restart looking for the whole label would miss it.
     struct Case {
         int32_t unit;
         float time;
-        std::string label, shortH, longH;
+        std::string label, heads, lakes;
     };
     const std::vector<Case> cases = {
-        {4, 365.0f * 86400.0f, "365       ", "h_365", "h_365"},
-        {4, 365.5f * 86400.0f, "366       ", "h_366", "h_366"},
-        {1, 1234567.0f, "1234567   ", "h_123456.7", "h_1234567"},
-        {1, 12345678.0f, "12345678  ", "h_123456.78", "h_12345678"},
-        {1, 0.0f, "0         ", "h_0", "h_0"},
-        {3, -7200.0f, "-2        ", "h_-2", "h_-2"},
+        {4, 365.0f * 86400.0f, "365       ", "h_365", "ve365"},
+        {4, 365.5f * 86400.0f, "366       ", "h_366", "ve366"},
+        {1, 1234567.0f, "1234567   ", "h_1234567", "ve1234567"},
+        {1, 31536000.0f, "31536000  ", "h_31536000", "ve31536000"},
+        {2, 1051200.0f * 60.0f, "1051200   ", "h_1051200", "ve1051200"},
+        {1, 0.0f, "0         ", "h_0", "ve0"},
+        {3, -7200.0f, "-2        ", "h_-2", "ve-2"},
+        // Beyond ten digits the label is longer than its ten places.
+        {1, 274877906944.0f, "274877906944", "h_274877906944", "ve274877906944"},
+        {1, -34359738368.0f, "-34359738368", "h_-34359738368", "ve-34359738368"},
     };
     for (const Case& c : cases) {
         MODEL_TIME.timeUnit = c.unit;
         const std::string label = SAVEDRUN::timeLabel(c.time);
         EXPECT_EQ(label, c.label) << c.time;
-        EXPECT_EQ(SAVEDRUN::shortName("h_", label), c.shortH) << c.time;
-        EXPECT_EQ(SAVEDRUN::longName("h_", label), c.longH) << c.time;
+        EXPECT_EQ(SAVEDRUN::fileName("h_", label), c.heads) << c.time;
+        EXPECT_EQ(SAVEDRUN::fileName("ve", label), c.lakes) << c.time;
     }
     // Calendar time: 15 March 2021 from a start on 1 January 2021.
     MODEL_TIME.timeUnit = 6;
@@ -60,8 +67,8 @@ TEST(SavedRunNames, LabelsAndForms) {
     GEODAD(start, MODEL_REFERENCE_DATE, 1);
     const std::string label = SAVEDRUN::timeLabel(73.0f * 86400.0f);
     EXPECT_EQ(label, "20210315  ");
-    EXPECT_EQ(SAVEDRUN::longName("h_", label), "h_202103.15");
-    EXPECT_EQ(SAVEDRUN::shortName("ve", label), "ve202103.15");
+    EXPECT_EQ(SAVEDRUN::fileName("h_", label), "h_202103.15");
+    EXPECT_EQ(SAVEDRUN::fileName("ve", label), "ve202103.15");
     // Periods of the head extremes.
     HEAD_EXTREME_PERIODS = {{0.0f, 364.0f * 86400.0f, {}, {}, {}}};
     EXPECT_EQ(SAVEDRUN::periodName("hmax_", 1), "hmax_20210101_20211231");

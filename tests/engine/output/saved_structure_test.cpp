@@ -169,7 +169,7 @@ TEST_F(SavedParticles, TimeMarksReached) {
     OUTWALK(status);
     ASSERT_EQ(status, 0) << output();
     std::string label;
-    int32_t number = 0;
+    double number = 0.0;
     outputTimeLabel(CURRENT_INTERVAL.t2, label, number);
     p = load(save(timeFileName("wa", label)));
     std::string date(10, ' ');
@@ -183,9 +183,17 @@ TEST_F(SavedParticles, TimeMarksReached) {
 
 // Labels of the file names, and the runs that save nothing.
 TEST_F(SavedParticles, NamesAndNothingSaved) {
-    EXPECT_EQ(timeFileName("wa", "1234567"), "wa123456.7");
-    EXPECT_EQ(timeFileName("wa", "20240115"), "wa202401.15");
+    // In time units the whole label, however long; in calendar time the
+    // date as yyyymm.dd.
+    MODEL_TIME.timeUnit = 1;
+    EXPECT_EQ(timeFileName("wa", "1234567"), "wa1234567");
+    EXPECT_EQ(timeFileName("wa", "31536000  "), "wa31536000");
     EXPECT_EQ(timeFileName("wt", "365"), "wt365");
+    EXPECT_EQ(timeFolderName("1234567890123"), "db1234567890123");
+    MODEL_TIME.timeUnit = 6;
+    EXPECT_EQ(timeFileName("wa", "20240115"), "wa202401.15");
+    EXPECT_EQ(timeFolderName("20240115  "), "db202401.15");
+    MODEL_TIME.timeUnit = 4;
     // "dummy" as save folder, then no "walpoint".
     writeContent(tempDir() / "filname", "geoout   " + tempDir().string() + "\ngeosav   dummy\n");
     resetFilename();

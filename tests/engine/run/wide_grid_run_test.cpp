@@ -67,6 +67,9 @@ struct GridCase {
     // The saved heads and the hydrograph tables at the end besides the
     // result tables.
     bool saved = false;
+    // Contour maps at the end of layers 1, 100, 101 and the last (a model
+    // of more than 101 layers).
+    bool maps = false;
 };
 
 void PrintTo(const GridCase& c, std::ostream* os) {
@@ -107,6 +110,7 @@ bool writeProject(const fs::path& folder, const GridCase& c) {
         control.push_back({"#gangli", "", "", "s_all", "", "", "", "the hydrograph tables"});
     }
     if (c.river) control.push_back({"#schlue", "r", "", "", "", "", "", "rating curves"});
+    if (c.maps) control.push_back({"#imaske", "r", "", "", "", "", "", "contour maps"});
     ok &= writeTable(data / "wide.dbf", controlFields(), control);
     ok &= writeTable(data / "widermas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
@@ -169,6 +173,21 @@ bool writeProject(const fs::path& folder, const GridCase& c) {
                           {"COM", 'C', 20, 0}},
                          curves);
     }
+    // A deep model's contour maps at the end: of the first layer and of
+    // layers 100, 101 and the last, each named by the run.
+    std::vector<Row> maps;
+    if (c.maps)
+        for (const int mg : {1, 100, 101, c.layers})
+            maps.push_back({"20200111", std::to_string(mg), "0", "", "", "", "", "", "", "", "0", "1", "0", "0", "0",
+                            "0", "", ""});
+    if (!maps.empty())
+        ok &= writeTable(data / "wideimas.dbf",
+                         {{"DATUM", 'D', 8, 0},  {"MGWL", 'N', 3, 0},  {"ISOTHEMA", 'N', 3, 0}, {"XMIN", 'N', 12, 2},
+                          {"XMAX", 'N', 12, 2},  {"YMIN", 'N', 12, 2}, {"YMAX", 'N', 12, 2},    {"HMIN", 'N', 8, 2},
+                          {"HMAX", 'N', 8, 2},   {"DH", 'N', 8, 2},    {"GRD", 'N', 1, 0},      {"LIN", 'N', 1, 0},
+                          {"TLV", 'N', 1, 0},    {"SHP", 'N', 1, 0},   {"CAPTION", 'N', 1, 0},  {"RESULT", 'N', 1, 0},
+                          {"FNAME", 'C', 32, 0}, {"COM", 'C', 20, 0}},
+                         maps);
     ok &= writeTable(data / "widerast.dbf", boundaryNodeFields(), nodes);
     ok &= writeTable(data / "widerabe.dbf", boundaryValueFields(), values);
     // One observation well in the last layer, in the middle of the first
@@ -281,12 +300,27 @@ TEST_P(WideGridRun, EveryBoundaryInItsCellAndTheHeadsOfTheClosedForm) {
             if (!r.at("IS").empty()) columns.insert(std::stoi(r.at("IS")));
         EXPECT_EQ(columns, (std::set<int>{1000, 1001, 1002, 1003, 1004, 1005}));
     }
+    if (c.maps) {
+        // Each contour map in a file of its own: the layer in the two
+        // places of its name as a key takes it (100 as A0), never stars
+        // that every deep layer's map shares or digits of another layer's
+        // map.
+        std::set<std::string> lines;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(run.folder / "isoline", ec))
+            if (e.path().extension() == ".lin") lines.insert(e.path().filename().string());
+        EXPECT_EQ(lines, (std::set<std::string>{"h20200111_m01.lin", "h20200111_mA0.lin", "h20200111_mA1.lin",
+                                                "h20200111_mC0.lin"}));
+        // None of them is left empty.
+        for (const std::string& name : lines)
+            EXPECT_GT(fs::file_size(run.folder / "isoline" / name, ec), 0u) << name;
+    }
     if (!::testing::Test::HasFailure()) fs::remove_all(run.folder);
 }
 
 // clang-format off
 const GridCase kCases[] = {
-    {"HundredTwentyLayers", 8, 8, 120, false, 1, 8, false, 3, 3, 3},
+    {"HundredTwentyLayers", 8, 8, 120, false, 1, 8, false, 3, 3, 3, false, true},
     {"ThousandTwentyThreeColumns", 1023, 1, 1, false, 1000, 1023, false, 4, 3, 2},
     {"ThousandTwentyThreeRows", 1, 1023, 1, true, 1, 1023, false, 3, 4, 2},
     {"ThousandTenColumnsWithARiver", 1010, 1, 1, false, 995, 1010, true, 4, 3, 2},

@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 10, 20, 10, 19},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},     {"VELDRA", 31, 117, 31, 118}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 307, 462, 306, 464},
+    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 310, 477, 309, 481},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 26, 39, 26, 39},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 808 && total(&SectionSize::englishLines) == 1442);
-static_assert(total(&SectionSize::germanMessages) == 794 && total(&SectionSize::germanLines) == 1431);
+static_assert(total(&SectionSize::englishMessages) == 811 && total(&SectionSize::englishLines) == 1457);
+static_assert(total(&SectionSize::germanMessages) == 797 && total(&SectionSize::germanLines) == 1448);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 808u : 794u) << language(english);
-        EXPECT_EQ(lines, english ? 1442u : 1431u) << language(english);
+        EXPECT_EQ(messages, english ? 811u : 797u) << language(english);
+        EXPECT_EQ(lines, english ? 1457u : 1448u) << language(english);
     }
 }
 

@@ -42,6 +42,19 @@ TEST(CellKey, FieldsKeepTheirPlacesBeyondTheirDigits) {
     }
 }
 
+// The layer of a contour map's name: leading blanks as zeros within the
+// places (01, 09), the letter form beyond (100 A0, 127 C7); a negative
+// number keeps its sign in front.
+TEST(CellKey, ZeroFilledPlacesOfAName) {
+    const FieldCase cases[] = {
+        {1, 2, false, "01"},  {9, 2, false, "09"},   {10, 2, false, "10"}, {99, 2, false, "99"}, {100, 2, false, "A0"},
+        {101, 2, false, "A1"}, {127, 2, false, "C7"}, {0, 2, false, "00"},  {-5, 2, false, "-5"}, {7, 3, false, "007"},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(CELLKEY::zeroFilled(c.value, c.width), c.text) << c.value;
+    std::set<std::string> seen;
+    for (int32_t layer = 1; layer <= 127; ++layer) EXPECT_TRUE(seen.insert(CELLKEY::zeroFilled(layer, 2)).second) << layer;
+}
+
 // Within the places every number is written as the formatted write "%*d"
 // writes it; every column and row the cell index holds (1 to 1,023) and
 // every layer (1 to 127) has a field of its own, which reads back as it.

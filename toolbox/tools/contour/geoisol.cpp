@@ -22,6 +22,7 @@
 #include "toolbox/compose/isograph.h"
 #include "isoline_state.h"
 #include "isomax.h"
+#include "isoname.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
 #include "toolbox/graphics/modstruct.h"
@@ -1058,6 +1059,10 @@ FieldLabel fieldLabel(std::string_view bareName, std::string_view arrayName, boo
     f.tag = "  ";
     if (at(name, 9) == ' ' && at(name, 10) == ' ') {
         f.label = name.substr(0, 8);
+    } else if (unitTimeName(name)) {
+        // A run in time units: the whole number of units (h_12345678),
+        // which no date rule cuts.
+        f.label = FIXEDTEXT::trimRight(name);
     } else if (name.substr(2, 4) < "2000") {
         f.label = name.substr(0, 2) + name.substr(4, 4) + name.substr(9, 2);
     } else if (holds(arrayName, "hm") || (!secondFile && holds(arrayName, "hq"))) {

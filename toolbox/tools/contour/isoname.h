@@ -27,4 +27,10 @@ void ISONAME(std::string_view arrayName, std::string_view difference, int32_t la
 // (h_202007.01 from 3: 20200701; ve123456.7: 1234567).
 std::string savedLabel(std::string_view arrayName, size_t from);
 
+// Whether a saved file's name is that of a run in time units: a kind of
+// two characters and the whole number of units (a sign, digits; no point,
+// which the dates of a calendar run have: h_31536000, ds-7, not
+// h_202007.01, hmax_0_365).
+bool unitTimeName(std::string_view name);
+
 }  // namespace GEOISOL

@@ -84,8 +84,12 @@ std::string encoded(float v) {
 }  // namespace
 
 std::string riverListingName(std::string_view resultName, std::string_view day, int32_t timeUnit) {
+    // In time units the whole number of units, as the engine names the
+    // listing (wa31536000.geo), however long.
+    if (timeUnit >= 1 && timeUnit <= 5)
+        return "wa" + FIXEDTEXT::trimRight(FIXEDTEXT::fit(resultName, std::max<size_t>(resultName.size(), 2)).substr(2)) +
+               ".geo";
     const std::string name = FIXEDTEXT::fit(resultName, 8);
-    if (timeUnit >= 1 && timeUnit <= 5) return "wa" + FIXEDTEXT::trimRight(name.substr(2)) + ".geo";
     const std::string label = name.substr(2, 6);
     if (label[0] == '2' && label[1] >= '0' && label[1] <= '9') {
         const std::string d = FIXEDTEXT::isBlank(day) ? "01" : FIXEDTEXT::fit(day, 2);

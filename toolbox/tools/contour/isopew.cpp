@@ -10,6 +10,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "geoisol.h"
 #include "isoline_state.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
@@ -480,7 +481,7 @@ void gaugeLayer(Filter filter, const IsopewArguments& a, int32_t& elementCount,
     // 3.
     if (!draw) return;
     // 4. The map's date and the gauge array.
-    const std::string date = gaugeMapDate(a.resultName, a.headsSwitch);
+    const std::string date = gaugeMapDate(a.resultName, a.headsSwitch, TOOLSTATE.timeUnit);
     if (FIXEDTEXT::isBlank(date)) return;
     std::string mapDate = date;
     TLV::GEODAT(mapDate, run.t0, 1);
@@ -508,9 +509,10 @@ void gaugeLayer(Filter filter, const IsopewArguments& a, int32_t& elementCount,
 
 }  // namespace
 
-std::string gaugeMapDate(std::string_view resultName, bool headMap) {
+std::string gaugeMapDate(std::string_view resultName, bool headMap, int32_t timeUnit) {
     const std::string name = FIXEDTEXT::fit(resultName, 8);
     std::string date(10, ' ');
+    if (timeUnit >= 1 && timeUnit <= 5) return date;
     const bool prefix = headMap ? name.compare(0, 2, "h_") == 0 : name[0] == 'r';
     if (!prefix) return date;
     auto digits = [](std::string_view s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };

@@ -42,8 +42,9 @@ void resetGaugeTable();
 // The map's date from its result name: "h_" (heads) or "r" (concentrations)
 // and yyyymm (or yymm with the year above 8000 as yy + 1900) behind the
 // first two characters: the first of that month; blank when the name gives
-// none.
-std::string gaugeMapDate(std::string_view resultName, bool headMap);
+// none, and in a run in time units (timeUnit 1 to 5), whose names hold the
+// whole number of units of their time (h_31536000), no date.
+std::string gaugeMapDate(std::string_view resultName, bool headMap, int32_t timeUnit);
 
 // elementCount: the elements already in "iso.peg" for this map (0: the
 // file is made anew, else appended to), counted on; targets: the map's

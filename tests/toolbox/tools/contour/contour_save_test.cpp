@@ -181,6 +181,12 @@ TEST(ContourSaveRules, CommandLineGridNames) {
     EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{0}, std::vector<int32_t>{7}),
               "h2010xy01_i07");
     EXPECT_EQ(commandLineGridName("karte ", "h_2010xy_01", std::vector<int32_t>{3}, {}), "karte");
+    // Layers beyond 99 in the two places as a key takes them: a name of
+    // their own (once stars for every such layer).
+    EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{99}, {}), "h2010xy01_m99");
+    EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{100}, {}), "h2010xy01_mA0");
+    EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{101}, {}), "h2010xy01_mA1");
+    EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{127}, {}), "h2010xy01_mC7");
 }
 
 TEST_F(ContourSave, GridSettingsOfCommandLineMode) {

@@ -86,9 +86,16 @@ class GaugeLayer : public ToolProjectFixture {
 
 TEST_F(GaugeLayer, ObservationWellsAreColouredByTheTolerance) {
     // The map of July 2020 (h_202007: 01.07.2020), a window of one year.
-    EXPECT_EQ(GEOISOL::gaugeMapDate("h_200305", true), "01.05.2003");
-    EXPECT_EQ(GEOISOL::gaugeMapDate("h_991205", true), "01.12.1999");
-    EXPECT_TRUE(FIXEDTEXT::isBlank(GEOISOL::gaugeMapDate("x_202007", true)));
+    EXPECT_EQ(GEOISOL::gaugeMapDate("h_200305", true, 6), "01.05.2003");
+    EXPECT_EQ(GEOISOL::gaugeMapDate("h_991205", true, 6), "01.12.1999");
+    EXPECT_TRUE(FIXEDTEXT::isBlank(GEOISOL::gaugeMapDate("x_202007", true, 6)));
+    // A run in time units names its maps by the whole number of units: day
+    // 202007 of a run in days, or 31,536,000 s, is no date (once read as
+    // July 2020 and as month 60 of the year 3153).
+    for (const int32_t unit : {1, 2, 3, 4, 5}) {
+        EXPECT_TRUE(FIXEDTEXT::isBlank(GEOISOL::gaugeMapDate("h_202007", true, unit))) << unit;
+        EXPECT_TRUE(FIXEDTEXT::isBlank(GEOISOL::gaugeMapDate("h_31536000", true, unit))) << unit;
+    }
     gauge("below", 0, {1}, {1.0f}, "15.06.2020", "100.0");
     gauge("above", 0, {2}, {1.0f}, "15.06.2020", "100.0");
     gauge("within", 0, {3}, {1.0f}, "15.06.2020", "100.0");

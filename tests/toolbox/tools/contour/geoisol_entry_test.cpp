@@ -52,8 +52,11 @@ TEST(GeoisolLabels, TheRulesOfTheBareName) {
         {"h_123", "h_123", false, "h_123", "  "},
         {"hmax", "hmax", false, "hmax", "  "},
         // An integer label of 8 digits: characters 9 and 10 are digits, and
-        // "1234" is lower than "2000".
-        {"h_12345678", "h_123456", false, "h_34568", "  "},
+        // A run in time units: the whole number of units, however long
+        // (the date rule below once made 12,345,678 s "h_34568").
+        {"h_12345678", "h_123456", false, "h_12345678", "  "},
+        {"h_31536000", "h_315360", false, "h_31536000", "  "},
+        {"r1-2000000000", "r1-20000", false, "r1-2000000000", "  "},
         // A date before 2000: prefix + yymm + dd.
         {"h_199912.31", "h_199912", false, "h_991231", "  "},
         {"r1199001.15", "r1199001", false, "r1900115", "  "},

@@ -67,6 +67,9 @@ TEST_F(RiverGauges, OneGaugePerRiverCellOfTheListing) {
     EXPECT_EQ(GEOISOL::riverListingName("h_202007", "  ", 6), "wa202007.01");
     EXPECT_EQ(GEOISOL::riverListingName("h_991205", "", 6), "wa199912.05");
     EXPECT_EQ(GEOISOL::riverListingName("h_000365", "", 4), "wa000365.geo");
+    // The whole number of units of a run in seconds, as the engine names
+    // its listing (not wa315360.geo).
+    EXPECT_EQ(GEOISOL::riverListingName("h_31536000", "", 1), "wa31536000.geo");
     listing({riverLine("R01", 2, 3, 1, 100.0, 99.5, ' ', ' ', 2.5),
              riverLine("R02", 4, 4, 2, 90.0, 89.0, 'x', ' ', -1.25),
              riverLine("R03", 2, 3, 1, 80.0, 79.0, ' ', ' ', 0.00001)});

@@ -77,6 +77,11 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(timeLabel("topology"), "topology");
     EXPECT_EQ(timeLabel("h_199912.31", true), "h_991231");
     EXPECT_EQ(timeLabel("h_1999123", true), "h_199912");
+    // A run in time units: the array of the whole label's first eight
+    // characters, not a date rule's digits (h_3600 for 1,728,000 s).
+    EXPECT_EQ(timeLabel("h_1728000"), "h_172800");
+    EXPECT_EQ(timeLabel("ds31536000"), "ds315360");
+    EXPECT_EQ(timeLabel("h_-1728000"), "h_-17280");
     EXPECT_EQ(GEONAME("h_0001", "", 3), "h000103");
     EXPECT_EQ(GEONAME("h_202007", "", 3), "h20200703");
     EXPECT_NE(GEONAME("h_202007", "", 3), GEONAME("h_202003", "", 3));
