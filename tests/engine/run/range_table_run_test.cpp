@@ -615,9 +615,14 @@ const RangeCase kCases[] = {
     {"StandardGround", "grid.md", "Parameter table", "`gel`", "-1e5 to 1e5",
      {allCells({{"GEL", "-100000.00"}}, false), plainHeads},
      {allCells({{"GEL", "100000.00"}}, false), plainHeads}},
-    {"StandardEffectivePorosity", "grid.md", "Parameter table", "`ne`", "above 0 up to 1",
-     {allCells({{"NE", "0.000000000000000001"}}, false), plainHeads},
+    {"StandardEffectivePorosity", "grid.md", "Parameter table", "`ne`", "0.001 to 1",
+     {allCells({{"NE", "0.001"}}, false), plainHeads},
      {allCells({{"NE", "1"}, {"NS", "0"}}, false), plainHeads}},
+    // Beside its ends: below 0.001 the model build would raise it, above 1
+    // it is more than the volume; both are refused naming the field.
+    {"StandardEffectivePorosityBeyond", "grid.md", "Parameter table", "`ne`", "0.001 to 1",
+     {allCells({{"NE", "0.000999"}}, false), [](const Outcome& o) { refusedNaming(o, "NE"); }},
+     {allCells({{"NE", "1.000001"}, {"NS", "0"}}, false), [](const Outcome& o) { refusedNaming(o, "NE"); }}},
     {"StandardStoragePorosity", "grid.md", "Parameter table", "`ns`", "above 0 up to 1",
      {allCells({{"NS", "0.000000000000000001"}}, false), plainHeads},
      {allCells({{"NS", "1"}, {"NE", "0"}}, false), plainHeads}},
@@ -681,8 +686,8 @@ const RangeCase kCases[] = {
     {"ExtendedGround", "grid.md", "Extended parameter table", "`gel`", "-1e5 to 1e5",
      {allCells({{"GEL", "-100000.00"}}), plainHeads},
      {allCells({{"GEL", "100000.00"}}), plainHeads}},
-    {"ExtendedPorosities", "grid.md", "Extended parameter table", "`ne`, `ns`", "above 0 up to 1",
-     {allCells({{"NE", "0.000000000000000001"}, {"NS", "0.000000000000000001"}}), plainHeads},
+    {"ExtendedPorosities", "grid.md", "Extended parameter table", "`ne`, `ns`", "`ne` 0.001 to 1; `ns` above 0 up to 1",
+     {allCells({{"NE", "0.001"}, {"NS", "0.000000000000000001"}}), plainHeads},
      {allCells({{"NE", "1"}, {"NS", "0"}}), plainHeads}},
     {"ExtendedTransportPorosity", "grid.md", "Extended parameter table", "`nt`", "above 0 up to 1 (0: none)",
      {allCells({{"NT", "0.000000000000000001"}}), plainHeads},
@@ -733,9 +738,12 @@ const RangeCase kCases[] = {
     {"TimedConcentration", "grid.md", "Time-dependent parameter table", "`mig1`, `mig1e`", "0 to 1e15",
      {timedRow({{"MIG1AN", "0.00"}}), plainHeads},
      {timedRow({{"MIG1AN", "1.00"}, {"MIG1EAN", "15"}}), plainHeads}},
-    {"TimedPorosities", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "above 0 up to 1",
-     {timedRow({{"NE", "0.000000000000000001"}, {"NS", "0.000000000000000001"}}), plainHeads},
+    {"TimedPorosities", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "`ne` 0.001 to 1; `ns` above 0 up to 1",
+     {timedRow({{"NE", "0.001"}, {"NS", "0.000000000000000001"}}), plainHeads},
      {timedRow({{"NE", "1"}, {"NS", "0"}}), plainHeads}},
+    {"TimedEffectivePorosityBeyond", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "`ne` 0.001 to 1",
+     {timedRow({{"NE", "0.000999"}}), [](const Outcome& o) { refusedNaming(o, "NE"); }},
+     {timedRow({{"NE", "1.000001"}, {"NS", "0"}}), [](const Outcome& o) { refusedNaming(o, "NE"); }}},
 
     // The boundary nodes table: the east end a leakage to 90 m through its
     // bed, of conductance kfk fl / d_r.
