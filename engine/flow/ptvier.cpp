@@ -211,10 +211,19 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
     return putI(ARR::pavgwi, M, n, status);
 }
 
-// kf at least 1e-15 and at most the kf upper limit; a value above the limit
-// is PAVIER 140 with the line of the volume and the requested value.
+// kf within the limits of the cells' kf, as the model build holds them: a
+// value below #kfmin takes it, with PAVIER 145 naming the volume and the
+// value given; a value above the upper limit is PAVIER 140 with the line of
+// the volume and the requested value.
 float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
-    kf = std::max(kf, 1e-15f);
+    const float lowest = RUN.control.kfMin;
+    if (kf > 0.0f && kf < lowest) {
+        CatValues v;
+        v.i(1).r(lowest).a(name(M, status), 12).r(kf);
+        int32_t messageStatus = 0;
+        CATMESS("PAVIER", 145, v, messageStatus);
+    }
+    kf = std::max(kf, lowest);
     const float limit = RUN.control.kfMax;
     if (!(kf > limit)) return kf;
     CatValues v;

@@ -701,6 +701,28 @@ const RangeCase kCases[] = {
     {"TimedConductivity", "grid.md", "Time-dependent parameter table", "`kf1`, `ke1`", "1.2e-38 to 3.4e38",
      {timedRow({{"KF1", "1.20"}, {"KE1", "-38"}}), [](const Outcome& o) { headsAre(o, withKf5(1e-15), {5}); }},
      {timedRow({{"KF1", "3.40"}, {"KE1", "38"}}), [](const Outcome& o) { headsAre(o, withKf5(0.1)); }}},
+    // Below #kfmin (here 1e-4, the row's own kf) a cell's kf takes it, in
+    // its row at the start as in a later one, and the run says so: the row
+    // runs on the heads of its plain kf.
+    {"TimedConductivityBelowItsLimit", "grid.md", "Time-dependent parameter table", "`kf1`, `ke1`",
+     "(within `#kfmin` and `#kfmax`)",
+     {[](Model& m) {
+          m.timed = {{"KF1", "1.00"}, {"KE1", "-10"}};
+          m.control.push_back({"#kfmin", "", "", "", "", "1.0", "-4", ""});
+      },
+      [](const Outcome& o) {
+          plainHeads(o);
+          EXPECT_TRUE(says(o, "the run takes #kfmin for them; the first is")) << o.run.console;
+      }},
+     {[](Model& m) {
+          m.timed = {{"KF1", "1.00"}, {"KE1", "-10"}, {"ZU", "0.00"}, {"M1", "10.00"}};
+          m.timedDate = "20200102";
+          m.control.push_back({"#kfmin", "", "", "", "", "1.0", "-4", ""});
+      },
+      [](const Outcome& o) {
+          plainHeads(o);
+          EXPECT_TRUE(says(o, "the run takes #kfmin for them; the first is")) << o.run.console;
+      }}},
     {"TimedDirectionFactor", "grid.md", "Time-dependent parameter table", "`stx`, `stxe`", "1.2e-38 to 1e8",
      {timedRow({{"STX", "1.20"}, {"STXE", "-38"}}), [](const Outcome& o) { wallAfter(o, 5); }},
      {timedRow({{"STX", "1.00"}, {"STXE", "8"}}), [](const Outcome& o) { headsAre(o, joinedAfter5(1e8)); }}},
