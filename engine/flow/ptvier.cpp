@@ -259,7 +259,9 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     }
     if (const float ne = r.pe; ne > 0.0f && !put(ARR::pavne, M, ne, false, status)) return false;
     if (const float ns = r.ps; ns > 0.0f && !put(ARR::pavns, M, ns, false, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, false, status)) return false;
+    if (const float s0 = r.p0;
+        s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, get(ARR::divdz, M, status)), false, status))
+        return false;
     if (const float leak = r.leak; leak > 0.0f && !put(ARR::pavleak, M, leak, false, status)) return false;
     return true;
 }
@@ -303,7 +305,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     if (ne == 0.0f) ne = derivedNe;
     if (ns == 0.0f) ns = derivedNs;
     if (!put(ARR::pavne, M, ne, true, status) || !put(ARR::pavns, M, ns, true, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, true, status))
+    if (const float s0 = r.p0; s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, thickness), true, status))
         return false;
     const float headField = r.h;
     const float head = headField > -5e37f ? headField : std::max(h, bottom);

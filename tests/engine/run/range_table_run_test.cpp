@@ -626,7 +626,7 @@ const RangeCase kCases[] = {
     {"StandardStoragePorosity", "grid.md", "Parameter table", "`ns`", "above 0 up to 1",
      {allCells({{"NS", "0.000000000000000001"}}, false), plainHeads},
      {allCells({{"NS", "1"}, {"NE", "0"}}, false), plainHeads}},
-    {"StandardStorage", "grid.md", "Parameter table", "`s0`, `s0exp`", "1.2e-38 to 1 (0: none)",
+    {"StandardStorage", "grid.md", "Parameter table", "`s0`, `s0exp`", "1.2e-38 to 1;",
      {allCells({{"S0", "1.20"}, {"S0EXP", "-38"}}, false), plainHeads},
      {allCells({{"S0", "1.00"}, {"S0EXP", "0"}}, false), [](const Outcome& o) { slowedOnItsWay(o, 1.0); }}},
     {"StandardTransportPorosity", "grid.md", "Parameter table", "`nt`", "above 0 up to 1 (0: none)",
@@ -668,7 +668,7 @@ const RangeCase kCases[] = {
      // A single layer: the leakage acts between layers only.
      {allCells({{"LEAK", "1.00"}, {"LEAKE", "-18"}}), plainHeads},
      {allCells({{"LEAK", "1.00"}, {"LEAKE", "18"}}), plainHeads}},
-    {"ExtendedStorage", "grid.md", "Extended parameter table", "`s0`, `s0e`", "1.2e-38 to 1 (0: none)",
+    {"ExtendedStorage", "grid.md", "Extended parameter table", "`s0`, `s0e`", "1.2e-38 to 1;",
      {allCells({{"S0", "1.20"}, {"S0E", "-38"}}), plainHeads},
      {allCells({{"S0", "1.00"}, {"S0E", "0"}}), [](const Outcome& o) { slowedOnItsWay(o, 1.0); }}},
     {"ExtendedRecharge", "grid.md", "Extended parameter table", "`gwr`", "-100,000 to 100,000",
@@ -745,9 +745,27 @@ const RangeCase kCases[] = {
     {"TimedLeakage", "grid.md", "Time-dependent parameter table", "`leak`, `leake`", "1e-18 to 1e18 (0: none)",
      {timedRow({{"LEAK", "1.00"}, {"LEAKE", "-18"}}), plainHeads},
      {timedRow({{"LEAK", "1.00"}, {"LEAKE", "18"}}), plainHeads}},
-    {"TimedStorage", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 1 (0: none)",
+    {"TimedStorage", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 0.1",
      {timedRow({{"S0", "1.20"}, {"S0E", "-38"}}), plainHeads},
-     {timedRow({{"S0", "1.00"}, {"S0E", "0"}}), plainHeads}},
+     // (Cell 5 then stores 1 m3 per m2 and m of head, its neighbours next
+     // to nothing: it drains to its steady head through the conductances of
+     // the row on either side, C, no faster than e^(-t C / (S A)) from its
+     // 4.5 m above it at the start; the steps of the run are slower still.)
+     {timedRow({{"S0", "1.00"}, {"S0E", "-1"}}),
+      [](const Outcome& o) {
+          ranToItsEnd(o);
+          // (A connection of two cells T = kf m; a fixed head's half cell 2 T.)
+          const double T = kKf * kThickness, steady = closedForm(plainRow())[4];
+          const double west = 1.0 / (0.5 / T + 4.0 / T), east = 1.0 / (0.5 / T + 5.0 / T);
+          const double tau = 0.1 * kThickness * kArea / (west + east);
+          const double least = (kHigh - steady) * std::exp(-10.0 * kDay / tau);
+          EXPECT_GE(o.heads[4] - steady, least) << least;
+          EXPECT_LE(o.heads[4], kHigh);
+      }}},
+    // Beside its top: a cell of open water only the parameter table makes.
+    {"TimedStorageBeyond", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 0.1",
+     {timedRow({{"S0", "1.10"}, {"S0E", "-38"}}), [](const Outcome& o) { refusedNaming(o, "S0"); }},
+     {timedRow({{"S0", "1.01"}, {"S0E", "-1"}}), [](const Outcome& o) { refusedNaming(o, "S0"); }}},
     {"TimedHead", "grid.md", "Time-dependent parameter table", "`han`", "-1e5 to 1e5",
      {timedRow({{"HAN", "-100000.00"}}), plainHeads},
      {timedRow({{"HAN", "100000.00"}}), plainHeads}},
