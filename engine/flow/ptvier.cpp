@@ -142,6 +142,7 @@ class RecordPass {
     bool faults(const ChangeRecord& r, bool anySign, int32_t& status);
     bool rechargeClass(int32_t M, float field, int32_t& status);
     float limitedKf(int32_t M, float kf, int32_t& status);
+    float gapLeakage(int32_t M, float leak, int32_t& status);
     double stored(int32_t M, int32_t& status);
     static std::string name(int32_t M, int32_t& status) {
         std::array<int32_t, 3> words{};
@@ -211,10 +212,19 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
     return putI(ARR::pavgwi, M, n, status);
 }
 
-// kf at least 1e-15 and at most the kf upper limit; a value above the limit
-// is PAVIER 140 with the line of the volume and the requested value.
+// kf within the limits of the cells' kf, as the model build holds them: a
+// value below #kfmin takes it, with PAVIER 145 naming the volume and the
+// value given; a value above the upper limit is PAVIER 140 with the line of
+// the volume and the requested value.
 float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
-    kf = std::max(kf, 1e-15f);
+    const float lowest = RUN.control.kfMin;
+    if (kf > 0.0f && kf < lowest) {
+        CatValues v;
+        v.i(1).r(lowest).a(name(M, status), 12).r(kf);
+        int32_t messageStatus = 0;
+        CATMESS("PAVIER", 145, v, messageStatus);
+    }
+    kf = std::max(kf, lowest);
     const float limit = RUN.control.kfMax;
     if (!(kf > limit)) return kf;
     CatValues v;
@@ -227,6 +237,18 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
     return limit;
+}
+
+// A leakage within the most that a gap between layers in contact takes,
+// as the model build holds it: a larger one takes it, with PAVIER 146
+// naming the volume and the value given.
+float RecordPass::gapLeakage(int32_t M, float leak, int32_t& status) {
+    if (!RUN.control.advanc || !(leak > kMostGapLeakage)) return leak;
+    CatValues v;
+    v.i(1).a(name(M, status), 12).r(leak);
+    int32_t messageStatus = 0;
+    CATMESS("PAVIER", 146, v, messageStatus);
+    return kMostGapLeakage;
 }
 
 double RecordPass::stored(int32_t M, int32_t& status) {
@@ -250,8 +272,11 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     }
     if (const float ne = r.pe; ne > 0.0f && !put(ARR::pavne, M, ne, false, status)) return false;
     if (const float ns = r.ps; ns > 0.0f && !put(ARR::pavns, M, ns, false, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, false, status)) return false;
-    if (const float leak = r.leak; leak > 0.0f && !put(ARR::pavleak, M, leak, false, status)) return false;
+    if (const float s0 = r.p0;
+        s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, get(ARR::divdz, M, status)), false, status))
+        return false;
+    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+        return false;
     return true;
 }
 
@@ -294,7 +319,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     if (ne == 0.0f) ne = derivedNe;
     if (ns == 0.0f) ns = derivedNs;
     if (!put(ARR::pavne, M, ne, true, status) || !put(ARR::pavns, M, ns, true, status)) return false;
-    if (const float s0 = r.p0; s0 > 0.0f && s0 <= 0.01f && !put(ARR::pavs0, M, s0, true, status))
+    if (const float s0 = r.p0; s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, thickness), true, status))
         return false;
     const float headField = r.h;
     const float head = headField > -5e37f ? headField : std::max(h, bottom);
@@ -343,7 +368,8 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
         PAVIERDATA.volumeCodes.replace(static_cast<size_t>(M - 1) * 4, 4, code);
     }
-    if (const float leak = r.leak; leak > 0.0f && !put(ARR::pavleak, M, leak, false, status)) return false;
+    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+        return false;
     const float terrain = r.gel;
     if (!put(ARR::pavgela, M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;
 

@@ -76,6 +76,15 @@ inline constexpr ValueRange kAreaRange{0.0, 1.0e10};
 // A rate limit in the flow unit: the reader takes its power within +-25, so
 // that a limit of 10^25 stands for none (both limits 0 give none too).
 inline constexpr ValueRange kRateLimitRange{-1.0e31, 1.0e31};
+// The specific storage of a row of the time-dependent tables in 1/m: above
+// 0 (0 takes 1e-4) up to 0.1, beyond the most compressible soils; above it
+// the model build takes a cell as open water, which a change during the
+// run cannot make.
+inline constexpr ValueRange kTimedStorageRange{kSingleSmallest, 0.1};
+// An effective porosity, the share of a cell's volume that fills and
+// drains with its head: 0.001 (the least the model build holds, as a
+// porosity from kf takes with #nemin) up to 1 (0: from kf).
+inline constexpr ValueRange kEffectivePorosityRange{0.001, 1.0};
 // The latest time of a table's row, in seconds either way from the time
 // origin: about 100,000 years, as for the run's start and end.
 inline constexpr double kLatestTime = 3.2e12;
@@ -110,7 +119,7 @@ inline constexpr Entry kRanges[] = {
     {kParameters, "isot", kClassRange},
     {kParameters, "isoth", kFurtherClassRange},
     {kParameters, "gel", kHeadRange},
-    {kParameters, "ne", kPorosityRange, {}, true},
+    {kParameters, "ne", kEffectivePorosityRange, {}, true},
     {kParameters, "ns", kPorosityRange, {}, true},
     {kParameters, "s0", kStorageRange, "s0exp|s0e", true},
     {kParameters, "s0exp", kPowerRange},
@@ -138,9 +147,9 @@ inline constexpr Entry kRanges[] = {
     {kTimedParameters, "gwr", kRechargeRange},
     {kTimedParameters, "han", kHeadRange},
     {kTimedParameters, "gel", kHeadRange},
-    {kTimedParameters, "ne", kPorosityRange, {}, true},
+    {kTimedParameters, "ne", kEffectivePorosityRange, {}, true},
     {kTimedParameters, "ns", kPorosityRange, {}, true},
-    {kTimedParameters, "s0", kStorageRange, "s0exp|s0e", true},
+    {kTimedParameters, "s0", kTimedStorageRange, "s0exp|s0e", true},
     {kTimedParameters, "s0exp", kPowerRange},
     {kTimedParameters, "s0e", kPowerRange},
     {kTimedParameters, "isot", kClassRange},

@@ -98,7 +98,9 @@ float realValue() {
     return static_cast<float>(current().value);
 }
 
-// The most iterations of a flow step that "#iterat" may ask for.
+// The fewest and the most solves of an output interval that "#iterat" may
+// ask for.
+constexpr int32_t kFewestIterations = 2;
 constexpr int32_t kMostIterations = 1000000;
 
 // A setting of the current entry's real value within its range, else INPUT
@@ -239,10 +241,13 @@ void grimex(int32_t& status) {
 }
 
 void iterations(int32_t& status) {
-    // At least one iteration, and no more than a run could ever wait for.
+    // The limit counts the solves of an output interval, of all its
+    // sub-steps together, and a sub-step takes two at least (a coarse and a
+    // fine pass): one solve converges in no model. No more than a run could
+    // ever wait for.
     const int32_t n = current().intValue;
-    if (n < 1 || n > kMostIterations) {
-        warn(525, "integer", allowedRange(1, kMostIterations), status);
+    if (n < kFewestIterations || n > kMostIterations) {
+        warn(525, "integer", allowedRange(kFewestIterations, kMostIterations), status);
         return;
     }
     RUN.control.iterationLimit = n;

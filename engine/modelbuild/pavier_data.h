@@ -22,3 +22,14 @@ struct PavierData {
 };
 extern PavierData PAVIERDATA;
 void resetPavierData();
+
+// The specific storage (1/m) that a volume of thickness dz holds of the
+// value s given: s itself; above 0.1, which no soil stores, the volume
+// stores as open water (1/dz, a storage coefficient of 1); a thin volume at
+// most 0.01.
+float cellStorage(float s, float dz);
+
+// The most leakage (1/s) across a gap between layers in contact (the
+// default, not #advanc), which the build and the time-dependent rows take
+// of a larger one with PAVIER 146.
+inline constexpr float kMostGapLeakage = 1e-8f;

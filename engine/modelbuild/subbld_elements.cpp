@@ -145,14 +145,7 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
         if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
     if (!readReals(ARR::divdz, dz, status)) return fail();
-    for (size_t i = 0; i < n; ++i) {
-        const float s = atLeast(other[i], 1e-15f);
-        if (dz[i] > kThin) {
-            other[i] = s > 0.1f ? 1.0f / dz[i] : s;
-        } else {
-            other[i] = std::min(0.01f, s);
-        }
-    }
+    for (size_t i = 0; i < n; ++i) other[i] = cellStorage(atLeast(other[i], 1e-15f), dz[i]);
     defineReals(ARR::pavs0, other, N, 0, status);
     if (status != 0) return fail();
     // 7. Second porosity, at most what the effective porosity leaves.
@@ -177,9 +170,25 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
         if (!std::isfinite(p)) p = values[i];
         if (p > 1.0f) p -= 1.0f;
     }
-    // 9. Leakage.
+    // 9. Leakage; across a gap between layers in contact (the default, not
+    // #advanc) the explicit leakage takes at most 1e-8, said once.
     if (!inputOr(ARR::geoleaka, cell1, divizu, 0.0f, other, status)) return fail();
-    for (float& l : other) l = c.advanc ? within(l, 0.0f, 1e-8f) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
+    int32_t cut = 0, firstCut = 0;
+    float firstLeakage = 0.0f;
+    for (int32_t i = 1; i <= N; ++i) {
+        float& l = other[static_cast<size_t>(i - 1)];
+        if (c.advanc && l > kMostGapLeakage && cut++ == 0) {
+            firstCut = i;
+            firstLeakage = l;
+        }
+        l = c.advanc ? within(l, 0.0f, kMostGapLeakage) : (std::isfinite(l) ? atLeast(l, 0.0f) : 0.0f);
+    }
+    if (cut > 0) {
+        CatValues values146;
+        values146.i(cut).a(volumeName(divizu, firstCut), 12).r(firstLeakage);
+        int32_t shown = 0;
+        CATMESS("PAVIER", 146, values146, shown);
+    }
     defineReals(ARR::pavleak, other, N, 0, status);
     if (status == 0) defineReals(ARR::paraleak, other, N, 0, status);
     if (status != 0) return fail();

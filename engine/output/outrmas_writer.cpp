@@ -55,11 +55,25 @@ void showLine(std::string_view line) {
     CATLIN(text);
 }
 
-void fieldMessage(std::string_view field, int32_t row, const std::string& value) {
-    const std::string name = FIXEDTEXT::trimRight(field);
-    showLine(INSTALL.language == 1
-                 ? "Error during attempt to write field " + name + ", row: " + std::to_string(row) + ", value: " + value
-                 : "Fehler beim Schreiben des Feldes " + name + ", Zeile: " + std::to_string(row) + " Wert: " + value);
+void fieldMessage(std::string_view field, int32_t row, const std::string& value, FieldSaid said) {
+    const std::string name = FIXEDTEXT::trimRight(field), r = std::to_string(row);
+    const bool english = INSTALL.language == 1;
+    switch (said) {
+        case FieldSaid::FewerDecimals:
+            return showLine(english ? "Information: field " + name + " holds the value " + value + " of row " + r +
+                                          " with fewer decimals."
+                                    : "Information: Feld " + name + " h\xE4lt den Wert " + value + " der Zeile " + r +
+                                          " mit weniger Nachkommastellen.");
+        case FieldSaid::Widened:
+            return showLine(english ? "Information: field " + name + " is widened for the value " + value +
+                                          " of row " + r + "."
+                                    : "Information: Feld " + name + " wird f\xFCr den Wert " + value + " der Zeile " +
+                                          r + " verbreitert.");
+        case FieldSaid::NotTaken:
+            break;
+    }
+    showLine(english ? "Error during attempt to write field " + name + ", row: " + r + ", value: " + value
+                     : "Fehler beim Schreiben des Feldes " + name + ", Zeile: " + r + " Wert: " + value);
 }
 
 std::string realText(double value) {
@@ -104,7 +118,7 @@ bool Columns::repeated(size_t k, uint64_t bits, size_t count) {
         std::memcpy(field(c), l.record + offset_[c], static_cast<size_t>(width_[c]));
     // Only a number of a column of its own is remembered with fewer
     // decimals: its copy is reported as the number itself.
-    if (l.fitted && wanted(k)) report(k, realText(std::bit_cast<double>(bits)));
+    if (l.fitted && wanted(k)) report(k, realText(std::bit_cast<double>(bits)), FieldSaid::FewerDecimals);
     return true;
 }
 
@@ -123,18 +137,23 @@ Columns::Put Columns::putInteger(size_t k, int32_t value) {
 Columns::Put Columns::fitReal(size_t k, char* at, double value) {
     const NUMBERFIT::Fitted f = DBFIELDS::fitNumber(at, width(k), d_[k].decimals, value);
     if (f.fit == NUMBERFIT::Fit::Exact) return Put::Exact;
-    if (wanted(k)) report(k, realText(value));
-    if (f.fit == NUMBERFIT::Fit::FewerDecimals) return Put::Fitted;
+    if (f.fit == NUMBERFIT::Fit::FewerDecimals) {
+        if (wanted(k)) report(k, realText(value), FieldSaid::FewerDecimals);
+        return Put::Fitted;
+    }
     if (f.fit == NUMBERFIT::Fit::Wider && d_[k].type != FTDate) {
         // A number past the digits a double holds is written whole in its
         // exponent form, which a field of its width may hold as it is.
         const int32_t w = width(k), n = static_cast<int32_t>(f.text.size());
         if (n <= w) {
+            if (wanted(k)) report(k, realText(value), FieldSaid::FewerDecimals);
             std::memcpy(at + (w - n), f.text.data(), f.text.size());
             return Put::Fitted;
         }
+        if (wanted(k)) report(k, realText(value), FieldSaid::Widened);
         wide_.push_back(DBASE::WideValue{row_, column_[k], f.text});
     } else {
+        if (wanted(k)) report(k, realText(value), FieldSaid::NotTaken);
         refuse(row_, k, realText(value));
     }
     return Put::Aside;
@@ -144,8 +163,8 @@ Columns::Put Columns::fitInteger(size_t k, char* at, int64_t value) {
     const NUMBERFIT::Fitted f = DBFIELDS::fitInteger(at, width(k), value);
     if (f.fit == NUMBERFIT::Fit::Exact) return Put::Exact;
     const std::string digits = std::to_string(value);
-    if (wanted(k)) report(k, digits);
     // A date field holds a date of eight digits, and no wider one.
+    if (wanted(k)) report(k, digits, d_[k].type != FTDate ? FieldSaid::Widened : FieldSaid::NotTaken);
     if (d_[k].type != FTDate) {
         wide_.push_back(DBASE::WideValue{row_, column_[k], f.text});
     } else {
@@ -178,7 +197,7 @@ void Columns::text(size_t k, std::string_view value) {
     if (k >= width_.size() || width_[k] < 1) return;
     if (DBFIELDS::putText(field(k), width(k), value)) return;
     const std::string cut = FIXEDTEXT::trimRight(value);
-    if (wanted(k)) report(k, cut);
+    if (wanted(k)) report(k, cut, FieldSaid::NotTaken);
     refuse(row_, k, cut);
 }
 
@@ -201,21 +220,21 @@ bool Columns::wanted(size_t k) const {
     return false;
 }
 
-void Columns::report(size_t k, const std::string& value) {
+void Columns::report(size_t k, const std::string& value, FieldSaid said) {
     if (collected_ != nullptr) {
         // Records may be formed out of order: the first in order is kept.
         reported_[k] = true;
         for (Overflow& o : *collected_) {
             if (o.k != k) continue;
-            if (row_ < o.row) o = Overflow{row_, k, value};
+            if (row_ < o.row) o = Overflow{row_, k, value, said};
             return;
         }
-        collected_->push_back(Overflow{row_, k, value});
+        collected_->push_back(Overflow{row_, k, value, said});
         return;
     }
     if (reported_[k]) return;
     reported_[k] = true;
-    fieldMessage(d_[k].name, row_ + 1, value);
+    fieldMessage(d_[k].name, row_ + 1, value, said);
 }
 
 void Columns::refuse(int32_t row, size_t k, const std::string& value) {
@@ -228,7 +247,7 @@ void Columns::report(const std::vector<Overflow>& overflows) {
     for (const Overflow& o : overflows) {
         if (o.k >= reported_.size() || reported_[o.k]) continue;
         reported_[o.k] = true;
-        fieldMessage(d_[o.k].name, o.row + 1, o.value);
+        fieldMessage(d_[o.k].name, o.row + 1, o.value, o.said);
     }
 }
 

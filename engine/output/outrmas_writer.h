@@ -60,8 +60,14 @@ Definition lupeDefinition();
 // Shows a line of the result writers on the console and, after an empty
 // line, in the protocol.
 void showLine(std::string_view line);
-// The line of a value that the table did not take.
-void fieldMessage(std::string_view field, int32_t row, const std::string& value);
+// What the line of a value that did not go into its field at its decimals
+// says: that the field holds it with fewer decimals (or digits), that the
+// field was widened for it (both written soundly, a note), or that the
+// table did not take it (an error: the table fails).
+enum class FieldSaid : uint8_t { FewerDecimals, Widened, NotTaken };
+// The line of such a value of the field in row (1-based).
+void fieldMessage(std::string_view field, int32_t row, const std::string& value,
+                  FieldSaid said = FieldSaid::NotTaken);
 // A value in the form of the field message (19 characters, 12 decimals).
 std::string realText(double value);
 
@@ -85,6 +91,7 @@ class Columns {
         int32_t row = 0;
         size_t k = 0;
         std::string value;
+        FieldSaid said = FieldSaid::NotTaken;
     };
 
     static std::vector<DBASE::ImageField> fields(const std::vector<Definition>& d);
@@ -170,7 +177,7 @@ class Columns {
     // Whether a value that did not fit in column k is still to be kept or
     // reported (its text is made only then).
     bool wanted(size_t k) const;
-    void report(size_t k, const std::string& value);
+    void report(size_t k, const std::string& value, FieldSaid said);
     // A value of column k in record row that fails the table: the first in
     // record order is kept.
     void refuse(int32_t row, size_t k, const std::string& value);
@@ -400,7 +407,7 @@ void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value)
                 DBFIELDS::copyField(f, last, w);
                 if (lastFitted) {
                     row_ = place.row;
-                    if (wanted(k)) report(k, realText(v));
+                    if (wanted(k)) report(k, realText(v), FieldSaid::FewerDecimals);
                 }
             } else if (DBFIELDS::putNumberInline(f, w, decimals, v)) {
                 last = f;
@@ -454,7 +461,7 @@ void Columns::textColumn(size_t k, std::span<const Place> places, Value&& value)
         } else if (!DBFIELDS::putText(place.record + offset, w, v)) {
             row_ = place.row;
             const std::string cut = FIXEDTEXT::trimRight(v);
-            if (wanted(k)) report(k, cut);
+            if (wanted(k)) report(k, cut, FieldSaid::NotTaken);
             refuse(row_, k, cut);
         }
     }

@@ -144,8 +144,13 @@ std::string MODELTIMETEXT(double time) {
         GEODATD(text, t, 2);
         return text;
     }
+    // Six digits where they fit the ten places, else fewer: never a number
+    // cut at its end (-3.7037e+07 is no -3.7037e+0).
     char number[32];
-    std::snprintf(number, sizeof number, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
+    for (int digits = 6; digits >= 1; --digits) {
+        std::snprintf(number, sizeof number, "%.*g", digits, time / timeUnitFactor(MODEL_TIME.timeUnit));
+        if (std::strlen(number) <= 10) break;
+    }
     return FIXEDTEXT::fit(number, 10);
 }
 

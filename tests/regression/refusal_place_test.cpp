@@ -1,7 +1,7 @@
 // Every refusal of a damaged input names where the fault lies: the table
 // (or the keyword of the control data set), and for a fault of a record the
 // record's number and the field, and for a value outside what its field
-// takes, what it takes ("Allowed: 1 to 1000000."). Each case damages one
+// takes, what it takes ("Allowed: 2 to 1000000."). Each case damages one
 // value (or a row: given twice, left out) of a copy of the bundled example
 // project (or of the whole-run case "transport-column"), runs the built
 // engine on it and reads the protocol: the run ends with the catalog
@@ -498,12 +498,15 @@ void keywordCases(std::vector<PlaceCase>& cases) {
          "0.02 to 3.7037e+07"},
         {"#dtmax", "REAL", "1E+38", "Message 3040 in INPUT", "largest step of 1e38 days", nullptr, true, "REAL",
          nullptr, "the value  1.00000E+38 lies outside"},
+        // (One solve converges in no model: a sub-step takes two.)
+        {"#iterat", "INTEGER", "1", "Message  525 in INPUT", "one iteration", nullptr, true, "INTEGER",
+         "2 to 1000000"},
         {"#iterat", "INTEGER", "0", "Message  525 in INPUT", "no iterations", nullptr, true, "INTEGER",
-         "1 to 1000000"},
+         "2 to 1000000"},
         {"#iterat", "INTEGER", "-5", "Message  525 in INPUT", "negative iterations", nullptr, true, "INTEGER",
-         "1 to 1000000"},
+         "2 to 1000000"},
         {"#iterat", "INTEGER", "99999999", "Message  525 in INPUT", "a hundred million iterations", nullptr,
-         true, "INTEGER", "1 to 1000000"},
+         true, "INTEGER", "2 to 1000000"},
         // A power of ten beyond single precision is named in its own field,
         // with its range; a value that decodes and lies outside the range of
         // its setting is said to lie outside it.

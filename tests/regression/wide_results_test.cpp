@@ -462,7 +462,7 @@ TEST_P(WideResultsRun, RunsToItsEndAndItsTablesHoldTheValues) {
     if (std::fabs(c.rates[0]) >= 1000.0) {
         const auto well = magnifier.find({std::get<0>(kWells[0]), std::get<1>(kWells[0]), 3});
         EXPECT_LT(well->second->at("QBR").decimals, 6);
-        EXPECT_NE(console.find("Error during attempt to write field QBR, row: "), std::string::npos)
+        EXPECT_NE(console.find("Information: field QBR holds the value "), std::string::npos)
             << console;
     }
 

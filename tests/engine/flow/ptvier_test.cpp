@@ -110,6 +110,39 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_NE(output().find("     sum    "), std::string::npos);
 }
 
+// A row holds its cell's storage and kf as the model build holds the
+// parameter table's: a specific storage of 0.05 1/m (a soft clay) as given,
+// in the first row as in a later one (which once kept the old value above
+// 0.01 without a word), a kf below #kfmin raised to it and a leakage above
+// the most of a gap cut to it, each with the note that names the cell and
+// the value given.
+TEST_F(ParameterSteps, ARowHoldsStorageAndKfAsTheBuildDoes) {
+    const float kfMin = RUN.control.kfMin;
+    RUN.control.kfMin = 1e-10f;
+    ChangeRecord first = change(0.0f, 2);
+    first.kf = 1e-20f;
+    first.p0 = 0.05f;
+    first.leak = 1e-6f;
+    ChangeRecord later = change(86400.0f, 3);
+    later.zu = 0.0f;
+    later.thickness = 10.0f;
+    later.kf = 1e-4f;
+    later.p0 = 0.08f;
+    model({first, later});
+    const auto v = static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1), u = static_cast<size_t>(volumeOf(0, 3, 1, 1) - 1);
+    ASSERT_EQ(step(1), 0) << output();
+    EXPECT_FLOAT_EQ(reals("pavs0")[v], 0.05f);
+    EXPECT_FLOAT_EQ(reals("pavkf")[v], 1e-10f);
+    EXPECT_NE(output().find("elements have a kf value below #kfmin"), std::string::npos) << output();
+    EXPECT_NE(output().find("with  1.00000E-20 m/s."), std::string::npos) << output();
+    // A leakage across a gap takes at most 1e-8 in layers in contact (the
+    // contacts of the step then clear it: one layer has no gap).
+    EXPECT_NE(output().find("with  1.00000E-06 1/s."), std::string::npos) << output();
+    ASSERT_EQ(step(2), 0) << output();
+    EXPECT_FLOAT_EQ(reals("pavs0")[u], 0.08f);
+    RUN.control.kfMin = kfMin;
+}
+
 // A record with a concentration sets the first component of its volume in
 // the transport state and its stagnant store (volumes x components, double
 // precision), read here through the view the transport step binds.

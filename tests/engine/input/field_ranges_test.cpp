@@ -230,6 +230,33 @@ TEST_F(FieldRangesTest, TheExtendedTableTakesBarriersLakesAndBrines) {
         {}, cases);
 }
 
+// The porosities: the effective one from 0.001, the least the model build
+// holds (0 takes it from kf), the storage porosity above 0; both up to 1.
+TEST_F(FieldRangesTest, TheEffectivePorosityStartsAtTheLeastTheBuildHolds) {
+    const std::vector<dbtest::Field> fields = {{"NE", 'N', 12, 6}, {"NS", 'N', 12, 9}, {"COM", 'C', 10}};
+    const RangeCase cases[] = {
+        // ne, ns
+        {"a porosity from kf", {"0", "0"}, true, ""},
+        {"an effective porosity at its lowest", {"0.001", ""}, true, ""},
+        {"an effective porosity below it",
+         {"0.000999", ""},
+         false,
+         "NE        : the value  9.99000E-04 lies outside"},
+        {"an effective porosity of 1", {"1", ""}, true, ""},
+        {"an effective porosity above 1", {"1.000001", ""}, false, "1.00000E-03 to  1.00000E+00"},
+        {"a negative effective porosity", {"-0.2", ""}, false, "NE"},
+        {"a storage porosity of a fractured rock", {"", "0.000000001"}, true, ""},
+        {"a storage porosity of 1", {"", "1"}, true, ""},
+        {"a storage porosity above 1", {"", "1.000001"}, false, "NS"},
+    };
+    checkRows(
+        fields,
+        [](InputTable& t) {
+            REQUESTFIELDS(t, {{"ne", kFieldReal, false}, {"ns", kFieldReal, false}, {"com", kFieldText, false}});
+        },
+        {}, cases);
+}
+
 TEST_F(FieldRangesTest, APowerClampedByItsReaderGivesTheValueItTakes) {
     // A rate limit's power is taken within +-25: 1 x 10^99 is a limit of
     // 10^25, one that stands for none; a mantissa of 2e7 then gives 2e32.

@@ -249,12 +249,13 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
         const char* allowed;
     };
     const Case cases[] = {
+        // (A sub-step takes two solves at least.)
         {"#iterat",
          "integer",
-         {{"1", ""}, {"1000000", ""}},
-         {{"0", ""}, {"1000001", ""}},
+         {{"2", ""}, {"1000000", ""}},
+         {{"1", ""}, {"1000001", ""}},
          "525",
-         "1 to 1000000"},
+         "2 to 1000000"},
         {"#rl_lan", "integer", {{"0", ""}, {"100", ""}}, {{"-1", ""}, {"101", ""}}, "525", "0 to 100"},
         // The fixture's grid has three layers.
         {"#arcegm", "integer", {{"1", ""}, {"3", ""}}, {{"0", ""}, {"4", ""}}, "525", "1 to 3"},
@@ -395,7 +396,7 @@ TEST_F(SettingsTest, EveryWordStatedIsOneTaken) {
     EXPECT_NE(output().find("Schl\xC3\xBCsselwort #iterat (Satz 2 von demo.dbf), Feld INTEGER:"),
               std::string::npos)
         << output();
-    EXPECT_NE(output().find(" Zul\xC3\xA4ssig: 1 bis 1000000."), std::string::npos) << output();
+    EXPECT_NE(output().find(" Zul\xC3\xA4ssig: 2 bis 1000000."), std::string::npos) << output();
     INSTALL.language = 1;
 }
 

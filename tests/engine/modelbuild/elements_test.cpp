@@ -146,6 +146,10 @@ TEST_F(Elements, TransportPorosityLeakageRetardationAndDispersivity) {
     // check, which finds the volumes stacked without gaps and clears them).
     expectNear(atCells("paraleak"), {0.0f, 5e-9f, 1e-8f, 0.0f, 1e-9f, 1e-8f});
     expectNear(atCells("pavleak"), {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    // The two cut (2e-8 and 1) are said once, with the first of them.
+    EXPECT_EQ(occurrences(output(), "Message  146 in PAVIER"), 1) << output();
+    EXPECT_NE(output().find("      2 elements have a leakage above 1e-8 m/s: across a gap"), std::string::npos)
+        << output();
     expectNear(atCells("pavreta"), {1.0f, 1.0f, 10000.0f, 3.0f, 10000.0f, 2.0f});
     // Transport without dispersivities takes the default.
     expectNear(atCells("pavldis"), std::vector<float>(6, 10.0f));
@@ -158,6 +162,7 @@ TEST_F(Elements, WithoutTheLeakageLimitLeakageIsOnlyKeptPositive) {
     discretise();
     ASSERT_EQ(pavier(), 0) << output();
     EXPECT_EQ(reals("paraleak"), (std::vector<float>{0.5f}));
+    EXPECT_EQ(output().find("leakage above"), std::string::npos) << output();
 }
 
 TEST_F(Elements, FlowRunsWithoutTransportInputHaveNoTransportParameters) {

@@ -289,18 +289,22 @@ TEST_F(Outdbr, AValueThatDoesNotFitItsColumnGoesInWithFewerDecimalsOrAWiderColum
     // does not fit is record 6 (column 2 of row 1, layer 1); the depth to
     // water GWFA, reckoned from the head, does not fit either.
     const std::string out = output();
-    EXPECT_NE(out.find("Error during attempt to write field H, row: 6, value:  1.234567920000E+08\n"),
+    EXPECT_NE(out.find("Information: field H is widened for the value  1.234567920000E+08 of row 6.\n"),
               std::string::npos)
         << out;
     std::vector<std::string> columns;
     std::string balance;
-    for (size_t at = out.find("write field "); at != std::string::npos; at = out.find("write field ", at + 1)) {
-        columns.push_back(out.substr(at + 12, out.find(',', at) - at - 12));
-        if (columns.back() == "QBIL") balance = out.substr(at + 12, out.find('\n', at) - at - 12);
+    const std::string note = "Information: field ";
+    for (size_t at = out.find(note); at != std::string::npos; at = out.find(note, at + 1)) {
+        const size_t name = at + note.size();
+        columns.push_back(out.substr(name, out.find(' ', name) - name));
+        if (columns.back() == "QBIL") balance = out.substr(name, out.find('\n', name) - name);
     }
     std::sort(columns.begin(), columns.end());
     EXPECT_EQ(columns, (std::vector<std::string>{"GWFA", "H", "QBIL"})) << out;
-    EXPECT_EQ(balance.substr(0, 13), "QBIL, row: 4,") << out;
+    EXPECT_NE(balance.find(" of row 4 with fewer decimals."), std::string::npos) << out;
+    // Written soundly, none of them is an error.
+    EXPECT_EQ(out.find("Error during attempt to write field"), std::string::npos) << out;
     EXPECT_EQ(out.find("Message   37"), std::string::npos) << out;
 
     const std::string file = (folder / "testres0.dbf").string();
@@ -391,8 +395,7 @@ TEST_P(OutdbrKeys, AKeyBeyondItsFieldWidensItsColumn) {
     OUTDBR(1, 0, status);
     ASSERT_EQ(status, 0) << output();
     for (const std::string key : {c.field, "IDX"})
-        EXPECT_EQ(output().find("Error during attempt to write field " + key + ", row: "), std::string::npos)
-            << output();
+        EXPECT_EQ(output().find("field " + key + " "), std::string::npos) << output();
     const Table t = read((tempDir() / "result" / "db3" / "testres0.dbf").string());
     const int32_t cells = c.nI * c.nJ * c.nK;
     ASSERT_EQ(t.rows.size(), static_cast<size_t>(cells));
@@ -606,10 +609,10 @@ TEST_F(Outdbr, ALargeTableKeepsItsRecordOrderAndReportsTheFirstOverflow) {
     ASSERT_EQ(status, 0) << output();
     {
         const std::string out = output();
-        EXPECT_NE(out.find("Error during attempt to write field H, row: 10001, value:  1.234560000000E+05\n"),
+        EXPECT_NE(out.find("Information: field H holds the value  1.234560000000E+05 of row 10001 with fewer decimals.\n"),
                   std::string::npos)
             << out;
-        EXPECT_EQ(out.find("write field H, row: 22006"), std::string::npos) << out;
+        EXPECT_EQ(out.find("of row 22006"), std::string::npos) << out;
         EXPECT_EQ(out.find("Message   37"), std::string::npos) << out;
     }
     check(10);
@@ -998,6 +1001,7 @@ TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
     OUTRMAS::OUTRPARA(7, c, file, 0, nI, nJ, nK, false, storage, 86400.0f, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_EQ(output().find("Error during attempt to write field"), std::string::npos) << output();
+    EXPECT_EQ(output().find("Information: field"), std::string::npos) << output();
     // The files were given their whole length before the records went in
     // side by side: each is exactly its header, its records and (the table)
     // the end mark, nothing of the length given beforehand left over.

@@ -214,11 +214,11 @@ TEST_F(LakesTable, APitLakesLargeFlowsGoInWithFewerDecimals) {
     MODEL_TIME.timeUnit = 4;
     OUTRMAS::OUTRSEE(7, (tempDir() / "examrand.dbf").string(), status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_NE(output().find("Error during attempt to write field Q, row: 1, value:  4.320000000000E+04"),
+    EXPECT_NE(output().find("Information: field Q holds the value  4.320000000000E+04 of row 1 with fewer decimals."),
               std::string::npos)
         << output();
-    EXPECT_NE(output().find("Error during attempt to write field OBZUFLUSS, row: 1, value:"), std::string::npos)
-        << output();
+    EXPECT_NE(output().find("Information: field OBZUFLUSS holds the value "), std::string::npos) << output();
+    EXPECT_EQ(output().find("Error during attempt to write field"), std::string::npos) << output();
     EXPECT_EQ(output().find("Message   37"), std::string::npos) << output();
     const std::string stem = (tempDir() / "examrsee").string();
     DBFHandle dbf = DBFOpen((stem + ".dbf").c_str(), "rb");

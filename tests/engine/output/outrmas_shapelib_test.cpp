@@ -139,10 +139,11 @@ TEST_F(ResultTables, SurfaceWatersTableOfAWellCoupledToARiver) {
     ASSERT_EQ(status, 0);
     OUTRMAS::OUTRGEW(3, table, status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_NE(output().find("Error during attempt to write field Q, row: 1, value:  1.728000000000E+06"),
+    EXPECT_NE(output().find("Information: field Q holds the value  1.728000000000E+06 of row 1 with fewer decimals."),
               std::string::npos)
         << output();
-    EXPECT_EQ(output().find("write field Q, row: 2"), std::string::npos) << output();
+    EXPECT_EQ(output().find("of row 2 "), std::string::npos) << output();
+    EXPECT_EQ(output().find("Error during attempt to write field"), std::string::npos) << output();
     dbf = DBFOpen(path("examrgew.dbf").c_str(), "rb");
     ASSERT_NE(dbf, nullptr);
     EXPECT_EQ(field(dbf, 0, "Q"), "1728000.00000");
@@ -204,7 +205,7 @@ TEST_F(ResultTables, GridPointShapefilesOfBothPrecisions) {
     GISMOD::WRITE_P_SHAPE_2D_D(path("beyond.shp"), std::vector<double>{1.0, 2.0, 3.0}, std::vector<double>{3.0},
                                beyond, 3, 1, status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_NE(output().find("Error during attempt to write field V1, row: 1, value:  1.000000000000E+38"),
+    EXPECT_NE(output().find("Information: field V1 holds the value  1.000000000000E+38 of row 1 with fewer decimals."),
               std::string::npos)
         << output();
     EXPECT_EQ(output().find("row: 2, value:"), std::string::npos) << output();

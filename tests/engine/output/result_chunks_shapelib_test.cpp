@@ -191,7 +191,7 @@ TEST_F(ResultChunks, RecordsFormedOutOfOrderHoldTheirOwnValues) {
         DBFClose(dbf);
     };
     ASSERT_EQ(write(), 0) << output();
-    EXPECT_NE(output().find("Error during attempt to write field V, row: 12341, value:  2.000000000000E+07"),
+    EXPECT_NE(output().find("Information: field V holds the value  2.000000000000E+07 of row 12341 with fewer decimals."),
               std::string::npos)
         << output();
     EXPECT_EQ(output().find("1.000000000000E+07"), std::string::npos) << output();
@@ -278,11 +278,12 @@ TEST_F(ResultChunks, ANumberTooWideGoesInWithFewerDecimalsOrAWiderColumn) {
     const std::string table = path("wide.dbf"), stem = path("wide");
     ASSERT_EQ(writeWide(table, stem), 0) << output();
     const std::string out = output();
-    EXPECT_NE(out.find("Error during attempt to write field Q, row: 1, value: -2.400000000000E+03"),
+    EXPECT_NE(out.find("Information: field Q holds the value -2.400000000000E+03 of row 1 with fewer decimals."),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("Error during attempt to write field MG, row: 17001, value: 1234"), std::string::npos) << out;
-    EXPECT_EQ(out.find("write field Q, row: 4322"), std::string::npos) << out;
+    EXPECT_NE(out.find("Information: field MG is widened for the value 1234 of row 17001."), std::string::npos) << out;
+    EXPECT_EQ(out.find("of row 4322"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error during attempt to write field"), std::string::npos) << out;
     EXPECT_EQ(out.find("Message   37"), std::string::npos) << out;
 
     DBFHandle dbf = DBFOpen(table.c_str(), "rb");

@@ -82,12 +82,30 @@ struct Model {
     std::string timedDate = "20200101";
     // The grid's origin.
     double x0 = 0.0, y0 = 0.0;
+    // The cells of the row.
+    int cells = kCells;
+    // A run in the time unit of "#zeitei" instead of calendar dates: the
+    // unit's letter, its start, end and the time of the result (the values
+    // of the boundaries given at the start).
+    std::string unit;
+    std::string begin = "0", end = "10", resultTime = "10";
+    // More boundary nodes and values (by field, upper case), and more
+    // tables of the data folder: the name after the model's prefix, its
+    // fields and rows.
+    std::vector<Values> nodes, values;
+    struct Table {
+        std::string name;
+        std::vector<Field> fields;
+        std::vector<Row> rows;
+    };
+    std::vector<Table> tables;
 };
 
 // What a run left.
 struct Outcome {
     wholerun::CaseRun run;
     std::vector<double> heads;  // along the row, 1-based at [i - 1]; NaN where no row
+    fs::path results;           // the folder of the result tables, empty when none
 };
 
 const std::vector<Field>& extendedFields() {
@@ -134,6 +152,13 @@ bool writeProject(const fs::path& folder, const Model& m) {
     bool ok = EXAMPLEPROJECT::writeProjectFiles(folder, "rang", 64);
     std::vector<Row> control = wholerun::calendarControl("20200101", "20200111");
     std::erase_if(control, [](const Row& r) { return r[0] == "#pest-d"; });
+    const bool calendar = m.unit.empty();
+    if (!calendar)
+        for (Row& r : control) {
+            if (r[0] == "#time-unit") r[3] = m.unit;
+            if (r[0] == "#beginn") r = {"#beginn", "", "", "", "", m.begin, "", ""};
+            if (r[0] == "#end") r = {"#end", "", "", "", "", m.end, "", ""};
+        }
     control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
     if (!m.wellRate.empty()) control.push_back({"#brunne", "r", "", "", "", "", "", ""});
     for (const Row& r : m.control) {
@@ -142,16 +167,19 @@ bool writeProject(const fs::path& folder, const Model& m) {
         control.push_back(r);
     }
     ok &= EXAMPLEPROJECT::writeTable(data / "rang.dbf", EXAMPLEPROJECT::controlFields(), control);
-    ok &= EXAMPLEPROJECT::writeTable(
-        data / "rangrmas.dbf",
-        {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
-        {{"20200111", "1", "1", ""}});
+    ok &= EXAMPLEPROJECT::writeTable(data / "rangrmas.dbf",
+                                     {calendar ? Field{"DATUM", 'D', 8, 0} : Field{"ZEIT", 'N', 20, 3},
+                                      {"RESULT", 'N', 2, 0},
+                                      {"RAND", 'N', 2, 0},
+                                      {"COM", 'C', 20, 0}},
+                                     {{calendar ? "20200111" : m.resultTime, "1", "1", ""}});
+    for (const Model::Table& t : m.tables) ok &= EXAMPLEPROJECT::writeTable(data / ("rang" + t.name), t.fields, t.rows);
 
     // The parameter table: one record per node, the closing column and row
     // with their coordinates only (per layer for a column of layers).
     const std::vector<Field>& fields = m.extended ? extendedFields() : standardFields();
-    const int mm = m.along == Along::X ? kCells : 1, nn = m.along == Along::Y ? kCells : 1;
-    const int ll = m.along == Along::Z ? kCells : 1;
+    const int mm = m.along == Along::X ? m.cells : 1, nn = m.along == Along::Y ? m.cells : 1;
+    const int ll = m.along == Along::Z ? m.cells : 1;
     std::vector<Row> rows;
     for (int jz = 1; jz <= nn + 1; ++jz)
         for (int is = 1; is <= mm + 1; ++is)
@@ -223,8 +251,11 @@ bool writeProject(const fs::path& folder, const Model& m) {
         {"KEK", 'N', 4, 0},   {"D_R", 'N', 12, 2},  {"FL", 'N', 16, 2},   {"SOHLE", 'N', 12, 2},
         {"X", 'N', 16, 2},    {"Y", 'N', 16, 2},    {"COM", 'C', 24, 0}};
     std::vector<Field> valueFields = EXAMPLEPROJECT::boundaryValueFields();
-    for (Field& f : valueFields)
+    for (Field& f : valueFields) {
         if (std::string(f.name) == "RANDWERT") f = {f.name, 'N', 20, 3};
+        if (std::string(f.name) == "DATUM" && !calendar) f = {"ZEIT", 'N', 20, 3};
+    }
+    const std::string start = calendar ? "20200101" : m.begin;
     std::vector<Row> nodes, values;
     const auto node = [&](Values v) {
         Row r;
@@ -240,16 +271,16 @@ bool writeProject(const fs::path& folder, const Model& m) {
     };
     const auto value = [&](const char* name, int i, const std::string& v) {
         const auto c = cellAt(m.along, i);
-        values.push_back({name, "", std::to_string(c[0]), std::to_string(c[1]), std::to_string(c[2]),
-                          "20200101", "", "", v});
+        values.push_back({name, "", std::to_string(c[0]), std::to_string(c[1]), std::to_string(c[2]), start, "",
+                          "", v});
     };
     node(at({{"NAME", "wst"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}}, 1));
     value("wst", 1, m.west);
     Values east = {{"NAME", "ost"}, {"ART", m.leakageEast ? "3" : "1"}, {"STEU", "h"}, {"ZEIT", "k"}};
     if (m.leakageEast)
         for (const auto& [k, t] : m.leakage) east[k] = t;
-    node(at(east, kCells));
-    value("ost", kCells, m.east);
+    node(at(east, m.cells));
+    value("ost", m.cells, m.east);
     if (!m.givenFlow.empty()) {
         node(at({{"NAME", "zfl"}, {"ART", "2"}, {"STEU", "q"}, {"ZEIT", "k"}}, 5));
         value("zfl", 5, m.givenFlow);
@@ -276,6 +307,15 @@ bool writeProject(const fs::path& folder, const Model& m) {
             {{"brn", "", "5", "1", m.well.count("X") != 0 ? m.well.at("X") : "45.00",
               m.well.count("Y") != 0 ? m.well.at("Y") : "5.00", "Pumping well"}});
     }
+    for (const Values& v : m.nodes) node(v);
+    // (Their time, DATUM, the start unless given.)
+    for (Values v : m.values) {
+        if (v.count("DATUM") == 0) v["DATUM"] = start;
+        v["ZEIT"] = v["DATUM"];
+        Row r;
+        for (const Field& f : valueFields) r.push_back(v[f.name]);
+        values.push_back(r);
+    }
     ok &= EXAMPLEPROJECT::writeTable(data / "rangrast.dbf", nodeFields, nodes);
     ok &= EXAMPLEPROJECT::writeTable(data / "rangrabe.dbf", valueFields, values);
     return ok;
@@ -285,17 +325,20 @@ Outcome runModel(const std::string& name, const Model& m) {
     Outcome o;
     o.run = wholerun::runCase(VELDRA_PROGRAM, "veldra_range", name,
                               [&](const fs::path& f) { return writeProject(f, m); });
-    o.heads.assign(kCells, std::nan(""));
-    // The element table of the extended layout, or of the standard one.
-    const fs::path folder = o.run.folder / "result" / "db202001.11";
-    const fs::path table = folder / (m.extended ? "rangre00.dbf" : "rangres0.dbf");
-    if (!fs::exists(table)) return o;
+    o.heads.assign(static_cast<size_t>(m.cells), std::nan(""));
+    // The element table of the extended layout, or of the standard one, of
+    // the one output time.
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(o.run.folder / "result", ec))
+        if (e.is_directory() && e.path().filename().string().starts_with("db")) o.results = e.path();
+    const fs::path table = o.results / (m.extended ? "rangre00.dbf" : "rangres0.dbf");
+    if (o.results.empty() || !fs::exists(table)) return o;
     const char* position = m.along == Along::X ? "IS" : m.along == Along::Y ? "JZ" : "MG";
     const std::vector<std::string> at = SHAPELIBFILES::column(table, position),
                                    h = SHAPELIBFILES::column(table, "H");
     for (size_t r = 0; r < h.size() && r < at.size(); ++r) {
         const int i = std::stoi(at[r]);
-        if (i >= 1 && i <= kCells) o.heads[static_cast<size_t>(i - 1)] = std::stod(h[r]);
+        if (i >= 1 && i <= m.cells) o.heads[static_cast<size_t>(i - 1)] = std::stod(h[r]);
     }
     return o;
 }
@@ -303,35 +346,39 @@ Outcome runModel(const std::string& name, const Model& m) {
 // The steady heads of the row by hand: the cells as conductances in series
 // between the fixed heads (or the leakage's outer head), with sources. A
 // fixed head reaches the centre of its cell through half of it.
+using Heads = std::vector<double>;
 struct Row1D {
-    std::array<double, kCells> kf{}, thickness{}, factor{}, source{};  // source m3/s into the cell
+    Heads kf, thickness, factor, source;  // source m3/s into the cell
     double west = kHigh, east = kLow;
     double eastConductance = -1.0;  // a leakage in place of the east fixed head (<0: the fixed head)
 };
-Row1D plainRow() {
+Row1D plainRow(int cells = kCells) {
     Row1D r;
-    r.kf.fill(kKf);
-    r.thickness.fill(kThickness);
-    r.factor.fill(1.0);
+    const size_t n = static_cast<size_t>(cells);
+    r.kf.assign(n, kKf);
+    r.thickness.assign(n, kThickness);
+    r.factor.assign(n, 1.0);
+    r.source.assign(n, 0.0);
     return r;
 }
-std::array<double, kCells> closedForm(const Row1D& r) {
+Heads closedForm(const Row1D& r) {
+    const size_t kCells = r.kf.size();
     const auto K = [&](int i) { return std::max(r.kf[static_cast<size_t>(i)], 1e-15); };
     // Connection 0: the fixed head of the west end to cell 1 through half
     // of it; connection i: cell i to cell i + 1; connection 10: cell 10 to
     // the east end, through half of it, or through the leakage's bed.
-    std::array<double, kCells + 1> C{};
+    Heads C(kCells + 1);
     C[0] = r.thickness[0] * kWidth * 2.0 * K(0) / kWidth;
     C[kCells] = r.eastConductance >= 0.0 ? r.eastConductance
                                          : r.thickness[kCells - 1] * kWidth * 2.0 * K(kCells - 1) / kWidth;
-    for (int i = 0; i + 1 < kCells; ++i) {
+    for (int i = 0; i + 1 < static_cast<int>(kCells); ++i) {
         const double g = 2.0 * K(i) * K(i + 1) / (K(i) * kWidth + K(i + 1) * kWidth);
         const double S =
             (r.thickness[static_cast<size_t>(i)] + r.thickness[static_cast<size_t>(i + 1)]) / 2.0;
         C[static_cast<size_t>(i + 1)] = r.factor[static_cast<size_t>(i)] * S * kWidth * g;
     }
     // The cells' balances, solved as a tridiagonal system (Thomas).
-    std::array<double, kCells> a{}, b{}, c{}, d{};
+    Heads a(kCells), b(kCells), c(kCells), d(kCells);
     for (size_t i = 0; i < kCells; ++i) {
         a[i] = -C[i];
         c[i] = -C[i + 1];
@@ -345,7 +392,7 @@ std::array<double, kCells> closedForm(const Row1D& r) {
         b[i] -= w * c[i - 1];
         d[i] -= w * d[i - 1];
     }
-    std::array<double, kCells> h{};
+    Heads h(kCells);
     h[kCells - 1] = d[kCells - 1] / b[kCells - 1];
     for (size_t i = kCells - 1; i-- > 0;) h[i] = (d[i] - c[i] * h[i + 1]) / b[i];
     return h;
@@ -361,13 +408,14 @@ void ranToItsEnd(const Outcome& o) {
 // A run to its end whose every head is a finite number.
 void finiteHeads(const Outcome& o) {
     ranToItsEnd(o);
-    for (int i = 1; i <= kCells; ++i) EXPECT_TRUE(std::isfinite(o.heads[static_cast<size_t>(i - 1)])) << "cell " << i;
+    for (size_t i = 1; i <= o.heads.size(); ++i) EXPECT_TRUE(std::isfinite(o.heads[i - 1])) << "cell " << i;
 }
 // The heads of the row against their closed form (the table writes heads
 // with 3 decimals; the solve stops within 1e-4 m), but at the cells given.
-void headsAre(const Outcome& o, const std::array<double, kCells>& expected, std::vector<int> unchecked = {}) {
+void headsAre(const Outcome& o, const Heads& expected, std::vector<int> unchecked = {}) {
     ranToItsEnd(o);
-    for (int i = 1; i <= kCells; ++i) {
+    ASSERT_EQ(o.heads.size(), expected.size());
+    for (int i = 1; i <= static_cast<int>(expected.size()); ++i) {
         if (std::find(unchecked.begin(), unchecked.end(), i) != unchecked.end()) continue;
         // (Heads far beyond the range of inputs, as of a given flow of 1e13
         // m3/d, within the digits of single precision.)
@@ -376,10 +424,8 @@ void headsAre(const Outcome& o, const std::array<double, kCells>& expected, std:
             << "cell " << i;
     }
 }
-std::array<double, kCells> atTheStart() {
-    std::array<double, kCells> h{};
-    h.fill(kHigh);
-    return h;
+Heads atTheStart() {
+    return Heads(kCells, kHigh);
 }
 void plainHeads(const Outcome& o) {
     headsAre(o, closedForm(plainRow()));
@@ -389,7 +435,7 @@ void plainHeads(const Outcome& o) {
 // where it is dry or no cell at all).
 void wallAfter(const Outcome& o, int w, bool ownCell = true) {
     ranToItsEnd(o);
-    for (int i = 1; i <= kCells; ++i) {
+    for (int i = 1; i <= static_cast<int>(o.heads.size()); ++i) {
         if (!ownCell && i == w) continue;
         EXPECT_NEAR(o.heads[static_cast<size_t>(i - 1)], i <= w ? kHigh : kLow, 2e-3) << "cell " << i;
     }
@@ -408,8 +454,8 @@ void refusedNaming(const Outcome& o, const std::string& field) {
 // a storage that slows the row on its way to the steady heads.
 void slowedOnItsWay(const Outcome& o, double atLeastAboveSteady) {
     ranToItsEnd(o);
-    const std::array<double, kCells> steady = closedForm(plainRow());
-    for (int i = 1; i <= kCells; ++i) {
+    const Heads steady = closedForm(plainRow());
+    for (int i = 1; i <= static_cast<int>(o.heads.size()); ++i) {
         const double h = o.heads[static_cast<size_t>(i - 1)];
         EXPECT_GE(h, steady[static_cast<size_t>(i - 1)] - 2e-3) << "cell " << i;
         EXPECT_LE(h, kHigh + 2e-3) << "cell " << i;
@@ -469,22 +515,22 @@ std::function<void(Model&)> leakage(Values v) {
 }
 // The row with a leakage of the east end to an outer head of 90 m: the
 // bed's conductance kfk fl / d_r in place of the fixed head's.
-std::array<double, kCells> leakageRow(double conductance) {
+Heads leakageRow(double conductance) {
     Row1D r = plainRow();
     r.eastConductance = conductance;
     return closedForm(r);
 }
-std::array<double, kCells> withSource(double rate) {
+Heads withSource(double rate) {
     Row1D r = plainRow();
     r.source[4] = rate;
     return closedForm(r);
 }
-std::array<double, kCells> withKf5(double kf) {
+Heads withKf5(double kf) {
     Row1D r = plainRow();
     r.kf[4] = kf;
     return closedForm(r);
 }
-std::array<double, kCells> joinedAfter5(double factor) {
+Heads joinedAfter5(double factor) {
     Row1D r = plainRow();
     r.factor[4] = factor;
     return closedForm(r);
@@ -494,7 +540,38 @@ std::array<double, kCells> joinedAfter5(double factor) {
 constexpr double kDay = 86400.0;
 constexpr double kArea = kWidth * kWidth;
 
+// A row of cells along a direction, in the standard or the extended
+// table.
+std::function<void(Model&)> rowOf(int cells, Along along, bool extended) {
+    return [=](Model& m) {
+        m.cells = cells;
+        m.along = along;
+        m.extended = extended;
+    };
+}
+// Its heads against the closed form of a row of that many cells.
+std::function<void(const Outcome&)> plainRowOf(int cells) {
+    return [=](const Outcome& o) { headsAre(o, closedForm(plainRow(cells))); };
+}
+
 const RangeCase kCases[] = {
+    // The size of the global grid, with its result tables: a row of one
+    // column (along y), of 1,023 columns, and of 511 in the extended table,
+    // whose magnifiers are numbered; the rows likewise; one layer, and a
+    // column of 127 layers.
+    {"GridColumns", "grid.md", "Dimensions and origin tables", "`m`", "1 to 1,023 (511 in a model of numbered",
+     {rowOf(kCells, Along::Y, false), plainHeads},
+     {rowOf(1023, Along::X, false), plainRowOf(1023)}},
+    {"GridColumnsNumbered", "grid.md", "Dimensions and origin tables", "`m`", "(511 in a model of numbered magnifiers)",
+     {rowOf(kCells, Along::Y, true), plainHeads},
+     {rowOf(511, Along::X, true), plainRowOf(511)}},
+    {"GridRows", "grid.md", "Dimensions and origin tables", "`n`", "1 to 1,023 (511 in a model of numbered",
+     {rowOf(kCells, Along::X, false), plainHeads},
+     {rowOf(1023, Along::Y, false), plainRowOf(1023)}},
+    {"GridLayers", "grid.md", "Dimensions and origin tables", "`l`", "1 to 127",
+     {rowOf(kCells, Along::X, true), plainHeads},
+     {rowOf(127, Along::Z, true), plainRowOf(127)}},
+
     // The standard parameter table.
     {"StandardBottom", "grid.md", "Parameter table", "`zu`", "-1e5 to 1e5",
      {allCells({{"ZU", "-100000.00"}}, false), plainHeads},
@@ -538,13 +615,18 @@ const RangeCase kCases[] = {
     {"StandardGround", "grid.md", "Parameter table", "`gel`", "-1e5 to 1e5",
      {allCells({{"GEL", "-100000.00"}}, false), plainHeads},
      {allCells({{"GEL", "100000.00"}}, false), plainHeads}},
-    {"StandardEffectivePorosity", "grid.md", "Parameter table", "`ne`", "above 0 up to 1",
-     {allCells({{"NE", "0.000000000000000001"}}, false), plainHeads},
+    {"StandardEffectivePorosity", "grid.md", "Parameter table", "`ne`", "0.001 to 1",
+     {allCells({{"NE", "0.001"}}, false), plainHeads},
      {allCells({{"NE", "1"}, {"NS", "0"}}, false), plainHeads}},
+    // Beside its ends: below 0.001 the model build would raise it, above 1
+    // it is more than the volume; both are refused naming the field.
+    {"StandardEffectivePorosityBeyond", "grid.md", "Parameter table", "`ne`", "0.001 to 1",
+     {allCells({{"NE", "0.000999"}}, false), [](const Outcome& o) { refusedNaming(o, "NE"); }},
+     {allCells({{"NE", "1.000001"}, {"NS", "0"}}, false), [](const Outcome& o) { refusedNaming(o, "NE"); }}},
     {"StandardStoragePorosity", "grid.md", "Parameter table", "`ns`", "above 0 up to 1",
      {allCells({{"NS", "0.000000000000000001"}}, false), plainHeads},
      {allCells({{"NS", "1"}, {"NE", "0"}}, false), plainHeads}},
-    {"StandardStorage", "grid.md", "Parameter table", "`s0`, `s0exp`", "1.2e-38 to 1 (0: none)",
+    {"StandardStorage", "grid.md", "Parameter table", "`s0`, `s0exp`", "1.2e-38 to 1;",
      {allCells({{"S0", "1.20"}, {"S0EXP", "-38"}}, false), plainHeads},
      {allCells({{"S0", "1.00"}, {"S0EXP", "0"}}, false), [](const Outcome& o) { slowedOnItsWay(o, 1.0); }}},
     {"StandardTransportPorosity", "grid.md", "Parameter table", "`nt`", "above 0 up to 1 (0: none)",
@@ -586,7 +668,7 @@ const RangeCase kCases[] = {
      // A single layer: the leakage acts between layers only.
      {allCells({{"LEAK", "1.00"}, {"LEAKE", "-18"}}), plainHeads},
      {allCells({{"LEAK", "1.00"}, {"LEAKE", "18"}}), plainHeads}},
-    {"ExtendedStorage", "grid.md", "Extended parameter table", "`s0`, `s0e`", "1.2e-38 to 1 (0: none)",
+    {"ExtendedStorage", "grid.md", "Extended parameter table", "`s0`, `s0e`", "1.2e-38 to 1;",
      {allCells({{"S0", "1.20"}, {"S0E", "-38"}}), plainHeads},
      {allCells({{"S0", "1.00"}, {"S0E", "0"}}), [](const Outcome& o) { slowedOnItsWay(o, 1.0); }}},
     {"ExtendedRecharge", "grid.md", "Extended parameter table", "`gwr`", "-100,000 to 100,000",
@@ -604,8 +686,8 @@ const RangeCase kCases[] = {
     {"ExtendedGround", "grid.md", "Extended parameter table", "`gel`", "-1e5 to 1e5",
      {allCells({{"GEL", "-100000.00"}}), plainHeads},
      {allCells({{"GEL", "100000.00"}}), plainHeads}},
-    {"ExtendedPorosities", "grid.md", "Extended parameter table", "`ne`, `ns`", "above 0 up to 1",
-     {allCells({{"NE", "0.000000000000000001"}, {"NS", "0.000000000000000001"}}), plainHeads},
+    {"ExtendedPorosities", "grid.md", "Extended parameter table", "`ne`, `ns`", "`ne` 0.001 to 1; `ns` above 0 up to 1",
+     {allCells({{"NE", "0.001"}, {"NS", "0.000000000000000001"}}), plainHeads},
      {allCells({{"NE", "1"}, {"NS", "0"}}), plainHeads}},
     {"ExtendedTransportPorosity", "grid.md", "Extended parameter table", "`nt`", "above 0 up to 1 (0: none)",
      {allCells({{"NT", "0.000000000000000001"}}), plainHeads},
@@ -619,6 +701,28 @@ const RangeCase kCases[] = {
     {"TimedConductivity", "grid.md", "Time-dependent parameter table", "`kf1`, `ke1`", "1.2e-38 to 3.4e38",
      {timedRow({{"KF1", "1.20"}, {"KE1", "-38"}}), [](const Outcome& o) { headsAre(o, withKf5(1e-15), {5}); }},
      {timedRow({{"KF1", "3.40"}, {"KE1", "38"}}), [](const Outcome& o) { headsAre(o, withKf5(0.1)); }}},
+    // Below #kfmin (here 1e-4, the row's own kf) a cell's kf takes it, in
+    // its row at the start as in a later one, and the run says so: the row
+    // runs on the heads of its plain kf.
+    {"TimedConductivityBelowItsLimit", "grid.md", "Time-dependent parameter table", "`kf1`, `ke1`",
+     "(within `#kfmin` and `#kfmax`)",
+     {[](Model& m) {
+          m.timed = {{"KF1", "1.00"}, {"KE1", "-10"}};
+          m.control.push_back({"#kfmin", "", "", "", "", "1.0", "-4", ""});
+      },
+      [](const Outcome& o) {
+          plainHeads(o);
+          EXPECT_TRUE(says(o, "the run takes #kfmin for them; the first is")) << o.run.console;
+      }},
+     {[](Model& m) {
+          m.timed = {{"KF1", "1.00"}, {"KE1", "-10"}, {"ZU", "0.00"}, {"M1", "10.00"}};
+          m.timedDate = "20200102";
+          m.control.push_back({"#kfmin", "", "", "", "", "1.0", "-4", ""});
+      },
+      [](const Outcome& o) {
+          plainHeads(o);
+          EXPECT_TRUE(says(o, "the run takes #kfmin for them; the first is")) << o.run.console;
+      }}},
     {"TimedDirectionFactor", "grid.md", "Time-dependent parameter table", "`stx`, `stxe`", "1.2e-38 to 1e8",
      {timedRow({{"STX", "1.20"}, {"STXE", "-38"}}), [](const Outcome& o) { wallAfter(o, 5); }},
      {timedRow({{"STX", "1.00"}, {"STXE", "8"}}), [](const Outcome& o) { headsAre(o, joinedAfter5(1e8)); }}},
@@ -641,9 +745,27 @@ const RangeCase kCases[] = {
     {"TimedLeakage", "grid.md", "Time-dependent parameter table", "`leak`, `leake`", "1e-18 to 1e18 (0: none)",
      {timedRow({{"LEAK", "1.00"}, {"LEAKE", "-18"}}), plainHeads},
      {timedRow({{"LEAK", "1.00"}, {"LEAKE", "18"}}), plainHeads}},
-    {"TimedStorage", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 1 (0: none)",
+    {"TimedStorage", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 0.1",
      {timedRow({{"S0", "1.20"}, {"S0E", "-38"}}), plainHeads},
-     {timedRow({{"S0", "1.00"}, {"S0E", "0"}}), plainHeads}},
+     // (Cell 5 then stores 1 m3 per m2 and m of head, its neighbours next
+     // to nothing: it drains to its steady head through the conductances of
+     // the row on either side, C, no faster than e^(-t C / (S A)) from its
+     // 4.5 m above it at the start; the steps of the run are slower still.)
+     {timedRow({{"S0", "1.00"}, {"S0E", "-1"}}),
+      [](const Outcome& o) {
+          ranToItsEnd(o);
+          // (A connection of two cells T = kf m; a fixed head's half cell 2 T.)
+          const double T = kKf * kThickness, steady = closedForm(plainRow())[4];
+          const double west = 1.0 / (0.5 / T + 4.0 / T), east = 1.0 / (0.5 / T + 5.0 / T);
+          const double tau = 0.1 * kThickness * kArea / (west + east);
+          const double least = (kHigh - steady) * std::exp(-10.0 * kDay / tau);
+          EXPECT_GE(o.heads[4] - steady, least) << least;
+          EXPECT_LE(o.heads[4], kHigh);
+      }}},
+    // Beside its top: a cell of open water only the parameter table makes.
+    {"TimedStorageBeyond", "grid.md", "Time-dependent parameter table", "`s0`, `s0exp` (`s0e`)", "1.2e-38 to 0.1",
+     {timedRow({{"S0", "1.10"}, {"S0E", "-38"}}), [](const Outcome& o) { refusedNaming(o, "S0"); }},
+     {timedRow({{"S0", "1.01"}, {"S0E", "-1"}}), [](const Outcome& o) { refusedNaming(o, "S0"); }}},
     {"TimedHead", "grid.md", "Time-dependent parameter table", "`han`", "-1e5 to 1e5",
      {timedRow({{"HAN", "-100000.00"}}), plainHeads},
      {timedRow({{"HAN", "100000.00"}}), plainHeads}},
@@ -656,9 +778,12 @@ const RangeCase kCases[] = {
     {"TimedConcentration", "grid.md", "Time-dependent parameter table", "`mig1`, `mig1e`", "0 to 1e15",
      {timedRow({{"MIG1AN", "0.00"}}), plainHeads},
      {timedRow({{"MIG1AN", "1.00"}, {"MIG1EAN", "15"}}), plainHeads}},
-    {"TimedPorosities", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "above 0 up to 1",
-     {timedRow({{"NE", "0.000000000000000001"}, {"NS", "0.000000000000000001"}}), plainHeads},
+    {"TimedPorosities", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "`ne` 0.001 to 1; `ns` above 0 up to 1",
+     {timedRow({{"NE", "0.001"}, {"NS", "0.000000000000000001"}}), plainHeads},
      {timedRow({{"NE", "1"}, {"NS", "0"}}), plainHeads}},
+    {"TimedEffectivePorosityBeyond", "grid.md", "Time-dependent parameter table", "`ne`, `ns`", "`ne` 0.001 to 1",
+     {timedRow({{"NE", "0.000999"}}), [](const Outcome& o) { refusedNaming(o, "NE"); }},
+     {timedRow({{"NE", "1.000001"}, {"NS", "0"}}), [](const Outcome& o) { refusedNaming(o, "NE"); }}},
 
     // The boundary nodes table: the east end a leakage to 90 m through its
     // bed, of conductance kfk fl / d_r.
@@ -745,16 +870,15 @@ const RangeCase kCases[] = {
       [](const Outcome& o) { headsAre(o, withSource(-50.0 / kDay)); }}},
 
     // Keywords of the control data set.
-    // One iteration does not reach the accuracy of the row's steps: the run
-    // ends with SOVIER 20, "No convergence", the reason (the row needs some
-    // twenty iterations).
-    {"Iterations", "keywords.md", "", "`#iterat`", "1 to 1,000,000",
-     {keyword("#iterat", "1", "", ""),
-      [](const Outcome& o) {
-          EXPECT_EQ(o.run.status, 1) << o.run.console;
-          EXPECT_TRUE(says(o, "Message   20 in SOVIER")) << o.run.console;
-          EXPECT_TRUE(says(o, "Error: No convergence.")) << o.run.console;
-      }},
+    // Two solves, the coarse and the fine one of a sub-step, carry a run of
+    // one sub-step (0.1 day, the first sub-step of a run) to its end.
+    {"Iterations", "keywords.md", "", "`#iterat`", "2 to 1,000,000",
+     {[](Model& m) {
+          m.unit = "d";
+          m.end = m.resultTime = "0.1";
+          m.control.push_back({"#iterat", "", "", "", "2", "", "", ""});
+      },
+      plainHeads},
      {keyword("#iterat", "1000000", "", ""), plainHeads}},
     {"HeadAccuracy", "keywords.md", "", "`#epsm`", "1.2e-38 to 3.4e38",
      {keyword("#epsm", "", "1.2", "-38"), plainHeads},
@@ -795,7 +919,7 @@ const RangeCase kCases[] = {
      {keyword("#kfmin", "", "1", "4"),
       [](const Outcome& o) {
           Row1D r = plainRow();
-          r.kf.fill(0.1);
+          std::fill(r.kf.begin(), r.kf.end(), 0.1);
           headsAre(o, closedForm(r));
       }}},
     {"SmallestPorosity", "keywords.md", "", "`#nemin`", "0.001 to 0.5",

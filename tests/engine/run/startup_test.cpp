@@ -370,13 +370,14 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     EXPECT_NE(text.find("Veldra computing times"), std::string::npos);
 }
 
-// A flow step that does not converge ends the run abnormally: the time loop
+// A flow step that does not converge ends the run abnormally (two solves
+// for the sub-steps of a day that grow from 0.1 day): the time loop
 // stops with the message of the step, the end of the run shows the
 // abnormal end, and the program's exit status tells the failure.
 TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     SUBSYSTEM::resetRecords();
     const fs::path project =
-        gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "1"}},
+        gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "2"}},
                     [](int is) -> std::string { return is == 1 ? "25" : "15"; });
     TestFolder::enter(project);
     commandLine({"run"});

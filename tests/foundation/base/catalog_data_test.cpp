@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},     {"VELDRA", 31, 117, 31, 118}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 310, 477, 309, 481},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 26, 39, 26, 39},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 27, 42, 27, 42},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 811 && total(&SectionSize::englishLines) == 1457);
-static_assert(total(&SectionSize::germanMessages) == 797 && total(&SectionSize::germanLines) == 1448);
+static_assert(total(&SectionSize::englishMessages) == 812 && total(&SectionSize::englishLines) == 1460);
+static_assert(total(&SectionSize::germanMessages) == 798 && total(&SectionSize::germanLines) == 1451);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 811u : 797u) << language(english);
-        EXPECT_EQ(lines, english ? 1457u : 1448u) << language(english);
+        EXPECT_EQ(messages, english ? 812u : 798u) << language(english);
+        EXPECT_EQ(lines, english ? 1460u : 1451u) << language(english);
     }
 }
 

@@ -102,6 +102,19 @@ TEST_F(Dates, ModelTimeCountsFromTheReferenceDate) {
     EXPECT_EQ(name, "20110616");
 }
 
+// A time of a run in a time unit in the ten places of a message: six
+// digits where they fit, fewer where not, never a number cut at its end.
+TEST_F(Dates, AModelTimeInItsUnitKeepsItsPower) {
+    MODEL_TIME.timeUnit = 4;
+    EXPECT_EQ(MODELTIMETEXT(10 * 86400.0), "10        ");
+    EXPECT_EQ(MODELTIMETEXT(0.5 * 86400.0), "0.5       ");
+    EXPECT_EQ(MODELTIMETEXT(37037037.0 * 86400.0), "3.7037e+07");
+    // (Eleven places at six digits: "-3.7037e+07".)
+    EXPECT_EQ(MODELTIMETEXT(-37037037.0 * 86400.0), "-3.704e+07");
+    EXPECT_EQ(MODELTIMETEXT(-1.5e-5 * 86400.0), "-1.5e-05  ");
+    EXPECT_EQ(MODELTIMETEXT(-1.23456789e-5 * 86400.0), "-1.235e-05");
+}
+
 TEST_F(Dates, LeapYears) {
     for (int year : {1996, 2000, 2400}) EXPECT_TRUE(ISLEAPYEAR(year)) << year;
     for (int year : {1900, 2023, 2100}) EXPECT_FALSE(ISLEAPYEAR(year)) << year;
