@@ -46,6 +46,8 @@ using namespace SUBBLDWORK;
 constexpr float kFinestSteadyError = 0.01f;
 // The balance error a steady run accepts when no accuracy is given, %.
 constexpr float kSteadyTolerance = 1.0f;
+// An imbalance of no account, m3/s.
+constexpr float kNegligibleImbalance = 1e-7f;
 
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
@@ -365,8 +367,11 @@ bool steady(CallbackFn callback, int32_t& status) {
     // (the one flow step of the default, or repetitions whose error no
     // longer fell or ran out) has no steady solution: its heads are not
     // written as one.
+    // An imbalance below a tenth of a millilitre a second is none: the
+    // flows of a model at rest are what single precision leaves of heads
+    // that agree, whatever their share of such flows.
     const float accuracy = steadyTolerance(control.epsst);
-    if (!(lastError < 0.0f) && !(accuracy > lastError)) {
+    if (!(lastError < 0.0f) && !(accuracy > lastError) && !(STEADY_IMBALANCE < kNegligibleImbalance)) {
         CatValues v;
         v.r(lastError).r(accuracy);
         CATMESS("VELDRA", 75, v, status);

@@ -454,6 +454,8 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
 // densities ("pavrho") gives 0 without a message. Too little work space is
 // VELDRA 15; a failure leaves error as it was (traceback "geobil").
 void GEOBIL(float& error, int32_t& status);
+// The imbalance of the last GEOBIL, |inflow - outflow| in m3/s.
+extern float STEADY_IMBALANCE;
 
 // ===========================================================================
 // Timed phase calls, banner and project choice

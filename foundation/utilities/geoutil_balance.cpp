@@ -13,12 +13,7 @@
 // Global balance of a steady iteration
 // ===========================================================================
 
-namespace {
-
-// m3/s.
-constexpr float kNegligibleImbalance = 1e-7f;
-
-}  // namespace
+float STEADY_IMBALANCE = 0.0f;
 
 void GEOBIL(float& error, int32_t& status) {
     status = 0;
@@ -26,6 +21,7 @@ void GEOBIL(float& error, int32_t& status) {
     // the steady iteration then ends at once.
     if (MEMNR(ARR::pavrho) != 0) {
         error = 0.0f;
+        STEADY_IMBALANCE = 0.0f;
         return;
     }
     const int32_t sovq = MEMNR(ARR::sovq);
@@ -54,11 +50,8 @@ void GEOBIL(float& error, int32_t& status) {
         else
             out += q;
     }
-    // An imbalance below a tenth of a millilitre a second is none: the
-    // flows of a model at rest are what single precision leaves of heads
-    // that agree, and no balance of a real model turns on it.
-    const float imbalance = std::fabs(in + out);
-    const float e = imbalance < kNegligibleImbalance ? 0.0f : imbalance * 200.0f / (1e-10f + in - out);
+    const float e = std::fabs(in + out) * 200.0f / (1e-10f + in - out);
+    STEADY_IMBALANCE = std::fabs(in + out);
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
     const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
     CatValues v;
