@@ -265,12 +265,15 @@ TEST_F(Keywords, AGridOfTheDimensionsOriginAndValueRows) {
 // each make the strip a row of resistances; with the faces' 250 s/m2 and
 // 500 s/m2 between cells: #kf 250, 500, 1250, 1250, 500, 250 (the contacts
 // of cell 3 through the harmonic mean), #stoeru 250, 500, 2000, 500, 500,
-// 250; 4 m over 4000 s/m2.
+// 250; 4 m over 4000 s/m2. #stx 2 for every cell doubles the conductances
+// between cells in x, not those to the given heads on the outer faces: 250,
+// 4 x 250, 250; 4 m over 1500 s/m2.
 TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
     struct Case {
         const char* name;
         std::function<void(Model&)> set;
         std::vector<double> heads;
+        double resistance = 4000.0;  // s/m2, of the whole strip
     };
     const std::vector<Case> cases = {
         {"kf_box",
@@ -314,6 +317,8 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                    {"STOZ", "1.0000"}}}};
          },
          {99.75, 99.25, 97.25, 96.75, 96.25}},
+        {"stx", [](Model& m) { m.control.push_back({"#stx", "", "", "", "", "2"}); },
+         {100.0 - 1.0 / 1.5, 100.0 - 2.0 / 1.5, 98.0, 96.0 + 2.0 / 1.5, 96.0 + 1.0 / 1.5}, 1500.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +328,7 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<double> h = heads(run, "202002.01");
         for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
-        EXPECT_NEAR(flow(run, "spl"), 4.0 / 4000.0 * kDay, 0.1);
+        EXPECT_NEAR(flow(run, "spl"), 4.0 / c.resistance * kDay, 0.1);
     }
 }
 
@@ -342,6 +347,8 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
         {"kfmin", {{"#kfmin", "", "", "", "", "4", "-4"}}, 4.0},
         {"m_row", {{"#m", "", "", "", "", "40"}}, 2.0},
         {"zu_zo", {{"#zu", "", "", "", "", "-10"}, {"#zo", "", "", "", "", "30"}}, 2.0},
+        {"z_zo", {{"#z", "", "", "", "", "-10"}, {"#zo", "", "", "", "", "30"}}, 2.0},
+        {"m1_row", {{"#m1", "", "", "", "", "40"}}, 2.0},
         {"dy_row", {{"#dy", "", "", "", "", "300"}}, 3.0},
     };
     for (const Case& c : cases) {
@@ -607,7 +614,8 @@ TEST_F(Keywords, NonDarcyFlowCarriesLessThanDarcys) {
     EXPECT_NEAR(flow(run, "spl"), Q * kDay, 2e-3 * Q * kDay);
 }
 
-// #anisot: the factor of every vertical contact. A column of two layers of
+// #anisot: the factor of every vertical contact, as #stz is for the
+// contacts below the cells it is given for. A column of two layers of
 // 10 m, kf 1e-4 m/s; 8,640 m3/d (0.1 m3/s) injected into the upper layer
 // leave through the lower one's outer faces: between the layers' centres
 // 10 m of kf, A kf / 10 m = 0.1 m2/s, times the factor, carry it; the
@@ -631,16 +639,54 @@ TEST_F(Keywords, TheAnisotropyFactorScalesTheVerticalContacts) {
                                      {"MG", "2"},
                                      {"DATUM", "20200101"},
                                      {"RANDWERT", "96.0"}});
-    for (double factor : {1.0, 0.1}) {
-        SCOPED_TRACE(factor);
+    for (auto [keyword, factor] : {std::pair{"#anisot", 1.0}, std::pair{"#anisot", 0.1}, std::pair{"#stz", 0.5}}) {
+        SCOPED_TRACE(keyword + std::to_string(factor));
         Model a = m;
-        if (factor != 1.0) a.control.push_back({"#anisot", "", "", "", "", wholerun::fixed(factor, 3)});
-        const ModelRun run = wholerun::runModel(a, "anisot_" + std::to_string(static_cast<int>(10 * factor)));
+        if (factor != 1.0) a.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 3)});
+        const ModelRun run = wholerun::runModel(
+            a, std::string(keyword).substr(1) + "_" + std::to_string(static_cast<int>(10 * factor)));
         ASSERT_EQ(run.status, 0) << run.report();
         const double difference =
             number(run.cell("202002.01", 1, 1, 1), "H") - number(run.cell("202002.01", 1, 1, 2), "H");
         EXPECT_NEAR(difference, 0.1 / (0.1 * factor), 2e-3 / factor);
     }
+}
+
+// #leakag: the conductivity of a separating layer below a cell, carried
+// across the gap between it and the cell below. A column of two layers of
+// 20 m, 0 to 20 m and 30 to 50 m: a gap of D = 10 m, which no conductance
+// spans; heads of 60 m and 40 m given at the upper and the lower layer, each
+// through the conductance of 4e-3 m2/s to the outer face of its cell. The
+// leakage factor 1e-8 m/s carries q = A lambda (h1 - h2) / D = 1e-5 m2/s
+// (h1 - h2) down, with h1 = 60 - q / C and h2 = 40 + q / C: q = 2e-4 /
+// (1 + 2 1e-5 / 4e-3) m3/s = 17.194 m3/d, which the upper given head takes
+// in and the lower one lets out. The element table shows the factor of the
+// upper cell; the lower one has no cell below, and its factor is dropped.
+TEST_F(Keywords, LeakageCrossesTheGapBetweenLayers) {
+    Model m = strip();
+    m.columns = 1;
+    m.layers = 2;
+    m.cell = [](int, int, int mg) {
+        NamedRow c = wholerun::aquifer(mg == 1 ? 30.0 : 0.0, 20.0, "1.00", -4, 50.0);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+    m.tables["rast"].rows.clear();
+    m.tables["rabe"].rows.clear();
+    for (auto [name, mg, h] : {std::tuple{"top", 1, "60.0"}, std::tuple{"bot", 2, "40.0"}})
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", "1"}, {"JZ", "1"}, {"MG", std::to_string(mg)}, {"ART", "1"}}, h,
+            "20200101");
+    m.control.push_back({"#leakag", "", "", "", "", "1", "-8"});
+    const ModelRun run = wholerun::runModel(m, "leakage");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 2e-4 / (1.0 + 2.0 * 1e-5 / 4e-3) * kDay;
+    EXPECT_NEAR(flow(run, "top"), q, 0.01 * q);
+    EXPECT_NEAR(flow(run, "bot"), -flow(run, "top"), 1e-3);
+    const Record upper = run.cell("202002.01", 1, 1, 1), lower = run.cell("202002.01", 1, 1, 2);
+    EXPECT_NEAR(number(upper, "H") - number(lower, "H"), 20.0 - 2.0 * q / kDay / 4e-3, 0.02);
+    EXPECT_NEAR(number(upper, "LEAK") * std::pow(10.0, number(upper, "LEAKE")), 1e-8, 1e-12);
+    EXPECT_EQ(lower.at("LEAK").find_first_not_of(' '), std::string::npos) << lower.at("LEAK");
 }
 
 // ---------------------------------------------------------------------------
@@ -670,6 +716,26 @@ TEST_F(Keywords, InitialHeadsFromTheRowOrAnotherField) {
     ASSERT_EQ(other.status, 0) << other.report();
     EXPECT_TRUE(has(other, "HAN is given via field")) << other.report();
     for (double x : heads(other, "202001.11")) EXPECT_NEAR(x, 91.0, 2e-3);
+}
+
+// #p: the initial heads from the absolute pressures in kPa that the
+// listings print, 101.325 kPa at the water table and 0.00980665 rho kPa a
+// metre of water below it, over the bottom of 0 m: 1032.957 kPa stand for
+// 95 m of fresh water (a model without densities), for 95 / 1.025 m of the
+// water of 1025 kg/m3 that #rho gives. The closed reservoir without its
+// injection keeps them.
+TEST_F(Keywords, InitialHeadsFromThePressures) {
+    const double p = 101.325 + 0.00980665 * 1000.0 * 95.0;
+    for (auto [rho, head] : {std::pair{0.0, 95.0}, std::pair{1025.0, 95.0 / 1.025}}) {
+        SCOPED_TRACE(rho);
+        Model m = reservoir();
+        m.tables["rabe"].rows.front()["RANDWERT"] = "0.0";
+        m.control.push_back({"#p", "", "", "", "", wholerun::fixed(p, 3)});
+        if (rho > 0.0) m.control.push_back({"#rho", "", "", "", "", wholerun::fixed(rho, 1)});
+        const ModelRun run = wholerun::runModel(m, rho > 0.0 ? "pressure_rho" : "pressure");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (double h : heads(run, "202001.11")) EXPECT_NEAR(h, head, 2e-3);
+    }
 }
 
 // Storage: #s0 for every cell gives the reservoir's rise; #ne the drainable
@@ -1001,7 +1067,26 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.factor * 4.32 + 0.01 / 100.0, 3e-3);
+        // The depth to water below the terrain of 120 m.
+        const Record r = run.cell("202001.11", 3, 1, 1);
+        if (std::string(c.name) == "gwfi_terrai") {
+            EXPECT_NEAR(number(r, "GWFA"), 120.0 - number(r, "H"), 0.011);
+        }
     }
+
+    // The terrain table alone: its recharge functions are defined by none
+    // of #gwfi, #gwfunc and #vermo, and it is refused at the input, naming
+    // the table, its keyword and #gwfi.
+    Model alone = reservoir();
+    cases[2].set(alone);
+    drop(alone, "#gwfi");
+    alone.tables.erase("gwfi");
+    const ModelRun run = wholerun::runModel(alone, "terrai_alone");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_TRUE(has(run, "Message 3451 in INPUT")) << run.report();
+    EXPECT_TRUE(has(run, "The table wrunterr.dbf of keyword #terrai is not read: it")) << run.report();
+    EXPECT_TRUE(has(run, "needs the keyword #gwfi")) << run.report();
+    EXPECT_FALSE(has(run, "REFOPN")) << run.report();
 }
 
 }  // namespace
