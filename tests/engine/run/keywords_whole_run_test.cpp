@@ -979,6 +979,66 @@ TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
     }
 }
 
+// #bilanz: the flows between two balance classes of the parameter table, in
+// the graph file of the balance that the observation hydrograph mask names
+// (ganglinb/, with the run saved): cells 1 and 2 of the strip are the class
+// "west", 3 to 5 "east"; all of the strip's 138.24 m3/d leave the one for
+// the other, and none goes the other way: the pair named the other way round
+// carries nothing.
+TEST_F(Keywords, ABalanceBetweenClassesCarriesTheStripsFlow) {
+    Model m = strip();
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["BIL1"] = is <= 2 ? "west" : "east";
+        return c;
+    };
+    m.control.push_back({"#bilanz", "r"});
+    m.control.push_back({"#mmaske", "r"});
+    m.control.push_back({"#retten", "", "20200201"});
+    m.tables["bila"] = {{{"NAME", 'C', 12}, {"BILVON", 'C', 4}, {"BILNACH", 'C', 4}, {"COM", 'C', 20}},
+                        {{{"NAME", "w2e"}, {"BILVON", "west"}, {"BILNACH", "east"}},
+                         {{"NAME", "e2w"}, {"BILVON", "east"}, {"BILNACH", "west"}}}};
+    m.tables["mmas"] = {WHOLERUNFIELDS::observationMask(),
+                        {{{"NAME", "w2e"}, {"DATEINAME", "w2e"}, {"TYP", "2"}},
+                         {{"NAME", "e2w"}, {"DATEINAME", "e2w"}, {"TYP", "2"}}}};
+    const ModelRun run = wholerun::runModel(m, "bilanz");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (auto [file, sign] : {std::pair{"w2e", 1.0}, std::pair{"e2w", 0.0}}) {
+        SCOPED_TRACE(file);
+        std::istringstream graph(wholerun::readFile(run.folder / "ganglinb" / (std::string(file) + ".lin")));
+        int values = 0;
+        for (std::string line; std::getline(graph, line);) {
+            std::istringstream row(line);
+            std::string date;
+            double q = 0.0;
+            if (!(row >> date >> q) || date != "01.02.2020") continue;
+            EXPECT_NEAR(q, sign * kStripFlow, 0.01) << line;
+            ++values;
+        }
+        EXPECT_GT(values, 0) << "no flow of 1 February 2020";
+    }
+}
+
+// #print: a time step ends at each print time, and the protocol gives the
+// storage of the aquifer there: the reservoir's 86.4 m3/d over 3 days.
+TEST_F(Keywords, APrintTimeEndsATimeStep) {
+    Model m = reservoir();
+    m.control.push_back({"#print", "", "20200104"});
+    const ModelRun run = wholerun::runModel(m, "print");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t at = run.console.find("Storage of aquifer at 04.01.2020");
+    ASSERT_NE(at, std::string::npos) << run.report();
+    const size_t change = run.console.find("change in storage per time step", at);
+    ASSERT_NE(change, std::string::npos) << run.report();
+    std::istringstream rest(run.console.substr(run.console.find(':', change) + 1));
+    double volume = 0.0;
+    rest >> volume;
+    EXPECT_NEAR(volume, 3.0 * 86.4, 0.1);
+    const ModelRun without = wholerun::runModel(reservoir(), "no_print");
+    ASSERT_EQ(without.status, 0) << without.report();
+    EXPECT_FALSE(has(without, "Storage of aquifer at 04.01.2020"));
+}
+
 // ---------------------------------------------------------------------------
 // Recharge
 
