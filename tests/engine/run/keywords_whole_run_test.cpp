@@ -545,7 +545,9 @@ TEST_F(Keywords, PeriodicFactorsScaleTheRecharge) {
 // The flow solution
 
 // The solvers and the accuracies of the solution: each gives the strip's
-// line; #p-samg says that it solves with the conjugate gradients.
+// line; #p-samg says that it solves with the conjugate gradients. #kurzze
+// settles only cells beside a boundary of kind g that changes: the strip
+// has none, and keeps its line.
 TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
     struct Case {
         const char* name;
@@ -562,6 +564,7 @@ TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
         {"epsst", {"#epsst", "", "", "", "", "1", "-4"}},
         {"advanc", {"#advanc"}},
         {"nemin", {"#nemin", "", "", "", "", "0.01"}},
+        {"kurzze", {"#kurzze"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
