@@ -298,6 +298,20 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                   {"WEXP", "-5"}}}};
          },
          {99.75, 99.25, 98.0, 96.75, 96.25}},
+        {"kf_box_of_cell_3",
+         [](Model& m) {
+             m.control.push_back({"#kf", "r"});
+             m.tables["kf0"] = {WHOLERUNFIELDS::valueBoxes(),
+                                {{{"I1", "3"},
+                                  {"I2", "3"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "1"},
+                                  {"K2", "1"},
+                                  {"W", "2.5000"},
+                                  {"WEXP", "-5"}}}};
+         },
+         {99.75, 99.25, 98.0, 96.75, 96.25}},
         {"fault",
          [](Model& m) {
              m.control.push_back({"#stoeru", "r"});
