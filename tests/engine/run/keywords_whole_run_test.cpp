@@ -376,6 +376,32 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
     }
 }
 
+// #sty: the strip turned to run along the rows, 100 m and 96 m given in
+// rows 1 and 5; #sty 2 doubles the conductances between its cells as #stx
+// does along a row (250, 4 x 250, 250 s/m2), #stx leaves them.
+TEST_F(Keywords, TheFactorInYScalesTheContactsBetweenRows) {
+    Model m = strip();
+    m.columns = 1;
+    m.rows = 5;
+    m.tables["rast"].rows.clear();
+    m.tables["rabe"].rows.clear();
+    for (auto [name, jz, h] : {std::tuple{"spl", 1, "100.0"}, std::tuple{"spr", 5, "96.0"}})
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, h,
+            "20200101");
+    for (auto [keyword, resistance] : {std::pair{"#sty", 1500.0}, std::pair{"#stx", 2500.0}}) {
+        SCOPED_TRACE(keyword);
+        Model a = m;
+        a.control.push_back({keyword, "", "", "", "", "2"});
+        const ModelRun run = wholerun::runModel(a, std::string("rows_") + (keyword + 1));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double q = 4.0 / resistance;
+        EXPECT_NEAR(flow(run, "spl"), q * kDay, 0.1);
+        EXPECT_NEAR(number(run.cell("202002.01", 1, 1, 1), "H"), 100.0 - 250.0 * q, 2e-3);
+        EXPECT_NEAR(number(run.cell("202002.01", 1, 3, 1), "H"), 98.0, 2e-3);
+    }
+}
+
 // #lupe switched off: the model has no magnifiers (no table of its own).
 // #lokale: cell 3 marked x is divided into 3 x 3 cells; the strip's line
 // holds through it.
