@@ -1190,8 +1190,8 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
     }
 
     // The terrain table alone: its recharge functions are defined by none
-    // of #gwfi, #gwfunc and #vermo, and it is refused at the input, naming
-    // the table, its keyword and #gwfi.
+    // of #gwfi, #gwfunc, #lysime and #vermo, and it is refused at the input,
+    // naming the table, its keyword and #gwfi.
     Model alone = reservoir();
     cases[2].set(alone);
     drop(alone, "#gwfi");
