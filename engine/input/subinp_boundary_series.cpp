@@ -273,8 +273,13 @@ bool SeriesReader::inRange(double value, ValueRange range, std::string_view fiel
 // fill more than the cell's pores.
 void SeriesReader::drainableShare(double value) {
     if (std::isfinite(value) && value > 0.0 && value <= 1.0) return;
+    // The value as text in the form of the range's ends, as every refusal
+    // of a value out of its range gives it.
+    char text[32];
+    std::snprintf(text, sizeof text, "%12.5E", value);
+    if (std::isnan(value)) std::snprintf(text, sizeof text, "%12s", "NaN");
     CatValues values;
-    values.a("RANDWERT", 10).r(static_cast<float>(std::clamp(value, -3.0e38, 3.0e38))).r(0.0f).r(1.0f);
+    values.a("RANDWERT", 10).a(text, 12).r(0.0f).r(1.0f);
     INPWAR(3040, values, "randwert", INSTALL.language == 1 ? "above 0 up to 1" : "\374ber 0 bis 1", warnStatus_);
     warned_ = true;
 }
