@@ -277,6 +277,8 @@ bool SeriesReader::inRange(double value, ValueRange range, std::string_view fiel
 // fill more than the cell's pores.
 void SeriesReader::drainableShare(double value) {
     if (std::isfinite(value) && value > 0.0 && value <= 1.0) return;
+    // The value as text in the form of the range's ends, as every refusal
+    // of a value out of its range gives it.
     CatValues values;
     values.a("RANDWERT", 10).a(REFUSEDVALUETEXT(value), 12).r(0.0f).r(1.0f);
     INPWAR(3040, values, "randwert", INSTALL.language == 1 ? "above 0 up to 1" : "\374ber 0 bis 1", warnStatus_);

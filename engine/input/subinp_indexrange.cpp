@@ -80,8 +80,8 @@ void READINDL(std::string_view name, int32_t k, std::span<const float> global, i
 
 // Fills the array of grid `k` (0 global, -1 a magnifier table that names no
 // magnifier in use): a constant, or the boxes of the table. Cells whose new
-// value is exactly 0 keep the value of an array of that name that exists;
-// the global array is then given to every magnifier in use.
+// value is exactly 0, or no value, keep the value of an array of that name
+// that exists; the global array is then given to every magnifier in use.
 void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std::string_view name,
               float factor, float fill, std::span<float> work, int32_t& status) {
     const char* routine = "readindg";
@@ -176,11 +176,16 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
         if (status > 0) return;
         rejected = t.rejected;
     }
-    // Step 6: merge with an array of that name, write.
+    // Step 6: merge with an array of that name, write. A cell that no box
+    // gives a value (the default "no value" of #kf, #h, #z, ...) keeps the
+    // value it has, from the parameter table or an earlier entry, as one of
+    // 0 does; only the pressures of #p replace those of the initial state
+    // there, so that a cell without a pressure takes its head.
     std::vector<float> present;
     if (readReals(array, present, status)) {
+        const bool keepsWhereMissing = name != ARR::geop;
         for (size_t c = 0; c < work.size() && c < present.size(); ++c)
-            if (work[c] == 0.0f) work[c] = present[c];
+            if (work[c] == 0.0f || (keepsWhereMissing && isMissing(work[c]))) work[c] = present[c];
     }
     if (status == 0) writeReals(array, g.m, g.n, g.l, work, status);
     if (status > 0) return CATERR(routine);

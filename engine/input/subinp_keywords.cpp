@@ -412,14 +412,26 @@ void pathLines(int32_t& status) {
     RUN.control.pathMode = 1;
 }
 
-// "#terrai": the terrain table, static or time-dependent.
-void terrain(int32_t& status) {
+// The terrain table of the current entry.
+void readTerrain(int32_t& status) {
     AREABOPN("readter", status);
     if (status > 0) return;
     int32_t entry = WALK.entry;
     SELKTTERR(data(), shared(), entry, status);
     closeBlock("readter", status);
     readerFailed(status);
+}
+
+// "#terrai": the terrain table, static or time-dependent. Its field igwf
+// gives every cell the number of a recharge function, which the depth
+// tables per class ("#gwfi"), the recharge functions ("#gwfunc"), the
+// lysimeters ("#lysime") or the soil-water balance ("#vermo") define:
+// without any of them the model build would find no function for the
+// numbers, and the table is refused (INPUT 3451, naming "#gwfi").
+void terrain(int32_t& status) {
+    for (std::string_view functions : {"#gwfunc", "#lysime", "#vermo"})
+        if (spoolGives(functions)) return readTerrain(status);
+    if (neededKeywordGiven("#gwfi", status)) readTerrain(status);
 }
 
 // A handler of one row: a function of the status.

@@ -208,10 +208,17 @@ bool initialHeads(Work& work, int32_t& status) {
     const int32_t N = static_cast<int32_t>(work.divizu.size());
     const size_t n = static_cast<size_t>(N);
     std::span<float> h = work.w[0].first(n), a = work.w[1].first(n), b = work.w[2].first(n);
-    // 1. From the pressure, or the heads as given.
+    // 1. From the pressure, or the heads as given. The pressure is the
+    // absolute one in kPa that the listings print, 101.325 kPa at the water
+    // table and 0.00980665 rho kPa a metre of water below it; a model
+    // without densities holds water of 1000 kg/m3.
     if (exists(ARR::geop)) {
         std::span<float> rho = work.w[3].first(n);
-        if (!readReals(ARR::pavrho, rho, status)) return false;
+        if (exists(ARR::pavrho)) {
+            if (!readReals(ARR::pavrho, rho, status)) return false;
+        } else {
+            std::fill(rho.begin(), rho.end(), 1000.0f);
+        }
         PAVRD(ARR::geop, work.cells, work.divizu, a, status);
         if (status != 0 || !readReals(ARR::divz, b, status)) return false;
         int32_t unformed = 0;
@@ -219,7 +226,7 @@ bool initialHeads(Work& work, int32_t& status) {
             h[v] = kNoValue;
             if (!(a[v] > kNoValueLimit)) continue;
             if (rho[v] > 0.0f && std::isfinite(rho[v])) {
-                h[v] = (a[v] - 101.325f) / (9.80665f * rho[v]) + b[v];
+                h[v] = (a[v] - 101.325f) / (0.00980665f * rho[v]) + b[v];
             } else {
                 ++unformed;
             }

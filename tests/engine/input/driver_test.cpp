@@ -242,6 +242,20 @@ TEST_F(DriverTest, BoundaryTablesWithoutTheBoundaryNodesAreRefused) {
         EXPECT_NE(output().find("needs the keyword #rast-d"), std::string::npos) << keyword;
         EXPECT_EQ(occurrences(" Read demox.dbf"), 0u) << keyword << output();
     }
+    // The terrain table without a table of the recharge functions its cells
+    // name is refused naming #gwfi; with the lysimeters it is read.
+    EXPECT_EQ(dispatch("#terrai", "r "), 0);
+    EXPECT_TRUE(WALK.warning);
+    EXPECT_NE(output().find("The table demox.dbf    of keyword #terrai is not read"), std::string::npos) << output();
+    EXPECT_NE(output().find("needs the keyword #gwfi"), std::string::npos) << output();
+    EXPECT_EQ(occurrences(" Read demox.dbf"), 0u) << output();
+    dispatch("#terrai", "r ", [] {
+        SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#lysime", 15);
+        SPOOL_TABLE[3].keyword = FIXEDTEXT::fit("#eof", 15);
+        SPOOL_COUNT = 3;
+    });
+    EXPECT_EQ(occurrences("Message 3451 in INPUT"), 0u) << output();
+    EXPECT_EQ(occurrences(" Read demox.dbf"), 1u) << output();
     const int32_t status = dispatch("#well", "r ", [] {
         boundaryNodesGiven();
         SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#boundm", 15);
@@ -361,7 +375,14 @@ TEST_F(DriverTest, KeywordsAreComparedOnSevenCharacters) {
         {"#terrai", "readter", 1},
     };
     for (const Case& c : cases) {
-        dispatch(c.keyword, "r ");
+        // The terrain table needs a table of the recharge functions that
+        // its cells name.
+        dispatch(c.keyword, "r ", [&] {
+            if (std::string(c.keyword) != "#terrai") return;
+            SPOOL_TABLE[2].keyword = FIXEDTEXT::fit("#gwfi", 15);
+            SPOOL_TABLE[3].keyword = FIXEDTEXT::fit("#eof", 15);
+            SPOOL_COUNT = 3;
+        });
         // A reader that is built opens the entry's table and shows it; one
         // that is not yet says so.
         const size_t pending = occurrences("is not read");

@@ -85,6 +85,28 @@ TEST_F(IndexRangeTest, ZeroKeepsTheValueThatTheArrayHolds) {
     EXPECT_FLOAT_EQ(m[cell(3, 4, 2)], 5.0f);
 }
 
+// A box table of #kf over the conductivities of the parameter table: the
+// cells outside its boxes have no value of it and keep theirs (the default
+// "no value" of #kf is none), as do the magnifier's cells below them. The
+// pressures of #p alone replace the initial state's everywhere: a cell
+// outside its boxes has no pressure and starts from its head.
+TEST_F(IndexRangeTest, CellsOutsideTheBoxesKeepTheValueThatTheArrayHolds) {
+    int32_t status = 0;
+    writeReals("geokf", 3, 4, 2, std::vector<float>(24, 1e-4f), status);
+    writeReals("geop", 3, 4, 2, std::vector<float>(24, 150.0f), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read("#kf", 'g', 0.0, kMissing, {{"1", "1", "1", "1", "1", "1", "2.5", "-5"}}), 0);
+    const std::vector<float> kf = reals("geokf");
+    EXPECT_FLOAT_EQ(kf[cell(1, 1, 1)], 2.5e-5f);
+    EXPECT_FLOAT_EQ(kf[cell(2, 1, 1)], 1e-4f);
+    EXPECT_FLOAT_EQ(kf[cell(3, 4, 2)], 1e-4f);
+    for (float v : reals("lu!kf")) EXPECT_FLOAT_EQ(v, 1e-4f);
+    EXPECT_EQ(read("#p", 'g', 0.0, kMissing, {{"1", "1", "1", "1", "1", "1", "200", ""}}, "demop0.dbf"), 0);
+    const std::vector<float> p = reals("geop");
+    EXPECT_FLOAT_EQ(p[cell(1, 1, 1)], 200.0f);
+    EXPECT_EQ(p[cell(2, 1, 1)], kMissing);
+}
+
 TEST_F(IndexRangeTest, MagnifierTableFirstCreatesTheGlobalArray) {
     EXPECT_EQ(read("#rh1", 'l', 0.001, 0.0f, {{"1", "2", "2", "0", "1", "0", "4", ""}}, "demorh11.dbf"), 0)
         << output();

@@ -130,21 +130,35 @@ TEST_F(Heads, DensityFieldWithMissingValuesFilled) {
 }
 
 TEST_F(Heads, InitialHeadsFromThePressure) {
-    // Bottoms 0 m (layer 1) and 10 m (layer 2); density 1000 + 2.
+    // Bottoms 0 m (layer 1) and 10 m (layer 2); density 1000 + 2; the
+    // absolute pressures in kPa, as the listings print them: 101.325 kPa at
+    // the water table, 0.00980665 rho kPa a metre of water.
     grid(1, 1, 2);
     RUN.control.transport.nrho = 1;
     writeReals("georh1", {2.0f, 2.0f});
-    writeReals("geop", {101.325f, 101.325f + 9.80665f * 1002.0f * 3.0f});
+    writeReals("geop", {101.325f, 101.325f + 0.00980665f * 1002.0f * 3.0f});
     ASSERT_EQ(assemble(), 0) << output();
     const auto h = reals("pavha");
     EXPECT_NEAR(h[0], 0.0f, 1e-5f);
     EXPECT_NEAR(h[1], 13.0f, 1e-4f);
 }
 
+// Without densities (no transport, no #rho) the water is of 1000 kg/m3: 10
+// m of it below the head are 98.0665 kPa above the 101.325 kPa of the
+// water table.
+TEST_F(Heads, PressureWithoutDensitiesIsOfFreshWater) {
+    grid(1, 1, 2);
+    writeReals("geop", {101.325f + 98.0665f, 101.325f + 49.03325f});
+    ASSERT_EQ(assemble(), 0) << output();
+    const auto h = reals("pavha");
+    EXPECT_NEAR(h[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(h[1], 15.0f, 1e-4f);
+}
+
 TEST_F(Heads, PressureWithoutPositiveDensityIsFilledWithAWarning) {
     grid(3, 1, 1);
     writeReals("georho", {1000.0f, 0.0f, 1000.0f});
-    writeReals("geop", {101.325f + 9.80665f * 1000.0f * 4.0f, 200.0f, 101.325f + 9.80665f * 1000.0f * 8.0f});
+    writeReals("geop", {101.325f + 0.00980665f * 1000.0f * 4.0f, 200.0f, 101.325f + 0.00980665f * 1000.0f * 8.0f});
     ASSERT_EQ(assemble(), 0) << output();
     EXPECT_NE(output().find("1 initial heads cannot be derived from the pressure"), std::string::npos);
     const auto h = reals("pavha");

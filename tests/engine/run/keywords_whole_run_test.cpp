@@ -265,12 +265,15 @@ TEST_F(Keywords, AGridOfTheDimensionsOriginAndValueRows) {
 // each make the strip a row of resistances; with the faces' 250 s/m2 and
 // 500 s/m2 between cells: #kf 250, 500, 1250, 1250, 500, 250 (the contacts
 // of cell 3 through the harmonic mean), #stoeru 250, 500, 2000, 500, 500,
-// 250; 4 m over 4000 s/m2.
+// 250; 4 m over 4000 s/m2. #stx 2 for every cell doubles the conductances
+// between cells in x, not those to the given heads on the outer faces: 250,
+// 4 x 250, 250; 4 m over 1500 s/m2.
 TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
     struct Case {
         const char* name;
         std::function<void(Model&)> set;
         std::vector<double> heads;
+        double resistance = 4000.0;  // s/m2, of the whole strip
     };
     const std::vector<Case> cases = {
         {"kf_box",
@@ -286,6 +289,20 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                   {"W", "1.0000"},
                                   {"WEXP", "-4"}},
                                  {{"I1", "3"},
+                                  {"I2", "3"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "1"},
+                                  {"K2", "1"},
+                                  {"W", "2.5000"},
+                                  {"WEXP", "-5"}}}};
+         },
+         {99.75, 99.25, 98.0, 96.75, 96.25}},
+        {"kf_box_of_cell_3",
+         [](Model& m) {
+             m.control.push_back({"#kf", "r"});
+             m.tables["kf0"] = {WHOLERUNFIELDS::valueBoxes(),
+                                {{{"I1", "3"},
                                   {"I2", "3"},
                                   {"J1", "1"},
                                   {"J2", "1"},
@@ -314,6 +331,8 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                    {"STOZ", "1.0000"}}}};
          },
          {99.75, 99.25, 97.25, 96.75, 96.25}},
+        {"stx", [](Model& m) { m.control.push_back({"#stx", "", "", "", "", "2"}); },
+         {100.0 - 1.0 / 1.5, 100.0 - 2.0 / 1.5, 98.0, 96.0 + 2.0 / 1.5, 96.0 + 1.0 / 1.5}, 1500.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +342,7 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<double> h = heads(run, "202002.01");
         for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
-        EXPECT_NEAR(flow(run, "spl"), 4.0 / 4000.0 * kDay, 0.1);
+        EXPECT_NEAR(flow(run, "spl"), 4.0 / c.resistance * kDay, 0.1);
     }
 }
 
@@ -342,6 +361,20 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
         {"kfmin", {{"#kfmin", "", "", "", "", "4", "-4"}}, 4.0},
         {"m_row", {{"#m", "", "", "", "", "40"}}, 2.0},
         {"zu_zo", {{"#zu", "", "", "", "", "-10"}, {"#zo", "", "", "", "", "30"}}, 2.0},
+        {"z_zo", {{"#z", "", "", "", "", "-10"}, {"#zo", "", "", "", "", "30"}}, 2.0},
+        {"m1_row", {{"#m1", "", "", "", "", "40"}}, 2.0},
+        // Sub-layers on the first one of 10 m and 1e-4 m/s: T = 1e-3 + 10 m
+        // of 3e-4 m/s; 1e-3 + 5 m of 2e-4 m/s + 5 m of 4e-4 m/s.
+        {"kf2_m2",
+         {{"#m1", "", "", "", "", "10"}, {"#m2", "", "", "", "", "10"}, {"#kf2", "", "", "", "", "3", "-4"}},
+         2.0},
+        {"kf3_m3",
+         {{"#m1", "", "", "", "", "10"},
+          {"#m2", "", "", "", "", "5"},
+          {"#kf2", "", "", "", "", "2", "-4"},
+          {"#m3", "", "", "", "", "5"},
+          {"#kf3", "", "", "", "", "4", "-4"}},
+         2.0},
         {"dy_row", {{"#dy", "", "", "", "", "300"}}, 3.0},
     };
     for (const Case& c : cases) {
@@ -352,6 +385,32 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
         ASSERT_EQ(run.status, 0) << run.report();
         onTheLine(run);
         EXPECT_NEAR(flow(run, "spl"), c.factor * kStripFlow, 2e-3 * c.factor * kStripFlow);
+    }
+}
+
+// #sty: the strip turned to run along the rows, 100 m and 96 m given in
+// rows 1 and 5; #sty 2 doubles the conductances between its cells as #stx
+// does along a row (250, 4 x 250, 250 s/m2), #stx leaves them.
+TEST_F(Keywords, TheFactorInYScalesTheContactsBetweenRows) {
+    Model m = strip();
+    m.columns = 1;
+    m.rows = 5;
+    m.tables["rast"].rows.clear();
+    m.tables["rabe"].rows.clear();
+    for (auto [name, jz, h] : {std::tuple{"spl", 1, "100.0"}, std::tuple{"spr", 5, "96.0"}})
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, h,
+            "20200101");
+    for (auto [keyword, resistance] : {std::pair{"#sty", 1500.0}, std::pair{"#stx", 2500.0}}) {
+        SCOPED_TRACE(keyword);
+        Model a = m;
+        a.control.push_back({keyword, "", "", "", "", "2"});
+        const ModelRun run = wholerun::runModel(a, std::string("rows_") + (keyword + 1));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double q = 4.0 / resistance;
+        EXPECT_NEAR(flow(run, "spl"), q * kDay, 0.1);
+        EXPECT_NEAR(number(run.cell("202002.01", 1, 1, 1), "H"), 100.0 - 250.0 * q, 2e-3);
+        EXPECT_NEAR(number(run.cell("202002.01", 1, 3, 1), "H"), 98.0, 2e-3);
     }
 }
 
@@ -538,7 +597,9 @@ TEST_F(Keywords, PeriodicFactorsScaleTheRecharge) {
 // The flow solution
 
 // The solvers and the accuracies of the solution: each gives the strip's
-// line; #p-samg says that it solves with the conjugate gradients.
+// line; #p-samg says that it solves with the conjugate gradients. #kurzze
+// settles only cells beside a boundary of kind g that changes: the strip
+// has none, and keeps its line.
 TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
     struct Case {
         const char* name;
@@ -555,6 +616,7 @@ TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
         {"epsst", {"#epsst", "", "", "", "", "1", "-4"}},
         {"advanc", {"#advanc"}},
         {"nemin", {"#nemin", "", "", "", "", "0.01"}},
+        {"kurzze", {"#kurzze"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,7 +669,8 @@ TEST_F(Keywords, NonDarcyFlowCarriesLessThanDarcys) {
     EXPECT_NEAR(flow(run, "spl"), Q * kDay, 2e-3 * Q * kDay);
 }
 
-// #anisot: the factor of every vertical contact. A column of two layers of
+// #anisot: the factor of every vertical contact, as #stz is for the
+// contacts below the cells it is given for. A column of two layers of
 // 10 m, kf 1e-4 m/s; 8,640 m3/d (0.1 m3/s) injected into the upper layer
 // leave through the lower one's outer faces: between the layers' centres
 // 10 m of kf, A kf / 10 m = 0.1 m2/s, times the factor, carry it; the
@@ -631,16 +694,54 @@ TEST_F(Keywords, TheAnisotropyFactorScalesTheVerticalContacts) {
                                      {"MG", "2"},
                                      {"DATUM", "20200101"},
                                      {"RANDWERT", "96.0"}});
-    for (double factor : {1.0, 0.1}) {
-        SCOPED_TRACE(factor);
+    for (auto [keyword, factor] : {std::pair{"#anisot", 1.0}, std::pair{"#anisot", 0.1}, std::pair{"#stz", 0.5}}) {
+        SCOPED_TRACE(keyword + std::to_string(factor));
         Model a = m;
-        if (factor != 1.0) a.control.push_back({"#anisot", "", "", "", "", wholerun::fixed(factor, 3)});
-        const ModelRun run = wholerun::runModel(a, "anisot_" + std::to_string(static_cast<int>(10 * factor)));
+        if (factor != 1.0) a.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 3)});
+        const ModelRun run = wholerun::runModel(
+            a, std::string(keyword).substr(1) + "_" + std::to_string(static_cast<int>(10 * factor)));
         ASSERT_EQ(run.status, 0) << run.report();
         const double difference =
             number(run.cell("202002.01", 1, 1, 1), "H") - number(run.cell("202002.01", 1, 1, 2), "H");
         EXPECT_NEAR(difference, 0.1 / (0.1 * factor), 2e-3 / factor);
     }
+}
+
+// #leakag: the conductivity of a separating layer below a cell, carried
+// across the gap between it and the cell below. A column of two layers of
+// 20 m, 0 to 20 m and 30 to 50 m: a gap of D = 10 m, which no conductance
+// spans; heads of 60 m and 40 m given at the upper and the lower layer, each
+// through the conductance of 4e-3 m2/s to the outer face of its cell. The
+// leakage factor 1e-8 m/s carries q = A lambda (h1 - h2) / D = 1e-5 m2/s
+// (h1 - h2) down, with h1 = 60 - q / C and h2 = 40 + q / C: q = 2e-4 /
+// (1 + 2 1e-5 / 4e-3) m3/s = 17.194 m3/d, which the upper given head takes
+// in and the lower one lets out. The element table shows the factor of the
+// upper cell; the lower one has no cell below, and its factor is dropped.
+TEST_F(Keywords, LeakageCrossesTheGapBetweenLayers) {
+    Model m = strip();
+    m.columns = 1;
+    m.layers = 2;
+    m.cell = [](int, int, int mg) {
+        NamedRow c = wholerun::aquifer(mg == 1 ? 30.0 : 0.0, 20.0, "1.00", -4, 50.0);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+    m.tables["rast"].rows.clear();
+    m.tables["rabe"].rows.clear();
+    for (auto [name, mg, h] : {std::tuple{"top", 1, "60.0"}, std::tuple{"bot", 2, "40.0"}})
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", "1"}, {"JZ", "1"}, {"MG", std::to_string(mg)}, {"ART", "1"}}, h,
+            "20200101");
+    m.control.push_back({"#leakag", "", "", "", "", "1", "-8"});
+    const ModelRun run = wholerun::runModel(m, "leakage");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 2e-4 / (1.0 + 2.0 * 1e-5 / 4e-3) * kDay;
+    EXPECT_NEAR(flow(run, "top"), q, 0.01 * q);
+    EXPECT_NEAR(flow(run, "bot"), -flow(run, "top"), 1e-3);
+    const Record upper = run.cell("202002.01", 1, 1, 1), lower = run.cell("202002.01", 1, 1, 2);
+    EXPECT_NEAR(number(upper, "H") - number(lower, "H"), 20.0 - 2.0 * q / kDay / 4e-3, 0.02);
+    EXPECT_NEAR(number(upper, "LEAK") * std::pow(10.0, number(upper, "LEAKE")), 1e-8, 1e-12);
+    EXPECT_EQ(lower.at("LEAK").find_first_not_of(' '), std::string::npos) << lower.at("LEAK");
 }
 
 // ---------------------------------------------------------------------------
@@ -670,6 +771,26 @@ TEST_F(Keywords, InitialHeadsFromTheRowOrAnotherField) {
     ASSERT_EQ(other.status, 0) << other.report();
     EXPECT_TRUE(has(other, "HAN is given via field")) << other.report();
     for (double x : heads(other, "202001.11")) EXPECT_NEAR(x, 91.0, 2e-3);
+}
+
+// #p: the initial heads from the absolute pressures in kPa that the
+// listings print, 101.325 kPa at the water table and 0.00980665 rho kPa a
+// metre of water below it, over the bottom of 0 m: 1032.957 kPa stand for
+// 95 m of fresh water (a model without densities), for 95 / 1.025 m of the
+// water of 1025 kg/m3 that #rho gives. The closed reservoir without its
+// injection keeps them.
+TEST_F(Keywords, InitialHeadsFromThePressures) {
+    const double p = 101.325 + 0.00980665 * 1000.0 * 95.0;
+    for (auto [rho, head] : {std::pair{0.0, 95.0}, std::pair{1025.0, 95.0 / 1.025}}) {
+        SCOPED_TRACE(rho);
+        Model m = reservoir();
+        m.tables["rabe"].rows.front()["RANDWERT"] = "0.0";
+        m.control.push_back({"#p", "", "", "", "", wholerun::fixed(p, 3)});
+        if (rho > 0.0) m.control.push_back({"#rho", "", "", "", "", wholerun::fixed(rho, 1)});
+        const ModelRun run = wholerun::runModel(m, rho > 0.0 ? "pressure_rho" : "pressure");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (double h : heads(run, "202001.11")) EXPECT_NEAR(h, head, 2e-3);
+    }
 }
 
 // Storage: #s0 for every cell gives the reservoir's rise; #ne the drainable
@@ -913,6 +1034,66 @@ TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
     }
 }
 
+// #bilanz: the flows between two balance classes of the parameter table, in
+// the graph file of the balance that the observation hydrograph mask names
+// (ganglinb/, with the run saved): cells 1 and 2 of the strip are the class
+// "west", 3 to 5 "east"; all of the strip's 138.24 m3/d leave the one for
+// the other, and none goes the other way: the pair named the other way round
+// carries nothing.
+TEST_F(Keywords, ABalanceBetweenClassesCarriesTheStripsFlow) {
+    Model m = strip();
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["BIL1"] = is <= 2 ? "west" : "east";
+        return c;
+    };
+    m.control.push_back({"#bilanz", "r"});
+    m.control.push_back({"#mmaske", "r"});
+    m.control.push_back({"#retten", "", "20200201"});
+    m.tables["bila"] = {{{"NAME", 'C', 12}, {"BILVON", 'C', 4}, {"BILNACH", 'C', 4}, {"COM", 'C', 20}},
+                        {{{"NAME", "w2e"}, {"BILVON", "west"}, {"BILNACH", "east"}},
+                         {{"NAME", "e2w"}, {"BILVON", "east"}, {"BILNACH", "west"}}}};
+    m.tables["mmas"] = {WHOLERUNFIELDS::observationMask(),
+                        {{{"NAME", "w2e"}, {"DATEINAME", "w2e"}, {"TYP", "2"}},
+                         {{"NAME", "e2w"}, {"DATEINAME", "e2w"}, {"TYP", "2"}}}};
+    const ModelRun run = wholerun::runModel(m, "bilanz");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (auto [file, sign] : {std::pair{"w2e", 1.0}, std::pair{"e2w", 0.0}}) {
+        SCOPED_TRACE(file);
+        std::istringstream graph(wholerun::readFile(run.folder / "ganglinb" / (std::string(file) + ".lin")));
+        int values = 0;
+        for (std::string line; std::getline(graph, line);) {
+            std::istringstream row(line);
+            std::string date;
+            double q = 0.0;
+            if (!(row >> date >> q) || date != "01.02.2020") continue;
+            EXPECT_NEAR(q, sign * kStripFlow, 0.01) << line;
+            ++values;
+        }
+        EXPECT_GT(values, 0) << "no flow of 1 February 2020";
+    }
+}
+
+// #print: a time step ends at each print time, and the protocol gives the
+// storage of the aquifer there: the reservoir's 86.4 m3/d over 3 days.
+TEST_F(Keywords, APrintTimeEndsATimeStep) {
+    Model m = reservoir();
+    m.control.push_back({"#print", "", "20200104"});
+    const ModelRun run = wholerun::runModel(m, "print");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t at = run.console.find("Storage of aquifer at 04.01.2020");
+    ASSERT_NE(at, std::string::npos) << run.report();
+    const size_t change = run.console.find("change in storage per time step", at);
+    ASSERT_NE(change, std::string::npos) << run.report();
+    std::istringstream rest(run.console.substr(run.console.find(':', change) + 1));
+    double volume = 0.0;
+    rest >> volume;
+    EXPECT_NEAR(volume, 3.0 * 86.4, 0.1);
+    const ModelRun without = wholerun::runModel(reservoir(), "no_print");
+    ASSERT_EQ(without.status, 0) << without.report();
+    EXPECT_FALSE(has(without, "Storage of aquifer at 04.01.2020"));
+}
+
 // ---------------------------------------------------------------------------
 // Recharge
 
@@ -1001,7 +1182,26 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.factor * 4.32 + 0.01 / 100.0, 3e-3);
+        // The depth to water below the terrain of 120 m.
+        const Record r = run.cell("202001.11", 3, 1, 1);
+        if (std::string(c.name) == "gwfi_terrai") {
+            EXPECT_NEAR(number(r, "GWFA"), 120.0 - number(r, "H"), 0.011);
+        }
     }
+
+    // The terrain table alone: its recharge functions are defined by none
+    // of #gwfi, #gwfunc, #lysime and #vermo, and it is refused at the input,
+    // naming the table, its keyword and #gwfi.
+    Model alone = reservoir();
+    cases[2].set(alone);
+    drop(alone, "#gwfi");
+    alone.tables.erase("gwfi");
+    const ModelRun run = wholerun::runModel(alone, "terrai_alone");
+    EXPECT_NE(run.status, 0) << run.report();
+    EXPECT_TRUE(has(run, "Message 3451 in INPUT")) << run.report();
+    EXPECT_TRUE(has(run, "The table wrunterr.dbf of keyword #terrai is not read: it")) << run.report();
+    EXPECT_TRUE(has(run, "needs the keyword #gwfi")) << run.report();
+    EXPECT_FALSE(has(run, "REFOPN")) << run.report();
 }
 
 }  // namespace
