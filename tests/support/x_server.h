@@ -324,8 +324,13 @@ class XServer {
     }
     // Gives the window the input focus and waits until it has it (true) or
     // the limit passes (false; some windows of the program, the file
-    // selector among them, take keys without reporting the focus).
-    bool focus(Window w, const std::string& log, std::chrono::milliseconds limit = 5s);
+    // selector among them, take keys without reporting the focus). Once
+    // the window goes, the focus goes nowhere: a key pressed for the window
+    // that arrives after it went is dropped, instead of reaching the window
+    // that comes next under the pointer (the next box, which it would
+    // answer).
+    bool focus(Window w, std::chrono::milliseconds limit = 5s);
+    bool focus(Window w, const std::string&, std::chrono::milliseconds limit = 5s) { return focus(w, limit); }
     // Presses the keys in the window until it has gone: once the window has
     // been drawn (waitDrawn), each time the window is given the focus first
     // (waited for a short while), then the keys go to it and the test waits
@@ -449,9 +454,14 @@ inline bool xdotool(const XServer& x, const std::vector<std::string>& arguments,
     return p.started() && p.wait(20s) == 0;
 }
 
-inline bool XServer::focus(Window w, const std::string& log, std::chrono::milliseconds limit) {
+inline bool XServer::focus(Window w, std::chrono::milliseconds limit) {
     if (!viewable(w)) return false;
-    xdotool(*this, {"windowfocus", std::to_string(w)}, log);
+    {
+        // RevertToNone (X.h spells it through None, undefined above).
+        constexpr int kRevertToNone = 0;
+        const DroppedErrors dropped(display_);
+        XSetInputFocus(display_, w, kRevertToNone, CurrentTime);
+    }
     return waitUntil([&] { return focused(w); }, limit);
 }
 
