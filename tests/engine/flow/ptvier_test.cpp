@@ -137,7 +137,7 @@ TEST_F(ParameterSteps, ARowHoldsStorageAndKfAsTheBuildDoes) {
     EXPECT_NE(output().find("with  1.00000E-20 m/s."), std::string::npos) << output();
     // A leakage across a gap takes at most 1e-8 in layers in contact (the
     // contacts of the step then clear it: one layer has no gap).
-    EXPECT_NE(output().find("with  1.00000E-06 1/s."), std::string::npos) << output();
+    EXPECT_NE(output().find("with  1.00000E-06 m/s."), std::string::npos) << output();
     ASSERT_EQ(step(2), 0) << output();
     EXPECT_FLOAT_EQ(reals("pavs0")[u], 0.08f);
     RUN.control.kfMin = kfMin;

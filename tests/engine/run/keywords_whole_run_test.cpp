@@ -632,14 +632,21 @@ TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
     }
 }
 
-// #iterat: a flow step that needs more iterations than allowed ends the run
-// with SOVIER 20.
-TEST_F(Keywords, TooFewIterationsEndTheRun) {
+// #iterat: a sub-step takes two solves at least (a coarse and a fine
+// pass), so one is refused at input by name; two carry the reservoir's
+// sub-steps to their end.
+TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     Model m = reservoir();
     put(m, {"#iterat", "", "", "", "1"});
-    const ModelRun run = wholerun::runModel(m, "iterat");
-    EXPECT_NE(run.status, 0) << run.report();
-    EXPECT_TRUE(has(run, "No convergence")) << run.report();
+    const ModelRun refused = wholerun::runModel(m, "iterat_1");
+    EXPECT_NE(refused.status, 0) << refused.report();
+    EXPECT_TRUE(has(refused, "Keyword #iterat")) << refused.report();
+    EXPECT_TRUE(has(refused, "Allowed: 2 to 1000000.")) << refused.report();
+    EXPECT_FALSE(has(refused, "Geofiltration:")) << refused.report();
+    put(m, {"#iterat", "", "", "", "2"});
+    const ModelRun run = wholerun::runModel(m, "iterat_2");
+    EXPECT_EQ(run.status, 0) << run.report();
+    EXPECT_FALSE(has(run, "No convergence")) << run.report();
 }
 
 // #darcy-: the conductances between cells fall with the gradient, each by

@@ -370,14 +370,15 @@ TEST_F(StartupTest, RunThroughThePhasesToTheClockTable) {
     EXPECT_NE(text.find("Veldra computing times"), std::string::npos);
 }
 
-// A flow step that does not converge ends the run abnormally (two solves
-// for the sub-steps of a day that grow from 0.1 day): the time loop
-// stops with the message of the step, the end of the run shows the
-// abnormal end, and the program's exit status tells the failure.
-TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
+// A sub-step takes two solves at least (a coarse and a fine pass), so a
+// limit of one converges in no model: the input refuses it by name, the
+// end of the run shows the abnormal end, and the program's exit status
+// tells the failure. (The time loop's own end on a step that runs out of
+// its solves is the flow step's test.)
+TEST_F(StartupTest, AnIterationLimitNoStepMeetsEndsTheRunAbnormally) {
     SUBSYSTEM::resetRecords();
     const fs::path project =
-        gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "2"}},
+        gridProject({{"#parame", "r"}, {"#dimens"}, {"#ende", "", "", "", "", "86400"}, {"#iterat", "", "", "", "1"}},
                     [](int is) -> std::string { return is == 1 ? "25" : "15"; });
     TestFolder::enter(project);
     commandLine({"run"});
@@ -385,9 +386,9 @@ TEST_F(StartupTest, AFlowStepWithoutConvergenceEndsTheRunAbnormally) {
     VELDRAUP(CBACK, status);
     EXPECT_TRUE(VELDRAFAILED());
     const std::string out = console_.output();
-    EXPECT_NE(out.find("Error: No convergence."), std::string::npos) << out;
-    EXPECT_NE(out.find("SOVTZT SOVIER GEOFIL GEOCSP2 SUBRUN"), std::string::npos) << out;
-    EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos);
+    EXPECT_NE(out.find("Keyword #iterat"), std::string::npos) << out;
+    EXPECT_NE(out.find("Allowed: 2 to 1000000."), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning: Abnormal end of subprocessor VELDRA"), std::string::npos) << out;
     EXPECT_EQ(out.find("Successful run"), std::string::npos);
     SUBSYSTEM::resetRecords();
 }
