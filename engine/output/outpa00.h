@@ -90,9 +90,6 @@ std::string fixed(double value, int32_t width, int32_t decimals);
 std::string integer(int64_t value, int32_t width);
 
 using TableNumbers = DBASE::TableNumbers;
-// The cell key number level 1e8 + column 1e5 + row 1e2 + layer as a
-// right-aligned text of ten characters.
-std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer);
 // The soil code of a soil class (1 to 99), four characters, blank when the
 // class has none.
 std::string soilCode(int32_t soilClass);

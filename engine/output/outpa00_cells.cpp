@@ -23,6 +23,8 @@
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
+#include "foundation/base/cellkey.h"
+#include "foundation/dbase/result_fields.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/formats/shapeio.h"
 #include "foundation/formats/shapeset.h"
@@ -124,6 +126,8 @@ struct CellTable {
     bool gwn = false, bin = false, gwl = false;
     bool covered = false;  // the coverage map is made
     std::vector<int32_t> marked{};
+    // The widths of the cell key IDX: those of the model's result tables.
+    CELLKEY::KeyWidths keys{};
     // The numbers that need a wider field than the layout's: the table is
     // widened for them after each pass (the first pass's widths give the
     // second its field positions).
@@ -382,7 +386,9 @@ bool parameterRows(CellTable& t, const std::string& staged, const std::string& c
                     if (flag != 0 || v < 0 || v > t.count) v = 0;
                     if (v > 0 && t.a.divdz[static_cast<size_t>(v - 1)] <= 0.01f) v = 0;
                 }
-                t.put(text, fieldOf("IDX"), PARTABLE::cellKey(t.level, i, j, k));
+                // The cell key in the widths of the model's keys, its ten
+                // places widened for a key they cannot hold.
+                t.putFixed(text, fieldOf("IDX"), CELLKEY::cellIndex(t.keys, t.level, i, j, k), 0);
                 changed = true;
                 if (v != 0) volumeParameters(t, text, i, j, k, v);
             }
@@ -404,6 +410,7 @@ void OUTPA00(std::string_view table, const CellTableArrays& a, int32_t level, in
     const size_t cut = t.path.find_last_of(INSTALL.pathSeparator);
     t.file = cut == std::string::npos ? t.path : t.path.substr(cut + 1);
     t.count = DIVIERDATA.nvol;
+    t.keys = RESULTFIELDS::modelKeyWidths();
     OUTPUTFILES::StagingFolder staging;
     if (!positionRows(t, staging, status) || !optionalArrays(t, status)) return fail();
     const std::string caption = "Write " + FIXEDTEXT::fit(t.file, 32);

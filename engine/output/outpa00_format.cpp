@@ -68,12 +68,6 @@ void exponentPair(double value, int32_t width, int32_t decimals, std::string& ma
     }
 }
 
-std::string cellKey(int32_t level, int32_t column, int32_t row, int32_t layer) {
-    const double key = level * 1.0e8 + column * 1.0e5 + row * 1.0e2 + layer;
-    // F11.0 cut to ten characters: the number without its point.
-    return fixed(key, 10, 0);
-}
-
 std::vector<int32_t> markedCells() {
     std::vector<int32_t> marked;
     const int32_t count = SUBDIVIDED_CELLS.empty() ? 0 : SUBDIVIDED_CELLS[0];

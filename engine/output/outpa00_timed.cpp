@@ -16,6 +16,8 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/store/memory.h"
+#include "foundation/base/cellkey.h"
+#include "foundation/dbase/result_fields.h"
 #include "foundation/register/model_time.h"
 #include "outpa00.h"
 #include "output_files.h"
@@ -133,6 +135,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
     while (count < CHANGE_LIST.records.size() && CHANGE_LIST.records[count].kf != -1.0f) ++count;
     std::string held;
     int32_t mode = 1;
+    const CELLKEY::KeyWidths keys = RESULTFIELDS::modelKeyWidths();
     for (size_t i = 0; i < count; ++i) {
         ChangeRecord& rec = CHANGE_LIST.records[i];
         GEOWORK(caption, 100.0f * static_cast<float>(i + 1) / static_cast<float>(count) + 0.1f);
@@ -157,7 +160,7 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         form.integer(record, "IS", c);
         form.integer(record, "JZ", r);
         form.integer(record, "MG", s);
-        form.put(record, "IDX", PARTABLE::cellKey(level, c, r, s));
+        form.fixed(record, "IDX", CELLKEY::cellIndex(keys, level, c, r, s), 0);
         const float thickness = rec.thickness;
         if (std::fabs(thickness) != 0.01f) {
             const float bottom = rec.zu;

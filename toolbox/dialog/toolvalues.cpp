@@ -7,6 +7,7 @@
 
 #include "optdlg_common.h"
 #include "optdlg_state.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_encode.h"
 
@@ -219,7 +220,8 @@ void GETABMAQ(AquiferDimensions& a) {
         direction(*d, 1258, 1259, 1260, 1261, a.xmin, a.xmax, dx, a.columns, invalid, changed);
         direction(*d, 1262, 1263, 1264, 1265, a.ymin, a.ymax, dy, a.rows, invalid, changed);
         int32_t n = 0;
-        if (!readInt(*d, 1266, n) || n < 1 || n > 99) {
+        // As many layers as the cell index holds.
+        if (!readInt(*d, 1266, n) || n < 1 || n > GRIDKEYS::kLargestLayer) {
             a.aquifers = 0;
             invalid = true;
         } else {

@@ -5,8 +5,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,8 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "engine/output/outpa00.h"
+#include "foundation/base/cellkey.h"
+#include "tests/support/shapelib_files.h"
 #include "output_fixture.h"
 #include "engine/input/subinp.h"
 #include "engine/input/subinp_readers.h"
@@ -35,10 +41,12 @@ class ParameterTables : public OutputFixture {
         CHANGE_LIST = ChangeList{};
         OutputFixture::TearDown();
     }
-    // A discretised model of m x n x 1 cells with the element parameters the
-    // per-cell tables need, its data folder the test folder.
-    void model(int32_t m, int32_t n) {
-        grid(m, n, 1);
+    // A discretised model of m x n x l cells (and the magnifiers lupes
+    // adds) with the element parameters the per-cell tables need, its data
+    // folder the test folder.
+    void model(int32_t m, int32_t n, int32_t l = 1, const std::function<void()>& lupes = {}) {
+        grid(m, n, l);
+        if (lupes) lupes();
         discretise();
         results(0);
         MODEL_SPOOL.dataFolder = tempDir().string();
@@ -129,8 +137,10 @@ TEST_F(ParameterTables, FormattedFields) {
         EXPECT_EQ(m, c.mantissa) << c.value;
         EXPECT_EQ(e, c.exponent) << c.value;
     }
-    EXPECT_EQ(PARTABLE::cellKey(12, 3, 7, 2), "1200300702");
-    EXPECT_EQ(PARTABLE::cellKey(0, 3, 7, 2), "    300702");
+    // The cell key IDX of a model within 999 columns and rows and 99 layers
+    // in its ten places, as the tables always held it.
+    EXPECT_EQ(PARTABLE::fixed(CELLKEY::cellIndex({}, 12, 3, 7, 2), 10, 0), "1200300702");
+    EXPECT_EQ(PARTABLE::fixed(CELLKEY::cellIndex({}, 0, 3, 7, 2), 10, 0), "    300702");
     EXPECT_EQ(PARTABLE::fixed(2.0, 5, 1), "  2.0");
     // A value that does not fit at its decimals takes fewer, one that does
     // not fit without them is whole; no value is a number.
@@ -251,6 +261,77 @@ TEST_F(ParameterTables, TimeDependentTable) {
     EXPECT_EQ(field(record(table("pa0z.dbf"), 1), 101, 105), "    7");
     EXPECT_EQ(readDbf(table("pa0z.dbf")).names[24], "IGWF");
 }
+
+// The cell key IDX of a model beyond 99 layers or 999 rows: the column,
+// the row and the layer in the places of the model's key widths (those of
+// its result tables), so that every position of the table has its own key.
+// In the ten places of before, layer 101 of row 1 (100101 + 101) was the
+// key of layer 1 of row 2 (100201), and row 1001 of column 1 (100000 +
+// 100100 + 1) that of row 1 of column 2. A magnifier's table takes its
+// key in a field as wide as it needs, the global table keeps its ten places.
+struct KeyCase {
+    const char* name;
+    int32_t m, n, l;
+    int32_t rowPlaces, layerPlaces;  // the key's places of row and layer
+    bool lupe;                       // magnifier 12 over column 2, layers 99 and 100
+};
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class CellKeyTables : public ParameterTables, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(CellKeyTables, EveryPositionHasItsOwnKey) {
+    const KeyCase& c = GetParam();
+    // Magnifier 12 is a numbered one (which holds grids of up to 511
+    // columns and rows).
+    if (c.lupe) RUN.magnifierMode = MagnifierMode::Wide;
+    model(c.m, c.n, c.l, [&] {
+        if (c.lupe) magnifier(12, 2, 2, 1, 1, 99, 100, 1, 1, 2);
+    });
+    // One change in the deepest layer of column 1 and the last row.
+    changeOnTheIdesOfMarch();
+    int32_t deepest = 0;
+    for (int32_t v = 1; v <= DIVIERDATA.nvol; ++v) {
+        const Cell cell = cellOf(v);
+        if (cell.b == 0 && cell.c == 1 && cell.r == c.n && cell.s == c.l) deepest = v;
+    }
+    ASSERT_GT(deepest, 0);
+    timeRecords({timeChange(deepest, 5.0f)});
+    ASSERT_EQ(change(), 0) << output();
+
+    const double rowScale = std::pow(10.0, c.layerPlaces), columnScale = rowScale * std::pow(10.0, c.rowPlaces);
+    // A magnifier's key: its number before the column's three places.
+    const double lupeScale = columnScale * 1000.0;
+    const auto keys = [&](const std::string& file, int32_t level, int32_t columns, int32_t rows, int32_t layers) {
+        const auto t = readDbf(file);
+        ASSERT_EQ(t.rows.size(), static_cast<size_t>((columns + 1) * (rows + 1) * layers));
+        std::set<double> seen;
+        for (const auto& row : t.rows) {
+            const int32_t is = std::stoi(row.at("IS")), jz = std::stoi(row.at("JZ")), mg = std::stoi(row.at("MG"));
+            const double idx = std::stod(row.at("IDX"));
+            EXPECT_EQ(idx, level * lupeScale + is * columnScale + jz * rowScale + mg) << is << " " << jz << " " << mg;
+            EXPECT_TRUE(seen.insert(idx).second) << row.at("IDX");
+        }
+    };
+    keys(table("pa00.dbf"), 0, c.m, c.n, c.l);
+    EXPECT_EQ(SHAPELIBFILES::width(table("pa00.dbf"), "IDX"), 10);
+    if (c.lupe) {
+        // 12 x 10^9 + column 10^6 + row 10^3 + layer: eleven places.
+        keys(table("pa12.dbf"), 12, 1, 1, 4);
+        EXPECT_EQ(SHAPELIBFILES::width(table("pa12.dbf"), "IDX"), 11);
+    }
+    // The time-dependent table's record: the key of its cell.
+    const auto z = readDbf(table("pa0z.dbf"));
+    ASSERT_EQ(z.rows.size(), 1u);
+    EXPECT_EQ(std::stod(z.rows[0].at("IDX")), columnScale + c.n * rowScale + c.l);
+    EXPECT_EQ(SHAPELIBFILES::width(table("pa0z.dbf"), "IDX"), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CellKeyTables,
+                         ::testing::Values(KeyCase{"Layers99", 2, 1, 99, 3, 2, false}, KeyCase{"Layers101", 2, 1, 101, 3, 3, false},
+                                           KeyCase{"Rows1001", 2, 1001, 1, 4, 2, false},
+                                           KeyCase{"Layers100WithMagnifier", 2, 1, 100, 3, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A failing time-dependent table is the change's failure, reported up the
 // traceback, and the table that was there stays.

@@ -73,13 +73,13 @@ TEST_F(ToolValues, AquiferSpacingsAndCounts) {
         EXPECT_FLOAT_EQ(a.thickness, 1.0f);
         EXPECT_EQ(a.layout, 2);
     }
-    // 100 model aquifers are refused, 99 accepted; x minimum equal to the
-    // maximum resets both.
+    // 128 model aquifers are refused, 127 (the most layers the cell index
+    // holds) accepted; x minimum equal to the maximum resets both.
     window().shownDialogs.clear();
-    fill("0", "1000", "25", "0", "100");
+    fill("0", "1000", "25", "0", "128");
     ok();
     look([&] { EXPECT_EQ(window().openNow->text(1266), "0"); });
-    type(1266, "99");
+    type(1266, "127");
     type(1259, "0");
     ok();
     look([&] {
@@ -91,7 +91,7 @@ TEST_F(ToolValues, AquiferSpacingsAndCounts) {
     ok();
     AquiferDimensions a;
     GETABMAQ(a);
-    EXPECT_EQ(a.aquifers, 99);
+    EXPECT_EQ(a.aquifers, 127);
     EXPECT_EQ(a.columns, 40);
 }
 

@@ -107,6 +107,7 @@ struct Nodes {
     std::vector<float> z;  // bottoms of layers 1..l at 0..l-1
     float thickness = 1.0f, h0 = 1.0f;
     int32_t m = 0, n = 0, l = 0;
+    CELLKEY::KeyWidths keys{};  // of the cell key IDX, as the engine writes it
 };
 
 Nodes nodes(double xmin, double xmax, double ymin, double ymax, float thickness, float h0, int32_t m, int32_t n,
@@ -115,6 +116,7 @@ Nodes nodes(double xmin, double xmax, double ymin, double ymax, float thickness,
     v.m = m;
     v.n = n;
     v.l = l;
+    v.keys = CELLKEY::keyWidths(m, n, l);
     v.thickness = thickness;
     v.h0 = h0;
     const double dx = (xmax - xmin) / m, dy = (ymax - ymin) / n;
@@ -160,7 +162,7 @@ bool record(const Layout& t, bool current, const Nodes& v, int32_t j, int32_t i,
             // The main grid's code, written as the layer writes it.
             if (current) DBASE::DBPUT(text, number, name, DBASE::FieldValue::of(int64_t{0}), flag);
         } else if (name == "IDX") {
-            real(100000.0 * j + 100.0 * i + k);
+            real(CELLKEY::cellIndex(v.keys, 0, j, i, k));
         } else if (name == "ZU") {
             real(z);
         } else if (name == "M1") {

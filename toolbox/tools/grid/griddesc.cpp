@@ -60,6 +60,17 @@ GridDescription& gridDescription() {
     return gGrid;
 }
 
+CELLKEY::KeyWidths cellKeyWidths(const GridDescription& d) {
+    int64_t columns = d.m, rows = d.n, layers = d.l;
+    for (const Magnifier& a : d.magnifier) {
+        if (!a.exists()) continue;
+        columns = std::max<int64_t>(columns, a.nc);
+        rows = std::max<int64_t>(rows, a.nr);
+        layers = std::max<int64_t>(layers, a.nl);
+    }
+    return CELLKEY::keyWidths(columns, rows, layers);
+}
+
 void resetGridDescription() {
     gGrid = GridDescription{};
 }

@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/base/cellkey.h"
+
 namespace GRID {
 
 // The magnifier codes of layout kind 1: magnifier k is the k-th character.
@@ -55,6 +57,10 @@ struct GridDescription {
 };
 GridDescription& gridDescription();
 void resetGridDescription();
+// The widths of the cell key IDX of the model's parameter tables: those
+// that hold the most columns, rows and layers of its grids (the global
+// grid and each magnifier), as the engine writes them.
+CELLKEY::KeyWidths cellKeyWidths(const GridDescription& d);
 
 // A message of the section with the path (its last 64 characters) as its
 // value; status positive after it.

@@ -91,6 +91,8 @@ struct ParzSteps {
     std::vector<Record> records;
     int32_t rmag = 0, ris = 0, rjz = 0;  // the remembered column
     int32_t elevation = 6;
+    // The widths of the cell key IDX, those of the model's grids.
+    CELLKEY::KeyWidths keys = GRID::cellKeyWidths(GRID::gridDescription());
 
     // What an entry passes on reaches only the later entries of its column.
     template <class Visit>
@@ -337,7 +339,7 @@ TLV::RecordValues recordValues(const ParzSteps& s, const Record& r) {
     t.set("datum", c.dbaseDate());
     if (s.newLayout) {
         t.set("lupe", c.magnifier == 0 ? std::string() : std::to_string(c.magnifier));
-        t.set("idx", PARTABLE::cellKey(c.magnifier, c.column, c.row, c.layer));
+        t.set("idx", CELLKEY::cellIndex(s.keys, c.magnifier, c.column, c.row, c.layer));
     } else {
         t.set("x", std::trunc(c.x + 0.5)).set("y", std::trunc(c.y + 0.5));
         t.set("lupe", codeText(s.codeWidth, c.magnifier));

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "toolbox/tools/grid/geoinit.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/base/tlv_settings.h"
 #include "tests/support/grid_tool_fixture.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/tool_tables.h"
 
 namespace {
@@ -168,6 +171,47 @@ TEST_F(InitialTables, LayersOfBothLayouts) {
         // The second node is an edge record.
         EXPECT_EQ(rows[3].at("x"), "100.000");
         EXPECT_EQ(rows[3].at("zu"), "");
+    }
+}
+
+// The cell key IDX of every cell of a grid of 2 x 2 cells in 99, 101 and
+// 127 layers (the most the cell index holds): column, row and layer in the
+// places the engine's tables give them, the layer in two places up to 99
+// layers (100000 j + 100 i + k, the key as it always was) and in three
+// beyond (1000000 j + 1000 i + k), so that layer 101 of row 1 is no longer
+// the key of layer 1 of row 2. The field keeps its ten places (MG takes a
+// third beyond 99 layers), and the grid loader reads the table.
+TEST_F(InitialTables, EveryCellHasItsOwnKeyBeyond99Layers) {
+    for (const int layers : {99, 101, 127}) {
+        SCOPED_TRACE(layers);
+        answer("0", "20", "2", "0", "20", "2", std::to_string(layers), "1", "1");
+        int32_t status = -1;
+        GRID::GEOINIT(status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(GRID::gridDescription().l, layers);
+        const fs::path table = data_ / "projpa00.dbf";
+        // The layout as it was, MG one place wider beyond 99 layers; IDX
+        // keeps its ten places.
+        EXPECT_EQ(word(bytes(table), 10), layers > 99 ? 235 : 234);
+        EXPECT_EQ(SHAPELIBFILES::width(table, "IDX"), 10);
+        const double row = layers > 99 ? 1000.0 : 100.0, column = row * 1000.0;
+        const std::vector<Row> rows = tooltables::readWithShapelib(table);
+        ASSERT_EQ(rows.size(), 9u * static_cast<size_t>(layers));
+        std::set<double> keys;
+        for (const Row& r : rows) {
+            const int j = std::stoi(r.at("is")), i = std::stoi(r.at("jz")), k = std::stoi(r.at("mg"));
+            if (j > 2 || i > 2) continue;
+            const double idx = std::stod(r.at("idx"));
+            EXPECT_EQ(idx, column * j + row * i + k) << j << " " << i << " " << k;
+            EXPECT_TRUE(keys.insert(idx).second) << r.at("idx");
+        }
+        EXPECT_EQ(keys.size(), 4u * static_cast<size_t>(layers));
+        status = -1;
+        std::string file;
+        GRID::resetGridDescription();
+        GRID::GEOPLUP(data_.string() + "/", "", "proj    ", false, file, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(GRID::gridDescription().l, layers);
     }
 }
 

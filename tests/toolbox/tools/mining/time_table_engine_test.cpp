@@ -17,6 +17,7 @@
 #include "tests/support/grid_fixture.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "tests/support/mining_case.h"
+#include "tests/support/shapelib_files.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
@@ -69,6 +70,30 @@ TEST_P(TimeTableEngine, TheEngineReadsTheChangesOfTheCase) {
     const std::string table = pa00 ? "demopa0z.dbf" : "demoparz.dbf";
     MINING::TGBFPARZ(data(table).string(), status);
     ASSERT_EQ(status, 0);
+    if (pa00) {
+        // The cell key of each record as the engine writes it: column 10^5
+        // + row 10^2 + layer in ten places in a model of three layers.
+        const auto is = SHAPELIBFILES::column(data(table), "IS"), jz = SHAPELIBFILES::column(data(table), "JZ"),
+                   mg = SHAPELIBFILES::column(data(table), "MG"), idx = SHAPELIBFILES::column(data(table), "IDX");
+        ASSERT_EQ(idx.size(), is.size());
+        ASSERT_FALSE(idx.empty());
+        for (size_t r = 0; r < idx.size(); ++r)
+            EXPECT_EQ(std::stod(idx[r]), std::stod(is[r]) * 1e5 + std::stod(jz[r]) * 1e2 + std::stod(mg[r])) << r;
+        EXPECT_EQ(SHAPELIBFILES::width(data(table), "IDX"), 10);
+        // In a model of the grid's 10 x 10 cells in 101 layers (as its grid
+        // description gives it) the layer takes three places: column 10^6
+        // + row 10^3 + layer, as the engine's tables of that model key it.
+        GRID::GridDescription& d = GRID::gridDescription();
+        const int32_t layers = d.l;
+        d.l = 101;
+        MINING::TGBFPARZ(data("wide.dbf").string(), status);
+        d.l = layers;
+        ASSERT_EQ(status, 0);
+        const auto wide = SHAPELIBFILES::column(data("wide.dbf"), "IDX");
+        ASSERT_EQ(wide.size(), idx.size());
+        for (size_t r = 0; r < wide.size(); ++r)
+            EXPECT_EQ(std::stod(wide[r]), std::stod(is[r]) * 1e6 + std::stod(jz[r]) * 1e3 + std::stod(mg[r])) << r;
+    }
 
     console_.clear();
     int32_t e = entry(2, "#parame", table);
@@ -100,6 +125,26 @@ TEST_P(TimeTableEngine, TheEngineReadsTheChangesOfTheCase) {
             EXPECT_FLOAT_EQ(r.kf, 2.5e-5f);
         }
     }
+}
+
+// The widths of the cell key of a model's parameter tables: those of the
+// most columns, rows and layers of its grids, the global grid's or a
+// magnifier's, wider than 3, 3 and 2 only where a grid needs it.
+TEST(CellKeyWidthsOfTheGrid, TheWidestGridGivesTheWidths) {
+    GRID::GridDescription d;
+    d.m = 999;
+    d.n = 10;
+    d.l = 99;
+    EXPECT_EQ(GRID::cellKeyWidths(d), (CELLKEY::KeyWidths{3, 3, 2}));
+    d.l = 100;
+    EXPECT_EQ(GRID::cellKeyWidths(d), (CELLKEY::KeyWidths{3, 3, 3}));
+    // A magnifier of 1,000 rows, and one not defined (no code) of more.
+    d.magnifier[3].code = "03";
+    d.magnifier[3].nc = 20;
+    d.magnifier[3].nr = 1000;
+    d.magnifier[3].nl = 127;
+    d.magnifier[4].nc = 1023;
+    EXPECT_EQ(GRID::cellKeyWidths(d), (CELLKEY::KeyWidths{3, 4, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TimeTableEngine, ::testing::Values(false, true),
