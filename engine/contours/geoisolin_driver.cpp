@@ -22,34 +22,6 @@
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/utilit90.h"
 
-namespace {
-
-// Two digits of a selection code ("m01", "i12"): a blank in the first
-// place becomes "0".
-std::string twoDigits(int32_t value) {
-    std::string digits = value >= -9 && value <= 99 ? std::to_string(value) : "**";
-    if (digits.size() < 2) digits = "0" + digits;
-    return digits;
-}
-
-}  // namespace
-
-std::string contourTimeLabel(float t) {
-    const int32_t unit = MODEL_TIME.timeUnit;
-    if (unit > 5) {
-        std::string date;
-        GEODAT(date, t, 2);
-        // dd.mm.yyyy as yyyymmdd.
-        if (date.size() >= 10) return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
-        return FIXEDTEXT::trimRight(date);
-    }
-    // Unit 0 (none) counts in seconds.
-    const double length = unit >= 1 ? timeUnitFactor(unit) : 1.0;
-    const double units = std::trunc(static_cast<double>(t) / length);
-    if (!(std::fabs(units) < 1e9)) return "**********";
-    return std::to_string(static_cast<int64_t>(units));
-}
-
 void GEOISOLIN(ContourJob& topic, int32_t& status) {
     status = 0;
     auto fail = [&] {
@@ -65,14 +37,7 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
         std::filesystem::create_directories(folder, ec);
     }
     // 2-3. The output file name.
-    std::string name = FIXEDTEXT::trimRight(topic.file);
-    if (name.empty()) {
-        const int32_t first = topic.layers.empty() ? 0 : topic.layers.front();
-        const std::string code = first >= 1 ? "m" + twoDigits(first)
-                                            : "i" + twoDigits(topic.themes.empty() ? 0 : topic.themes.front());
-        name = "h" + contourTimeLabel(static_cast<float>(currentOutputTime())) + "_" + code;
-        name = name.substr(0, std::min<size_t>(name.size(), 32));
-    }
+    const std::string name = contourMapName(topic, static_cast<float>(currentOutputTime()));
     ContourJobData job;
     job.topic = &topic;
     // A name of the mask that leaves the folder isoline writes nothing.

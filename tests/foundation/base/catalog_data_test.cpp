@@ -38,9 +38,9 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
+    {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 117, 30, 117},   {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 295, 418, 294, 415},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 58},   {"PAVIER", 25, 36, 25, 36},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 59},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 783 && total(&SectionSize::englishLines) == 1350);
-static_assert(total(&SectionSize::germanMessages) == 769 && total(&SectionSize::germanLines) == 1331);
+static_assert(total(&SectionSize::englishMessages) == 783 && total(&SectionSize::englishLines) == 1353);
+static_assert(total(&SectionSize::germanMessages) == 769 && total(&SectionSize::germanLines) == 1335);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,7 +238,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 783u : 769u) << language(english);
-        EXPECT_EQ(lines, english ? 1350u : 1331u) << language(english);
+        EXPECT_EQ(lines, english ? 1353u : 1335u) << language(english);
     }
 }
 
