@@ -198,6 +198,14 @@ const RefusedCase kCases[] = {
          damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "away/escaped");
      },
      "Message 3049 in INPUT"},
+    // A file name with a control character (a tab, an escape), which no
+    // map's name can hold.
+    {"ContourFileWithATab",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "head\tmap"); },
+     "Message 3057 in INPUT"},
+    {"ContourFileWithAnEscape",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "\x1b[2Jmap"); },
+     "Message 3057 in INPUT"},
     // Transport and random-walk settings that no model means: the tracer row
     // of the column becomes the setting.
     {"NegativeDiffusion", [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#diffus"}, {"REAL", "-1.0E-09"}}); },
@@ -286,6 +294,17 @@ const RefusedCase kCases[] = {
          damage::setByte(t, damage::layoutOf(damage::readFile(t)).headerLength - 1, ' ');
      },
      "Message   25 in DBOPEN"},
+    // Two bytes inserted into the first record of the contour jobs: every
+    // record after it moves by two, which would make file names of blanks
+    // and bytes of the next record.
+    {"ContourJobRecordLongerThanItsHeaderSays",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "examimas.dbf");
+         std::string bytes = damage::readFile(t);
+         bytes.insert(damage::layoutOf(bytes).headerLength + 5, "77");
+         damage::writeFile(t, bytes);
+     },
+     "Message   30 in DBOPEN"},
     {"ForeignDeletionFlag", [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '1'); },
      "Message   75 in DBOPEN"},
 };
