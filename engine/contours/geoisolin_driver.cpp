@@ -68,6 +68,18 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
                 topic.yMin = static_cast<float>(job.ymin);
                 topic.yMax = static_cast<float>(job.ymax);
             }
+            // A window beside the model (a maximum given with its minimum
+            // left blank, which takes 0) draws nothing of it: said, and the
+            // map is written as asked.
+            if (topic.xMax < job.xmin || topic.xMin > job.xmax || topic.yMax < job.ymin || topic.yMin > job.ymax) {
+                CatValues v;
+                v.r(topic.xMin).r(topic.xMax).r(topic.yMin).r(topic.yMax);
+                v.r(static_cast<float>(job.xmin)).r(static_cast<float>(job.xmax));
+                v.r(static_cast<float>(job.ymin)).r(static_cast<float>(job.ymax));
+                v.a(FIXEDTEXT::fit(name, 64), 64);
+                int32_t warning = 0;
+                CATMESS("GEOISOL", 210, v, warning);
+            }
             // Doubles, as the tool box keeps the window (the reals widen
             // exactly).
             const std::array<double, 4> limits = {topic.xMin, topic.xMax, topic.yMin, topic.yMax};

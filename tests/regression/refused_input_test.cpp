@@ -402,6 +402,18 @@ std::string field6(uint32_t n) {
 }
 
 const WarnedCase kWarnedCases[] = {
+    // A contour window of XMAX 531 m with its XMIN left blank (0): the
+    // window x 0 to 531 m lies beside the model, x 4,590,000 m to
+    // 4,596,000 m (60 columns of 100 m); the map is drawn and the window
+    // said, with the model's extent.
+    {"ContourWindowBesideTheModel",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "531.00"); },
+     {"Message  210 in GEOISOL"},
+     EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"window x  0.00000E+00 to  5.31000E+02,", "model x  4.59000E+06 to",
+                                         " 4.59600E+06, y", "h20200701_m01"};
+     }},
     // Result-mask rows before the start, a time given twice, an output
     // time after the end, an observation well whose column lies beyond the
     // grid's 60: none of them makes output, and each is said.
@@ -419,7 +431,9 @@ const WarnedCase kWarnedCases[] = {
          return std::vector<std::string>{"Row      1 of the result mask: its time 01.06.2018 lies",
                                          "outside the run, 01.01.2019 to 31.12.2020: the row makes",
                                          "the first 01.03.2021, the run 01.01.2019 to", "31.12.2020: they make no output."};
-     }},
+     },
+     // The example's own window, the whole model, is said of no map.
+     {"Message  210 in GEOISOL"}},
     // A component accuracy of 0 per cent, which the run takes as 1e-5.
     {"ComponentAccuracyOfZero",
      [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },

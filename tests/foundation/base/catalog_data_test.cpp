@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 9, 15, 9, 14},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},       {"VELDRA", 30, 117, 30, 117},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 296, 421, 295, 418},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 296, 421, 295, 418},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 25, 55, 25, 59},   {"PAVIER", 25, 36, 25, 36},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 785 && total(&SectionSize::englishLines) == 1361);
-static_assert(total(&SectionSize::germanMessages) == 771 && total(&SectionSize::germanLines) == 1343);
+static_assert(total(&SectionSize::englishMessages) == 786 && total(&SectionSize::englishLines) == 1366);
+static_assert(total(&SectionSize::germanMessages) == 772 && total(&SectionSize::germanLines) == 1348);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 785u : 771u) << language(english);
-        EXPECT_EQ(lines, english ? 1361u : 1343u) << language(english);
+        EXPECT_EQ(messages, english ? 786u : 772u) << language(english);
+        EXPECT_EQ(lines, english ? 1366u : 1348u) << language(english);
     }
 }
 
