@@ -520,6 +520,10 @@ const WarnedCase kWarnedCases[] = {
      [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "S0EXP", "S0\xC9XP"); },
      {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
      [](const fs::path&) { return std::vector<std::string>{"Table exampar0.dbf, field S0", "is S0EXP"}; }},
+    {"StorageFieldWithALowerCaseCodePageLetter",
+     [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "S0EXP", "S0\xE9XP"); },
+     {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) { return std::vector<std::string>{"Table exampar0.dbf, field S0", "is S0EXP"}; }},
     // Codes outside their lists: a graph kind of 99 and of -1, a switch of
     // the tracer's curve of -1. Each names table, record, field and code;
     // the rows draw nothing by them.
