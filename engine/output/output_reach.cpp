@@ -171,7 +171,8 @@ bool storedAtTheEnd(const std::string& name) {
         if (name == "gangline." + std::string(extension)) return true;
     for (const std::string_view extremes : RUNNINGSTORE::extremesNames())
         if (name == extremes) return true;
-    for (const std::string_view period : {"hmax_", "hmin_", "hqu_", "qgqu_", "tohmin", "tohmax", "tohqu"})
+    for (const std::string_view period : std::initializer_list<std::string_view>{
+             "hmax_", "hmin_", "hqu_", "qgqu_", ARR::tohmin, ARR::tohmax, ARR::tohqu})
         if (startsWith(name, period)) return true;
     return false;
 }
