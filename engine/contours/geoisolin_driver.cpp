@@ -9,7 +9,6 @@
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
-#include "foundation/base/cellkey.h"
 #include "engine/input/contour_jobs.h"
 #include "contour_state.h"
 #include "foundation/base/fixedtext.h"
@@ -22,32 +21,6 @@
 #include "foundation/base/routine.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/utilit90.h"
-
-namespace {
-
-// Two places of a selection code ("m01", "i12"), as a key takes a layer:
-// layer 100 and on in the letter form ("mA0"), never stars or a number
-// that another layer's map has.
-std::string twoDigits(int32_t value) {
-    return CELLKEY::zeroFilled(value, CELLKEY::kLayerPlaces);
-}
-
-}  // namespace
-
-std::string contourTimeLabel(float t) {
-    const int32_t unit = MODEL_TIME.timeUnit;
-    if (unit > 5) {
-        std::string date;
-        GEODAT(date, t, 2);
-        // dd.mm.yyyy as yyyymmdd.
-        if (date.size() >= 10) return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
-        return FIXEDTEXT::trimRight(date);
-    }
-    // Unit 0 (none) counts in seconds.
-    const double length = unit >= 1 ? timeUnitFactor(unit) : 1.0;
-    // The whole number of units, however many digits it takes.
-    return wholeUnitsText(std::trunc(static_cast<double>(t) / length));
-}
 
 void GEOISOLIN(ContourJob& topic, int32_t& status) {
     status = 0;
@@ -64,14 +37,7 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
         std::filesystem::create_directories(folder, ec);
     }
     // 2-3. The output file name.
-    std::string name = FIXEDTEXT::trimRight(topic.file);
-    if (name.empty()) {
-        const int32_t first = topic.layers.empty() ? 0 : topic.layers.front();
-        const std::string code = first >= 1 ? "m" + twoDigits(first)
-                                            : "i" + twoDigits(topic.themes.empty() ? 0 : topic.themes.front());
-        name = "h" + contourTimeLabel(static_cast<float>(currentOutputTime())) + "_" + code;
-        name = name.substr(0, std::min<size_t>(name.size(), 32));
-    }
+    const std::string name = contourMapName(topic, static_cast<float>(currentOutputTime()));
     ContourJobData job;
     job.topic = &topic;
     // A name of the mask that leaves the folder isoline writes nothing.
@@ -101,6 +67,18 @@ void GEOISOLIN(ContourJob& topic, int32_t& status) {
             if (topic.yMin == topic.yMax) {
                 topic.yMin = static_cast<float>(job.ymin);
                 topic.yMax = static_cast<float>(job.ymax);
+            }
+            // A window beside the model (a maximum given with its minimum
+            // left blank, which takes 0) draws nothing of it: said, and the
+            // map is written as asked.
+            if (topic.xMax < job.xmin || topic.xMin > job.xmax || topic.yMax < job.ymin || topic.yMin > job.ymax) {
+                CatValues v;
+                v.r(topic.xMin).r(topic.xMax).r(topic.yMin).r(topic.yMax);
+                v.r(static_cast<float>(job.xmin)).r(static_cast<float>(job.xmax));
+                v.r(static_cast<float>(job.ymin)).r(static_cast<float>(job.ymax));
+                v.a(FIXEDTEXT::fit(name, 64), 64);
+                int32_t warning = 0;
+                CATMESS("GEOISOL", 210, v, warning);
             }
             // Doubles, as the tool box keeps the window (the reals widen
             // exactly).

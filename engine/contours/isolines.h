@@ -43,10 +43,6 @@ struct ContourJob;
 // reserves the job's work arrays in the block "geoisol" and runs ISOIPR.
 void GEOISOLIN(ContourJob& topic, int32_t& status);
 
-// The time label of a map at model time t (s): in the time units 1 to 5
-// the whole number of units (truncated), in calendar time yyyymmdd.
-std::string contourTimeLabel(float t);
-
 // Runs one contour job over the work arrays that job holds (filled by
 // GEOISOLIN): the options, the cell values, the selection, the grid, the
 // node values, the drawing and the files the topic's switches ask for.

@@ -13,6 +13,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/gangline_layout.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
@@ -124,18 +125,13 @@ std::string balanceFolder(const std::string& graphs) {
     return balances;
 }
 
-// 5. The group flows of the save folder.
+// 5. The group flows of the run's hydrograph files.
 bool readGroupFlows(MaskWalk& m, int32_t& status) {
     if (m.G < 1) return true;
     m.groupFlows.assign(static_cast<size_t>(m.G) * static_cast<size_t>(m.T), -1.0e38f);
-    std::string save;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geosav", save, sp, blk, status);
-    if (status != 0) return false;
-    save = FIXEDTEXT::trimRight(save);
-    const char separator = INSTALL.pathSeparator;
-    if (save.empty() || save.back() != separator) save += separator;
-    const std::string file = save + "save" + separator + "gangline.qgr";
+    std::string stem;
+    if (!GANGLINE::familyStem(stem, status)) return false;
+    const std::string file = stem + "qgr";
     std::error_code ec;
     const bool there = std::filesystem::exists(file, ec);
     if (ec) {

@@ -25,6 +25,15 @@ struct ContourJobs {
 };
 extern ContourJobs IMASKE;
 
+// The time label of a map at model time t (s): in the time units 1 to 5
+// the whole number of units (truncated), in calendar time yyyymmdd.
+std::string contourTimeLabel(float t);
+// The name of the map a job writes at model time t, without folder and
+// extension: the job's file name, or for a job without one "h", the time
+// label and "_m" and its first layer or "_i" and its first theme (two
+// digits: "h20200701_m01"), at most 32 characters.
+std::string contourMapName(const ContourJob& job, float t);
+
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).
 void resetContourJobs();

@@ -47,11 +47,13 @@ void DELPEGANG(int32_t& status);
 // Readers of the run's own files.
 
 // Reads the series of the run's hydrograph files when "gangline.hra" exists
-// in the save folder; read tells whether the series arrays were filled.
+// in the save folder (in the store of the run under way, while it is open);
+// read tells whether the series arrays were filled.
 void OUTGNGRD(bool& read, int32_t& status);
 // The path of the run's head hydrograph file, "gangline.hra" in the folder
-// "save" of the save folder ("outgngrd" on the traceback when the save
-// folder is not known).
+// "save" of the save folder or in the store of the run under way
+// (GANGLINE::familyStem; "outgngrd" on the traceback when the save folder
+// is not known).
 std::string hydrographHeadsFile(int32_t& status);
 // Reads the header "gangline.inf" (file names the header file), checks that
 // the files can be continued, sizes a buffer in the work-area block

@@ -94,17 +94,12 @@ bool readDoublePlanes(const std::string& file, std::string_view name, int32_t a,
 
 std::string hydrographHeadsFile(int32_t& status) {
     status = 0;
-    std::string folder;
-    int32_t sp = 0, blk = 0;
-    FILENAME("geosav", folder, sp, blk, status);
-    if (status != 0) {
+    std::string stem;
+    if (!GANGLINE::familyStem(stem, status)) {
         CATERR("outgngrd");
         return {};
     }
-    folder = FIXEDTEXT::trimRight(folder);
-    const char separator = INSTALL.pathSeparator;
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    return folder + "save" + separator + "gangline.hra";
+    return stem + "hra";
 }
 
 void OUTGNGRD(bool& read, int32_t& status) {

@@ -187,8 +187,11 @@ void INPLOD(std::span<float> topology, std::span<float> values, std::span<float>
 // the largest grid.
 void INPLODI(std::span<float> topology, std::span<float> values, std::span<float> grid, int32_t& status);
 // The clean-up of a fresh run that saves results: deletes, where they are,
-// the dumps of its start time, the fixed-name dumps and the hydrograph files
-// of the saved-run folder, each by its exact name in that folder.
+// the dumps of its start time, the topology and "fvindex" of the saved-run
+// folder, each by its exact name in that folder; the running extremes and
+// the hydrograph files of the run before go when this run's store is put in
+// place (RUNNINGSTORE::startAfresh), so that a run that is stopped leaves
+// them whole.
 void INPLODD(int32_t& status);
 
 // ---------------------------------------------------------------------------

@@ -235,16 +235,21 @@ bool addEntry(const SpoolEntry& e, int32_t& status) {
 }
 
 // A table that a keyword needs lies in neither folder: SPOOL 3180 names the
-// keyword and the table it asks for first in both places it was looked for;
-// a line after it names the other names looked for (a global parameter
-// table's name without the "0"), and the place line the row of the
-// control data set that asks for it.
+// keyword and the table it asks for first in both places it was looked for
+// (a project whose catalogue gives no shared folder, path(, has it looked
+// for in its data folder only: the second line says so); a line after it
+// names the other names looked for (a global parameter table's name
+// without the "0"), and the place line the row of the control data set
+// that asks for it.
 void missingTable(const SpoolEntry& row, std::string_view key7, const std::vector<std::string>& names,
                   int32_t& status) {
     CatValues values;
     values.a(FIXEDTEXT::trimRight(key7), 8);
     values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + names.front()), 64);
-    values.a(pathTail64(g_sharedFolder + INSTALL.pathSeparator + names.front()), 64);
+    values.a(MODEL_SPOOL.sharedGiven ? pathTail64(g_sharedFolder + INSTALL.pathSeparator + names.front())
+                                     : std::string(INSTALL.language == 1 ? "no shared folder given"
+                                                                         : "kein gemeinsamer Ordner angegeben"),
+             64);
     CATMESS("SPOOL", 3180, values, status);
     if (status == 0) status = 4;
     std::string others;

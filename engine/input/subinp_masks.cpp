@@ -187,8 +187,22 @@ void alreadyAllocated(std::string_view name, int32_t& status) {
 }
 
 // A contour job's file name stays in the folder isoline of the output
-// folder, where the job writes its maps; false after INPUT 3049.
+// folder, where the job writes its maps (false after INPUT 3049), and holds
+// no control character, which no map's name can hold (false after INPUT
+// 3057, the name shown with "?" for each).
 bool contourFileStays(const std::string& file, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    const auto control = std::find_if(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control != name.end()) {
+        std::string shown = name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F) c = '?';
+        INPWAR(3057, CatValues().a("FNAME", 10).i(static_cast<unsigned char>(*control)).a(shown, 64), status);
+        return false;
+    }
     std::string folder;
     if (!LOGICALNAMEGIVEN("geoout", folder)) folder.clear();
     folder = FIXEDTEXT::trimRight(folder);

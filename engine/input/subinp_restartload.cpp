@@ -25,6 +25,7 @@
 #include "change_list.h"
 #include "continued_hydrographs.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
 #include "input_walk.h"
@@ -585,10 +586,11 @@ void INPLODD(int32_t& status) {
                                  "rd", "re", "rf", "rp", "to"})
             names.push_back(code + label);
     }
-    for (const char* name : {"fvindex", "hmin", "hmax", "hqu", "qgqu"}) names.emplace_back(name);
-    constexpr std::string_view kHydrographKinds = "bgnbibbigbileighrainfnampegpempeqqflqgrqratim";
-    for (size_t k = 0; k < kHydrographKinds.size(); k += 3)
-        names.push_back("gangline." + std::string(kHydrographKinds.substr(k, 3)));
+    names.emplace_back("fvindex");
+    // The hydrographs and the running extremes of the run before stay until
+    // this run's go in place at its end, which then removes those it did not
+    // write: a run that is stopped or fails leaves them whole.
+    RUNNINGSTORE::startAfresh();
     for (const std::string& name : names) {
         const std::string path = folder + INSTALL.pathSeparator + name;
         // A symbolic link is removed itself; the file it points to stays.

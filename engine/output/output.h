@@ -143,6 +143,20 @@ void OUTSAVH(std::span<float> w1, std::span<float> w2, std::span<const int32_t> 
              std::span<const int32_t> ravinr, std::span<int32_t> w3, std::span<int32_t> w4,
              std::span<float> records, int32_t capacity, bool initial, int32_t& status);
 
+// The store of the run (RUNNINGSTORE, running_store.h): the hydrograph files
+// and the running head extremes that the run rewrites at every output time,
+// kept in a staging folder of the save folder until the run has ended.
+// OUTSTOREOPEN opens it before the model is built (a run that continues the
+// hydrographs of the run before starts it with their copy); a save folder
+// "dummy" keeps none. OUTSTOREPLACE, once the time loop has ended well, puts
+// it in place in the save folder as one set while the engine holds its turn
+// on the hydrograph files, and names each file put in place (OUTPUT 50). A
+// file that cannot be copied, put in place or removed is OUTPUT 35 with its
+// path and the reason; the save folder then holds the run before's files.
+// "outstore" on the traceback.
+void OUTSTOREOPEN(int32_t& status);
+void OUTSTOREPLACE(int32_t& status);
+
 // ---------------------------------------------------------------------------
 // Turn-taking with the tool box on the hydrograph files. The marker folder
 // is the folder "gangline" of the project's output folder

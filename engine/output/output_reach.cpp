@@ -4,15 +4,19 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "engine/input/contour_jobs.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/model_time.h"
 #include "foundation/store/memory.h"
@@ -27,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Reach {
+    timespec started{};               // when the run began (zero: not known)
     bool timeLoop = false;            // the time loop began
     std::optional<float> lastDone;    // the model time of the last output finished
     timespec begun{};                 // when the output under way (or the time loop) began
@@ -106,7 +111,89 @@ void tableFolder(const std::string& folder, const timespec& moment, std::vector<
                     (english ? (count == 1 ? " file)" : " files)") : (count == 1 ? " Datei)" : " Dateien)")));
 }
 
+// The contour maps that the jobs of output time t write ("<name>.*" in the
+// folder isoline), written before the moment.
+void contourMaps(const std::string& folder, float t, const timespec& moment, std::vector<std::string>& files) {
+    if (!IMASKE.allocated || folder.empty()) return;
+    std::vector<std::string> names, found;
+    for (const ContourJob& job : IMASKE.entries) {
+        if (!(std::fabs(job.time - t) < MODEL_TIME.tolerance)) continue;
+        if (job.grid <= 0 && job.line <= 0 && job.graphic <= 0 && job.shape <= 0) continue;
+        names.push_back(contourMapName(job, t));
+    }
+    if (names.empty()) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos || SAFEFILE::temporaryName(name, false) || !it->is_regular_file(ec)) continue;
+        if (std::find(names.begin(), names.end(), name.substr(0, dot)) == names.end()) continue;
+        if (writtenBefore(it->path(), moment)) found.push_back(folder + name);
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+}
+
+// The files of a folder whose names the test takes, written before the
+// moment, in the order of their names.
+template <class Takes>
+void namedFiles(const std::string& folder, const timespec& moment, Takes takes, std::vector<std::string>& files) {
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.' || SAFEFILE::temporaryName(name, true)) continue;
+        if (it->is_regular_file(ec) && takes(name) && writtenBefore(it->path(), moment))
+            found.push_back(folder + name);
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+}
+
+bool startsWith(const std::string& name, std::string_view start) {
+    return name.compare(0, start.size(), start) == 0;
+}
+bool endsWith(const std::string& name, std::string_view end) {
+    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// The statistics tables of the period that ends at an output time of this
+// label ("error_<from>_<label>.dbf" and ".txt").
+bool spanOf(const std::string& name, const std::string& label) {
+    const std::string end = "_" + FIXEDTEXT::trimRight(label);
+    return startsWith(name, "error_") && (endsWith(name, end + ".dbf") || endsWith(name, end + ".txt"));
+}
+
+// The files of the saved run that a run puts in place when it ends (its
+// store: the hydrograph files and the running extremes).
+bool storedAtTheEnd(const std::string& name) {
+    for (const std::string_view extension : RUNNINGSTORE::hydrographExtensions())
+        if (name == "gangline." + std::string(extension)) return true;
+    for (const std::string_view extremes : RUNNINGSTORE::extremesNames())
+        if (name == extremes) return true;
+    for (const std::string_view period : std::initializer_list<std::string_view>{
+             "hmax_", "hmin_", "hqu_", "qgqu_", ARR::tohmin, ARR::tohmax, ARR::tohqu})
+        if (startsWith(name, period)) return true;
+    return false;
+}
+
+// The result files of the end of a run: the transport balance, the
+// statistics of the whole run, the head extremes of the periods, the
+// observation wells without a cell and the hydrograph tables.
+bool writtenAtTheEnd(const std::string& name) {
+    const std::string prefix = OUTPUTWORK::projectPrefix();
+    for (const std::string_view file : {"balance.txt", "error.dbf", "error.txt", "pest_warning.txt"})
+        if (name == file) return true;
+    for (const std::string_view table : {"brun.dbf", "gewa.dbf", "rand.dbf", "mess.dbf"})
+        if (name == prefix + std::string(table)) return true;
+    return (startsWith(name, "hgwmin_") || startsWith(name, "hgwmax_")) && endsWith(name, ".txt");
+}
+
 }  // namespace
+
+void runBegins() {
+    reach().started = now();
+}
 
 void timeLoopBegins() {
     reach().timeLoop = true;
@@ -127,8 +214,9 @@ std::vector<EarlierFiles> earlierFiles() {
     int32_t status = 0;
     SAVEDRUN::Folders folders;
     if (!SAVEDRUN::folders(folders, status) || folders.dummy) return {};
-    std::string results;
+    std::string results, isoline;
     if (!OUTPUTWORK::resultFolder(results, status)) results.clear();
+    if (!SUBBLDWORK::listingFolder("isoline", isoline, status)) isoline.clear();
     std::vector<EarlierFiles> earlier;
     std::vector<std::string> seen;
     for (const float t : outputTimes()) {
@@ -142,10 +230,23 @@ std::vector<EarlierFiles> earlierFiles() {
         const std::string saved = SAVEDRUN::timeLabel(t);
         kindFiles(folders.save, saved, r.begun, e.files);
         if (folders.result != folders.save) kindFiles(folders.result, saved, r.begun, e.files);
-        if (!results.empty())
+        if (!results.empty()) {
             tableFolder(results + INSTALL.pathSeparator + timeFolderName(e.label), r.begun, e.files);
+            namedFiles(results + INSTALL.pathSeparator, r.begun,
+                       [&](const std::string& name) { return spanOf(name, saved); }, e.files);
+        }
+        contourMaps(isoline, t, r.begun, e.files);
         if (!e.files.empty()) earlier.push_back(std::move(e));
     }
+    // The files of the end of the run, which it did not reach: its store and
+    // its last result files, when they are an earlier run's.
+    const timespec none{};
+    if (r.started.tv_sec == none.tv_sec && r.started.tv_nsec == none.tv_nsec) return earlier;
+    EarlierFiles end;
+    end.shown = INSTALL.language == 1 ? "end of the run" : "Laufende";
+    namedFiles(folders.save, r.started, storedAtTheEnd, end.files);
+    if (!results.empty()) namedFiles(results + INSTALL.pathSeparator, r.started, writtenAtTheEnd, end.files);
+    if (!end.files.empty()) earlier.push_back(std::move(end));
     return earlier;
 }
 

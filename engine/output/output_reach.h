@@ -13,6 +13,9 @@
 
 namespace OUTPUTREACH {
 
+// The run begins (before its model is built): a file of its end (its
+// store, its last result files) older than that is no file of this run.
+void runBegins();
 // The time loop begins: the output times of the time list from now on are
 // this run's to write.
 void timeLoopBegins();
@@ -33,8 +36,15 @@ struct EarlierFiles {
 // Those of the output-time list ("contim") after the last output done,
 // when the time loop began; none otherwise. The saved run's folder and the
 // result folder are looked at: a file named by a two-character kind and the
-// output time's label, and every file in the output time's folder of
-// result tables ("db" and the label).
+// output time's label, every file in the output time's folder of result
+// tables ("db" and the label), the statistics tables of the period that
+// ends then ("error_<from>_<label>") and the contour maps of its jobs of
+// "#imaske" in the folder isoline. Last, shown as "end of the run", the
+// files of the run's end written before the run began: its store in the
+// saved run's folder (the hydrograph files, the running extremes) and its
+// last result files (the transport balance, the statistics of the whole
+// run, the head extremes of the periods, the wells without a cell and the
+// hydrograph tables).
 std::vector<EarlierFiles> earlierFiles();
 
 // Shows OUTPUT 3600 and a line for each output time with its files, when

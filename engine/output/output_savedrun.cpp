@@ -13,6 +13,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/head_extreme_periods.h"
 #include "foundation/store/memory.h"
@@ -114,7 +115,16 @@ class SavedArrays {
     // the other are written together (side by side) at the next step that
     // does something else, and at the end of each group of slots: flush.
     bool write(std::string_view array, const std::string& name, PathEnd end = PathEnd::Last) {
-        pending_.push_back(Pending{std::string(array), folders_.save + name, end});
+        pending_.push_back(Pending{std::string(array), folders_.save + name, end, true});
+        return status_ == 0;
+    }
+    // The same for a file that the run rewrites at every output time (the
+    // running extremes): into the store of the run while it is open, which
+    // puts the files in place and names them when the run has ended.
+    bool store(std::string_view array, const std::string& name) {
+        const bool open = RUNNINGSTORE::isOpen();
+        pending_.push_back(
+            Pending{std::string(array), (open ? RUNNINGSTORE::folder() : folders_.save) + name, PathEnd::Last, !open});
         return status_ == 0;
     }
     // The arrays given to write since the last flush, each with its OUTPUT
@@ -128,7 +138,7 @@ class SavedArrays {
         files.reserve(batch.size());
         for (const Pending& p : batch) files.push_back({p.array, p.path});
         MEMOUTS(
-            files, [&](size_t k) { return said(batch[k].path, batch[k].end); }, status_);
+            files, [&](size_t k) { return !batch[k].shown || said(batch[k].path, batch[k].end); }, status_);
         return status_ == 0;
     }
     bool said(const std::string& path, PathEnd end = PathEnd::Last) {
@@ -245,11 +255,11 @@ class SavedArrays {
     }
 
     bool queueExtremes() {
-        if (!write(ARR::pavhmin, "hmin") || !write(ARR::pavhmax, "hmax") || !write(ARR::pavhqu, "hqu"))
+        if (!store(ARR::pavhmin, "hmin") || !store(ARR::pavhmax, "hmax") || !store(ARR::pavhqu, "hqu"))
             return false;
         const bool depth = BUILD_INPUT.timeDependentParameters;
         if (depth && exists(ARR::tohmin) &&
-            (!write(ARR::tohmin, ARR::tohmin) || !write(ARR::tohmax, ARR::tohmax) || !write(ARR::tohqu, ARR::tohqu)))
+            (!store(ARR::tohmin, ARR::tohmin) || !store(ARR::tohmax, ARR::tohmax) || !store(ARR::tohqu, ARR::tohqu)))
             return false;
         const int32_t periods =
             BUILD_INPUT.headExtremePeriods ? static_cast<int32_t>(HEAD_EXTREME_PERIODS.size()) : 0;
@@ -261,20 +271,20 @@ class SavedArrays {
             if (!holds(k)) continue;
             const int32_t n = k - 1;
             namespace F = ARR::FAMILY;
-            if (!write(ARR::periodName(F::pvhmx, n), SAVEDRUN::periodName("hmax_", k)) ||
-                !write(ARR::periodName(F::pvhmn, n), SAVEDRUN::periodName("hmin_", k)) ||
-                !write(ARR::periodName(F::pvhqu, n), SAVEDRUN::periodName("hqu_", k)))
+            if (!store(ARR::periodName(F::pvhmx, n), SAVEDRUN::periodName("hmax_", k)) ||
+                !store(ARR::periodName(F::pvhmn, n), SAVEDRUN::periodName("hmin_", k)) ||
+                !store(ARR::periodName(F::pvhqu, n), SAVEDRUN::periodName("hqu_", k)))
                 return false;
-            if (depth && (!write(ARR::periodName(F::tohmn, n), SAVEDRUN::periodName("tohmin_", k)) ||
-                          !write(ARR::periodName(F::tohmx, n), SAVEDRUN::periodName("tohmax_", k)) ||
-                          !write(ARR::periodName(F::tohqu, n), SAVEDRUN::periodName("tohqu_", k))))
+            if (depth && (!store(ARR::periodName(F::tohmn, n), SAVEDRUN::periodName("tohmin_", k)) ||
+                          !store(ARR::periodName(F::tohmx, n), SAVEDRUN::periodName("tohmax_", k)) ||
+                          !store(ARR::periodName(F::tohqu, n), SAVEDRUN::periodName("tohqu_", k))))
                 return false;
         }
         if (!exists(ARR::pavqgqu)) return true;
-        if (!write(ARR::pavqgqu, "qgqu")) return false;
+        if (!store(ARR::pavqgqu, "qgqu")) return false;
         for (int32_t k = 1; k <= periods; ++k) {
             if (holds(k) &&
-                !write(ARR::periodName(ARR::FAMILY::pvqgqu, k - 1), SAVEDRUN::periodName("qgqu_", k)))
+                !store(ARR::periodName(ARR::FAMILY::pvqgqu, k - 1), SAVEDRUN::periodName("qgqu_", k)))
                 return false;
         }
         return true;
@@ -322,6 +332,7 @@ class SavedArrays {
     struct Pending {
         std::string array, path;
         PathEnd end;
+        bool shown;  // OUTPUT 50 names the file once it is written
     };
     bool initial_;
     const SAVEDRUN::Folders& folders_;

@@ -38,6 +38,7 @@
 #include "engine/pestlib/modPESTCMD.h"
 #include "engine/output/output.h"
 #include "foundation/formats/project_tidy.h"
+#include "foundation/formats/running_store.h"
 #include "engine/output/output_gangline.h"
 #include "engine/output/output_reach.h"
 #include "engine/output/output_savedrun.h"
@@ -571,6 +572,12 @@ bool VELDRASTART(int32_t& status) {
 
 void VELDRAMODEL(CallbackFn callback, int32_t& status) {
     auto fail = [&]() { CATERR("veldrarun"); };
+    // The files the run rewrites at every output time go into its store,
+    // which takes the place of the run before's only when the run has
+    // ended well.
+    OUTPUTREACH::runBegins();
+    OUTSTOREOPEN(status);
+    if (status > 0) return fail();
     GEOCSP(SUBBLD, "subbld", status);
     if (status > 0) return fail();
     if (RUN.pestControlFile) {
@@ -579,6 +586,8 @@ void VELDRAMODEL(CallbackFn callback, int32_t& status) {
         return;
     }
     GEOCSP2(SUBRUN, "subrun", callback, status);
+    if (status > 0) return fail();
+    OUTSTOREPLACE(status);
     if (status > 0) return fail();
     endOfRunExports(status);
     if (status != 0) return fail();
@@ -592,6 +601,8 @@ void VELDRAEND(int32_t& status) {
     // named as the run's last message.
     const std::vector<OUTPUTREACH::EarlierFiles> earlier =
         status != 0 ? OUTPUTREACH::earlierFiles() : std::vector<OUTPUTREACH::EarlierFiles>{};
+    // A store that did not go in place leaves the run before's files.
+    RUNNINGSTORE::close();
     int32_t closeStatus = 0;
     MEMCLS(closeStatus);
     const bool failed = status != 0;

@@ -79,6 +79,31 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
     CONSOLE::stopProgram(1);
 }
 
+// Ends the run when the current folder has no logical-name table of its own
+// and the one found is the installation's, which belongs to the
+// installation's folder (it names the folders of its current project from
+// there): FILNAM 3 names the table missing in the current folder and the
+// one not taken.
+[[noreturn]] void stopWithForeignTable(const std::string& currentFolder, const std::string& table) {
+    const std::string own = FIXEDTEXT::trimRight(currentFolder, kLinePadding) + INSTALL.pathSeparator + "filname";
+    CatValues values;
+    values.a(FIXEDTEXT::lastCharacters(own, 64), 64).a(FIXEDTEXT::lastCharacters(table, 64), 64);
+    int32_t status = 0;
+    CATMESS("FILNAM", 3, values, status);
+    ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"
+                                     : "Geben Sie Enter ein, um das Programm zu beenden");
+    CONSOLE::stopProgram(1);
+}
+
+// Whether the table lies in the folder.
+bool tableOfFolder(const std::string& table, const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::path(table).parent_path(), ec);
+    if (ec) return false;
+    const std::filesystem::path b = std::filesystem::weakly_canonical(FIXEDTEXT::trimRight(folder, kLinePadding), ec);
+    return !ec && a == b;
+}
+
 // Reads the project code from the geodbs line of the logical-name table.
 void readProjectCode(const std::string& table) {
     std::string code;
@@ -275,8 +300,11 @@ void GEOREG() {
     // 5 to 7. Lines of the configuration.
     readConfiguration(config, folder);
 
-    // 8. Project code.
+    // 8. Project code. A folder without a table of its own runs only in the
+    //    installation's folder on the installation's table: a project that
+    //    lost its table would otherwise run on another folder's.
     if (table.empty() || !std::filesystem::exists(table, ec)) stopWithoutTable(folder);
+    if (!tableOfFolder(table, realFolder)) stopWithForeignTable(folder, table);
     readProjectCode(table);
 
     // 9. Work-area size in megabytes.

@@ -34,7 +34,12 @@ void resetInstallSettings();
 // The default platform code.
 int32_t GEOPORT();
 
-// Reads the installation configuration and fills INSTALL.
+// Reads the installation configuration and fills INSTALL. A current folder
+// without a logical-name table of its own, where the installation's would
+// be found (a project below the installation that lost its table, a folder
+// elsewhere), ends the run before anything is written (FILNAM 3 names both
+// tables): the installation's table names the folders of its current
+// project from the installation's folder.
 void GEOREG();
 // The console lines of an installation without its configuration file
 // (both programs, before the language is known): "Message 10 in GEOREG:",

@@ -1,6 +1,7 @@
 // The dBase layer: the header and field table of a table, and the opening
 // and closing of a table.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -45,6 +46,20 @@ bool isFieldName(const unsigned char* d, std::string& shown) {
 // number, float, date, logical, memo (in either case).
 bool isFieldType(unsigned char type) {
     return type != 0 && std::string_view("CNFDLMcnfdlm").find(static_cast<char>(type)) != std::string_view::npos;
+}
+
+// Whether the bytes of the file from the offset to its size are end marks
+// (26) or zeros only.
+bool onlyEndMarksAfter(TableState& t, int64_t offset, int64_t size) {
+    std::array<unsigned char, 4096> bytes{};
+    while (offset < size) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(bytes.size())));
+        if (!readAt(t, offset, bytes.data(), n)) return false;
+        for (size_t k = 0; k < n; ++k)
+            if (bytes[k] != 26 && bytes[k] != 0) return false;
+        offset += static_cast<int64_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -219,6 +234,11 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     // last record is a damaged table.
     if (count > static_cast<uint32_t>(INT32_MAX) || size < h + static_cast<int64_t>(count) * l)
         return refuse(10);
+    // What follows the records is the end mark, and at most blocks of end
+    // marks or zeros: other bytes there are those of a record longer than
+    // the header says (bytes inserted into it), which moved every record
+    // after it, and of records beyond the count.
+    if (!onlyEndMarksAfter(t, h + static_cast<int64_t>(count) * l, size)) return refuse(30);
     t.table.recordCount = static_cast<int32_t>(count);
 
     // Cache the last record.

@@ -14,6 +14,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/utilit90.h"
+#include "running_store.h"
 
 namespace GANGLINE {
 
@@ -74,6 +75,11 @@ RecordShape recordShape(std::string_view extension, std::span<const int32_t, kHe
 }
 
 bool familyStem(std::string& stem, int32_t& status) {
+    // The store of a run under way holds this run's files.
+    if (RUNNINGSTORE::isOpen()) {
+        stem = RUNNINGSTORE::folder() + "gangline.";
+        return true;
+    }
     int32_t sp = 0, blk = 0;
     FILENAME("geosav", stem, sp, blk, status);
     if (status != 0) return false;

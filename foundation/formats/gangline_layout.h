@@ -4,7 +4,8 @@
 // restart and result readers, the tool box's hydrograph tools).
 //
 // The files lie in the folder "save" of the save folder ("geosav") and are
-// named "gangline." and an extension. Each is a record file of the work
+// named "gangline." and an extension; while a run writes them, in the
+// store of the run (running_store.h). Each is a record file of the work
 // area (memory.h, MEMRECWT and MEMRECRD): equal-length logical records of
 // n values of 4 bytes (integers, reals, packed text) or 8 bytes (balances),
 // numbered from 1, little-endian, without headers or markers. A record of
@@ -100,7 +101,8 @@ RecordShape recordShape(std::string_view extension, std::span<const int32_t, kHe
 std::string_view groupExtension(int32_t variant);
 
 // The common start of the files' paths: the save folder, "save", a
-// separator and "gangline.".
+// separator and "gangline."; while the store of a run is open
+// (running_store.h), its folder and "gangline.".
 bool familyStem(std::string& stem, int32_t& status);
 
 // Reads the header of gangline.inf: as many words as the file holds, at

@@ -639,4 +639,11 @@ bool headerNumbers(std::string_view line, int32_t& length, std::array<int32_t, 4
 int32_t textKind(int32_t type, int32_t length);
 // A number in the 13-column general form of the text form.
 std::string generalNumber(double value);
+// What the header of an array file (either form) says: it describes an
+// array of the store (a name the store holds, a type, an element length
+// and extents), it is damaged (a header line, or the binary form's header
+// record, that describes none), or the file holds no header at all (a
+// plain text, a file of other bytes) or cannot be read, which MEMIN tells.
+enum class ArrayHeader { Sound, Damaged, Other };
+ArrayHeader arrayFileHeader(std::string_view file);
 }  // namespace MEMORYMOD

@@ -1,6 +1,7 @@
 // Memory store: the text form of arrays, text blocks to arrays, text array
 // files and the dispatch between the two file forms.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,29 @@ bool readTextLine(std::FILE* f, std::string& line) {
     const bool any = UNITS::readLine(f, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
+}
+
+// Whether the first 8 bytes of a file are the tag "BINARY  " of the binary
+// form, packed as two words of four characters.
+bool binaryTag(const std::array<unsigned char, 8>& head) {
+    std::array<int32_t, 2> tag{};
+    for (size_t k = 0; k < 2; ++k) {
+        uint32_t u = 0;
+        for (size_t b = 0; b < 4; ++b) u |= static_cast<uint32_t>(head[4 * k + b]) << (8 * b);
+        tag[k] = static_cast<int32_t>(u);
+    }
+    std::string tagText;
+    MOVITC(tag, tagText, 8);
+    return tagText == "BINARY  ";
+}
+
+// Whether a header line describes an array of the store.
+bool describesAnArray(const std::string& header) {
+    int32_t length = 0;
+    std::array<int32_t, 4> extents{};
+    return isHeaderLine(header) && nameFromFileAccepted(header.substr(2, 8)) &&
+           kTypeLetters.find(header[11]) != std::string_view::npos && headerNumbers(header, length, extents) &&
+           length >= 1 && length < kTypeFactor && extents[0] >= 1;
 }
 
 }  // namespace
@@ -603,15 +627,7 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
         CATERR("memin");
         return;
     }
-    std::array<int32_t, 2> tag{};
-    for (size_t k = 0; k < 2; ++k) {
-        uint32_t u = 0;
-        for (size_t b = 0; b < 4; ++b) u |= static_cast<uint32_t>(head[4 * k + b]) << (8 * b);
-        tag[k] = static_cast<int32_t>(u);
-    }
-    std::string tagText;
-    MOVITC(tag, tagText, 8);
-    if (tagText == "BINARY  ") {
+    if (binaryTag(head)) {
         MEMINB(name, file, status);
         if (status > 0) CATERR("memin");
         return;
@@ -633,6 +649,38 @@ void MEMIN(std::string& name, std::string_view file, int32_t& status) {
     if (status > 0) CATERR("memin");
 }
 
+namespace MEMORYMOD {
+
+ArrayHeader arrayFileHeader(std::string_view file) {
+    std::string path;
+    int32_t status = 0;
+    if (!resolveFile(file, true, path, status) || path.empty()) return ArrayHeader::Other;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return ArrayHeader::Other;
+    std::array<unsigned char, 8> head{};
+    ArrayHeader state = ArrayHeader::Other;
+    if (std::fread(head.data(), 1, head.size(), f) == head.size()) {
+        std::string header;
+        if (binaryTag(head)) {
+            // A header record that cannot be read at all is the reader's
+            // to tell; one that reads and describes no array is damaged.
+            readArrayFileHeader(f, header);
+            if (!header.empty()) state = describesAnArray(header) ? ArrayHeader::Sound : ArrayHeader::Damaged;
+        } else {
+            std::rewind(f);
+            std::string first;
+            readTextLine(f, first);
+            header.assign(72, ' ');
+            MEMTAB(std::string_view(first).substr(0, std::min<size_t>(first.size(), 72)), header);
+            if (isHeaderLine(header)) state = describesAnArray(header) ? ArrayHeader::Sound : ArrayHeader::Damaged;
+        }
+    }
+    std::fclose(f);
+    return state;
+}
+
+}  // namespace MEMORYMOD
+
 void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
     std::string path;
     if (!resolvePath(file, true, path, status)) {
@@ -651,18 +699,8 @@ void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
     std::FILE* f = UNITS::handle(unit);
     std::array<unsigned char, 8> head{};
     bool readable = std::fread(head.data(), 1, head.size(), f) == head.size();
-    std::string tagText;
-    if (readable) {
-        std::array<int32_t, 2> tag{};
-        for (size_t k = 0; k < 2; ++k) {
-            uint32_t u = 0;
-            for (size_t b = 0; b < 4; ++b) u |= static_cast<uint32_t>(head[4 * k + b]) << (8 * b);
-            tag[k] = static_cast<int32_t>(u);
-        }
-        MOVITC(tag, tagText, 8);
-    }
     std::string header;
-    if (readable && tagText == "BINARY  ") {
+    if (readable && binaryTag(head)) {
         readable = MEMORYMOD::readArrayFileHeader(f, header) &&
                    MEMORYMOD::nameFromFileAccepted(header.substr(2, 8));
         if (readable) name = header.substr(2, 8);

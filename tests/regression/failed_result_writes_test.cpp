@@ -362,13 +362,21 @@ INSTANTIATE_TEST_SUITE_P(EachFile, FailedSavedAndGraphWrites,
 // arrays and result tables. The run's last message (after "Abnormal end")
 // says so, OUTPUT 3600, and names each of those output times with its files:
 // every saved array of the earlier run's later times by its path, and each
-// later folder of result tables with the number of its files. The run
-// removes none of them.
+// later folder of result tables with the number of its files, the contour
+// maps of the later times, and, as "end of the run", the files of the run's
+// end (the hydrograph files and running extremes, which the run puts in
+// place only when it has ended, the transport balance and the statistics
+// of the whole run). Every file of the saved run, the result and the
+// isoline folders that the run did not write is named so. The run removes
+// none of them.
 TEST(FailedResultWrites, TheLastMessageNamesTheOutputTimesNotReachedAndTheirEarlierFiles) {
     const References& r = references();
     ASSERT_TRUE(r.error.empty()) << r.error;
     const fs::path project = projectOf(kShares + static_cast<int>(std::size(kWritten)));
     const auto before = damage::snapshot(project / "save");
+    const auto beforeEnd = damage::snapshot(project);
+    // The files of the earlier run are older than the run.
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     std::string error;
     const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, project / "console.txt", error,
                                               shimSettings(1));
@@ -383,7 +391,7 @@ TEST(FailedResultWrites, TheLastMessageNamesTheOutputTimesNotReachedAndTheirEarl
         ASSERT_NE(said, std::string::npos);
         EXPECT_LT(text.find("Abnormal end of subprocessor VELDRA"), said) << "the run's last message";
         const std::string list = text.substr(said);
-        EXPECT_NE(list.find("Warning: The run ended before the output times below: their files"), std::string::npos)
+        EXPECT_NE(list.find("Warning: The run ended before the output times below and before"), std::string::npos)
             << list;
         // The output time the run failed at is not among them: its result
         // folder holds no earlier file (OUTPUT 36 removed them).
@@ -415,6 +423,40 @@ TEST(FailedResultWrites, TheLastMessageNamesTheOutputTimesNotReachedAndTheirEarl
             if (label == "202007.01" || label == "202012.31") {
                 EXPECT_NE(entry.find("./result/db" + label + "/ ("), std::string::npos) << entry;
             }
+            // The contour map of 1 July 2020 (the job of "#imaske"), each of
+            // its files.
+            if (label == "202007.01") {
+                size_t maps = 0;
+                for (const auto& [path, bytes] : beforeEnd) {
+                    if (path.parent_path() != "isoline" || path.stem() != "h20200701_m01") continue;
+                    ++maps;
+                    EXPECT_NE(entry.find("./isoline/" + path.filename().string()), std::string::npos) << path << "\n"
+                                                                                                      << entry;
+                }
+                EXPECT_GT(maps, 2u);
+            }
+        }
+        // The files of the end of the run.
+        const size_t end = list.find("  end of the run: ./");
+        ASSERT_NE(end, std::string::npos) << list;
+        const std::string last = list.substr(end);
+        for (const char* file : {"./save/gangline.inf", "./save/gangline.hra", "./save/hmin", "./save/qgqu",
+                                 "./result/balance.txt", "./result/error.dbf", "./result/error.txt"})
+            EXPECT_NE(last.find(file), std::string::npos) << file << "\n" << last;
+        // Every file of the earlier run that this run did not write again,
+        // by its path or in its folder of result tables; the settings of the
+        // contour maps and of the statistics are the user's.
+        for (const auto& [path, bytes] : beforeEnd) {
+            const std::string top = path.begin()->string();
+            if (top != "save" && top != "result" && top != "isoline") continue;
+            if (path.filename() == "isoline.cfg" || path.filename() == "error.cfg") continue;
+            std::error_code ec;
+            const auto written = fs::last_write_time(project / path, ec);
+            if (ec || written >= started) continue;
+            const std::string shown = "./" + path.generic_string();
+            const bool inFolder = std::distance(path.begin(), path.end()) == 3 &&
+                                  list.find("./" + path.parent_path().generic_string() + "/ (") != std::string::npos;
+            EXPECT_TRUE(list.find(shown) != std::string::npos || inFolder) << shown << " is not named";
         }
     }
     // Nothing of the earlier run's later times was removed.

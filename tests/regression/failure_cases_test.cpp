@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "example/example_project.h"
@@ -143,5 +144,44 @@ TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Example, FailureCaseTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The example laid into an installation as `make example-install` lays it
+// (the installation's catalogue a copy of the project's, its folders named
+// from the installation's folder), and the project's own catalogue removed:
+// the run in the project does not take the installation's, whose folders
+// would be taken from the project's folder. It ends at its start with
+// FILNAM 3, naming the catalogue missing in the project and the
+// installation's, and writes nothing anywhere in the installation.
+TEST(MissingCatalogue, AProjectWithoutItsCatalogueIsRefusedBeforeAnythingIsWritten) {
+    const fs::path work = fs::temp_directory_path() / ("veldra_catalogue_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    const fs::path installation = work / "talveron", project = installation / "example";
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+    std::string catalogue;
+    std::istringstream lines(readFile(project / "filname"));
+    for (std::string line; std::getline(lines, line);) {
+        for (size_t at = line.find("./"); at != std::string::npos; at = line.find("./", at + 11))
+            line.replace(at, 2, "./example/");
+        catalogue += line + "\n";
+    }
+    writeFile(installation / "filname", catalogue);
+    fs::rename(project / "talveron.cfg", installation / "talveron.cfg");
+    fs::remove(project / "filname");
+    const auto before = snapshot(installation);
+
+    const fs::path console = work / "console.txt";
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project, console, error);
+    EXPECT_EQ(status, 1) << error;
+    const std::string output = readFile(console);
+    const size_t at = output.find("Message    3 in FILNAM");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string said = output.substr(at);
+    EXPECT_NE(said.find("Error: The folder has no catalogue filname of its own:"), std::string::npos) << said;
+    EXPECT_NE(said.find("/talveron/example/filname"), std::string::npos) << said;
+    EXPECT_NE(said.find("/talveron/filname"), std::string::npos) << said;
+    EXPECT_EQ(snapshot(installation), before) << "the start wrote or changed a file";
+    fs::remove_all(work);
+}
 
 }  // namespace

@@ -5,11 +5,14 @@
 // them (temporary files, staging folders), and the protocol says that the
 // run was interrupted. The points are steps of putting files in place
 // (interrupt_shim.cpp), the same in every run of the same input, so each
-// interrupt meets the same point every time. A file that the run writes
-// several times (the running head extremes, the graphs of the hydrographs,
-// the hydrograph files themselves) may be any of the contents that the
-// uninterrupted run gave it, whole. Staging folders that a run ended by
-// force left are removed by the next start.
+// interrupt meets the same point every time. Every file of the saved run
+// and of the result folder ("save", "result") is the earlier run's or that
+// of the whole new run: the hydrograph files and the running head
+// extremes, which the run rewrites at every output time, go in place only
+// when the run has ended. A file elsewhere that the run writes several
+// times (the graphs of the hydrographs in "gangline") may be any of the
+// contents that the uninterrupted run gave it, whole. Staging folders that
+// a run ended by force left are removed by the next start.
 //
 // The earlier run differs from the new one by the head of the eastern
 // boundary (95 m instead of 96 m), so that every result differs between
@@ -54,6 +57,13 @@ const fs::path kData = fs::path("talveron") / "example" / "data";
 bool outsideTheCheck(const fs::path& relative) {
     const std::string name = relative.string();
     return name == "protokol.txt" || name == "protokol.txm" || name == "console.txt" || name == "veldra.lock";
+}
+
+// Whether a file lies in the saved run's or the result folder, whose files
+// are whole runs' only.
+bool ofTheRun(const fs::path& relative) {
+    const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+    return first == "save" || first == "result";
 }
 
 // The references' project: every file compared is written as a run in it
@@ -238,6 +248,14 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
                               (path.empty() ? " of " + std::to_string(r.steps) : " on a path with " + path);
     ASSERT_EQ(status, -1) << where << ": the run was not interrupted";
     EXPECT_EQ(error, "the program ended on signal " + std::to_string(signal)) << where;
+    if (signal == SIGKILL) {
+        // A run killed by force leaves what it was writing; the next start
+        // of either program puts that right before anything else: the tool
+        // box's, without a window, starts and ends.
+        const int next =
+            regression::runProgram({TALVERON_PROGRAM}, project, project / "console.txt", error, {"DISPLAY="});
+        ASSERT_EQ(next, 0) << where << ": the next start: " << error << damage::readFile(project / "console.txt");
+    }
 
     const Files now = snapshot(project);
     for (const auto& [file, bytes] : now) {
@@ -245,9 +263,10 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
         const bool old = before != r.before.end() && before->second == bytes;
         const bool fresh = after != r.after.end() && after->second == bytes;
         const auto versions = r.versions.find(file);
-        const bool made = versions != r.versions.end() && versions->second.count(bytes) != 0;
+        const bool made = !ofTheRun(file) && versions != r.versions.end() && versions->second.count(bytes) != 0;
         EXPECT_TRUE(old || fresh || made) << where << ": " << file
-                                          << " is neither the earlier run's nor one the new run made ("
+                                          << (ofTheRun(file) ? " is neither the earlier run's nor the new run's ("
+                                                             : " is neither the earlier run's nor one the new run made (")
                                           << bytes.size() << " bytes)";
     }
     for (const auto& [file, bytes] : r.before) {
@@ -267,7 +286,7 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
     // that wrote everything: no note can go into it. Which of the last
     // steps come after the close depends on how the output's threads end.
     const bool closedBefore = path.empty() && step >= r.steps - 2 && protocol.find("Successful run") != std::string::npos;
-    if (!protocol.empty() && !closedBefore) {
+    if (!protocol.empty() && !closedBefore && signal != SIGKILL) {
         EXPECT_NE(protocol.find("Message  140 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
                   std::string::npos)
             << where << "\n"
@@ -288,18 +307,19 @@ struct Interrupt {
 };
 
 std::string caseName(const ::testing::TestParamInfo<Interrupt>& info) {
-    std::string name = info.param.path.empty()
-                           ? "AtPart" + std::to_string(static_cast<int>(info.param.part * 1000))
-                           : std::string(info.param.path.find("wa2020") != std::string::npos ? "WatersTable"
-                                                                                                : "WellRecords") +
-                                 "Step" + std::to_string(info.param.step);
-    return name + (info.param.signal == SIGINT ? "ByInt" : "ByTerm");
+    const std::string& path = info.param.path;
+    std::string name = path.empty() ? "AtPart" + std::to_string(static_cast<int>(info.param.part * 1000))
+                                    : std::string(path.find("wa2020") != std::string::npos     ? "WatersTable"
+                                                  : path.find("gangline") != std::string::npos ? "HydrographStore"
+                                                                                               : "WellRecords") +
+                                          "Step" + std::to_string(info.param.step);
+    return name + (info.param.signal == SIGINT ? "ByInt" : info.param.signal == SIGKILL ? "ByKill" : "ByTerm");
 }
 
 void PrintTo(const Interrupt& c, std::ostream* os) {
     *os << (c.path.empty() ? "at part " + std::to_string(c.part) + " of the steps"
                            : "at step " + std::to_string(c.step) + " on " + c.path)
-        << (c.signal == SIGINT ? " by SIGINT" : " by SIGTERM");
+        << (c.signal == SIGINT ? " by SIGINT" : c.signal == SIGKILL ? " by SIGKILL" : " by SIGTERM");
 }
 
 // The earlier and the new run that every case compares with, made before
@@ -348,6 +368,20 @@ INSTANTIATE_TEST_SUITE_P(TheWatersTableAndTheWellRecords, InterruptedOutputAt,
                                            Interrupt{17, 0, 4, "result/wa2020", SIGINT},
                                            Interrupt{18, 0, 1, "save/pegstamm", SIGTERM},
                                            Interrupt{19, 0, 2, "save/pegstamm", SIGINT}),
+                         caseName);
+
+// The hydrograph files and the running extremes go in place as one set
+// when the run has ended: interrupted or killed amid that set, and killed
+// by force while the run goes on (the next start putting right what it
+// left), every file is the earlier run's or the new run's.
+INSTANTIATE_TEST_SUITE_P(TheHydrographStore, InterruptedOutputAt,
+                         ::testing::Values(Interrupt{20, 0, 5, "save/gangline", SIGKILL},
+                                           Interrupt{21, 0, 15, "save/gangline", SIGKILL},
+                                           Interrupt{22, 0, 15, "save/gangline", SIGTERM},
+                                           Interrupt{26, 0, 19, "save/gangline", SIGKILL},
+                                           Interrupt{23, 0.3, 0, "", SIGKILL},
+                                           Interrupt{24, 0.75, 0, "", SIGKILL},
+                                           Interrupt{25, 0.999, 0, "", SIGKILL}),
                          caseName);
 
 // Staging folders that a run ended by force (SIGKILL, a power failure) left

@@ -48,6 +48,26 @@ const Case kCases[] = {
      {"Message 3180 in SPOOL", "The table of the keyword #rast-d  is missing", "talveron/example/data/examrast.dbf",
       "talveron/database/examrast.dbf"},
      {"other name", "Message   80 in INPUT"}},
+    // A project whose catalogue gives no shared folder (no path(), its
+    // standard tables in its data folder: the table is named in the data
+    // folder, and the second place is said to be none.
+    {"StandardTableWithoutASharedFolder",
+     [](const fs::path& p) {
+         const fs::path catalogue = p / "filname";
+         std::string text = damage::readFile(catalogue);
+         const size_t at = text.find(" path(");
+         text.erase(at, text.find(')', at) + 1 - at);
+         damage::writeFile(catalogue, text);
+         for (const auto& e : fs::directory_iterator(p / "talveron" / "database"))
+             fs::copy_file(e.path(), p / "talveron" / "example" / "data" / e.path().filename(),
+                           fs::copy_options::skip_existing);
+         fs::remove_all(p / "talveron" / "database");
+         fs::remove(table(p, "examrast.dbf"));
+     },
+     true,
+     {"Message 3180 in SPOOL", "The table of the keyword #rast-d  is missing",
+      "talveron/example/data/examrast.dbf", "no shared folder given"},
+     {"talveron/database"}},
     // The valid neighbour: the global parameter table by its other name.
     {"GlobalParameterTableByItsOtherName",
      [](const fs::path& p) { fs::rename(table(p, "exampar0.dbf"), table(p, "exampara.dbf")); },

@@ -201,6 +201,14 @@ const RefusedCase kCases[] = {
          damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "away/escaped");
      },
      "Message 3049 in INPUT"},
+    // A file name with a control character (a tab, an escape), which no
+    // map's name can hold.
+    {"ContourFileWithATab",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "head\tmap"); },
+     "Message 3057 in INPUT"},
+    {"ContourFileWithAnEscape",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "FNAME", "\x1b[2Jmap"); },
+     "Message 3057 in INPUT"},
     // Transport and random-walk settings that no model means: the tracer row
     // of the column becomes the setting.
     {"NegativeDiffusion", [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#diffus"}, {"REAL", "-1.0E-09"}}); },
@@ -289,6 +297,17 @@ const RefusedCase kCases[] = {
          damage::setByte(t, damage::layoutOf(damage::readFile(t)).headerLength - 1, ' ');
      },
      "Message   25 in DBOPEN"},
+    // Two bytes inserted into the first record of the contour jobs: every
+    // record after it moves by two, which would make file names of blanks
+    // and bytes of the next record.
+    {"ContourJobRecordLongerThanItsHeaderSays",
+     [](const fs::path& p) {
+         const fs::path t = table(p, "examimas.dbf");
+         std::string bytes = damage::readFile(t);
+         bytes.insert(damage::layoutOf(bytes).headerLength + 5, "77");
+         damage::writeFile(t, bytes);
+     },
+     "Message   30 in DBOPEN"},
     {"ForeignDeletionFlag", [](const fs::path& p) { damage::setDeletionFlag(table(p, "examrabe.dbf"), 7, '1'); },
      "Message   75 in DBOPEN"},
 };
@@ -399,6 +418,18 @@ std::string field6(uint32_t n) {
 }
 
 const WarnedCase kWarnedCases[] = {
+    // A contour window of XMAX 531 m with its XMIN left blank (0): the
+    // window x 0 to 531 m lies beside the model, x 4,590,000 m to
+    // 4,596,000 m (60 columns of 100 m); the map is drawn and the window
+    // said, with the model's extent.
+    {"ContourWindowBesideTheModel",
+     [](const fs::path& p) { damage::setField(table(p, "examimas.dbf"), 1, "XMAX", "531.00"); },
+     {"Message  210 in GEOISOL"},
+     EXAMPLE_PROJECT,
+     [](const fs::path&) {
+         return std::vector<std::string>{"window x  0.00000E+00 to  5.31000E+02,", "model x  4.59000E+06 to",
+                                         " 4.59600E+06, y", "h20200701_m01"};
+     }},
     // Result-mask rows before the start, a time given twice, an output
     // time after the end, an observation well whose column lies beyond the
     // grid's 60: none of them makes output, and each is said.
@@ -416,7 +447,9 @@ const WarnedCase kWarnedCases[] = {
          return std::vector<std::string>{"Row      1 of the result mask: its time 01.06.2018 lies",
                                          "outside the run, 01.01.2019 to 31.12.2020: the row makes",
                                          "the first 01.03.2021, the run 01.01.2019 to", "31.12.2020: they make no output."};
-     }},
+     },
+     // The example's own window, the whole model, is said of no map.
+     {"Message  210 in GEOISOL"}},
     // A component accuracy of 0 per cent, which the run takes as 1e-5.
     {"ComponentAccuracyOfZero",
      [](const fs::path& p) { setColumnRow(p, "#iterat", {{"KEYWORD", "#epsc"}, {"INTEGER", ""}, {"REAL", "0"}}); },
@@ -501,6 +534,10 @@ const WarnedCase kWarnedCases[] = {
      }},
     {"StorageFieldWithACodePageLetter",
      [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "S0EXP", "S0\xC9XP"); },
+     {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
+     [](const fs::path&) { return std::vector<std::string>{"Table exampar0.dbf, field S0", "is S0EXP"}; }},
+    {"StorageFieldWithALowerCaseCodePageLetter",
+     [](const fs::path& p) { damage::renameField(table(p, "exampar0.dbf"), "S0EXP", "S0\xE9XP"); },
      {"Message 3452 in INPUT"}, EXAMPLE_PROJECT,
      [](const fs::path&) { return std::vector<std::string>{"Table exampar0.dbf, field S0", "is S0EXP"}; }},
     // Codes outside their lists: a graph kind of 99 and of -1, a switch of

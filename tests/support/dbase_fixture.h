@@ -172,6 +172,17 @@ inline std::vector<DamagedTable> damagedTables() {
         cases.push_back({"truncated last record", b, 10});
     }
     {
+        // Two bytes inserted into the first record: every record after it
+        // moves, and the last one's tail lies past the records the header
+        // gives.
+        auto b = base;
+        b.insert(b.begin() + 32 * 3 + 1 + 3, {'7', '7'});
+        cases.push_back({"a record longer than the header says", b, 30});
+        b = base;
+        b.back() = 'x';  // a byte of no end mark after the records
+        cases.push_back({"a byte after the records", b, 30});
+    }
+    {
         auto b = base;
         b[32 + 16] = 5;  // widths 5 + 6 do not fill a record of 11
         cases.push_back({"widths not filling the record", b, 30});

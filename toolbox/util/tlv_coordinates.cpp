@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "foundation/base/caterror.h"
@@ -16,6 +17,30 @@ float shownValue(double value) {
 
 namespace {
 
+// The text in 13 columns, a blank before it in the place of the sign where
+// it has none, as the catalog's reals are shown.
+std::string signColumn(std::string_view text) {
+    return FIXEDTEXT::fit(text.starts_with('-') ? std::string(text) : " " + std::string(text), 13);
+}
+
+}  // namespace
+
+std::string shownNumber(double value) {
+    std::string text;
+    if (std::isnan(value)) {
+        text = "NaN";
+    } else if (std::isinf(value)) {
+        text = value > 0 ? "Infinity" : "-Infinity";
+    } else {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.5E", value);
+        text = digits;
+    }
+    return signColumn(text);
+}
+
+namespace {
+
 std::string lastPart(std::string_view file) {
     const std::string name = FIXEDTEXT::trimRight(file);
     return FIXEDTEXT::lastCharacters(name, 64);
@@ -25,18 +50,24 @@ std::string lastPart(std::string_view file) {
 
 void coordinateRefused(int64_t record, double value, std::string_view file, int32_t& status) {
     CatValues v;
-    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).r(shownValue(value)).a(lastPart(file), 64);
+    v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).a(shownNumber(value), 13).a(lastPart(file), 64);
     CATMESS("TLVTOOLS", 610, v, status);
     if (status <= 0) status = 1;
 }
 
 void valueRefused(int64_t record, std::string_view field, double value, ValueRange range, std::string_view file,
                   int32_t& status) {
+    valueRefused(record, field, shownNumber(value), range, file, status);
+}
+
+void valueRefused(int64_t record, std::string_view field, std::string_view shown, ValueRange range,
+                  std::string_view file, int32_t& status) {
     std::string name(field);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string value = signColumn(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shown)));
     CatValues v;
     v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).a(FIXEDTEXT::fit(name, 10), 10);
-    v.r(shownValue(value)).r(shownValue(range.low)).r(shownValue(range.high)).a(lastPart(file), 64);
+    v.a(value, 13).r(shownValue(range.low)).r(shownValue(range.high)).a(lastPart(file), 64);
     CATMESS("TLVTOOLS", 660, v, status);
     if (status <= 0) status = 1;
 }

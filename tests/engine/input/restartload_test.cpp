@@ -7,6 +7,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "engine/input/change_list.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/formats/running_store.h"
 #include "tests/support/input_fixture.h"
 #include "engine/input/input_walk.h"
 #include "foundation/register/magnifiers.h"
@@ -404,12 +405,27 @@ TEST_F(RestartLoadTest, FreshRunRemovesExactlyTheSavedFilesOfItsStart) {
     EXPECT_EQ(restart(), 0);
     EXPECT_EQ(entries(), all);
     MEMDEL(index, status);
-    // With a save mask the run's own files go.
+    // With a save mask the saved files of its start go; the hydrographs and
+    // the running extremes of the run before stay until the run's store goes
+    // in place at its end, which removes those the run did not write.
     EXPECT_EQ(restart(), 0) << output();
+    std::vector<std::string> stored(named.begin() + 20, named.end());
     std::vector<std::string> left = kept;
-    left.push_back("hmin");
+    left.insert(left.end(), stored.begin(), stored.end());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(entries(), left);
+    std::string failed;
+    ASSERT_TRUE(RUNNINGSTORE::open(saved(""), false, failed)) << failed;
+    writeContent(RUNNINGSTORE::folder() + "hqu", "new");
+    std::vector<std::string> placed;
+    ASSERT_TRUE(RUNNINGSTORE::place(saved(""), placed, failed)) << failed;
+    EXPECT_EQ(placed, std::vector<std::string>{saved("hqu")});
+    left = kept;
+    left.push_back("hmin");
+    left.push_back("hqu");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(entries(), left);
+    EXPECT_EQ(fileContent(saved("hqu")), "new");
     EXPECT_EQ(fileContent(data("outside")), "keep");
     EXPECT_EQ(output(), "");
     // A calendar run labels its files by its start date.

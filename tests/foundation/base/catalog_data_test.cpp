@@ -38,9 +38,9 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 10, 20, 10, 19},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 7, 15, 6, 14},     {"VELDRA", 31, 117, 31, 118}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 310, 477, 309, 481},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 27, 42, 27, 42},
+    {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 31, 120, 31, 121}, {"DEDADUR", 10, 12, 10, 12},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 311, 480, 310, 484},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 63},   {"PAVIER", 27, 42, 27, 42},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 812 && total(&SectionSize::englishLines) == 1460);
-static_assert(total(&SectionSize::germanMessages) == 798 && total(&SectionSize::germanLines) == 1451);
+static_assert(total(&SectionSize::englishMessages) == 815 && total(&SectionSize::englishLines) == 1476);
+static_assert(total(&SectionSize::germanMessages) == 801 && total(&SectionSize::germanLines) == 1468);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 812u : 798u) << language(english);
-        EXPECT_EQ(lines, english ? 1460u : 1451u) << language(english);
+        EXPECT_EQ(messages, english ? 815u : 801u) << language(english);
+        EXPECT_EQ(lines, english ? 1476u : 1468u) << language(english);
     }
 }
 

@@ -200,4 +200,51 @@ TEST_F(Georeg, MissingFilesEndTheRun) {
     }
 }
 
+// The installation's table is the installation folder's own: started there,
+// the engine takes it (and the project it names); a project below the
+// installation without a table of its own is refused at its start, naming
+// the table missing in its folder and the installation's, in the configured
+// language; so is a folder below a project.
+TEST_F(Georeg, OnlyTheInstallationFolderRunsOnTheInstallationsTable) {
+    config(fullConfig());
+    writeLines(install_ / "filname", {"geodbs " + install_.string() + "/wells4/database", "memory 64"});
+    TestFolder::enter(install_);
+    GEOREG();
+    EXPECT_EQ(INSTALL.projectCode, "wells4");
+    const fs::path below = project_ / "result";
+    fs::create_directories(below);
+    for (const fs::path& folder : {project_, below}) {
+        for (const bool english : {true, false}) {
+            SCOPED_TRACE(folder.string() + (english ? " english" : " german"));
+            std::vector<std::string> lines = fullConfig();
+            lines[14] = english ? "english" : "german";
+            config(lines);
+            TestFolder::enter(folder);
+            resetInstallSettings();
+            // Each table by the end of its path (a message shows 64
+            // characters).
+            const auto end = [](const fs::path& table) {
+                const std::string path = table.string();
+                return path.substr(path.size() > 40 ? path.size() - 40 : 0);
+            };
+            const std::string expected =
+                english ? "Error: The folder has no catalogue filname of its own:.*\n.*" + end(folder / "filname") +
+                              ".*\n.*The installation's catalogue belongs to the installation's.*\n.*folder and "
+                              "is not taken for it:.*\n.*" +
+                              end(install_ / "filname")
+                        : "Error: Der Ordner hat keinen eigenen Katalog filname:.*\n.*" + end(folder / "filname") +
+                              ".*\n.*Katalog der Installation.*\n.*wird f.*r diesen nicht genommen:.*\n.*" +
+                              end(install_ / "filname");
+            EXPECT_EXIT(
+                {
+                    std::istringstream in("");
+                    std::ostream err(std::cerr.rdbuf());
+                    CONSOLE::redirect(&in, &err);
+                    GEOREG();
+                },
+                ::testing::ExitedWithCode(1), "Message    3 in FILNAM  :\n.*" + expected);
+        }
+    }
+}
+
 }  // namespace

@@ -736,6 +736,34 @@ TEST_F(DbaseRead, ZeroBytesAfterTheHeaderTerminatorAreAccepted) {
     DBASE::DBCLOS(status);
 }
 
+// What follows the records: none, the end mark, several end marks or zeros
+// (a block padded by a program) leave the table as its header gives it;
+// a byte of anything else there (bytes inserted into a record, which move
+// the records after it) refuses the table (DBOPEN 30, in the damaged
+// tables).
+TEST_F(DbaseRead, EndMarksAndZerosAfterTheRecordsAreAccepted) {
+    const std::vector<unsigned char> sound = dbtest::soundTable();
+    const std::vector<unsigned char> records(sound.begin(), sound.end() - 1);
+    for (const std::vector<unsigned char>& tail : {std::vector<unsigned char>{}, std::vector<unsigned char>{26},
+                                                   std::vector<unsigned char>(3, 26),
+                                                   std::vector<unsigned char>(5000, 0)}) {
+        SCOPED_TRACE(tail.size());
+        std::vector<unsigned char> b = records;
+        b.insert(b.end(), tail.begin(), tail.end());
+        const std::string file = path("tail.dbf");
+        writeBytes(file, b);
+        request(1, "name", 3);
+        int32_t status = -1;
+        DBASE::DBOPEN(file, status);
+        ASSERT_EQ(status, 0) << console();
+        EXPECT_EQ(DBASE::TABLE.recordCount, 2);
+        DBASE::DBREADER(2, 1, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(DBASE::REQUEST[1].textValue.substr(0, 2), "b ");
+        DBASE::DBCLOS(status);
+    }
+}
+
 // A table written as EXAMPAR0.DBF is found for exampar0.dbf when no file of
 // the exact name exists, told once a run; the exact name wins when both
 // exist, and two names that differ only in case leave the name as it was

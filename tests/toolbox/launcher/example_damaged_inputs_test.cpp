@@ -71,6 +71,15 @@ Damage appended() {
         return bytes + more;
     };
 }
+// Character k (0-based) of the header line of a binary array file, which
+// its header record holds after the tag "BINARY  ", four characters to
+// each word of four bytes, the first in the word's last byte.
+Damage headerCharacter(size_t k, char c) {
+    return [k, c](std::string bytes) {
+        bytes.at(8 + 4 * (k / 4) + (3 - k % 4)) = c;
+        return bytes;
+    };
+}
 Damage firstBytes(size_t count, char byte) {
     return [count, byte](std::string bytes) {
         for (size_t k = 0; k < count && k < bytes.size(); ++k) bytes[k] = byte;
@@ -412,6 +421,8 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
          {"Error: Particle ", " at time index ", "is no\n", "number or no coordinate of -1.0E+09 to 1.0E+09", "save/wa202012.31"}},
         {"position 1e30", "save/wa202012.31", arrayValueSet(lastMarkX, 1.0e30f), {"Tlvpoint", "save/wa202012.31"},
          {"Error: Particle ", "1.00000E+30", "save/wa202012.31"}},
+        {"position infinity", "save/wa202012.31", arrayValueSet(lastMarkX, INFINITY), {"Tlvpoint", "save/wa202012.31"},
+         {"Error: Particle ", ":  Infinity", "save/wa202012.31"}},
         // Refused by the writer halfway through the text table: neither it
         // nor the points table is left.
         {"negative magnifier", "save/wa202012.31", negativeMagnifier, {"Tlvpoint", "save/wa202012.31"},
@@ -421,6 +432,10 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         {"heads zeroed", heads, firstBytes(64, '\0'), {"Tlcompar", heads, later}, {noArray, heads}},
         {"heads 0xFF", heads, firstBytes(16, '\xFF'), {"Tlcompar", later, heads}, {noArray, heads}},
         {"heads random", heads, randomStart(4096), {"Tlcompar", heads, later}, {noArray, heads}},
+        // A damaged header line: a type letter that no array has, a colon
+        // of its time gone.
+        {"heads type letter", heads, headerCharacter(11, 'q'), {"Tlcompar", heads, later}, {noArray, heads}},
+        {"heads header colon", heads, headerCharacter(63, ' '), {"Tlcompar", later, heads}, {noArray, heads}},
         {"heads NaN", heads, arrayValueSet(middleValue, std::nanf("")), {"Tlcompar", heads, later},
          {"Error: Value ", " of the saved array is no number", heads}},
         {"heads NaN second", heads, arrayValueSet(middleValue, std::nanf("")), {"Tlcompar", later, heads},
@@ -428,7 +443,22 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         // An observation well at a place that is no coordinate: the table
         // is refused, not rewritten with blank keys.
         {"well X 1e308", wells, holding("X", 1, "1e308"), {"Tlvmessz", wells},
-         {"Error: Record        1: the field X          holds", "outside -1.00000E+09 to  1.00000E+09", "exampest.dbf"}},
+         {"Error: Record        1: the field X          holds  1.00000E+308", "outside -1.00000E+09 to  1.00000E+09",
+          "exampest.dbf"}},
+        {"well X -1e308", wells, holding("X", 1, "-1e308"), {"Tlvmessz", wells},
+         {"Error: Record        1: the field X          holds -1.00000E+308", "exampest.dbf"}},
+        {"well X inf", wells, holding("X", 1, "inf"), {"Tlvmessz", wells},
+         {"Error: Record        1: the field X          holds  inf\n", "exampest.dbf"}},
+        // A text that is no number is named with its field and its text;
+        // a coordinate field of the type C is refused by its name, and the
+        // table is said to be written by neither.
+        {"well X nan", wells, holding("X", 1, "nan"), {"Tlvmessz", wells},
+         {"Error: Record        1: the field X          holds  nan", "exampest.dbf"}},
+        {"well FIUK abc", wells, holding("FIUK", 2, "abc"), {"Tlvmessz", wells},
+         {"Error: Record        2: the field FIUK       holds  abc", "outside -1.00000E+05 to  1.00000E+05",
+          "exampest.dbf"}},
+        {"well X typed C", wells, typed("X", 'C'), {"Tlvmessz", wells},
+         {"Error: The field X          is of the type C   , where a number", "exampest.dbf"}},
         {"well Y -1.5e9", wells, holding("Y", 2, "-1.5e9"), {"Tlvmessz", wells},
          {"Error: Record        2: the field Y          holds -1.50000E+09", "exampest.dbf"}},
     };

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_numbers.h"
 
 namespace {
@@ -144,6 +148,20 @@ TEST(NumberRules, TheSectionTableFieldsOfTheOneFormatter) {
         const double back = std::stod(z) * std::pow(10.0, std::stod(e));
         EXPECT_NEAR(back, c.v, std::pow(10.0, std::stod(e) - c.kept)) << c.v;
     }
+}
+
+// A value as a refusal shows it, in the 13 columns of its number: beyond
+// the 4-byte reals as it is (1e308 is no 3e38), an infinity and no number
+// by their names, a blank in the place of the sign a value has not.
+TEST(NumberTokens, ARefusedValueIsShownAsItIs) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {1.0e308, " 1.00000E+308"},          {-1.0e308, "-1.00000E+308"},
+        {INFINITY, " Infinity    "},         {-INFINITY, "-Infinity    "},
+        {std::nan(""), " NaN         "},     {4590000.0, " 4.59000E+06 "},
+        {-1.5e9, "-1.50000E+09 "},           {3.0e38, " 3.00000E+38 "},
+        {std::numeric_limits<double>::denorm_min(), " 4.94066E-324"},
+    };
+    for (const auto& [value, shown] : cases) EXPECT_EQ(TLV::shownNumber(value), shown) << value;
 }
 
 }  // namespace

@@ -88,11 +88,21 @@ bool resultArray(const Loaded& a, const std::string& path, int32_t& status) {
     return false;
 }
 
+// A file whose header is damaged (a header line that describes no array)
+// holds no result array: TLVTOOLS 780 with the file, before the store is
+// asked to load it.
+bool soundHeader(const std::string& path, int32_t& status) {
+    if (MEMORYMOD::arrayFileHeader(path) != MEMORYMOD::ArrayHeader::Damaged) return true;
+    pathMessage("TLVTOOLS", 780, path, status);
+    return false;
+}
+
 // A field of a run under its array name, of n values: a file of another
 // length is refused with the box, one that holds no result array with its
 // message.
 Loading loadField(const std::string& path, std::string_view name, bool comparison, int32_t& status) {
     Loaded a;
+    if (!soundHeader(path, status)) return Loading::Failed;
     if (!loadInto(path, name, a, status)) return Loading::Failed;
     if (!resultArray(a, path, status)) return Loading::Failed;
     if (a.d[0] != COMPARESTATE.elements) {
@@ -106,6 +116,7 @@ Loading loadField(const std::string& path, std::string_view name, bool compariso
 // The heads of a density's time: the same length, or GEOISOL 90.
 bool loadHeads(const std::string& path, std::string_view name, int32_t& status) {
     Loaded a;
+    if (!soundHeader(path, status)) return false;
     if (!loadInto(path, name, a, status)) return false;
     if (!resultArray(a, path, status)) return false;
     if (a.d[0] != COMPARESTATE.elements) {

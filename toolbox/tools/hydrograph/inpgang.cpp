@@ -17,6 +17,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/gangturn.h"
+#include "foundation/formats/running_store.h"
 #include "hydrograph_data.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
@@ -634,6 +635,34 @@ bool HydrographTurn::giveBack() {
 
 namespace {
 
+// The files of a run under way, read from its store while it runs
+// (RUNNINGSTORE::liveFolder); the caller's path gets its own folder back on
+// every way out, with the extension of the last file read.
+class LiveSource {
+  public:
+    explicit LiveSource(std::string& path) : path_(path), width_(path.size()) {
+        const std::string given = FIXEDTEXT::trimRight(path);
+        const std::string live = RUNNINGSTORE::liveFile(given);
+        if (live == given) return;
+        folder_ = given.substr(0, given.find_last_of('/') + 1);
+        path_ = live;
+        moved_ = true;
+    }
+    ~LiveSource() {
+        if (!moved_) return;
+        const std::string read = FIXEDTEXT::trimRight(path_);
+        path_ = FIXEDTEXT::fit(folder_ + read.substr(read.find_last_of('/') + 1), std::max(width_, folder_.size() + 12));
+    }
+    LiveSource(const LiveSource&) = delete;
+    LiveSource& operator=(const LiveSource&) = delete;
+
+  private:
+    std::string& path_;
+    size_t width_;
+    std::string folder_;
+    bool moved_ = false;
+};
+
 void load(std::string& path, const Variant& variant, int32_t& status) {
     status = 0;
     GNG.loaded = false;
@@ -649,6 +678,7 @@ void load(std::string& path, const Variant& variant, int32_t& status) {
         return fail();
     }
     auto giveBack = [&] { return turn.giveBack(); };
+    const LiveSource source(path);
 
     // 2. The header.
     bool failed = false;

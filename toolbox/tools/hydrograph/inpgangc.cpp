@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/gangline_layout.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "hydrograph_data.h"
 #include "inpgang.h"
@@ -333,9 +334,9 @@ void INPGANGC(std::string_view path, int32_t kind, std::string_view name, int32_
         if (cancelled) return;
         return fail();
     }
-    const std::string info =
-        FIXEDTEXT::trimRight(path).substr(0, std::max<size_t>(FIXEDTEXT::trimRight(path).size(), 3) - 3) +
-        "inf";
+    // The files of a run under way from its store, while it runs.
+    const std::string info = RUNNINGSTORE::liveFile(
+        FIXEDTEXT::trimRight(path).substr(0, std::max<size_t>(FIXEDTEXT::trimRight(path).size(), 3) - 3) + "inf");
     ComparisonRun s(c, kind, name, info);
     if (TLV::runSteps(s, status, {readHeader, readNames, findObject, readTimes, readValues}) == Step::fail) {
         turn.giveBack();

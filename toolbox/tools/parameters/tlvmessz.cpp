@@ -1,9 +1,11 @@
 #include "tlvmessz.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "foundation/base/caterror.h"
@@ -133,6 +135,15 @@ Step readWells(MessuRun& s, int32_t& status) {
     std::vector<WellPlace>& wells = s.wells;
     DBOPEN(table, status);
     if (status != 0) return Step::fail;
+    // The coordinates are numbers: a field of another type (an X typed C)
+    // is refused by its name before any well is placed. The screen's
+    // levels are texts of numbers.
+    static constexpr auto kNumbers =
+        std::to_array<TABLEFIELDS::Field>({{"x", TABLEFIELDS::kReal}, {"y", TABLEFIELDS::kReal}});
+    if (!numberFieldsOfNumberTypes(kNumbers, table, status)) {
+        DBASE::DBDISCARD();
+        return Step::fail;
+    }
     const int32_t records = DBASE::TABLE.recordCount;
     const bool screens = DBFIELDL("fiuk") > 0;
     const bool named = DBFIELDL("name_ext") > 0 || DBFIELDL("namkop") > 0;
@@ -159,10 +170,17 @@ Step readWells(MessuRun& s, int32_t& status) {
             w.bottom = static_cast<float>(b);
             w.top = static_cast<float>(t);
         }
-        if (e1 || e2 || e3 || e4) {
+        // A field whose text is no number ("nan", "abc") is named with
+        // its text.
+        for (const auto& [field, failed, range] :
+             {std::tuple{"x", e1, kCoordinateRange}, std::tuple{"y", e2, kCoordinateRange},
+              std::tuple{"fiuk", e3, kHeadRange}, std::tuple{"fiok", e4, kHeadRange}}) {
+            if (!failed) continue;
+            std::string shown;
+            bool unread = false;
+            DBASCI(text, field, shown, unread);
             if (!end) DBASE::DBDISCARD();
-            CONSOLE::writeFree(FIXEDTEXT::trimRight(text));
-            pathMessage("TALVERON", 20, table, status);
+            valueRefused(k + 1, field, FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shown)), range, table, status);
             return Step::fail;
         }
         // A value that is no map coordinate (no number, 1e308) is refused

@@ -146,7 +146,7 @@ bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::sp
                                                      : std::isfinite(value);
                 if (usable) continue;
                 CatValues v;
-                v.i(p).i(j).r(shownValue(value)).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
+                v.i(p).i(j).a(shownNumber(value), 13).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
                 CATMESS("TLVTOOLS", 3401, v, status);
                 if (status <= 0) status = 1;
                 return false;

@@ -26,6 +26,7 @@
 #include "foundation/formats/binread.h"
 #include "foundation/formats/gangline_layout.h"
 #include "foundation/formats/gangturn.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/tools/hydrograph/hydrograph_data.h"
 #include "toolbox/tools/hydrograph/geotabl.h"
@@ -40,6 +41,7 @@
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/second_process.h"
 
 namespace {
 
@@ -88,7 +90,9 @@ class Inpgang : public ToolProjectFixture {
         ToolProjectFixture::TearDown();
     }
 
-    std::string file(const std::string& extension) const { return (folder_ / "save" / ("gangline." + extension)).string(); }
+    std::string file(const std::string& extension) const {
+        return (into_.empty() ? (folder_ / "save").string() + "/" : into_) + "gangline." + extension;
+    }
     std::string markers() const {
         return GANGTURN::markerFolder(folder_.string(), '/');
     }
@@ -115,8 +119,10 @@ class Inpgang : public ToolProjectFixture {
         return bytes;
     }
 
-    // Lays the family out as the engine's writer does.
-    void write(const Family& f) {
+    // Lays the family out as the engine's writer does: in the save folder,
+    // or in the folder given (with a closing separator).
+    void write(const Family& f, const std::string& folder = {}) {
+        into_ = folder;
         const Header h = f.header();
         std::string inf;
         for (int32_t w = 0; w < std::min(f.words, kHeaderWords); ++w) append(inf, h[static_cast<size_t>(w)]);
@@ -163,6 +169,7 @@ class Inpgang : public ToolProjectFixture {
         put(file("bil"), bil);
         put(file("peg"), peg);
         if (f.variant != 0) put(file(std::string(groupExtension(f.variant))), lake);
+        into_.clear();
     }
 
     int32_t load(bool sheets = false, bool lakes = false) {
@@ -248,6 +255,7 @@ class Inpgang : public ToolProjectFixture {
     }
 
     std::string info_;
+    std::string into_;  // the folder write() lays the family into, when not the save folder
 };
 
 // Headers of 11 to 18 words read back equal, each with the widths its
@@ -563,6 +571,53 @@ TEST_F(Inpgang, ACancelledWaitLoadsNothing) {
     HYDROGRAPH::waitHooks().goOn = nullptr;
     EXPECT_EQ(load(), 0);
     EXPECT_TRUE(GNG.loaded);
+}
+
+// A run under way keeps its hydrographs in its store beside the earlier
+// run's files (running_store.h): while it runs (a second process holding
+// the store), the loader reads the run's files, three output times here,
+// where the save folder holds the earlier run's five; once the run has put
+// its store in place, the save folder holds the run's files and the loader
+// reads them there. A store that a run killed by force left (no live
+// program holds it) is passed over: the save folder's files are read.
+TEST_F(Inpgang, WhileARunGoesOnItsOwnHydrographsAreRead) {
+    Family earlier, running;
+    earlier.T = 5;
+    running.T = 3;
+    write(earlier);
+    const std::string save = (folder_ / "save").string() + "/";
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "a run killed by force" : "a run that puts its store in place");
+        SecondProcess run([&](const SecondProcess::Channel& channel) {
+            std::string failed;
+            if (!RUNNINGSTORE::open(save, false, failed)) return 2;
+            write(running, RUNNINGSTORE::folder());
+            channel.tell('w');
+            channel.await();
+            std::vector<std::string> placed;
+            return RUNNINGSTORE::place(save, placed, failed) ? 0 : 3;
+        });
+        ASSERT_TRUE(run.started());
+        ASSERT_EQ(run.await(), 'w');
+        forgetArrays();
+        ASSERT_EQ(load(), 0);
+        expectRamps(running, 1, running.T, "the run's files while it runs");
+        if (killed) {
+            ::kill(run.pid(), SIGKILL);
+            EXPECT_EQ(run.end(), -1);
+            forgetArrays();
+            ASSERT_EQ(load(), 0);
+            expectRamps(earlier, 1, earlier.T, "the save folder's files beside the store left");
+        } else {
+            run.tell('p');
+            EXPECT_EQ(run.end(), 0);
+            forgetArrays();
+            ASSERT_EQ(load(), 0);
+            expectRamps(running, 1, running.T, "the run's files in the save folder");
+            EXPECT_EQ(fs::file_size(save + "gangline.hra"), 4u * running.N * running.T);
+            write(earlier);
+        }
+    }
 }
 
 // The table tool's loader keeps the measured heads as stored (a flagged

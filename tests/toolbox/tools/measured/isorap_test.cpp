@@ -295,7 +295,7 @@ TEST_F(LayerFiles, LevelsAndVerticesThatNoWaterHasAreRefused) {
     const float infinite = std::numeric_limits<float>::infinity(), none = 1e38f;
     const Case cases[] = {
         {"a pit level of 1e308", ".res", pit1e308.c_str(), 0, 0,
-         "Record        1: the field H          holds  3.00000E+38"},
+         "Record        1: the field H          holds  1.00000E+308"},
         {"a pit level of -200,000 m", ".res", pitDeep.c_str(), 0, 0, "the field H          holds -2.00000E+05"},
         {"the pit level of the second element", ".res", second.c_str(), 0, 0, "Record        2: the field H"},
         // A value or a coordinate that no line file holds: the reader of
