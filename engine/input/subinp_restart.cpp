@@ -19,6 +19,8 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
+#include "subinp_handlers.h"
+#include "subinp_reader.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -167,6 +169,15 @@ void TESTREST(int32_t& status) {
             found = true;
             restartDate = e.date;
             restartValue = e.value;
+            if (unit < 6 && !INRANGE(e.value, HANDLERS::runTimeRange(unit))) {
+                // A restart time no run reaches: INPUT 3040 names it.
+                DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+                PLACEKEYWORD(e.keyword, e.row);
+                REFUSEVALUE(FIXEDTEXT::trimRight(e.keyword), e.value, HANDLERS::runTimeRange(unit), status);
+                if (status <= 0) status = 4;
+                CATERR("testrest");
+                return;
+            }
             const std::string label = restartLabel(unit, e.date, e.value);
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
             if (!fileThere(heads)) return restartImpossible(heads, e, unit, status);

@@ -44,11 +44,12 @@ double entryDate() {
 // it either way, so that every time of the run stays a finite real.
 constexpr double kLatestTime = 3.2e12;
 
-// The start or end of the current entry in seconds, times factor; false
-// after INPUT 3040 (in the time unit) for one beyond the latest time.
+// The start, end or restart of the current entry in seconds, times factor;
+// false after INPUT 3040 (in the time unit) for one beyond the latest time
+// of a run.
 bool runTime(double factor, double& time, int32_t& status) {
     const double value = current().value;
-    if (!settingInRange(value, {-kLatestTime / factor, kLatestTime / factor}, status)) return false;
+    if (!settingInRange("real", value, runTimeRange(MODEL_TIME.timeUnit), status)) return false;
     time = factor * value;
     return true;
 }
@@ -89,6 +90,18 @@ bool english() {
 }
 
 }  // namespace
+
+ValueRange runTimeRange(int32_t unit) {
+    // The time list keeps of two times within a millionth of their
+    // magnitudes the first, and holds them in single precision: up to
+    // 400,000 units from the origin two times one unit apart stay two times
+    // of the list; beyond about 470,000 days the end of a run of one day
+    // falls onto its start and its outputs are lost.
+    constexpr double kLatestUnits = 4e5;
+    if (unit >= 1 && unit <= 4) return {-kLatestUnits, kLatestUnits};
+    const double factor = timeUnitFactor(unit);
+    return {-kLatestTime / factor, kLatestTime / factor};
+}
 
 void timeUnit(int32_t& status) {
     const std::string& unit = current().unit;
@@ -287,7 +300,8 @@ void restart(int32_t& status) {
         WALK.endDate = false;
         return;
     }
-    const double time = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    double time = 0.0;
+    if (!runTime(timeUnitFactor(MODEL_TIME.timeUnit), time, status)) return;
     MODEL_TIME.restartTime = time;
     if (time > MODEL_TIME.startTime) {
         MODEL_TIME.startTime = time;

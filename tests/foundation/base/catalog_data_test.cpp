@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 9, 16, 9, 15},     {"CROUT", 2, 2, 2, 2},        {"CONTRL", 17, 22, 8, 9},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 25, 15, 25},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 7, 15, 6, 14},       {"VELDRA", 30, 114, 30, 114},   {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 297, 423, 296, 420},
+    {"GEOISOL", 24, 43, 24, 46},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 298, 425, 297, 423},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 62},   {"PAVIER", 27, 42, 27, 42},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 20, 38, 20, 37},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 11, 18, 11, 17},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 789 && total(&SectionSize::englishLines) == 1368);
-static_assert(total(&SectionSize::germanMessages) == 775 && total(&SectionSize::germanLines) == 1350);
+static_assert(total(&SectionSize::englishMessages) == 790 && total(&SectionSize::englishLines) == 1370);
+static_assert(total(&SectionSize::germanMessages) == 776 && total(&SectionSize::germanLines) == 1353);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 789u : 775u) << language(english);
-        EXPECT_EQ(lines, english ? 1368u : 1350u) << language(english);
+        EXPECT_EQ(messages, english ? 790u : 776u) << language(english);
+        EXPECT_EQ(lines, english ? 1370u : 1353u) << language(english);
     }
 }
 
