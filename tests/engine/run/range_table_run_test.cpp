@@ -544,6 +544,25 @@ Heads joinedAfter5(double factor) {
     return closedForm(r);
 }
 
+// The fault table of the standard layout (#stoeru) with one row for cell
+// 5: its factor towards the next column, 1 in the other directions.
+std::function<void(Model&)> fault(const char* stox) {
+    return [=](Model& m) {
+        m.extended = false;
+        m.control.push_back({"#stoeru", "r", "", "", "", "", "", ""});
+        m.tables.push_back({"stoe.dbf",
+                            {{"LUPE", 'C', 1, 0},
+                             {"IS", 'N', 4, 0},
+                             {"JZ", 'N', 4, 0},
+                             {"MG", 'N', 3, 0},
+                             {"STOX", 'N', 16, 4},
+                             {"STOY", 'N', 16, 4},
+                             {"STOZ", 'N', 16, 4},
+                             {"COM", 'C', 20, 0}},
+                            {{"", "5", "1", "1", stox, "1.0000", "1.0000", ""}}});
+    };
+}
+
 // Seconds of a day: the rates of the tables are in m3/d.
 constexpr double kDay = 86400.0;
 constexpr double kArea = kWidth * kWidth;
@@ -703,6 +722,15 @@ const RangeCase kCases[] = {
     {"ExtendedDecayClass", "grid.md", "Extended parameter table", "`lambcn`", "-99,999 to 99,999",
      {allCells({{"LAMBCN", "-99999"}}), plainHeads},
      {allCells({{"LAMBCN", "99999"}}), plainHeads}},
+
+    // The fault table: a wall after cell 5, or a joint that carries what the
+    // cells give it; one beside either end is refused by name.
+    {"FaultFactor", "grid.md", "Fault table", "`stox`, `stoy`, `stoz`", "1.2e-38 to 1e8",
+     {fault("1.2E-38"), [](const Outcome& o) { wallAfter(o, 5); }},
+     {fault("100000000.0000"), [](const Outcome& o) { headsAre(o, joinedAfter5(1e8)); }}},
+    {"FaultFactorBeyond", "grid.md", "Fault table", "`stox`, `stoy`, `stoz`", "1.2e-38 to 1e8",
+     {fault("1.1E-38"), [](const Outcome& o) { refusedNaming(o, "STOX"); }},
+     {fault("100000100.0000"), [](const Outcome& o) { refusedNaming(o, "STOX"); }}},
 
     // The time-dependent parameter table of the extended layout: a row of
     // cell 5 at the start.
