@@ -167,11 +167,11 @@ TEST_F(TimesTest, StepsNoRunCanTakeAreRefused) {
     }
 }
 
-// A start, an end or a restart beyond 400,000 units of a run in seconds,
-// minutes, hours or days (where the time list would take two times one
-// unit apart for one) or beyond about 100,000 years in years is named with
-// its keyword, the value in the time unit and the range (INPUT 3040), and
-// the setting keeps its default; the ends themselves are taken.
+// A start, an end or a restart beyond 400,000 days (3.456e10 s) of a run
+// in seconds, minutes, hours or days (where the time list would take two
+// times a day apart for one) or beyond about 100,000 years in years is
+// named with its keyword, the value in the time unit and the range (INPUT
+// 3040), and the setting keeps its default; the ends themselves are taken.
 TEST_F(TimesTest, StartsAndEndsNoRunCanReachAreRefused) {
     struct Case {
         const char* unit;
@@ -181,6 +181,9 @@ TEST_F(TimesTest, StartsAndEndsNoRunCanReachAreRefused) {
         const char* range;  // the range in the unit
     };
     const char* days = "-4.00000E+05 to  4.00000E+05";
+    const char* hours = "-9.60000E+06 to  9.60000E+06";
+    const char* minutes = "-5.76000E+08 to  5.76000E+08";
+    const char* seconds = "-3.45600E+10 to  3.45600E+10";
     const Case cases[] = {
         {"d", {"#ende", "", "", "", "", "1.0E+38"}, "Field #ENDE", kDay, days},
         {"d", {"#ende", "", "", "", "", "-1.0E+38"}, "Field #ENDE", kDay, days},
@@ -191,12 +194,13 @@ TEST_F(TimesTest, StartsAndEndsNoRunCanReachAreRefused) {
         {"d", {"#restar", "", "", "", "", "400001"}, "Field #RESTAR", kDay, days},
         {"d", {"#ende", "", "", "", "", "400000"}, nullptr, kDay, nullptr},
         {"d", {"#ende", "", "", "", "", "-400000"}, nullptr, kDay, nullptr},
-        {"h", {"#ende", "", "", "", "", "400001"}, "Field #ENDE", 3600.0, days},
-        {"h", {"#ende", "", "", "", "", "400000"}, nullptr, 3600.0, nullptr},
-        {"m", {"#ende", "", "", "", "", "400001"}, "Field #ENDE", 60.0, days},
-        {"m", {"#ende", "", "", "", "", "400000"}, nullptr, 60.0, nullptr},
-        {"s", {"#ende", "", "", "", "", "400001"}, "Field #ENDE", 1.0, days},
-        {"s", {"#ende", "", "", "", "", "400000"}, nullptr, 1.0, nullptr},
+        {"h", {"#ende", "", "", "", "", "9600001"}, "Field #ENDE", 3600.0, hours},
+        {"h", {"#ende", "", "", "", "", "9600000"}, nullptr, 3600.0, nullptr},
+        {"m", {"#ende", "", "", "", "", "-576000001"}, "Field #ENDE", 60.0, minutes},
+        {"m", {"#ende", "", "", "", "", "576000000"}, nullptr, 60.0, nullptr},
+        {"s", {"#ende", "", "", "", "", "34560000001"}, "Field #ENDE", 1.0, seconds},
+        {"s", {"#restar", "", "", "", "", "-34560000001"}, "Field #RESTAR", 1.0, seconds},
+        {"s", {"#ende", "", "", "", "", "34560000000"}, nullptr, 1.0, nullptr},
         // Years: 3.2e12 seconds, 101,402 years of 365.25 days.
         {"a", {"#ende", "", "", "", "", "1.02E+05"}, "Field #ENDE", 365.25 * kDay, "-1.01402E+05 to  1.01402E+05"},
         {"a", {"#ende", "", "", "", "", "1.0E+05"}, nullptr, 365.25 * kDay, nullptr},

@@ -908,10 +908,10 @@ const RangeCase kCases[] = {
     // Keywords of the control data set.
     // A run of one day at either end of the start's and the end's range:
     // its start and its end stay two times, and it writes its result.
-    {"RunStart", "keywords.md", "", "`#beginn`", "within 400,000 units either way in seconds, minutes, hours or days",
+    {"RunStart", "keywords.md", "", "`#beginn`", "within 400,000 days (3.456e10 s) either way in seconds, minutes, hours or days",
      {runIn("d", "-400000", "-399999"), plainHeads},
      {runIn("d", "399999", "400000"), plainHeads}},
-    {"RunEnd", "keywords.md", "", "`#ende`", "within 400,000 units either way in seconds, minutes, hours or days",
+    {"RunEnd", "keywords.md", "", "`#ende`", "within 400,000 days (3.456e10 s) either way in seconds, minutes, hours or days",
      {runIn("d", "-400001", "-400000"), [](const Outcome& o) { refusedNaming(o, "#BEGINN"); }},
      {runIn("d", "399999", "400000"), plainHeads}},
     // Two solves, the coarse and the fine one of a sub-step, carry a run of
@@ -1030,11 +1030,11 @@ TEST_P(RangeTable, ItsHighestValueRunsOrIsRefusedByName) {
 }
 
 // The start and the end of a run in seconds, minutes, hours and days at
-// 400,000 units and one unit beyond: a run of one unit at the end of the
-// range writes its result (its heads finite, those of a day the steady
-// row's), one beyond it is refused naming the keyword. (Beyond about
-// 470,000 days the end of a run of one day fell onto its start: INPUT 3061
-// for its result, no result tables, and "Successful run".)
+// 400,000 days and one unit beyond: a run of one day at the end of the
+// range writes its result (the steady row's heads), one beyond it is
+// refused naming the keyword. (Beyond about 470,000 days the end of a run
+// of one day fell onto its start: INPUT 3061 for its result, no result
+// tables, and "Successful run".)
 TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
     struct Case {
         const char* unit;
@@ -1043,11 +1043,16 @@ TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
         const char* refused;  // the keyword named, nullptr: runs
     };
     const Case cases[] = {
-        {"d", "399999", "400000", nullptr},      {"d", "400000", "400001", "#END"},
-        {"d", "-400000", "-399999", nullptr},    {"d", "-400001", "-400000", "#BEGINN"},
-        {"h", "399999", "400000", nullptr},      {"h", "400000", "400001", "#END"},
-        {"m", "399999", "400000", nullptr},      {"m", "-400001", "-400000", "#BEGINN"},
-        {"s", "399999", "400000", nullptr},      {"s", "400000", "400001", "#END"},
+        {"d", "399999", "400000", nullptr},
+        {"d", "400000", "400001", "#END"},
+        {"d", "-400000", "-399999", nullptr},
+        {"d", "-400001", "-400000", "#BEGINN"},
+        {"h", "9599976", "9600000", nullptr},
+        {"h", "9600000", "9600001", "#END"},
+        {"m", "-576000000", "-575998560", nullptr},
+        {"m", "-576000001", "-575998560", "#BEGINN"},
+        {"s", "34559913600", "34560000000", nullptr},
+        {"s", "34559913600", "34560000001", "#END"},
         {"d", "10000000", "10000010", "#BEGINN"},
     };
     for (const Case& c : cases) {
@@ -1057,10 +1062,8 @@ TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
         const Outcome o = runModel(std::string("RunTimes_") + c.unit + "_" + c.begin, m);
         if (c.refused != nullptr) {
             refusedNaming(o, c.refused);
-        } else if (std::string(c.unit) == "d") {
-            plainHeads(o);
         } else {
-            finiteHeads(o);
+            plainHeads(o);
         }
         if (!::testing::Test::HasFailure()) fs::remove_all(o.run.folder);
     }
