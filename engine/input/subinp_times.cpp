@@ -91,19 +91,6 @@ bool english() {
 
 }  // namespace
 
-ValueRange runTimeRange(int32_t unit) {
-    // The time list keeps of two times within a millionth of their
-    // magnitudes the first, and holds them in single precision: up to
-    // 400,000 days from the origin two times a day apart stay two times of
-    // the list; beyond about 470,000 days the end of a run of one day falls
-    // onto its start and its outputs are lost. A run in years keeps its
-    // years apart up to about 100,000 years.
-    constexpr double kLatestDays = 4e5;
-    const double latest = unit >= 1 && unit <= 4 ? kLatestDays * 86400.0 : kLatestTime;
-    const double factor = timeUnitFactor(unit);
-    return {-latest / factor, latest / factor};
-}
-
 void timeUnit(int32_t& status) {
     const std::string& unit = current().unit;
     int32_t code = timeUnitOfText(unit, 6);
