@@ -31,6 +31,7 @@ inline constexpr std::string_view kParameters = "parameters";             // cel
 inline constexpr std::string_view kTimedParameters = "timed parameters";  // time-dependent parameter tables
 inline constexpr std::string_view kBoundaryNodes = "boundary nodes";      // master data of the boundary table
 inline constexpr std::string_view kWells = "wells";                       // the wells' heads and paths
+inline constexpr std::string_view kFaults = "faults";                     // the fault table of #stoeru
 
 // What a field can mean, beside the shared ranges of value_ranges.h.
 // A layer's thickness in m: not below 0, and no thicker than the span of
@@ -197,6 +198,12 @@ inline constexpr Entry kRanges[] = {
     {kWells, "x8", kCoordinateRange}, {kWells, "y8", kCoordinateRange},
     {kWells, "x9", kCoordinateRange}, {kWells, "y9", kCoordinateRange},
     {kWells, "x10", kCoordinateRange}, {kWells, "y10", kCoordinateRange},
+
+    // The factors of the fault table, as the direction factors of the
+    // parameter tables (a factor of 0 is the reader's question).
+    {kFaults, "stox", kDirectionFactorRange, {}, true},
+    {kFaults, "stoy", kDirectionFactorRange, {}, true},
+    {kFaults, "stoz", kDirectionFactorRange, {}, true},
 };
 // clang-format on
 

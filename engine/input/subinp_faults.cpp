@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -83,9 +84,15 @@ void READSTO(Folder, Folder, int32_t& entry, std::span<float> buffer, int32_t& s
     float zeroLimit = 0.0f;
     bool asked = false;
     bool warned = false;
+    FIELDRANGES::RangePlan ranges{};  // of the table's request, taken at its first row
+    bool planned = false;
     READTABLE(
         t,
         [&](int32_t, int32_t& s) {
+            if (!planned) {
+                ranges = FIELDRANGES::RangePlan(FIELDRANGES::kFaults, static_cast<int32_t>(kFields.requests.size()));
+                planned = true;
+            }
             const auto& r = DBASE::REQUEST;
             auto warn = [&](int32_t number) {
                 INPWAR(number, CatValues(), s);
@@ -112,6 +119,11 @@ void READSTO(Folder, Folder, int32_t& entry, std::span<float> buffer, int32_t& s
             if (std::any_of(factors.begin(), factors.end(), [&](float f) { return f <= zeroLimit; })) {
                 warn(555);
                 if (s > 0) return;
+            } else if (!ranges.check(DBASE::REQUEST, s)) {
+                // A factor beyond those of the parameter tables' directions:
+                // INPUT 3040 names it, and the row is not taken.
+                warned = true;
+                return;
             }
             int32_t m = 0;
             int32_t n = 0;

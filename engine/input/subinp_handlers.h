@@ -35,6 +35,12 @@ bool settingInRange(std::string_view field, double value, ValueRange range, int3
 // the range it shows; the run ends after the input phase.
 void refuseSetting(double value, ValueRange range, int32_t& status);
 
+// The range of a start, end or restart of a run in its time unit (seconds
+// to years; calendar runs give dates): 400,000 days (3.456e10 s) either
+// way in seconds, minutes, hours or days, where two times a day apart
+// still stay two times of the run, about 100,000 years in years.
+ValueRange runTimeRange(int32_t unit);
+
 // Ranges of the run settings: what a model at either end computes soundly.
 // An accuracy, a head change or an optimisation step: above 0 and what
 // single precision holds.

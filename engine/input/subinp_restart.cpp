@@ -18,7 +18,10 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "field_ranges.h"
 #include "subinp.h"
+#include "subinp_handlers.h"
+#include "subinp_reader.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -86,6 +89,23 @@ int32_t unitWordCode(std::string_view text) {
 }
 
 }  // namespace
+
+namespace HANDLERS {
+
+ValueRange runTimeRange(int32_t unit) {
+    // The time list keeps of two times within a millionth of their
+    // magnitudes the first, and holds them in single precision: up to
+    // 400,000 days from the origin two times a day apart stay two times of
+    // the list; beyond about 470,000 days the end of a run of one day falls
+    // onto its start and its outputs are lost. A run in years keeps its
+    // years apart up to about 100,000 years.
+    constexpr double kLatestDays = 4e5;
+    const double latest = unit >= 1 && unit <= 4 ? kLatestDays * 86400.0 : FIELDRANGES::kLatestTime;
+    const double factor = timeUnitFactor(unit);
+    return {-latest / factor, latest / factor};
+}
+
+}  // namespace HANDLERS
 
 int32_t timeUnitOfText(std::string_view unit, size_t length) {
     const std::string_view text = unit.substr(0, std::min(length, unit.size()));
@@ -169,6 +189,15 @@ void TESTREST(int32_t& status) {
             std::string word = e.unit;
             UNCAPSLK(word);
             continueRun = FIXEDTEXT::trimRight(word) == "run";
+            if (unit < 6 && !INRANGE(e.value, HANDLERS::runTimeRange(unit))) {
+                // A restart time no run reaches: INPUT 3040 names it.
+                DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+                PLACEKEYWORD(e.keyword, e.row);
+                REFUSEVALUE(FIXEDTEXT::trimRight(e.keyword), e.value, HANDLERS::runTimeRange(unit), status);
+                if (status <= 0) status = 4;
+                CATERR("testrest");
+                return;
+            }
             const std::string label = restartLabel(unit, e.date, e.value);
             const std::string heads = saved(label.empty() ? "" : "h_" + label);
             if (!fileThere(heads)) return restartImpossible(heads, e, unit, status);

@@ -45,11 +45,12 @@ double entryDate() {
 // it either way, so that every time of the run stays a finite real.
 constexpr double kLatestTime = 3.2e12;
 
-// The start or end of the current entry in seconds, times factor; false
-// after INPUT 3040 (in the time unit) for one beyond the latest time.
+// The start, end or restart of the current entry in seconds, times factor;
+// false after INPUT 3040 (in the time unit) for one beyond the latest time
+// of a run.
 bool runTime(double factor, double& time, int32_t& status) {
     const double value = current().value;
-    if (!settingInRange(value, {-kLatestTime / factor, kLatestTime / factor}, status)) return false;
+    if (!settingInRange("real", value, runTimeRange(MODEL_TIME.timeUnit), status)) return false;
     time = factor * value;
     return true;
 }
@@ -337,7 +338,8 @@ void restart(int32_t& status) {
         WALK.endDate = false;
         return;
     }
-    const double time = timeUnitFactor(MODEL_TIME.timeUnit) * current().value;
+    double time = 0.0;
+    if (!runTime(timeUnitFactor(MODEL_TIME.timeUnit), time, status)) return;
     MODEL_TIME.restartTime = time;
     if (time > MODEL_TIME.startTime) {
         MODEL_TIME.startTime = time;

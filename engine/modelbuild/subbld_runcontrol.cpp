@@ -216,8 +216,9 @@ bool mergeArray(std::string_view name, std::span<float> L, int32_t& count, std::
 // protocol (the run goes on): a time that no output time of the run
 // matches (INPUT 3061: before the start or after the end), and a time that
 // an earlier row gives already (INPUT 3062), whose row the output never
-// takes.
-void resultMaskRowsWithoutOutput(double start, double end) {
+// takes. A mask whose every row lies outside the run would leave the run
+// without a result table: INPUT 3067 ends it.
+void resultMaskRowsWithoutOutput(double start, double end, int32_t& status) {
     std::vector<const ResultMaskEntry*> bound;
     for (const ResultMaskEntry& r : RESULT_MASK.entries) {
         int32_t shown = 0;
@@ -241,6 +242,16 @@ void resultMaskRowsWithoutOutput(double start, double end) {
         values.i(r.row).i((*earlier)->row);
         CATMESS("INPUT", 3062, values, shown);
     }
+    // (A run that ends before its start is refused before its steps, INPUT
+    // 3042.)
+    const auto outside = [&](const ResultMaskEntry& r) { return outsideTheRun(r.time, start, end); };
+    if (!(end > start) || RESULT_MASK.entries.empty() ||
+        !std::all_of(RESULT_MASK.entries.begin(), RESULT_MASK.entries.end(), outside))
+        return;
+    CatValues values;
+    values.a(MODELTIMETEXT(start), 10).a(MODELTIMETEXT(end), 10);
+    CATMESS("INPUT", 3067, values, status);
+    if (status == 0) status = 4;
 }
 
 // The times of a record list merged into the list.
@@ -631,7 +642,8 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
             const int32_t j = matchingRow(contim, r.time, false);
             r.outputTime = j == 0 ? -1 : j;
         }
-        resultMaskRowsWithoutOutput(start, end);
+        resultMaskRowsWithoutOutput(start, end, status);
+        if (status != 0) return fail();
     }
     outputLabelsApart(contim, status);
     if (status != 0) return fail();

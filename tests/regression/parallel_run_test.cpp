@@ -80,6 +80,15 @@ void endRunAt(const fs::path& project, const std::string& date) {
         ASSERT_TRUE(DBFWriteAttributeDirectly(dbf, r, 2, text.data()));
         found = true;
     }
+    // The result mask switched off: its every row lies after the new end,
+    // and a mask without a row in the run is refused.
+    const int switched = DBFGetFieldIndex(dbf, "JNR");
+    ASSERT_GE(switched, 0) << table;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        if (std::string(DBFReadStringAttribute(dbf, r, 0)).rfind("#rmask", 0) != 0) continue;
+        std::string off = "n";
+        ASSERT_TRUE(DBFWriteAttributeDirectly(dbf, r, switched, off.data()));
+    }
     DBFClose(dbf);
     ASSERT_TRUE(found) << table;
 }

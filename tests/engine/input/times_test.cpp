@@ -246,37 +246,59 @@ TEST_F(TimesTest, FlowStepsAtTheEndsOfTheirRange) {
     }
 }
 
-// A start or an end that no time of the run can hold (1e38 days, or
-// beyond about 100,000 years either way) is named with its keyword, the
-// value in the time unit and the range (INPUT 3040), and the setting keeps
-// its default; 100,000 years themselves are taken.
+// A start, an end or a restart beyond 400,000 days (3.456e10 s) of a run
+// in seconds, minutes, hours or days (where the time list would take two
+// times a day apart for one) or beyond about 100,000 years in years is
+// named with its keyword, the value in the time unit and the range (INPUT
+// 3040), and the setting keeps its default; the ends themselves are taken.
 TEST_F(TimesTest, StartsAndEndsNoRunCanReachAreRefused) {
     struct Case {
+        const char* unit;
         ControlRow row;
         const char* field;  // nullptr: taken
+        double seconds;     // the unit's seconds
+        const char* range;  // the range in the unit
     };
+    const char* days = "-4.00000E+05 to  4.00000E+05";
+    const char* hours = "-9.60000E+06 to  9.60000E+06";
+    const char* minutes = "-5.76000E+08 to  5.76000E+08";
+    const char* seconds = "-3.45600E+10 to  3.45600E+10";
     const Case cases[] = {
-        {{"#ende", "", "", "", "", "1.0E+38"}, "Field #ENDE"},
-        {{"#ende", "", "", "", "", "-1.0E+38"}, "Field #ENDE"},
-        {{"#end", "", "", "", "", "4.0E+07"}, "Field #END"},
-        {{"#beginn", "", "", "", "", "1.0E+38"}, "Field #BEGINN"},
-        {{"#ende", "", "", "", "", "3.6E+07"}, nullptr},
+        {"d", {"#ende", "", "", "", "", "1.0E+38"}, "Field #ENDE", kDay, days},
+        {"d", {"#ende", "", "", "", "", "-1.0E+38"}, "Field #ENDE", kDay, days},
+        {"d", {"#end", "", "", "", "", "400001"}, "Field #END", kDay, days},
+        {"d", {"#ende", "", "", "", "", "-400001"}, "Field #ENDE", kDay, days},
+        {"d", {"#beginn", "", "", "", "", "1.0E+07"}, "Field #BEGINN", kDay, days},
+        {"d", {"#beginn", "", "", "", "", "-400001"}, "Field #BEGINN", kDay, days},
+        {"d", {"#restar", "", "", "", "", "400001"}, "Field #RESTAR", kDay, days},
+        {"d", {"#ende", "", "", "", "", "400000"}, nullptr, kDay, nullptr},
+        {"d", {"#ende", "", "", "", "", "-400000"}, nullptr, kDay, nullptr},
+        {"h", {"#ende", "", "", "", "", "9600001"}, "Field #ENDE", 3600.0, hours},
+        {"h", {"#ende", "", "", "", "", "9600000"}, nullptr, 3600.0, nullptr},
+        {"m", {"#ende", "", "", "", "", "-576000001"}, "Field #ENDE", 60.0, minutes},
+        {"m", {"#ende", "", "", "", "", "576000000"}, nullptr, 60.0, nullptr},
+        {"s", {"#ende", "", "", "", "", "34560000001"}, "Field #ENDE", 1.0, seconds},
+        {"s", {"#restar", "", "", "", "", "-34560000001"}, "Field #RESTAR", 1.0, seconds},
+        {"s", {"#ende", "", "", "", "", "34560000000"}, nullptr, 1.0, nullptr},
+        // Years: 3.2e12 seconds, 101,402 years of 365.25 days.
+        {"a", {"#ende", "", "", "", "", "1.02E+05"}, "Field #ENDE", 365.25 * kDay, "-1.01402E+05 to  1.01402E+05"},
+        {"a", {"#ende", "", "", "", "", "1.0E+05"}, nullptr, 365.25 * kDay, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.row.keyword + " " + c.row.real);
-        const int32_t status = runInput({{"#zeitei", "", "", "d"}, c.row});
+        SCOPED_TRACE(std::string(c.unit) + " " + c.row.keyword + " " + c.row.real);
+        const int32_t status = runInput({{"#zeitei", "", "", c.unit}, c.row});
         if (c.field == nullptr) {
             EXPECT_EQ(status, 0) << output();
-            EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, 3.6e7 * kDay);
+            EXPECT_DOUBLE_EQ(MODEL_TIME.runLength, std::stod(c.row.real) * c.seconds);
             continue;
         }
         EXPECT_GT(status, 0);
         EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
         EXPECT_NE(output().find(c.field), std::string::npos) << output();
-        // The range in days: 3.2e12 seconds either way.
-        EXPECT_NE(output().find("-3.70370E+07 to  3.70370E+07"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.range), std::string::npos) << output();
         EXPECT_EQ(MODEL_TIME.runLength, 0.0);
         EXPECT_EQ(MODEL_TIME.startTime, 0.0);
+        EXPECT_EQ(MODEL_TIME.restartTime, 0.0);
     }
 }
 

@@ -503,6 +503,14 @@ std::function<void(Model&)> keyword(const char* word, const char* integer, const
                                     const char* exp) {
     return [=](Model& m) { m.control.push_back({word, "", "", "", integer, real, exp, ""}); };
 }
+// A run in a time unit from its start to its end, its result at the end.
+std::function<void(Model&)> runIn(const char* unit, const char* begin, const char* end) {
+    return [=](Model& m) {
+        m.unit = unit;
+        m.begin = begin;
+        m.end = m.resultTime = end;
+    };
+}
 std::function<void(Model&)> timedRow(Values v) {
     return [=](Model& m) { m.timed = v; };
 }
@@ -534,6 +542,25 @@ Heads joinedAfter5(double factor) {
     Row1D r = plainRow();
     r.factor[4] = factor;
     return closedForm(r);
+}
+
+// The fault table of the standard layout (#stoeru) with one row for cell
+// 5: its factor towards the next column, 1 in the other directions.
+std::function<void(Model&)> fault(const char* stox) {
+    return [=](Model& m) {
+        m.extended = false;
+        m.control.push_back({"#stoeru", "r", "", "", "", "", "", ""});
+        m.tables.push_back({"stoe.dbf",
+                            {{"LUPE", 'C', 1, 0},
+                             {"IS", 'N', 4, 0},
+                             {"JZ", 'N', 4, 0},
+                             {"MG", 'N', 3, 0},
+                             {"STOX", 'N', 16, 4},
+                             {"STOY", 'N', 16, 4},
+                             {"STOZ", 'N', 16, 4},
+                             {"COM", 'C', 20, 0}},
+                            {{"", "5", "1", "1", stox, "1.0000", "1.0000", ""}}});
+    };
 }
 
 // Seconds of a day: the rates of the tables are in m3/d.
@@ -695,6 +722,15 @@ const RangeCase kCases[] = {
     {"ExtendedDecayClass", "grid.md", "Extended parameter table", "`lambcn`", "-99,999 to 99,999",
      {allCells({{"LAMBCN", "-99999"}}), plainHeads},
      {allCells({{"LAMBCN", "99999"}}), plainHeads}},
+
+    // The fault table: a wall after cell 5, or a joint that carries what the
+    // cells give it; one beside either end is refused by name.
+    {"FaultFactor", "grid.md", "Fault table", "`stox`, `stoy`, `stoz`", "1.2e-38 to 1e8",
+     {fault("1.2E-38"), [](const Outcome& o) { wallAfter(o, 5); }},
+     {fault("100000000.0000"), [](const Outcome& o) { headsAre(o, joinedAfter5(1e8)); }}},
+    {"FaultFactorBeyond", "grid.md", "Fault table", "`stox`, `stoy`, `stoz`", "1.2e-38 to 1e8",
+     {fault("1.1E-38"), [](const Outcome& o) { refusedNaming(o, "STOX"); }},
+     {fault("100000100.0000"), [](const Outcome& o) { refusedNaming(o, "STOX"); }}},
 
     // The time-dependent parameter table of the extended layout: a row of
     // cell 5 at the start.
@@ -870,6 +906,14 @@ const RangeCase kCases[] = {
       [](const Outcome& o) { headsAre(o, withSource(-50.0 / kDay)); }}},
 
     // Keywords of the control data set.
+    // A run of one day at either end of the start's and the end's range:
+    // its start and its end stay two times, and it writes its result.
+    {"RunStart", "keywords.md", "", "`#beginn`", "within 400,000 days (3.456e10 s) either way in seconds, minutes, hours or days",
+     {runIn("d", "-400000", "-399999"), plainHeads},
+     {runIn("d", "399999", "400000"), plainHeads}},
+    {"RunEnd", "keywords.md", "", "`#ende`", "within 400,000 days (3.456e10 s) either way in seconds, minutes, hours or days",
+     {runIn("d", "-400001", "-400000"), [](const Outcome& o) { refusedNaming(o, "#BEGINN"); }},
+     {runIn("d", "399999", "400000"), plainHeads}},
     // Two solves, the coarse and the fine one of a sub-step, carry a run of
     // one sub-step (0.1 day, the first sub-step of a run) to its end.
     {"Iterations", "keywords.md", "", "`#iterat`", "2 to 1,000,000",
@@ -983,6 +1027,77 @@ TEST_P(RangeTable, ItsHighestValueRunsOrIsRefusedByName) {
     const Outcome o = runModel(std::string(c.name) + "_high", m);
     c.high.check(o);
     if (!::testing::Test::HasFailure()) fs::remove_all(o.run.folder);
+}
+
+// The start and the end of a run in seconds, minutes, hours and days at
+// 400,000 days and one unit beyond: a run of one day at the end of the
+// range writes its result (the steady row's heads), one beyond it is
+// refused naming the keyword. (Beyond about 470,000 days the end of a run
+// of one day fell onto its start: INPUT 3061 for its result, no result
+// tables, and "Successful run".)
+TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
+    struct Case {
+        const char* unit;
+        const char* begin;
+        const char* end;
+        const char* refused;  // the keyword named, nullptr: runs
+    };
+    const Case cases[] = {
+        {"d", "399999", "400000", nullptr},
+        {"d", "400000", "400001", "#END"},
+        {"d", "-400000", "-399999", nullptr},
+        {"d", "-400001", "-400000", "#BEGINN"},
+        {"h", "9599976", "9600000", nullptr},
+        {"h", "9600000", "9600001", "#END"},
+        {"m", "-576000000", "-575998560", nullptr},
+        {"m", "-576000001", "-575998560", "#BEGINN"},
+        {"s", "34559913600", "34560000000", nullptr},
+        {"s", "34559913600", "34560000001", "#END"},
+        {"d", "10000000", "10000010", "#BEGINN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.begin + " to " + c.end);
+        Model m;
+        runIn(c.unit, c.begin, c.end)(m);
+        const Outcome o = runModel(std::string("RunTimes_") + c.unit + "_" + c.begin, m);
+        if (c.refused != nullptr) {
+            refusedNaming(o, c.refused);
+        } else {
+            plainHeads(o);
+        }
+        if (!::testing::Test::HasFailure()) fs::remove_all(o.run.folder);
+    }
+}
+
+// A result mask whose one row lies after the end or before the start of a
+// run of ten days would leave the run without a result table: it ends
+// before its steps with INPUT 3067 naming the run, never "Successful run";
+// its row at the end (and at the end within the time tolerance of 0.01
+// day) writes the steady row.
+TEST(ResultMaskOutsideTheRun, EndsTheRunThatWouldWriteNoResultTable) {
+    struct Case {
+        const char* time;
+        bool refused;
+    };
+    for (const Case& c : {Case{"20", true}, Case{"10.02", true}, Case{"-5", true}, Case{"-0.02", true},
+                          Case{"10", false}, Case{"10.009", false}}) {
+        SCOPED_TRACE(c.time);
+        Model m;
+        runIn("d", "0", "10")(m);
+        m.resultTime = c.time;
+        const Outcome o = runModel(std::string("ResultMask_") + c.time, m);
+        if (c.refused) {
+            ASSERT_EQ(o.run.error, "");
+            EXPECT_NE(o.run.status, 0) << o.run.console;
+            EXPECT_FALSE(says(o, "Successful run")) << o.run.console;
+            EXPECT_TRUE(says(o, "Message 3067 in INPUT")) << o.run.console;
+            EXPECT_TRUE(says(o, "No row of the result mask lies within the run, 0")) << o.run.console;
+            EXPECT_TRUE(o.results.empty()) << o.results;
+        } else {
+            plainHeads(o);
+        }
+        if (!::testing::Test::HasFailure()) fs::remove_all(o.run.folder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, RangeTable, testing::ValuesIn(kCases),
