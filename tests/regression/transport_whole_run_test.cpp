@@ -9,7 +9,8 @@
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
 //     the concentration of the flowing water, the retardation on top; the
 //     spread of #ldisp's dispersivity, the front of #ntrans's transport
-//     porosity and the retardation of a linear isotherm of #isothe;
+//     porosity, the retardation of a linear isotherm of #isothe and the
+//     storage porosity over the whole thickness of #mig-bo;
 //   - two components of the same inputs in a falling water table, which
 //     come out the same;
 //   - the random walk through two layers of different porosity against
@@ -348,16 +349,18 @@ void decayByConcentration() {
 // The front column: 50 cells of 2 m (ne 0.20, ns 0.15, as the example's
 // upper aquifer), the flux 0.35 m/d, the concentration 1 held at the first
 // cell, run for 100 days; `more` adds the rows, fields and tables of a
-// case. The concentrations after 100 days by layer and column.
-std::map<std::pair<int, int>, double> frontColumn(const std::string& name, const std::function<void(Model&)>& more) {
+// case, which may give the heads held at both ends (confined at 50 m for
+// the flux by default). The concentrations after 100 days by layer and
+// column.
+std::map<std::pair<int, int>, double> frontColumn(const std::string& name, const std::function<void(Model&)>& more,
+                                                  std::pair<double, double> heads = {50.0, 50.0 - 0.35 / 8.64 * 2.0 * 49}) {
     Model m = strip("fron", 50, 2.0, 1.0, 50.0);
     m.control = wholerun::unitRun("d", 0.0, 100.0, 5.0);
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     more(m);
-    const double drop = 0.35 / 8.64 * 2.0 * 49;
-    node(m, "inf", 1, 1, 1, "1", {{0.0, 50.0}}, {0.0});
-    node(m, "out", 50, 1, 1, "1", {{0.0, 50.0 - drop}}, {0.0});
+    node(m, "inf", 1, 1, 1, "1", {{0.0, heads.first}}, {0.0});
+    node(m, "out", 50, 1, 1, "1", {{0.0, heads.second}}, {0.0});
     node(m, "con", 1, 1, 1, "m", {{0.0, 0.0}}, {1.0});
     m.control.push_back({"#rast-d", "r"});
     m.control.push_back({"#rabe-d", "r"});
@@ -428,6 +431,36 @@ void transportPorosityFront() {
         m.control.push_back({"#disper", "", "", "", "", "0.5"});
     });
     EXPECT_NEAR(crossing(c, 0.5), kFlux * kFrontDays / (0.25 * 2.0), 2.0);
+}
+
+// #mig-bo counts the storage porosity over the whole thickness of a cell,
+// its dry part too: an unconfined column of 10 m cells (kf 1e-3 m/s) whose
+// water stands about 5 m (5.197 m held at the first cell, 4.8 m at the
+// last, a flow of Q = 1.75 m2/d by Dupuit's kf (h1^2 - h2^2) / 2L), with
+// #retard 2. The front moves at Q / ((ne h + ns D) R), h the saturated
+// thickness (about 5.1 m over the way) and D the 10 m: 34.7 m after 100
+// days, where the storage porosity of the saturated part alone,
+// Q / ((ne + ns) h R), gives 49 m; within 2 m.
+void storageOverTheWholeThickness() {
+    const double Q = 1.75, kf = 86.4, L = 98.0, h2 = 4.8, h1 = std::sqrt(h2 * h2 + 2.0 * Q * L / kf);
+    const auto run = [&](bool wholeThickness) {
+        return frontColumn(
+            wholeThickness ? "whole_thickness" : "saturated_part",
+            [&](Model& m) {
+                m.cell = [](int, int, int) {
+                    NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -3, 5.0);
+                    r["NS"] = "0.15";
+                    return r;
+                };
+                if (wholeThickness) m.control.push_back({"#mig-bo"});
+                m.control.push_back({"#retard", "", "", "", "", "2"});
+                m.control.push_back({"#disper", "", "", "", "", "0.5"});
+            },
+            {h1, h2});
+    };
+    const double ne = 0.20, ns = 0.15, D = 10.0, R = 2.0, h = 5.1;
+    EXPECT_NEAR(crossing(run(true), 0.5), Q * kFrontDays / ((ne * h + ns * D) * R), 2.0);
+    EXPECT_NEAR(crossing(run(false), 0.5), Q * kFrontDays / ((ne + ns) * h * R), 2.0);
 }
 
 // A linear isotherm of #isothe (class 1 in every cell, e 1, k2d 0, no
@@ -778,6 +811,7 @@ const Case kCases[] = {
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},
     {"LinearIsotherm", linearIsotherm},
+    {"StorageOverTheWholeThickness", storageOverTheWholeThickness},
     {"IdenticalTracers", identicalTracers},
     {"RandomWalkAgainstFiniteVolumes", randomWalkAgainstFiniteVolumes},
     {"RandomWalkWithinItsSources", randomWalkWithinItsSources},
