@@ -11,6 +11,7 @@
 //     spread of #ldisp's dispersivity, the front of #ntrans's transport
 //     porosity, the retardation of a linear isotherm of #isothe and the
 //     storage porosity over the whole thickness of #mig-bo;
+//   - Monod kinetics of #monodk alone against its closed form;
 //   - two components of the same inputs in a falling water table, which
 //     come out the same;
 //   - the random walk through two layers of different porosity against
@@ -343,6 +344,77 @@ void decayByConcentration() {
         const auto c = concentrations(run, fixed(t, 0));
         ASSERT_EQ(c.size(), 3u) << t;
         for (const auto& [key, value] : c) EXPECT_NEAR(value, std::pow(2.0, -t / 10.0), 1e-3) << "day " << t;
+    }
+}
+
+// Monod kinetics of #monodk alone (no #isothe): one component of 1 kg/m3
+// in a model without flow, isotherm class 1 in every cell without
+// sorption, the largest rate lambda = ln 2 / 10 d and the half-saturation
+// concentration K 1 kg/m3: the component decays at the first-order rate
+// lambda C / (K + C), dC/dt = -lambda C^2 / (K + C), whose solution is
+// ln(C0 / C) + K (1 / C - 1 / C0) = lambda t (0.7275 after 10 days, where
+// the rate lambda gives 0.5 and the classes dropped for want of an
+// isotherm table 1); transport steps of half a day, within half a per cent
+// of C0.
+void monodKinetics() {
+    Model m;
+    m.name = "mono";
+    m.columns = 3;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0;
+    m.tables["mono"] = {{{"ISOT", 'N', 3},
+                         {"IEIG", 'N', 3},
+                         {"K1D", 'N', 10, 4},
+                         {"K1E", 'N', 3},
+                         {"E", 'N', 6, 3},
+                         {"K2D", 'N', 10, 4},
+                         {"K2E", 'N', 3},
+                         {"LAMBDA", 'N', 10, 4},
+                         {"LAEXP", 'N', 3},
+                         {"KSO4", 'N', 10, 4},
+                         {"KSO4EXP", 'N', 3},
+                         {"FORGSO4", 'N', 8, 4},
+                         {"LFZERO", 'C', 1},
+                         {"COM", 'C', 20}},
+                        {{{"ISOT", "1"},
+                          {"IEIG", "1"},
+                          {"K1D", "0.0000"},
+                          {"E", "1.000"},
+                          {"K2D", "0.0000"},
+                          {"LAMBDA", fixed(lambda * 1e7, 4)},
+                          {"LAEXP", "-7"},
+                          {"KSO4", fixed(K, 4)},
+                          {"FORGSO4", "0.0000"},
+                          {"LFZERO", "n"}}}};
+    m.control.push_back({"#monodk", "r"});
+    m.control.push_back({"#dtimig", "", "", "", "0", "0.5"});
+    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "monod_kinetics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    // C of the Monod solution at t days, by bisection.
+    const auto monod = [&](double t) {
+        double lo = 1e-12, hi = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            const double C = 0.5 * (lo + hi);
+            (std::log(1.0 / C) + K * (1.0 / C - 1.0) > lambda * t * kDay ? lo : hi) = C;
+        }
+        return 0.5 * (lo + hi);
+    };
+    EXPECT_NEAR(monod(10.0), 0.7275, 1e-3) << "the closed form itself";
+    for (const double t : {10.0, 20.0, 40.0}) {
+        const auto c = concentrations(run, fixed(t, 0));
+        ASSERT_EQ(c.size(), 3u) << t;
+        for (const auto& [key, value] : c) EXPECT_NEAR(value, monod(t), 5e-3) << "day " << t;
     }
 }
 
@@ -807,6 +879,7 @@ void identificationWithNothingToFit() {
 const Case kCases[] = {
     {"ValueListsAndHalfLives", halfLives},
     {"DecayByConcentration", decayByConcentration},
+    {"MonodKinetics", monodKinetics},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},
