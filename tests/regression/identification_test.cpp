@@ -157,11 +157,11 @@ class ProjectFolder {
 class Project : public ProjectFolder {
   public:
     explicit Project(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
-    // The identification factor table of kind kf.
-    bool factors(const std::vector<Factor>& rows) const {
+    // The identification factor table of a kind (kf, gw, ...).
+    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
         std::vector<Row> r;
         for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
-        return writeTable(data("idntkf-i.dbf"),
+        return writeTable(data("idnt" + kind + "-i.dbf"),
                           {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                            {"COM", 'C', 8, 0}},
                           r);
@@ -245,10 +245,17 @@ class Project : public ProjectFolder {
         ok &= writeTable(data("idntpest.dbf"),
                          observationWellFields(),
                          wells);
+        return ok && zones();
+    }
+
+  public:
+    // The zone table: the kf zones, and every cell in the recharge zone
+    // when one is named.
+    bool zones(const std::string& recharge = "") const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumns; ++is)
-            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", "", "", "", "", "", "", "", ""});
-        ok &= writeTable(data("idntzone.dbf"),
+            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", recharge, "", "", "", "", "", "", ""});
+        return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
                           {"JZ", 'N', 4, 0},
@@ -264,7 +271,6 @@ class Project : public ProjectFolder {
                           {"NAMRM", 'C', 12, 0},
                           {"COM", 'C', 10, 0}},
                          zones);
-        return ok;
     }
 };
 
@@ -1078,6 +1084,34 @@ TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
     EXPECT_NEAR(di, kTrueDi, 5e-4) << listing;
     EXPECT_NEAR(re, kTrueRe, 5e-4) << listing;
     EXPECT_NE(listing.find("\n Sum:               11     0.000"), std::string::npos) << listing;
+}
+
+// ---------------------------------------------------------------------------
+// #gw-ide: the recharge of one zone ("all", every cell) identified from 1.0
+// against the closed-form heads of the flow model for 1.5 times its
+// recharge (the rise over the fixed head grows with the recharge), the kf
+// factors given and not identified: the factor found is 1.5.
+class RechargeIdentification : public StoreOfTheTest {};
+
+TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
+    const double trueFactor = 1.5;
+    const Project p(fs::current_path() / ("identification-recharge-" + std::to_string(::getpid())));
+    ASSERT_TRUE(p.zones("all"));
+    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 1.0, 0.1, 10.0}, {"east", 1.0, 0.1, 10.0}}));
+    ASSERT_TRUE(p.factors({{"all", 1.0, 0.1, 10.0}}, "gw"));
+    const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", 1.0}, {"east", 1.0}});
+    std::vector<double> measured;
+    for (const int is : kWells) measured.push_back(kFixedHead + trueFactor * (h[static_cast<size_t>(is)] - kFixedHead));
+    ASSERT_TRUE(p.readings(measured));
+    ASSERT_TRUE(p.control(false, false,
+                          {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"},
+                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::map<std::string, double> f = savedFactors(p.folder(), 3);
+    ASSERT_EQ(f.count("all"), 1u) << p.console();
+    EXPECT_NEAR(f.at("all"), trueFactor, 1e-3 * trueFactor) << p.console();
+    if (!HasFailure()) fs::remove_all(p.folder());
 }
 
 }  // namespace
