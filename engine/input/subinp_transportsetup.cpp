@@ -340,11 +340,17 @@ void TRANSPORTAFTERWALK(int32_t& status) {
 void ISOTHERMSCAN(int32_t& status) {
     status = 0;
     if (RUN.control.calculationKind != 3) return;
+    // The Monod table defines the records of the isotherm classes as the
+    // isotherm table does: with it alone the cells' classes take its
+    // kinetics instead of being dropped as classes without definitions.
+    bool logSeen = false;
     for (int32_t k = 1; k <= kSpoolSlots; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
-        if (primaryKeyword(e.key7()) != "#isothe" || (e.sw != "r " && e.sw != "p ")) continue;
+        const std::string keyword = primaryKeyword(e.key7());
+        if ((keyword != "#isothe" && keyword != "#monodk") || (e.sw != "r " && e.sw != "p ")) continue;
         transport().isotherms = true;
+        if (keyword != "#isothe" || logSeen) continue;
+        logSeen = true;
         if (e.unit.find("log") != std::string::npos) MIGDATA::decayRateLog = true;
-        return;
     }
 }

@@ -157,11 +157,11 @@ class ProjectFolder {
 class Project : public ProjectFolder {
   public:
     explicit Project(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
-    // The identification factor table of kind kf.
-    bool factors(const std::vector<Factor>& rows) const {
+    // The identification factor table of a kind (kf, gw, ...).
+    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
         std::vector<Row> r;
         for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
-        return writeTable(data("idntkf-i.dbf"),
+        return writeTable(data("idnt" + kind + "-i.dbf"),
                           {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                            {"COM", 'C', 8, 0}},
                           r);
@@ -245,10 +245,17 @@ class Project : public ProjectFolder {
         ok &= writeTable(data("idntpest.dbf"),
                          observationWellFields(),
                          wells);
+        return ok && zones();
+    }
+
+  public:
+    // The zone table: the kf zones, and every cell in the recharge zone
+    // when one is named.
+    bool zones(const std::string& recharge = "") const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumns; ++is)
-            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", "", "", "", "", "", "", "", ""});
-        ok &= writeTable(data("idntzone.dbf"),
+            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", recharge, "", "", "", "", "", "", ""});
+        return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
                           {"JZ", 'N', 4, 0},
@@ -264,7 +271,6 @@ class Project : public ProjectFolder {
                           {"NAMRM", 'C', 12, 0},
                           {"COM", 'C', 10, 0}},
                          zones);
-        return ok;
     }
 };
 
@@ -715,6 +721,12 @@ class ColumnProject : public ProjectFolder {
         return writeTable(data("idntdi-i.dbf"), fields, {{"col", fixed(di, 4), "0.2000", "5.0000", ""}}) &&
                writeTable(data("idntre-i.dbf"), fields, {{"col", fixed(re, 4), "0.6000", "3.0000", ""}});
     }
+    // The identification factor table of the effective porosity.
+    bool porosityFactor(double ne) const {
+        return writeTable(data("idntne-i.dbf"),
+                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}},
+                          {{"col", fixed(ne, 4), "0.5000", "2.0000", ""}});
+    }
     // The concentration readings (no heads), in the order of the wells and
     // of time.
     bool readings(const std::vector<Reading>& readings) const {
@@ -733,9 +745,10 @@ class ColumnProject : public ProjectFolder {
                            {"COM", 'C', 20, 0}},
                           r);
     }
-    // The control data set: the transport run, the factors identified
-    // when identify; the rows given last.
-    bool control(bool identify, const std::vector<Row>& extra) const {
+    // The control data set: the transport run, the factors of the
+    // dispersivity and the retardation (unless left out) identified when
+    // identify; the rows given last.
+    bool control(bool identify, const std::vector<Row>& extra, bool dispersivityAndRetardation = true) const {
         const std::string unit = identify ? "do" : "";
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
@@ -758,6 +771,7 @@ class ColumnProject : public ProjectFolder {
             {"#di-ide", "r", "", unit, "", "", "", "dispersivity factors"},
             {"#re-ide", "r", "", unit, "", "", "", "retardation factors"},
         };
+        if (!dispersivityAndRetardation) rows.resize(rows.size() - 2);
         rows.insert(rows.end(), extra.begin(), extra.end());
         return writeTable(data("idnt.dbf"), controlFields(), rows);
     }
@@ -822,10 +836,17 @@ class ColumnProject : public ProjectFolder {
         ok &= writeTable(data("idntpest.dbf"),
                          observationWellFields(),
                          wells);
+        return ok && zones();
+    }
+
+  public:
+    // The zone table: every cell in the dispersivity and the retardation
+    // zone "col", and in the porosity zone "col" when porosity.
+    bool zones(bool porosity = false) const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumnCells; ++is)
-            zones.push_back({"", std::to_string(is), "1", "1", "", "", "", "", "", "", "col", "col", "", ""});
-        ok &= writeTable(data("idntzone.dbf"),
+            zones.push_back({"", std::to_string(is), "1", "1", "", "", "", porosity ? "col" : "", "", "", "col", "col", "", ""});
+        return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
                           {"JZ", 'N', 4, 0},
@@ -841,7 +862,6 @@ class ColumnProject : public ProjectFolder {
                           {"NAMRM", 'C', 12, 0},
                           {"COM", 'C', 10, 0}},
                          zones);
-        return ok;
     }
 };
 
@@ -1078,6 +1098,85 @@ TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
     EXPECT_NEAR(di, kTrueDi, 5e-4) << listing;
     EXPECT_NEAR(re, kTrueRe, 5e-4) << listing;
     EXPECT_NE(listing.find("\n Sum:               11     0.000"), std::string::npos) << listing;
+}
+
+// ---------------------------------------------------------------------------
+// #gw-ide: the recharge of one zone ("all", every cell) identified from 1.0
+// against the closed-form heads of the flow model for 1.5 times its
+// recharge (the rise over the fixed head grows with the recharge), the kf
+// factors given and not identified: the factor found is 1.5.
+class RechargeIdentification : public StoreOfTheTest {};
+
+TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
+    const double trueFactor = 1.5;
+    const Project p(fs::current_path() / ("identification-recharge-" + std::to_string(::getpid())));
+    ASSERT_TRUE(p.zones("all"));
+    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 1.0, 0.1, 10.0}, {"east", 1.0, 0.1, 10.0}}));
+    ASSERT_TRUE(p.factors({{"all", 1.0, 0.1, 10.0}}, "gw"));
+    const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", 1.0}, {"east", 1.0}});
+    std::vector<double> measured;
+    for (const int is : kWells) measured.push_back(kFixedHead + trueFactor * (h[static_cast<size_t>(is)] - kFixedHead));
+    ASSERT_TRUE(p.readings(measured));
+    ASSERT_TRUE(p.control(false, false,
+                          {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"},
+                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::map<std::string, double> f = savedFactors(p.folder(), 3);
+    ASSERT_EQ(f.count("all"), 1u) << p.console();
+    EXPECT_NEAR(f.at("all"), trueFactor, 1e-3 * trueFactor) << p.console();
+    if (!HasFailure()) fs::remove_all(p.folder());
+}
+
+// ---------------------------------------------------------------------------
+// #ne-ide: the effective porosity of the column's zone. The truth run with
+// the factor 1.25 (ne 0.25 beside ns 0.05) follows Ogata-Banks for the pore
+// velocity q / ((1.25 ne + ns) R), the flux q of the column's heads, within
+// the explicit scheme's 0.08 and twice that away from the factor 1; the
+// identification from 1.0 against its concentrations, without factors of
+// the dispersivity and the retardation (the retardation's would trade
+// against the porosity's), finds 1.25.
+class PorosityIdentification : public StoreOfTheTest {};
+
+TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
+    const double trueFactor = 1.25, ne = 0.2, ns = 0.05;
+    const fs::path root = fs::current_path() / ("identification-ne-" + std::to_string(::getpid()));
+    const std::vector<Row> truthRow = {{"#ne-ide", "r", "", "", "", "", "", "porosity factors"}};
+    const ColumnProject truth(root / "truth");
+    ASSERT_TRUE(truth.zones(true));
+    ASSERT_TRUE(truth.porosityFactor(trueFactor));
+    ASSERT_TRUE(truth.readings({{0, 40.0, 0.5}}));
+    ASSERT_TRUE(truth.control(false, truthRow, false));
+    ASSERT_EQ(truth.run(), 0) << truth.console();
+    const std::vector<std::vector<float>> records = truth.hydrographs("pem");
+    ASSERT_EQ(records.size(), 5u);
+    const double q = kPoreVelocity * kColumnPorosity;
+    const double v = q / ((trueFactor * ne + ns) * kRetardation), v1 = q / ((ne + ns) * kRetardation);
+    double worst = 0.0, apart = 0.0;
+    std::vector<Reading> measured;
+    for (size_t k = 0; k < kColumnWells.size(); ++k)
+        for (size_t r = 1; r < records.size(); ++r) {
+            const double x = kColumnWidth * (kColumnWells[k] - 1), t = 10.0 * 86400.0 * static_cast<double>(r);
+            const double c = ColumnProject::at(records, r, k, 1);
+            worst = std::max(worst, std::fabs(c - ogataBanks(x, t, v, kDispersivity * v)));
+            apart = std::max(apart, std::fabs(ogataBanks(x, t, v, kDispersivity * v) - ogataBanks(x, t, v1, kDispersivity * v1)));
+            if (c > kReadingFloor) measured.push_back({k, 10.0 * static_cast<double>(r), c});
+        }
+    EXPECT_LT(worst, 0.08);
+    EXPECT_GT(apart, 0.16);
+    const ColumnProject fitted(root / "fitted");
+    ASSERT_TRUE(fitted.zones(true));
+    ASSERT_TRUE(fitted.porosityFactor(1.0));
+    ASSERT_TRUE(fitted.readings(measured));
+    ASSERT_TRUE(fitted.control(false, {{"#ne-ide", "r", "", "do", "", "", "", "porosity factors"},
+                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
+                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
+                               false));
+    ASSERT_EQ(fitted.run(), 0) << fitted.console();
+    const std::map<std::string, double> f = savedFactors(fitted.folder(), 4);
+    ASSERT_EQ(f.count("col"), 1u) << fitted.console();
+    EXPECT_NEAR(f.at("col"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    if (!HasFailure()) fs::remove_all(root);
 }
 
 }  // namespace

@@ -311,14 +311,16 @@ TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
 }
 
 // The isochrones of points started along a slanted line are that line
-// moved by v T: the positions of every point at every isochrone time.
+// moved by v T: the positions of every point at every isochrone time
+// (the keyword by its German name, #stroml, which the other cases give as
+// #pathli).
 TEST_F(UniformFlow, PositionsAtTheIsochroneTimesLieOnTheIsochrones) {
     model();
     isochroneDays();
     std::vector<Start> points;
     for (int j = 0; j < 9; ++j) points.push_back({kX0 + 40.0 + 7.0 * j, kY0 + 3.0 + 6.5 * j, 0, 6.0});
     starts("stro", points);
-    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    ASSERT_TRUE(runSteady("#stroml", 10.0));
     const PathLines p = saved("202001.02");
     int32_t checked = 0;
     for (int32_t k = 1; k <= p.marks; ++k) {

@@ -4,9 +4,14 @@
 // the store and its messages from the console, each checked against a
 // closed form or a bound that the physics gives:
 //   - decay over a half-life, of two components whose decay rates and
-//     output times are value lists of a last row that is not full;
+//     output times are value lists of a last row that is not full, and of
+//     the decay rates by concentration of #lamc;
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
-//     the concentration of the flowing water, the retardation on top;
+//     the concentration of the flowing water, the retardation on top; the
+//     spread of #ldisp's dispersivity, the front of #ntrans's transport
+//     porosity, the retardation of a linear isotherm of #isothe and the
+//     storage porosity over the whole thickness of #mig-bo;
+//   - Monod kinetics of #monodk alone against its closed form;
 //   - two components of the same inputs in a falling water table, which
 //     come out the same;
 //   - the random walk through two layers of different porosity against
@@ -311,40 +316,267 @@ void halfLives() {
     }
 }
 
-// A front at q t / ((ne + ns) R): a column of 50 cells of 2 m (ne 0.20, ns
-// 0.15, as the example's upper aquifer, with #retard 2), the flux 0.35 m/d,
-// the concentration 1 held at the first cell, dispersivity 0.5 m: after 100
-// days the front (C = 0.5) stands 50 m from the source cell's centre, where
-// the pore water q / ne has gone 175 m; within 2 m, a cell.
-void frontOfTheStoragePorosity() {
+// Decay of #lamc: one component of 1 kg/m3 in a model without flow, its
+// decay class 1 (every cell's, as `lambcn` is blank) of the rate ln 2 /
+// 10 d at the concentrations 0 and 10: after t days the concentration is
+// 2^(-t / 10), within a tenth of a per cent.
+void decayByConcentration() {
+    Model m;
+    m.name = "lamc";
+    m.columns = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    const std::string rate = fixed(std::log(2.0) / (10.0 * kDay) * 1e7, 4);
+    const Fields decay = {{"LAMBCN", 'N', 3}, {"MIGNR", 'N', 3},   {"KONZ", 'N', 10, 4},
+                          {"LAMBDA", 'N', 10, 4}, {"LAMBDAE", 'N', 3}, {"COM", 'C', 20}};
+    m.tables["lamc"] = {decay,
+                        {{{"LAMBCN", "1"}, {"MIGNR", "1"}, {"KONZ", "0.0000"}, {"LAMBDA", rate}, {"LAMBDAE", "-7"}},
+                         {{"LAMBCN", "1"}, {"MIGNR", "1"}, {"KONZ", "10.0000"}, {"LAMBDA", rate}, {"LAMBDAE", "-7"}}}};
+    m.control.push_back({"#lamc", "r"});
+    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "decay_by_concentration");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {10.0, 20.0, 40.0}) {
+        const auto c = concentrations(run, fixed(t, 0));
+        ASSERT_EQ(c.size(), 3u) << t;
+        for (const auto& [key, value] : c) EXPECT_NEAR(value, std::pow(2.0, -t / 10.0), 1e-3) << "day " << t;
+    }
+}
+
+// Monod kinetics of #monodk alone (no #isothe): one component of 1 kg/m3
+// in a model without flow, isotherm class 1 in every cell without
+// sorption, the largest rate lambda = ln 2 / 10 d and the half-saturation
+// concentration K 1 kg/m3: the component decays at the first-order rate
+// lambda C / (K + C), dC/dt = -lambda C^2 / (K + C), whose solution is
+// ln(C0 / C) + K (1 / C - 1 / C0) = lambda t (0.7275 after 10 days, where
+// the rate lambda gives 0.5 and the classes dropped for want of an
+// isotherm table 1); transport steps of half a day, within half a per cent
+// of C0.
+void monodKinetics() {
+    Model m;
+    m.name = "mono";
+    m.columns = 3;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0;
+    m.tables["mono"] = {{{"ISOT", 'N', 3},
+                         {"IEIG", 'N', 3},
+                         {"K1D", 'N', 10, 4},
+                         {"K1E", 'N', 3},
+                         {"E", 'N', 6, 3},
+                         {"K2D", 'N', 10, 4},
+                         {"K2E", 'N', 3},
+                         {"LAMBDA", 'N', 10, 4},
+                         {"LAEXP", 'N', 3},
+                         {"KSO4", 'N', 10, 4},
+                         {"KSO4EXP", 'N', 3},
+                         {"FORGSO4", 'N', 8, 4},
+                         {"LFZERO", 'C', 1},
+                         {"COM", 'C', 20}},
+                        {{{"ISOT", "1"},
+                          {"IEIG", "1"},
+                          {"K1D", "0.0000"},
+                          {"E", "1.000"},
+                          {"K2D", "0.0000"},
+                          {"LAMBDA", fixed(lambda * 1e7, 4)},
+                          {"LAEXP", "-7"},
+                          {"KSO4", fixed(K, 4)},
+                          {"FORGSO4", "0.0000"},
+                          {"LFZERO", "n"}}}};
+    m.control.push_back({"#monodk", "r"});
+    m.control.push_back({"#dtimig", "", "", "", "0", "0.5"});
+    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "monod_kinetics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    // C of the Monod solution at t days, by bisection.
+    const auto monod = [&](double t) {
+        double lo = 1e-12, hi = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            const double C = 0.5 * (lo + hi);
+            (std::log(1.0 / C) + K * (1.0 / C - 1.0) > lambda * t * kDay ? lo : hi) = C;
+        }
+        return 0.5 * (lo + hi);
+    };
+    EXPECT_NEAR(monod(10.0), 0.7275, 1e-3) << "the closed form itself";
+    for (const double t : {10.0, 20.0, 40.0}) {
+        const auto c = concentrations(run, fixed(t, 0));
+        ASSERT_EQ(c.size(), 3u) << t;
+        for (const auto& [key, value] : c) EXPECT_NEAR(value, monod(t), 5e-3) << "day " << t;
+    }
+}
+
+// The front column: 50 cells of 2 m (ne 0.20, ns 0.15, as the example's
+// upper aquifer), the flux 0.35 m/d, the concentration 1 held at the first
+// cell, run for 100 days; `more` adds the rows, fields and tables of a
+// case, which may give the heads held at both ends (confined at 50 m for
+// the flux by default). The concentrations after 100 days by layer and
+// column.
+std::map<std::pair<int, int>, double> frontColumn(const std::string& name, const std::function<void(Model&)>& more,
+                                                  std::pair<double, double> heads = {50.0, 50.0 - 0.35 / 8.64 * 2.0 * 49}) {
     Model m = strip("fron", 50, 2.0, 1.0, 50.0);
     m.control = wholerun::unitRun("d", 0.0, 100.0, 5.0);
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
-    m.control.push_back({"#retard", "", "", "", "", "2"});
-    m.control.push_back({"#disper", "", "", "", "", "0.5"});
-    const double drop = 0.35 / 8.64 * 2.0 * 49;
-    node(m, "inf", 1, 1, 1, "1", {{0.0, 50.0}}, {0.0});
-    node(m, "out", 50, 1, 1, "1", {{0.0, 50.0 - drop}}, {0.0});
+    more(m);
+    node(m, "inf", 1, 1, 1, "1", {{0.0, heads.first}}, {0.0});
+    node(m, "out", 50, 1, 1, "1", {{0.0, heads.second}}, {0.0});
     node(m, "con", 1, 1, 1, "m", {{0.0, 0.0}}, {1.0});
     m.control.push_back({"#rast-d", "r"});
     m.control.push_back({"#rabe-d", "r"});
     outputTimes(m, {50.0, 100.0});
     resultTimes(m, {100.0});
-    const ModelRun run = wholerun::runModel(m, "storage_front");
-    ASSERT_EQ(run.status, 0) << run.report();
+    const ModelRun run = wholerun::runModel(m, name);
+    EXPECT_EQ(run.status, 0) << run.report();
     const auto c = concentrations(run, "100");
-    ASSERT_EQ(c.size(), 50u);
-    // The front: where the concentration falls through 0.5, from the
-    // centre of the source cell (1 m).
-    double front = -1.0;
-    for (int is = 1; is < 50; ++is) {
+    EXPECT_EQ(c.size(), 50u) << run.report();
+    return c;
+}
+
+// Where the concentration of the front column falls through `level`, from
+// the centre of the source cell (1 m); -1 where it does not.
+double crossing(const std::map<std::pair<int, int>, double>& c, double level) {
+    double at = -1.0;
+    for (int is = 1; is < 50 && c.size() == 50; ++is) {
         const double a = c.at({1, is}), b = c.at({1, is + 1});
-        if (a >= 0.5 && b < 0.5) front = 2.0 * (is - 1) + 2.0 * (a - 0.5) / (a - b);
+        if (a >= level && b < level) at = 2.0 * (is - 1) + 2.0 * (a - level) / (a - b);
     }
-    const double q = 0.35, ne = 0.20, ns = 0.15, R = 2.0;
-    EXPECT_NEAR(front, q * 100.0 / ((ne + ns) * R), 2.0);
-    EXPECT_GT(std::fabs(front - q * 100.0 / (ne * R)), 30.0) << "the storage porosity holds solute";
+    return at;
+}
+
+constexpr double kFlux = 0.35, kFrontDays = 100.0;
+
+// A front at q t / ((ne + ns) R): with #retard 2 and dispersivity 0.5 m,
+// after 100 days the front (C = 0.5) stands 50 m from the source cell's
+// centre, where the pore water q / ne has gone 175 m; within 2 m, a cell.
+void frontOfTheStoragePorosity() {
+    const auto c = frontColumn("storage_front", [](Model& m) {
+        m.control.push_back({"#retard", "", "", "", "", "2"});
+        m.control.push_back({"#disper", "", "", "", "", "0.5"});
+    });
+    const double front = crossing(c, 0.5);
+    const double ne = 0.20, ns = 0.15, R = 2.0;
+    EXPECT_NEAR(front, kFlux * kFrontDays / ((ne + ns) * R), 2.0);
+    EXPECT_GT(std::fabs(front - kFlux * kFrontDays / (ne * R)), 30.0) << "the storage porosity holds solute";
+}
+
+// #ldisp 2 m as the longitudinal dispersivity of every cell (with #retard
+// 2): the front stands at 50 m, and its spread is that of the dispersion
+// a v t / R: the concentrations 0.84 and 0.16 lie a standard deviation
+// sqrt(2 a x) = 14.1 m before and behind it (the default 10 m gives 31.6 m,
+// #disper's 0.5 m would give 7.1 m); within a fifth.
+void longitudinalDispersivity() {
+    const auto c = frontColumn("ldisp_front", [](Model& m) {
+        m.control.push_back({"#retard", "", "", "", "", "2"});
+        m.control.push_back({"#ldisp", "", "", "", "", "2"});
+    });
+    const double x = kFlux * kFrontDays / (0.35 * 2.0), sigma = std::sqrt(2.0 * 2.0 * x);
+    EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
+    EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
+}
+
+// #ntrans with the transport porosity nt 0.25 in every cell (and #retard
+// 2): the solute moves with q / nt, the front at q t / (nt R) = 70 m in
+// place of the 50 m of ne + ns; within 2 m.
+void transportPorosityFront() {
+    const auto c = frontColumn("ntrans_front", [](Model& m) {
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"NT", 'N', 5, 2}});
+        m.cell = [cell = m.cell](int is, int jz, int mg) {
+            NamedRow r = cell(is, jz, mg);
+            r["NT"] = "0.25";
+            return r;
+        };
+        m.control.push_back({"#ntrans"});
+        m.control.push_back({"#retard", "", "", "", "", "2"});
+        m.control.push_back({"#disper", "", "", "", "", "0.5"});
+    });
+    EXPECT_NEAR(crossing(c, 0.5), kFlux * kFrontDays / (0.25 * 2.0), 2.0);
+}
+
+// #mig-bo counts the storage porosity over the whole thickness of a cell,
+// its dry part too: an unconfined column of 10 m cells (kf 1e-3 m/s) whose
+// water stands about 5 m (5.197 m held at the first cell, 4.8 m at the
+// last, a flow of Q = 1.75 m2/d by Dupuit's kf (h1^2 - h2^2) / 2L), with
+// #retard 2. The front moves at Q / ((ne h + ns D) R), h the saturated
+// thickness (about 5.1 m over the way) and D the 10 m: 34.7 m after 100
+// days, where the storage porosity of the saturated part alone,
+// Q / ((ne + ns) h R), gives 49 m; within 2 m.
+void storageOverTheWholeThickness() {
+    const double Q = 1.75, kf = 86.4, L = 98.0, h2 = 4.8, h1 = std::sqrt(h2 * h2 + 2.0 * Q * L / kf);
+    const auto run = [&](bool wholeThickness) {
+        return frontColumn(
+            wholeThickness ? "whole_thickness" : "saturated_part",
+            [&](Model& m) {
+                m.cell = [](int, int, int) {
+                    NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -3, 5.0);
+                    r["NS"] = "0.15";
+                    return r;
+                };
+                if (wholeThickness) m.control.push_back({"#mig-bo"});
+                m.control.push_back({"#retard", "", "", "", "", "2"});
+                m.control.push_back({"#disper", "", "", "", "", "0.5"});
+            },
+            {h1, h2});
+    };
+    const double ne = 0.20, ns = 0.15, D = 10.0, R = 2.0, h = 5.1;
+    EXPECT_NEAR(crossing(run(true), 0.5), Q * kFrontDays / ((ne * h + ns * D) * R), 2.0);
+    EXPECT_NEAR(crossing(run(false), 0.5), Q * kFrontDays / ((ne + ns) * h * R), 2.0);
+}
+
+// A linear isotherm of #isothe (class 1 in every cell, e 1, k2d 0, no
+// decay): k1d 0.5385 in n = 0.35 gives R = 1 + (1 - n) k1d / n = 2.0, the
+// front at q t / (n R) = 50 m; without the isotherm it would be at the
+// strip's end; within 2 m.
+void linearIsotherm() {
+    const auto c = frontColumn("isotherm_front", [](Model& m) {
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+        m.cell = [cell = m.cell](int is, int jz, int mg) {
+            NamedRow r = cell(is, jz, mg);
+            r["ISOT"] = "1";
+            return r;
+        };
+        m.tables["isot"] = {{{"ISOT", 'N', 3},
+                             {"IEIG", 'N', 3},
+                             {"K1D", 'N', 10, 4},
+                             {"E", 'N', 6, 3},
+                             {"K2D", 'N', 10, 4},
+                             {"LAMBDA1", 'N', 10, 4},
+                             {"L1E", 'N', 3},
+                             {"LAMBDA2", 'N', 10, 4},
+                             {"L2E", 'N', 3},
+                             {"RHO1", 'N', 10, 4},
+                             {"R1E", 'N', 3},
+                             {"RHO2", 'N', 10, 4},
+                             {"R2E", 'N', 3},
+                             {"LFZERO", 'C', 1},
+                             {"COM", 'C', 20}},
+                            {{{"ISOT", "1"},
+                              {"IEIG", "1"},
+                              {"K1D", "0.5385"},
+                              {"E", "1.000"},
+                              {"K2D", "0.0000"},
+                              {"LAMBDA1", "0.0000"},
+                              {"LAMBDA2", "0.0000"},
+                              {"RHO1", "0.0000"},
+                              {"RHO2", "0.0000"},
+                              {"LFZERO", "n"}}}};
+        m.control.push_back({"#isothe", "r"});
+        m.control.push_back({"#disper", "", "", "", "", "0.5"});
+    });
+    const double n = 0.35, R = 1.0 + (1.0 - n) * 0.5385 / n;
+    EXPECT_NEAR(crossing(c, 0.5), kFlux * kFrontDays / (n * R), 2.0);
 }
 
 // Two components of the same inputs (initial concentration 1 in the
@@ -646,7 +878,13 @@ void identificationWithNothingToFit() {
 
 const Case kCases[] = {
     {"ValueListsAndHalfLives", halfLives},
+    {"DecayByConcentration", decayByConcentration},
+    {"MonodKinetics", monodKinetics},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
+    {"LongitudinalDispersivity", longitudinalDispersivity},
+    {"TransportPorosityFront", transportPorosityFront},
+    {"LinearIsotherm", linearIsotherm},
+    {"StorageOverTheWholeThickness", storageOverTheWholeThickness},
     {"IdenticalTracers", identicalTracers},
     {"RandomWalkAgainstFiniteVolumes", randomWalkAgainstFiniteVolumes},
     {"RandomWalkWithinItsSources", randomWalkWithinItsSources},

@@ -297,7 +297,11 @@ TEST_F(TransportSetup, IsothermScan) {
         {"table of the shared folder", 3, "#isothe", "p ", "", true, false},
         {"value in the row", 3, "#isothe", "  ", "log", false, false},
         {"flow run", 1, "#isothe", "r ", "log", false, false},
-        {"another keyword", 3, "#monodk", "r ", "log", false, false},
+        // The Monod table defines the classes as well; its unit gives no
+        // logarithms.
+        {"Monod table", 3, "#monodk", "r ", "log", true, false},
+        {"Monod table without its table", 3, "#monodk", "  ", "", false, false},
+        {"another keyword", 3, "#lambda", "r ", "log", false, false},
     };
     for (const Case& c : cases) {
         MIGDATA::reset();
