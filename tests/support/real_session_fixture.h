@@ -191,15 +191,14 @@ class RealSessionFixture : public LauncherFixture {
                       const std::string& step) {
         return answerFields(x, "Input", {{80, 49, lowest}, {220, 49, highest}, {360, 49, step}}, program);
     }
-    // The tool list again after a tool has ended: File, Tool... (tried up
-    // to five times, as the menu may not take keys before the window is
-    // ready).
+    // File, Tool... in the main window (chooseFirstFileItem), at the start
+    // or after a tool has ended, up to the tool list shown (true).
     bool toolList(XServer& x, Window w, Process& program) {
-        for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            if (x.waitForWindow("Selection", program, std::chrono::seconds(20)) != 0) return true;
-        }
-        return false;
+        return chooseFirstFileItem(x, w, program, (root_ / "xdotool.txt").string()) && xtest::waitUntil([&] {
+                   if (!program.running()) return true;
+                   const Window list = x.find("Selection");
+                   return list != 0 && !answered_.count(list) && x.viewable(list);
+               }) && program.running();
     }
     // A text field of the dialog at the place clicked, emptied and typed
     // into.
@@ -247,8 +246,7 @@ class RealSessionFixture : public LauncherFixture {
     }
 
     // The program's main window, titled after the project, and the tool
-    // list opened from its File menu (tried up to five times, as the menu
-    // may not take keys before the window is ready). 0 when either does not
+    // list opened from its File menu (toolList). 0 when either does not
     // come; why then names what is missing and what the program wrote.
     Window mainWindowWithToolList(XServer& x, Process& program, const std::string& title,
                                   const std::string& output, std::string& why) {
@@ -258,12 +256,7 @@ class RealSessionFixture : public LauncherFixture {
                   "); the program wrote: " + fileContent(output);
             return 0;
         }
-        Window list = 0;
-        for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            list = x.waitForWindow("Selection", program, std::chrono::seconds(20));
-        }
-        if (list == 0) {
+        if (!toolList(x, w, program)) {
             why = "no tool list; the program wrote: " + fileContent(output);
             return 0;
         }

@@ -294,6 +294,31 @@ class XServer {
         if (children != nullptr) XFree(children);
         return list.empty() ? "no window with a title" : "windows: " + list;
     }
+    // The menu the program shows (the topmost one when a submenu is open
+    // beside it): FLTK opens a menu as a top-level window that the window
+    // manager leaves alone (override-redirect); 0 when no menu is shown.
+    Window menu() {
+        const DroppedErrors dropped(display_);
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        unsigned int n = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &n) == 0) return 0;
+        // The children come from the bottom of the stack to its top.
+        for (unsigned int k = 0; k < n; ++k) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, children[k], &a) != 0 && a.override_redirect != 0 &&
+                a.map_state == IsViewable)
+                found = children[k];
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+    // The menu once it is shown; 0 when the limit passes first or the
+    // started program has ended.
+    Window waitForMenu(Process& program, std::chrono::milliseconds limit = kWaitLimit) {
+        Window w = 0;
+        waitUntil([&] { return !program.running() || (w = menu()) != 0; }, limit);
+        return w;
+    }
     // True while the window exists and is shown.
     bool viewable(Window w) {
         XWindowAttributes a{};
@@ -478,6 +503,44 @@ inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& ke
             return waitGone(w, 3s);
         },
         limit, 0ms);
+}
+
+// Whether Down highlighted the first of the File menu's five items: the
+// rows it redrew begin in the top fifth of the menu.
+inline bool firstItemHighlighted(const PLATFORM::Raster& before, const PLATFORM::Raster& after) {
+    if (before.width() != after.width() || before.height() != after.height()) return false;
+    for (int32_t j = 0; j < after.height(); ++j)
+        for (int32_t i = 0; i < after.width(); ++i)
+            if (before.at(i, j) != after.at(i, j)) return 5 * j < after.height();
+    return false;
+}
+
+// File, then its first item (Tool...) chosen with keys in the main window;
+// true once chosen. The window's picture has held still first (its first
+// draw, or its redraw after a box, done), then the File menu is opened
+// once by its key and, when drawn, Down highlights its first item that
+// takes a choice. While a tool is still ending, Tool... is greyed and Down
+// passes over it: then Escape closes the menu, choosing nothing, and it is
+// opened anew; else Return chooses Tool... and the menu closes.
+inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const std::string& log) {
+    x.waitDrawn(main);
+    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+    while (program.running() && std::chrono::steady_clock::now() < end) {
+        x.focus(main, log);
+        xdotool(x, {"key", "alt+f"}, log);
+        const Window menu = x.waitForMenu(program);
+        if (menu == 0) return false;
+        x.waitDrawn(menu);
+        const PLATFORM::Raster closed = x.captureWhole(menu);
+        xdotool(x, {"key", "Down"}, log);
+        PLATFORM::Raster highlighted;
+        if (!waitUntil([&] { return (highlighted = x.captureWhole(menu)) != closed; })) return false;
+        const bool first = firstItemHighlighted(closed, highlighted);
+        xdotool(x, {"key", first ? "Return" : "Escape"}, log);
+        if (!x.waitGone(menu)) return false;
+        if (first) return true;
+    }
+    return false;
 }
 
 // Waits for the program's end, pressing Return in every box of the titles

@@ -122,12 +122,9 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
     // chosen are Tool..., Project... and Exit) shows the tool list in a
     // window of its own; Escape there cancels it, and the title picture
     // comes back anew.
-    Window list = 0;
-    for (int attempt = 0; attempt < 5 && list == 0 && program.running(); ++attempt) {
-        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}));
-        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Return"}));
-        list = x.waitForWindow("Selection", program, 20s);
-    }
+    ASSERT_TRUE(xtest::chooseFirstFileItem(x, w, program, folder_->file("xdotool.txt")))
+        << "no File menu with Tool... (" << x.windows() << "); the program wrote: " << fileContent(output);
+    const Window list = x.waitForWindow("Selection", program);
     ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
     bool gone = false;
     for (int attempt = 0; attempt < 5 && !gone; ++attempt) {

@@ -164,23 +164,12 @@ class ExampleWindow : public xtest::RealSessionFixture {
                xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
                xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
     }
-    // Once the tool has ended (no dialog or box open), File, Tool... until
-    // the tool list comes (the menu may not take keys at once); false when
-    // either does not come.
+    // Once the tool has ended (no dialog or box open), File, Tool... up to
+    // the tool list (toolList); false when either does not come.
     bool openTheToolList(XServer& x, Window w, Process& program) {
         if (!xtest::waitUntil([&] { return x.dialog(w) == 0 || !program.running(); }) || !program.running())
             return false;
-        for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            const bool listed = xtest::waitUntil(
-                [&] {
-                    const Window list = x.find("Selection");
-                    return list != 0 && !answered_.count(list) && x.viewable(list);
-                },
-                std::chrono::seconds(20));
-            if (listed) return true;
-        }
-        return false;
+        return toolList(x, w, program);
     }
     // Gistolin's steps in the real window, the tool list open: the tool
     // chosen, in the file selector the extension shp (below the four lines

@@ -145,12 +145,7 @@ class GeosaverWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the balances again";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";
         // The title graphic of the next pass, then the tool list again.
-        bool listed = false;
-        for (int attempt = 0; attempt < 5 && !listed && program.running(); ++attempt) {
-            fileMenu(x, w, 1);
-            listed = x.waitForWindow("Selection", program, std::chrono::seconds(20)) != 0;
-        }
-        ASSERT_TRUE(listed) << "no tool list after Dedadur";
+        ASSERT_TRUE(toolList(x, w, program)) << "no tool list after Dedadur";
     }
 
     // The map as the page shows it: the grey cells of the lower aquifer in
