@@ -363,10 +363,12 @@ void TLVTOOLS(std::string_view name, std::string_view file, std::string_view sec
     if (shortName == "Tlvdicht") {
         sizes[0] = sizes[1] = 32767;
     } else if (shortName == "Tlvtopal" || shortName == "Tlvtopar") {
-        sizes[0] = sizes[1] = 1000;
+        // The grid lines of a direction (1,024, the cell index's 1,023
+        // columns or rows and one more) in doubles, in floats for Tlvtopas.
+        sizes[0] = sizes[1] = 1024;
         sizes[2] = 5000000;
     } else if (shortName == "Tlvtopas") {
-        sizes[0] = sizes[1] = 500;
+        sizes[0] = sizes[1] = 512;
     }
     if (installed && sizes[0] > 0) {
         block = FIXEDTEXT::lowerCopy(shortName);

@@ -15,8 +15,9 @@
 // characters.
 //
 // Grid-line coordinates are kept in hundredths of the plan unit, truncated
-// towards zero (5.678 m is 567), at most 1000 lines per direction: a table
-// with more than 999 columns or rows is refused (TALVERON 240), as is one
+// towards zero (5.678 m is 567), at most 1024 lines per direction, the
+// 1,023 columns and rows the engine's cell index numbers: a table with
+// more columns or rows is refused (TALVERON 240), as is one
 // whose records of the first layer do not come row by row and column by
 // column (TALVERON 250).
 #pragma once
@@ -33,7 +34,9 @@ namespace GRID {
 // The magnifier codes of layout kind 1: magnifier k is the k-th character.
 inline constexpr std::string_view kMagnifierAlphabet = "123456789abcdefghijklmnopqrstuv";
 inline constexpr int32_t kMagnifiers = 99;
-inline constexpr int32_t kLines = 1000;
+// The most grid lines of a direction: the cell index's 1,023 columns or
+// rows and one more.
+inline constexpr int32_t kLines = 1024;
 
 struct Magnifier {
     std::string name;        // 8 characters

@@ -16,6 +16,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/dbfnumbers.h"
 #include "pitcoupling.h"
@@ -36,6 +38,8 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/grid/griddesc.h"
 
 namespace PITCOUPLING {
 
@@ -260,10 +264,42 @@ void writeOutput(const char* name, bool shapes, std::vector<Column> list,
     boxCut("File " + path + " successfully written.");
 }
 
-std::vector<Column> paraColumns(size_t count) {
-    std::vector<Column> c = {lupeColumn(),           {"IS", FTInteger, 3, 0}, {"JZ", FTInteger, 3, 0},
-                             {"MG", FTInteger, 2, 0}, {"ZU", FTDouble, 7, 2},  {"M1", FTDouble, 6, 2},
-                             {"KF1", FTDouble, 3, 1}, {"KE1", FTInteger, 3, 0}, {"IDX", FTDouble, 12, 1}};
+// The widths of the cell key (IS, JZ, MG and IDX) of the model's tables:
+// those that hold the most columns, rows and layers of its grids, the
+// loaded run's main grid and local grids and the project's grid where the
+// tool box has loaded it, as the engine writes them (3, 3 and 2 within 999
+// columns and rows and 99 layers).
+CELLKEY::KeyWidths modelKeyWidths() {
+    int64_t columns = GEOISOL::mainColumns(), rows = GEOISOL::mainRows(), layers = GEOISOL::mainLayers();
+    const int32_t grids = std::clamp(GEOISOL::refinementCount(), 0, GRID::kMagnifiers);
+    for (int32_t k = 1; k <= grids; ++k) {
+        const GEOISOL::Refinement f = GEOISOL::refinement(k);
+        if (!f.active) continue;
+        columns = std::max<int64_t>(columns, f.columns);
+        rows = std::max<int64_t>(rows, f.rows);
+        layers = std::max<int64_t>(layers, f.layers);
+    }
+    const CELLKEY::KeyWidths run = CELLKEY::keyWidths(columns, rows, layers);
+    const GRID::GridDescription& g = GRID::gridDescription();
+    if (g.mx == 0) return run;
+    const CELLKEY::KeyWidths project = GRID::cellKeyWidths(g);
+    return {std::max(run.column, project.column), std::max(run.row, project.row), std::max(run.layer, project.layer)};
+}
+
+// The key columns IS, JZ and MG in the widths of the model's cell key.
+std::vector<Column> keyColumns(const CELLKEY::KeyWidths& w) {
+    return {lupeColumn(), {"IS", FTInteger, w.column, 0}, {"JZ", FTInteger, w.row, 0}, {"MG", FTInteger, w.layer, 0}};
+}
+
+// IDX holds the magnifier and the cell in 12 places with one decimal, one
+// more for each place the key is wider.
+std::vector<Column> paraColumns(size_t count, const CELLKEY::KeyWidths& w) {
+    std::vector<Column> c = keyColumns(w);
+    c.insert(c.end(), {{"ZU", FTDouble, 7, 2},
+                       {"M1", FTDouble, 6, 2},
+                       {"KF1", FTDouble, 3, 1},
+                       {"KE1", FTInteger, 3, 0},
+                       {"IDX", FTDouble, 12 + w.extra(), 1}});
     c.resize(count);
     return c;
 }
@@ -292,16 +328,16 @@ void WRITECUTPARA(int32_t& status) {
     const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.inlake != 0; });
     std::vector<std::vector<Value>> records;
     bool conversionFailed = false;
+    const CELLKEY::KeyWidths keys = modelKeyWidths();
     for (int32_t e : rows) {
         const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
         float m = 0.0f;
         int32_t x = 0;
         if (!splitConductivity(p.kf, m, x)) conversionFailed = true;
-        const double idx = static_cast<double>(p.lgrid) * 100000000.0 + static_cast<double>(p.col) * 100000.0 +
-                           static_cast<double>(p.row) * 100.0 + static_cast<double>(p.layer);
+        const double idx = CELLKEY::cellIndex(keys, p.lgrid, p.col, p.row, p.layer);
         records.push_back({lupeValue(p.lgrid), p.col, p.row, p.layer, real(p.zbot), real(p.thick), real(m), x, idx});
     }
-    writeOutput("para.dbf", true, paraColumns(9), records, rows, conversionFailed, status);
+    writeOutput("para.dbf", true, paraColumns(9, keys), records, rows, conversionFailed, status);
 }
 
 void WRITEORIGPARA(int32_t& status) {
@@ -311,15 +347,15 @@ void WRITEORIGPARA(int32_t& status) {
         const PitElement& p = data().elements[static_cast<size_t>(e - 1)];
         records.push_back({lupeValue(p.lgrid), p.col, p.row, p.layer, real(p.zbot), real(p.thick)});
     }
-    writeOutput("paraorig.dbf", true, paraColumns(6), records, rows, false, status);
+    writeOutput("paraorig.dbf", true, paraColumns(6, modelKeyWidths()), records, rows, false, status);
 }
 
 void WRITECHECKPARA(int32_t& status) {
-    const std::vector<Column> list = {lupeColumn(),           {"IS", FTInteger, 3, 0},  {"JZ", FTInteger, 3, 0},
-                                      {"MG", FTInteger, 2, 0}, {"ZU", FTDouble, 7, 2},   {"M1", FTDouble, 6, 2},
+    std::vector<Column> list = keyColumns(modelKeyWidths());
+    list.insert(list.end(), {{"ZU", FTDouble, 7, 2},   {"M1", FTDouble, 6, 2},
                                       {"GEL", FTDouble, 6, 2}, {"HV", FTString, 2, 0},   {"RAND", FTInteger, 1, 0},
                                       {"OBEN", FTInteger, 1, 0}, {"ZMIN", FTDouble, 7, 2}, {"HFL", FTDouble, 7, 2},
-                                      {"VFL", FTDouble, 7, 2}, {"IND", FTInteger, 8, 0}};
+                                      {"VFL", FTDouble, 7, 2}, {"IND", FTInteger, 8, 0}});
     const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.active(); });
     std::vector<std::vector<Value>> records;
     for (int32_t e : rows) {
@@ -338,9 +374,10 @@ void WRITECHECKPARA(int32_t& status) {
 
 void WRITERAST(int32_t& status) {
     const Options& o = data().options;
+    const CELLKEY::KeyWidths keys = modelKeyWidths();
     const std::vector<Column> list = {
-        {"NAME", FTString, 3, 0}, lupeColumn(),           {"IS", FTInteger, 3, 0},    {"JZ", FTInteger, 3, 0},
-        {"MG", FTInteger, 2, 0},  {"ART", FTString, 1, 0}, {"STEU", FTString, 1, 0},  {"ZEIT", FTString, 1, 0},
+        {"NAME", FTString, 3, 0}, lupeColumn(), {"IS", FTInteger, keys.column, 0}, {"JZ", FTInteger, keys.row, 0},
+        {"MG", FTInteger, keys.layer, 0},  {"ART", FTString, 1, 0}, {"STEU", FTString, 1, 0},  {"ZEIT", FTString, 1, 0},
         {"QMIN", FTDouble, 6, 3}, {"QMINE", FTInteger, 2, 0}, {"QMAX", FTDouble, 6, 3}, {"QMAXE", FTInteger, 2, 0},
         {"HMIN", FTDouble, 6, 1}, {"HMAX", FTDouble, 6, 1}, {"LA", FTDouble, 6, 1},   {"KFK", FTDouble, 3, 1},
         {"KEK", FTInteger, 3, 0}, {"D_R", FTDouble, 6, 1}, {"FL", FTDouble, 8, 1},    {"SOHLE", FTDouble, 6, 1},

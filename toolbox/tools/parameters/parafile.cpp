@@ -188,11 +188,11 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
     }
 }
 
-void PARDIM4(std::string_view table, std::span<float, 1000> x, std::span<float, 1000> y, int32_t& ni, int32_t& nj,
+void PARDIM4(std::string_view table, std::span<float, GRID::kLines> x, std::span<float, GRID::kLines> y, int32_t& ni, int32_t& nj,
              int32_t& nl, int32_t& magnifier, int32_t& status) {
-    static std::vector<double> wx(1000), wy(1000);
+    static std::vector<double> wx(GRID::kLines), wy(GRID::kLines);
     READDBFILE(table, wx, wy, ni, nj, nl, true, magnifier, status);
-    for (size_t k = 0; k < 1000; ++k) {
+    for (size_t k = 0; k < static_cast<size_t>(GRID::kLines); ++k) {
         x[k] = static_cast<float>(wx[k]);
         y[k] = static_cast<float>(wy[k]);
     }

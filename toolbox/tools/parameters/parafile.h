@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/tools/grid/griddesc.h"
+
 namespace PARAFILE {
 
 // One listed table: the folder it was found in (with its separator) and its
@@ -60,8 +62,8 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
 // points pass on: a caller never takes a failed read for dimensions.
 void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
                 int32_t& nl, bool coordinates, int32_t& magnifier, int32_t& status);
-// With coordinates into single-precision tables of 1000 lines each.
-void PARDIM4(std::string_view table, std::span<float, 1000> x, std::span<float, 1000> y, int32_t& ni, int32_t& nj,
+// With coordinates into single-precision tables of GRID::kLines lines each.
+void PARDIM4(std::string_view table, std::span<float, GRID::kLines> x, std::span<float, GRID::kLines> y, int32_t& ni, int32_t& nj,
              int32_t& nl, int32_t& magnifier, int32_t& status);
 // With coordinates into the caller's tables (ni + 1 and nj + 1 values).
 void PARDIM8(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,

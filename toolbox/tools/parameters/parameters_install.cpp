@@ -98,9 +98,9 @@ void install() {
     TLV::registerTool("Tlvtopas", [](const TLV::ToolArguments& a, int32_t& status) {
         std::vector<float> ownX, ownY;
         std::span<float> xl = AREA::viewAs<float>(a.chunk1), yl = AREA::viewAs<float>(a.chunk2);
-        if (xl.size() < 1000 || yl.size() < 1000) {
-            ownX.assign(1000, 0.0f);
-            ownY.assign(1000, 0.0f);
+        if (xl.size() < static_cast<size_t>(TLV::kGridLines) || yl.size() < static_cast<size_t>(TLV::kGridLines)) {
+            ownX.assign(TLV::kGridLines, 0.0f);
+            ownY.assign(TLV::kGridLines, 0.0f);
             xl = ownX;
             yl = ownY;
         }

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "dbftopar.h"
+#include "toolbox/tools/grid/griddesc.h"
 
 namespace TLV {
 
@@ -37,8 +38,9 @@ struct ElementRecord {
 static_assert(sizeof(ElementRecord) == 40);
 
 inline constexpr int32_t kElementStoreRecords = 1000000;
-// The largest number of column or row lines the tools' grid arrays hold.
-inline constexpr int32_t kGridLines = 1000;
+// The largest number of column or row lines the tools' grid arrays hold:
+// those of the grid description.
+inline constexpr int32_t kGridLines = GRID::kLines;
 
 // The element store over the chunk the tool list lent (as many records as
 // fit; at most kElementStoreRecords).

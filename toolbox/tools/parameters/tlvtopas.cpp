@@ -357,14 +357,14 @@ void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLine
     TABLELOCK::Lock lock;
     if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvtopas", status)) return fail();
     std::vector<float> ownX, ownY;
-    if (xLines.size() < 1000 || yLines.size() < 1000) {
-        ownX.assign(1000, 0.0f);
-        ownY.assign(1000, 0.0f);
+    if (xLines.size() < static_cast<size_t>(GRID::kLines) || yLines.size() < static_cast<size_t>(GRID::kLines)) {
+        ownX.assign(GRID::kLines, 0.0f);
+        ownY.assign(GRID::kLines, 0.0f);
         xLines = ownX;
         yLines = ownY;
     }
     int32_t ni = 0, nj = 0, nl = 0, magnifier = 0;
-    PARAFILE::PARDIM4(table, xLines.first<1000>(), yLines.first<1000>(), ni, nj, nl, magnifier, status);
+    PARAFILE::PARDIM4(table, xLines.first<GRID::kLines>(), yLines.first<GRID::kLines>(), ni, nj, nl, magnifier, status);
     if (status != 0) return fail();
     const bool xSection = ni >= 2 && nj == 1, ySection = ni == 1 && nj >= 2;
     if (!xSection && !ySection) {

@@ -60,7 +60,8 @@ void PARMARKY(const SectionModel& model, std::span<const GraphicElement> areas, 
 
 // The driver: the graphic (blank: the file selector in the project's
 // folder isoline, "bln", "bls", "drw", "*"), the section table, marking
-// and update. xLines and yLines are the tool's two arrays of 1000 values.
+// and update. xLines and yLines are the tool's two arrays of GRID::kLines
+// values.
 // status 0 after the run or a cancel, positive after a failure
 // ("tlvtopas"): no section table or none of one row or one column
 // (TLVTOOLS 80), a table that cannot be read (TLVTOOLS 20, "parmarkx",

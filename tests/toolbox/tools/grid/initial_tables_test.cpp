@@ -381,14 +381,35 @@ TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
     fs::remove(data_ / "projlupe.dbf");
 
-    // 1000 columns: more lines than the tables hold.
-    std::vector<dbtest::Field> wide = kNodes;
-    wide[1] = {"IS", 'N', 4};
-    tooltables::writeTable(data_ / "projpara.dbf", wide, {{"0", "1", "1", "1", "0", "0"},
-                                                           {"0", "1001", "2", "1", "0", "0"}});
-    GRID::GEOPLUP(one, two, "proj1", false, file, status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("Error: The grid has more than 999 columns or rows:"));
+    // The most columns and rows the engine's cell index numbers, 1,023,
+    // load with every line (the last at 1,023 x 100 m, 50 m); one more is
+    // refused by name.
+    struct Wide {
+        int m, n;
+        bool refused;
+    };
+    for (const Wide w : {Wide{1023, 1, false}, Wide{1, 1023, false}, Wide{1000, 1, false}, Wide{1024, 1, true},
+                         Wide{1, 1024, true}}) {
+        SCOPED_TRACE(std::to_string(w.m) + " x " + std::to_string(w.n));
+        std::vector<dbtest::Field> wide = kNodes;
+        wide[1] = {"IS", 'N', 4};
+        wide[2] = {"JZ", 'N', 4};
+        tooltables::writeTable(data_ / "projpara.dbf", wide, nodes(w.m, w.n));
+        window().shownDialogs.clear();
+        GRID::GEOPLUP(one, two, "proj1", false, file, status);
+        EXPECT_EQ(boxShown("Error: The grid has more than 1,023 columns or rows:"), w.refused);
+        if (w.refused) {
+            EXPECT_GT(status, 0);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        const auto& g = GRID::gridDescription();
+        EXPECT_EQ(g.m, w.m);
+        EXPECT_EQ(g.n, w.n);
+        EXPECT_EQ(g.mx, w.m + 1);
+        EXPECT_EQ(g.gx[static_cast<size_t>(w.m + 1)], 10000 * w.m);
+        EXPECT_EQ(g.gy[static_cast<size_t>(w.n + 1)], 5000 * w.n);
+    }
     // Two nodes of the first row swapped.
     auto swapped = nodes(2, 1);
     std::swap(swapped[0], swapped[1]);

@@ -17,6 +17,7 @@
 #include "toolbox/tools/measured/measured_services.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/pit_coupling_model.h"
+#include "toolbox/tools/contour/isomax.h"
 
 namespace {
 
@@ -243,6 +244,51 @@ TEST_F(PitCoupling, TheTablesHoldTheElementsFromTheLastToTheFirst) {
     const std::string rastInfo = OGRINFO::read(data() / "pit1rast.dbf", data() / "ogrinfo.txt");
     EXPECT_NE(rastInfo.find("Feature Count: 4"), std::string::npos) << rastInfo;
     EXPECT_NE(rastInfo.find("SOHLE (Real) = 75.5"), std::string::npos) << rastInfo;
+}
+
+// A run of 1,010 columns and 100 layers: the key columns of every table
+// take 4, 3 and 3 places and IDX the cell index of those widths, so that
+// column 1,005 in layer 100 has a key of its own (the fixed weights of 3,
+// 3 and 2 places gave it that of column 1,005, row 2, layer 0); a model
+// within 999 columns and 99 layers keeps its 3, 3 and 2 places (above).
+TEST_F(PitCoupling, TheKeysOfAWideDeepRunTakeTheWidthsOfItsGrid) {
+    threeElements();
+    GEOISOL::mainColumns() = 1010;
+    GEOISOL::mainRows() = 1;
+    GEOISOL::mainLayers() = 100;
+    auto& el = PITCOUPLING::data().elements;
+    el[1].col = 1005;
+    el[1].layer = 100;
+    int32_t status = 0;
+    PITCOUPLING::WRITECUTPARA(status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    PITCOUPLING::WRITECHECKPARA(status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    PITCOUPLING::WRITERAST(status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    PITCOUPLING::WRITEORIGPARA(status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    GEOISOL::mainColumns() = GEOISOL::mainRows() = GEOISOL::mainLayers() = 0;
+
+    for (const char* name : {"pit1para.dbf", "pit1check.dbf", "pit1rast.dbf", "pit1paraorig.dbf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fieldWidth(data() / name, "IS"), 4);
+        EXPECT_EQ(fieldWidth(data() / name, "JZ"), 3);
+        EXPECT_EQ(fieldWidth(data() / name, "MG"), 3);
+    }
+    EXPECT_EQ(fieldWidth(data() / "pit1para.dbf", "IDX"), 14);
+    const Table para = readTable(data() / "pit1para.dbf");
+    ASSERT_EQ(para.rows.size(), 3u);
+    EXPECT_EQ(para.text(1, "IS"), "1005");
+    EXPECT_EQ(para.text(1, "MG"), "100");
+    EXPECT_EQ(para.text(1, "IDX"), "1005001100.0");    // 1005 x 1e6 + 1 x 1e3 + 100
+    EXPECT_EQ(para.text(0, "IDX"), "100003001001.0");  // 10 x 1e10 + 3 x 1e6 + 1 x 1e3 + 1
+    EXPECT_EQ(para.text(2, "IDX"), "1001001.0");
+    const Table rast = readTable(data() / "pit1rast.dbf");
+    bool found = false;
+    for (size_t r = 0; r < rast.rows.size(); ++r)
+        found = found || (rast.text(r, "IS") == "1005" && rast.text(r, "MG") == "100");
+    EXPECT_TRUE(found);
 }
 
 TEST_F(PitCoupling, TheMagnifierColumnAndTheNamesFollowTheSettings) {

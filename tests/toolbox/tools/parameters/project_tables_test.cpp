@@ -163,7 +163,7 @@ TEST_F(ProjectTables, GridLinesOfATable) {
     PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
     EXPECT_EQ(status, 0);
 
-    std::array<float, 1000> fx{}, fy{};
+    std::array<float, GRID::kLines> fx{}, fy{};
     PARAFILE::PARDIM4(table, fx, fy, ni, nj, nl, magnifier, status);
     ASSERT_EQ(status, 0);
     EXPECT_FLOAT_EQ(fx[3], 4500300.125f);
@@ -173,7 +173,7 @@ TEST_F(ProjectTables, GridLinesOfATable) {
     TLV::CATCLS();
     PARAFILE::PARDIM8(table, small, y, ni, nj, nl, magnifier, status);
     EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("The grid has more than 999 columns or rows:"));
+    EXPECT_TRUE(boxShown("The grid has more than 1,023 columns or rows:"));
     EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardim8"}));
     PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
     EXPECT_EQ(status, 0);

@@ -1,0 +1,173 @@
+// The models of the whole runs beyond 99 layers and 999 columns or rows:
+// cells of 10 m x 10 m, 10 m thick, below a top at 0 m, kf 1e-4 m/s, a
+// storage of 1e-20 per metre (so that a step of ten days is the steady
+// state), every head 100 m at the start, two given heads on two columns
+// (or rows) of the grid in every row and layer of them, 100 m on the
+// first, 90 m on the last, and a river reach between them where the case
+// asks for one. A given head on the edge of the model acts on its cell
+// over half the cell, one inside it holds its cell's head: the heads fall
+// linearly from 100 m to 90 m over the distance between the centres of the
+// two columns, half a cell more for each given head on the edge (the
+// closed form closedHead); beyond them each cell keeps the head of the
+// nearer given head's cell. The project's code is "wide".
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "example/example_project.h"
+#include "whole_run_project.h"
+
+namespace widegrid {
+
+using namespace EXAMPLEPROJECT;
+using wholerun::fixed;
+
+constexpr double kWidth = 10.0, kThickness = 10.0, kK = 1e-4, kFirstHead = 100.0, kLastHead = 90.0;
+
+struct GridCase {
+    const char* name;
+    int columns, rows, layers;
+    bool alongRows;   // the given heads on two rows, not on two columns
+    int first, last;  // the columns (rows) of the given heads
+    bool river;       // the river reach between them
+    int isPlaces, jzPlaces, mgPlaces;  // the key fields' widths of the tables
+    // The saved heads and the hydrograph tables at the end besides the
+    // result tables.
+    bool saved = false;
+    // Contour maps at the end of layers 1, 100, 101 and the last (a model
+    // of more than 101 layers).
+    bool maps = false;
+};
+
+inline void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The column (or row) along which the heads fall.
+inline int along(const GridCase& c, int is, int jz) {
+    return c.alongRows ? jz : is;
+}
+
+// The half cells of the given heads on the edge of the model, and the
+// distance between the two heads in cells.
+inline double firstEdge(const GridCase& c) {
+    return c.first == 1 ? 0.5 : 0.0;
+}
+inline double cellsBetween(const GridCase& c) {
+    const int n = c.alongRows ? c.rows : c.columns;
+    return c.last - c.first + firstEdge(c) + (c.last == n ? 0.5 : 0.0);
+}
+
+// The closed form of the head in column (row) p.
+inline double closedHead(const GridCase& c, int p) {
+    const double at = std::clamp(p, c.first, c.last) - c.first + firstEdge(c);
+    return kFirstHead - (kFirstHead - kLastHead) * at / cellsBetween(c);
+}
+
+// The river's elements.
+constexpr int kRiverFirst = 1000, kRiverLast = 1005;
+
+inline bool writeProject(const std::filesystem::path& folder, const GridCase& c) {
+    const std::filesystem::path data = folder / "talveron" / "wide" / "data";
+    bool ok = writeProjectFiles(folder, "wide", 64);
+    std::vector<Row> control = wholerun::calendarControl("20200101", "20200111");
+    control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
+    if (c.saved) {
+        control.push_back({"#save", "", "20200111", "", "", "", "", "the heads at the end"});
+        control.push_back({"#gangli", "", "", "s_all", "", "", "", "the hydrograph tables"});
+    }
+    if (c.river) control.push_back({"#schlue", "r", "", "", "", "", "", "rating curves"});
+    if (c.maps) control.push_back({"#imaske", "r", "", "", "", "", "", "contour maps"});
+    ok &= writeTable(data / "wide.dbf", controlFields(), control);
+    ok &= writeTable(data / "widermas.dbf",
+                     {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
+                     {{"20200111", "1", "1", ""}});
+    const std::vector<Field> fields = {
+        {"LUPE", 'C', 1, 0}, {"IS", 'N', 5, 0},  {"JZ", 'N', 5, 0}, {"MG", 'N', 4, 0},  {"X", 'N', 12, 2},
+        {"Y", 'N', 12, 2},   {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3, 0},
+        {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2}, {"S0", 'N', 5, 1},  {"S0EXP", 'N', 3, 0},
+        {"COM", 'C', 20, 0}};
+    const size_t columns = static_cast<size_t>(c.columns) + 1, layers = static_cast<size_t>(c.layers);
+    const size_t records = (static_cast<size_t>(c.rows) + 1) * columns * layers;
+    ok &= writeTable(data / "widepar0.dbf", fields, records, [&](size_t r, Row& row) {
+        const int mg = static_cast<int>(r % layers) + 1;
+        const int is = static_cast<int>(r / layers % columns) + 1;
+        const int jz = static_cast<int>(r / layers / columns) + 1;
+        row = {"0", std::to_string(is), std::to_string(jz), std::to_string(mg), fixed(kWidth * (is - 1), 2),
+               fixed(kWidth * (jz - 1), 2)};
+        if (is > c.columns || jz > c.rows) return;
+        row.insert(row.end(), {fixed(-kThickness * mg, 2), fixed(kThickness, 2), "1.00", "-4", "100.00", "0.20",
+                               "0.20", "1.0", "-20", "cell"});
+    });
+    // The given heads: "wst" on the first column (row), "ost" on the last,
+    // in every row (column) and layer.
+    std::vector<Row> nodes, values;
+    const int across = c.alongRows ? c.columns : c.rows;
+    for (int q = 1; q <= across; ++q)
+        for (int mg = 1; mg <= c.layers; ++mg)
+            for (const auto& [stem, p, head] : {std::tuple{"wst", c.first, kFirstHead}, {"ost", c.last, kLastHead}}) {
+                const std::string is = std::to_string(c.alongRows ? q : p), jz = std::to_string(c.alongRows ? p : q),
+                                  layer = std::to_string(mg);
+                nodes.push_back({stem, "", is, jz, layer, "1", "h", "k"});
+                values.push_back({stem, "", is, jz, layer, "20200101", "", "", fixed(head, 3)});
+            }
+    if (c.river) {
+        // The reach: its inflow of 0.1 m3/s and its level at the start, its
+        // elements of 10 m over a bed of 1e-5 m/s, 1 m thick, at 80 m.
+        nodes.push_back({"fls", "", "0", "0", "0", "f", "q", "s"});
+        values.push_back({"fls", "", "", "", "", "20200101", "", "a", "95.000"});
+        values.push_back({"fls", "", "", "", "", "20200101", "", "q", "8640.000"});
+        values.push_back({"fls", "", "", "", "", "20200111", "", "q", "8640.000"});
+        std::vector<Row> curves;
+        const char* discharge[] = {"0", "43200", "86400", "864000"};
+        const char* depth[] = {"0", "0.4", "0.6", "2.0"};
+        for (int is = kRiverFirst; is <= kRiverLast; ++is) {
+            const std::string i = std::to_string(is);
+            nodes.push_back({"fls", "", i, "1", "1", "f", "", "k", "", "", "", "", "10", "1", "-5", "1", "10", "80"});
+            values.push_back({"fls", "", i, "1", "1", "20200101", "", "", "0"});
+            for (int p = 0; p < 4; ++p) curves.push_back({"fls", "", i, "1", "1", discharge[p], "", depth[p]});
+        }
+        ok &= writeTable(data / "wideschl.dbf",
+                         {{"NAME", 'C', 12, 0},
+                          {"LUPE", 'C', 1, 0},
+                          {"IS", 'N', 4, 0},
+                          {"JZ", 'N', 4, 0},
+                          {"MG", 'N', 3, 0},
+                          {"Q", 'N', 12, 3},
+                          {"QEXP", 'N', 3, 0},
+                          {"W", 'N', 8, 3},
+                          {"AUSUFER", 'N', 8, 3},
+                          {"COM", 'C', 20, 0}},
+                         curves);
+    }
+    // A deep model's contour maps at the end: of the first layer and of
+    // layers 100, 101 and the last, each named by the run.
+    std::vector<Row> maps;
+    if (c.maps)
+        for (const int mg : {1, 100, 101, c.layers})
+            maps.push_back({"20200111", std::to_string(mg), "0", "", "", "", "", "", "", "", "0", "1", "0", "0", "0",
+                            "0", "", ""});
+    if (!maps.empty())
+        ok &= writeTable(data / "wideimas.dbf",
+                         {{"DATUM", 'D', 8, 0},  {"MGWL", 'N', 3, 0},  {"ISOTHEMA", 'N', 3, 0}, {"XMIN", 'N', 12, 2},
+                          {"XMAX", 'N', 12, 2},  {"YMIN", 'N', 12, 2}, {"YMAX", 'N', 12, 2},    {"HMIN", 'N', 8, 2},
+                          {"HMAX", 'N', 8, 2},   {"DH", 'N', 8, 2},    {"GRD", 'N', 1, 0},      {"LIN", 'N', 1, 0},
+                          {"TLV", 'N', 1, 0},    {"SHP", 'N', 1, 0},   {"CAPTION", 'N', 1, 0},  {"RESULT", 'N', 1, 0},
+                          {"FNAME", 'C', 32, 0}, {"COM", 'C', 20, 0}},
+                         maps);
+    ok &= writeTable(data / "widerast.dbf", boundaryNodeFields(), nodes);
+    ok &= writeTable(data / "widerabe.dbf", boundaryValueFields(), values);
+    // One observation well in the last layer, in the middle of the first
+    // column's first cell.
+    ok &= writeTable(data / "widepest.dbf", observationWellFields(),
+                     {{"GWM", "", fixed(0.5 * kWidth, 2), fixed(0.5 * kWidth, 2), "0", "1", "1",
+                       std::to_string(c.layers), "", "", "", "", "aquifer", "1", "", ""}});
+    return ok;
+}
+
+}  // namespace widegrid
