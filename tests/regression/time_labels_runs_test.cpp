@@ -474,19 +474,26 @@ TEST_F(TimeLabelRuns, AContourMapOfElevenDigitsBearsThem) {
     const fs::path tables = e.folder / "result" / "db20000000000";
     for (const std::string& table : {kCode + "res0.dbf", kCode + "rand.dbf"})
         EXPECT_EQ(tableTime(tables / table), 2.0e10) << table << " " << ::testing::PrintToString(names(tables));
-    // At 2^37 s (137,438,953,472 s, 4,355 years, a time the run's single
-    // precision holds exactly) the field of 11 places is widened to the 12
-    // digits.
-    const double far = 137438953472.0;
+    // At 2^35 s (34,359,738,368 s, some 1,089 years, the farthest end a run
+    // in seconds takes, and a time its single precision holds exactly) the
+    // field's 11 places hold the 11 digits; 2^37 s lies beyond what a run's
+    // times keep apart and is refused by name.
+    const double far = 34359738368.0;
     r.end = far;
-    r.largestStep = "17179869184";
+    r.largestStep = "2147483648";
     r.maps.clear();
     r.results = {far};
     const EngineRun farRun = run("far_time", r);
     ASSERT_EQ(farRun.status, 0) << farRun.console;
-    const fs::path farTables = farRun.folder / "result" / "db137438953472";
+    const fs::path farTables = farRun.folder / "result" / "db34359738368";
     for (const std::string& table : {kCode + "res0.dbf", kCode + "rand.dbf"})
         EXPECT_EQ(tableTime(farTables / table), far) << table << " " << ::testing::PrintToString(names(farRun.folder / "result"));
+    r.end = 137438953472.0;
+    r.results = {137438953472.0};
+    const EngineRun beyond = run("beyond_time", r);
+    EXPECT_NE(beyond.status, 0) << beyond.console;
+    EXPECT_NE(beyond.console.find("Field #ENDE     : the value  1.37439E+11 lies outside"), std::string::npos)
+        << beyond.console;
     for (const fs::path& folder : {e.folder / "isoline", e.folder / "save"})
         for (const std::string& name : names(folder)) EXPECT_EQ(name.find('*'), std::string::npos) << name;
 }
