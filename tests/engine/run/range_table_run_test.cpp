@@ -1059,6 +1059,11 @@ TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
         SCOPED_TRACE(std::string(c.unit) + " " + c.begin + " to " + c.end);
         Model m;
         runIn(c.unit, c.begin, c.end)(m);
+        // Steps of a run that far from its origin take at least four
+        // millionths of its times (CONTRL 90): two days, not the 10 units of
+        // the model's largest step.
+        const std::string unit = c.unit;
+        if (unit != "d") keyword("#dtmax", "", unit == "h" ? "48" : unit == "m" ? "2880" : "172800", "")(m);
         const Outcome o = runModel(std::string("RunTimes_") + c.unit + "_" + c.begin, m);
         if (c.refused != nullptr) {
             refusedNaming(o, c.refused);
