@@ -3,13 +3,10 @@
 // stand-in partner over several sub-steps through the flow step's turns.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -18,6 +15,7 @@
 #include "foundation/base/runsettings.h"
 #include "engine/coupling/siwapro.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/turn_partner.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_balances.h"
 
@@ -88,12 +86,8 @@ class SiwaproTest : public StoreFixture {
         EXPECT_EQ(status, 0);
         return v;
     }
-    void stop() {
-        running_ = false;
-        if (partner_.joinable()) partner_.join();
-    }
-    std::thread partner_;
-    std::atomic<bool> running_{false};
+    void stop() { partner_.stop(); }
+    xtest::TurnPartner partner_;
     std::mutex mutex_;
     std::vector<std::vector<std::string>> received_;
 };
@@ -171,24 +165,13 @@ TEST_F(SiwaproTest, TheAnswerBecomesTheRecharge) {
 // Three sub-steps with the stand-in partner through the flow step's turns.
 TEST_F(SiwaproTest, ExchangesWithAPartnerOverSeveralSteps) {
     RUN.control.siwapro = 1;
-    running_ = true;
-    partner_ = std::thread([this]() {
-        int turn = 0;
-        while (running_) {
-            std::error_code ec;
-            if (fs::exists(folder() / "siwapro.inf", ec) && !fs::exists(folder() / "veldra.inf", ec)) {
-                ++turn;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    received_.push_back(lines(folder() / "hexch.txt"));
-                }
-                writeText(folder() / "hexch.part", "1\n0\n10\n" + std::to_string(turn) + "e-8\n");
-                fs::rename(folder() / "hexch.part", folder() / "hexch.txt");
-                writeText(folder() / "veldra.part", "veldra\r\n#eof\r\n");
-                fs::rename(folder() / "veldra.part", folder() / "veldra.inf");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    partner_.start(folder(), "siwapro", [this](int turn) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back(lines(folder() / "hexch.txt"));
         }
+        writeText(folder() / "hexch.part", "1\n0\n10\n" + std::to_string(turn) + "e-8\n");
+        fs::rename(folder() / "hexch.part", folder() / "hexch.txt");
     });
     for (int step = 1; step <= 3; ++step) {
         heads({5.0, 15.0, 5.0, 6.0 + step, 15.0, 7.0});
@@ -202,5 +185,10 @@ TEST_F(SiwaproTest, ExchangesWithAPartnerOverSeveralSteps) {
     }
     stop();
     ASSERT_EQ(received_.size(), 3u);
-    for (int step = 1; step <= 3; ++step) EXPECT_EQ(received_[step - 1][4], std::to_string(6 + step));
+    for (int step = 1; step <= 3; ++step) {
+        // 3n + 3 lines for the one column; the fifth its head.
+        const std::vector<std::string>& sent = received_[static_cast<size_t>(step - 1)];
+        ASSERT_EQ(sent.size(), 6u) << "hexch.txt as the partner read it at turn " << step;
+        EXPECT_EQ(sent[4], std::to_string(6 + step)) << "hexch.txt at turn " << step;
+    }
 }

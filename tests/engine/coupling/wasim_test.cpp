@@ -9,8 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +16,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -31,6 +28,7 @@
 #include "tests/support/proj_cs2cs.h"
 #include "foundation/base/runsettings.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/turn_partner.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_balances.h"
 #include "engine/coupling/wasim.h"
@@ -187,13 +185,9 @@ class WasimTest : public StoreFixture {
         return v;
     }
 
-    void stop() {
-        running_ = false;
-        if (partner_.joinable()) partner_.join();
-    }
+    void stop() { partner_.stop(); }
 
-    std::thread partner_;
-    std::atomic<bool> running_{false};
+    xtest::TurnPartner partner_;
     std::mutex mutex_;
     std::vector<RawGrid> received_;
 };
@@ -596,25 +590,14 @@ TEST_F(WasimTest, ExchangesWithAPartnerOverSeveralSteps) {
     model({{key(0, 1, 1, 2), 50, 50, 100, 100, 0, 5, 10}, {key(0, 2, 1, 2), 150, 50, 100, 100, 0, 5, 12}});
     rivers({{1, 1, 100.0f}}, {0.0f});
     RUN.control.wasim = 1;
-    running_ = true;
-    partner_ = std::thread([this]() {
-        int turn = 0;
-        while (running_) {
-            std::error_code ec;
-            if (fs::exists(x() / "wasim.inf", ec) && !fs::exists(x() / "veldra.inf", ec)) {
-                ++turn;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    received_.push_back(readBinary(x() / "gwtable.grd"));
-                }
-                writeText(x() / "qdir.tab", "zone q\n1 " + std::to_string(turn) + "\n");
-                writeText(x() / "qifl.tab", "zone q\n");
-                writeBinary(x() / "gwn.grd", 4, 1, 0, 0, 100, -9999, {8.64f * turn, 0, 0, 0});
-                writeText(x() / "veldra.part", "veldra\r\n#eof\r\n");
-                fs::rename(x() / "veldra.part", x() / "veldra.inf");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    partner_.start(x(), "wasim", [this](int turn) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back(readBinary(x() / "gwtable.grd"));
         }
+        writeText(x() / "qdir.tab", "zone q\n1 " + std::to_string(turn) + "\n");
+        writeText(x() / "qifl.tab", "zone q\n");
+        writeBinary(x() / "gwn.grd", 4, 1, 0, 0, 100, -9999, {8.64f * turn, 0, 0, 0});
     });
     for (int step = 1; step <= 3; ++step) {
         // The heads of the step reach the partner.
@@ -633,5 +616,10 @@ TEST_F(WasimTest, ExchangesWithAPartnerOverSeveralSteps) {
     }
     stop();
     ASSERT_EQ(received_.size(), 3u);
-    for (int step = 1; step <= 3; ++step) EXPECT_FLOAT_EQ(received_[step - 1].cells[0], 10.0f + step);
+    for (int step = 1; step <= 3; ++step) {
+        const RawGrid& sent = received_[static_cast<size_t>(step - 1)];
+        ASSERT_FALSE(sent.cells.empty()) << "gwtable.grd as the partner read it at turn " << step << ": " << sent.size
+                                         << " bytes";
+        EXPECT_FLOAT_EQ(sent.cells[0], 10.0f + step) << "gwtable.grd at turn " << step;
+    }
 }

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/input/ae_record.h"
@@ -19,6 +17,7 @@
 #include "step_fixture.h"
 #include "engine/flow/subrun_balances.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/turn_partner.h"
 #include "foundation/base/utilit90.h"
 
 namespace fs = std::filesystem;
@@ -75,32 +74,15 @@ class CouplingExchangeTest : public StepFixture {
     void startPartner(const std::string& partner, const std::string& answer = "veldra", bool removeOwn = false) {
         const fs::path dir = exchange(partner);
         fs::create_directories(dir);
-        running_ = true;
-        partner_ = std::thread([this, dir, partner, answer, removeOwn]() {
-            const fs::path flag = dir / (partner + ".inf");
-            while (running_) {
+        partner_.start(
+            dir, partner,
+            [dir, partner, removeOwn](int) {
                 std::error_code ec;
-                if (fs::exists(flag, ec) && !fs::exists(dir / "veldra.inf", ec)) {
-                    std::string first;
-                    std::ifstream(flag) >> first;
-                    if (first == partner) {
-                        ++turns_;
-                        if (removeOwn) fs::remove(flag, ec);
-                        {
-                            std::ofstream f(dir / "veldra.tmp");
-                            f << answer << "\n#eof\n";
-                        }
-                        fs::rename(dir / "veldra.tmp", dir / "veldra.inf", ec);
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
+                if (removeOwn) fs::remove(dir / (partner + ".inf"), ec);
+            },
+            answer);
     }
-    void stopPartner() {
-        running_ = false;
-        if (partner_.joinable()) partner_.join();
-    }
+    void stopPartner() { partner_.stop(); }
     int32_t exchangeOnce(double& dt, int32_t iterations = 0, CallbackFn callback = nullptr) {
         int32_t status = 0;
         couplingExchange(0.0, dt, iterations, callback, status);
@@ -113,9 +95,7 @@ class CouplingExchangeTest : public StepFixture {
     }
 
     TestFolder folder_{"couple"};
-    std::thread partner_;
-    std::atomic<bool> running_{false};
-    std::atomic<int> turns_{0};
+    xtest::TurnPartner partner_;
 };
 
 TEST_F(CouplingExchangeTest, WasimTakesItsTurnAndLeavesNoFlag) {
@@ -123,7 +103,7 @@ TEST_F(CouplingExchangeTest, WasimTakesItsTurnAndLeavesNoFlag) {
     startPartner("wasim");
     double dt = 86400.0;
     ASSERT_EQ(exchangeOnce(dt), 0) << output();
-    EXPECT_EQ(turns_, 1);
+    EXPECT_EQ(partner_.turns(), 1);
     // Without river zones the zone grid is read first; the discharges need
     // the zones, which the stand-in does not define.
     EXPECT_EQ(g_calls, (std::vector<std::string>{"zones", "heads", "recharge exchange"}));
@@ -144,12 +124,12 @@ TEST_F(CouplingExchangeTest, WasimPeriods) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
         RUN.control.wasim = c.period;
-        turns_ = 0;
+        partner_.resetTurns();
         for (int32_t iterations : c.iterations) {
             double dt = 3600.0;
             ASSERT_EQ(exchangeOnce(dt, iterations), 0) << output();
         }
-        EXPECT_EQ(turns_, c.expectedTurns);
+        EXPECT_EQ(partner_.turns(), c.expectedTurns);
     }
 }
 

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -31,12 +30,12 @@
 #include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/turn_partner.h"
 
 namespace {
 
@@ -132,30 +131,18 @@ class WasimRun : public ::testing::Test {
         // The stand-in: at every turn it takes the groundwater table and
         // answers with its recharge grid and empty runoff tables.
         const fs::path x = *folder_ / "save" / "wasim" / "exchange";
-        std::atomic<bool> running{true};
-        std::thread partner([&]() {
-            while (running) {
-                std::error_code ec;
-                if (fs::exists(x / "wasim.inf", ec) && !fs::exists(x / "veldra.inf", ec)) {
-                    tables_.push_back(readCells(x / "gwtable.grd"));
-                    terrain_ = readCells(x / "bh.grd");
-                    std::ofstream(x / "qdir.tab") << "zone runoff\n";
-                    std::ofstream(x / "qifl.tab") << "zone runoff\n";
-                    writeGrid(x / "gwn.grd", std::vector<float>(kCells * kCells, static_cast<float>(kRecharge)));
-                    {
-                        std::ofstream flag(x / "veldra.part", std::ios::binary);
-                        flag << "veldra\r\n#eof\r\n";
-                    }
-                    fs::rename(x / "veldra.part", x / "veldra.inf");
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+        xtest::TurnPartner partner;
+        partner.start(x, "wasim", [x](int) {
+            tables_.push_back(readCells(x / "gwtable.grd"));
+            terrain_ = readCells(x / "bh.grd");
+            std::ofstream(x / "qdir.tab") << "zone runoff\n";
+            std::ofstream(x / "qifl.tab") << "zone runoff\n";
+            writeGrid(x / "gwn.grd", std::vector<float>(kCells * kCells, static_cast<float>(kRecharge)));
         });
         std::string error;
         status_ = regression::runProgram({VELDRA_PROGRAM, "run"}, *folder_, *folder_ / "console.txt", error, {},
                                          nullptr, *folder_ / "answers.txt");
-        running = false;
-        partner.join();
+        partner.stop();
         ASSERT_EQ(error, "");
     }
     static void TearDownTestSuite() {
