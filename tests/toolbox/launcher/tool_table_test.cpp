@@ -179,9 +179,9 @@ TEST_F(ToolTable, StartingAToolByName) {
         int32_t block;
     };
     const Case cases[] = {
-        {"Tlvtopal", {1000, 1000, 5000000}, 1000},
+        {"Tlvtopal", {1024, 1024, 5000000}, 1000},
         {"Tlvdicht", {32767, 32767, 0}, 1000},
-        {"Tlvtopas", {500, 500, 0}, 1000},
+        {"Tlvtopas", {512, 512, 0}, 1000},
         {"Tlvgangp", {0, 0, 0}, 600},
         {"Tlcompar", {0, 0, 0}, 1000},
     };
