@@ -116,22 +116,8 @@ bool writeControl(const fs::path& root, const Control& c) {
 bool writeProject(const fs::path& root, const Control& c) {
     bool ok = writeProjectFiles(root, kCode, 64);
     ok &= writeControl(root, c);
-    const std::vector<Field> parameters = {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
-                                           {"MG", 'N', 3, 0},   {"X", 'N', 12, 3},   {"Y", 'N', 12, 3},
-                                           {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
-                                           {"KE1", 'N', 3, 0},  {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},
-                                           {"NS", 'N', 5, 2},   {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0},
-                                           {"COM", 'C', 20, 0}};
-    ok &= writeTable(data(root) / (kCode + "par0.dbf"), parameters, static_cast<size_t>(2 * (kCells + 1)),
-                     [&](size_t r, Row& row) {
-                         const int is = static_cast<int>(r % (kCells + 1)) + 1;
-                         const int jz = static_cast<int>(r / (kCells + 1)) + 1;
-                         row = {"0", std::to_string(is), std::to_string(jz), "1", fixed(kWidth * (is - 1), 3),
-                                fixed(1.0 * (jz - 1), 3)};
-                         if (is > kCells || jz > 1) return;
-                         row.insert(row.end(), {"0.00", fixed(kThickness, 2), "1.00", "-4", fixed(kHead, 2),
-                                                fixed(kNe, 2), fixed(kNs, 2), "1.0", "-5", "sand"});
-                     });
+    ok &= wholerun::stripParameterTable(data(root) / (kCode + "par0.dbf"), kCells, kWidth, 1.0, kThickness, kHead, kNe,
+                                        kNs);
     std::vector<Row> initial;
     for (int is = kFirstCell; is <= kLastCell; ++is) initial.push_back({"0", std::to_string(is), "1", "1", "", "", "1.0000", "", ""});
     ok &= writeTable(data(root) / (kCode + "anfa.dbf"),

@@ -127,22 +127,8 @@ bool writeControl(const fs::path& root, const ModelRun& r) {
 bool writeProject(const fs::path& root, const ModelRun& r) {
     bool ok = writeProjectFiles(root, kCode, 64);
     ok &= writeControl(root, r);
-    const std::vector<Field> parameters = {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
-                                           {"MG", 'N', 3, 0},   {"X", 'N', 12, 3},   {"Y", 'N', 12, 3},
-                                           {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
-                                           {"KE1", 'N', 3, 0},  {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},
-                                           {"NS", 'N', 5, 2},   {"S0", 'N', 5, 1},   {"S0EXP", 'N', 3, 0},
-                                           {"COM", 'C', 20, 0}};
-    ok &= writeTable(data(root) / (kCode + "par0.dbf"), parameters, static_cast<size_t>(2 * (kCells + 1)),
-                     [&](size_t row, Row& values) {
-                         const int is = static_cast<int>(row % (kCells + 1)) + 1;
-                         const int jz = static_cast<int>(row / (kCells + 1)) + 1;
-                         values = {"0", std::to_string(is), std::to_string(jz), "1", fixed(kWidth * (is - 1), 3),
-                                   fixed(10.0 * (jz - 1), 3)};
-                         if (is > kCells || jz > 1) return;
-                         values.insert(values.end(), {"0.00", fixed(kThickness, 2), "1.00", "-4", fixed(kStartHead, 2),
-                                                      "0.20", "0.05", "1.0", "-5", "sand"});
-                     });
+    ok &= wholerun::stripParameterTable(data(root) / (kCode + "par0.dbf"), kCells, kWidth, 10.0, kThickness, kStartHead,
+                                        0.20, 0.05);
     if (r.transport)
         ok &= writeTable(data(root) / (kCode + "anfa.dbf"),
                          {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0},

@@ -51,6 +51,30 @@ inline std::vector<EXAMPLEPROJECT::Row> calendarControl(const std::string& begin
             {"#rabe-d", "r", "", "", "", "", "", ""}};
 }
 
+// The parameter table of a strip of cells in one row and one layer, with
+// the grid lines of its columns (width apart) and of its two rows (spacing
+// apart): bottom 0, the given thickness, kf 1e-4 m/s, the initial head and
+// the porosities, storage 1e-5 1/m.
+inline bool stripParameterTable(const std::filesystem::path& file, int cells, double width, double spacing,
+                                double thickness, double head, double ne, double ns) {
+    const std::vector<EXAMPLEPROJECT::Field> fields = {
+        {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0},  {"JZ", 'N', 4, 0},  {"MG", 'N', 3, 0},     {"X", 'N', 12, 3},
+        {"Y", 'N', 12, 3},   {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2},  {"KF1", 'N', 6, 2},    {"KE1", 'N', 3, 0},
+        {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2},  {"S0", 'N', 5, 1},     {"S0EXP", 'N', 3, 0},
+        {"COM", 'C', 20, 0}};
+    return EXAMPLEPROJECT::writeTable(file, fields, static_cast<size_t>(2 * (cells + 1)),
+                                      [&](size_t r, EXAMPLEPROJECT::Row& row) {
+                                          const int is = static_cast<int>(r % static_cast<size_t>(cells + 1)) + 1;
+                                          const int jz = static_cast<int>(r / static_cast<size_t>(cells + 1)) + 1;
+                                          row = {"0", std::to_string(is), std::to_string(jz), "1",
+                                                 fixed(width * (is - 1), 3), fixed(spacing * (jz - 1), 3)};
+                                          if (is > cells || jz > 1) return;
+                                          row.insert(row.end(), {"0.00", fixed(thickness, 2), "1.00", "-4",
+                                                                 fixed(head, 2), fixed(ne, 2), fixed(ns, 2), "1.0",
+                                                                 "-5", "sand"});
+                                      });
+}
+
 // Fixed heads of 100 m from 1 January 2020 on the four edges of a model of
 // cells x cells: the rows of the boundary nodes table and of the values
 // table.
