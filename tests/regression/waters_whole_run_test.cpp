@@ -171,6 +171,67 @@ TEST(WatersWholeRun, EachContactOfASteadyLakeFlowsByItsConductance) {
     }
 }
 
+// #lakcpn weighs the contacts by the saturation of their cells. The strip's
+// cells here lie from 80 m to 100 m, held at 94 m and 92 m at its ends, the
+// lake held at 97 m over the middle three, partly dry below it; its bed of
+// 1e-7 m/s. By hand, with the cell's head h from the boundary table:
+//   through the bed, plain: kb F / db = 1e-7 x 1000 / 1 = 1e-4; weighted:
+//     the harmonic mean of bed and cell, 2 kb K / (kb + K) F / db
+//     = 2e-11 / 1.001e-4 x 1000 = 1.998e-4, whatever the heads;
+//   through the side, T = kb K / (kb L + K db) = 1e-11 / 1.1e-4, plain: the
+//     wetted height from the bed to the level, (97 - 90) F T; weighted: the
+//     height from the bed to the cell's top times the saturated share of
+//     the cell at the mean of level and head, (100 - 90) s F T with
+//     s = ((97 + h) / 2 - 80) / 20.
+TEST(WatersWholeRun, SaturationWeightedContactsTakeTheirCellsSaturatedShare) {
+    constexpr double W = 97.0, kb = 1e-7, K = 1e-4, F = 1000.0, db = 1.0, L = 100.0;
+    const double T = kb * K / (kb * L + K * db);
+    struct Case {
+        const char* what;
+        const char* la;
+        bool weighted;
+        double (*conductance)(double h, double T);
+    };
+    const Case cases[] = {
+        {"through the bed, plain", "0.00", false, [](double, double) { return kb * F / db; }},
+        {"through the bed, weighted", "0.00", true,
+         [](double, double) { return 2.0 * kb * K / (kb + K) * F / db; }},
+        {"through the side, plain", "100.00", false, [](double, double t) { return (W - 90.0) * F * t; }},
+        {"through the side, weighted", "100.00", true,
+         [](double h, double t) { return (100.0 - 90.0) * (((W + h) / 2.0 - 80.0) / 20.0) * F * t; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = lakeModel(c.la, "0.000", wholerun::fixed(W, 3));
+        m.cell = [](int, int, int) { return wholerun::aquifer(80.0, 20.0, "1.00", -4, 95.0); };
+        for (NamedRow& r : m.tables["rast"].rows) {
+            if (r["NAME"] == "see" && r["IS"] == "0") r["STEU"] = "h";
+            if (r["NAME"] == "see" && r["IS"] != "0") r["KEK"] = "-7";
+        }
+        std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+        std::erase_if(rabe, [](NamedRow& r) { return r["NAME"] == "see"; });
+        for (NamedRow& r : rabe) r["RANDWERT"] = r["IS"] == "1" ? "94.0" : "92.0";
+        rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "h"}, {"RANDWERT", wholerun::fixed(W, 3)}});
+        steadyRun(m, "-5", "5000");
+        if (c.weighted) m.control.push_back({"#lakcpn"});
+        const ModelRun run = wholerun::runModel(m, "waters_weighted");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        EXPECT_NEAR(ModelRun::number(lake(run, l[0]), "H"), W, 0.001);
+        for (const Record& e : elements(run, l[0])) {
+            SCOPED_TRACE("element in column " + std::to_string(ModelRun::whole(e, "IS")));
+            const double h = ModelRun::number(e, "H");
+            // Partly dry, and far enough below the lake for the flow to
+            // show its conductance.
+            EXPECT_GT(h, 92.0);
+            EXPECT_LT(h, 96.5);
+            const double expected = c.conductance(h, T) * (W - h) * kDay;
+            EXPECT_NEAR(ModelRun::number(e, "QR"), expected, 0.005 * expected) << run.report();
+        }
+    }
+}
+
 // A lake fed by 1000 m3/d from 95.5 m, over two days: each day its volume
 // grows by what it took in, its given flow and what the aquifer gave less
 // what it gave the aquifer (the day's flows of the lakes table), and what it
