@@ -1,7 +1,7 @@
 // Every boundary kind of the boundary nodes table (docs/input/boundaries.md)
 // in a whole run of a small model, checked against a closed form or the
 // promise of the page; with them the keywords of the boundary tables
-// (#rast-d, #rabe-d, #brunne). The kinds of surface waters (f, s, q) and the
+// (#rast-d, #rabe-d, #brunne) and #alt_tb of the open-cut mines. The kinds of surface waters (f, s, q) and the
 // horizontal well (h) have their cases with the waters; kind t's series in
 // the rows of its activity table has its own whole run
 // (tests/regression/timelimited_conditions_test.cpp).
@@ -212,6 +212,73 @@ TEST_F(BoundaryKinds, HeadsAndFlowsOfTheHeadFlowAndLeakageKindsFollowTheStrip) {
         for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
         const double flow = number(result(run, "b"), "QR");
         EXPECT_NEAR(flow, c.flow, 1e-3 * std::fabs(c.flow) + 1e-3);
+    }
+}
+
+// Open-cut mines: two mines of kind t one above the other in cell 2 of a
+// strip of three cells and two layers of 10 m (the upper from 10 m to 20 m,
+// kf 1e-4 m/s), steady, 86.4 m3/d given into the upper layer of each end
+// cell. The lower mine holds 12 m; the upper one has a series of 12.5 m
+// (a mine of constant level is always in force). While the lower mine
+// holds its level, the upper one is switched off and the contact between
+// their cells opened: all 172.8 m3/d leave through the lower mine, and the
+// upper cell stands at its level. The search upwards from the lower mine
+// passes its cell only when its kf lies above 1e-6 m/s, or with #alt_tb
+// whatever its kf; otherwise each mine holds its own level, and the lower
+// one takes only what reaches its cell from the sides: each neighbour
+// through the harmonic mean of the transmissivities 1e-3 and 1e-6 m2/s,
+// 1.998e-6 m2/s, times its head above 12 m. The contact, A 2 K1 K2 / (d
+// (K1 + K2)) = 2e-4 m2/s below a cell of 1e-7 m/s and 0.1 m2/s below one of
+// 1e-4 m/s, is opened 1000-fold (100,000-fold with #alt_tb): the upper cell
+// then stands within 2e-3 / 20 m of the lower mine's level, where the
+// plain contact below a cell of 1e-7 m/s would leave metres.
+TEST_F(BoundaryKinds, AMineAboveAMineWithALevelFollowsIt) {
+    struct Case {
+        const char* what;
+        int ke;  // the lower mine's cell's kf, 10^ke m/s
+        bool keyword;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"a pervious cell", -4, false, true},
+        {"a pervious cell with #alt_tb", -4, true, true},
+        {"a cell of low kf", -7, false, false},
+        {"a cell of low kf with #alt_tb", -7, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = strip();
+        m.columns = 3;
+        m.layers = 2;
+        m.cell = [&c](int is, int, int mg) {
+            NamedRow cell = wholerun::aquifer(mg == 1 ? 10.0 : 0.0, 10.0, "1.00", -4, 15.0);
+            cell["S0EXP"] = "-9";
+            if (mg == 2 && is == 2) cell["KE1"] = std::to_string(c.ke);
+            return cell;
+        };
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+        if (c.keyword) m.control.push_back({"#alt_tb"});
+        boundary(m, "obm", 2, "t", "12.5", {{"ZEIT", "p"}});
+        wholerun::addBoundary(m, {{"NAME", "obm"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}}, "12.5", "20200201");
+        m.tables["rast"].rows.pop_back();
+        boundary(m, "unm", 2, "t", "12.0", {}, 1, 2);
+        boundary(m, "qzl", 1, "2", "86.4");
+        boundary(m, "qzr", 3, "2", "86.4");
+        const ModelRun run = wholerun::runModel(m, "mines");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double upper = number(result(run, "obm"), "QR"), lower = number(result(run, "unm"), "QR");
+        EXPECT_NEAR(upper + lower, -172.8, 0.2) << run.report();
+        EXPECT_NEAR(number(run.cell(kEnd, 2, 1, 2), "H"), 12.0, 2e-3);
+        if (c.linked) {
+            EXPECT_EQ(upper, 0.0) << run.report();
+            EXPECT_NEAR(number(run.cell(kEnd, 2, 1, 1), "H"), 12.0, 2e-3) << run.report();
+        } else {
+            EXPECT_NEAR(number(run.cell(kEnd, 2, 1, 1), "H"), 12.5, 2e-3) << run.report();
+            double sides = 0.0;
+            for (int is : {1, 3}) sides += 1.998e-6 * (number(run.cell(kEnd, is, 1, 2), "H") - 12.0) * kDay;
+            EXPECT_GT(sides, 0.5);
+            EXPECT_NEAR(lower, -sides, 0.01 * sides) << run.report();
+        }
     }
 }
 
