@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -788,6 +789,33 @@ TEST(WatersWholeRun, AHorizontalWellWithoutItsElementRowsIsRefused) {
     }
 }
 
+// The well "brn" (B1) in cell 3 of a strip of five cells, held at 500
+// m3/d pumped by the values table (at the time in its field) over its
+// screen of fl from a radius of 0.15 m, and optimised (#optimi) between
+// qbrun and qbrumin; its protection target P1 (#pest-d) at the centre of
+// cell 4.
+void optimisedWell(wholerun::Model& m, const std::string& fl, const NamedRow& time, const char* qbrun,
+                   const char* qbrumin) {
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                     {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", fl}});
+    NamedRow value = {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"NB", "1"}, {"RANDWERT", "-500.000"}};
+    value.insert(time.begin(), time.end());
+    m.tables["rabe"].rows.push_back(value);
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"X", wholerun::fixed(m.centreX(3), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)}, {"NAME_EXT", "B1"}}}};
+    m.tables["pest"] = {{{"NAME_EXT", 'C', 16}, {"NAME_INT", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                         {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GWLUK", 'C', 6},
+                         {"GWLOK", 'C', 6}, {"FIUK", 'C', 6}, {"FIOK", 'C', 6}, {"GWSTOCK", 'C', 16},
+                         {"COM", 'C', 20}},
+                        {{{"NAME_EXT", "P1"}, {"NAME_INT", "schutzziel"}, {"X", wholerun::fixed(m.centreX(4), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)}, {"IS", "4"}, {"JZ", "1"}, {"MG", "1"},
+                          {"GWLUK", "0.0"}, {"GWLOK", "100.0"}, {"FIUK", "80.0"}, {"FIOK", "90.0"}}}};
+    m.tables["opti"] = {{{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 10, 3}, {"QBRUMIN", 'N', 10, 3}, {"COM", 'C', 20}},
+                        {{{"NAME_EXT", "B1"}, {"QBRUN", qbrun}, {"QBRUMIN", qbrumin}}}};
+    for (const char* keyword : {"#brunne", "#pest-d", "#optimi"}) m.control.push_back({keyword, "r"});
+}
+
 // The well optimisation holds a well at its rate qbrun (in place of the rate
 // of the values table) and may lower it to qbrumin: rates signed as the
 // well's own. A pumping well (500 m3/d) given rates above 0 would inject
@@ -817,27 +845,11 @@ TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
             m.tables["rabe"].rows.push_back(
                 {{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "95.0"}});
         }
-        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
-                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
-        m.tables["rabe"].rows.push_back(
-            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
-        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
-                            {{{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"X", wholerun::fixed(m.centreX(3), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"NAME_EXT", "B1"}}}};
-        m.tables["pest"] = {{{"NAME_EXT", 'C', 16}, {"NAME_INT", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
-                             {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GWLUK", 'C', 6},
-                             {"GWLOK", 'C', 6}, {"FIUK", 'C', 6}, {"FIOK", 'C', 6}, {"GWSTOCK", 'C', 16},
-                             {"COM", 'C', 20}},
-                            {{{"NAME_EXT", "P1"}, {"NAME_INT", "schutzziel"}, {"X", wholerun::fixed(m.centreX(4), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)}, {"IS", "4"}, {"JZ", "1"}, {"MG", "1"},
-                              {"GWLUK", "0.0"}, {"GWLOK", "100.0"}, {"FIUK", "80.0"}, {"FIOK", "90.0"}}}};
-        m.tables["opti"] = {{{"NAME_EXT", 'C', 16}, {"QBRUN", 'N', 10, 3}, {"QBRUMIN", 'N', 10, 3}, {"COM", 'C', 20}},
-                            {{{"NAME_EXT", "B1"}, {"QBRUN", c.qbrun}, {"QBRUMIN", c.qbrumin}}}};
         daysRun(m, 2.0, 1.0, {"1", "2"});
         m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
                                        [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
                         m.control.end());
-        for (const char* keyword : {"#brunne", "#pest-d", "#optimi"}) m.control.push_back({keyword, "r"});
+        optimisedWell(m, "50.00", {{"ZEIT", "0"}}, c.qbrun, c.qbrumin);
         const ModelRun run = wholerun::runModel(m, "waters_optimi");
         if (c.field != nullptr) {
             EXPECT_NE(run.status, 0) << run.report();
@@ -854,6 +866,70 @@ TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
             ASSERT_FALSE(rows.empty()) << run.report();
             EXPECT_NEAR(ModelRun::number(rows.back(), "Q"), -400.0, 0.1) << label;
         }
+    }
+}
+
+// #dhopt sizes a step of the well optimisation: the well B1 of the strip
+// (wholerun::steadyStrip: 20 m, confined, kf 1e-4 m/s, storage 1e-9 1/m,
+// heads of 95 m given on the outer faces of the end cells), held at 400
+// m3/d pumped, over days of January 2020. Its target P1 in cell 4 reads
+// 92 m, below the head there (about 93.3 m): after each day the
+// optimisation lowers the well's rate by the rate that draws its own level
+// down by #dhopt, dhopt / s, the new rate from the next day on. By hand, s
+// (m per m3/s) is the drop of the well's level per rate: that of its cell,
+// the resistances to the two faces in parallel, (250 + 500 + 500) / 2 =
+// 625 s/m2, and that over its screen (fl 20 m, the whole cell), F / (2 pi
+// K fl) with F = ln(0.1404 sqrt(2) 100 / 0.15): 1013.8 s/m2 in all. The
+// drawdown 0.5 m takes 4.932e-4 m3/s (42.61 m3/d) more each day; 0.1 m
+// (the default) would take 9.86e-5 m3/s, and an increment below 1.667e-4
+// m3/s, short of qbrumin, is taken in full.
+TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDhopt) {
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.15);
+    const double s = (250.0 + 500.0 + 500.0) / 2.0 + F / (2.0 * std::numbers::pi * 1e-4 * 20.0);
+    ASSERT_NEAR(s, 1013.8, 0.1);
+    for (const double dhopt : {0.5, 0.1}) {
+        SCOPED_TRACE("#dhopt " + wholerun::fixed(dhopt, 1));
+        wholerun::Model m = wholerun::steadyStrip();
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#statio"; });
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#end") r.datum = "20200104";
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#dtmax") r.real = "1";
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "95.00";
+            return c;
+        };
+        wholerun::faceHeads(m, 95.0, 95.0);
+        if (dhopt != 0.1) m.control.push_back({"#dhopt", "", "", "", "", wholerun::fixed(dhopt, 2)});
+        m.control.push_back({"#pebe-d", "r"});
+        m.tables["rmas"].rows.clear();
+        m.tables["pebe"] = {WHOLERUNFIELDS::readings(), {}};
+        for (const char* day : {"20200102", "20200103", "20200104"}) {
+            m.tables["rmas"].rows.push_back({{"DATUM", day}, {"RESULT", "1"}, {"RAND", "1"}});
+            m.tables["pebe"].rows.push_back({{"NAME_EXT", "P1"}, {"DATUM", day}, {"H", "92.00"}});
+        }
+        optimisedWell(m, "20.00", {{"DATUM", "20200101"}}, "-400.000", "-800.000");
+        const ModelRun run = wholerun::runModel(m, "waters_dhopt");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double step = dhopt / s * kDay;
+        double expected = -400.0, before = 0.0;
+        for (const char* label : {"202001.02", "202001.03", "202001.04"}) {
+            SCOPED_TRACE(label);
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "brn");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(ModelRun::number(rows.back(), "Q"), expected, 0.01) << run.report();
+            // The target falls by its share of the cell's drop, 750 / 1250
+            // of 625 s/m2, times the increment.
+            const double target = ModelRun::number(run.cell(label, 4, 1, 1), "H");
+            EXPECT_GT(target, 92.05);
+            if (expected != -400.0) {
+                EXPECT_NEAR(before - target, 375.0 * step / kDay, 2e-3);
+            }
+            before = target;
+            expected -= step;
+        }
+        EXPECT_NE(run.console.find("Optimierungs-Step   1:"), std::string::npos) << run.report();
     }
 }
 
