@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -459,6 +460,93 @@ TEST_F(BoundaryKinds, AWellOfARowWithoutItsSpacingIsRefusedNamingTheField) {
         << run.report();
     EXPECT_NE(run.console.find("field LA:"), std::string::npos) << run.report();
     EXPECT_EQ(run.console.find("radius of the filter well"), std::string::npos) << run.report();
+}
+
+// #infilt: an infiltration well fed by the water that another well pumps.
+// The strip carries one tracer (#migrat, #tracer) at 1 kg/m3 from the
+// start, and the western face brings water of 1 kg/m3: the well "bpu" in
+// cell 2 pumps 30 m3/d of it. The well "bin" in cell 4 injects 20 m3/d, the
+// rate of its own values, and its water is bpu's as the link's row treats
+// it: prozent1 of it removed, but not below mig1gr (while mig1gr is not
+// 0), and water that holds no more than mig1gr is taken as it is. Its own
+// concentration of 5 kg/m3 is replaced. Thirty days in steps of 10 days,
+// an output every 10 days: the water of an interval is what bpu pumped up
+// to its start, none in the first.
+TEST_F(BoundaryKinds, AnInfiltrationWellTakesThePumpedWatersConcentrationAsItsLinkTreatsIt) {
+    struct Case {
+        const char* what;
+        const char* percent;
+        const char* limit;  // mig1gr
+        double infiltrated;
+    };
+    const Case cases[] = {
+        {"40 % removed", "40.00", "0.0000", 0.6},
+        {"40 % removed, not below 0.8 kg/m3", "40.00", "0.8000", 0.8},
+        {"40 % removed, not below 0.5 kg/m3", "40.00", "0.5000", 0.6},
+        {"water of no more than 2 kg/m3 taken as it is", "40.00", "2.0000", 1.0},
+        {"all kept", "0.00", "0.0000", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = strip();
+        std::erase_if(m.control, [](const wholerun::ControlRow& r) { return r.keyword == "#statio"; });
+        m.cell = [](int, int, int) { return wholerun::stripCell(); };
+        for (const wholerun::ControlRow& row : std::vector<wholerun::ControlRow>{
+                 {"#rho-mass", "", "", "kg/m3"},
+                 {"#migrat", "", "", "", "1"},
+                 {"#tracer"},
+                 {"#rh1", "", "", "", "", "1.0"},
+                 {"#brunne", "r"},
+                 {"#infilt", "r"}})
+            m.control.push_back(row);
+        m.tables["rmas"].rows.clear();
+        for (const char* date : {"20200111", "20200121", "20200201"})
+            m.tables["rmas"].rows.push_back({{"DATUM", date}, {"RESULT", "1"}, {"RAND", "1"}});
+        m.tables["rabe"].fields = WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(),
+                                                       {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4}});
+        boundary(m, "spl", 1, "1", "100.0");
+        boundary(m, "spr", 5, "1", "96.0");
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(), {}};
+        for (auto [name, is, rate, mig] : {std::tuple{"bpu", 2, "-30.000", "0.0000"},
+                                           std::tuple{"bin", 4, "20.000", "5.0000"}}) {
+            const std::string col = std::to_string(is);
+            m.tables["rast"].rows.push_back({{"NAME", name}, {"IS", col}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                             {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "20.00"}});
+            m.tables["rabe"].rows.push_back({{"NAME", name}, {"IS", col}, {"JZ", "1"}, {"DATUM", "20200101"},
+                                             {"NB", "1"}, {"RANDWERT", rate}, {"MIG1", mig}});
+            m.tables["brun"].rows.push_back({{"NAME", name}, {"IS", col}, {"JZ", "1"},
+                                             {"X", wholerun::fixed(m.centreX(is), 2)},
+                                             {"Y", wholerun::fixed(m.centreY(1), 2)}, {"NAME_EXT", name}});
+        }
+        for (NamedRow& r : m.tables["rabe"].rows)
+            if (r["NAME"] == "spl" || r["NAME"] == "spr") r["MIG1"] = "1.0000";
+        m.tables["infi"] = {{{"VON", 'C', 12}, {"LUPEV", 'C', 1}, {"ISV", 'N', 4}, {"JZV", 'N', 4},
+                             {"NACH", 'C', 12}, {"LUPEN", 'C', 1}, {"ISN", 'N', 4}, {"JZN", 'N', 4},
+                             {"PROZENT1", 'N', 6, 2}, {"MIG1GR", 'N', 10, 4}, {"MIG1GRE", 'N', 4},
+                             {"COM", 'C', 20}},
+                            {{{"VON", "bpu"}, {"ISV", "2"}, {"JZV", "1"}, {"NACH", "bin"}, {"ISN", "4"},
+                              {"JZN", "1"}, {"PROZENT1", c.percent}, {"MIG1GR", c.limit}}}};
+        const ModelRun run = wholerun::runModel(m, "infiltration");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const char* label : {"202001.11", "202001.21", "202002.01"}) {
+            SCOPED_TRACE(label);
+            const std::vector<Record> pumped = run.where(label, "rand", "NAME", "bpu");
+            const std::vector<Record> infiltrated = run.where(label, "rand", "NAME", "bin");
+            ASSERT_EQ(pumped.size(), 2u) << "its screen and the well";
+            ASSERT_EQ(infiltrated.size(), 2u) << "its screen and the well";
+            for (const Record& r : pumped) {
+                EXPECT_NEAR(number(r, "QR"), -30.0, 1e-3);
+                EXPECT_NEAR(number(r, "RH1"), 1.0, 1e-6) << "the aquifer's water";
+            }
+            for (const Record& r : infiltrated) {
+                EXPECT_NEAR(number(r, "QR"), 20.0, 1e-3) << "its own rate";
+                // The water the other well pumped up to the interval's
+                // start: none in the first.
+                const bool first = std::string(label) == "202001.11";
+                EXPECT_NEAR(number(r, "RH1"), first ? 0.0 : c.infiltrated, 1e-6) << run.report();
+            }
+        }
+    }
 }
 
 // Two layers: the upper (bottom 100 m, 10 m thick) dry above heads of 95 m
