@@ -1,10 +1,10 @@
 // Every boundary kind of the boundary nodes table (docs/input/boundaries.md)
 // in a whole run of a small model, checked against a closed form or the
 // promise of the page; with them the keywords of the boundary tables
-// (#rast-d, #rabe-d, #brunne) and #alt_tb of the open-cut mines. The kinds
-// of surface waters (f, s, q) and the horizontal well (h) have their cases
-// with the waters; kind t's series in the rows of its activity table has
-// its own whole run
+// (#rast-d, #rabe-d, #brunne, #infilt) and #alt_tb of the open-cut mines.
+// The kinds of surface waters (f, s, q) and the horizontal well (h) have
+// their cases with the waters; kind t's series in the rows of its activity
+// table has its own whole run
 // (tests/regression/timelimited_conditions_test.cpp).
 //
 // The strip: five cells of 100 m in one row and one layer, 20 m thick (top
