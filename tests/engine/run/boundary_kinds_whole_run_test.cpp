@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/store_fixture.h"
