@@ -226,10 +226,11 @@ TEST_F(BoundaryKinds, HeadsAndFlowsOfTheHeadFlowAndLeakageKindsFollowTheStrip) {
 // their cells opened: all 172.8 m3/d leave through the lower mine, and the
 // upper cell stands at its level. The search upwards from the lower mine
 // passes its cell only when its kf lies above 1e-6 m/s, or with #alt_tb
-// whatever its kf; otherwise each mine holds its own level, and the lower
-// one takes only what reaches its cell from the sides: each neighbour
-// through the harmonic mean of the transmissivities 1e-3 and 1e-6 m2/s,
-// 1.998e-6 m2/s, times its head above 12 m. The contact, A 2 K1 K2 / (d
+// whatever its kf; otherwise each mine holds its own level, the upper one
+// takes nearly all, and the lower one what reaches its cell from the sides
+// (each neighbour through the harmonic mean of the transmissivities 1e-3
+// and 1e-6 m2/s, 1.998e-6 m2/s, times its head above 12 m) and from above
+// through the plain contact. The contact, A 2 K1 K2 / (d
 // (K1 + K2)) = 2e-4 m2/s below a cell of 1e-7 m/s and 0.1 m2/s below one of
 // 1e-4 m/s, is opened 1000-fold (100,000-fold with #alt_tb): the upper cell
 // then stands within 2e-3 / 20 m of the lower mine's level, where the
@@ -279,7 +280,11 @@ TEST_F(BoundaryKinds, AMineAboveAMineWithALevelFollowsIt) {
             double sides = 0.0;
             for (int is : {1, 3}) sides += 1.998e-6 * (number(run.cell(kEnd, is, 1, 2), "H") - 12.0) * kDay;
             EXPECT_GT(sides, 0.5);
-            EXPECT_NEAR(lower, -sides, 0.01 * sides) << run.report();
+            // What comes from the sides, and at most what the plain contact
+            // carries from the upper mine's cell, 2e-4 m2/s x 0.5 m.
+            EXPECT_GT(-lower, 0.99 * sides) << run.report();
+            EXPECT_LT(-lower, 1.01 * sides + 2e-4 * 0.5 * kDay) << run.report();
+            EXPECT_LT(upper, -150.0) << run.report();
         }
     }
 }
