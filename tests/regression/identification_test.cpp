@@ -109,6 +109,28 @@ struct Factor {
     double f, low, high;
 };
 
+// The rows of the control data set of a steady run of one day with the
+// boundary, observation and zone tables.
+std::vector<Row> steadyDay(const std::string& zones) {
+    return {
+        {"#run", "", "", "", "", "", "", "answer every question"},
+        {"#statio", "", "", "", "", "", "", "steady run"},
+        {"#time-unit", "", "", "calendar", "", "", "", ""},
+        {"#beginn", "j", "20200101", "", "", "", "", ""},
+        {"#end", "", "20200102", "", "", "", "", ""},
+        {"#iterat", "", "", "", "2000", "", "", ""},
+        {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+        {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
+        {"#parame", "r", "", "", "", "", "", ""},
+        {"#dimens", "", "", "", "", "", "", ""},
+        {"#rast-d", "r", "", "", "", "", "", ""},
+        {"#rabe-d", "r", "", "", "", "", "", ""},
+        {"#pest-d", "r", "", "", "", "", "", ""},
+        {"#pebe-d", "r", "", "", "", "", "", ""},
+        {"#zone", "r", "", "", "", "", "", zones},
+    };
+}
+
 // A project of the model "idnt" in a folder of its own below the test's
 // build folder: its files, its run and what the run leaves.
 class ProjectFolder {
@@ -129,6 +151,30 @@ class ProjectFolder {
     }
     std::string console() const { return readFile(folder_ / "console.txt"); }
     std::string protocol() const { return readFile(folder_ / "protokol.txt"); }
+
+    // The identification factor table of a kind (kf, gw, ...).
+    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
+        std::vector<Row> r;
+        for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
+        return writeTable(data("idnt" + kind + "-i.dbf"),
+                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                           {"COM", 'C', 8, 0}},
+                          r);
+    }
+    // The head readings of the named wells at the end of a steady run of
+    // one day.
+    bool headReadings(const std::vector<std::pair<std::string, double>>& heads) const {
+        std::vector<Row> r;
+        for (const auto& [well, h] : heads) r.push_back({well, "20200102", fixed(h, 6), "", "1", ""});
+        return writeTable(data("idntpebe.dbf"),
+                          {{"NAME_EXT", 'C', 16, 0},
+                           {"DATUM", 'D', 8, 0},
+                           {"H", 'N', 12, 6},
+                           {"BEW", 'C', 1, 0},
+                           {"WICHTUNG", 'N', 5, 2},
+                           {"COM", 'C', 20, 0}},
+                          r);
+    }
 
     // The header of the run's hydrograph files and every record of one of
     // them (record q at q - 1).
@@ -172,50 +218,17 @@ class Project : public ProjectFolder {
     explicit Project(const fs::path& folder, EastEnd end = EastEnd::fixedHead) : ProjectFolder(folder), end_(end) {
         EXPECT_TRUE(writeModel());
     }
-    // The identification factor table of a kind (kf, gw, ...).
-    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
-        std::vector<Row> r;
-        for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
-        return writeTable(data("idnt" + kind + "-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
-                           {"COM", 'C', 8, 0}},
-                          r);
-    }
     // The readings of the observation wells at the end of the run.
     bool readings(const std::vector<double>& heads) const {
-        std::vector<Row> r;
-        for (size_t k = 0; k < kWells.size(); ++k)
-            r.push_back({wellName(k), "20200102", fixed(heads[k], 6), "", "1", ""});
-        return writeTable(data("idntpebe.dbf"),
-                          {{"NAME_EXT", 'C', 16, 0},
-                           {"DATUM", 'D', 8, 0},
-                           {"H", 'N', 12, 6},
-                           {"BEW", 'C', 1, 0},
-                           {"WICHTUNG", 'N', 5, 2},
-                           {"COM", 'C', 20, 0}},
-                          r);
+        std::vector<std::pair<std::string, double>> r;
+        for (size_t k = 0; k < kWells.size(); ++k) r.push_back({wellName(k), heads[k]});
+        return headReadings(r);
     }
     // The control data set: a steady run of one day; kf identified when
     // identify, a sensitivity run when sensitivity; the rows given last.
     bool control(bool identify, bool sensitivity, const std::vector<Row>& extra) const {
-        std::vector<Row> rows = {
-            {"#run", "", "", "", "", "", "", "answer every question"},
-            {"#statio", "", "", "", "", "", "", "steady run"},
-            {"#time-unit", "", "", "calendar", "", "", "", ""},
-            {"#beginn", "j", "20200101", "", "", "", "", ""},
-            {"#end", "", "20200102", "", "", "", "", ""},
-            {"#iterat", "", "", "", "2000", "", "", ""},
-            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-            {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
-            {"#parame", "r", "", "", "", "", "", ""},
-            {"#dimens", "", "", "", "", "", "", ""},
-            {"#rast-d", "r", "", "", "", "", "", ""},
-            {"#rabe-d", "r", "", "", "", "", "", ""},
-            {"#pest-d", "r", "", "", "", "", "", ""},
-            {"#pebe-d", "r", "", "", "", "", "", ""},
-            {"#zone", "r", "", "", "", "", "", "kf zones"},
-            {"#kf-ide", "r", "", identify ? "do" : "", "", "", "", "kf factors"},
-        };
+        std::vector<Row> rows = steadyDay("kf zones");
+        rows.push_back({"#kf-ide", "r", "", identify ? "do" : "", "", "", "", "kf factors"});
         if (sensitivity) rows.push_back({"#sensit", "", "", "", "", "", "", "factor files"});
         rows.insert(rows.end(), extra.begin(), extra.end());
         return writeTable(data("idnt.dbf"), controlFields(), rows);
@@ -738,23 +751,13 @@ class ColumnProject : public ProjectFolder {
     // The identification factor tables of the dispersivity and the
     // retardation.
     bool factors(double di, double re) const {
-        const std::vector<Field> fields = {
-            {"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}};
-        return writeTable(data("idntdi-i.dbf"), fields, {{"col", fixed(di, 4), "0.2000", "5.0000", ""}}) &&
-               writeTable(data("idntre-i.dbf"), fields, {{"col", fixed(re, 4), "0.6000", "3.0000", ""}});
+        return ProjectFolder::factors({{"col", di, 0.2, 5.0}}, "di") &&
+               ProjectFolder::factors({{"col", re, 0.6, 3.0}}, "re");
     }
     // The identification factor table of the effective porosity.
-    bool porosityFactor(double ne) const {
-        return writeTable(data("idntne-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}},
-                          {{"col", fixed(ne, 4), "0.5000", "2.0000", ""}});
-    }
+    bool porosityFactor(double ne) const { return ProjectFolder::factors({{"col", ne, 0.5, 2.0}}, "ne"); }
     // The identification factor table of the boundary concentrations.
-    bool boundaryFactor(double rm) const {
-        return writeTable(data("idntrm-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}},
-                          {{"con", fixed(rm, 4), "0.2000", "5.0000", ""}});
-    }
+    bool boundaryFactor(double rm) const { return ProjectFolder::factors({{"con", rm, 0.2, 5.0}}, "rm"); }
     // The concentration readings (no heads), in the order of the wells and
     // of time.
     bool readings(const std::vector<Reading>& readings) const {
@@ -1440,47 +1443,16 @@ class LayerProject : public ProjectFolder {
   public:
     explicit LayerProject(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
 
-    bool factor(double f) const {
-        return writeTable(data("idntlk-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
-                           {"COM", 'C', 8, 0}},
-                          {{"gap", fixed(f, 4), "0.1000", "10.0000", ""}});
-    }
+    bool factor(double f) const { return factors({{"gap", f, 0.1, 10.0}}, "lk"); }
     // The readings of the wells "lower" and "upper".
-    bool readings(double lower, double upper) const {
-        return writeTable(data("idntpebe.dbf"),
-                          {{"NAME_EXT", 'C', 16, 0},
-                           {"DATUM", 'D', 8, 0},
-                           {"H", 'N', 12, 6},
-                           {"BEW", 'C', 1, 0},
-                           {"WICHTUNG", 'N', 5, 2},
-                           {"COM", 'C', 20, 0}},
-                          {{"lower", "20200102", fixed(lower, 6), "", "1", ""},
-                           {"upper", "20200102", fixed(upper, 6), "", "1", ""}});
-    }
+    bool readings(double lower, double upper) const { return headReadings({{"lower", lower}, {"upper", upper}}); }
     // The steady run of one day with the leakage factors; the rows given
     // last.
     bool control(const std::string& unit, const std::vector<Row>& extra) const {
-        std::vector<Row> rows = {
-            {"#run", "", "", "", "", "", "", "answer every question"},
-            {"#statio", "", "", "", "", "", "", "steady run"},
-            {"#time-unit", "", "", "calendar", "", "", "", ""},
-            {"#beginn", "j", "20200101", "", "", "", "", ""},
-            {"#end", "", "20200102", "", "", "", "", ""},
-            {"#iterat", "", "", "", "2000", "", "", ""},
-            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-            {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
-            {"#parame", "r", "", "", "", "", "", ""},
-            {"#dimens", "", "", "", "", "", "", ""},
-            {"#advanc", "", "", "", "", "", "", "the gap within the equations"},
-            {"#leakag", "", "", "", "", "1", "-6", "leakage factor"},
-            {"#rast-d", "r", "", "", "", "", "", ""},
-            {"#rabe-d", "r", "", "", "", "", "", ""},
-            {"#pest-d", "r", "", "", "", "", "", ""},
-            {"#pebe-d", "r", "", "", "", "", "", ""},
-            {"#zone", "r", "", "", "", "", "", "the gap's zone"},
-            {"#lk-ide", "r", "", unit, "", "", "", "leakage factors"},
-        };
+        std::vector<Row> rows = steadyDay("the gap's zone");
+        rows.push_back({"#advanc", "", "", "", "", "", "", "the gap within the equations"});
+        rows.push_back({"#leakag", "", "", "", "", "1", "-6", "leakage factor"});
+        rows.push_back({"#lk-ide", "r", "", unit, "", "", "", "leakage factors"});
         rows.insert(rows.end(), extra.begin(), extra.end());
         return writeTable(data("idnt.dbf"), controlFields(), rows);
     }
