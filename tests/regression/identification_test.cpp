@@ -83,19 +83,24 @@ std::string zoneOf(int column) {
 // The recharge of the whole row, m3/s: what leaves it at its eastern end.
 constexpr double kRowRecharge = kRecharge * kWidth * kWidth * kColumns;
 
+// The column of the injection that a project may have.
+constexpr int kInjectionColumn = 10;
+
 // The closed-form steady head at the centre of every column for the zone
 // factors of far, west and east; the head of the last column is eastHead
-// when given.
-std::vector<double> steadyHeads(const std::map<std::string, double>& factors, double eastHead = std::nan("")) {
+// when given; injection m3/s go into the column kInjectionColumn.
+std::vector<double> steadyHeads(const std::map<std::string, double>& factors, double eastHead = std::nan(""),
+                                double injection = 0.0) {
     auto conductivity = [&](int column) { return kK * factors.at(zoneOf(column)); };
     std::vector<double> h(kColumns + 1, kFixedHead);
     // The fixed head holds the eastern face of the last column, through
-    // whose half the whole recharge leaves.
-    h[kColumns] = std::isnan(eastHead)
-                      ? kFixedHead + kRowRecharge * kWidth / 2.0 / (conductivity(kColumns) * kThickness * kWidth)
-                      : eastHead;
+    // whose half the whole recharge and the injection leave.
+    h[kColumns] = std::isnan(eastHead) ? kFixedHead + (kRowRecharge + injection) * kWidth / 2.0 /
+                                                          (conductivity(kColumns) * kThickness * kWidth)
+                                       : eastHead;
     for (int i = kColumns - 1; i >= 1; --i) {
-        const double flow = kRecharge * kWidth * kWidth * i;  // m3/s across the face east of column i
+        // m3/s across the face east of column i
+        const double flow = kRecharge * kWidth * kWidth * i + (i >= kInjectionColumn ? injection : 0.0);
         const double resistance = kWidth / 2.0 / (conductivity(i) * kThickness * kWidth) +
                                   kWidth / 2.0 / (conductivity(i + 1) * kThickness * kWidth);
         h[static_cast<size_t>(i)] = h[static_cast<size_t>(i + 1)] + flow * resistance;
@@ -215,7 +220,10 @@ constexpr double kBedLeakance = 1e-5 * 100.0 / 10.0;
 // The project of the flow model.
 class Project : public ProjectFolder {
   public:
-    explicit Project(const fs::path& folder, EastEnd end = EastEnd::fixedHead) : ProjectFolder(folder), end_(end) {
+    // injection, when not 0: the rate of a given flow "inj" (kind 2) into
+    // the column kInjectionColumn, m3/s.
+    explicit Project(const fs::path& folder, EastEnd end = EastEnd::fixedHead, double injection = 0.0)
+        : ProjectFolder(folder), end_(end), injection_(injection) {
         EXPECT_TRUE(writeModel());
     }
     // The readings of the observation wells at the end of the run.
@@ -264,9 +272,15 @@ class Project : public ProjectFolder {
                              ? Row{"rnd", "", std::to_string(kColumns), "1", "1", "1", "h", "k"}
                              : Row{"rnd", "", std::to_string(kColumns), "1", "1", "3", "", "k", "", "", "", "",
                                    "", "1.00", "-5", "10.00", "100.00", "", "the bed"};
-        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(), {node});
-        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(),
-                         {{"rnd", "", std::to_string(kColumns), "1", "1", "20200101", "", "", fixed(kFixedHead, 3), ""}});
+        std::vector<Row> nodes{node};
+        std::vector<Row> values{{"rnd", "", std::to_string(kColumns), "1", "1", "20200101", "", "", fixed(kFixedHead, 3), ""}};
+        if (injection_ != 0.0) {
+            const std::string is = std::to_string(kInjectionColumn);
+            nodes.push_back({"inj", "", is, "1", "1", "2", "", "k"});
+            values.push_back({"inj", "", is, "1", "1", "20200101", "", "", fixed(injection_, 3), "m3/s"});
+        }
+        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(), nodes);
+        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(), values);
         std::vector<Row> wells;
         for (size_t k = 0; k < kWells.size(); ++k) {
             const int is = kWells[k];
@@ -280,16 +294,18 @@ class Project : public ProjectFolder {
     }
 
     EastEnd end_;
+    double injection_;
 
   public:
     // The zone table: the kf zones, every cell in the recharge zone when
-    // one is named, and the last column in the boundary zone when one is
-    // named (a name that begins with the boundary's stem "rnd").
-    bool zones(const std::string& recharge = "", const std::string& boundary = "") const {
+    // one is named, and the column of a boundary in the boundary zone when
+    // one is named (a name that begins with the boundary's stem, "rnd" in
+    // the last column, "inj" in the injection's).
+    bool zones(const std::string& recharge = "", const std::string& boundary = "", int column = kColumns) const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumns; ++is)
             zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", recharge, "", "",
-                             is == kColumns ? boundary : "", "", "", "", ""});
+                             is == column ? boundary : "", "", "", "", ""});
         return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
@@ -1226,6 +1242,31 @@ TEST_F(BoundaryIdentification, TheFactorOfTheBedLeakanceIsRecovered) {
             << zone << "\n" << fitted.console();
     EXPECT_NE(fitted.console().find("Zone   4: objective function"), std::string::npos) << fitted.console();
     EXPECT_FALSE(std::regex_search(fitted.console(), std::regex("kf-[a-z]+ +[0-9.]+ -->"))) << fitted.console();
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// The factor of a boundary zone also scales the rate of a given flow: an
+// injection of 1e-3 m3/s into column 10 in the zone "injpump" with the
+// factor 0.5, its table read by the twin #bo-ide without "do", puts 5e-4
+// m3/s into the row, whose heads are the closed form of that rate (twice
+// that rate would lift column 10 by another 5 m).
+TEST_F(BoundaryIdentification, TheFactorScalesTheRateOfAGivenFlow) {
+    const double rate = 1e-3, factor = 0.5;
+    const fs::path root = fs::current_path() / ("identification-ra-flow-" + std::to_string(::getpid()));
+    const Project p(root / "injection", EastEnd::fixedHead, rate);
+    ASSERT_TRUE(p.zones("", "injpump", kInjectionColumn));
+    ASSERT_TRUE(p.factors({{"far", 1.0, 1.0, 1.0}, {"west", 1.0, 1.0, 1.0}, {"east", 1.0, 1.0, 1.0}}));
+    ASSERT_TRUE(p.factors({{"injpump", factor, 0.1, 10.0}}, "ra"));
+    ASSERT_TRUE(p.readings(std::vector<double>(kWells.size(), 101.0)));
+    ASSERT_TRUE(p.control(false, false, {{"#bo-ide", "r", "", "", "", "", "", "boundary factors"}}));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::map<std::string, double> kf = {{"far", 1.0}, {"west", 1.0}, {"east", 1.0}};
+    const std::vector<double> closed = steadyHeads(kf, std::nan(""), factor * rate);
+    const std::vector<double> h = p.wellHeads();
+    ASSERT_EQ(h.size(), kWells.size());
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(h[k], closed[static_cast<size_t>(kWells[k])], 1e-4) << Project::wellName(k);
+    EXPECT_GT(steadyHeads(kf, std::nan(""), rate)[kInjectionColumn] - closed[kInjectionColumn], 4.0);
     if (!HasFailure()) fs::remove_all(root);
 }
 
