@@ -80,17 +80,27 @@ std::string zoneOf(int column) {
     return column <= 4 ? "far" : column <= 12 ? "west" : "east";
 }
 
+// The recharge of the whole row, m3/s: what leaves it at its eastern end.
+constexpr double kRowRecharge = kRecharge * kWidth * kWidth * kColumns;
+
+// The column of the injection that a project may have.
+constexpr int kInjectionColumn = 10;
+
 // The closed-form steady head at the centre of every column for the zone
-// factors of far, west and east.
-std::vector<double> steadyHeads(const std::map<std::string, double>& factors) {
+// factors of far, west and east; the head of the last column is eastHead
+// when given; injection m3/s go into the column kInjectionColumn.
+std::vector<double> steadyHeads(const std::map<std::string, double>& factors, double eastHead = std::nan(""),
+                                double injection = 0.0) {
     auto conductivity = [&](int column) { return kK * factors.at(zoneOf(column)); };
     std::vector<double> h(kColumns + 1, kFixedHead);
     // The fixed head holds the eastern face of the last column, through
-    // whose half the whole recharge leaves.
-    h[kColumns] = kFixedHead + kRecharge * kWidth * kWidth * kColumns * kWidth / 2.0 /
-                                   (conductivity(kColumns) * kThickness * kWidth);
+    // whose half the whole recharge and the injection leave.
+    h[kColumns] = std::isnan(eastHead) ? kFixedHead + (kRowRecharge + injection) * kWidth / 2.0 /
+                                                          (conductivity(kColumns) * kThickness * kWidth)
+                                       : eastHead;
     for (int i = kColumns - 1; i >= 1; --i) {
-        const double flow = kRecharge * kWidth * kWidth * i;  // m3/s across the face east of column i
+        // m3/s across the face east of column i
+        const double flow = kRecharge * kWidth * kWidth * i + (i >= kInjectionColumn ? injection : 0.0);
         const double resistance = kWidth / 2.0 / (conductivity(i) * kThickness * kWidth) +
                                   kWidth / 2.0 / (conductivity(i + 1) * kThickness * kWidth);
         h[static_cast<size_t>(i)] = h[static_cast<size_t>(i + 1)] + flow * resistance;
@@ -103,6 +113,28 @@ struct Factor {
     std::string zone;
     double f, low, high;
 };
+
+// The rows of the control data set of a steady run of one day with the
+// boundary, observation and zone tables.
+std::vector<Row> steadyDay(const std::string& zones) {
+    return {
+        {"#run", "", "", "", "", "", "", "answer every question"},
+        {"#statio", "", "", "", "", "", "", "steady run"},
+        {"#time-unit", "", "", "calendar", "", "", "", ""},
+        {"#beginn", "j", "20200101", "", "", "", "", ""},
+        {"#end", "", "20200102", "", "", "", "", ""},
+        {"#iterat", "", "", "", "2000", "", "", ""},
+        {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+        {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
+        {"#parame", "r", "", "", "", "", "", ""},
+        {"#dimens", "", "", "", "", "", "", ""},
+        {"#rast-d", "r", "", "", "", "", "", ""},
+        {"#rabe-d", "r", "", "", "", "", "", ""},
+        {"#pest-d", "r", "", "", "", "", "", ""},
+        {"#pebe-d", "r", "", "", "", "", "", ""},
+        {"#zone", "r", "", "", "", "", "", zones},
+    };
+}
 
 // A project of the model "idnt" in a folder of its own below the test's
 // build folder: its files, its run and what the run leaves.
@@ -124,6 +156,30 @@ class ProjectFolder {
     }
     std::string console() const { return readFile(folder_ / "console.txt"); }
     std::string protocol() const { return readFile(folder_ / "protokol.txt"); }
+
+    // The identification factor table of a kind (kf, gw, ...).
+    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
+        std::vector<Row> r;
+        for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
+        return writeTable(data("idnt" + kind + "-i.dbf"),
+                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                           {"COM", 'C', 8, 0}},
+                          r);
+    }
+    // The head readings of the named wells at the end of a steady run of
+    // one day.
+    bool headReadings(const std::vector<std::pair<std::string, double>>& heads) const {
+        std::vector<Row> r;
+        for (const auto& [well, h] : heads) r.push_back({well, "20200102", fixed(h, 6), "", "1", ""});
+        return writeTable(data("idntpebe.dbf"),
+                          {{"NAME_EXT", 'C', 16, 0},
+                           {"DATUM", 'D', 8, 0},
+                           {"H", 'N', 12, 6},
+                           {"BEW", 'C', 1, 0},
+                           {"WICHTUNG", 'N', 5, 2},
+                           {"COM", 'C', 20, 0}},
+                          r);
+    }
 
     // The header of the run's hydrograph files and every record of one of
     // them (record q at q - 1).
@@ -153,54 +209,34 @@ class ProjectFolder {
     fs::path folder_;
 };
 
+// The eastern end of the row: the fixed head of 100 m on the outer face of
+// the last column, or a leakage boundary in it towards the outer head of
+// 100 m through a bed of kfk 1e-5 m/s, 10 m thick and 100 m2 (the cell's
+// area): a leakance of 1e-4 m2/s, which the whole recharge of the row
+// crosses.
+enum class EastEnd { fixedHead, leakage };
+constexpr double kBedLeakance = 1e-5 * 100.0 / 10.0;
+
 // The project of the flow model.
 class Project : public ProjectFolder {
   public:
-    explicit Project(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
-    // The identification factor table of a kind (kf, gw, ...).
-    bool factors(const std::vector<Factor>& rows, const std::string& kind = "kf") const {
-        std::vector<Row> r;
-        for (const Factor& f : rows) r.push_back({f.zone, fixed(f.f, 4), fixed(f.low, 4), fixed(f.high, 4), ""});
-        return writeTable(data("idnt" + kind + "-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
-                           {"COM", 'C', 8, 0}},
-                          r);
+    // injection, when not 0: the rate of a given flow "inj" (kind 2) into
+    // the column kInjectionColumn, m3/s.
+    explicit Project(const fs::path& folder, EastEnd end = EastEnd::fixedHead, double injection = 0.0)
+        : ProjectFolder(folder), end_(end), injection_(injection) {
+        EXPECT_TRUE(writeModel());
     }
     // The readings of the observation wells at the end of the run.
     bool readings(const std::vector<double>& heads) const {
-        std::vector<Row> r;
-        for (size_t k = 0; k < kWells.size(); ++k)
-            r.push_back({wellName(k), "20200102", fixed(heads[k], 6), "", "1", ""});
-        return writeTable(data("idntpebe.dbf"),
-                          {{"NAME_EXT", 'C', 16, 0},
-                           {"DATUM", 'D', 8, 0},
-                           {"H", 'N', 12, 6},
-                           {"BEW", 'C', 1, 0},
-                           {"WICHTUNG", 'N', 5, 2},
-                           {"COM", 'C', 20, 0}},
-                          r);
+        std::vector<std::pair<std::string, double>> r;
+        for (size_t k = 0; k < kWells.size(); ++k) r.push_back({wellName(k), heads[k]});
+        return headReadings(r);
     }
     // The control data set: a steady run of one day; kf identified when
     // identify, a sensitivity run when sensitivity; the rows given last.
     bool control(bool identify, bool sensitivity, const std::vector<Row>& extra) const {
-        std::vector<Row> rows = {
-            {"#run", "", "", "", "", "", "", "answer every question"},
-            {"#statio", "", "", "", "", "", "", "steady run"},
-            {"#time-unit", "", "", "calendar", "", "", "", ""},
-            {"#beginn", "j", "20200101", "", "", "", "", ""},
-            {"#end", "", "20200102", "", "", "", "", ""},
-            {"#iterat", "", "", "", "2000", "", "", ""},
-            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-            {"#epsst", "", "", "", "", "1", "-7", "steady balance"},
-            {"#parame", "r", "", "", "", "", "", ""},
-            {"#dimens", "", "", "", "", "", "", ""},
-            {"#rast-d", "r", "", "", "", "", "", ""},
-            {"#rabe-d", "r", "", "", "", "", "", ""},
-            {"#pest-d", "r", "", "", "", "", "", ""},
-            {"#pebe-d", "r", "", "", "", "", "", ""},
-            {"#zone", "r", "", "", "", "", "", "kf zones"},
-            {"#kf-ide", "r", "", identify ? "do" : "", "", "", "", "kf factors"},
-        };
+        std::vector<Row> rows = steadyDay("kf zones");
+        rows.push_back({"#kf-ide", "r", "", identify ? "do" : "", "", "", "", "kf factors"});
         if (sensitivity) rows.push_back({"#sensit", "", "", "", "", "", "", "factor files"});
         rows.insert(rows.end(), extra.begin(), extra.end());
         return writeTable(data("idnt.dbf"), controlFields(), rows);
@@ -232,10 +268,19 @@ class Project : public ProjectFolder {
             c.s0Exponent = -12;
             return c;
         });
-        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(),
-                         {{"rnd", "", std::to_string(kColumns), "1", "1", "1", "h", "k"}});
-        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(),
-                         {{"rnd", "", std::to_string(kColumns), "1", "1", "20200101", "", "", fixed(kFixedHead, 3), ""}});
+        const Row node = end_ == EastEnd::fixedHead
+                             ? Row{"rnd", "", std::to_string(kColumns), "1", "1", "1", "h", "k"}
+                             : Row{"rnd", "", std::to_string(kColumns), "1", "1", "3", "", "k", "", "", "", "",
+                                   "", "1.00", "-5", "10.00", "100.00", "", "the bed"};
+        std::vector<Row> nodes{node};
+        std::vector<Row> values{{"rnd", "", std::to_string(kColumns), "1", "1", "20200101", "", "", fixed(kFixedHead, 3), ""}};
+        if (injection_ != 0.0) {
+            const std::string is = std::to_string(kInjectionColumn);
+            nodes.push_back({"inj", "", is, "1", "1", "2", "", "k"});
+            values.push_back({"inj", "", is, "1", "1", "20200101", "", "", fixed(injection_, 3), "m3/s"});
+        }
+        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(), nodes);
+        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(), values);
         std::vector<Row> wells;
         for (size_t k = 0; k < kWells.size(); ++k) {
             const int is = kWells[k];
@@ -248,13 +293,19 @@ class Project : public ProjectFolder {
         return ok && zones();
     }
 
+    EastEnd end_;
+    double injection_;
+
   public:
-    // The zone table: the kf zones, and every cell in the recharge zone
-    // when one is named.
-    bool zones(const std::string& recharge = "") const {
+    // The zone table: the kf zones, every cell in the recharge zone when
+    // one is named, and the column of a boundary in the boundary zone when
+    // one is named (a name that begins with the boundary's stem, "rnd" in
+    // the last column, "inj" in the injection's).
+    bool zones(const std::string& recharge = "", const std::string& boundary = "", int column = kColumns) const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumns; ++is)
-            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", recharge, "", "", "", "", "", "", ""});
+            zones.push_back({"", std::to_string(is), "1", "1", zoneOf(is), "", recharge, "", "",
+                             is == column ? boundary : "", "", "", "", ""});
         return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
@@ -716,17 +767,13 @@ class ColumnProject : public ProjectFolder {
     // The identification factor tables of the dispersivity and the
     // retardation.
     bool factors(double di, double re) const {
-        const std::vector<Field> fields = {
-            {"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}};
-        return writeTable(data("idntdi-i.dbf"), fields, {{"col", fixed(di, 4), "0.2000", "5.0000", ""}}) &&
-               writeTable(data("idntre-i.dbf"), fields, {{"col", fixed(re, 4), "0.6000", "3.0000", ""}});
+        return ProjectFolder::factors({{"col", di, 0.2, 5.0}}, "di") &&
+               ProjectFolder::factors({{"col", re, 0.6, 3.0}}, "re");
     }
     // The identification factor table of the effective porosity.
-    bool porosityFactor(double ne) const {
-        return writeTable(data("idntne-i.dbf"),
-                          {{"NAME", 'C', 10, 0}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8, 0}},
-                          {{"col", fixed(ne, 4), "0.5000", "2.0000", ""}});
-    }
+    bool porosityFactor(double ne) const { return ProjectFolder::factors({{"col", ne, 0.5, 2.0}}, "ne"); }
+    // The identification factor table of the boundary concentrations.
+    bool boundaryFactor(double rm) const { return ProjectFolder::factors({{"con", rm, 0.2, 5.0}}, "rm"); }
     // The concentration readings (no heads), in the order of the wells and
     // of time.
     bool readings(const std::vector<Reading>& readings) const {
@@ -841,11 +888,13 @@ class ColumnProject : public ProjectFolder {
 
   public:
     // The zone table: every cell in the dispersivity and the retardation
-    // zone "col", and in the porosity zone "col" when porosity.
-    bool zones(bool porosity = false) const {
+    // zone "col", in the porosity zone "col" when porosity, and the first
+    // cell in the zone "con" of the boundary "con" held there when boundary.
+    bool zones(bool porosity = false, bool boundary = false) const {
         std::vector<Row> zones;
         for (int is = 1; is <= kColumnCells; ++is)
-            zones.push_back({"", std::to_string(is), "1", "1", "", "", "", porosity ? "col" : "", "", "", "col", "col", "", ""});
+            zones.push_back({"", std::to_string(is), "1", "1", "", "", "", porosity ? "col" : "", "", "", "col", "col",
+                             boundary && is == 1 ? "con" : "", ""});
         return writeTable(data("idntzone.dbf"),
                          {{"LUPE", 'C', 2, 0},
                           {"IS", 'N', 4, 0},
@@ -1125,7 +1174,177 @@ TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
     const std::map<std::string, double> f = savedFactors(p.folder(), 3);
     ASSERT_EQ(f.count("all"), 1u) << p.console();
     EXPECT_NEAR(f.at("all"), trueFactor, 1e-3 * trueFactor) << p.console();
+    // The kf table, read without "do", is fitted beside the recharge: each
+    // of its zones (the parameters 1 to 3) has its sensitivity run, as the
+    // recharge zone (4) has.
+    for (const char* zone : {"1", "2", "3", "4"})
+        EXPECT_NE(p.console().find(std::string("Zone   ") + zone + ": objective function"), std::string::npos)
+            << zone << "\n" << p.console();
     if (!HasFailure()) fs::remove_all(p.folder());
+}
+
+// ---------------------------------------------------------------------------
+// #ra-ide: the leakance of the boundary at the row's eastern end (a zone
+// "rndbed" of the boundary "rnd" in the last column), the kf factors held at
+// 1 (each row's factor and bounds 1). The whole recharge of the row, 2e-4
+// m3/s, leaves through the bed of leakance F x 1e-4 m2/s, so that the last
+// column stands 2 / F m above the outer head of 100 m, and the heads west of
+// it are those of the closed form above it. An ordinary run with the factor
+// 0.8 (its table read without "do") gives them for 0.8; the identification
+// from 1.0 against them finds 0.8.
+class BoundaryIdentification : public StoreOfTheTest {};
+
+TEST_F(BoundaryIdentification, TheFactorOfTheBedLeakanceIsRecovered) {
+    const double trueFactor = 0.8;
+    const fs::path root = fs::current_path() / ("identification-ra-" + std::to_string(::getpid()));
+    const std::map<std::string, double> kf = {{"far", 1.0}, {"west", 1.0}, {"east", 1.0}};
+    auto heads = [&](double f) { return steadyHeads(kf, kFixedHead + kRowRecharge / (f * kBedLeakance)); };
+    auto prepare = [&](const Project& p, double start, const std::string& unit) {
+        EXPECT_TRUE(p.zones("", "rndbed"));
+        EXPECT_TRUE(p.factors({{"far", 1.0, 1.0, 1.0}, {"west", 1.0, 1.0, 1.0}, {"east", 1.0, 1.0, 1.0}}));
+        EXPECT_TRUE(p.factors({{"rndbed", start, 0.1, 10.0}}, "ra"));
+        std::vector<double> measured;
+        for (const int is : kWells) measured.push_back(heads(trueFactor)[static_cast<size_t>(is)]);
+        EXPECT_TRUE(p.readings(measured));
+        EXPECT_TRUE(p.control(false, false,
+                              {{"#ra-ide", "r", "", unit, "", "", "", "boundary factors"},
+                               {"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    };
+    const Project ordinary(root / "ordinary", EastEnd::leakage);
+    prepare(ordinary, trueFactor, "");
+    ASSERT_EQ(ordinary.run(), 0) << ordinary.console();
+    const std::vector<double> h = ordinary.wellHeads();
+    ASSERT_EQ(h.size(), kWells.size());
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(h[k], heads(trueFactor)[static_cast<size_t>(kWells[k])], 1e-4) << Project::wellName(k);
+    // The factor makes a difference the identification can see.
+    EXPECT_GT(heads(trueFactor)[kColumns] - heads(1.0)[kColumns], 0.4);
+
+    const Project fitted(root / "fitted", EastEnd::leakage);
+    prepare(fitted, 1.0, "do");
+    ASSERT_EQ(fitted.run(), 0) << fitted.console();
+    const std::map<std::string, double> f = savedFactors(fitted.folder(), 6);
+    ASSERT_EQ(f.count("rndbed"), 1u) << fitted.console();
+    EXPECT_NEAR(f.at("rndbed"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    // The first objective is that of the closed form for the factor 1.
+    double sum = 0.0;
+    for (const int is : kWells) {
+        const double d = heads(trueFactor)[static_cast<size_t>(is)] - heads(1.0)[static_cast<size_t>(is)];
+        sum += d * d;
+    }
+    const double first = std::sqrt(sum / static_cast<double>(kWells.size() - 1));
+    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
+    // The kf zones (the parameters 1 to 3), held at their bounds, have no
+    // sensitivity run and never enter a step; the boundary's zone (4) has.
+    for (const char* zone : {"1", "2", "3"})
+        EXPECT_EQ(fitted.console().find(std::string("Zone   ") + zone + ": objective function"), std::string::npos)
+            << zone << "\n" << fitted.console();
+    EXPECT_NE(fitted.console().find("Zone   4: objective function"), std::string::npos) << fitted.console();
+    EXPECT_FALSE(std::regex_search(fitted.console(), std::regex("kf-[a-z]+ +[0-9.]+ -->"))) << fitted.console();
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// The factor of a boundary zone also scales the rate of a given flow: an
+// injection of 1e-3 m3/s into column 10 in the zone "injpump" with the
+// factor 0.5, its table read by the twin #bo-ide without "do", puts 5e-4
+// m3/s into the row, whose heads are the closed form of that rate (twice
+// that rate would lift column 10 by another 5 m).
+TEST_F(BoundaryIdentification, TheFactorScalesTheRateOfAGivenFlow) {
+    const double rate = 1e-3, factor = 0.5;
+    const fs::path root = fs::current_path() / ("identification-ra-flow-" + std::to_string(::getpid()));
+    const Project p(root / "injection", EastEnd::fixedHead, rate);
+    ASSERT_TRUE(p.zones("", "injpump", kInjectionColumn));
+    ASSERT_TRUE(p.factors({{"far", 1.0, 1.0, 1.0}, {"west", 1.0, 1.0, 1.0}, {"east", 1.0, 1.0, 1.0}}));
+    ASSERT_TRUE(p.factors({{"injpump", factor, 0.1, 10.0}}, "ra"));
+    ASSERT_TRUE(p.readings(std::vector<double>(kWells.size(), 101.0)));
+    ASSERT_TRUE(p.control(false, false, {{"#bo-ide", "r", "", "", "", "", "", "boundary factors"}}));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::map<std::string, double> kf = {{"far", 1.0}, {"west", 1.0}, {"east", 1.0}};
+    const std::vector<double> closed = steadyHeads(kf, std::nan(""), factor * rate);
+    const std::vector<double> h = p.wellHeads();
+    ASSERT_EQ(h.size(), kWells.size());
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(h[k], closed[static_cast<size_t>(kWells[k])], 1e-4) << Project::wellName(k);
+    EXPECT_GT(steadyHeads(kf, std::nan(""), rate)[kInjectionColumn] - closed[kInjectionColumn], 4.0);
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// ---------------------------------------------------------------------------
+// #gradie: a gradient pair of the wells in columns 6 and 18. In an
+// identification against heads the pair adds to the summed squares the
+// square of the difference of its two deviations (measured - computed), the
+// misfit of the head difference between the wells; the objective is then
+// sqrt((S + pair) / (N - 1)) with N still the 7 readings. The readings are
+// the closed form of the factors 1.25 and 0.8 plus 0.3 m at the well in
+// column 18 (a datum 0.3 m off), so that at no factors is the pair's misfit
+// 0; the identification from 2 and 0.5 starts from the closed form's
+// objective of the start factors with the pair's term.
+class GradientPairs : public StoreOfTheTest {
+  protected:
+    static bool pairs(const Project& p, const std::vector<std::pair<std::string, std::string>>& rows) {
+        std::vector<Row> r;
+        for (const auto& [from, to] : rows) r.push_back({from, to, ""});
+        return writeTable(p.data("idntgrad.dbf"),
+                          {{"VON_MESS1", 'C', 16, 0}, {"NACH_MESS2", 'C', 16, 0}, {"COM", 'C', 20, 0}}, r);
+    }
+    static std::vector<double> readings() {
+        const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", kTrueWest}, {"east", kTrueEast}});
+        std::vector<double> measured;
+        for (const int is : kWells) measured.push_back(h[static_cast<size_t>(is)] + (is == 18 ? 0.3 : 0.0));
+        return measured;
+    }
+};
+
+TEST_F(GradientPairs, TheMisfitOfThePairsHeadDifferenceEntersTheObjective) {
+    const fs::path root = fs::current_path() / ("identification-gradient-" + std::to_string(::getpid()));
+    const Project p(root / "pair");
+    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+    const std::vector<double> measured = readings();
+    ASSERT_TRUE(p.readings(measured));
+    ASSERT_TRUE(pairs(p, {{"w6", "w18"}}));
+    ASSERT_TRUE(p.control(true, false,
+                          {{"#gradie", "r", "", "", "", "", "", "gradient pairs"},
+                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
+    std::vector<double> d;
+    double sum = 0.0;
+    for (size_t k = 0; k < kWells.size(); ++k) {
+        d.push_back(measured[k] - start[static_cast<size_t>(kWells[k])]);
+        sum += d.back() * d.back();
+    }
+    const double alone = std::sqrt(sum / 6.0);
+    const double pair = (d.front() - d.back()) * (d.front() - d.back());
+    const double withPair = std::sqrt((sum + pair) / 6.0);
+    ASSERT_GT(withPair - alone, 0.01 * alone) << "the pair's term shows";
+    const std::vector<double> objectives = savedObjectives(p.folder());
+    ASSERT_GE(objectives.size(), 2u) << p.console();
+    EXPECT_NEAR(objectives[0], withPair, 1e-4 * withPair) << p.console();
+    // The count of measured values stays 7.
+    EXPECT_NE(p.console().find("7 measured values"), std::string::npos) << p.console();
+    for (size_t h = 1; h < objectives.size(); ++h) EXPECT_LT(objectives[h], objectives[h - 1]) << h;
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// A pair that names a well the observation well table does not hold is
+// named with both its wells, and the run ends after the build of the
+// observation wells, before any flow step.
+TEST_F(GradientPairs, APairOfAnUnknownWellIsRefusedNamingBothWells) {
+    const fs::path root = fs::current_path() / ("identification-gradient-unknown-" + std::to_string(::getpid()));
+    const Project p(root / "pair");
+    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+    ASSERT_TRUE(p.readings(readings()));
+    ASSERT_TRUE(pairs(p, {{"w6", "w18"}, {"w6", "w7"}}));
+    ASSERT_TRUE(p.control(true, false, {{"#gradie", "r", "", "", "", "", "", "gradient pairs"}}));
+    EXPECT_NE(p.run(), 0) << p.console();
+    const std::string console = p.console();
+    EXPECT_NE(console.find("Gradient w6               - w7               not found."), std::string::npos) << console;
+    EXPECT_EQ(console.find("w18               not found"), std::string::npos) << console;
+    EXPECT_NE(console.find("End of veldra because of the warnings listed above."), std::string::npos) << console;
+    EXPECT_EQ(console.find("Geofiltration:"), std::string::npos) << console;
+    if (!HasFailure()) fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------------------
@@ -1176,6 +1395,179 @@ TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
     const std::map<std::string, double> f = savedFactors(fitted.folder(), 4);
     ASSERT_EQ(f.count("col"), 1u) << fitted.console();
     EXPECT_NEAR(f.at("col"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// ---------------------------------------------------------------------------
+// #rm-ide: the concentration of the boundary "con" that holds the first
+// cell of the column (zone "con" of the partial densities). Transport is
+// linear in the concentration held there and the column starts clean, so
+// the run with the factor 0.7 (its table read without "do") carries 0.7
+// times the concentrations of the run with the factor 1 at every well and
+// time; the identification from 1.0 against them finds 0.7.
+class BoundaryConcentrationIdentification : public StoreOfTheTest {};
+
+TEST_F(BoundaryConcentrationIdentification, TheFactorOfTheHeldConcentrationIsRecovered) {
+    const double trueFactor = 0.7;
+    const fs::path root = fs::current_path() / ("identification-rm-" + std::to_string(::getpid()));
+    const std::vector<Row> plainRow = {{"#rm-ide", "r", "", "", "", "", "", "boundary factors"}};
+    std::map<double, std::vector<std::vector<float>>> records;
+    for (const double f : {1.0, trueFactor}) {
+        const ColumnProject p(root / ("ordinary-" + fixed(f, 1)));
+        ASSERT_TRUE(p.zones(false, true));
+        ASSERT_TRUE(p.boundaryFactor(f));
+        ASSERT_TRUE(p.readings({{0, 40.0, 0.5}}));
+        ASSERT_TRUE(p.control(false, plainRow, false));
+        ASSERT_EQ(p.run(), 0) << p.console();
+        records[f] = p.hydrographs("pem");
+        ASSERT_EQ(records[f].size(), 5u);
+    }
+    // The run of the factor 1 is the column's Ogata-Banks curve; the other
+    // is 0.7 times it.
+    const double v = kPoreVelocity / kRetardation, D = kDispersivity * v;
+    std::vector<Reading> measured;
+    for (size_t k = 0; k < kColumnWells.size(); ++k)
+        for (size_t q = 1; q < records[1.0].size(); ++q) {
+            const double x = kColumnWidth * (kColumnWells[k] - 1), t = 10.0 * 86400.0 * static_cast<double>(q);
+            const double one = ColumnProject::at(records[1.0], q, k, 1);
+            const double c = ColumnProject::at(records[trueFactor], q, k, 1);
+            EXPECT_NEAR(one, ogataBanks(x, t, v, D), 0.08) << k << " " << q;
+            EXPECT_NEAR(c, trueFactor * one, 1e-5 + 1e-4 * one) << k << " " << q;
+            if (c > kReadingFloor) measured.push_back({k, 10.0 * static_cast<double>(q), c});
+        }
+    ASSERT_GE(measured.size(), 2u);
+    const ColumnProject fitted(root / "fitted");
+    ASSERT_TRUE(fitted.zones(false, true));
+    ASSERT_TRUE(fitted.boundaryFactor(1.0));
+    ASSERT_TRUE(fitted.readings(measured));
+    ASSERT_TRUE(fitted.control(false, {{"#rm-ide", "r", "", "do", "", "", "", "boundary factors"},
+                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
+                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
+                               false));
+    ASSERT_EQ(fitted.run(), 0) << fitted.console();
+    const std::map<std::string, double> f = savedFactors(fitted.folder(), 9);
+    ASSERT_EQ(f.count("con"), 1u) << fitted.console();
+    EXPECT_NEAR(f.at("con"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    // The first objective: every relative deviation of the factor 1 is
+    // (0.7 c - c) / (0.7 c) = -3 / 7.
+    const double first = 3.0 / 7.0 * std::sqrt(static_cast<double>(measured.size()) /
+                                                static_cast<double>(measured.size() - 1));
+    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// ---------------------------------------------------------------------------
+// #lk-ide: the leakage factor of the gap between two layers. A column of
+// one cell of 100 m and two confined layers, kf 1e-3 m/s, storing nothing
+// (specific storage 1e-12 1/m): the lower 0 to 20 m, the upper 30 to 40 m
+// above a gap of g = 10 m, whose leakage factor (#leakag)
+// is lambda = 1e-6 m/s times the factor F of the zone "gap" of the upper
+// cell; with #advanc the gap is crossed within the equations, in series
+// with the layer below, through A / (T / kf + g / (F lambda)) (A the cell's
+// area, T the lower layer's thickness). Recharge of 1e-7 m/s on the upper
+// cell, 1e-3 m3/s, crosses the gap and leaves the lower cell through a
+// leakage boundary of leakance 1 m2/s towards 45 m: the lower cell stands
+// 1e-3 m above 45 m, the upper one R (T / kf + g / (F lambda)) = 0.002 + 1
+// / F m above that. Observation wells in both cells; an ordinary run with
+// the factor 0.8 gives the closed form, the identification from 1.0 against
+// it finds 0.8.
+constexpr double kLayerArea = 100.0 * 100.0, kLayerRecharge = 1e-7, kLayerKf = 1e-3, kLayerLower = 20.0;
+constexpr double kGap = 10.0, kLambda = 1e-6, kOuterHead = 45.0, kOutletLeakance = 1.0;
+
+// The closed-form heads of the lower and the upper cell for the factor.
+std::pair<double, double> layerHeads(double factor) {
+    const double lower = kOuterHead + kLayerRecharge * kLayerArea / kOutletLeakance;
+    return {lower, lower + kLayerRecharge * (kLayerLower / kLayerKf + kGap / (factor * kLambda))};
+}
+
+class LayerProject : public ProjectFolder {
+  public:
+    explicit LayerProject(const fs::path& folder) : ProjectFolder(folder) { EXPECT_TRUE(writeModel()); }
+
+    bool factor(double f) const { return factors({{"gap", f, 0.1, 10.0}}, "lk"); }
+    // The readings of the wells "lower" and "upper".
+    bool readings(double lower, double upper) const { return headReadings({{"lower", lower}, {"upper", upper}}); }
+    // The steady run of one day with the leakage factors; the rows given
+    // last.
+    bool control(const std::string& unit, const std::vector<Row>& extra) const {
+        std::vector<Row> rows = steadyDay("the gap's zone");
+        rows.push_back({"#advanc", "", "", "", "", "", "", "the gap within the equations"});
+        rows.push_back({"#leakag", "", "", "", "", "1", "-6", "leakage factor"});
+        rows.push_back({"#lk-ide", "r", "", unit, "", "", "", "leakage factors"});
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        return writeTable(data("idnt.dbf"), controlFields(), rows);
+    }
+    // The heads of the wells "lower" and "upper" at the end of the run (the
+    // well table holds "upper" first).
+    std::pair<double, double> wellHeads() const {
+        const std::vector<std::vector<float>> records = hydrographs("peg");
+        if (records.empty() || records.back().size() < 2) return {std::nan(""), std::nan("")};
+        return {records.back()[1], records.back()[0]};
+    }
+
+  private:
+    bool writeModel() const {
+        bool ok = writeParameterTable(data("idntpar0.dbf"), "0", 1, 1, 2, kX0, kY0, 100.0, [](int, int, int mg) {
+            Cell c;
+            c.bottom = mg == 1 ? kLayerLower + kGap : 0.0;
+            c.thickness = mg == 1 ? 10.0 : kLayerLower;
+            c.kf = 1.0;
+            c.kfExponent = -3;
+            c.recharge = mg == 1 ? kLayerRecharge / 1e-9 : 0.0;
+            c.head = kOuterHead;
+            c.ne = 0.2;
+            c.ns = 0.2;
+            c.s0 = 1.0;
+            c.s0Exponent = -12;
+            return c;
+        });
+        ok &= writeTable(data("idntrast.dbf"), boundaryNodeFields(),
+                         {{"out", "", "1", "1", "2", "3", "", "k", "", "", "", "", "", "1.00", "-4", "1.00",
+                           "10000.00", "", "the outlet"}});
+        ok &= writeTable(data("idntrabe.dbf"), boundaryValueFields(),
+                         {{"out", "", "1", "1", "2", "20200101", "", "", fixed(kOuterHead, 3), ""}});
+        std::vector<Row> wells;
+        for (const auto& [name, mg] : {std::pair{"upper", 1}, std::pair{"lower", 2}})
+            wells.push_back({name, "", fixed(kX0 + 50.0, 2), fixed(kY0 + 50.0, 2), "0", "1", "1", std::to_string(mg),
+                             "0.0", "10.0", "2.0", "8.0", "aquifer", "1", "", ""});
+        ok &= writeTable(data("idntpest.dbf"), observationWellFields(), wells);
+        ok &= writeTable(data("idntzone.dbf"),
+                         {{"LUPE", 'C', 2, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0},
+                          {"NAMLK", 'C', 12, 0}, {"COM", 'C', 10, 0}},
+                         {{"", "1", "1", "1", "gap", ""}});
+        return ok;
+    }
+};
+
+class LeakageIdentification : public StoreOfTheTest {};
+
+TEST_F(LeakageIdentification, TheFactorOfTheGapsLeakageIsRecovered) {
+    const double trueFactor = 0.8;
+    const auto [lower, upper] = layerHeads(trueFactor);
+    ASSERT_GT(upper - layerHeads(1.0).second, 0.2) << "the factor shows";
+    const fs::path root = fs::current_path() / ("identification-lk-" + std::to_string(::getpid()));
+    const LayerProject ordinary(root / "ordinary");
+    ASSERT_TRUE(ordinary.factor(trueFactor));
+    ASSERT_TRUE(ordinary.readings(lower, upper));
+    ASSERT_TRUE(ordinary.control("", {}));
+    ASSERT_EQ(ordinary.run(), 0) << ordinary.console();
+    const auto [hl, hu] = ordinary.wellHeads();
+    EXPECT_NEAR(hl, lower, 1e-4) << ordinary.console();
+    EXPECT_NEAR(hu, upper, 1e-4) << ordinary.console();
+
+    const LayerProject fitted(root / "fitted");
+    ASSERT_TRUE(fitted.factor(1.0));
+    ASSERT_TRUE(fitted.readings(lower, upper));
+    ASSERT_TRUE(fitted.control("do", {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
+                                      {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_EQ(fitted.run(), 0) << fitted.console();
+    const std::map<std::string, double> f = savedFactors(fitted.folder(), 2);
+    ASSERT_EQ(f.count("gap"), 1u) << fitted.console();
+    EXPECT_NEAR(f.at("gap"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    // The first objective: the upper well's deviation of the factor 1 (the
+    // lower well's is 0 at every factor), over N - 1 = 1.
+    const double first = std::fabs(upper - layerHeads(1.0).second);
+    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
     if (!HasFailure()) fs::remove_all(root);
 }
 

@@ -190,7 +190,9 @@ TEST_F(SettingsTest, CalculationKindFromTheIdentificationKeywords) {
         std::array<bool, 9> marks;
     };
     const Case cases[] = {
-        {"only the recharge kind marked do", {{"#re-ide", "", "", "do"}}, 1, {}},
+        {"only the retardation kind marked do", {{"#re-ide", "", "", "do"}}, 1, {}},
+        {"only the partial densities marked do", {{"#rm-ide", "", "", "do"}}, 1, {}},
+        {"dispersivity containing do in a flow run", {{"#di-ide", "", "", "undo"}}, 1, {}},
         {"conductivity kind containing do", {{"#kf-ide", "", "", "undo"}}, 2, {}},
         {"leakage kind must equal do", {{"#lk-ide", "", "", "undo"}}, 1, {}},
         {"boundary kind, English", {{"#bo-ide", "", "", "do"}}, 2, {}},
