@@ -245,4 +245,15 @@ TEST(SiwaproLimits, AreIgnoredWithoutTheCoupling) {
         EXPECT_NEAR(ModelRun::number(r.cell(label(kDays), is, 1, 2), "H"), kHead, 1e-6) << is;
 }
 
+// The exchange folder is where SiWaPro looks for the engine's file: a run
+// without it ends at the first exchange with the file's path and a
+// non-zero status, and hands no turn.
+TEST(SiwaproExchangeFolder, AMissingFolderEndsTheRunNamingTheFile) {
+    const ModelRun r = wholerun::runModel(section(true), "siwapro_folder");
+    EXPECT_NE(r.status, 0) << r.report();
+    EXPECT_NE(r.console.find("hexch.txt"), std::string::npos) << r.report();
+    EXPECT_EQ(r.console.find("Successful run"), std::string::npos) << r.report();
+    EXPECT_FALSE(fs::exists(r.folder / "save" / "siwapro" / "siwapro.inf"));
+}
+
 }  // namespace
