@@ -282,21 +282,8 @@ void GEOCONTARC(int32_t& status) {
     std::string folder;
     AETEMPFOLDER(folder, status);
     if (status > 0) return CATERR("geoconta");
-    // A turn of the engine that ArcEGMO gave and nobody took back.
-    const std::string engine(GANGTURN::kEngine.stem);
-    const std::string answer = folder + engine + ".inf";
-    if (FILEXIST(answer, engine)) {
-        int32_t deleted = 0;
-        FILEDELETE(answer, deleted);
-        std::error_code ec;
-        if (deleted != 0 || std::filesystem::exists(answer, ec)) {
-            CatValues values;
-            values.a(answer, 64);
-            CATMESS("OUTPUT", 30, values, status);
-            if (status <= 0) status = 4;
-            return CATERR("geoconta");
-        }
-    }
+    // A turn of the engine that ArcEGMO gave and nobody took back goes
+    // before the flag is handed.
     handTurn(folder, "arcegmo", status);
     if (status > 0) CATERR("geoconta");
 }

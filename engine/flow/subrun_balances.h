@@ -52,9 +52,11 @@ void exchangeFolder(std::string_view sub, std::string& folder, int32_t& status);
 // One turn of the partner through the flag files of the folder: handTurn,
 // then awaitTurn.
 void partnerTurn(const std::string& folder, std::string_view partner, double& waited, int32_t& status);
-// Hands the turn to the partner: writes "<partner>.ini" with the partner's
-// name and "#eof" and renames it to "<partner>.inf" (renameFlag), so that
-// the partner never sees a half-written flag.
+// Hands the turn to the partner: removes an answer "veldra.inf" that is
+// there before the turn (left from an earlier run or exchange; OUTPUT 30
+// when it stays), writes "<partner>.ini" with the partner's name and "#eof"
+// and renames it to "<partner>.inf" (renameFlag), so that the partner never
+// sees a half-written flag.
 void handTurn(const std::string& folder, std::string_view partner, int32_t& status);
 // Waits for the engine's turn: in steps of 100 ms until "veldra.inf" of the
 // folder is there with the first line "veldra", then removes the partner's

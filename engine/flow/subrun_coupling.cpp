@@ -177,6 +177,13 @@ void handTurn(const std::string& folder, std::string_view partner, int32_t& stat
     status = 0;
     const std::string name(partner);
     const std::string ini = folder + name + ".ini", inf = folder + name + ".inf";
+    // An answer that is there before the turn is handed is none to this
+    // turn: one left from an earlier run, or a turn that the partner gave
+    // and nobody took back. The partner answers only once its flag is
+    // there, so the leftover goes before the flag comes.
+    const std::string engine(GANGTURN::kEngine.stem);
+    const std::string answer = folder + engine + ".inf";
+    if (FILEXIST(answer, engine) && !removeFlag(answer, status)) return;
     // The partner's flag comes into being in one step, complete.
     BINWRITE(ini, name, status);
     if (status == 0) BINWRITE(ini, "#eof", status);

@@ -2,14 +2,15 @@
 // own that takes the turns with the engine through the flag files and the
 // exchange files of the engine's temporary folder, as the partner does.
 //
-//   arcegmo_partner FOLDER LOG T0 NGRID NSCH NFGW NGRID_FGW N_AE_TO_TLV N_TLV_TO_AE N_TLV_4_AE N_RAND
+//   arcegmo_partner FOLDER LOG T0 NGRID NSCH NFGW NGRID_FGW N_AE_TO_TLV N_TLV_TO_AE N_TLV_4_AE N_RAND [MM]
 //
 // It begins the coupling: it writes its exchange record (ae_tlv.con: the
 // time T0, a step of one day and its counts) and gives the engine the turn
 // ("veldra.inf"). Then, at every turn the engine hands it ("arcegmo.inf"),
 // it writes one line into LOG with the engine's record and the
 // groundwater levels it received, and answers: in its k-th answer a
-// percolation of k mm for every grid element (ae_tlv.f05), no other
+// percolation of k x MM mm (MM 1 unless given) for every grid element
+// (ae_tlv.f05), no other
 // values, its record with the engine's time and a step of one day. It ends
 // when the file "stop" appears in the folder, or after ten minutes.
 //
@@ -81,7 +82,8 @@ std::string firstLine(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 12) return 2;
+    if (argc != 12 && argc != 13) return 2;
+    const double millimetres = argc == 13 ? std::stod(argv[12]) : 1.0;
     const fs::path folder = argv[1];
     std::ofstream log(argv[2]);
     log << std::setprecision(17);
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
             for (size_t at = 0; at + 8 <= levels.size(); at += 8) log << ' ' << get<double>(levels, at);
             log << std::endl;
             std::string percolation(8 * static_cast<size_t>(ngrid), '\0');
-            for (int32_t k = 0; k < ngrid; ++k) put(percolation, 8 * static_cast<size_t>(k), double(answers));
+            for (int32_t k = 0; k < ngrid; ++k) put(percolation, 8 * static_cast<size_t>(k), millimetres * answers);
             writeFile(folder / "ae_tlv.f05", percolation);
             writeFile(folder / "ae_tlv.con", record(get<double>(engine, 0), counts));
             giveTurn();

@@ -185,6 +185,43 @@ TEST_F(CouplingExchangeTest, AWaitWithoutAnswerEndsAfterItsLimit) {
     }
 }
 
+// An answer "veldra.inf" left in the folder by an earlier run is no answer
+// to this turn: it goes before the turn is handed, so that without a
+// partner the wait ends at its limit and the partner's values are not
+// read; with a partner, its own answer is taken.
+TEST_F(CouplingExchangeTest, ALeftoverAnswerIsNotTakenForThePartners) {
+    for (const std::string partner : {"wasim", "siwapro"}) {
+        for (const bool answering : {false, true}) {
+            SCOPED_TRACE(partner + (answering ? " answering" : " silent"));
+            RUN.control.wasim = partner == "wasim" ? 1 : 0;
+            RUN.control.siwapro = partner == "siwapro" ? 1 : 0;
+            RUN.partnerWaitLimit = 0.5f;
+            g_calls.clear();
+            fs::create_directories(exchange(partner));
+            std::ofstream(exchange(partner) / "veldra.inf", std::ios::binary) << "veldra\r\n#eof\r\n";
+            if (answering) startPartner(partner);
+            double dt = 86400.0;
+            const int32_t status = exchangeOnce(dt);
+            const std::string values = partner == "wasim" ? "recharge exchange" : "siwapro recharge";
+            if (answering) {
+                EXPECT_EQ(status, 0) << output();
+                EXPECT_EQ(partner_.turns(), 1);
+                EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), values), 1);
+            } else {
+                EXPECT_GT(status, 0);
+                EXPECT_NE(output().find("Error: The coupled model gave no answer within"), std::string::npos)
+                    << output();
+                EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), values), 0);
+            }
+            EXPECT_TRUE(left(partner).empty());
+            stopPartner();
+            partner_.resetTurns();
+            clearOutput();
+            fs::remove_all(exchange(partner));
+        }
+    }
+}
+
 // Renames: a leftover flag of the same name is replaced, an empty folder of
 // that name is removed and the rename tried again, and a target that cannot
 // be removed ends with the message naming it; the partner's flag never

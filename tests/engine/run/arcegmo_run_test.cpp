@@ -62,28 +62,46 @@ std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);
 }
 
-bool writeProject(const fs::path& folder) {
+// The times of a coupled run: its begin and end (yyyymmdd), its result
+// times, and the elementary areas of its cells (#efl; none when empty):
+// the rows of the table, lupe, is, jz, efl_id.
+struct RunTimes {
+    std::string begin = "20200101", end = "20200111";
+    std::vector<std::string> results = {"20200111"};
+    std::vector<Row> areas;
+};
+
+bool writeProject(const fs::path& folder, const RunTimes& times = {}) {
     const fs::path data = folder / "talveron" / "kopp" / "data";
     bool ok = writeProjectFiles(folder, "kopp", 64);
     // The coupling table is read where it is written.
     std::ofstream(folder / "filname", std::ios::app | std::ios::binary) << "arcegmo  ./input\n";
-    ok &= writeTable(data / "kopp.dbf", controlFields(),
-                     {
-                         {"#time-unit", "", "", "calendar", "", "", "", ""},
-                         {"#beginn", "j", "20200101", "", "", "", "", ""},
-                         {"#end", "", "20200111", "", "", "", "", ""},
-                         {"#save", "", "20200111", "", "", "", "", "save time"},
-                         {"#rmaske", "r", "", "", "", "", "", ""},
-                         {"#q-unit", "", "", "m3/d", "", "", "", ""},
-                         {"#iterat", "", "", "", "500", "", "", ""},
-                         {"#epsg", "", "", "", "", "1", "-6", ""},
-                         {"#arcegm", "", "", "", "1", "", "", "ArcEGMO couples layer 1"},
-                         {"#parame", "r", "", "", "", "", "", ""},
-                         {"#dimens", "", "", "", "", "", "", ""},
-                     });
+    std::vector<Row> control = {
+        {"#time-unit", "", "", "calendar", "", "", "", ""},
+        {"#beginn", "j", times.begin, "", "", "", "", ""},
+        {"#end", "", times.end, "", "", "", "", ""},
+        {"#save", "", times.end, "", "", "", "", "save time"},
+        {"#rmaske", "r", "", "", "", "", "", ""},
+        {"#q-unit", "", "", "m3/d", "", "", "", ""},
+        {"#iterat", "", "", "", "500", "", "", ""},
+        {"#epsg", "", "", "", "", "1", "-6", ""},
+        {"#arcegm", "", "", "", "1", "", "", "ArcEGMO couples layer 1"},
+        {"#parame", "r", "", "", "", "", "", ""},
+        {"#dimens", "", "", "", "", "", "", ""},
+    };
+    if (!times.areas.empty()) {
+        control.push_back({"#efl", "r", "", "", "", "", "", "elementary areas"});
+        ok &= writeTable(data / "koppefl.dbf",
+                         {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"EFL_ID", 'N', 8, 0},
+                          {"COM", 'C', 20, 0}},
+                         times.areas);
+    }
+    ok &= writeTable(data / "kopp.dbf", controlFields(), control);
+    std::vector<Row> results;
+    for (const std::string& date : times.results) results.push_back({date, "1", "1", ""});
     ok &= writeTable(data / "kopprmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
-                     {{"20200111", "1", "1", ""}});
+                     results);
     ok &= writeParameterTable(data / "kopppar0.dbf", "0", kCells, kCells, 2, kX0, kY0, kWidth,
                               [](int, int, int mg) {
                                   Cell c;
@@ -119,12 +137,13 @@ bool writeProject(const fs::path& folder) {
     return ok && answers.good();
 }
 
-// Starts the stand-in partner; its process id.
-pid_t startPartner(const fs::path& folder, double t0) {
+// Starts the stand-in partner, k x millimetres of percolation in its k-th
+// answer; its process id.
+pid_t startPartner(const fs::path& folder, double t0, const std::string& millimetres = "1") {
     char time[64];
     std::snprintf(time, sizeof time, "%.17g", t0);
     std::vector<std::string> args = {ARCEGMO_PARTNER, (folder / "tmp").string(), (folder / "partner.log").string(),
-                                     time, "16", "1", "0", "0", "0", "0", "0", "0"};
+                                     time, "16", "1", "0", "0", "0", "0", "0", "0", millimetres};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -133,13 +152,15 @@ pid_t startPartner(const fs::path& folder, double t0) {
     return pid;
 }
 
-class ArcegmoRun : public ::testing::Test {
+// A coupled run of the built engine with the stand-in in a folder of its
+// own; the suites below run one each, one after the other.
+class CoupledRun : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new fs::path(fs::temp_directory_path() / ("veldra_arcegmo_" + std::to_string(::getpid())));
+    static void runCoupled(const std::string& name, const RunTimes& times, const std::string& millimetres) {
+        folder_ = new fs::path(fs::temp_directory_path() / ("veldra_" + name + "_" + std::to_string(::getpid())));
         fs::remove_all(*folder_);
-        ASSERT_TRUE(writeProject(*folder_));
-        const pid_t partner = startPartner(*folder_, kStart);
+        ASSERT_TRUE(writeProject(*folder_, times));
+        const pid_t partner = startPartner(*folder_, kStart, millimetres);
         ASSERT_GT(partner, 0);
         std::string error;
         status_ = regression::runProgram({VELDRA_PROGRAM, "run"}, *folder_, *folder_ / "console.txt", error, {},
@@ -163,8 +184,13 @@ class ArcegmoRun : public ::testing::Test {
     static fs::path* folder_;
     static int status_;
 };
-fs::path* ArcegmoRun::folder_ = nullptr;
-int ArcegmoRun::status_ = -1;
+fs::path* CoupledRun::folder_ = nullptr;
+int CoupledRun::status_ = -1;
+
+class ArcegmoRun : public CoupledRun {
+  protected:
+    static void SetUpTestSuite() { runCoupled("arcegmo", {}, "1"); }
+};
 
 // The records of a dBase table, field by field, read by shapelib (texts
 // without their blanks).
@@ -366,6 +392,68 @@ TEST_F(ArcegmoRun, TheCouplingTableAndItsShapes) {
         << info;
     EXPECT_NE(info.find("GRID_TYPE (Integer) = 1"), std::string::npos) << info;
     EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+}
+
+// The elementary areas of the coupling (#efl) over a month's end: the same
+// model from 29 January to 2 February 2020 (four daily steps, results on 1
+// and 2 February), the stand-in delivering 50 k mm in its k-th answer, and
+// an elementary area table of the 16 cells, one record each, giving the
+// cells of row jz the area jz. The output interval that ends on 1 February
+// writes the heads averaged per area into efl_h.txt of the result folder: a line of the
+// month of its start, January, with the year less 90 (1930), holding the
+// mean of the samples since the model build, one per area and sample
+// (the initial heads and the heads after each of the three steps), of the
+// cells of layer 1, which have the ground level. Layer 1's heads after k
+// steps stand at 15 m + the percolation 0.05 k (k + 1) / 2 m over the
+// storage of the column 0.2001. Places 5 to 16 have no cells: 0.00. The
+// interval ending on 2 February writes no line.
+class ElementaryAreaRun : public CoupledRun {
+  protected:
+    static void SetUpTestSuite() {
+        RunTimes times;
+        times.begin = "20200129";
+        times.end = "20200202";
+        times.results = {"20200201", "20200202"};
+        for (int jz = 1; jz <= kCells; ++jz)
+            for (int is = 1; is <= kCells; ++is)
+                times.areas.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(jz), ""});
+        runCoupled("efl", times, "50");
+    }
+    // Layer 1's head after k steps.
+    static double head(int k) { return kHead + 0.05 * k * (k + 1) / 2.0 / kStorage; }
+};
+
+TEST_F(ElementaryAreaRun, TheMonthsHeadsAreAveragedPerArea) {
+    ASSERT_EQ(status_, 0) << console();
+    EXPECT_NE(console().find("Successful run of subprocessor"), std::string::npos) << console();
+    std::ifstream in(folder() / "result" / "efl_h.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u) << console();
+    std::string header = "time";
+    for (int jz = 1; jz <= kCells; ++jz)
+        for (int is = 1; is <= kCells; ++is) header += "       " + std::to_string(jz);
+    EXPECT_EQ(lines[0], header);
+    const std::string& line = lines[1];
+    ASSERT_EQ(line.size(), 7u + 16u * 8u) << line;
+    EXPECT_EQ(line.substr(0, 7), "01.1930");
+    const double mean = (head(0) + head(1) + head(2) + head(3)) / 4.0;
+    // The levels the partner received at its turns 2 to 5 (as in the run
+    // above, turn k + 2 brings the heads after k steps) are the same
+    // samples.
+    const std::vector<Turn> all = turns(folder() / "partner.log");
+    ASSERT_EQ(all.size(), 5u);
+    double received = 0.0;
+    for (size_t t = 1; t < 5; ++t) {
+        ASSERT_EQ(all[t].levels.size(), 16u);
+        for (double level : all[t].levels) received += level / 64.0;
+    }
+    EXPECT_NEAR(received, mean, 1e-3);
+    for (int place = 1; place <= 16; ++place) {
+        SCOPED_TRACE(place);
+        const double value = std::stod(line.substr(7 + 8 * static_cast<size_t>(place - 1), 8));
+        EXPECT_NEAR(value, place <= kCells ? mean : 0.0, 0.0051);
+    }
 }
 
 }  // namespace
