@@ -4,7 +4,9 @@
 // of its one row, each cell divided 2 x 2: the engine's magnifier record
 // read by the tool box, the main-grid lines the contour map tool takes from
 // the project's parameter table and, without one, from the saved elements,
-// and the footprints of the pit-lake coupling. The cells are 10 m
+// the grid description the parameter maps load with the magnifier table
+// (its columns in four places, the other fields where the engine writes
+// them), and the footprints of the pit-lake coupling. The cells are 10 m
 // wide from x = 0, so line i lies at 10 (i - 1) m (column 1,005 from
 // 10,040 m to 10,050 m), and the magnifier's 8 x 2 cells of 5 m start at
 // 9,980 m.
@@ -24,6 +26,7 @@
 #include "foundation/contours/contour_grid.h"
 #include "toolbox/tools/contour/isogrid.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/mining/mining_install.h"
 #include "toolbox/tools/mining/pitcoupling.h"
 
@@ -210,6 +213,31 @@ TEST_F(WideGridLines, TheRecordTheLinesAndTheFootprintsOfTheRun) {
         }
     }
     EXPECT_EQ(found, 3);
+}
+
+// The parameter maps' grid description of the project: the magnifier
+// table's columns 999 and 1,002 in four places where three stand in the
+// engine's older tables, the grid lines of the parameter table.
+TEST_F(WideGridLines, TheGridDescriptionOfTheProjectHoldsItsMagnifier) {
+    std::string data, file;
+    int32_t status = 0;
+    ASSERT_TRUE(TLV::folderOf("geodbs", data, status));
+    GRID::resetGridDescription();
+    GRID::GEOPLUP(data, "", "wide", false, file, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const GRID::GridDescription& g = GRID::gridDescription();
+    EXPECT_EQ(g.m, 1010);
+    EXPECT_EQ(g.mx, 1011);
+    EXPECT_EQ(g.gx[1005], line(1005));
+    EXPECT_EQ(g.gx[1011], line(1011));
+    ASSERT_EQ(g.magnifierCount, 1);
+    const GRID::Magnifier& m = g.magnifier[1];
+    EXPECT_EQ(m.code, "1   ");
+    EXPECT_EQ(m.name, "east    ");
+    EXPECT_EQ(std::vector<int32_t>({m.iteil, m.jteil, m.kteil}), std::vector<int32_t>({2, 2, 1}));
+    EXPECT_EQ(std::vector<int32_t>({m.i1, m.i2, m.j1, m.j2, m.k1, m.k2}),
+              std::vector<int32_t>({999, 1002, 1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int32_t>({m.nc, m.nr, m.nl}), std::vector<int32_t>({8, 2, 1}));
 }
 
 }  // namespace
