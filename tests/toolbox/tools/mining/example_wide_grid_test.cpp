@@ -19,8 +19,8 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
-#include "tests/support/example_tool_fixture.h"
 #include "tests/support/wide_grid_project.h"
+#include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/modstruct.h"
 #include "foundation/contours/contour_grid.h"
@@ -46,33 +46,13 @@ int32_t line(int i) {
     return 1000 * (i - 1);
 }
 
-class WideGridLines : public ExampleToolFixture {
+class WideGridLines : public WideGridToolFixture {
   protected:
+    widegrid::GridCase gridCase() const override { return wideCase(); }
     void SetUp() override {
-        ExampleToolFixture::SetUp();
-        INSTALL.projectCode = "wide";
+        WideGridToolFixture::SetUp();
         PITCOUPLING::reset();
         MINING::install();
-    }
-    fs::path theRun(std::string& error) override {
-        if (run().folder.empty() && run().error.empty()) {
-            const widegrid::GridCase c = wideCase();
-            run() = wholerun::runCase(VELDRA_PROGRAM, "talveron_wide_lines", c.name,
-                                      [&](const fs::path& f) { return widegrid::writeProject(f, c); });
-            if (run().error.empty() && (run().status != 0 || run().console.find("Successful run") == std::string::npos))
-                run().error = "the run failed:\n" + run().console;
-        }
-        error = run().error;
-        return error.empty() ? run().folder : fs::path();
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!run().folder.empty()) fs::remove_all(run().folder, ec);
-        run() = {};
-    }
-    static wholerun::CaseRun& run() {
-        static wholerun::CaseRun r;
-        return r;
     }
     // The saved topology as the named array "topology" of 12 reals per
     // element, and the elements.

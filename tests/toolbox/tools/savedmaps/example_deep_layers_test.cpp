@@ -20,9 +20,9 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "tests/support/block_walk.h"
-#include "tests/support/example_tool_fixture.h"
 #include "tests/support/saved_array.h"
 #include "tests/support/wide_grid_project.h"
+#include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/parameters/parameters_install.h"
@@ -38,33 +38,13 @@ widegrid::GridCase deepCase() {
     return c;
 }
 
-class GeosaverDeepLayers : public ExampleToolFixture {
+class GeosaverDeepLayers : public WideGridToolFixture {
   protected:
+    widegrid::GridCase gridCase() const override { return deepCase(); }
     void SetUp() override {
-        ExampleToolFixture::SetUp();
-        INSTALL.projectCode = "wide";
+        WideGridToolFixture::SetUp();
         SAVEDMAPS::install();
         PARAMETERS::install();
-    }
-    fs::path theRun(std::string& error) override {
-        if (run().folder.empty() && run().error.empty()) {
-            const widegrid::GridCase c = deepCase();
-            run() = wholerun::runCase(VELDRA_PROGRAM, "talveron_deep", c.name,
-                                      [&](const fs::path& f) { return widegrid::writeProject(f, c); });
-            if (run().error.empty() && (run().status != 0 || run().console.find("Successful run") == std::string::npos))
-                run().error = "the run failed:\n" + run().console;
-        }
-        error = run().error;
-        return error.empty() ? run().folder : fs::path();
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!run().folder.empty()) fs::remove_all(run().folder, ec);
-        run() = {};
-    }
-    static wholerun::CaseRun& run() {
-        static wholerun::CaseRun r;
-        return r;
     }
     // The labels of the map shown (centre x, text), its grid left out.
     static void shownLabels(std::vector<std::pair<double, std::string>>& labels) {

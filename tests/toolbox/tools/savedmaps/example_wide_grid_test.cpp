@@ -18,9 +18,9 @@
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/block_walk.h"
-#include "tests/support/example_tool_fixture.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/wide_grid_project.h"
+#include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/grid/griddesc.h"
@@ -40,35 +40,13 @@ widegrid::GridCase wideCase() {
     return c;
 }
 
-class GeosaverWideGrid : public ExampleToolFixture {
+class GeosaverWideGrid : public WideGridToolFixture {
   protected:
+    widegrid::GridCase gridCase() const override { return wideCase(); }
     void SetUp() override {
-        ExampleToolFixture::SetUp();
-        INSTALL.projectCode = "wide";
+        WideGridToolFixture::SetUp();
         SAVEDMAPS::install();
         PARAMETERS::install();  // the parameters of the cell under the pointer
-    }
-    // The engine's run of the model, made once for the suite (each test
-    // works on its own copy) and removed after it.
-    fs::path theRun(std::string& error) override {
-        if (run().folder.empty() && run().error.empty()) {
-            const widegrid::GridCase c = wideCase();
-            run() = wholerun::runCase(VELDRA_PROGRAM, "talveron_wide", c.name,
-                                      [&](const fs::path& f) { return widegrid::writeProject(f, c); });
-            if (run().error.empty() && (run().status != 0 || run().console.find("Successful run") == std::string::npos))
-                run().error = "the run failed:\n" + run().console;
-        }
-        error = run().error;
-        return error.empty() ? run().folder : fs::path();
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!run().folder.empty()) fs::remove_all(run().folder, ec);
-        run() = {};
-    }
-    static wholerun::CaseRun& run() {
-        static wholerun::CaseRun r;
-        return r;
     }
 };
 
