@@ -128,18 +128,7 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
         // a name of eight characters, the factors in two places each), its
         // columns in four.
         ok &= writeTable(data / "widelupe.dbf",
-                         {{"KZ", 'C', 1, 0},
-                          {"NAME", 'C', 8, 0},
-                          {"ITEIL", 'N', 2, 0},
-                          {"JTEIL", 'N', 2, 0},
-                          {"KTEIL", 'N', 2, 0},
-                          {"I1", 'N', 4, 0},
-                          {"I2", 'N', 4, 0},
-                          {"J1", 'N', 4, 0},
-                          {"J2", 'N', 4, 0},
-                          {"K1", 'N', 3, 0},
-                          {"K2", 'N', 3, 0},
-                          {"COM", 'C', 20, 0}},
+                         magnifierFields(8, 2),
                          {{"1", "east", std::to_string(kLupeFactor), std::to_string(kLupeFactor), "",
                            std::to_string(kLupeFirst), std::to_string(kLupeLast), "1", "1", "", "", "divided"}});
         ok &= parameters(data / "widepar1.dbf", "1", (kLupeLast - kLupeFirst + 1) * kLupeFactor, kLupeFactor,
