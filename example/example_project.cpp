@@ -119,6 +119,13 @@ const std::vector<Field>& boundaryValueFields() {
     return fields;
 }
 
+std::vector<Field> magnifierFields(int nameWidth, int factorWidth) {
+    return {{"KZ", 'C', 1, 0},           {"NAME", 'C', nameWidth, 0},   {"ITEIL", 'N', factorWidth, 0},
+            {"JTEIL", 'N', factorWidth, 0}, {"KTEIL", 'N', factorWidth, 0}, {"I1", 'N', 4, 0},
+            {"I2", 'N', 4, 0},           {"J1", 'N', 4, 0},             {"J2", 'N', 4, 0},
+            {"K1", 'N', 3, 0},           {"K2", 'N', 3, 0},             {"COM", 'C', 20, 0}};
+}
+
 bool writeParameterTable(const fs::path& file, const std::string& code, int m, int n, int l, double x0,
                          double y0, double width, const std::function<Cell(int is, int jz, int mg)>& cell) {
     const size_t layers = static_cast<size_t>(l);

@@ -57,6 +57,10 @@ const std::vector<Field>& boundaryNodeFields();
 // The fields of the boundary values table ("#rabe-d"): the node's name and
 // cell, date, value code and value, comment.
 const std::vector<Field>& boundaryValueFields();
+// The fields of the magnifier table ("#lupe"): the code, the name in
+// nameWidth characters, the three factors in factorWidth places each, the
+// first and last column and row in four places, layer in three, comment.
+std::vector<Field> magnifierFields(int nameWidth = 10, int factorWidth = 3);
 
 // The values of one cell from ZU on: bottom, thickness, conductivity
 // mantissa and exponent, recharge (1e-9 m/s), initial head, balance class,

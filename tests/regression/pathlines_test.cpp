@@ -545,18 +545,7 @@ class MagnifierCrossing : public UniformFlow {
     void magnifierModel() {
         model();
         ASSERT_TRUE(writeTable(data("pathlupe.dbf"),
-                               {{"KZ", 'C', 1, 0},
-                                {"NAME", 'C', 10, 0},
-                                {"ITEIL", 'N', 3, 0},
-                                {"JTEIL", 'N', 3, 0},
-                                {"KTEIL", 'N', 3, 0},
-                                {"I1", 'N', 4, 0},
-                                {"I2", 'N', 4, 0},
-                                {"J1", 'N', 4, 0},
-                                {"J2", 'N', 4, 0},
-                                {"K1", 'N', 3, 0},
-                                {"K2", 'N', 3, 0},
-                                {"COM", 'C', 20, 0}},
+                               magnifierFields(),
                                {{"1", "fine", "5", "5", "", "18", "22", "1", "6", "", "", "middle"}}));
         ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30, 1,
                                         kX0 + 170.0, kY0, 2.0, [](int, int, int) {

@@ -134,18 +134,7 @@ inline bool writeModel(const fs::path& root) {
     ok &= writeParameterTable(data / "minipar0.dbf", "0", kColumns, kRows, kLayers, kX0, kY0, kWidth,
                               [](int is, int, int mg) { return layerCell(mg, kWidth * (is - 0.5)); });
     ok &= writeTable(data / "minilupe.dbf",
-                     {{"KZ", 'C', 1, 0},
-                      {"NAME", 'C', 10, 0},
-                      {"ITEIL", 'N', 3, 0},
-                      {"JTEIL", 'N', 3, 0},
-                      {"KTEIL", 'N', 3, 0},
-                      {"I1", 'N', 4, 0},
-                      {"I2", 'N', 4, 0},
-                      {"J1", 'N', 4, 0},
-                      {"J2", 'N', 4, 0},
-                      {"K1", 'N', 3, 0},
-                      {"K2", 'N', 3, 0},
-                      {"COM", 'C', 20, 0}},
+                     magnifierFields(),
                      {{"1", "well", "2", "2", "", "4", "5", "4", "5", "", "", ""}});
     const double lupeX0 = kX0 + 3 * kWidth, lupeY0 = kY0 + 3 * kWidth, lupeWidth = kWidth / 2;
     ok &= writeParameterTable(shared / "minipar1.dbf", "1", 4, 4, kLayers, lupeX0, lupeY0, lupeWidth,

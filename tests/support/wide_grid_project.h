@@ -9,7 +9,9 @@
 // linearly from 100 m to 90 m over the distance between the centres of the
 // two columns, half a cell more for each given head on the edge (the
 // closed form closedHead); beyond them each cell keeps the head of the
-// nearer given head's cell. The project's code is "wide".
+// nearer given head's cell. Where the case asks for it a magnifier divides
+// the columns kLupeFirst to kLupeLast of the first row 2 x 2 in every
+// layer, its cells those of the main grid. The project's code is "wide".
 #pragma once
 
 #include <algorithm>
@@ -42,6 +44,8 @@ struct GridCase {
     // Contour maps at the end of layers 1, 100, 101 and the last (a model
     // of more than 101 layers).
     bool maps = false;
+    // The magnifier over columns kLupeFirst to kLupeLast of row 1.
+    bool magnifier = false;
 };
 
 inline void PrintTo(const GridCase& c, std::ostream* os) {
@@ -71,6 +75,9 @@ inline double closedHead(const GridCase& c, int p) {
 
 // The river's elements.
 constexpr int kRiverFirst = 1000, kRiverLast = 1005;
+// The magnifier's main-grid columns (on both sides of the 999 that three
+// places hold) and its cells per main-grid cell along a side.
+constexpr int kLupeFirst = 999, kLupeLast = 1002, kLupeFactor = 2;
 
 inline bool writeProject(const std::filesystem::path& folder, const GridCase& c) {
     const std::filesystem::path data = folder / "talveron" / "wide" / "data";
@@ -83,6 +90,11 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
     }
     if (c.river) control.push_back({"#schlue", "r", "", "", "", "", "", "rating curves"});
     if (c.maps) control.push_back({"#imaske", "r", "", "", "", "", "", "contour maps"});
+    if (c.magnifier) {
+        // The magnifiers follow the grid's dimensions.
+        const auto dimensions = std::find_if(control.begin(), control.end(), [](const Row& r) { return r[0] == "#dimens"; });
+        control.insert(dimensions + 1, Row{"#lupe", "r", "", "", "", "", "", "the magnifier"});
+    }
     ok &= writeTable(data / "wide.dbf", controlFields(), control);
     ok &= writeTable(data / "widermas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
@@ -92,18 +104,36 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
         {"Y", 'N', 12, 2},   {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3, 0},
         {"HAN", 'N', 8, 2},  {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2}, {"S0", 'N', 5, 1},  {"S0EXP", 'N', 3, 0},
         {"COM", 'C', 20, 0}};
-    const size_t columns = static_cast<size_t>(c.columns) + 1, layers = static_cast<size_t>(c.layers);
-    const size_t records = (static_cast<size_t>(c.rows) + 1) * columns * layers;
-    ok &= writeTable(data / "widepar0.dbf", fields, records, [&](size_t r, Row& row) {
-        const int mg = static_cast<int>(r % layers) + 1;
-        const int is = static_cast<int>(r / layers % columns) + 1;
-        const int jz = static_cast<int>(r / layers / columns) + 1;
-        row = {"0", std::to_string(is), std::to_string(jz), std::to_string(mg), fixed(kWidth * (is - 1), 2),
-               fixed(kWidth * (jz - 1), 2)};
-        if (is > c.columns || jz > c.rows) return;
-        row.insert(row.end(), {fixed(-kThickness * mg, 2), fixed(kThickness, 2), "1.00", "-4", "100.00", "0.20",
-                               "0.20", "1.0", "-20", "cell"});
-    });
+    // The parameter table of a grid of m x n cells of the width from x0:
+    // one record per node and layer, the closing column and row carrying
+    // only their coordinates.
+    auto parameters = [&](const std::filesystem::path& file, const char* code, int m, int n, double x0,
+                          double width) {
+        const size_t columns = static_cast<size_t>(m) + 1, layers = static_cast<size_t>(c.layers);
+        const size_t records = (static_cast<size_t>(n) + 1) * columns * layers;
+        return writeTable(file, fields, records, [&](size_t r, Row& row) {
+            const int mg = static_cast<int>(r % layers) + 1;
+            const int is = static_cast<int>(r / layers % columns) + 1;
+            const int jz = static_cast<int>(r / layers / columns) + 1;
+            row = {code, std::to_string(is), std::to_string(jz), std::to_string(mg), fixed(x0 + width * (is - 1), 2),
+                   fixed(width * (jz - 1), 2)};
+            if (is > m || jz > n) return;
+            row.insert(row.end(), {fixed(-kThickness * mg, 2), fixed(kThickness, 2), "1.00", "-4", "100.00", "0.20",
+                                   "0.20", "1.0", "-20", "cell"});
+        });
+    };
+    ok &= parameters(data / "widepar0.dbf", "0", c.columns, c.rows, 0.0, kWidth);
+    if (c.magnifier) {
+        // The magnifier table in the places of the engine's own (the code,
+        // a name of eight characters, the factors in two places each), its
+        // columns in four.
+        ok &= writeTable(data / "widelupe.dbf",
+                         magnifierFields(8, 2),
+                         {{"1", "east", std::to_string(kLupeFactor), std::to_string(kLupeFactor), "",
+                           std::to_string(kLupeFirst), std::to_string(kLupeLast), "1", "1", "", "", "divided"}});
+        ok &= parameters(data / "widepar1.dbf", "1", (kLupeLast - kLupeFirst + 1) * kLupeFactor, kLupeFactor,
+                         kWidth * (kLupeFirst - 1), kWidth / kLupeFactor);
+    }
     // The given heads: "wst" on the first column (row), "ost" on the last,
     // in every row (column) and layer.
     std::vector<Row> nodes, values;

@@ -110,6 +110,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
         std::vector<int32_t> w(static_cast<size_t>(d[0]));
         if (!words(index, type, w, status)) return fail();
         std::copy(w.begin(), w.end(), rec.begin());
+        STRUCTURE.furtherLines.fill(0);
         noteMagnifierCount();
         return;
     }
@@ -139,6 +140,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
             n(2490 + i) = o(1470 + i);
         }
         n(3490) = 1;
+        STRUCTURE.furtherLines.fill(0);
         noteMagnifierCount();
         return;
     }

@@ -22,6 +22,12 @@ struct ModelStructure {
     // The magnifier record (word k at k - 1); word 1 the magnifier count,
     // word 3490 the loaded flag.
     std::array<int32_t, kMagnifyWords> magnify{};
+    // The record's two line tables hold 1000 lines each; the lines 1001 to
+    // 1024 of a main grid of 1,000 to 1,023 columns or rows (which the map
+    // tools take from the grid itself) lie beside the record, the x lines
+    // first, then the y lines. Every record read empties them.
+    static constexpr int32_t kRecordLines = 1000, kFurtherLines = 24;
+    std::array<int32_t, 2 * kFurtherLines> furtherLines{};
     // divindst: rows x columns, column-major as the array.
     std::vector<int32_t> divindst;
     int32_t divRows = 0, divColumns = 0;
@@ -34,8 +40,8 @@ extern ModelStructure STRUCTURE;
 void resetModelStructure();
 
 // Loads the magnifier record: 3490 words as they are, 2469 words of the
-// older layout (at most 31 magnifiers) converted; a missing file gives no
-// magnifiers and the loaded flag 1. Another size: TALVERON 50; a failed
+// older layout (at most 31 magnifiers) converted, the lines beside the
+// record emptied; a missing file gives no magnifiers and the loaded flag 1. Another size: TALVERON 50; a failed
 // inquiry: GEOISOL 20; "magnifrd" on the traceback. The count of the
 // record read (word 1; 0 without the file) becomes the tool box's number
 // of magnifiers (TLVDATA.magnifierCount).

@@ -141,9 +141,7 @@ bool writeProject(const fs::path& folder, const LimitCase& c) {
                        "the well's layer", std::to_string(c.wellClass)}});
     if (c.magnifierFactor > 0)
         ok &= writeTable(data / "limslupe.dbf",
-                         {{"KZ", 'C', 1, 0}, {"NAME", 'C', 10, 0}, {"ITEIL", 'N', 3, 0}, {"JTEIL", 'N', 3, 0},
-                          {"KTEIL", 'N', 3, 0}, {"I1", 'N', 4, 0}, {"I2", 'N', 4, 0}, {"J1", 'N', 4, 0},
-                          {"J2", 'N', 4, 0}, {"K1", 'N', 3, 0}, {"K2", 'N', 3, 0}, {"COM", 'C', 20, 0}},
+                         magnifierFields(),
                          {{"1", "fine", std::to_string(c.magnifierFactor), "1", "", "1", std::to_string(c.columns),
                            "1", "1", "", "", "every column"}});
     return ok;

@@ -74,19 +74,23 @@ TEST_F(ModelStructureReaders, MagnifierRecordInBothLayouts) {
     EXPECT_EQ(STRUCTURE.magnify[0], 0);
     EXPECT_EQ(STRUCTURE.magnify[3489], 1);
 
-    // The current layout, word for word (its flag included).
+    // The current layout, word for word (its flag included); the lines
+    // beyond the record's 1000 that an earlier run's grid left are gone.
+    STRUCTURE.furtherLines.fill(1010);
     std::string file = dump(ARR::geolup, MEMORYMOD::kInteger, 3490, 0, "magnify",
                             [](size_t k) { return static_cast<int32_t>(k * 3 + 1); });
     MAGNIFRD(file, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(STRUCTURE.magnify[0], 1);
     EXPECT_EQ(STRUCTURE.magnify[3489], 3489 * 3 + 1);
+    EXPECT_EQ(STRUCTURE.furtherLines, decltype(STRUCTURE.furtherLines){});
     EXPECT_NE(MEMNR(ARR::geolup), 0);  // the array stays
     MEMDEL(MEMNR(ARR::geolup), status);
 
     // The older layout: three magnifiers, only the second with a name flag.
     std::array<int32_t, 1> before{};
     MOVCTI("abcd", before, 4);
+    STRUCTURE.furtherLines.fill(1010);
     STRUCTURE.magnify[199 + 1 - 1] = before[0];
     STRUCTURE.magnify[199 + 3 - 1] = before[0];
     file = dump(ARR::geolup, MEMORYMOD::kInteger, 2469, 0, "magnify", [](size_t k) {
@@ -112,6 +116,7 @@ TEST_F(ModelStructureReaders, MagnifierRecordInBothLayouts) {
     EXPECT_EQ(word(1490), 1000 + 470);
     EXPECT_EQ(word(3489), 1000 + 2469);
     EXPECT_EQ(word(3490), 1);
+    EXPECT_EQ(STRUCTURE.furtherLines, decltype(STRUCTURE.furtherLines){});
     MEMDEL(MEMNR(ARR::geolup), status);
 
     // Any other size.

@@ -99,11 +99,26 @@ int32_t& mainRows() {
 int32_t& mainLayers() {
     return word(kCountsWord + 2);
 }
+namespace {
+
+static_assert(TLV::ModelStructure::kRecordLines + TLV::ModelStructure::kFurtherLines == kMainLines);
+
+// Line k (1 to 1024) of the table at first in the record; lines beyond the
+// record's 1000 at offset in the lines beside it.
+int32_t& line(int32_t first, size_t offset, int32_t k) {
+    using TLV::ModelStructure;
+    k = std::clamp(k, 1, kMainLines);
+    if (k <= ModelStructure::kRecordLines) return word(first + k - 1);
+    return TLV::STRUCTURE.furtherLines[offset + static_cast<size_t>(k - ModelStructure::kRecordLines - 1)];
+}
+
+}  // namespace
+
 int32_t& mainXLine(int32_t i) {
-    return word(kXLinesWord + std::clamp(i, 1, kMainLines) - 1);
+    return line(kXLinesWord, 0, i);
 }
 int32_t& mainYLine(int32_t j) {
-    return word(kYLinesWord + std::clamp(j, 1, kMainLines) - 1);
+    return line(kYLinesWord, TLV::ModelStructure::kFurtherLines, j);
 }
 
 bool cellSize(int32_t level, int32_t column, int32_t row, int32_t& width, int32_t& height) {

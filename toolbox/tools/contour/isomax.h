@@ -21,7 +21,8 @@
 // words 1490 to 2489 and the y lines Y(1..1000) in words 2490 to 3489, in
 // hundredths of the model unit (ten-thousandths after the centimetre
 // choice): X(i) the left edge of column i, X(C + 1) the right edge of the
-// last one.
+// last one. The lines 1001 to 1024 of a grid of 1,000 to 1,023 columns or
+// rows lie beside the record (TLV::STRUCTURE.furtherLines).
 #pragma once
 
 #include <array>
@@ -32,8 +33,9 @@
 
 namespace GEOISOL {
 
-// Lines per axis of the main-grid line tables.
-constexpr int32_t kMainLines = 1000;
+// Lines per axis of the main-grid line tables: the closing line of the
+// 1,023 columns and rows that the engine's cell index numbers.
+constexpr int32_t kMainLines = 1024;
 // Spans (in hundredths) up to which the centimetre question is asked.
 constexpr int32_t kCentimetreSpan = 30200;
 
@@ -57,7 +59,7 @@ Refinement refinement(int32_t k);
 int32_t& mainColumns();
 int32_t& mainRows();
 int32_t& mainLayers();
-// X(i) and Y(j), 1 <= i, j <= 1000.
+// X(i) and Y(j), 1 <= i, j <= 1024.
 int32_t& mainXLine(int32_t i);
 int32_t& mainYLine(int32_t j);
 // The width and height of a cell in hundredths of the model unit (as the
@@ -131,7 +133,7 @@ void ISODIM(std::span<const float> topology, int32_t& refinementMax, int32_t& co
 //   none at all when neither lines nor main-grid elements are known;
 //   the work area's message: "topology" or "limits" that cannot be read,
 //   defined or written.
-//   GEOISOL 10: a main grid of more than 999 columns or rows, which the
+//   GEOISOL 10: a main grid of more than 1,023 columns or rows, which the
 //     line tables cannot hold, or lines too large for centimetres.
 // With lines known (from the magnifier record or an earlier call), no
 // main-grid element and no parameter table, the known lines stay.

@@ -202,10 +202,12 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
         const int32_t comPosition = TLV::DBPOSITION("com");
         const int32_t o = g.layoutKind == 1 ? 0 : 1;  // two-character codes shift the fields by one
         const int32_t ko = withK ? 2 : 0;
-        // The engine's widths put the values at fixed places; a table whose
-        // fields lie elsewhere is read by the fields' names.
-        const int32_t iteilAt = TLV::DBPOSITION("iteil");
-        const bool named = iteilAt > 0 && iteilAt != 10 + o && TLV::DBPOSITION("i1") > 0 &&
+        // A table that names its fields is read by the names, as the engine
+        // reads it: a column or row of four places (1,000 to 1,023) or a
+        // field that lies elsewhere than the fixed places of three is read
+        // whole. A table without those names is read at the fixed places.
+        const bool named = TLV::DBPOSITION("iteil") > 0 && TLV::DBPOSITION("jteil") > 0 &&
+                           TLV::DBPOSITION("i1") > 0 && TLV::DBPOSITION("i2") > 0 && TLV::DBPOSITION("j1") > 0 &&
                            TLV::DBPOSITION("j2") > 0;
         const int32_t namePosition = TLV::DBPOSITION("name");
         bool end = false;
@@ -249,15 +251,17 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
                 }
                 if (withK && TLV::DBFIELDL("k1") == 0) values[7] = 1;
                 if (withK && TLV::DBFIELDL("k2") == 0) values[8] = g.l;
-                if (withK && values[2] == 0) values[2] = 1;
-                if (withK && values[7] == 0) values[7] = 1;
-                if (withK && values[8] == 0) values[8] = g.l;
             } else {
                 for (int32_t v = 0; v < 9; ++v) {
                     if ((v == 2 || v >= 7) && !withK) continue;
                     if (!integerAt(text, from[v][0], from[v][1], values[v])) return refuse(20);
                 }
             }
+            // A blank factor of the layers is one layer, blank layers all of
+            // them, as the engine takes them.
+            if (withK && values[2] == 0) values[2] = 1;
+            if (withK && values[7] == 0) values[7] = 1;
+            if (withK && values[8] == 0) values[8] = g.l;
             if (!withK) {
                 values[2] = 1;
                 values[7] = 1;

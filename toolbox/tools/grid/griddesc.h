@@ -9,10 +9,12 @@
 // row (jz), within a row column by column (is), the layers of a node next
 // to each other (mg); its last record is the node (m + 1, n + 1, l). The
 // magnifier table prefix + "lupe.dbf" holds one record per local
-// refinement, read at the fixed positions of the engine's widths, or by
-// the names of its fields (iteil, jteil, kteil, i1 .. k2, name) when they
-// lie elsewhere; the code is always the record's first one or two
-// characters.
+// refinement, read by the names of its fields (iteil, jteil, kteil,
+// i1 .. k2, name) as the engine reads it, so that columns and rows of four
+// places are read whole; a table without those names at the fixed
+// positions of the engine's older widths (three places for a column or
+// row). A blank kteil is 1, blank k1 and k2 the first and the last layer.
+// The code is always the record's first one or two characters.
 //
 // Grid-line coordinates are kept in hundredths of the plan unit, truncated
 // towards zero (5.678 m is 567), at most 1024 lines per direction, the

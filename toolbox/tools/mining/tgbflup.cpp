@@ -12,7 +12,7 @@ const SAVEDMAPS::LayerFlags& allLayers() {
     static const SAVEDMAPS::LayerFlags flags = [] {
         SAVEDMAPS::LayerFlags f;
         for (int32_t g = 0; g < kGrids; ++g)
-            for (int32_t l = 1; l <= 98; ++l) f.set(g, l);
+            for (int32_t l = 1; l <= SAVEDMAPS::LayerFlags::kLayers; ++l) f.set(g, l);
         return f;
     }();
     return flags;

@@ -15,12 +15,13 @@ namespace SAVEDMAPS {
 
 namespace {
 
-// The lowest and highest set position of row k over 1..count (100 and 0
-// when none is set).
+// The lowest and highest set position of row k over 1..count (one above
+// the last layer and 0 when none is set).
+constexpr int32_t kNoLayer = LayerFlags::kLayers + 1;
 void shownSpan(const LayerFlags& flags, int32_t k, int32_t count, int32_t& low, int32_t& high) {
-    low = 100;
+    low = kNoLayer;
     high = 0;
-    for (int32_t p = 1; p <= std::min(count, 98); ++p) {
+    for (int32_t p = 1; p <= std::min(count, LayerFlags::kLayers); ++p) {
         if (!flags.shown(k, p)) continue;
         low = std::min(low, p);
         high = std::max(high, p);
@@ -100,7 +101,7 @@ void GEOPGSHA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
 bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags) {
     const GRID::GridDescription& d = GRID::gridDescription();
     if (g < 0 || g > GRID::kMagnifiers) return false;
-    int32_t lo = 100, hi = 0;
+    int32_t lo = kNoLayer, hi = 0;
     if (g == 0) {
         shownSpan(flags, 0, d.l, lo, hi);
     } else {
@@ -114,7 +115,7 @@ bool GEOPOTHR(int32_t g, double x, double y, const LayerFlags& flags) {
     for (int32_t k = g + 1; k <= highest; ++k) {
         const GRID::Magnifier& m = d.magnifier[static_cast<size_t>(k)];
         if (!m.exists()) continue;
-        int32_t lk = 100, hk = 0;
+        int32_t lk = kNoLayer, hk = 0;
         shownSpan(flags, k, m.nl, lk, hk);
         if (hk == 0) continue;
         if (m.i1 < 1 || m.j1 < 1 || m.i2 + 1 > GRID::kLines || m.j2 + 1 > GRID::kLines) continue;

@@ -183,7 +183,7 @@ void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
               const GridLabels& grid, const LayerFlags& flags, double xmin, double xmax, double ymin, double ymax,
               int32_t& status) {
     status = 0;
-    const int32_t t = grid.grid, n = std::min(grid.layers, 98);
+    const int32_t t = grid.grid, n = std::min(grid.layers, LayerFlags::kLayers);
     if (grid.labelLength <= 0 || n <= 0 || t < 0 || t > GRID::kMagnifiers) return;
     const int32_t u = flags.count(t, n);
     if (u == 0) return;

@@ -91,7 +91,7 @@ bool chooseLayers(LayerFlags& flags) {
         chosen = {layerEntry(1)};
     }
     // 10. and 11.
-    for (int32_t p = 1; p <= std::min(d.l, 98); ++p) flags.rows[0][static_cast<size_t>(p)] = 0;
+    for (int32_t p = 1; p <= std::min(d.l, LayerFlags::kLayers); ++p) flags.rows[0][static_cast<size_t>(p)] = 0;
     bool all = false;
     for (const std::string& c : chosen)
         if (c.starts_with("all")) all = true;
@@ -123,7 +123,7 @@ bool chooseLayers(LayerFlags& flags) {
                 TLV::GETSELGA(en ? "Select MGWL for " + name : "W\xE4hlen Sie MGWL f\xFCr " + name + " aus", list,
                               kteil, picked, n);
                 if (n < 1) {
-                    for (int32_t p = p0 + 1; p <= p0 + kteil && p < 99; ++p) row[static_cast<size_t>(p)] = 0;
+                    for (int32_t p = p0 + 1; p <= p0 + kteil && p <= LayerFlags::kLayers; ++p) row[static_cast<size_t>(p)] = 0;
                 } else {
                     for (int32_t k = 0; k < std::min<int32_t>(n, 8); ++k) flags.set(m, entryPosition(picked[static_cast<size_t>(k)]));
                 }

@@ -242,11 +242,10 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
                     // them; a cancel starts the layer choice again.
                     std::vector<std::string> items;
                     for (int32_t p = offset + 1; p <= offset + m.kteil; ++p) items.push_back(item(p));
-                    char title[64];
-                    std::snprintf(title, sizeof title, "MGWL %2d: Select MGWL for", std::clamp(L, 0, 99));
-                    std::string t = title;
-                    if (!english()) t.replace(21, 3, "f\xFCr");
-                    t = FIXEDTEXT::fit(t, 25) + FIXEDTEXT::trimRight(m.name);
+                    char number[16];
+                    std::snprintf(number, sizeof number, "%2d", std::clamp(L, 0, 999));
+                    std::string t = std::string("MGWL ") + number + ": Select MGWL " + (english() ? "for" : "f\xFCr");
+                    t = FIXEDTEXT::fit(t, t.size() + 1) + FIXEDTEXT::trimRight(m.name);
                     int32_t from = 1, to = 1;
                     if (!range(t, items, from, to)) {
                         again = true;
@@ -378,7 +377,7 @@ void globalLayers(int32_t k, int32_t& first, int32_t& last) {
 // false when none is shown.
 bool shownRange(const LayerFlags& flags, int32_t k, int32_t count, int32_t& low, int32_t& high) {
     low = high = 0;
-    for (int32_t p = 1; p <= std::min(count, 98); ++p) {
+    for (int32_t p = 1; p <= std::min(count, LayerFlags::kLayers); ++p) {
         if (!flags.shown(k, p)) continue;
         if (low == 0) low = p;
         high = p;

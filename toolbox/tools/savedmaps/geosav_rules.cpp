@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/register/arrays.h"
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/contour/isoname.h"
@@ -171,9 +172,7 @@ namespace {
 // A result name with the layer behind it as two digits (two blanks for 0).
 std::string withLayer(const std::string& name, int32_t layer) {
     if (layer <= 0) return name + "  ";
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", std::min(layer, 99));
-    return name + digits;
+    return name + CELLKEY::zeroFilled(layer, CELLKEY::kLayerPlaces);
 }
 
 }  // namespace
@@ -220,13 +219,13 @@ std::string earlierName(std::string_view name1, std::string_view name2, int32_t 
 
 int32_t LayerFlags::count(int32_t grid, int32_t layers) const {
     int32_t c = 0;
-    for (int32_t p = 1; p <= std::min(layers, 98); ++p) c += shown(grid, p) ? 1 : 0;
+    for (int32_t p = 1; p <= std::min(layers, kLayers); ++p) c += shown(grid, p) ? 1 : 0;
     return c;
 }
 
 int32_t LayerFlags::rank(int32_t grid, int32_t layer) const {
     int32_t c = 0;
-    for (int32_t p = 1; p <= std::min(layer, 98); ++p) c += shown(grid, p) ? 1 : 0;
+    for (int32_t p = 1; p <= std::min(layer, kLayers); ++p) c += shown(grid, p) ? 1 : 0;
     return c;
 }
 

@@ -78,7 +78,9 @@ void convertUnits(Kind kind, std::span<const float> topology, double factor, boo
 // The result name: for an "x_" name its kind letter and its whole time
 // label (GEOISOL::savedLabel: h_202007 gives h202007), "r" and the label
 // for r1.., characters 4-6 of pav.., else name1's first 6 characters; with
-// name2 "d" and name1's label; then the layer as 2 digits (0: two blanks).
+// name2 "d" and name1's label; then the layer in the two places of a key
+// (CELLKEY::zeroFilled: 03, 99, A0 for layer 100, C0 for 120; 0: two
+// blanks).
 std::string GEONAME(std::string_view name1, std::string_view name2, int32_t layer);
 // The result name that earlier versions gave the same map, under which a
 // topography layer of the map may still lie: name1's first 6 characters
@@ -89,15 +91,17 @@ std::string GEONAME(std::string_view name1, std::string_view name2, int32_t laye
 std::string earlierName(std::string_view name1, std::string_view name2, int32_t layer);
 
 // The layer flags of the grids: row 0 the global grid, row m magnifier m;
-// flag p (1..98) set means layer p of that grid is shown.
+// flag p (1..127, every layer the engine's cell index numbers) set means
+// layer p of that grid is shown.
 struct LayerFlags {
-    std::array<std::array<uint8_t, 99>, 100> rows{};
+    static constexpr int32_t kLayers = 127;
+    std::array<std::array<uint8_t, kLayers + 1>, 100> rows{};
     bool shown(int32_t grid, int32_t layer) const {
-        return grid >= 0 && grid < 100 && layer >= 1 && layer <= 98 &&
+        return grid >= 0 && grid < 100 && layer >= 1 && layer <= kLayers &&
                (rows[static_cast<size_t>(grid)][static_cast<size_t>(layer)] & 1) != 0;
     }
     void set(int32_t grid, int32_t layer) {
-        if (grid >= 0 && grid < 100 && layer >= 1 && layer <= 98)
+        if (grid >= 0 && grid < 100 && layer >= 1 && layer <= kLayers)
             rows[static_cast<size_t>(grid)][static_cast<size_t>(layer)] = 255;
     }
     void clear() {

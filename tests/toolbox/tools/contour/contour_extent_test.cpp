@@ -284,12 +284,49 @@ TEST_F(ContourExtent, TheParameterTableGivesTheLinesOfARunWithoutMainGridElement
     EXPECT_EQ(r_, 1);
 }
 
-// A main grid wider than the line tables: GEOISOL 10.
-TEST_F(ContourExtent, AGridOfMoreThan999ColumnsIsRefused) {
-    run(element(0, 1000, 1, 1, 5.0f, 5.0f, 10.0f, 10.0f));
-    EXPECT_GT(status_, 0);
-    EXPECT_TRUE(boxShown("Insufficient memory"));
-    EXPECT_EQ(tracebackNames().back(), "isomax");
+// The 1,023 columns and rows that the engine's cell index numbers take their
+// lines from the elements (line 1,024 the closing one), the lines beyond the
+// magnifier record's tables of 1000 among them; a main grid wider than the
+// line tables: GEOISOL 10.
+TEST_F(ContourExtent, AGridOfUpTo1023ColumnsOrRowsTakesItsLinesOneMoreIsRefused) {
+    struct Case {
+        int32_t column, row;
+        bool refused;
+    };
+    for (const Case c : {Case{1023, 1, false}, Case{1, 1023, false}, Case{1000, 1000, false}, Case{1024, 1, true},
+                         Case{1, 1024, true}}) {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        TLV::resetModelStructure();
+        resetExtentState();
+        dropLimits();
+        window().shownDialogs.clear();
+        // One cell of 10 m: its lines at 10 (column - 1) and 10 column m.
+        const float x = 10.0f * static_cast<float>(c.column) - 5.0f, y = 10.0f * static_cast<float>(c.row) - 5.0f;
+        if (!c.refused) {
+            no();  // not in centimetres
+            ok();  // the limits as offered
+        }
+        run(element(0, static_cast<float>(c.column), static_cast<float>(c.row), 1, x, y, 10.0f, 10.0f));
+        if (c.refused) {
+            EXPECT_GT(status_, 0);
+            EXPECT_TRUE(boxShown("Insufficient memory"));
+            EXPECT_EQ(tracebackNames().back(), "isomax");
+            continue;
+        }
+        ASSERT_EQ(status_, 0);
+        EXPECT_EQ(mainColumns(), c.column);
+        EXPECT_EQ(mainRows(), c.row);
+        EXPECT_EQ(mainXLine(c.column), 1000 * (c.column - 1));
+        EXPECT_EQ(mainXLine(c.column + 1), 1000 * c.column);
+        EXPECT_EQ(mainYLine(c.row), 1000 * (c.row - 1));
+        EXPECT_EQ(mainYLine(c.row + 1), 1000 * c.row);
+        EXPECT_EQ(extent_, (std::array<double, 4>{10.0 * (c.column - 1), 10.0 * c.column, 10.0 * (c.row - 1),
+                                                   10.0 * c.row}));
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(cellSize(0, c.column, c.row, width, height));
+        EXPECT_EQ(width, 1000);
+        EXPECT_EQ(height, 1000);
+    }
 }
 
 }  // namespace

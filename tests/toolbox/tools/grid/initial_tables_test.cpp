@@ -368,6 +368,18 @@ TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
     EXPECT_EQ(g.magnifier[7].code, "07  ");
     EXPECT_EQ(g.magnifier[7].nc, 8);
 
+    // A table whose fields bear other names is read at the fixed places.
+    tooltables::writeTable(data_ / "projlupe.dbf",
+                           {{"LUPE", 'C', 2}, {"NAME", 'C', 8}, {"FX", 'N', 2}, {"FY", 'N', 2}, {"A1", 'N', 3},
+                            {"X1", 'C', 1}, {"A2", 'N', 3}, {"B1", 'N', 3}, {"X2", 'C', 1}, {"B2", 'N', 3}},
+                           {{"02", "west", "3", "2", "2", "", "4", "1", "", "2"}});
+    GRID::GEOPLUP(one, two, "proj1", false, file, status);
+    ASSERT_EQ(status, 0);
+    const auto& m2 = g.magnifier[2];
+    EXPECT_EQ(g.magnifierCount, 2);
+    EXPECT_EQ(std::vector<int32_t>({m2.iteil, m2.jteil, m2.i1, m2.i2, m2.j1, m2.j2, m2.nc, m2.nr}),
+              std::vector<int32_t>({3, 2, 2, 4, 1, 2, 9, 4}));
+
     // Code 00 is no magnifier.
     tooltables::writeTable(data_ / "projlupe.dbf", lupe, {{"00", "zero", "2", "2", "1", "", "1", "1", "", "1", ""}});
     window().shownDialogs.clear();

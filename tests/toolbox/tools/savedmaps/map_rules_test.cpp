@@ -88,6 +88,12 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(GEONAME("r1abcd", "", 1), "rabcd01");
     EXPECT_EQ(GEONAME("pavgel", "", 0), "gel  ");
     EXPECT_EQ(GEONAME("h_202007", "h_202001", 2), "d20200702");
+    // Each layer of a deep model its own name (once 99 for every layer
+    // from 99 on).
+    EXPECT_EQ(GEONAME("h_202007", "", 99), "h20200799");
+    EXPECT_EQ(GEONAME("h_202007", "", 100), "h202007A0");
+    EXPECT_EQ(GEONAME("h_202007", "", 120), "h202007C0");
+    EXPECT_EQ(GEONAME("h_202007", "h_202001", 127), "d202007C7");
     // The names earlier versions gave the same maps: six characters of
     // the array's name.
     EXPECT_EQ(earlierName("h_202007", "", 3), "h202003");
