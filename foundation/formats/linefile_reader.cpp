@@ -135,9 +135,7 @@ void damaged(const std::string& name, int32_t& status) {
 // is closed.
 void unusable(const std::string& name, double value, int32_t& status) {
     CatValues v;
-    const std::string shown = std::isfinite(value) ? NUMBERFIT::scientific(value, 12, 5).text : NUMBERFIT::shown(value);
-    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999)));
-    v.a(std::string(12 - std::min<size_t>(shown.size(), 12), ' ') + shown, 12);
+    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999))).a(NUMBERFIT::messageReal(value), 12);
     v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
     CATMESS(client().section(), kCoordinateMessage, v, status);
     if (status <= 0) status = 4;
