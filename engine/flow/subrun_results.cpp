@@ -119,17 +119,23 @@ namespace {
 // volume holds what came in and what filled its pores once. A saturated
 // volume keeps its head. The filled water is booked for the balances.
 bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const float> n, int32_t& status) {
-    MEMORYMOD::Binding bind(status);
-    auto solh = bind.view<double>(ARR::solh);
-    auto sovh = bind.view<float>(ARR::sovh);
-    auto solha = bind.view<const double>(ARR::solha);
-    auto divz = bind.view<const float>(ARR::divz);
-    auto pavs0 = bind.view<const float>(ARR::pavs0);
-    auto divdzm = n.size() == 3 ? bind.optional<const float>(ARR::divdzm) : std::span<const float>{};
-    if (!bind.ok()) return false;
     const auto v = static_cast<size_t>(M - 1);
     const size_t nv = static_cast<size_t>(DIVIERDATA.nvol);
-    if (v >= std::min({solh.size(), sovh.size(), solha.size(), divz.size(), pavs0.size(), nv})) return true;
+    FilledPores& filled = FILLED_PORES;
+    if (v >= nv) return true;
+    filled.size(nv);
+    filled.step[v] += V;
+    filled.total[v] += V;
+    // The heads of the step (none outside a step: only the porosity falls).
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.optional<double>(ARR::solh);
+    auto sovh = bind.optional<float>(ARR::sovh);
+    auto solha = bind.optional<const double>(ARR::solha);
+    auto divz = bind.view<const float>(ARR::divz);
+    auto pavs0 = bind.optional<const float>(ARR::pavs0);
+    auto divdzm = n.size() == 3 ? bind.optional<const float>(ARR::divdzm) : std::span<const float>{};
+    if (!bind.ok()) return false;
+    if (v >= std::min({solh.size(), sovh.size(), solha.size(), divz.size(), pavs0.size()})) return true;
     const double zb = divz[v], T = m, top = zb + T;
     auto saturated = [&](double h) { return std::clamp(h - zb, 0.0, T); };
     const double h = solh[v];
@@ -148,11 +154,7 @@ bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const
                                        static_cast<double>(A) * pavs0[v] * T, 1.0);
     solh[v] = h + dh;
     sovh[v] = static_cast<float>(solh[v]);
-    FilledPores& filled = FILLED_PORES;
-    filled.size(nv);
-    filled.step[v] += V;
     filled.atStart[v] += static_cast<double>(A) * f * saturated(solha[v]);
-    filled.total[v] += V;
     return true;
 }
 
