@@ -295,6 +295,16 @@ void writeSection(int32_t index, std::string_view headerName, const std::array<i
 
 }  // namespace
 
+int32_t textKind(int32_t type, int32_t length) {
+    if (type == kInteger && length == 2) return 1;
+    if (type == kInteger && length == 4) return 2;
+    if (type == kReal && length == 4) return 3;
+    if (type == kDouble && length == 8) return 4;
+    if (type == kLogical && length == 1) return 5;
+    if (type == kLogical && length == 4) return 6;
+    return 0;
+}
+
 HeaderFault headerFault(const std::string& header, bool textForm) {
     if (!isHeaderLine(header)) return HeaderFault::Line;
     if (!nameFromFileAccepted(header.substr(2, 8))) return HeaderFault::Name;

@@ -58,16 +58,6 @@ bool binaryTag(const std::array<unsigned char, 8>& head) {
 
 namespace MEMORYMOD {
 
-int32_t textKind(int32_t type, int32_t length) {
-    if (type == kInteger && length == 2) return 1;
-    if (type == kInteger && length == 4) return 2;
-    if (type == kReal && length == 4) return 3;
-    if (type == kDouble && length == 8) return 4;
-    if (type == kLogical && length == 1) return 5;
-    if (type == kLogical && length == 4) return 6;
-    return 0;
-}
-
 std::string generalNumber(double value) {
     char text[64];
     if (value == 0.0) return "      0.00000";
