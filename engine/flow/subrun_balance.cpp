@@ -38,10 +38,22 @@ using namespace SUBRUNWORK;
 
 BalanceState BALANCES;
 CouplingExchange COUPLING_EXCHANGE;
+FilledPores FILLED_PORES;
+
+void FilledPores::size(size_t nv) {
+    for (std::vector<double>* list : {&step, &atStart, &total})
+        if (list->size() != nv) list->assign(nv, 0.0);
+}
+
+void FilledPores::newStep() {
+    std::fill(step.begin(), step.end(), 0.0);
+    std::fill(atStart.begin(), atStart.end(), 0.0);
+}
 
 void resetBalances() {
     BALANCES = BalanceState{};
     COUPLING_EXCHANGE = CouplingExchange{};
+    FILLED_PORES = FilledPores{};
 }
 
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {
@@ -98,11 +110,9 @@ float layeredPorosity(double h, float zb, const float* d, const float* p) {
 // The fewest volumes of a range of the balance's passes on the cores.
 constexpr size_t kVolumeGrain = 16384;
 
-// Head change that closes the balance M of a volume (the volume-balance
-// correction). F = A n stores water between bottom and top, K = A s0 T
-// above the top, f weighs by density. A store of 0 takes nothing: the head
-// stays where the divisor would be 0.
-double correction(double M, double h, double zb, double top, double T, double F, double K, double f) {
+}  // namespace
+
+double volumeHeadChange(double M, double h, double zb, double top, double T, double F, double K, double f) {
     auto over = [f](double m, double s) { return s > 0.0 ? m / s / f : 0.0; };
     if (M > 0.0) {
         if (h < zb) return 0.0;
@@ -129,6 +139,8 @@ double correction(double M, double h, double zb, double top, double T, double F,
     }
     return 0.0;
 }
+
+namespace {
 
 // The end of a step as the messages about it name it: its date, or its
 // time in the model's unit and the unit's letter (10 characters).
@@ -179,7 +191,7 @@ void storageMessage(const StepBalance& b, float t2, int32_t& status) {
     v.r(static_cast<float>(b.end)).r(static_cast<float>(b.change)).r(static_cast<float>(b.sources));
     v.r(static_cast<float>(b.inflow * flowFactor)).a(flowName, 4);
     v.r(static_cast<float>(0.0 - b.outflow * flowFactor)).a(flowName, 4);
-    if (error) v.r(static_cast<float>(std::fabs(b.sources - b.change)));
+    if (error) v.r(static_cast<float>(std::fabs(b.error)));
     const int32_t number = (unit >= 6 ? 3 : 1) + (error ? 0 : 1);
     CATMESS("SOVIER", number, v, status);
 }
@@ -302,6 +314,10 @@ struct VolumeBalance {
     bool perVolume = false;       // each volume's balance is checked
     std::span<const float> tp{};  // transport porosity per volume
     std::span<double> record{};
+    // The water filling heads put into the pores of each volume in the step,
+    // and the part of its start water that the fall of porosity took from
+    // the drainable storage (FilledPores); empty without filling heads.
+    std::span<const double> filledStep{}, filledStart{};
     double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
 
     float T(size_t i) const {
@@ -310,6 +326,10 @@ struct VolumeBalance {
     }
     double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
     float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
+    double filled(size_t i) const { return i < filledStep.size() ? filledStep[i] : 0.0; }
+    // The water stored at the step's start: the record holds it at the
+    // porosity the step ends with.
+    double startWater(size_t i) const { return record[i] + (i < filledStart.size() ? filledStart[i] : 0.0); }
     double storedSum(std::span<const double> heads) const;
     void startVolumes();
     void sourcesAndSinks();
@@ -350,6 +370,8 @@ void VolumeBalance::startVolumes() {
         }
     });
     startSum = storedSum(a.solha);
+    for (size_t i = 0; i < filledStart.size() && i < n; ++i)
+        if (T(i) > kThin && filledStart[i] != 0.0) startSum += filledStart[i] * rho(i);
     // 5. Transport volumes at the start.
     if (!transport || ntrans) return;
     for (size_t i = 0; i < n; ++i) {
@@ -389,7 +411,7 @@ void VolumeBalance::sourcesAndSinks() {
 // corrects when the run corrects (so that the volume's balance closes); B
 // the volume of the step's sources and sinks.
 double VolumeBalance::endVolume(size_t i, float Ti, double& h, double& B) const {
-    const double Vs = record[i];
+    const double Vs = startWater(i);
     const double Ve = storedVolume(h, a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
     const double D = densities ? Ve * rho(i) - Vs : Ve - Vs;
     B = dt * (a.sovqvol[i] - a.sovqnach[i]);
@@ -398,7 +420,7 @@ double VolumeBalance::endVolume(size_t i, float Ti, double& h, double& B) const 
         const double zb = a.divz[i], top = zb + Ti;
         const double F = static_cast<double>(a.divdf[i]) * a.porosity[i];
         const double K = static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti;
-        dh = correction(B - D, h, zb, top, Ti, F, K, rho(i));
+        dh = volumeHeadChange(B - D - filled(i), h, zb, top, Ti, F, K, rho(i));
         a.solh[i] = h + dh;
     }
     h += dh;
@@ -446,11 +468,11 @@ bool VolumeBalance::endVolumes() {
             keepThin(i);
             continue;
         }
-        const double Vs = record[i];
+        const double Vs = startWater(i);
         double h = a.solh[i], B = 0.0;
         const double R = endVolume(i, Ti, h, B);
         endSum += std::isfinite(h) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
-        const double E = std::fabs(B - (R - Vs));
+        const double E = std::fabs(B - (R - Vs) - filled(i));
         if (E > 1.0) {
             std::array<int32_t, 3> words{};
             GEONAM(static_cast<int32_t>(i) + 1, words, status);
@@ -517,10 +539,16 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     auto& record = PAVIERDATA.volumeBalance;
     if (record.size() != n) record.assign(n, 0.0);
     x.record = record;
+    FilledPores& filled = FILLED_PORES;
+    if (filled.step.size() == n) {
+        x.filledStep = filled.step;
+        x.filledStart = filled.atStart;
+    }
     if (n >= 1) x.startVolumes();
     // 6. The first balance of a run sets the start storage.
     if (w.startStorage == 0.0) {
         w.sourcesSinks = 0.0;
+        w.poresFilledRun = -w.porosityReduction;
         w.startStorage = x.startSum - w.porosityReduction;
     }
     if (n >= 1) x.sourcesAndSinks();
@@ -536,17 +564,23 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     b.end = x.endSum;
     b.change = x.endSum - x.startSum;
     b.poresFilled = w.poresFilled;
+    w.poresFilledRun += w.poresFilled;
     w.poresFilled = 0.0;
     b.sources = S;
     b.inflow = x.inflow;
     b.outflow = x.outflow;
-    b.error = S - b.change;
+    b.error = S - b.change - b.poresFilled;
     b.dt = dt;
     w.endStorage = x.endSum;
     w.sourcesSinks += S;
     // 13. The storage message.
     storageMessage(b, CURRENT_INTERVAL.t2, status);
     if (status != 0) return fail();
+    // The water that filled pores, which closes the step beside the change.
+    if (b.poresFilled != 0.0)
+        tableLine(english() ? "             Water that filled pores               :"
+                            : "             Wasser in gef\xFCllten Poren             :",
+                  b.poresFilled, false, "m3");
     // 14. The table of climatic and coupling terms.
     termsTable(dt);
     // 15. The leaky zone.
@@ -560,22 +594,20 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
 }
 
 double stepBalanceError(const StepBalance& b) {
-    const double turnover = b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change);
-    const double missed = std::fabs(b.sources - b.change);
+    const double turnover =
+        b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change) + std::fabs(b.poresFilled);
+    const double missed = std::fabs(b.sources - b.change - b.poresFilled);
     if (!(missed > kStepBalanceFloor * (1.0 + std::fabs(b.end))) || !(turnover > 0.0)) return 0.0;
     return missed * 200.0 / turnover;
 }
 
 void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
     status = 0;
-    // A step in which a filling head took pore space is not judged: its
-    // volumes do not place the water that fills the pores.
-    if (b.poresFilled > 0.0) return;
     const double error = stepBalanceError(b);
     if (error < kStepBalanceTolerance) return;
     CatValues v;
     v.a(stepEndText(t2), 10)
-        .r(static_cast<float>(std::fabs(b.sources - b.change)))
+        .r(static_cast<float>(std::fabs(b.sources - b.change - b.poresFilled)))
         .r(static_cast<float>(std::min(error, 999.99)))
         .r(static_cast<float>(kStepBalanceTolerance));
     CATMESS("SOVIER", 345, v, status);

@@ -93,11 +93,18 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
         into[static_cast<size_t>(total - 1) * width + static_cast<size_t>(column - 1)] += value;
     };
     auto add = [&, &rows = rows](int32_t i, int32_t column, double value) { addTo(rows, i, column, value); };
+    // The water of the volumes: what can drain at the heads, and what
+    // filling heads put into the pores (at the start of the run the part of
+    // the first step's start water that its fillings took from the
+    // drainable storage, at the end of a step all they filled so far).
+    const FilledPores& filledPores = FILLED_PORES;
     auto storedVolumes = [&, &divdf = divdf, &divz = divz, &heads = heads, &pavs0 = pavs0,
-                          &porosity = porosity, &thickness = thickness, &trarho8 = trarho8]() {
+                          &porosity = porosity, &thickness = thickness, &trarho8 = trarho8](bool start) {
+        const std::vector<double>& filled = start ? filledPores.atStart : filledPores.total;
         for (int32_t i = 1; i <= nv; ++i) {
             const size_t v = static_cast<size_t>(i - 1);
             double V = storedVolume(heads[v], divz[v], thickness[v], divdf[v], porosity[v], pavs0[v]);
+            if (v < filled.size()) V += filled[v];
             if (densities) V *= trarho8[v] / 1000.0;
             add(i, 1, V);
         }
@@ -108,7 +115,7 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     if (startPlane()) {
         MEMRDR(MEMORYMOD::required(ARR::pavne, status), porosity, status);
         if (status != 0) return fail();
-        storedVolumes();
+        storedVolumes(true);
         writePlane(ARR::geobil96, rows, kColumns, total, 1, status);
         if (status != 0) return fail();
         std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(total)), 0.0);
@@ -162,7 +169,7 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
     try {
         std::vector<double> exchange(cells, 0.0), components(cells, 0.0);
         PARALLEL::forParts(3, 3, [&](int32_t group, size_t, size_t) {
-            if (group == 0) storedVolumes();
+            if (group == 0) storedVolumes(false);
             if (group == 1) exchangeInto(exchange);
             if (group == 2) componentsInto(components);
         });
@@ -176,7 +183,7 @@ void SOVBIK(const AreaBalanceArrays& arrays, int32_t nba, int32_t& status) {
         // nothing of the three was formed
     }
     if (!shared) {
-        storedVolumes();
+        storedVolumes(false);
         exchangeInto(rows);
         componentsInto(rows);
     }

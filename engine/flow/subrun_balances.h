@@ -99,6 +99,29 @@ std::string SOVPENC(float value);
 
 // Stored water volume of one finite volume (see above).
 double storedVolume(double h, float zb, float T, float A, float n, float s0);
+// The head change that adds the volume M (m3, negative: takes it) to the
+// stored volume of a volume at head h with bottom zb, top and thickness T:
+// F = A n stores water between bottom and top, K = A s0 T above the top,
+// f weighs by density. Its bottom bounds the water it can give, a store of
+// 0 takes nothing (the head stays).
+double volumeHeadChange(double M, double h, double zb, double top, double T, double F, double K, double f);
+
+// The water that filling heads (kind v) put into the pores of each volume
+// (m3, by volume number - 1): in the current step, the part of the step's
+// start water that the fall of porosity took out of the drainable storage
+// (A f times the saturated thickness at the step's start, summed over the
+// fillings of the step), both cleared when a step begins, and over the
+// run. The water balance places the filled water beside the storage and
+// its change; the balances of the balance areas count it with the stored
+// volume.
+struct FilledPores {
+    std::vector<double> step, atStart, total;
+    // Sizes the lists for nv volumes (kept when they have the size).
+    void size(size_t nv);
+    // Clears the lists of the step.
+    void newStep();
+};
+extern FilledPores FILLED_PORES;
 
 // ===========================================================================
 // Water balance of a flow step
@@ -107,13 +130,16 @@ double storedVolume(double h, float zb, float T, float A, float n, float s0);
 // The balance of the last step, as shown by its storage message (m3, rates
 // m3/s): stored volume at the start and at the end, storage change, sources
 // and sinks (dt times the net source rate), the inflow and outflow rates
-// (outflow negative) and the volume-balance error (sources - change).
+// (outflow negative) and the volume-balance error (sources - change -
+// poresFilled). The start is the water stored when the step began, at the
+// porosities the step began with.
 struct StepBalance {
     double start = 0.0, end = 0.0, change = 0.0, sources = 0.0;
     double inflow = 0.0, outflow = 0.0, error = 0.0;
     double dt = 0.0;
-    // Water a filling head (kind v) put into the pores of its cell in the
-    // step: the volumes, taken at the porosity it left, do not place it.
+    // Water filling heads (kind v) put into the pores of their cells in the
+    // step: held by the pores, beside the storage (which counts the water
+    // that can drain); the step closes as sources = change + poresFilled.
     double poresFilled = 0.0;
 };
 
@@ -161,8 +187,9 @@ struct WaterBalanceArrays {
 void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status);
 
 // The balance error of a step, % of its flows: the volume-balance error
-// (sources and sinks less the storage change) over the mean of what came
-// in and what went out, the storage's release and gain counted with them,
+// (sources and sinks less the storage change and the water that filled
+// pores) over the mean of what came in and what went out, the storage's
+// release and gain and the filled water counted with them,
 // as the time-independent balance counts its inflow and outflow. An error
 // within kStepBalanceFloor of the step's storage (rounding) counts as 0.
 double stepBalanceError(const StepBalance& b);
@@ -202,7 +229,8 @@ struct AreaBalanceArrays {
 
 // Per balance area a = 1 .. nba (the areas of "pavbin", up to three per
 // volume) and for the whole model (row nba + 1), a row of six values:
-// stored volume (m3), net inflow from the other areas, and the four flow
+// stored volume (m3; with the water that filling heads put into the pores
+// of its volumes, FilledPores), net inflow from the other areas, and the four flow
 // components of "sovratq" (m3/s; component 2 with the storage change of a
 // parameter step, "sovqzp", which is cleared as it is read). Plane 1 of
 // "geobil96" takes the stored volumes at the start of a fresh run, plane 2

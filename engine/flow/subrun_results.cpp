@@ -15,6 +15,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/modelbuild/subbld_work.h"
+#include "subrun_balances.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "foundation/base/utilit90.h"
@@ -108,6 +109,57 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
     if (status != 0) return fail();
 }
 
+namespace {
+
+// The water V that filled the pores of volume M (area A, thickness m) and
+// lowered its porosity by f to the sub-layer porosities n: the fall of
+// porosity takes A f s out of the drainable water below the water table (s
+// the saturated thickness); the rest of V, the pores filled above it, is
+// water the step also counted there, and the head falls by it, so that the
+// volume holds what came in and what filled its pores once. A saturated
+// volume keeps its head. The filled water is booked for the balances.
+bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const float> n, int32_t& status) {
+    const auto v = static_cast<size_t>(M - 1);
+    const size_t nv = static_cast<size_t>(DIVIERDATA.nvol);
+    FilledPores& filled = FILLED_PORES;
+    if (v >= nv) return true;
+    filled.size(nv);
+    filled.step[v] += V;
+    filled.total[v] += V;
+    // The heads of the step (none outside a step: only the porosity falls).
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.optional<double>(ARR::solh);
+    auto sovh = bind.optional<float>(ARR::sovh);
+    auto solha = bind.optional<const double>(ARR::solha);
+    auto divz = bind.view<const float>(ARR::divz);
+    auto pavs0 = bind.optional<const float>(ARR::pavs0);
+    auto divdzm = n.size() == 3 ? bind.optional<const float>(ARR::divdzm) : std::span<const float>{};
+    if (!bind.ok()) return false;
+    if (v >= std::min({solh.size(), sovh.size(), solha.size(), divz.size(), pavs0.size()})) return true;
+    const double zb = divz[v], T = m, top = zb + T;
+    auto saturated = [&](double h) { return std::clamp(h - zb, 0.0, T); };
+    const double h = solh[v];
+    // The porosity at the water table: of the sub-layer that holds it.
+    float ne = n[0];
+    if (n.size() == 3 && divdzm.size() >= 3 * (v + 1)) {
+        double bottom = zb;
+        for (size_t k = 0; k < 3; ++k) {
+            ne = n[k];
+            bottom += divdzm[3 * v + k];
+            if (h < bottom) break;
+        }
+    }
+    const double above = static_cast<double>(A) * f * (T - saturated(h));
+    const double dh = volumeHeadChange(-above, h, zb, top, T, static_cast<double>(A) * ne,
+                                       static_cast<double>(A) * pavs0[v] * T, 1.0);
+    solh[v] = h + dh;
+    sovh[v] = static_cast<float>(solh[v]);
+    filled.atStart[v] += static_cast<double>(A) * f * saturated(solha[v]);
+    return true;
+}
+
+}  // namespace
+
 void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("sovvkum"); };
@@ -152,7 +204,7 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
                 MEMRR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
                 for (float& p : part) p = std::max(0.0f, p - f);
                 if (status == 0) MEMWR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
-                if (status != 0) return fail();
+                if (status != 0 || !poresFilled(M, A * f * m, f, A, m, part, status)) return fail();
             }
         }
         MEMWI2(georbg, record, 1, words, b, b, status);

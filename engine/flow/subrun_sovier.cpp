@@ -666,6 +666,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     auto fail = [&]() { CATERR("sovier"); };
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
+    FILLED_PORES.newStep();
     const int32_t row = CURRENT_INTERVAL.row;
     if (row == 1) {
         if (!initialise(c, status)) return fail();

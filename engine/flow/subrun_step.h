@@ -81,6 +81,10 @@ struct WaterBalanceTotals {
     double sourcesSinks = 0.0;  // cumulative sources and sinks
     double porosityReduction = 0.0;  // pore volume removed by porosity reductions in row 1
     double poresFilled = 0.0;        // water put into the pores (kind v) since the last step balance
+    // Water put into the pores (kind v) by the steps since the start
+    // storage was taken, less the porosity reduction that the start storage
+    // already holds as less water.
+    double poresFilledRun = 0.0;
     double groundwaterRunoffVolume = 0.0;   // groundwater surface runoff
     double runoffInterflowVolume = 0.0;     // surface runoff and interflow of the step (with a coupled model's river inflows)
     double precipitationEvaporation = 0.0;  // precipitation minus real evaporation

@@ -44,6 +44,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "engine/modelbuild/subbld_work.h"
+#include "engine/flow/subrun_balances.h"
 #include "engine/flow/subrun_flow.h"
 #include "engine/flow/subrun_step.h"
 #include "engine/transport/transport.h"
@@ -94,13 +95,15 @@ struct InitialState {
     std::vector<SavedPart> parts;
     // Module state: the state that the flow steps keep from one step to the
     // next (a run starts as the first run did, its conductances and boundary
-    // terms formed anew from its own parameters), the water-balance and mass
-    // totals, the output's hydrograph time counter and the observation
-    // wells' head planes of the previous hydrograph time.
+    // terms formed anew from its own parameters), the water-balance totals
+    // (with the water of filled pores) and mass totals, the output's
+    // hydrograph time counter and the observation wells' head planes of the
+    // previous hydrograph time.
     FlowState flow;
     WatersState waters;
     FlowStepState step;
     WaterBalanceTotals balance;
+    FilledPores filled;
     LakeBalanceState lakes;
     TransportMassTotals mass;
     TRANSPORT::State transport;
@@ -182,6 +185,7 @@ bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& sta
     s.waters = WATERS_STATE;
     s.step = FLOW_STEP;
     s.balance = WATER_BALANCE;
+    s.filled = FILLED_PORES;
     s.lakes = LAKE_BALANCE;
     s.mass = TRANSPORT_MASS;
     s.transport = TRANSPORT::TRANSPORT_STATE;
@@ -209,6 +213,7 @@ bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
     WATERS_STATE = s.waters;
     FLOW_STEP = s.step;
     WATER_BALANCE = s.balance;
+    FILLED_PORES = s.filled;
     LAKE_BALANCE = s.lakes;
     TRANSPORT_MASS = s.mass;
     // The transport's balances and sub-step lengths start as in the first

@@ -370,7 +370,10 @@ void waterBalanceSummary() {
     const float T = std::min(end, static_cast<float>(MODEL_TIME.runLength));
     const double P = static_cast<double>(T) - MODEL_TIME.startTime;
     const double S1 = w.endStorage, C = w.releasedStorage, Q = w.sourcesSinks;
-    const double change = S1 - w.startStorage + C;
+    // The water that filled pores is stored too: what the start storage
+    // does not hold as less water (the porosity's fall in the first row) is
+    // added.
+    const double change = S1 - w.startStorage + C + w.poresFilledRun;
     const double E = std::fabs(change - Q);
     const int32_t unit = MODEL_TIME.timeUnit;
     const bool dated = unit == 6;

@@ -192,6 +192,12 @@ int32_t widthFor(double value, int32_t width, int32_t decimals) {
     return f.fit == Fit::Wider ? static_cast<int32_t>(f.text.size()) : std::max(width, 0);
 }
 
+std::string messageReal(double value, int32_t width) {
+    const std::string text = std::isfinite(value) ? scientific(value, width, 5).text : shown(value);
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    return text.size() >= w ? text : std::string(w - text.size(), ' ') + text;
+}
+
 std::string shown(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

@@ -113,6 +113,13 @@ bool place(char* field, int32_t width, const Fitted& fitted);
 // as fixed() writes it: the width itself, or the length of the whole text.
 int32_t widthFor(double value, int32_t width, int32_t decimals);
 
+// A number as a message's real field of width places shows it, in the
+// exponent form of five decimals ("1.00000E+02"), right-aligned, also one
+// beyond the 4-byte reals that the field's real could not carry
+// ("1.00000E+300", "-1.0000E+300": fewer decimals where the exponent is
+// wider); a value that is no number by its name ("NaN", "-Infinity").
+std::string messageReal(double value, int32_t width = 12);
+
 // The value as a message shows it when it reports a fit other than Exact:
 // the shortest text that reads back as the value ("-2400", "1e+308",
 // "nan").

@@ -14,6 +14,7 @@
 #include "foundation/base/geoutil_text.h"
 #include "linefile_layout.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/value_ranges.h"
 
 namespace LINEREAD {
@@ -129,12 +130,12 @@ void damaged(const std::string& name, int32_t& status) {
 }
 
 // The message of the client's section with the element's number, the value
-// and the file; every file of the read is closed.
+// as the file holds it (a double beyond the 4-byte reals, 1e300, with its
+// own exponent; no number by its name) and the file; every file of the read
+// is closed.
 void unusable(const std::string& name, double value, int32_t& status) {
     CatValues v;
-    const float shown = std::isnan(value) ? static_cast<float>(value)
-                                          : static_cast<float>(std::clamp(value, -3.0e38, 3.0e38));
-    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999))).r(shown);
+    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999))).a(NUMBERFIT::messageReal(value), 12);
     v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
     CATMESS(client().section(), kCoordinateMessage, v, status);
     if (status <= 0) status = 4;

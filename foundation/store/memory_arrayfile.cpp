@@ -295,6 +295,54 @@ void writeSection(int32_t index, std::string_view headerName, const std::array<i
 
 }  // namespace
 
+int32_t textKind(int32_t type, int32_t length) {
+    if (type == kInteger && length == 2) return 1;
+    if (type == kInteger && length == 4) return 2;
+    if (type == kReal && length == 4) return 3;
+    if (type == kDouble && length == 8) return 4;
+    if (type == kLogical && length == 1) return 5;
+    if (type == kLogical && length == 4) return 6;
+    return 0;
+}
+
+HeaderFault headerFault(const std::string& header, bool textForm) {
+    if (!isHeaderLine(header)) return HeaderFault::Line;
+    if (!nameFromFileAccepted(header.substr(2, 8))) return HeaderFault::Name;
+    const size_t letter = kTypeLetters.find(header[11]);
+    if (letter == std::string_view::npos) return HeaderFault::Type;
+    int32_t length = 0;
+    std::array<int32_t, 4> extents{};
+    if (!headerNumbers(header, length, extents)) return HeaderFault::Numbers;
+    const int32_t type = static_cast<int32_t>(letter) + 1;
+    if (length < 1 || length >= kTypeFactor || (textForm && type != kCharacter && textKind(type, length) == 0))
+        return HeaderFault::Length;
+    if (extents[0] < 1 || dataBytes(length, extents) > std::numeric_limits<int32_t>::max())
+        return HeaderFault::Extents;
+    return HeaderFault::None;
+}
+
+void damagedHeader(std::string_view file, HeaderFault fault, int32_t& status) {
+    struct Said {
+        const char* english;
+        const char* german;
+    };
+    static constexpr std::array<Said, 7> kSaid = {{
+        {"", ""},
+        {"it is no header line", "es ist keine Kopfzeile"},
+        {"its array name is not allowed", "sein Feldname ist nicht erlaubt"},
+        {"its type letter is unknown", "sein Typbuchstabe ist unbekannt"},
+        {"its sizes are no numbers", "seine Angaben sind keine Zahlen"},
+        {"its element length is out of range", "seine Elementbreite passt nicht"},
+        {"its extents are out of range", "seine Ausdehnungen passen nicht"},
+    }};
+    const Said& said = kSaid[static_cast<size_t>(fault)];
+    const std::string name = FIXEDTEXT::trimRight(file);
+    CatValues v;
+    v.a(INSTALL.language == 1 ? said.english : said.german, 40);
+    v.a(FIXEDTEXT::lastCharacters(name, 64), 64);
+    CATMESS("REFOPN", 3170, v, status);
+}
+
 bool writeArrayFilesSideBySide(std::span<const ArrayFileTarget> files,
                                const std::function<bool(size_t k)>& written, int32_t& status) {
     if (files.size() < 2 || PARALLEL::cores() < 2) return false;
@@ -504,7 +552,17 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
         }
     };
     FILE* f = UNITS::handle(unit);
-    if (!readArrayFileHeader(f, g_header)) {
+    // A header record that cannot be read is the file's fault (cut short);
+    // one that reads but describes no array is a damaged header.
+    g_header.clear();
+    const bool headerRead = readArrayFileHeader(f, g_header);
+    if (const HeaderFault fault = headerFault(g_header, false); !g_header.empty() && fault != HeaderFault::None) {
+        damagedHeader(path, fault, status);
+        UNITS::close(unit);
+        CATERR(kLabel);
+        return;
+    }
+    if (!headerRead) {
         fail(false);
         return;
     }

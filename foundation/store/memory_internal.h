@@ -84,6 +84,17 @@ void writeError(std::string_view file, int error, int32_t& status);
 // A name holding the path separator is a path; any other a logical name.
 // With hashPath (the readers), "#" followed by a path is that path.
 bool resolveFile(std::string_view file, bool hashPath, std::string& path, int32_t& status);
+// What is damaged in the header line of an array file: nothing, the line
+// itself (no header line), its array name (one nameFromFileAccepted
+// refuses), its type letter, its numbers (element length and extents that
+// are no numbers), its element length (below 1, too large, or in the text
+// form one the type's values cannot be written in) or its extents (a first
+// extent below 1, or more bytes than an array of the store holds).
+enum class HeaderFault { None, Line, Name, Type, Numbers, Length, Extents };
+HeaderFault headerFault(const std::string& header, bool textForm);
+// Message 3170: the array file (its last 64 characters) whose header is
+// damaged and what is damaged in it.
+void damagedHeader(std::string_view file, HeaderFault fault, int32_t& status);
 // Reads the header line of an array file open on f from its first record;
 // false when the record cannot be read or holds no header line.
 bool readArrayFileHeader(std::FILE* f, std::string& header);

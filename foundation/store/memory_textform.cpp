@@ -54,28 +54,9 @@ bool binaryTag(const std::array<unsigned char, 8>& head) {
     return tagText == "BINARY  ";
 }
 
-// Whether a header line describes an array of the store.
-bool describesAnArray(const std::string& header) {
-    int32_t length = 0;
-    std::array<int32_t, 4> extents{};
-    return isHeaderLine(header) && nameFromFileAccepted(header.substr(2, 8)) &&
-           kTypeLetters.find(header[11]) != std::string_view::npos && headerNumbers(header, length, extents) &&
-           length >= 1 && length < kTypeFactor && extents[0] >= 1;
-}
-
 }  // namespace
 
 namespace MEMORYMOD {
-
-int32_t textKind(int32_t type, int32_t length) {
-    if (type == kInteger && length == 2) return 1;
-    if (type == kInteger && length == 4) return 2;
-    if (type == kReal && length == 4) return 3;
-    if (type == kDouble && length == 8) return 4;
-    if (type == kLogical && length == 1) return 5;
-    if (type == kLogical && length == 4) return 6;
-    return 0;
-}
 
 std::string generalNumber(double value) {
     char text[64];
@@ -665,14 +646,16 @@ ArrayHeader arrayFileHeader(std::string_view file) {
             // A header record that cannot be read at all is the reader's
             // to tell; one that reads and describes no array is damaged.
             readArrayFileHeader(f, header);
-            if (!header.empty()) state = describesAnArray(header) ? ArrayHeader::Sound : ArrayHeader::Damaged;
+            if (!header.empty())
+                state = headerFault(header, false) == HeaderFault::None ? ArrayHeader::Sound : ArrayHeader::Damaged;
         } else {
             std::rewind(f);
             std::string first;
             readTextLine(f, first);
             header.assign(72, ' ');
             MEMTAB(std::string_view(first).substr(0, std::min<size_t>(first.size(), 72)), header);
-            if (isHeaderLine(header)) state = describesAnArray(header) ? ArrayHeader::Sound : ArrayHeader::Damaged;
+            if (isHeaderLine(header))
+                state = headerFault(header, true) == HeaderFault::None ? ArrayHeader::Sound : ArrayHeader::Damaged;
         }
     }
     std::fclose(f);
@@ -700,9 +683,11 @@ void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
     std::array<unsigned char, 8> head{};
     bool readable = std::fread(head.data(), 1, head.size(), f) == head.size();
     std::string header;
+    auto fault = MEMORYMOD::HeaderFault::None;
     if (readable && binaryTag(head)) {
-        readable = MEMORYMOD::readArrayFileHeader(f, header) &&
-                   MEMORYMOD::nameFromFileAccepted(header.substr(2, 8));
+        readable = MEMORYMOD::readArrayFileHeader(f, header);
+        if (!header.empty()) fault = MEMORYMOD::headerFault(header, false);
+        readable = readable && fault == MEMORYMOD::HeaderFault::None;
         if (readable) name = header.substr(2, 8);
     } else if (readable) {
         // The text form: a header line names the array, a plain text file
@@ -715,10 +700,16 @@ void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
         std::string line(72, ' ');
         MEMTAB(std::string_view(first).substr(0, std::min<size_t>(first.size(), 72)), line);
         const bool named = MEMORYMOD::isHeaderLine(line);
-        readable = readable && (!named || MEMORYMOD::nameFromFileAccepted(line.substr(2, 8)));
+        if (readable && named) fault = MEMORYMOD::headerFault(line, true);
+        readable = readable && fault == MEMORYMOD::HeaderFault::None;
         if (readable) name = named ? line.substr(2, 8) : FIXEDTEXT::fit("*input*", 8);
     }
     if (!UNITS::close(unit)) readable = false;
+    if (fault != MEMORYMOD::HeaderFault::None) {
+        MEMORYMOD::damagedHeader(path, fault, status);
+        CATERR("meminnam");
+        return;
+    }
     if (!readable) fail();
 }
 
@@ -921,10 +912,14 @@ void MEMINA(std::string& name, std::string_view file, int32_t& status) {
     }
     std::string first(72, ' ');
     MEMTAB(std::string_view(lines[0]).substr(0, std::min<size_t>(lines[0].size(), 72)), first);
-    // A header naming an array the store cannot hold under that name
-    // changes nothing.
-    if (MEMORYMOD::isHeaderLine(first) && !MEMORYMOD::nameFromFileAccepted(first.substr(2, 8)))
-        return fail(true);
+    // A header that describes no array (a name the store cannot hold, a
+    // type or sizes it does not know) changes nothing.
+    if (MEMORYMOD::isHeaderLine(first)) {
+        if (const auto fault = MEMORYMOD::headerFault(first, true); fault != MEMORYMOD::HeaderFault::None) {
+            MEMORYMOD::damagedHeader(path, fault, status);
+            return fail(false);
+        }
+    }
 
     if (MEMORYMOD::isHeaderLine(first) && first[11] == 'c') {
         int32_t length = 0;

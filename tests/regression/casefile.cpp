@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <regex>
+
+#include "mask.h"
 
 namespace regression {
 
@@ -147,11 +148,7 @@ bool parseCase(std::string_view text, Case& result, std::string& error) {
             const size_t nameEnd = std::min(rest.find_first_of(" \t"), rest.size());
             const std::string expression(trimmed(rest.substr(nameEnd)));
             if (nameEnd == 0 || expression.empty()) return fail("mask takes a file name and an expression");
-            try {
-                std::regex check(expression);
-            } catch (const std::regex_error&) {
-                return fail("\"" + expression + "\" is not a regular expression");
-            }
+            if (!Mask::compile(expression)) return fail("\"" + expression + "\" is not a regular expression");
             masks.emplace_back(std::string(rest.substr(0, nameEnd)), expression);
         } else {
             return fail("unknown statement \"" + key + "\"");

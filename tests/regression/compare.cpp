@@ -13,13 +13,13 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <string_view>
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/utilit90.h"
 #include "tests/support/file_bytes.h"
+#include "mask.h"
 
 namespace regression {
 
@@ -128,16 +128,14 @@ constexpr std::string_view kEndOfLine = "(end of line)";
 // Text files
 
 Outcome compareText(const FileCheck& check, const std::string& expectedBytes, const std::string& gotBytes) {
-    std::vector<std::regex> masks;
+    std::vector<Mask> masks;
     for (const auto& m : check.masks) {
-        try {
-            masks.emplace_back(m);
-        } catch (const std::regex_error&) {
-            return problem(check, "the mask \"" + m + "\" is not a regular expression");
-        }
+        std::optional<Mask> mask = Mask::compile(m);
+        if (!mask) return problem(check, "the mask \"" + m + "\" is not a regular expression");
+        masks.push_back(std::move(*mask));
     }
     auto masked = [&](std::string line) {
-        for (const auto& m : masks) line = std::regex_replace(line, m, "<masked>");
+        for (const auto& m : masks) line = m.replace(line, "<masked>");
         return line;
     };
     const auto expected = splitLines(expectedBytes);

@@ -20,8 +20,8 @@
 //  - text files: line by line; where two lines differ, word by word, numbers
 //    within the tolerance and other words exactly (so a number that grows by
 //    a digit may shift the columns after it). Parts of lines that a mask (a
-//    regular expression) matches are left out of the comparison in both
-//    files, e.g. times and dates.
+//    regular expression, mask.h) matches are left out of the comparison in
+//    both files, e.g. times and dates.
 //
 // A value is within the tolerance when it differs from the reference by no
 // more than the absolute tolerance, or by no more than the relative

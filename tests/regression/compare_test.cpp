@@ -179,6 +179,66 @@ TEST_F(CompareTest, TextMasksLeaveTimesOut) {
                      "word 1", "SUBINP", "SUBBLD");
 }
 
+// A long table (lines of 200,000 characters, as a text table of a long run
+// holds) is masked in one pass along each line: the masks of the cases
+// (times, dates, a folder's name, a whole header line) leave out what they
+// match and nothing else.
+TEST_F(CompareTest, TextMasksOnLongLines) {
+    const std::string digits(200'000, '7');
+    const std::string header = "*file: " + std::string(200'000, 'x');
+    const std::string pair = digits + ".5  " + digits + ".25";
+    const std::string word(200'000, 'w');
+    writeContent(reference("p.txt"), header + "\n" + "time " + pair + "\n" + "row " + word + " end\n");
+    writeContent(run("p.txt"), "*file: other\n" + std::string("time 1.5  2.25\n") + "row " + word + " end\n");
+    EXPECT_FALSE(compare(Kind::Text, "p.txt", {}, {"\\*file: .*", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"}));
+    // The long unmasked word still counts, to its last letter.
+    writeContent(run("p.txt"), "*file: other\n" + std::string("time 1.5  2.25\n") + "row " + word + "v end\n");
+    const Outcome last = compare(Kind::Text, "p.txt", {}, {"\\*file: .*", "[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+$"});
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->where, "line 3");
+    EXPECT_EQ(last->field, "word 2");
+}
+
+// The masks as the cases write them: classes, ranges and their negation,
+// repeats, escapes, groups with alternatives, anchors; each leaves out the
+// leftmost longest text it matches, every such text of a line.
+TEST_F(CompareTest, TextMaskForms) {
+    struct Case {
+        const char* mask;
+        const char* reference;
+        const char* run;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Version [0-9]+\\.[0-9.]+", "Version 2023.1.4 of", "Version 2024.10 of", true},
+        {"Version [0-9]+\\.[0-9.]+", "Version 2023.1.4 of", "Version 2024.10 on", false},
+        {"Return: [0-9:]+", "a Return: 14:20:02:99 b Return: 01:02:03:04", "a Return: 1:2 b Return: 5", true},
+        {"[^ ]*/ganglin[eb]/[a-z0-9_]+\\.lin", "see /x/y/gangline/w_1.lin now", "see ./ganglinb/q.lin now", true},
+        {"[^ ]*/ganglin[eb]/[a-z0-9_]+\\.lin", "see /x/gangline/W.lin now", "see /y/gangline/W.lin now", false},
+        {"disksync +[0-9]+$", "disksync   12", "disksync 9", true},
+        {"disksync +[0-9]+$", "disksync 12 s", "disksync 9 s", false},  // not at the line's end
+        {"^Time", "Time 1", "Time 2", false},                       // the number is no part of it
+        {"^Time [0-9]", "Time 1", "Time 2", true},
+        {"^Time [0-9]", "at Time 1", "at Time 2", false},             // not at the line's start
+        {"(ab|cd)+x?", "q abcdab q", "q cdx q", true},
+        {"a{2,3}", "baaab", "baab", true},
+        {"a{2}", "baab", "bab", false},
+        {"\\d+\\s\\w+", "n 12 ab", "n 3 c", true},
+        {"x.*", "keep xanything", "keep x", true},
+    };
+    for (const Case& c : cases) {
+        writeContent(reference("p.txt"), std::string(c.reference) + "\n");
+        writeContent(run("p.txt"), std::string(c.run) + "\n");
+        EXPECT_EQ(!compare(Kind::Text, "p.txt", {}, {c.mask}).has_value(), c.same) << c.mask << " " << c.run;
+    }
+    // A mask that is no expression is named.
+    for (const char* bad : {"[0-9", "(ab", "ab)", "*a", "a{3,2}", "x\\"}) {
+        const Outcome o = compare(Kind::Text, "p.txt", {}, {bad});
+        ASSERT_TRUE(o.has_value()) << bad;
+        EXPECT_NE(o->problem.find("is not a regular expression"), std::string::npos) << bad << " " << o->problem;
+    }
+}
+
 TEST_F(CompareTest, TextMissingAndExtraLines) {
     writeContent(reference("p.txt"), "a\nb\nc\n");
     writeContent(run("p.txt"), "a\nb\n");

@@ -112,6 +112,33 @@ TEST_F(BalanceAreas, TwoAreasAddUpToTheGlobalBalance) {
     EXPECT_GT(bil(1, total, 1), 0.0);
 }
 
+// The water that filling heads put into the pores is stored water of the
+// volume's areas and of the model: 500 m3 filled in volume 3 (area 1) and
+// 200 m3 in volume 15 (areas 2 and 3) over the run are in their areas'
+// stored volumes, beside what can drain at the heads.
+TEST_F(BalanceAreas, WaterInFilledPoresIsStoredInItsAreas) {
+    step(1, 0.0f, 3600.0f);
+    auto balance = [&]() {
+        int32_t status = -1, closed = -1;
+        AREABOPN("sovbik", status);
+        if (status == 0) SOVBIK(status);
+        AREABCLS("sovbik", closed);
+        EXPECT_EQ(status, 0) << output();
+        std::vector<double> stored;
+        for (int32_t row = 1; row <= kAreas + 1; ++row) stored.push_back(bil(1, row, 2));
+        return stored;
+    };
+    const std::vector<double> drainable = balance();
+    FILLED_PORES.size(static_cast<size_t>(nv_));
+    FILLED_PORES.total[static_cast<size_t>(volumeOf(0, 3, 1, 1) - 1)] = 500.0;
+    FILLED_PORES.total[static_cast<size_t>(volumeOf(0, 15, 1, 1) - 1)] = 200.0;
+    const std::vector<double> stored = balance();
+    const double added[] = {500.0, 200.0, 200.0, 700.0};
+    for (size_t row = 0; row < stored.size(); ++row)
+        EXPECT_NEAR(stored[row] - drainable[row], added[row], 1e-6 * stored[row]) << "row " << row + 1;
+    FILLED_PORES = FilledPores{};
+}
+
 // The stored volumes, the exchange and the flow components are formed side
 // by side on the cores: the rows are those of one CPU to the last bit.
 TEST_F(BalanceAreas, OnTheCoresTheRowsAreThoseOfOneCpu) {

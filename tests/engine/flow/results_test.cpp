@@ -10,6 +10,7 @@
 #include "engine/modelbuild/divier_data.h"
 #include "engine/flow/flow_state.h"
 #include "tests/support/one_cpu.h"
+#include "engine/flow/subrun_balances.h"
 #include "step_fixture.h"
 
 namespace {
@@ -302,6 +303,51 @@ TEST_F(ResultsTest, KindTenNodesCountOutflowsAndFillPoreSpaceFromTheirStock) {
     SOVVKUM(std::vector<int32_t>{1, 2}, std::vector<float>{0.02f, -1e-7f}, 1.0, status);
     EXPECT_EQ(real(ints("georbg")[14 + 6]), 0.0f);
     EXPECT_NEAR(reals("pavne")[0], 0.2f - 0.072f, 1e-6f);
+}
+
+// The water that fills the pores is no longer water that can drain: volume
+// 1 (10 x 10 m, 10 m thick, bottom 0 m, ne 0.2) with its water table at 4 m
+// takes 72 m3 from the stock, its porosity falls by 0.072 over the whole
+// volume, which takes 100 x 0.072 x 4 = 28.8 m3 below the water table, and
+// the head falls by the rest, the 43.2 m3 of the pores above it, over ne
+// 0.128: 3.375 m, to 0.625 m, where the volume holds 8 m3 that can drain:
+// the 80 m3 it held less the 72 m3 that filled pores. Volume 2, saturated
+// (head 15 m), keeps its head: the fall of porosity takes all of its 72 m3.
+// The balances get the filled water and the part of the step's start water
+// (heads 3 m and 12 m) that the fall took.
+TEST_F(ResultsTest, FilledPoresTakeTheirWaterFromWhatCanDrain) {
+    grid(2, 1, 1);
+    discretise();
+    BOUNDARY_COUNTS.ns = 2;
+    auto rec = records({10, 10});
+    rec[7] = bits(100.0f);
+    rec[14 + 7] = bits(100.0f);
+    writeIntegers("georbg", rec, 14, 2);
+    fill("pavne", 2, 0.2f);
+    fill("pavs0", 2, 1e-4f);
+    writeReals("divz", {0.0f, 0.0f});
+    writeReals("divdz", {10.0f, 10.0f});
+    writeReals("divdf", {100.0f, 100.0f});
+    for (const char* name : {"solh", "solha"}) defineArray(name, MEMORYMOD::kDouble, 8, 2);
+    writeDoubles("solh", {4.0, 15.0});
+    writeDoubles("solha", {3.0, 12.0});
+    writeReals("sovh", {4.0f, 15.0f});
+    CURRENT_INTERVAL.row = 2;
+    int32_t status = 0;
+    SOVVKUM(std::vector<int32_t>{1, 2}, std::vector<float>{0.02f, 0.02f}, 3600.0, status);
+    ASSERT_EQ(status, 0) << output();
+    EXPECT_NEAR(reals("pavne")[0], 0.128f, 1e-6f);
+    EXPECT_NEAR(doubles("solh")[0], 0.625, 1e-5);
+    EXPECT_NEAR(reals("sovh")[0], 0.625f, 1e-5f);
+    EXPECT_NEAR(storedVolume(doubles("solh")[0], 0.0f, 10.0f, 100.0f, reals("pavne")[0], 1e-4f), 80.0 - 72.0, 1e-3);
+    EXPECT_DOUBLE_EQ(doubles("solh")[1], 15.0);
+    EXPECT_NEAR(FILLED_PORES.step[0], 72.0, 1e-3);
+    EXPECT_NEAR(FILLED_PORES.total[1], 72.0, 1e-3);
+    EXPECT_NEAR(FILLED_PORES.atStart[0], 100.0 * 0.072 * 3.0, 1e-3);
+    EXPECT_NEAR(FILLED_PORES.atStart[1], 100.0 * 0.072 * 10.0, 1e-3);
+    EXPECT_NEAR(WATER_BALANCE.poresFilled, 144.0, 1e-3);
+    EXPECT_EQ(WATER_BALANCE.porosityReduction, 0.0) << "row 2";
+    FILLED_PORES = FilledPores{};
 }
 
 }  // namespace

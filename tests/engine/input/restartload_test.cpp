@@ -198,6 +198,13 @@ TEST_F(RestartLoadTest, DamagedOrForeignDumpsLeaveTheInitialState) {
          "does not hold the expected array topology", "INPLODI|INPLOD|"},
         {"heads cut short", [this] { writeContent(saved("h_5"), fileContent(saved("h_5")).substr(0, 1030)); },
          "Message 3169 in REFOPN", "MEMINB|MEMIN|INPLODI|INPLOD|"},
+        {"heads with a damaged header (its type letter, column 12, packed in the header record's words)",
+         [this] {
+             std::string bytes = fileContent(saved("h_5"));
+             bytes[8 + 11 / 4 * 4 + 3 - 11 % 4] = 'x';
+             writeContent(saved("h_5"), bytes);
+         },
+         "its type letter is unknown", "MEMINNAM|INPLODI|INPLOD|"},
         {"fewer heads than elements",
          [this] {
              dump("h_5", "sovh", {10, 11, 12});

@@ -351,6 +351,48 @@ TEST_F(BoundaryKinds, ALeakageAboveTheTopRunsOnItsCellsSoilClass) {
         << "refused before the first flow step";
 }
 
+// The water balance of each step as the run's storage messages give it:
+// the change of the storage, the sources and sinks, the volume-balance
+// error (0 where the message has none) and the water that filled pores (0
+// where the step has none), m3.
+struct StepWater {
+    double change = 0.0, sources = 0.0, error = 0.0, filled = 0.0;
+};
+std::vector<StepWater> stepBalances(const std::string& console) {
+    std::vector<StepWater> steps;
+    auto valueAfter = [&](size_t at, const std::string& label, size_t end, double& value) {
+        const size_t p = console.find(label, at);
+        if (p == std::string::npos || p > end) return false;
+        const size_t colon = console.find(':', p + label.size());
+        value = std::stod(console.substr(colon + 1, 13));
+        return true;
+    };
+    for (size_t at = console.find("Storage of aquifer at"); at != std::string::npos;
+         at = console.find("Storage of aquifer at", at + 1)) {
+        const size_t end = std::min(console.find("Storage of aquifer at", at + 1), console.find("Message", at));
+        if (console.find("per time step", at) > end) continue;  // the run's balance at its end
+        StepWater w;
+        EXPECT_TRUE(valueAfter(at, "change in storage per time step", end, w.change)) << console.substr(at, 400);
+        EXPECT_TRUE(valueAfter(at, "sources and sinks per time step", end, w.sources)) << console.substr(at, 400);
+        valueAfter(at, "volume-balance-error", end, w.error);
+        valueAfter(at, "Water that filled pores", end, w.filled);
+        steps.push_back(w);
+    }
+    return steps;
+}
+
+// The run's balance at its end: the change of what it stores (with the
+// water in filled pores) is its sources and sinks.
+void expectRunBalanceCloses(const std::string& console) {
+    const size_t at = console.find("change in storage per veldra run");
+    ASSERT_NE(at, std::string::npos) << console;
+    const double change = std::stod(console.substr(console.find(':', at) + 1, 13));
+    const size_t q = console.find("sources and sinks per veldra run", at);
+    ASSERT_NE(q, std::string::npos) << console;
+    const double sources = std::stod(console.substr(console.find(':', q) + 1, 13));
+    EXPECT_NEAR(change, sources, 1e-5 * std::fabs(sources) + 0.01) << console.substr(at, 300);
+}
+
 // Kind v holds hmax while it fills the pores of its cell: the strip is
 // unconfined (bottom 80 m, 20 m thick, heads 90 m, ne 0.2), cell 5 holds
 // 95 m until it has brought its share 0.5 of the cell's drainable water at
@@ -376,6 +418,57 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
     const std::vector<Record> v = run.where(end, "rand", "NAME", "drv");
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v.front().at("QR").empty() ? 0.0 : number(v.front(), "QR"), 0.0) << "the share is taken";
+    // The balance of every step closes with the filled water in it: what
+    // came in is the change of the storage (the water that can drain) and
+    // the water that filled the pores, 10,000 m3 in all, to the solver's
+    // accuracy (the messages show six digits). The storage the run starts
+    // with is that of five cells of 10 m of water at ne 0.2, 100,000 m3; it
+    // ends with the water that came in less the filled water.
+    const std::vector<StepWater> steps = stepBalances(run.console);
+    ASSERT_FALSE(steps.empty());
+    double in = 0.0, change = 0.0, filled = 0.0;
+    for (const StepWater& w : steps) {
+        EXPECT_NEAR(w.sources, w.change + w.filled, 1e-5 * (std::fabs(w.sources) + 1.0));
+        EXPECT_LT(std::fabs(w.error), 0.01) << "m3";
+        in += w.sources;
+        change += w.change;
+        filled += w.filled;
+    }
+    EXPECT_NEAR(filled, 0.5 * 0.2 * 10000.0 * 10.0, 0.1);
+    EXPECT_NEAR(in - change, filled, 0.5);
+    EXPECT_GT(in, filled) << "more came in than filled the pores: the rest raised the heads";
+    const size_t storage = run.console.rfind("Storage of aquifer at");
+    ASSERT_NE(storage, std::string::npos);
+    const double last = std::stod(run.console.substr(run.console.find(':', storage) + 1, 13));
+    EXPECT_NEAR(last, 100000.0 + change, 2.0);
+    expectRunBalanceCloses(run.console);
+
+    // The confined strip (bottom 0 m, 20 m thick, heads 98 m, closed at its
+    // ends): the head of 108 m fills the strip's elastic storage, 5 cells x
+    // A s0 T = 20 m2 x 10 m = 1,000 m3, and every cubic metre it brings
+    // fills pores (its share, 0.5 x 0.2 x 10,000 m2 x 20 m = 20,000 m3, is
+    // never reached): the pores take 1,000 m3 out of the storage again,
+    // whose change is nothing, and the porosity of cell 5 falls by 1,000 /
+    // 200,000 m3 to 0.195.
+    Model confined = fill("0.5");
+    confined.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
+    confined.tables["rast"].rows.back()["HMIN"] = "90.00";
+    confined.tables["rast"].rows.back()["HMAX"] = "108.00";
+    const ModelRun elastic = wholerun::runModel(confined, "kind_v_confined");
+    ASSERT_EQ(elastic.status, 0) << elastic.report();
+    double elasticIn = 0.0, elasticChange = 0.0, elasticFilled = 0.0;
+    for (const StepWater& w : stepBalances(elastic.console)) {
+        EXPECT_NEAR(w.sources, w.change + w.filled, 1e-4 * (std::fabs(w.sources) + 1.0));
+        elasticIn += w.sources;
+        elasticChange += w.change;
+        elasticFilled += w.filled;
+    }
+    EXPECT_NEAR(elasticIn, 1000.0, 1.0);
+    EXPECT_NEAR(elasticFilled, elasticIn, 0.01);
+    EXPECT_NEAR(elasticChange, 0.0, 0.01);
+    for (int is = 1; is <= 5; ++is) EXPECT_NEAR(number(elastic.cell(end, is, 1, 1), "H"), 108.0, 0.005) << is;
+    EXPECT_NEAR(number(elastic.cell(end, 5, 1, 1), "NE"), 0.195, 0.0005);  // the table's three decimals
+    expectRunBalanceCloses(elastic.console);
 
     // The value is a share of the drainable water: above 0 up to 1. A head
     // given there (95 m) would fill 95 times the cell's pores.

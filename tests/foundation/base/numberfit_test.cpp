@@ -249,4 +249,16 @@ TEST(NumberFit, IntegersAreExactOrWider) {
     EXPECT_EQ(NUMBERFIT::integer(7, 4).text, "   7");
 }
 
+// A message's real of 12 places: the value as it is, also beyond the
+// 4-byte reals, in the e12.5 form of the catalog's reals where that holds it.
+TEST(NumberFit, AMessageRealShowsTheValueAsItIs) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> cases[] = {
+        {100.0, " 1.00000E+02"},   {-2.5e-7, "-2.50000E-07"}, {3.0e38, " 3.00000E+38"},
+        {1e300, "1.00000E+300"},   {-1e300, "-1.0000E+300"},  {1e-300, "1.00000E-300"},
+        {std::nan(""), "         NaN"}, {-inf, "   -Infinity"}, {0.0, " 0.00000E+00"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(NUMBERFIT::messageReal(value), text) << value;
+}
+
 }  // namespace

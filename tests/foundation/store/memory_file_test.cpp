@@ -267,15 +267,19 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     auto oneByteMore = good;
     oneByteMore.push_back(0);
     ASSERT_EQ(good.size(), 3u * 1024u);
+    // A header record that describes no array is a damaged header, told
+    // with what is damaged in it; one that cannot be read at all (a file
+    // shorter than its header record) is a fault of reading.
     const std::string ioError = "I/O-Error file:";
+    const std::string damaged = "The header of the array file is damaged:";
     const std::vector<std::pair<std::vector<unsigned char>, std::string>> cases = {
-        {dateWithSlashes, ioError},
-        {missingName, ioError},
-        {badLetter, ioError},
-        {badNumber, ioError},
+        {dateWithSlashes, damaged + "|" + "it is no header line"},
+        {missingName, damaged + "|" + "it is no header line"},
+        {badLetter, damaged + "|" + "its type letter is unknown"},
+        {badNumber, damaged + "|" + "its sizes are no numbers"},
         {shortFile, "The array file holds         1536 bytes, where its header"},
         {headerOnly, ioError},
-        {hugeExtents, ioError},
+        {hugeExtents, damaged + "|" + "its extents are out of range"},
         {longer, "The array file holds         4072 bytes, where its header"},
         {oneByteMore, "The array file holds         3073 bytes"},
     };
@@ -287,8 +291,13 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
         MEMINB(name, file, status);
         EXPECT_EQ(status, 4);
         EXPECT_EQ(traceback(), std::vector<std::string>{"meminb"});
-        EXPECT_NE(output().find(said), std::string::npos) << output();
-        if (said != ioError) {
+        // The message, and what is damaged (after the bar).
+        const size_t bar = said.find('|');
+        EXPECT_NE(output().find(said.substr(0, bar)), std::string::npos) << output();
+        if (bar != std::string::npos) {
+            EXPECT_NE(output().find(said.substr(bar + 1)), std::string::npos) << output();
+        }
+        if (said.starts_with("The array file holds")) {
             EXPECT_NE(output().find("3072:"), std::string::npos) << output();
         }
         EXPECT_NE(output().find("keep.bin"), std::string::npos) << output();

@@ -304,7 +304,8 @@ TEST_F(TextFileTest, DispatchByFileForm) {
 // A file may not name an array after one of the store's own scratch chunks
 // (the reading operation holds one itself and would delete the array with
 // it), nor with a control byte (which the name packing does not carry back):
-// both readers refuse such a name with message 88 and change nothing.
+// both readers refuse such a name as a damaged header (message 3170, which
+// says that the name is not allowed) and change nothing.
 TEST_F(TextFileTest, NamesTheStoreCannotHoldAreRefusedByBothReaders) {
     struct Case {
         std::string name;
@@ -342,7 +343,8 @@ TEST_F(TextFileTest, NamesTheStoreCannotHoldAreRefusedByBothReaders) {
                 MEMDEL(index, ignored);
             } else {
                 EXPECT_GT(status, 0);
-                EXPECT_TRUE(mentions(88));
+                EXPECT_TRUE(mentions(3170)) << output();
+                EXPECT_NE(output().find("its array name is not allowed"), std::string::npos) << output();
                 EXPECT_EQ(MEMORYMOD::definedCount(), defined);
                 EXPECT_EQ(MEMNR(fixed), 0);
             }
@@ -432,17 +434,28 @@ TEST_F(TextFileTest, DamagedTextArrayFilesChangeNothing) {
     const std::string chars = MEMORYMOD::headerLine("arr", kCharacter, 72, {4, 0, 0, 0}, true);
     std::string badChars = chars;
     badChars.replace(12, 5, "  ab ");
+    std::string badLetter = real;
+    badLetter[11] = 'x';
+    // A damaged header is told as such (3170), with what is damaged in it
+    // and the file; a file cut short and values that do not read have
+    // messages of their own.
     struct Case {
         std::string text;
         int32_t message;
+        std::string said = "";
     };
+    const std::string sizes = "its sizes are no numbers", length = "its element length is out of range";
     const std::vector<Case> cases{
-        {badNumbers + "\r\n1 2 3\r\n", 88},
+        {badNumbers + "\r\n1 2 3\r\n", 3170, sizes},
         {real + "\r\n1 2\r\n", 98},
         {real + "\r\n1 2 three\r\n", 94},
-        {badChars + "\r\na\r\nb\r\nc\r\nd\r\n", 88},
+        {badChars + "\r\na\r\nb\r\nc\r\nd\r\n", 3170, sizes},
         {chars + "\r\na\r\nb\r\n", 88},
-        {MEMORYMOD::headerLine("arr", kCharacter, 0, {1, 0, 0, 0}, true) + "\r\na\r\n", 88}};
+        {MEMORYMOD::headerLine("arr", kCharacter, 0, {1, 0, 0, 0}, true) + "\r\na\r\n", 3170, length},
+        {MEMORYMOD::headerLine("arr", kReal, 8, {2, 0, 0, 0}, false) + "\r\n1 2\r\n", 3170, length},
+        {MEMORYMOD::headerLine("arr", kReal, 4, {0, 0, 0, 0}, false) + "\r\n1 2\r\n", 3170,
+         "its extents are out of range"},
+        {badLetter + "\r\n1 2 3\r\n", 3170, "its type letter is unknown"}};
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
         clearOutput();
@@ -454,7 +467,12 @@ TEST_F(TextFileTest, DamagedTextArrayFilesChangeNothing) {
         std::string name;
         MEMIN(name, path("damaged.txt"), status);
         EXPECT_GT(status, 0) << c.text;
-        EXPECT_TRUE(mentions(c.message)) << c.text;
+        EXPECT_TRUE(mentions(c.message)) << c.text << output();
+        if (!c.said.empty()) {
+            EXPECT_NE(output().find("The header of the array file is damaged:"), std::string::npos) << output();
+            EXPECT_NE(output().find(c.said), std::string::npos) << output();
+            EXPECT_NE(output().find("damaged.txt"), std::string::npos) << output();
+        }
         EXPECT_EQ(traceback().back(), "memin");
         ASSERT_EQ(MEMNR("arr"), arr);
         std::vector<int32_t> after(2);

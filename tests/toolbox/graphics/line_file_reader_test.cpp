@@ -465,9 +465,10 @@ TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
 // The numbers of an element handed out are numbers: a coordinate or value
 // that is none (NaN, an infinity, 1e308 where a 4-byte value belongs), and
 // in a map a coordinate outside -1e9 to 1e9, end the read with GRAPHIK 3160
-// (the element's number, the file); a real number in an integer field of a
-// text header with the damage message GRAPHIK 40; a binary file without
-// its end record or with bytes past it with GRAPHIK 3161. A diagram or time
+// (the element's number, the value as the file holds it, the file); a real
+// number in an integer field of a text header with the damage message
+// GRAPHIK 40; a binary file without its end record or with bytes past it
+// with GRAPHIK 3161. A diagram or time
 // graph (an axis line "*tdim:", "*xdim:") keeps its x of seconds beyond
 // 1e9; a map coordinate of exactly 1e9 is one.
 TEST_F(LineFileReader, NumbersThatAreNoneAndCoordinatesOffTheMapAreRefused) {
@@ -506,6 +507,11 @@ TEST_F(LineFileReader, NumbersThatAreNoneAndCoordinatesOffTheMapAreRefused) {
         {"binary_nan.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "Element        2"},
         {"binary_inf_value.lin", binary(3.0, std::numeric_limits<float>::infinity(), 0, true), 3160, ""},
         {"binary_beyond.lin", binary(2.0e9, 1.0f, 0, true), 3160, " 2.00000E+09"},
+        // A coordinate beyond the 4-byte reals, as the file holds it.
+        {"binary_1e300.lin", binary(1e300, 1.0f, 0, true), 3160, "1.0E+09: 1.00000E+300"},
+        {"x_minus_1e300.lin", sound + "    1   1  1.00000E+00   1   0   0\n -1e300 2.0\n", 3160,
+         "1.0E+09: -1.0000E+300"},
+        {"binary_nan_shown.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "1.0E+09:          NaN"},
         {"pen_1e6.lin", "    1 -1e6  1.00000E+00   1   0   0\n 1.0 2.0\n", 40, ""},
         {"colour_1e3.lin", "    1   1  1.00000E+00 1e3   0   0\n 1.0 2.0\n", 40, ""},
         {"kind_1e6.lin", "    1   1  1.00000E+00   1   0 1e6\n 1.0 2.0\n", 40, ""},

@@ -8,6 +8,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_job_check.h"
 #include "foundation/formats/walk_layout.h"
@@ -404,7 +405,7 @@ bool Tool::seriesLayersInModel(int32_t& status) {
         CAPSLK(name);
         const std::string table = row.table.size() > 64 ? row.table.substr(row.table.size() - 64) : row.table;
         CatValues v;
-        v.i(k < row.rows.size() ? row.rows[k] : 0).a(name, 10).r(static_cast<float>(fault.value));
+        v.i(k < row.rows.size() ? row.rows[k] : 0).a(name, 10).a(NUMBERFIT::messageReal(fault.value), 12);
         v.r(static_cast<float>(fault.range.low)).r(static_cast<float>(fault.range.high)).a(table, 64);
         CATMESS("GEOISOL", 610, v, status);
         if (status <= 0) status = 1;

@@ -9,6 +9,7 @@
 
 #include "foundation/dbase/tablelock.h"
 #include "foundation/store/area.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/caterror.h"
 #include "foundation/contours/contour_job_check.h"
 #include "toolbox/launcher/dialog.h"
@@ -155,8 +156,8 @@ std::string shownTable() {
 }
 
 // A row whose field lies outside its range (the rule of the engine's
-// contour jobs): GEOISOL 610 with the row, the field, its value and the
-// range; no map is made of the row.
+// contour jobs): GEOISOL 610 with the row, the field, its value as the
+// table holds it (1e300 too) and the range; no map is made of the row.
 void rowOutOfRange(int32_t row, const CONTOURJOB::Fault& fault, int32_t& status) {
     const auto shown = [](double v) {
         return std::isnan(v) ? 0.0f : static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
@@ -164,7 +165,7 @@ void rowOutOfRange(int32_t row, const CONTOURJOB::Fault& fault, int32_t& status)
     std::string name = fault.field;
     CAPSLK(name);
     CatValues v;
-    v.i(row).a(name, 10).r(shown(fault.value)).r(shown(fault.range.low)).r(shown(fault.range.high));
+    v.i(row).a(name, 10).a(NUMBERFIT::messageReal(fault.value), 12).r(shown(fault.range.low)).r(shown(fault.range.high));
     v.a(shownTable(), 64);
     CATMESS("GEOISOL", 610, v, status);
     if (status <= 0) status = 1;

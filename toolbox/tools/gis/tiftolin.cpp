@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/store/area.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
 #include "toolbox/launcher/dialog.h"
@@ -70,13 +71,14 @@ bool nextLine(std::istream& in, std::string& line) {
     return true;
 }
 
-// TLVTOOLS 620: the k-th value of the world file outside its range.
+// TLVTOOLS 620: the k-th value of the world file outside its range, as the
+// file holds it (1e308 too).
 void worldValueRefused(int32_t k, double value, ValueRange range, const std::string& world, int32_t& status) {
     const auto shown = [](double x) {
         return std::isnan(x) ? static_cast<float>(x) : static_cast<float>(std::clamp(x, -3.0e38, 3.0e38));
     };
     CatValues v;
-    v.i(k).r(shown(range.low)).r(shown(range.high)).r(shown(value));
+    v.i(k).r(shown(range.low)).r(shown(range.high)).a(NUMBERFIT::messageReal(value), 12);
     v.a(FIXEDTEXT::fit(world.size() > 64 ? world.substr(world.size() - 64) : world, 64), 64);
     CATMESS("TLVTOOLS", 620, v, status);
     if (status <= 0) status = 1;

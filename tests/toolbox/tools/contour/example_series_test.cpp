@@ -700,6 +700,9 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         {"a step of 1e-30", {{"DH", "1.0E-30"}}, "DH"},
         {"a highest level of 1e38", {{"HMAX", "1.0E+38"}}, "HMAX"},
         {"levels of -1e30 to 1e30", {{"HMIN", "-1.0E+30"}, {"HMAX", "1.0E+30"}}, "HMIN"},
+        // A corner beyond the 4-byte reals, named as the table holds it.
+        {"a window corner of 1e300", {{"XMIN", "1.0E+300"}}, "XMIN", "1.00000E+300, outside"},
+        {"a window corner of -1e300", {{"YMAX", "-1.0E+300"}}, "YMAX", "-1.0000E+300, outside"},
         {"31 February", {{"DATUM", "20200231"}}, "DATUM", "which does not exist"},
         // A window of a centimetre, as the engine refuses it: the least
         // width is a metre.

@@ -287,6 +287,8 @@ TEST_F(TiffImport, FilesThatAreRefused) {
         {"missing.tif", "", "I/O-error during write", false},
         {"short.tif", "", "I/O-error during write", false},
         {"origin.tif", "", "Value     5 of the world file (A, D, B, E, C, F) lies", false},
+        // The value as the world file holds it, beyond the 4-byte reals.
+        {"origin.tif", "", "1.00000E+09: 1.00000E+308", false},
         {"pixel.tif", "", "Value     1 of the world file (A, D, B, E, C, F) lies", false},
         {"nan.tif", "", "I/O-error during write", false},
         {"turned.tif", "", "The world file turns the image", true},

@@ -308,7 +308,7 @@ TEST_F(LayerFiles, LevelsAndVerticesThatNoWaterHasAreRefused) {
         {"a vertex that is no number", ".sto", nullptr, none, std::nan(""),
          "a coordinate outside -1.0E+09 to 1.0E+09:          NaN"},
         {"a vertex of 1e300 in the pit contours", ".res", nullptr, none, 1e300,
-         "a coordinate outside -1.0E+09 to 1.0E+09:  3.00000E+38"},
+         "a coordinate outside -1.0E+09 to 1.0E+09: 1.00000E+300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
