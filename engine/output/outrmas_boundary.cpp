@@ -330,7 +330,7 @@ void OUTRRAND(double time, std::string_view table, int32_t& status) {
     const std::string path = stem + ".dbf";
     t.factor = flowFactor();
     t.density = OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit);
-    t.phreeqc = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    t.phreeqc = RUN.control.transport.pHLast();
     t.section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
 
     const bool ok = OUTPUTWORK::inBlock("outrrand", status, [&] {

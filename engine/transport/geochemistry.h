@@ -45,6 +45,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TRANSPORT {
 
@@ -81,6 +82,11 @@ void runPhreeqc(bool direct, int32_t& status);
 // and the read-back of the selected output into the table. volumes: the
 // water volume of every volume (N).
 void PHREEQCD(std::span<const double> volumes, int32_t& status);
+
+// The names of the value fields of the open geochemistry table (lower
+// case): field 9 on (pe, ph, the elements and the minerals), its comment
+// field "com" left out.
+std::vector<std::string> valueFieldNames();
 
 // True when a row of the geochemistry table is a template row.
 bool templateRow(std::string_view text);

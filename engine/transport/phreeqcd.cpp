@@ -107,12 +107,10 @@ bool readTemplate(Geochemistry& chem, int32_t& status) {
             p = q;
         }
     }
-    // The field names from field 9 on.
+    // The names of the value fields.
     DBASE::DBOPEN(RUN.control.transport.transportOutput, status);
     if (status != 0) return false;
-    chem.fieldNames.clear();
-    for (int32_t f = 9; f <= DBASE::TABLE.fieldCount; ++f)
-        chem.fieldNames.push_back(FIXEDTEXT::trimRight(lower(DBASE::TABLE.fieldName[static_cast<size_t>(f)])));
+    chem.fieldNames = valueFieldNames();
     DBASE::DBCLOS(status);
     if (status != 0) return false;
     for (Geochemistry::Species& s : chem.species) {
@@ -485,11 +483,17 @@ bool readBack(Geochemistry& chem, std::span<const double> volumes, const std::st
                     return abandon();
                 }
                 if (value < 1e-15) value = 0.0;
-                if (j >= 3) value *= 1000.0;
+                // PHREEQC answers in moles per kilogram of water. An element's
+                // field holds what the table pass wrote, the concentration in
+                // mg/l in a run of mass units and in the run's unit, mmol/l
+                // or mol/l, in a molar one; the other columns take millimoles.
                 const std::string& name = chem.fieldNames[static_cast<size_t>(j - 1)];
-                const float mass = molarMassOf(name);
-                if (MODEL_TIME.densityUnit < 5 && mass > 0.0f && j >= 3 && j <= C + 1)
-                    value *= 1000.0 * static_cast<double>(mass);
+                const double mass = molarMassOf(name);
+                const int32_t unit = MODEL_TIME.densityUnit;
+                if (j >= 3 && j <= C + 1 && mass > 0.0)
+                    value *= unit < 5 ? 1000.0 * mass : unit == 5 ? 1000.0 : 1.0;
+                else if (j >= 3)
+                    value *= 1000.0;
                 const std::string written = fractionExponentText(value, 15, 9);
                 const size_t at = static_cast<size_t>(valueColumnStart(j) - 1);
                 if (written.size() != 15 || at + 15 > text.size()) {

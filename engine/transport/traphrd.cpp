@@ -109,6 +109,16 @@ bool outputFolder(std::string& folder, int32_t& status) {
     return folderOf(false, folder, status);
 }
 
+std::vector<std::string> valueFieldNames() {
+    std::vector<std::string> names;
+    for (int32_t f = 9; f <= DBASE::TABLE.fieldCount; ++f) {
+        std::string name = FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(f)]);
+        UNCAPSLK(name);
+        if (name != "com") names.push_back(name);
+    }
+    return names;
+}
+
 bool templateRow(std::string_view text) {
     if (DBASE::DBFIELDL("com") < 6) return false;
     std::string value;
@@ -183,7 +193,8 @@ void TRAPHRD(int32_t& status) {
     const std::string& table = t.transportOutput;
     DBASE::DBOPEN(table, status);
     if (status != 0) return fail();
-    const int32_t F = DBASE::TABLE.fieldCount;
+    // The comment field (its "muster" marks a template row) holds no value.
+    const int32_t F = 8 + static_cast<int32_t>(valueFieldNames().size());
     if (E > 0 && F - 9 != C + E) {
         CATMESS("TRANS", 120, CatValues().i(C + E).i(F - 9), status);
         return fail();
