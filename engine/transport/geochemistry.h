@@ -37,8 +37,9 @@
 // "phreeqc" of the output folder when it exists, in the output folder;
 // without it (table coupling only) the program "phreeqc" of the search path
 // with the arguments "phreeqc.inp phreeqc.out phreeqc.dat", in the folder
-// "result". A start that fails, a non-zero exit status or a missing output
-// file ends the run (TRANS 165, 160).
+// "result". A start that fails, a non-zero exit status or an answer file
+// that is missing or cannot be read ends the run (TRANS 165, 180, 80, each
+// naming the program or the file).
 #pragma once
 
 #include <cstdint>
@@ -74,7 +75,7 @@ bool outputFolder(std::string& folder, int32_t& status);
 // command file "phreeqc" in outputFolder, or, with direct, PHREEQC of the
 // search path on the given input, output and database names in
 // resultFolder. A program that cannot be started is TRANS 165 naming it; a
-// non-zero exit status TRANS 160.
+// non-zero exit status TRANS 180 with the status and the program.
 void runPhreeqc(bool direct, int32_t& status);
 
 // PHREEQC on the changed rows of the geochemistry table: the input file in
@@ -120,7 +121,7 @@ void writeTransportOut(std::span<const double> concentrations, std::span<const d
 void writePhreeqcInfo(const std::string& path, int32_t& status);
 // Reads "transport.in" back into the concentrations; the change of mass of
 // every wet volume is booked as a source, a dry volume's concentrations
-// become 0. A missing file is TRANS 160, an unreadable one TRANS 80, a
+// become 0. A missing or unreadable file is TRANS 80 naming it, a
 // volume number beyond the model TRANS 175.
 void readTransportIn(std::span<double> concentrations, std::span<const double> volumes, const std::string& path,
                      int32_t& status);

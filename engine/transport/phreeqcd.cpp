@@ -280,9 +280,9 @@ bool runBatch(Geochemistry& chem, const std::string& result, int32_t batch, int3
     CONSOLE::writeLine("");
     runPhreeqc(true, status);
     if (status != 0) return false;
+    // A run that left no answer: its file cannot be read.
     if (!exists(pun)) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(80, pun, status);
         return false;
     }
     if (chem.headingStyle == 0) {

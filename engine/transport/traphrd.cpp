@@ -150,7 +150,7 @@ void runPhreeqc(bool direct, int32_t& status) {
     const int32_t started = runAndWait(arguments, exitCode, folder);
     if (started != 0) return fileMessage(165, named, status);
     if (exitCode != 0) {
-        CATMESS("TRANS", 160, CatValues{}, status);
+        CATMESS("TRANS", 180, CatValues().i(exitCode).a(named.substr(0, std::min<size_t>(named.size(), 64)), 64), status);
         if (status == 0) status = 4;
     }
 }

@@ -294,12 +294,8 @@ void readTransportIn(std::span<double> concentrations, std::span<const double> v
     const size_t n = volumes.size();
     Accumulators& acc = TRANSPORT_STATE.balance;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        // The program ran but left no answer.
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
-        return;
-    }
+    // The program ran but left no answer.
+    if (file == nullptr) return fileMessage(80, path, status);
     std::string line;
     if (!UNITS::readLine(file, line, 2048)) {
         std::fclose(file);

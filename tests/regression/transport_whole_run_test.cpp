@@ -996,6 +996,69 @@ void tableRestart() {
     for (const double t : {20.0, 30.0}) expectChemistry(run, fixed(t, 0), at(t));
 }
 
+// The partner missing or failing, and an answer that is missing or cannot
+// be read, in both couplings: each ends the run at its first step (5 days)
+// with its message naming the program or the file and a status that is not
+// 0, before any result table; the project's own PHREEQC table stays as it
+// was.
+void phreeqcFailures() {
+    struct Failure {
+        const char* what;
+        bool table;
+        const char* mode;     // of the stand-in; "" for no command file
+        bool searchPath;      // a PHREEQC on the search path (none there)
+        const char* number;   // of the message
+        const char* text;     // its first line
+        const char* names;    // the program or the file on its second line
+    };
+    const Failure cases[] = {
+        {"no command file for the file exchange", false, "", false, "Message  165 in TRANS",
+         "Error: The program cannot be started:", "./phreeqc"},
+        {"neither a command file nor PHREEQC on the search path", true, "", true, "Message  165 in TRANS",
+         "Error: The program cannot be started:", "phreeqc"},
+        {"the exchange's partner fails", false, "exit", false, "Message  180 in TRANS",
+         "Error: The program ended with the exit status     3:", "./phreeqc"},
+        {"PHREEQC fails", true, "exit", false, "Message  180 in TRANS",
+         "Error: The program ended with the exit status     3:", "./phreeqc"},
+        {"no transport.in", false, "nothing", false, "Message   80 in TRANS",
+         "Error: I/O-error during read:", "./result/transport.in"},
+        {"no selected output", true, "nothing", false, "Message   80 in TRANS",
+         "Error: I/O-error during read:", "./result/phreeq01.pun"},
+        {"a damaged transport.in", false, "garbledexchange", false, "Message   80 in TRANS",
+         "Error: I/O-error during read:", "./result/transport.in"},
+        {"a damaged selected output", true, "garbled", false, "Message   80 in TRANS",
+         "Error: I/O-error during read:", "./result/phreeq01.pun"},
+    };
+    int n = 0;
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "fai" + std::to_string(n++);
+        Model m = c.table ? tableStrip(name, c.mode) : exchangeStrip(name, c.mode);
+        if (*c.mode == '\0') m.programs.clear();
+        if (c.searchPath) m.environment.push_back("PATH=/nonexistent-folder-of-no-program");
+        const ModelRun run = wholerun::runModel(m, "phreeqc_failure");
+        EXPECT_GT(run.status, 0) << run.report();
+        const size_t at = run.console.find(c.number);
+        ASSERT_NE(at, std::string::npos) << run.console;
+        std::istringstream after(run.console.substr(at));
+        std::string heading, first, second;
+        std::getline(after, heading);
+        std::getline(after, first);
+        std::getline(after, second);
+        EXPECT_EQ(first.substr(0, std::string(c.text).size() + 1), std::string(" ") + c.text) << run.console;
+        const size_t from = second.find_first_not_of(' '), to = second.find_last_not_of(' ');
+        EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), c.names) << run.console;
+        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
+        EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
+        if (c.table) {
+            const fs::path own = run.folder / "talveron" / m.name / "data" / (m.prefix() + "phre.dbf");
+            std::string written;
+            for (const auto& [is, r] : chemistryRows(own)) written += r.at("INDEX") + " " + r.at("CA") + ";";
+            EXPECT_EQ(written, "0 40.080000;0 40.080000;0 40.080000;") << own;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Zones, PEST and the identification: a strip of 4 cells of 100 m in
 // calendar time, fixed heads at both ends, the kf zones of the first and
@@ -1139,6 +1202,7 @@ const Case kCases[] = {
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableRestart", tableRestart},
+    {"PhreeqcFailures", phreeqcFailures},
 };
 
 class TransportCase : public TransportWholeRun, public testing::WithParamInterface<size_t> {};

@@ -476,8 +476,9 @@ TEST_F(Geochemistry, EveryFailureOfTheOutsideProgramEndsTheRun) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"exit", true, 4, "Error: PHREEQC ended with errors."},
-        {"nothing", true, 4, "Error: PHREEQC ended with errors."},
+        {"exit", true, 4, "Error: The program ended with the exit status     3:"},
+        {"nothing", true, 4, "Error: I/O-error during read:"},
+        {"garbled", true, 4, "Error: I/O-error during read:"},
         {"error", true, 4, "Error: PHREEQC ended with errors."},
         {"wrongindex", true, 4, "The solution number     2 was not found."},
         {"warn", true, 0, "Warning: PHREEQC ended with warnings."},
@@ -584,7 +585,8 @@ TEST_F(Geochemistry, AnAnswerOfTheFileExchangeThatCannotBeTakenEndsTheRun) {
     installStandIn();
     for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
              {"farvolume", "Error: The volume number   999999 is no finite volume of the model:"},
-             {"nothing", "Error: PHREEQC ended with errors."}}) {
+             {"garbledexchange", "Error: I/O-error during read:"},
+             {"nothing", "Error: I/O-error during read:"}}) {
         SCOPED_TRACE(mode);
         clearOutput();
         // An answer of an earlier step is never taken as this one's.

@@ -17,10 +17,11 @@
 //                element whose molar mass STANDIN_MASS_<NAME> gives,
 //                "mmol/kgw", or mol/kgw.
 //   exit         as above, then ends with exit status 3.
-//   nothing      writes nothing and ends normally.
+//   nothing      reads and writes nothing and ends normally.
 //   warn, error  as above, and a log "result/phreeqc.log" with a warning
 //                line, or with a line that names an error.
 //   wrongindex   as above, but every solution number is off by 1000.
+//   garbled      as above, but the pe of every solution is letters.
 //   quoted       as above in PHREEQC's quoted layout: the ordinal in 5
 //                characters, headings in double quotes ("     pe" and
 //                "     ph" in 9 characters, the totals right-adjusted and the
@@ -28,6 +29,7 @@
 //   exchange     the file exchange: reads result/transport.out and writes
 //                result/transport.in with every concentration doubled.
 //   farvolume    as exchange, with one more record for volume 999999.
+//   garbledexchange  as exchange, with letters for every value.
 //
 // Every run appends its mode to result/standin.runs, so that the tests can
 // count the runs.
@@ -87,6 +89,7 @@ double moles(const std::string& element, double value) {
 }
 
 int table(const std::string& mode) {
+    if (mode == "nothing") return 0;
     std::ifstream in("result/phreeqc.inp");
     if (!in) return 2;
     std::vector<Solution> solutions;
@@ -119,7 +122,7 @@ int table(const std::string& mode) {
         else if (w[0] == "ph") s.ph = v;
         else if (w[0] != "density" && w[0] != "units" && w[0] != "temp" && w[0][0] != '-') s.values[w[0]] = v;
     }
-    if (mode == "nothing" || file.empty()) return 0;
+    if (file.empty()) return 0;
     std::ofstream out("result/" + file);
     if (mode == "quoted") {
         auto text = [&](const char* format, auto v) {
@@ -178,7 +181,10 @@ int table(const std::string& mode) {
         ++ordinal;
         integer(ordinal);
         integer(mode == "wrongindex" ? s.number + 1000 : s.number);
-        number(4.0);
+        if (mode == "garbled")
+            column("xxxxxxxxxxxx");
+        else
+            number(4.0);
         number(s.ph + 0.5);
         for (const auto& e : totals) {
             const auto f = s.values.find(lower(e));
@@ -195,7 +201,7 @@ int table(const std::string& mode) {
     return 0;
 }
 
-int exchange(bool far) {
+int exchange(bool far, bool garbled) {
     std::ifstream in("result/transport.out");
     if (!in) return 2;
     std::ofstream out("result/transport.in");
@@ -207,7 +213,10 @@ int exchange(bool far) {
         std::string record = line.substr(0, 50);
         for (size_t at = 50; at + 20 <= line.size(); at += 20) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%20.13E", 2.0 * std::atof(line.substr(at, 20).c_str()));
+            if (garbled)
+                std::snprintf(buffer, sizeof buffer, "%20s", "xxxxxxxxxxxxxxxxxxxx");
+            else
+                std::snprintf(buffer, sizeof buffer, "%20.13E", 2.0 * std::atof(line.substr(at, 20).c_str()));
             record += buffer;
         }
         out << record << "\n";
@@ -222,7 +231,8 @@ int main() {
     const char* m = std::getenv("STANDIN_MODE");
     const std::string mode = m != nullptr ? m : "";
     std::ofstream("result/standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
-    if (mode == "exchange" || mode == "farvolume") return exchange(mode == "farvolume");
+    if (mode == "exchange" || mode == "farvolume" || mode == "garbledexchange")
+        return exchange(mode == "farvolume", mode == "garbledexchange");
     const int status = table(mode);
     if (mode == "warn") std::ofstream("result/phreeqc.log") << "WARNING: a warning of the stand-in\n";
     if (mode == "error") std::ofstream("result/phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
