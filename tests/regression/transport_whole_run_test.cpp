@@ -21,6 +21,10 @@
 //   - the random walk's result tables at their times: a fixed concentration
 //     is the source's, and the tables hold the mass of the balance;
 //   - the isochrones of protection areas at their times;
+//   - the couplings with PHREEQC through its stand-in: the file exchange
+//     carried from step to step, its restart, #mig-bo's share of water,
+//     the table coupling and the copy of its table at a restart, and the
+//     partner missing or failing and its answers missing or damaged;
 //   - the random walk after the finite-volume transport, refused;
 //   - PEST's round trip with zone names that share their first letters, and
 //     the refusal of names that agree in the 9 characters naming a zone;
@@ -852,6 +856,28 @@ void fileExchange() {
     }
 }
 
+// A restart of the file exchange from the arrays saved at 10 days (the pH
+// component among them) goes on as the long run: 2^(t / 5) and the pH
+// 7 - (t / 5) log10 2 at 20 and 30 days.
+void exchangeRestart() {
+    Model m = exchangeStrip("exre");
+    m.control.push_back({"#retten", "", "", "", "", "10"});
+    ModelRun run = wholerun::runModel(m, "phreeqc_exchange_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    m.control.push_back({"#restar", "", "", "", "", "10"});
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {20.0, 30.0}) {
+        const double steps = t / kChemistryStep;
+        for (const Record& r : run.results(fixed(t, 0))) {
+            EXPECT_NEAR(ModelRun::number(r, "RH1"), std::pow(2.0, steps), 1e-5 * std::pow(2.0, steps)) << "day " << t;
+            EXPECT_NEAR(ModelRun::number(r, "RH2"), 7.0 - steps * std::log10(2.0), 1e-5) << "day " << t;
+        }
+    }
+    // The partner ran at every step of both runs: six, then four.
+    EXPECT_EQ(fileLines(run.folder / "result" / "standin.runs").size(), 6u + 4u);
+}
+
 // #mig-bo with the file exchange: the share of water each cell gives the
 // partner is weighted by the porosities over the cell's whole thickness,
 // (ns D + ne h) / ((ns + ne) D) = (0.15 10 + 0.20 5) / (0.35 10) = 5 / 7 in
@@ -1199,6 +1225,7 @@ const Case kCases[] = {
     {"PestZonesThatAgreeInNineCharacters", pestZonesThatAgreeInNineCharacters},
     {"IdentificationWithNothingToFit", identificationWithNothingToFit},
     {"PhreeqcFileExchange", fileExchange},
+    {"PhreeqcFileExchangeRestart", exchangeRestart},
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableRestart", tableRestart},
