@@ -1023,7 +1023,8 @@ void tableRestart() {
 }
 
 // The partner missing or failing, and an answer that is missing or cannot
-// be read, in both couplings: each ends the run at its first step (5 days)
+// be read, in both couplings, and the project's template or database of
+// the table coupling missing: each ends the run at its first step (5 days)
 // with its message naming the program or the file and a status that is not
 // 0, before any result table; the project's own PHREEQC table stays as it
 // was.
@@ -1032,28 +1033,33 @@ void phreeqcFailures() {
         const char* what;
         bool table;
         const char* mode;     // of the stand-in; "" for no command file
+        const char* leftOut;  // the project's template or database, left out
         bool searchPath;      // a PHREEQC on the search path (none there)
         const char* number;   // of the message
         const char* text;     // its first line
         const char* names;    // the program or the file on its second line
     };
     const Failure cases[] = {
-        {"no command file for the file exchange", false, "", false, "Message  165 in TRANS",
+        {"no command file for the file exchange", false, "", "", false, "Message  165 in TRANS",
          "Error: The program cannot be started:", "./phreeqc"},
-        {"neither a command file nor PHREEQC on the search path", true, "", true, "Message  165 in TRANS",
+        {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message  165 in TRANS",
          "Error: The program cannot be started:", "phreeqc"},
-        {"the exchange's partner fails", false, "exit", false, "Message  180 in TRANS",
+        {"the exchange's partner fails", false, "exit", "", false, "Message  180 in TRANS",
          "Error: The program ended with the exit status     3:", "./phreeqc"},
-        {"PHREEQC fails", true, "exit", false, "Message  180 in TRANS",
+        {"PHREEQC fails", true, "exit", "", false, "Message  180 in TRANS",
          "Error: The program ended with the exit status     3:", "./phreeqc"},
-        {"no transport.in", false, "nothing", false, "Message   80 in TRANS",
+        {"no transport.in", false, "nothing", "", false, "Message   80 in TRANS",
          "Error: I/O-error during read:", "./result/transport.in"},
-        {"no selected output", true, "nothing", false, "Message   80 in TRANS",
+        {"no selected output", true, "nothing", "", false, "Message   80 in TRANS",
          "Error: I/O-error during read:", "./result/phreeq01.pun"},
-        {"a damaged transport.in", false, "garbledexchange", false, "Message   80 in TRANS",
+        {"a damaged transport.in", false, "garbledexchange", "", false, "Message   80 in TRANS",
          "Error: I/O-error during read:", "./result/transport.in"},
-        {"a damaged selected output", true, "garbled", false, "Message   80 in TRANS",
+        {"a damaged selected output", true, "garbled", "", false, "Message   80 in TRANS",
          "Error: I/O-error during read:", "./result/phreeq01.pun"},
+        {"no template", true, "table", "phre.inp", false, "Message   80 in TRANS",
+         "Error: I/O-error during read:", "./input/fai8phre.inp"},
+        {"no database", true, "table", "phre.dat", false, "Message   20 in TALVERON",
+         "Error: I/O-error during read:", "./input/fai9phre.dat"},
     };
     int n = 0;
     for (const Failure& c : cases) {
@@ -1061,6 +1067,7 @@ void phreeqcFailures() {
         const std::string name = "fai" + std::to_string(n++);
         Model m = c.table ? tableStrip(name, c.mode) : exchangeStrip(name, c.mode);
         if (*c.mode == '\0') m.programs.clear();
+        if (*c.leftOut != '\0') m.files.erase("input/" + m.prefix() + c.leftOut);
         if (c.searchPath) m.environment.push_back("PATH=/nonexistent-folder-of-no-program");
         const ModelRun run = wholerun::runModel(m, "phreeqc_failure");
         EXPECT_GT(run.status, 0) << run.report();
