@@ -71,6 +71,10 @@ float molarMassOf(std::string_view name);
 bool resultFolder(std::string& folder, int32_t& status);
 bool outputFolder(std::string& folder, int32_t& status);
 
+// Shows the failure of section TRANS with the file (its first 64
+// characters) and sets the status (4 where the message left it 0).
+void fileMessage(int32_t number, std::string_view path, int32_t& status);
+
 // Runs the coupling's outside program and waits for it (see above): the
 // command file "phreeqc" in outputFolder, or, with direct, PHREEQC of the
 // search path on the given input, output and database names in

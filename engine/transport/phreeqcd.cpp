@@ -43,13 +43,6 @@ bool contains(std::string_view text, std::string_view what) {
     return text.find(what) != std::string_view::npos;
 }
 
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0 && number >= 80) status = 4;
-}
-
 std::string batchFile(int32_t batch) {
     char name[32];
     std::snprintf(name, sizeof name, "phreeq%02d.pun", batch);
@@ -250,9 +243,11 @@ void solutionLines(Geochemistry& chem, size_t n, const RowValues& row, int32_t b
     put(line);
 }
 
-// The log of a plain-heading run: warnings (TRANS 150) or errors (160).
+// The log of a plain-heading run: warnings (TRANS 150) or errors (160),
+// each naming it.
 void checkLog(const std::string& result, int32_t& status) {
-    std::FILE* log = std::fopen((result + "phreeqc.log").c_str(), "rb");
+    const std::string path = result + "phreeqc.log";
+    std::FILE* log = std::fopen(path.c_str(), "rb");
     if (log == nullptr) return;
     bool warnings = false, errors = false;
     std::string line;
@@ -264,10 +259,9 @@ void checkLog(const std::string& result, int32_t& status) {
     std::fclose(log);
     int32_t messageStatus = 0;
     if (errors) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(160, path, status);
     } else if (warnings) {
-        CATMESS("TRANS", 150, CatValues{}, messageStatus);
+        CATMESS("TRANS", 150, CatValues().a(path.substr(0, std::min<size_t>(path.size(), 64)), 64), messageStatus);
     }
 }
 
@@ -301,8 +295,7 @@ bool runBatch(Geochemistry& chem, const std::string& result, int32_t batch, int3
         if (status != 0) return false;
     }
     if (exists(result + "error.inp")) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(160, result + "error.inp", status);
         return false;
     }
     return true;

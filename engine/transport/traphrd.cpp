@@ -64,14 +64,6 @@ bool folderOf(bool result, std::string& folder, int32_t& status) {
     return true;
 }
 
-// Shows a message of section TRANS with a file name (first 64 characters).
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0 && number >= 80) status = 4;
-}
-
 // Right-aligned integer of the given width; false when it does not fit.
 bool putInteger(std::string& text, int32_t position, int32_t width, int64_t value) {
     if (position < 1 || width < 1) return false;
@@ -84,6 +76,13 @@ bool putInteger(std::string& text, int32_t position, int32_t width, int64_t valu
 }
 
 }  // namespace
+
+void fileMessage(int32_t number, std::string_view path, int32_t& status) {
+    CatValues v;
+    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+    CATMESS("TRANS", number, v, status);
+    if (status == 0) status = 4;
+}
 
 std::string chemistryName(std::string_view name) {
     std::string text(name.substr(0, std::min<size_t>(name.size(), 10)));

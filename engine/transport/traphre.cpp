@@ -32,13 +32,6 @@ namespace TRANSPORT {
 
 namespace {
 
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0) status = 4;
-}
-
 void volumeMessage(int32_t k, std::string_view path, int32_t& status) {
     CATMESS("TRANS", 175, CatValues().i(k).a(path.substr(0, std::min<size_t>(path.size(), 64)), 64), status);
     if (status == 0) status = 4;

@@ -1038,6 +1038,7 @@ void phreeqcFailures() {
         const char* number;   // of the message
         const char* text;     // its first line
         const char* names;    // the program or the file on its second line
+                              // ("<prefix>": the model's table prefix)
     };
     const Failure cases[] = {
         {"no command file for the file exchange", false, "", "", false, "Message  165 in TRANS",
@@ -1056,10 +1057,12 @@ void phreeqcFailures() {
          "Error: I/O-error during read:", "./result/transport.in"},
         {"a damaged selected output", true, "garbled", "", false, "Message   80 in TRANS",
          "Error: I/O-error during read:", "./result/phreeq01.pun"},
+        {"PHREEQC's log names an error", true, "error", "", false, "Message  160 in TRANS",
+         "Error: PHREEQC ended with errors. Please see:", "./result/phreeqc.log"},
         {"no template", true, "table", "phre.inp", false, "Message   80 in TRANS",
-         "Error: I/O-error during read:", "./input/fai8phre.inp"},
+         "Error: I/O-error during read:", "./input/<prefix>phre.inp"},
         {"no database", true, "table", "phre.dat", false, "Message   20 in TALVERON",
-         "Error: I/O-error during read:", "./input/fai9phre.dat"},
+         "Error: I/O-error during read:", "./input/<prefix>phre.dat"},
     };
     int n = 0;
     for (const Failure& c : cases) {
@@ -1080,7 +1083,9 @@ void phreeqcFailures() {
         std::getline(after, second);
         EXPECT_EQ(first.substr(0, std::string(c.text).size() + 1), std::string(" ") + c.text) << run.console;
         const size_t from = second.find_first_not_of(' '), to = second.find_last_not_of(' ');
-        EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), c.names) << run.console;
+        std::string names = c.names;
+        if (const size_t p = names.find("<prefix>"); p != std::string::npos) names.replace(p, 8, m.prefix());
+        EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), names) << run.console;
         EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
         EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
         if (c.table) {

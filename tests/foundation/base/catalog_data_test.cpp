@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 29, 44, 29, 45},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
-    {"TRANS", 33, 77, 33, 77},    {"WALK", 11, 16, 11, 16},
+    {"TRANS", 33, 78, 33, 79},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 817 && total(&SectionSize::englishLines) == 1480);
-static_assert(total(&SectionSize::germanMessages) == 803 && total(&SectionSize::germanLines) == 1473);
+static_assert(total(&SectionSize::englishMessages) == 817 && total(&SectionSize::englishLines) == 1481);
+static_assert(total(&SectionSize::germanMessages) == 803 && total(&SectionSize::germanLines) == 1475);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,7 +238,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 817u : 803u) << language(english);
-        EXPECT_EQ(lines, english ? 1480u : 1473u) << language(english);
+        EXPECT_EQ(lines, english ? 1481u : 1475u) << language(english);
     }
 }
 
