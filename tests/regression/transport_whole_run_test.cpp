@@ -990,6 +990,23 @@ void tableCoupling() {
     EXPECT_EQ(wholerun::readFile(run.folder / "result" / "phreeqc.dat"), "# the database of the stand-in\n");
 }
 
+// Without a command file the table coupling runs the "phreeqc" of the
+// search path in the folder "result" on its input, output and database
+// (the stand-in there): the same answers as through the command file.
+void tableCouplingOnTheSearchPath() {
+    Model m = tableStrip("path");
+    m.programs.clear();
+    m.programs["bin/phreeqc"] = PHREEQC_STANDIN;
+    const fs::path folder = fs::temp_directory_path() / ("veldra_phreeqc_search_path_" + std::to_string(::getpid()));
+    m.environment.push_back("PATH=" + (folder / "bin").string());
+    const ModelRun run = wholerun::runModel(m, "phreeqc_search_path");
+    ASSERT_EQ(run.folder, folder);
+    ASSERT_EQ(run.status, 0) << run.report();
+    expectChemistry(run, "30", {0.02004, 0.012156, 7.5});
+    EXPECT_EQ(fileLines(run.folder / "result" / "standin.runs"), std::vector<std::string>{"table"});
+    EXPECT_FALSE(fs::exists(run.folder / "phreeqc"));
+}
+
 // A restart of the table coupling takes the copy of the table saved at the
 // restart time. Calcium decays with a half-life of 10 days (#lambda): each
 // step of 5 days leaves 2^-0.5 of it, more than the 1 % of #epsc, so that
@@ -1240,6 +1257,7 @@ const Case kCases[] = {
     {"PhreeqcFileExchangeRestart", exchangeRestart},
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
+    {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},
 };

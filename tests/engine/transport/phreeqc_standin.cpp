@@ -1,7 +1,9 @@
 // A stand-in for PHREEQC and the command file of the coupling, for the
 // tests of the geochemistry exchange. Started in the output folder with no
-// arguments (as the command file "phreeqc"), it does what the environment
-// variable STANDIN_MODE asks:
+// arguments (as the command file "phreeqc"), or as PHREEQC itself in the
+// folder "result" with the names of its input, output and database (the
+// files below are then those of the folder it runs in), it does what the
+// environment variable STANDIN_MODE asks:
 //
 //   (unset)      the table coupling: reads result/phreeqc.inp the way
 //                PHREEQC reads its input (SOLUTION blocks with their pe,
@@ -78,6 +80,9 @@ double molarMass(const std::string& element) {
 }
 
 std::string g_units;
+// The folder of the coupling's files, and the input file.
+std::string g_folder = "result/";
+std::string g_input = "result/phreeqc.inp";
 
 // mol/kgw of an input value in the input's unit.
 double moles(const std::string& element, double value) {
@@ -90,7 +95,7 @@ double moles(const std::string& element, double value) {
 
 int table(const std::string& mode) {
     if (mode == "nothing") return 0;
-    std::ifstream in("result/phreeqc.inp");
+    std::ifstream in(g_input);
     if (!in) return 2;
     std::vector<Solution> solutions;
     std::string file;
@@ -123,7 +128,7 @@ int table(const std::string& mode) {
         else if (w[0] != "density" && w[0] != "units" && w[0] != "temp" && w[0][0] != '-') s.values[w[0]] = v;
     }
     if (file.empty()) return 0;
-    std::ofstream out("result/" + file);
+    std::ofstream out(g_folder + file);
     if (mode == "quoted") {
         auto text = [&](const char* format, auto v) {
             char buffer[64];
@@ -202,9 +207,9 @@ int table(const std::string& mode) {
 }
 
 int exchange(bool far, bool garbled) {
-    std::ifstream in("result/transport.out");
+    std::ifstream in(g_folder + "transport.out");
     if (!in) return 2;
-    std::ofstream out("result/transport.in");
+    std::ofstream out(g_folder + "transport.in");
     std::string line;
     std::getline(in, line);
     out << line << "\n";
@@ -227,15 +232,19 @@ int exchange(bool far, bool garbled) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        g_folder.clear();
+        g_input = argv[1];
+    }
     const char* m = std::getenv("STANDIN_MODE");
     const std::string mode = m != nullptr ? m : "";
-    std::ofstream("result/standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
+    std::ofstream(g_folder + "standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
     if (mode == "exchange" || mode == "farvolume" || mode == "garbledexchange")
         return exchange(mode == "farvolume", mode == "garbledexchange");
     const int status = table(mode);
-    if (mode == "warn") std::ofstream("result/phreeqc.log") << "WARNING: a warning of the stand-in\n";
-    if (mode == "error") std::ofstream("result/phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
+    if (mode == "warn") std::ofstream(g_folder + "phreeqc.log") << "WARNING: a warning of the stand-in\n";
+    if (mode == "error") std::ofstream(g_folder + "phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
     if (mode == "exit") return 3;
     return status;
 }
