@@ -770,8 +770,8 @@ void randomWalkAfterMigration() {
 // coupling; output times 10, 20 and 30 days.
 constexpr double kChemistryStep = 5.0;
 
-Model chemistryStrip(const std::string& name, int components, const std::string& mode) {
-    Model m = strip(name, 3, 100.0, 100.0, 5.0);
+Model chemistryStrip(const std::string& name, int components, const std::string& mode, double water = 5.0) {
+    Model m = strip(name, 3, 100.0, 100.0, water);
     m.control = wholerun::unitRun("d", 0.0, 30.0, kChemistryStep);
     m.control.push_back({"#migrat", "", "", "", std::to_string(components)});
     m.control.push_back({"#tracer"});
@@ -793,8 +793,8 @@ std::vector<std::string> fileLines(const fs::path& file) {
 // The file exchange: "#phreeq" in its row, two components: 1 kg/m3 and the
 // last, the pH, 7 (the hydrogen-ion value 1e-7 in the transport). The
 // stand-in doubles every value it is given.
-Model exchangeStrip(const std::string& name, const std::string& mode = "exchange") {
-    Model m = chemistryStrip(name, 2, mode);
+Model exchangeStrip(const std::string& name, const std::string& mode = "exchange", double water = 5.0) {
+    Model m = chemistryStrip(name, 2, mode, water);
     initialConcentrations(m, 2, {{1, 1}, {2, 1}, {3, 1}});
     for (NamedRow& r : m.tables["anfa"].rows) r["MIG2"] = "7.0000";
     m.control.push_back({"#phreeq"});
@@ -878,21 +878,34 @@ void exchangeRestart() {
     EXPECT_EQ(fileLines(run.folder / "result" / "standin.runs").size(), 6u + 4u);
 }
 
-// #mig-bo with the file exchange: the share of water each cell gives the
-// partner is weighted by the porosities over the cell's whole thickness,
-// (ns D + ne h) / ((ns + ne) D) = (0.15 10 + 0.20 5) / (0.35 10) = 5 / 7 in
-// place of h / D = 0.5.
+// The share of water each cell gives the partner, with h the water over
+// the bottom and D = 10 m the thickness: with #mig-bo weighted by the
+// porosities over the whole thickness, (ns D + ne h) / ((ns + ne) D): 5 / 7
+// for the half-full cells in place of h / D = 0.5; in cells that hold only
+// h = 0.05 m, below 0.1 m, (ns 0.1 + ne h) / ((ns + ne) D) = 1 / 140
+// without it and (ns D + ne h) / ((ns + ne) D) = 151 / 350 with it.
 void exchangeShareOfTheWholeThickness() {
-    Model m = exchangeStrip("migb");
-    m.control.push_back({"#mig-bo"});
-    const ModelRun run = wholerun::runModel(m, "phreeqc_mig_bo");
-    ASSERT_EQ(run.status, 0) << run.report();
-    const std::vector<std::string> out = fileLines(run.folder / "result" / "transport.out");
-    ASSERT_EQ(out.size(), 4u) << run.report();
-    // (of the porosities in single precision)
-    for (size_t v = 1; v <= 3; ++v) EXPECT_NEAR(std::stod(out[v].substr(30, 20)), 5.0 / 7.0, 1e-7) << out[v];
-    // The partner's answers are taken as without it.
-    EXPECT_NEAR(ModelRun::number(run.cell("30", 2, 1, 1), "RH1"), 64.0, 64e-5);
+    struct Share {
+        double water;
+        bool wholeThickness;
+        double share;
+    };
+    const double ne = 0.20, ns = 0.15, D = 10.0;
+    for (const Share& c : {Share{5.0, true, (ns * D + ne * 5.0) / ((ns + ne) * D)},
+                           Share{0.05, false, (ns * 0.1 + ne * 0.05) / ((ns + ne) * D)},
+                           Share{0.05, true, (ns * D + ne * 0.05) / ((ns + ne) * D)}}) {
+        SCOPED_TRACE(std::to_string(c.water) + (c.wholeThickness ? " m, #mig-bo" : " m"));
+        Model m = exchangeStrip("migb", "exchange", c.water);
+        if (c.wholeThickness) m.control.push_back({"#mig-bo"});
+        const ModelRun run = wholerun::runModel(m, "phreeqc_share");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> out = fileLines(run.folder / "result" / "transport.out");
+        ASSERT_EQ(out.size(), 4u) << run.report();
+        // (of the porosities in single precision)
+        for (size_t v = 1; v <= 3; ++v) EXPECT_NEAR(std::stod(out[v].substr(30, 20)), c.share, 1e-7) << out[v];
+        // The partner's answers are taken as ever.
+        EXPECT_NEAR(ModelRun::number(run.cell("30", 2, 1, 1), "RH1"), 64.0, 64e-5);
+    }
 }
 
 // The table coupling: "#phreeq" switched r, three components (calcium and
