@@ -810,8 +810,19 @@ Model exchangeStrip(const std::string& name, const std::string& mode = "exchange
 // balance books what the partner added as its sources: half of the mass
 // at the step's end.
 void fileExchange() {
-    const ModelRun run = wholerun::runModel(exchangeStrip("exch"), "phreeqc_exchange");
+    Model m = exchangeStrip("exch");
+    // A head held at the water's level in the first cell, which moves no
+    // water: the boundary table shows the cell's concentration and pH.
+    node(m, "fix", 1, 1, 1, "1", {{0.0, 5.0}}, {1.0, 7.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    for (NamedRow& r : m.tables["rmas"].rows) r["RAND"] = "1";
+    const ModelRun run = wholerun::runModel(m, "phreeqc_exchange");
     ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> held = run.results("30", "rand");
+    ASSERT_EQ(held.size(), 1u) << run.report();
+    EXPECT_NEAR(ModelRun::number(held[0], "RH1"), 64.0, 64e-5);
+    EXPECT_NEAR(ModelRun::number(held[0], "RH2"), 7.0 - 6.0 * std::log10(2.0), 1e-5);
     for (const double t : {10.0, 20.0, 30.0}) {
         const std::vector<Record> cells = run.results(fixed(t, 0));
         ASSERT_EQ(cells.size(), 3u) << t;
@@ -907,6 +918,7 @@ void exchangeShareOfTheWholeThickness() {
         EXPECT_NEAR(ModelRun::number(run.cell("30", 2, 1, 1), "RH1"), 64.0, 64e-5);
     }
 }
+
 
 // The table coupling: "#phreeq" switched r, three components (calcium and
 // magnesium, and the pH), the table's rows of the three cells at 40.08
