@@ -807,8 +807,8 @@ Model exchangeStrip(const std::string& name, const std::string& mode = "exchange
 // step: transport.out with the values as the transport left them at 30
 // days (the fifth doubling), the share of water of each half-full cell 0.5
 // (h / D), phreeqc.info of a later exchange of the run. Each step's
-// balance books what the partner added as its sources: half of the mass
-// at the step's end.
+// balance holds the mass of the doubled concentration and books what the
+// partner added as its sources: half of the mass at the step's end.
 void fileExchange() {
     Model m = exchangeStrip("exch");
     // A head held at the water's level in the first cell, which moves no
@@ -855,15 +855,18 @@ void fileExchange() {
     std::istringstream console(run.console);
     std::vector<double> masses, added;
     for (std::string line; std::getline(console, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, mass)) masses.push_back(std::stod(m[1]));
-        if (std::regex_search(line, m, sources)) added.push_back(std::stod(m[1]));
+        std::smatch match;
+        if (std::regex_search(line, match, mass)) masses.push_back(std::stod(match[1]));
+        if (std::regex_search(line, match, sources)) added.push_back(std::stod(match[1]));
     }
+    // The mass of the first component (the pH is no mass) in the water of
+    // the three cells, (ne + ns) h of 100 m x 100 m each: 52,500 m3.
     ASSERT_EQ(masses.size(), 6u) << run.console;
     ASSERT_EQ(added.size(), masses.size());
     for (size_t k = 0; k < masses.size(); ++k) {
-        EXPECT_NEAR(added[k], 0.5 * masses[k], 1e-5 * masses[k]) << "step " << k + 1;
-        EXPECT_NEAR(masses[k], masses[0] * std::pow(2.0, static_cast<double>(k)), 1e-5 * masses[k]) << "step " << k + 1;
+        const double want = 3.0 * (0.20 + 0.15) * 5.0 * 1.0e4 * std::pow(2.0, static_cast<double>(k + 1));
+        EXPECT_NEAR(masses[k], want, 1e-5 * want) << "step " << k + 1;
+        EXPECT_NEAR(added[k], 0.5 * want, 1e-5 * want) << "step " << k + 1;
     }
 }
 
