@@ -1042,9 +1042,9 @@ void tableCouplingOnTheSearchPath() {
 // and raises the pH by 0.5. After k steps: calcium 40.08 (2^-1.5)^k mg/l,
 // magnesium 24.312 2^-k mg/l, pH 7 + 0.5 k. The run saved at 10 days
 // (save/ph10) and continued from there (the row #restar after #phreeq)
-// comes to the long run's values at 20 and 30 days; from the project's
-// table it would stand two steps behind, from the table of the run's end
-// two steps ahead.
+// comes to the long run's values at 20 and 30 days, with the row #restar
+// before #phreeq too; from the project's table it would stand two steps
+// behind, from the table of the run's end two steps ahead.
 void tableRestart() {
     const auto at = [](double t) {
         const double k = t / kChemistryStep;
@@ -1062,6 +1062,13 @@ void tableRestart() {
     ASSERT_EQ(saved.size(), 3u) << run.report();
     EXPECT_NEAR(ModelRun::number(saved.at(2), "PH"), at(10.0).pH, 1e-6);
     m.control.push_back({"#restar", "", "", "", "", "10"});
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {20.0, 30.0}) expectChemistry(run, fixed(t, 0), at(t));
+    // The row #restar before #phreeq: the same.
+    m.control.insert(m.control.begin() + 1, m.control.back());
+    m.control.pop_back();
+    for (const char* label : {"20", "30"}) fs::remove_all(run.resultFile(label, "res0").parent_path());
     wholerun::runAgain(m, run);
     ASSERT_EQ(run.status, 0) << run.report();
     for (const double t : {20.0, 30.0}) expectChemistry(run, fixed(t, 0), at(t));
