@@ -88,6 +88,11 @@ void runPhreeqc(bool direct, int32_t& status);
 // water volume of every volume (N).
 void PHREEQCD(std::span<const double> volumes, int32_t& status);
 
+// A number of PHREEQC's or the partner's answer; false for a field that is
+// blank (a record cut short), holds the stars of a number too wide for it
+// or is no number: the answer is damaged.
+bool answerValue(std::string field, double& value);
+
 // The names of the value fields of the open geochemistry table (lower
 // case): field 9 on (pe, ph, the elements and the minerals), its comment
 // field "com" left out.

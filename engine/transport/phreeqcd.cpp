@@ -467,9 +467,7 @@ bool readBack(Geochemistry& chem, std::span<const double> volumes, const std::st
                                         : std::string();
                 const std::string shown = field;
                 double value = 0.0;
-                int32_t flag = 0;
-                GEOREA8(field, value, flag);
-                if (flag != 0 || !std::isfinite(value)) {
+                if (!answerValue(field, value)) {
                     CONSOLE::writeLine(kept.substr(0, 64) + " ... " + shown);
                     std::fclose(file);
                     fileMessage(80, pun, status);

@@ -108,6 +108,14 @@ bool outputFolder(std::string& folder, int32_t& status) {
     return folderOf(false, folder, status);
 }
 
+bool answerValue(std::string field, double& value) {
+    value = 0.0;
+    if (FIXEDTEXT::isBlank(field) || field.find('*') != std::string::npos) return false;
+    int32_t flag = 0;
+    GEOREA8(field, value, flag);
+    return flag == 0 && std::isfinite(value);
+}
+
 std::vector<std::string> valueFieldNames() {
     std::vector<std::string> names;
     for (int32_t f = 9; f <= DBASE::TABLE.fieldCount; ++f) {

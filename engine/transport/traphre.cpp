@@ -310,10 +310,8 @@ void readTransportIn(std::span<double> concentrations, std::span<const double> v
         std::vector<double> values(static_cast<size_t>(C));
         for (int32_t i = 0; i < C; ++i) {
             const size_t at = 50 + 20 * static_cast<size_t>(i);
-            std::string field = at < line.size() ? line.substr(at, 20) : std::string();
-            int32_t flag = 0;
-            GEOREA8(field, values[static_cast<size_t>(i)], flag);
-            if (flag != 0 || !std::isfinite(values[static_cast<size_t>(i)])) {
+            const std::string field = at < line.size() ? line.substr(at, 20) : std::string();
+            if (!answerValue(field, values[static_cast<size_t>(i)])) {
                 std::fclose(file);
                 return fileMessage(80, path, status);
             }

@@ -586,6 +586,7 @@ TEST_F(Geochemistry, AnAnswerOfTheFileExchangeThatCannotBeTakenEndsTheRun) {
     for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
              {"farvolume", "Error: The volume number   999999 is no finite volume of the model:"},
              {"garbledexchange", "Error: I/O-error during read:"},
+             {"shortexchange", "Error: I/O-error during read:"},
              {"nothing", "Error: I/O-error during read:"}}) {
         SCOPED_TRACE(mode);
         clearOutput();

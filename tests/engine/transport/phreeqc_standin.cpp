@@ -23,7 +23,8 @@
 //   warn, error  as above, and a log "result/phreeqc.log" with a warning
 //                line, or with a line that names an error.
 //   wrongindex   as above, but every solution number is off by 1000.
-//   garbled      as above, but the pe of every solution is letters.
+//   garbled      as above, but the pe of every solution is stars, as a
+//                number too wide for its field.
 //   quoted       as above in PHREEQC's quoted layout: the ordinal in 5
 //                characters, headings in double quotes ("     pe" and
 //                "     ph" in 9 characters, the totals right-adjusted and the
@@ -32,6 +33,7 @@
 //                result/transport.in with every concentration doubled.
 //   farvolume    as exchange, with one more record for volume 999999.
 //   garbledexchange  as exchange, with letters for every value.
+//   shortexchange    as exchange, every record cut before its values.
 //
 // Every run appends its mode to result/standin.runs, so that the tests can
 // count the runs.
@@ -187,7 +189,7 @@ int table(const std::string& mode) {
         integer(ordinal);
         integer(mode == "wrongindex" ? s.number + 1000 : s.number);
         if (mode == "garbled")
-            column("xxxxxxxxxxxx");
+            column("************");
         else
             number(4.0);
         number(s.ph + 0.5);
@@ -206,7 +208,7 @@ int table(const std::string& mode) {
     return 0;
 }
 
-int exchange(bool far, bool garbled) {
+int exchange(bool far, bool garbled, bool cut) {
     std::ifstream in(g_folder + "transport.out");
     if (!in) return 2;
     std::ofstream out(g_folder + "transport.in");
@@ -224,7 +226,7 @@ int exchange(bool far, bool garbled) {
                 std::snprintf(buffer, sizeof buffer, "%20.13E", 2.0 * std::atof(line.substr(at, 20).c_str()));
             record += buffer;
         }
-        out << record << "\n";
+        out << (cut ? record.substr(0, 50) : record) << "\n";
     }
     if (far) out << "    999999    0    1    1    1 1.0000000000000E+00 1.0000000000000E+00\n";
     return 0;
@@ -240,8 +242,8 @@ int main(int argc, char** argv) {
     const char* m = std::getenv("STANDIN_MODE");
     const std::string mode = m != nullptr ? m : "";
     std::ofstream(g_folder + "standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
-    if (mode == "exchange" || mode == "farvolume" || mode == "garbledexchange")
-        return exchange(mode == "farvolume", mode == "garbledexchange");
+    if (mode == "exchange" || mode == "farvolume" || mode == "garbledexchange" || mode == "shortexchange")
+        return exchange(mode == "farvolume", mode == "garbledexchange", mode == "shortexchange");
     const int status = table(mode);
     if (mode == "warn") std::ofstream(g_folder + "phreeqc.log") << "WARNING: a warning of the stand-in\n";
     if (mode == "error") std::ofstream(g_folder + "phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
