@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 extern char** environ;
 
@@ -25,8 +26,17 @@ int runProgram(const std::vector<std::string>& argv, const std::filesystem::path
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // A setting takes the place of an inherited entry of its name.
     std::vector<char*> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        bool replaced = false;
+        for (const auto& s : settings) {
+            const size_t equals = s.find('=');
+            replaced = replaced || (equals != std::string::npos && entry.substr(0, equals + 1) == s.substr(0, equals + 1));
+        }
+        if (!replaced) environment.push_back(*e);
+    }
     for (const auto& s : settings) environment.push_back(const_cast<char*>(s.c_str()));
     environment.push_back(nullptr);
     pid_t pid = 0;

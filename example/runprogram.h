@@ -10,11 +10,12 @@
 namespace regression {
 
 // argv[0] is the program's path, or a name looked up on PATH. settings are
-// "NAME=value" entries added to the environment of this process. The exit
-// status, or -1 (with the reason in error) when the program could not start
-// or did not end by itself. peakKilobytes, when given, receives the peak
-// resident memory of the program. input, when given, is the file the
-// program reads as its standard input (a person's answers), else /dev/null.
+// "NAME=value" entries added to the environment of this process, each in
+// place of an entry of its name. The exit status, or -1 (with the reason in
+// error) when the program could not start or did not end by itself.
+// peakKilobytes, when given, receives the peak resident memory of the
+// program. input, when given, is the file the program reads as its standard
+// input (a person's answers), else /dev/null.
 int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                const std::filesystem::path& console, std::string& error,
                const std::vector<std::string>& settings = {}, long* peakKilobytes = nullptr,

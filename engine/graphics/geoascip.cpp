@@ -106,7 +106,7 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
         return;
     }
     const bool calendar = timeUnit == 6;
-    const bool ph = (RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable) && components > 1;
+    const bool ph = RUN.control.transport.pHLast() && components > 1;
     const int32_t pairs = std::clamp(ph ? components - 1 : components, 0, 15);
     const size_t unitIndex = static_cast<size_t>(std::clamp(flowUnit, 1, 6) - 1);
     static constexpr std::array<const char*, 6> kFlowLabels = {"(m3/s)  ", "(m3/min)", "(m3/h)  ",

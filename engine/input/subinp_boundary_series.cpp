@@ -381,7 +381,7 @@ bool SeriesReader::decode(Row& row, bool withKey) {
                                               q[static_cast<size_t>(powerSlot)].intValue);
         // With PHREEQC the last component is a pH (any value gives a
         // concentration); the others lie in what a water can carry.
-        const bool pH = RUN.control.transport.phreeqc && c == nrho_ - 1;
+        const bool pH = RUN.control.transport.pHLast() && c == nrho_ - 1;
         if (!pH && !inRange(value, kConcentrationRange, "mig" + std::to_string(c + 1))) return false;
         row.conc[static_cast<size_t>(c)] =
             pH

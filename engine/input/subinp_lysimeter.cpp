@@ -388,7 +388,7 @@ void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
         return;
     }
     read.solutes = std::clamp(RUN.control.transport.nrho, 0, kMaxSolutes);
-    read.pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    read.pH = RUN.control.transport.pHLast();
     read.factor = unitFactor();
     try {
         read.records.resize(static_cast<size_t>(read.classes));

@@ -184,9 +184,9 @@ void KEYWORDPARAME(int32_t& status);
 // block "readras".
 void KEYWORDRASTD(int32_t& status);
 // The steps after the walk that belong to other topics: the transport
-// preparation (tracer decision and dispersivity message), the isotherm
-// scan of a transport run, the grid consistency check, and the fresh start
-// or the restart load.
+// preparation (the copy of the PHREEQC table, the tracer decision and the
+// dispersivity message), the isotherm scan of a transport run, the grid
+// consistency check, and the fresh start or the restart load.
 void TRANSPORTAFTERWALK(int32_t& status);
 void ISOTHERMSCAN(int32_t& status);
 // The geometry and conductivity arrays of every grid in their one form, and

@@ -291,7 +291,7 @@ void READGWFE(Folder, Folder, int32_t& entry, int32_t& status) {
     constexpr int32_t kMaxMigrants = 15;
     TransportSettings& transport = RUN.control.transport;
     const int32_t n = std::clamp(transport.nrho, 0, kMaxMigrants);
-    const bool pH = transport.phreeqc || transport.phreeqcTable;
+    const bool pH = transport.pHLast();
     const float factor = unitFactor();
     InputTable table = tableOfEntry("readgwfe", entry);
     table.stream = true;

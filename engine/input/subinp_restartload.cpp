@@ -188,7 +188,7 @@ std::vector<Kind> restartKinds(const std::string& label) {
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.
-        const bool phreeqc = RUN.control.transport.phreeqc && c == migrants;
+        const bool phreeqc = RUN.control.transport.pHLast() && c == migrants;
         kinds.push_back(
             kindOf((phreeqc ? std::string("rp") : "r" + m) + label,
                    phreeqc ? std::vector<std::string>{componentName(F::trarh, c)}

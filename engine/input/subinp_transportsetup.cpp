@@ -301,20 +301,12 @@ void phreeqc(int32_t& status) {
         t.phreeqcInfo = result + "phreeqc.info";
         return;
     }
-    // The table coupling works on a copy of the PHREEQC table: the model's
-    // table for a fresh run, the one saved at the restart time otherwise.
+    // The table coupling works on a copy of the PHREEQC table, made after
+    // the walk (TRANSPORTAFTERWALK).
     t.phreeqcTable = true;
     t.phreeqcRestartCopy = true;
-    std::string source;
-    if (RUN.control.freshStart) {
-        source = entryTablePath(WALK.entry);
-    } else if (!savedPhreeqcTable(source, status)) {
-        return;
-    }
-    const std::string target = result + "phreeqc.dbf";
-    INPCOPY(source, target, status);
-    if (status > 0) return;
-    t.transportOutput = target;
+    t.phreeqcSource = entryTablePath(WALK.entry);
+    t.transportOutput = result + "phreeqc.dbf";
 }
 
 }  // namespace HANDLERS
@@ -322,6 +314,15 @@ void phreeqc(int32_t& status) {
 void TRANSPORTAFTERWALK(int32_t& status) {
     status = 0;
     TransportSettings& t = transport();
+    // The table coupling's copy of its table: the model's table for a fresh
+    // run, the one saved at the restart time in a restart, wherever the
+    // rows "#phreeq" and "#restar" stand.
+    if (t.phreeqcTable) {
+        std::string source = t.phreeqcSource;
+        if (!RUN.control.freshStart && !savedPhreeqcTable(source, status)) return;
+        INPCOPY(source, t.transportOutput, status);
+        if (status > 0) return;
+    }
     const int32_t kind = RUN.control.calculationKind;
     // Without transport the water has the density of its initial state, or
     // none at all: then every component is a tracer.

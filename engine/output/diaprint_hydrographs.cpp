@@ -55,7 +55,7 @@ int32_t components() {
 }
 // The last component holds hydrogen ions when the geochemistry coupling runs.
 bool phSwitch() {
-    return RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    return RUN.control.transport.pHLast();
 }
 // The source of a page: at the initial state the control tables that the
 // build prepared for the run's output times ("contim"), later the series

@@ -67,7 +67,7 @@ class BoundaryTable {
         results_ = f + 8;
     }
     // The results: group name, level, flow and concentrations (the last one
-    // in the table mode of the geochemistry coupling as 10 to the minus it).
+    // of a PHREEQC coupling, the hydrogen-ion value, as its pH).
     void results(std::string_view group, double level, double flow, auto concentration, double factor) {
         const size_t f = results_;
         record_.text(f, group);
@@ -75,7 +75,7 @@ class BoundaryTable {
         for (int32_t c = 1; c <= components_; ++c) {
             const double v = concentration(c);
             double written = v * factor;
-            if (c == components_ && RUN.control.transport.phreeqcTable) written = v > 0.0 ? std::pow(10.0, -v) : 1.0e-7;
+            if (c == components_ && RUN.control.transport.pHLast()) written = OUTPUTWORK::shownPH(v);
             ok_ = record_.number(f + 2 + static_cast<size_t>(c), written) && ok_;
         }
     }

@@ -475,7 +475,7 @@ void ElementTable::velocities(int32_t result) {
         for (int32_t c = 1; c <= n; ++c) {
             const double value = valueAt(arrays.components, v + N * static_cast<size_t>(c - 1), 0.0);
             double shown = value * u;
-            if (c == n && RUN.control.transport.phreeqcTable) shown = value > 0.0 ? -std::log10(value) : 0.0;
+            if (c == n && RUN.control.transport.pHLast()) shown = OUTPUTWORK::shownPH(value);
             s.components[p + cells * static_cast<size_t>(c - 1)] = static_cast<float>(shown);
         }
         kop[p] = static_cast<int8_t>(OUTPUTWORK::contactCode(static_cast<int32_t>(v + 1), divindst, divindex, a.divz, a.divdz));

@@ -271,6 +271,10 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t
     mantissaExponentExactly(value, mantissa, exponent, decimals);
 }
 
+double shownPH(double hydrogenIons) {
+    return hydrogenIons > 0.0 ? -std::log10(hydrogenIons) : 0.0;
+}
+
 double concentrationFactor(int32_t unit) {
     switch (unit) {
         case 3:

@@ -117,4 +117,9 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
 double concentrationFactor(int32_t unit);
 
+// The pH that a result table shows of the last component of a PHREEQC
+// coupling, which holds the hydrogen-ion value: -log10 of it, 0 where there
+// is none.
+double shownPH(double hydrogenIons);
+
 }  // namespace OUTPUTWORK

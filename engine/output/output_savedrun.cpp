@@ -101,7 +101,7 @@ class SavedArrays {
         label_ = SAVEDRUN::timeLabel(initial ? CURRENT_INTERVAL.t1 : CURRENT_INTERVAL.t2);
         timeDependent_ = exists(ARR::pavstp) || RUN.control.shortRun == 1;
         tracer_ = RUN.control.transport.tracer == 1;
-        phreeqc_ = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+        phreeqc_ = RUN.control.transport.pHLast();
         components_ = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     }
 

@@ -69,7 +69,7 @@ struct RandTable {
     Columns& w() const { return file->columns(); }
     // A partial density of component i as written.
     double converted(int32_t i, double v) const {
-        if (i == nc && phreeqc) return v > 0.0 ? static_cast<double>(static_cast<float>(std::pow(10.0, -v))) : 1.0e-7;
+        if (i == nc && phreeqc) return OUTPUTWORK::shownPH(v);
         return v * density;
     }
     double centre(int32_t v, bool xAxis) const {
@@ -330,7 +330,7 @@ void OUTRRAND(double time, std::string_view table, int32_t& status) {
     const std::string path = stem + ".dbf";
     t.factor = flowFactor();
     t.density = OUTPUTWORK::concentrationFactor(MODEL_TIME.densityUnit);
-    t.phreeqc = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    t.phreeqc = RUN.control.transport.pHLast();
     t.section = MODEL_SPOOL.m > 1 && MODEL_SPOOL.n == 1 && MODEL_SPOOL.l > 1;
 
     const bool ok = OUTPUTWORK::inBlock("outrrand", status, [&] {

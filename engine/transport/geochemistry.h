@@ -37,14 +37,16 @@
 // "phreeqc" of the output folder when it exists, in the output folder;
 // without it (table coupling only) the program "phreeqc" of the search path
 // with the arguments "phreeqc.inp phreeqc.out phreeqc.dat", in the folder
-// "result". A start that fails, a non-zero exit status or a missing output
-// file ends the run (TRANS 165, 160).
+// "result". A start that fails, a non-zero exit status or an answer file
+// that is missing or cannot be read ends the run (TRANS 165, 180, 80, each
+// naming the program or the file).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TRANSPORT {
 
@@ -69,11 +71,15 @@ float molarMassOf(std::string_view name);
 bool resultFolder(std::string& folder, int32_t& status);
 bool outputFolder(std::string& folder, int32_t& status);
 
+// Shows the failure of section TRANS with the file (its first 64
+// characters) and sets the status (4 where the message left it 0).
+void fileMessage(int32_t number, std::string_view path, int32_t& status);
+
 // Runs the coupling's outside program and waits for it (see above): the
 // command file "phreeqc" in outputFolder, or, with direct, PHREEQC of the
 // search path on the given input, output and database names in
 // resultFolder. A program that cannot be started is TRANS 165 naming it; a
-// non-zero exit status TRANS 160.
+// non-zero exit status TRANS 180 with the status and the program.
 void runPhreeqc(bool direct, int32_t& status);
 
 // PHREEQC on the changed rows of the geochemistry table: the input file in
@@ -81,6 +87,16 @@ void runPhreeqc(bool direct, int32_t& status);
 // and the read-back of the selected output into the table. volumes: the
 // water volume of every volume (N).
 void PHREEQCD(std::span<const double> volumes, int32_t& status);
+
+// A number of PHREEQC's or the partner's answer; false for a field that is
+// blank (a record cut short), holds the stars of a number too wide for it
+// or is no number: the answer is damaged.
+bool answerValue(std::string field, double& value);
+
+// The names of the value fields of the open geochemistry table (lower
+// case): field 9 on (pe, ph, the elements and the minerals), its comment
+// field "com" left out.
+std::vector<std::string> valueFieldNames();
 
 // True when a row of the geochemistry table is a template row.
 bool templateRow(std::string_view text);
@@ -114,7 +130,7 @@ void writeTransportOut(std::span<const double> concentrations, std::span<const d
 void writePhreeqcInfo(const std::string& path, int32_t& status);
 // Reads "transport.in" back into the concentrations; the change of mass of
 // every wet volume is booked as a source, a dry volume's concentrations
-// become 0. A missing file is TRANS 160, an unreadable one TRANS 80, a
+// become 0. A missing or unreadable file is TRANS 80 naming it, a
 // volume number beyond the model TRANS 175.
 void readTransportIn(std::span<double> concentrations, std::span<const double> volumes, const std::string& path,
                      int32_t& status);

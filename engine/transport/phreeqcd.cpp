@@ -43,13 +43,6 @@ bool contains(std::string_view text, std::string_view what) {
     return text.find(what) != std::string_view::npos;
 }
 
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0 && number >= 80) status = 4;
-}
-
 std::string batchFile(int32_t batch) {
     char name[32];
     std::snprintf(name, sizeof name, "phreeq%02d.pun", batch);
@@ -107,12 +100,10 @@ bool readTemplate(Geochemistry& chem, int32_t& status) {
             p = q;
         }
     }
-    // The field names from field 9 on.
+    // The names of the value fields.
     DBASE::DBOPEN(RUN.control.transport.transportOutput, status);
     if (status != 0) return false;
-    chem.fieldNames.clear();
-    for (int32_t f = 9; f <= DBASE::TABLE.fieldCount; ++f)
-        chem.fieldNames.push_back(FIXEDTEXT::trimRight(lower(DBASE::TABLE.fieldName[static_cast<size_t>(f)])));
+    chem.fieldNames = valueFieldNames();
     DBASE::DBCLOS(status);
     if (status != 0) return false;
     for (Geochemistry::Species& s : chem.species) {
@@ -252,9 +243,11 @@ void solutionLines(Geochemistry& chem, size_t n, const RowValues& row, int32_t b
     put(line);
 }
 
-// The log of a plain-heading run: warnings (TRANS 150) or errors (160).
+// The log of a plain-heading run: warnings (TRANS 150) or errors (160),
+// each naming it.
 void checkLog(const std::string& result, int32_t& status) {
-    std::FILE* log = std::fopen((result + "phreeqc.log").c_str(), "rb");
+    const std::string path = result + "phreeqc.log";
+    std::FILE* log = std::fopen(path.c_str(), "rb");
     if (log == nullptr) return;
     bool warnings = false, errors = false;
     std::string line;
@@ -266,10 +259,9 @@ void checkLog(const std::string& result, int32_t& status) {
     std::fclose(log);
     int32_t messageStatus = 0;
     if (errors) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(160, path, status);
     } else if (warnings) {
-        CATMESS("TRANS", 150, CatValues{}, messageStatus);
+        CATMESS("TRANS", 150, CatValues().a(path.substr(0, std::min<size_t>(path.size(), 64)), 64), messageStatus);
     }
 }
 
@@ -282,9 +274,9 @@ bool runBatch(Geochemistry& chem, const std::string& result, int32_t batch, int3
     CONSOLE::writeLine("");
     runPhreeqc(true, status);
     if (status != 0) return false;
+    // A run that left no answer: its file cannot be read.
     if (!exists(pun)) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(80, pun, status);
         return false;
     }
     if (chem.headingStyle == 0) {
@@ -303,8 +295,7 @@ bool runBatch(Geochemistry& chem, const std::string& result, int32_t batch, int3
         if (status != 0) return false;
     }
     if (exists(result + "error.inp")) {
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
+        fileMessage(160, result + "error.inp", status);
         return false;
     }
     return true;
@@ -476,20 +467,24 @@ bool readBack(Geochemistry& chem, std::span<const double> volumes, const std::st
                                         : std::string();
                 const std::string shown = field;
                 double value = 0.0;
-                int32_t flag = 0;
-                GEOREA8(field, value, flag);
-                if (flag != 0 || !std::isfinite(value)) {
+                if (!answerValue(field, value)) {
                     CONSOLE::writeLine(kept.substr(0, 64) + " ... " + shown);
                     std::fclose(file);
                     fileMessage(80, pun, status);
                     return abandon();
                 }
                 if (value < 1e-15) value = 0.0;
-                if (j >= 3) value *= 1000.0;
+                // PHREEQC answers in moles per kilogram of water. An element's
+                // field holds what the table pass wrote, the concentration in
+                // mg/l in a run of mass units and in the run's unit, mmol/l
+                // or mol/l, in a molar one; the other columns take millimoles.
                 const std::string& name = chem.fieldNames[static_cast<size_t>(j - 1)];
-                const float mass = molarMassOf(name);
-                if (MODEL_TIME.densityUnit < 5 && mass > 0.0f && j >= 3 && j <= C + 1)
-                    value *= 1000.0 * static_cast<double>(mass);
+                const double mass = molarMassOf(name);
+                const int32_t unit = MODEL_TIME.densityUnit;
+                if (j >= 3 && j <= C + 1 && mass > 0.0)
+                    value *= unit < 5 ? 1000.0 * mass : unit == 5 ? 1000.0 : 1.0;
+                else if (j >= 3)
+                    value *= 1000.0;
                 const std::string written = fractionExponentText(value, 15, 9);
                 const size_t at = static_cast<size_t>(valueColumnStart(j) - 1);
                 if (written.size() != 15 || at + 15 > text.size()) {

@@ -226,7 +226,8 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
     const double H = massFactor();
     if (marker == -1) {
         totals = TransportMassTotals{};
-        state.balancedComponents = RUN.control.transport.phreeqcTable ? std::max(C - 1, 0) : C;
+        // The last component of a PHREEQC coupling is the pH, no mass.
+        state.balancedComponents = RUN.control.transport.pHLast() ? std::max(C - 1, 0) : C;
     }
     const int32_t Cb = state.balancedComponents;
     const bool last = marker != -1 && g == T - 1;

@@ -130,7 +130,7 @@ struct SubStepLoop {
     const int32_t g = CURRENT_INTERVAL.row;
     const float dtMax = MODEL_TIME.dtTransportMax;
     const bool chemistry = RUN.control.transport.phreeqcTable;
-    const bool pH = RUN.control.transport.phreeqc || RUN.control.transport.phreeqcTable;
+    const bool pH = RUN.control.transport.pHLast();
     const bool upwind = RUN.control.transport.upwind != 0;
     const int32_t densityUnit = MODEL_TIME.densityUnit;
     const size_t R = static_cast<size_t>(std::max(RUN.control.transport.nisot, 0));

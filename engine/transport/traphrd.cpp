@@ -64,14 +64,6 @@ bool folderOf(bool result, std::string& folder, int32_t& status) {
     return true;
 }
 
-// Shows a message of section TRANS with a file name (first 64 characters).
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0 && number >= 80) status = 4;
-}
-
 // Right-aligned integer of the given width; false when it does not fit.
 bool putInteger(std::string& text, int32_t position, int32_t width, int64_t value) {
     if (position < 1 || width < 1) return false;
@@ -84,6 +76,13 @@ bool putInteger(std::string& text, int32_t position, int32_t width, int64_t valu
 }
 
 }  // namespace
+
+void fileMessage(int32_t number, std::string_view path, int32_t& status) {
+    CatValues v;
+    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
+    CATMESS("TRANS", number, v, status);
+    if (status == 0) status = 4;
+}
 
 std::string chemistryName(std::string_view name) {
     std::string text(name.substr(0, std::min<size_t>(name.size(), 10)));
@@ -107,6 +106,24 @@ bool resultFolder(std::string& folder, int32_t& status) {
 
 bool outputFolder(std::string& folder, int32_t& status) {
     return folderOf(false, folder, status);
+}
+
+bool answerValue(std::string field, double& value) {
+    value = 0.0;
+    if (FIXEDTEXT::isBlank(field) || field.find('*') != std::string::npos) return false;
+    int32_t flag = 0;
+    GEOREA8(field, value, flag);
+    return flag == 0 && std::isfinite(value);
+}
+
+std::vector<std::string> valueFieldNames() {
+    std::vector<std::string> names;
+    for (int32_t f = 9; f <= DBASE::TABLE.fieldCount; ++f) {
+        std::string name = FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(f)]);
+        UNCAPSLK(name);
+        if (name != "com") names.push_back(name);
+    }
+    return names;
 }
 
 bool templateRow(std::string_view text) {
@@ -140,7 +157,7 @@ void runPhreeqc(bool direct, int32_t& status) {
     const int32_t started = runAndWait(arguments, exitCode, folder);
     if (started != 0) return fileMessage(165, named, status);
     if (exitCode != 0) {
-        CATMESS("TRANS", 160, CatValues{}, status);
+        CATMESS("TRANS", 180, CatValues().i(exitCode).a(named.substr(0, std::min<size_t>(named.size(), 64)), 64), status);
         if (status == 0) status = 4;
     }
 }
@@ -183,7 +200,8 @@ void TRAPHRD(int32_t& status) {
     const std::string& table = t.transportOutput;
     DBASE::DBOPEN(table, status);
     if (status != 0) return fail();
-    const int32_t F = DBASE::TABLE.fieldCount;
+    // The comment field (its "muster" marks a template row) holds no value.
+    const int32_t F = 8 + static_cast<int32_t>(valueFieldNames().size());
     if (E > 0 && F - 9 != C + E) {
         CATMESS("TRANS", 120, CatValues().i(C + E).i(F - 9), status);
         return fail();

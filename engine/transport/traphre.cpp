@@ -32,13 +32,6 @@ namespace TRANSPORT {
 
 namespace {
 
-void fileMessage(int32_t number, std::string_view path, int32_t& status) {
-    CatValues v;
-    v.a(path.substr(0, std::min<size_t>(path.size(), 64)), 64);
-    CATMESS("TRANS", number, v, status);
-    if (status == 0) status = 4;
-}
-
 void volumeMessage(int32_t k, std::string_view path, int32_t& status) {
     CATMESS("TRANS", 175, CatValues().i(k).a(path.substr(0, std::min<size_t>(path.size(), 64)), 64), status);
     if (status == 0) status = 4;
@@ -294,12 +287,8 @@ void readTransportIn(std::span<double> concentrations, std::span<const double> v
     const size_t n = volumes.size();
     Accumulators& acc = TRANSPORT_STATE.balance;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        // The program ran but left no answer.
-        CATMESS("TRANS", 160, CatValues{}, status);
-        if (status == 0) status = 4;
-        return;
-    }
+    // The program ran but left no answer.
+    if (file == nullptr) return fileMessage(80, path, status);
     std::string line;
     if (!UNITS::readLine(file, line, 2048)) {
         std::fclose(file);
@@ -321,10 +310,8 @@ void readTransportIn(std::span<double> concentrations, std::span<const double> v
         std::vector<double> values(static_cast<size_t>(C));
         for (int32_t i = 0; i < C; ++i) {
             const size_t at = 50 + 20 * static_cast<size_t>(i);
-            std::string field = at < line.size() ? line.substr(at, 20) : std::string();
-            int32_t flag = 0;
-            GEOREA8(field, values[static_cast<size_t>(i)], flag);
-            if (flag != 0 || !std::isfinite(values[static_cast<size_t>(i)])) {
+            const std::string field = at < line.size() ? line.substr(at, 20) : std::string();
+            if (!answerValue(field, values[static_cast<size_t>(i)])) {
                 std::fclose(file);
                 return fileMessage(80, path, status);
             }

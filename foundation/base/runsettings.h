@@ -52,6 +52,10 @@ struct TransportSettings {
     bool phreeqc = false;
     bool phreeqcTable = false;
     bool phreeqcRestartCopy = false;  // the table coupling copies its table at a restart
+    // With either coupling the last component is the pH: the inputs give it
+    // as a pH, the transport carries the hydrogen-ion value 10^-pH, and the
+    // results show the pH again.
+    bool pHLast() const { return phreeqc || phreeqcTable; }
     // Paths of the coupling files in the folder "result" of the output
     // folder: the file exchange writes transportOutput (kept twice) and
     // phreeqcInfo and reads transportInput; the table coupling keeps the path
@@ -60,6 +64,10 @@ struct TransportSettings {
     std::string transportOutputCopy;
     std::string transportInput;
     std::string phreeqcInfo;
+    // The table that the row of the table coupling names; after the walk
+    // (when a restart is known wherever its row stands) the table saved at
+    // the restart time or this one is copied to transportOutput.
+    std::string phreeqcSource;
 };
 
 // The general settings of the control data set. The input phase gives them

@@ -8,7 +8,9 @@
 // after the model's table prefix ("rast", "rabe", "lupe", "brun", "rmas",
 // "par1", ...), each with its fields as the pages of docs/input/ give them
 // (WHOLERUNFIELDS below holds the usual ones) and its rows by field name:
-// a field a row leaves out is blank. runModel writes the project into a
+// a field a row leaves out is blank; further files of the project folder
+// (a template, a coupling partner's command file) and the environment of
+// the run may be given too. runModel writes the project into a
 // folder of its own below the temporary folder (the catalogue "filname",
 // "talveron.cfg", the control data set "<name>.dbf", the parameter table
 // "<prefix>par0.dbf" and the other tables, each byte by byte through the
@@ -53,6 +55,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -296,6 +299,14 @@ struct Model {
     // folder by their whole file name.
     std::map<std::string, Table> tables;
     std::map<std::string, Table> shared;
+    // Further files of the project folder by their path in it: texts, and
+    // programs (a coupling partner's command file, say) copied from the
+    // file named and made executable.
+    std::map<std::string, std::string> files;
+    std::map<std::string, fs::path> programs;
+    // "NAME=value" entries of the run's environment, each in place of the
+    // entry of its name.
+    std::vector<std::string> environment;
     // The work area, MB.
     int memory = 64;
     // The arguments of the program.
@@ -443,6 +454,18 @@ inline bool writeModel(const Model& m, const fs::path& folder, std::string& erro
                                                     gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
         for (const auto& [suffix, t] : m.tables) writeTable(data / (m.prefix() + suffix + ".dbf"), t);
         for (const auto& [file, t] : m.shared) writeTable(shared / file, t);
+        for (const auto& [file, text] : m.files) {
+            fs::create_directories((folder / file).parent_path());
+            std::ofstream out(folder / file, std::ios::binary);
+            out << text;
+            if (!out.flush()) throw std::runtime_error(file + " was not written");
+        }
+        for (const auto& [file, source] : m.programs) {
+            fs::create_directories((folder / file).parent_path());
+            fs::copy_file(source, folder / file, fs::copy_options::overwrite_existing);
+            fs::permissions(folder / file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+        }
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -566,7 +589,7 @@ inline void runAgain(const Model& m, ModelRun& r) {
     if (!writeModel(m, r.folder, r.error)) return;
     std::vector<std::string> argv{VELDRA_PROGRAM};
     argv.insert(argv.end(), m.arguments.begin(), m.arguments.end());
-    r.status = regression::runProgram(argv, r.folder, r.folder / "console.txt", r.error);
+    r.status = regression::runProgram(argv, r.folder, r.folder / "console.txt", r.error, m.environment);
     r.console = readFile(r.folder / "console.txt");
 }
 

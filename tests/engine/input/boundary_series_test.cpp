@@ -207,49 +207,54 @@ TEST_F(BoundarySeriesTest, StationaryRunTakesTheValueAtTheEnd) {
     EXPECT_EQ(reals("georfw"), (std::vector<float>{2.0f, 2.0f}));
 }
 
+// The last component a pH in the file exchange and the table coupling alike.
 TEST_F(BoundarySeriesTest, ConcentrationsInTheUnitOfTheModel) {
-    TearDown();
-    InputFixture::SetUp();
-    MODEL_SPOOL.dataFolder = (project_ / "data").string();
-    MODEL_SPOOL.codeForm = 1;
-    setGrid(10, 8, 2);
-    RUN.control.transport.nrho = 2;
-    RUN.control.transport.phreeqc = true;
-    MODEL_TIME.densityUnit = 3;  // mg/l
-    MODEL_TIME.runLength = 10 * kDay;
-    ASSERT_EQ(readRast({{.name = "lft", .is = "1", .jz = "4", .mg = "1", .art = "1", .zeit = "k"},
-                        {.name = "rgt", .is = "10", .jz = "4", .mg = "1", .art = "1", .zeit = "p"}}),
-              0);
-    EXPECT_EQ(
-        readRabe(
-            {{.name = "lft", .is = "1", .jz = "4", .mg = "1", .value = "5", .components = {"2.5", "-3", "7"}},
-             {.name = "rgt",
-              .is = "10",
-              .jz = "4",
-              .mg = "1",
-              .time = "0",
-              .value = "5",
-              .components = {"1", "", "0"}},
-             {.name = "rgt",
-              .is = "10",
-              .jz = "4",
-              .mg = "1",
-              .time = "1",
-              .value = "6",
-              .components = {"3", "", "7"}}},
-            2),
-        0)
-        << output();
-    // The constant boundary keeps its concentrations in words 15 and 16;
-    // the last component is a pH.
-    EXPECT_FLOAT_EQ(realWord(1, 15), 2.5e-6f);
-    EXPECT_FLOAT_EQ(realWord(1, 16), 1e-7f);
-    const std::vector<float> c = reals("georfe");
-    ASSERT_EQ(c.size(), 4u);
-    EXPECT_FLOAT_EQ(c[0], 0.001f);
-    EXPECT_FLOAT_EQ(c[1], 0.003f);
-    EXPECT_FLOAT_EQ(c[2], 1e-7f);
-    EXPECT_FLOAT_EQ(c[3], 1e-7f);
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table ? "table coupling" : "file exchange");
+        TearDown();
+        InputFixture::SetUp();
+        MODEL_SPOOL.dataFolder = (project_ / "data").string();
+        MODEL_SPOOL.codeForm = 1;
+        setGrid(10, 8, 2);
+        RUN.control.transport.nrho = 2;
+        RUN.control.transport.phreeqc = !table;
+        RUN.control.transport.phreeqcTable = table;
+        MODEL_TIME.densityUnit = 3;  // mg/l
+        MODEL_TIME.runLength = 10 * kDay;
+        ASSERT_EQ(readRast({{.name = "lft", .is = "1", .jz = "4", .mg = "1", .art = "1", .zeit = "k"},
+                            {.name = "rgt", .is = "10", .jz = "4", .mg = "1", .art = "1", .zeit = "p"}}),
+                  0);
+        EXPECT_EQ(
+            readRabe(
+                {{.name = "lft", .is = "1", .jz = "4", .mg = "1", .value = "5", .components = {"2.5", "-3", "7"}},
+                 {.name = "rgt",
+                  .is = "10",
+                  .jz = "4",
+                  .mg = "1",
+                  .time = "0",
+                  .value = "5",
+                  .components = {"1", "", "0"}},
+                 {.name = "rgt",
+                  .is = "10",
+                  .jz = "4",
+                  .mg = "1",
+                  .time = "1",
+                  .value = "6",
+                  .components = {"3", "", "7"}}},
+                2),
+            0)
+            << output();
+        // The constant boundary keeps its concentrations in words 15 and 16;
+        // the last component is a pH.
+        EXPECT_FLOAT_EQ(realWord(1, 15), 2.5e-6f);
+        EXPECT_FLOAT_EQ(realWord(1, 16), 1e-7f);
+        const std::vector<float> c = reals("georfe");
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_FLOAT_EQ(c[0], 0.001f);
+        EXPECT_FLOAT_EQ(c[1], 0.003f);
+        EXPECT_FLOAT_EQ(c[2], 1e-7f);
+        EXPECT_FLOAT_EQ(c[3], 1e-7f);
+    }
 }
 
 TEST_F(BoundarySeriesTest, CalendarDates) {

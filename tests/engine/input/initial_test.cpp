@@ -90,22 +90,30 @@ TEST_F(InitialStateTest, GlobalAndMagnifierRowsOfOneTable) {
     expectValues(reals("lu#p"), {1.0f, 1.0f}, "lu#p");
 }
 
+// In the file exchange and in the table coupling alike.
 TEST_F(InitialStateTest, LastComponentIsThePhWithPhreeqc) {
-    RUN.control.transport.nrho = 3;
-    RUN.control.transport.phreeqc = true;
-    grid(3, 1, 1);
-    MAGNIFIERS = MagnifierGeometry{};
-    EXPECT_EQ(read({cell("0", 1, 1, {{"MIG1", "1"}, {"MIG3", "7"}}),
-                    cell("0", 2, 1, {{"MIG1", "1"}, {"MIG3", "0"}}),
-                    cell("0", 3, 1, {{"MIG1", "1"}, {"MIG3", "8.5"}})}),
-              0)
-        << output();
-    const std::vector<float> ph = reals("georh3");
-    EXPECT_FLOAT_EQ(ph[0], 1e-7f);
-    EXPECT_FLOAT_EQ(ph[1], 1e-7f);
-    EXPECT_NEAR(ph[2], 3.16e-9f, 1e-11f);
-    EXPECT_FLOAT_EQ(reals("georh1")[0], 1e-3f);  // the others in the density unit
-    EXPECT_FALSE(exists("geop"));                // no row gave a pressure
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table ? "table coupling" : "file exchange");
+        TearDown();
+        SetUp();
+        RUN.control.transport.nrho = 3;
+        RUN.control.transport.phreeqc = !table;
+        RUN.control.transport.phreeqcTable = table;
+        grid(3, 1, 1);
+        MAGNIFIERS = MagnifierGeometry{};
+        EXPECT_EQ(read({cell("0", 1, 1, {{"MIG1", "1"}, {"MIG3", "7"}}),
+                        cell("0", 2, 1, {{"MIG1", "1"}, {"MIG3", "0"}}),
+                        cell("0", 3, 1, {{"MIG1", "1"}, {"MIG3", "8.5"}})}),
+                  0)
+            << output();
+        const std::vector<float> ph = reals("georh3");
+        ASSERT_EQ(ph.size(), 3u);
+        EXPECT_FLOAT_EQ(ph[0], 1e-7f);
+        EXPECT_FLOAT_EQ(ph[1], 1e-7f);
+        EXPECT_NEAR(ph[2], 3.16e-9f, 1e-11f);
+        EXPECT_FLOAT_EQ(reals("georh1")[0], 1e-3f);  // the others in the density unit
+        EXPECT_FALSE(exists("geop"));                // no row gave a pressure
+    }
 }
 
 TEST_F(InitialStateTest, RowsOutOfPlaceAreWarnedAbout) {

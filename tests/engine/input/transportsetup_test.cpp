@@ -321,6 +321,12 @@ TEST_F(TransportSetup, IsothermScan) {
 class PhreeqcSetup : public TransportFixture {
   protected:
     fs::path result(const std::string& name) const { return project_ / "result" / name; }
+    // The steps after the walk, where the table coupling copies its table.
+    int32_t afterWalk() {
+        int32_t status = 0;
+        TRANSPORTAFTERWALK(status);
+        return status;
+    }
 };
 
 TEST_F(PhreeqcSetup, FileExchangeNamesItsFiles) {
@@ -354,6 +360,7 @@ TEST_F(PhreeqcSetup, TableOfAFreshRunIsCopied) {
     EXPECT_FALSE(t.phreeqc);
     EXPECT_EQ(t.nrhm, 4);
     EXPECT_EQ(t.transportOutput, result("phreeqc.dbf").string());
+    EXPECT_EQ(afterWalk(), 0) << output();
     EXPECT_EQ(fileContent(result("phreeqc.dbf")), fileContent(data("demophre.dbf")));
 }
 
@@ -382,8 +389,26 @@ TEST_F(PhreeqcSetup, RestartCopiesTheTableSavedAtTheRestartTime) {
         MODEL_TIME.timeUnit = c.unit;
         MODEL_TIME.restartTime = c.restartTime;
         EXPECT_EQ(handle(), 0) << c.what << output();
+        EXPECT_EQ(afterWalk(), 0) << c.what << output();
         EXPECT_EQ(fileContent(result("phreeqc.dbf")), c.what) << c.what;
     }
+}
+
+// The row "#restar" after "#phreeq": the copy waits for the walk's end, when
+// the restart is known, and takes the table saved at the restart time.
+TEST_F(PhreeqcSetup, ARestartAfterTheRowTakesTheSavedTable) {
+    fs::create_directories(project_ / "result");
+    fs::create_directories(saved(""));
+    writeTable(data("demophre.dbf"), {{"NR", 'N', 6}}, {{"1"}});
+    std::ofstream(saved("ph10")) << "saved at 10 days";
+    entry("#phreeq", "r ", "demophre.dbf");
+    RUN.control.freshStart = true;
+    EXPECT_EQ(handle(), 0) << output();
+    RUN.control.freshStart = false;
+    MODEL_TIME.timeUnit = 4;
+    MODEL_TIME.restartTime = 864000.0;
+    EXPECT_EQ(afterWalk(), 0) << output();
+    EXPECT_EQ(fileContent(result("phreeqc.dbf")), "saved at 10 days");
 }
 
 TEST_F(PhreeqcSetup, FailuresEndTheInput) {
@@ -405,7 +430,8 @@ TEST_F(PhreeqcSetup, FailuresEndTheInput) {
         RUN.control.freshStart = c.fresh;
         MODEL_TIME.timeUnit = 4;
         MODEL_TIME.restartTime = 86400.0;
-        EXPECT_GT(handle(), 0) << c.what;
+        EXPECT_EQ(handle(), 0) << c.what << output();
+        EXPECT_GT(afterWalk(), 0) << c.what;
         EXPECT_NE(output().find(c.message), std::string::npos) << c.what << output();
         EXPECT_EQ(traceback(), c.trace) << c.what;
     }

@@ -136,16 +136,20 @@ TEST_F(Outradbf, RecordsOfNodesWaterVolumesAndWaterSummaries) {
 }
 
 // The dated layout: DATUM first, LUPE numeric, RH1 to RH6 for five
-// components (RH6 empty); the table mode writes 10 to the minus the last
-// value.
+// components (RH6 empty); with PHREEQC the last value, the hydrogen-ion
+// value, is written as its pH (0 where there is none), in the table
+// coupling and the file exchange alike.
 TEST_F(Outradbf, DatedLayoutAndTableMode) {
     MODEL_SPOOL.datedTables = true;
-    RUN.control.transport.phreeqcTable = true;
     struct Case {
+        bool table;
         float last;
         double expected;
     };
-    for (const Case& c : {Case{7.5f, std::pow(10.0, -7.5)}, Case{0.0f, 1.0e-7}}) {
+    for (const Case& c : {Case{true, static_cast<float>(std::pow(10.0, -7.5)), 7.5}, Case{true, 0.0f, 0.0},
+                          Case{false, 1.0e-7f, 7.0}}) {
+        RUN.control.transport.phreeqcTable = c.table;
+        RUN.control.transport.phreeqc = !c.table;
         ASSERT_EQ(write("rand.dbf", 5, c.last), 0) << output();
         const Table t = read("rand.dbf");
         ASSERT_EQ(t.names.size(), 19u);
@@ -166,7 +170,7 @@ TEST_F(Outradbf, DatedLayoutAndTableMode) {
             EXPECT_EQ(row.at("DATUM"), "20240315");
             EXPECT_EQ(row.at("RH6"), "");
         }
-        EXPECT_NEAR(std::stod(t.rows[0].at("RH5")), c.expected, 5e-9);
+        EXPECT_NEAR(std::stod(t.rows[0].at("RH5")), c.expected, 1e-6);  // of a hydrogen-ion value in single precision
         EXPECT_EQ(t.rows[0].at("RH4"), "4.00000019");
     }
 }

@@ -100,7 +100,7 @@ class Geochemistry : public StoreFixture {
         fill<float>(ARR::divz, std::vector<float>{-10.0f, -10.24f, -10.5f, -10.0f});
         fill<int32_t>(ARR::divizu, std::vector<int32_t>{packed(1), packed(2), packed(3), packed(4)});
         writeTemplate(
-            {"TITLE veldra", "SOLUTION 111111", "units ug/l", "pe", "ph", "ca", "mg", "density 1", "SELECTED_OUTPUT",
+            {"TITLE veldra", "SOLUTION 111111", "units mg/l", "pe", "ph", "ca", "mg", "density 1", "SELECTED_OUTPUT",
              "-file selected.pun", "-totals Ca Mg", "PRINT", "-reset false", "END"});
         std::ofstream(root_ / "input" / "demophre.dat") << "# a database\n";
         setenv("STANDIN_MASS_CA", "40.08", 1);
@@ -378,6 +378,47 @@ TEST_F(Geochemistry, TheStandInReactsTheChangedRowsAndTheResultsArrive) {
     EXPECT_NEAR(read<double>(ARR::traeig)[1], 0.5 * 0.06012, 1e-8);
 }
 
+// PHREEQC answers in moles per kilogram of water; the table holds what the
+// table pass writes: mg/l in the mass units, the run's unit in the molar
+// ones (the template's "units" line names it). The stand-in halves: the
+// answer is half of what the row held, in every unit. A comment field
+// after the values (its "muster" marks the template row), with a mineral
+// field too, is no value column.
+TEST_F(Geochemistry, TheAnswersComeBackInTheUnitOfTheTable) {
+    struct Case {
+        int32_t unit;
+        const char* units;    // of the template
+        double perTable;      // the transport's concentration per table unit
+        int32_t minerals;
+    };
+    for (const Case& c : {Case{3, "mg/l", 0.001, 0}, Case{1, "mg/l", 0.001, 1}, Case{5, "mmol/kgw", 1.0, 0},
+                          Case{6, "mol/kgw", 1.0, 1}}) {
+        SCOPED_TRACE(c.units + std::to_string(c.unit));
+        TRANSPORT::reset();
+        clearOutput();
+        MODEL_TIME.densityUnit = c.unit;
+        RUN.control.transport.nrhm = c.minerals;
+        writeTemplate({"TITLE veldra", "SOLUTION 111111", std::string("units ") + c.units, "pe", "ph", "ca", "mg",
+                       "density 1", "SELECTED_OUTPUT", "-file selected.pun",
+                       c.minerals > 0 ? "-totals Ca Mg Calcite" : "-totals Ca Mg", "PRINT",
+                       "-reset false", "END"});
+        std::vector<std::string> fields = {"pe", "ph", "ca", "mg"};
+        if (c.minerals > 0) fields.push_back("calcite");
+        writeTable({{1, 7.0, 40.08, 24.312}, {2, 6.0, 2.0, 0.5}}, fields, true);
+        installStandIn();
+        ASSERT_EQ(setUpAndStep(), 0) << output();
+        const auto rows = table();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][0], 0.0);  // the template row
+        EXPECT_NEAR(rows[1][2], 20.04, 1e-4);
+        EXPECT_NEAR(rows[2][2], 1.0, 1e-5);
+        EXPECT_NEAR(rows[2][3], 0.25, 1e-5);
+        const auto conc = read<double>(ARR::traeig);
+        EXPECT_NEAR(conc[1], 1.0 * c.perTable, 1e-5 * c.perTable);
+        EXPECT_NEAR(conc[kN + 1], 0.25 * c.perTable, 1e-5 * c.perTable);
+    }
+}
+
 TEST_F(Geochemistry, TheQuotedLayoutOfTheSelectedOutputReadsTheSame) {
     writeTable({{1, 7.0, 40.08, 24.312}, {2, 6.0, 80.16, 48.624}});
     installStandIn();
@@ -435,8 +476,9 @@ TEST_F(Geochemistry, EveryFailureOfTheOutsideProgramEndsTheRun) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"exit", true, 4, "Error: PHREEQC ended with errors."},
-        {"nothing", true, 4, "Error: PHREEQC ended with errors."},
+        {"exit", true, 4, "Error: The program ended with the exit status     3:"},
+        {"nothing", true, 4, "Error: I/O-error during read:"},
+        {"garbled", true, 4, "Error: I/O-error during read:"},
         {"error", true, 4, "Error: PHREEQC ended with errors."},
         {"wrongindex", true, 4, "The solution number     2 was not found."},
         {"warn", true, 0, "Warning: PHREEQC ended with warnings."},
@@ -543,7 +585,9 @@ TEST_F(Geochemistry, AnAnswerOfTheFileExchangeThatCannotBeTakenEndsTheRun) {
     installStandIn();
     for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
              {"farvolume", "Error: The volume number   999999 is no finite volume of the model:"},
-             {"nothing", "Error: PHREEQC ended with errors."}}) {
+             {"garbledexchange", "Error: I/O-error during read:"},
+             {"shortexchange", "Error: I/O-error during read:"},
+             {"nothing", "Error: I/O-error during read:"}}) {
         SCOPED_TRACE(mode);
         clearOutput();
         // An answer of an earlier step is never taken as this one's.
@@ -564,7 +608,7 @@ TEST_F(Geochemistry, TheRealProgramOnTwoSolutions) {
     if (database == nullptr)
         GTEST_SKIP() << "PHREEQC_DATABASE does not name a database: the run of the real program is skipped";
     fs::copy_file(database, root_ / "input" / "demophre.dat", fs::copy_options::overwrite_existing);
-    writeTemplate({"TITLE veldra", "SOLUTION 111111", "units ug/l", "pe", "ph", "ca", "mg", "SELECTED_OUTPUT",
+    writeTemplate({"TITLE veldra", "SOLUTION 111111", "units mg/l", "pe", "ph", "ca", "mg", "SELECTED_OUTPUT",
                    "-file selected.pun", "-reset false", "-solution true", "-pe true", "-ph true", "-totals Ca Mg",
                    "PRINT", "-reset false", "END"});
     writeTable({{1, 7.0, 40.08, 24.312}, {2, 7.5, 20.04, 12.156}});

@@ -1,7 +1,9 @@
 // A stand-in for PHREEQC and the command file of the coupling, for the
 // tests of the geochemistry exchange. Started in the output folder with no
-// arguments (as the command file "phreeqc"), it does what the environment
-// variable STANDIN_MODE asks:
+// arguments (as the command file "phreeqc"), or as PHREEQC itself in the
+// folder "result" with the names of its input, output and database (the
+// files below are then those of the folder it runs in), it does what the
+// environment variable STANDIN_MODE asks:
 //
 //   (unset)      the table coupling: reads result/phreeqc.inp the way
 //                PHREEQC reads its input (SOLUTION blocks with their pe,
@@ -17,10 +19,12 @@
 //                element whose molar mass STANDIN_MASS_<NAME> gives,
 //                "mmol/kgw", or mol/kgw.
 //   exit         as above, then ends with exit status 3.
-//   nothing      writes nothing and ends normally.
+//   nothing      reads and writes nothing and ends normally.
 //   warn, error  as above, and a log "result/phreeqc.log" with a warning
 //                line, or with a line that names an error.
 //   wrongindex   as above, but every solution number is off by 1000.
+//   garbled      as above, but the pe of every solution is stars, as a
+//                number too wide for its field.
 //   quoted       as above in PHREEQC's quoted layout: the ordinal in 5
 //                characters, headings in double quotes ("     pe" and
 //                "     ph" in 9 characters, the totals right-adjusted and the
@@ -28,6 +32,8 @@
 //   exchange     the file exchange: reads result/transport.out and writes
 //                result/transport.in with every concentration doubled.
 //   farvolume    as exchange, with one more record for volume 999999.
+//   garbledexchange  as exchange, with letters for every value.
+//   shortexchange    as exchange, every record cut before its values.
 //
 // Every run appends its mode to result/standin.runs, so that the tests can
 // count the runs.
@@ -76,6 +82,9 @@ double molarMass(const std::string& element) {
 }
 
 std::string g_units;
+// The folder of the coupling's files, and the input file.
+std::string g_folder = "result/";
+std::string g_input = "result/phreeqc.inp";
 
 // mol/kgw of an input value in the input's unit.
 double moles(const std::string& element, double value) {
@@ -87,7 +96,8 @@ double moles(const std::string& element, double value) {
 }
 
 int table(const std::string& mode) {
-    std::ifstream in("result/phreeqc.inp");
+    if (mode == "nothing") return 0;
+    std::ifstream in(g_input);
     if (!in) return 2;
     std::vector<Solution> solutions;
     std::string file;
@@ -119,8 +129,8 @@ int table(const std::string& mode) {
         else if (w[0] == "ph") s.ph = v;
         else if (w[0] != "density" && w[0] != "units" && w[0] != "temp" && w[0][0] != '-') s.values[w[0]] = v;
     }
-    if (mode == "nothing" || file.empty()) return 0;
-    std::ofstream out("result/" + file);
+    if (file.empty()) return 0;
+    std::ofstream out(g_folder + file);
     if (mode == "quoted") {
         auto text = [&](const char* format, auto v) {
             char buffer[64];
@@ -178,7 +188,10 @@ int table(const std::string& mode) {
         ++ordinal;
         integer(ordinal);
         integer(mode == "wrongindex" ? s.number + 1000 : s.number);
-        number(4.0);
+        if (mode == "garbled")
+            column("************");
+        else
+            number(4.0);
         number(s.ph + 0.5);
         for (const auto& e : totals) {
             const auto f = s.values.find(lower(e));
@@ -195,10 +208,10 @@ int table(const std::string& mode) {
     return 0;
 }
 
-int exchange(bool far) {
-    std::ifstream in("result/transport.out");
+int exchange(bool far, bool garbled, bool cut) {
+    std::ifstream in(g_folder + "transport.out");
     if (!in) return 2;
-    std::ofstream out("result/transport.in");
+    std::ofstream out(g_folder + "transport.in");
     std::string line;
     std::getline(in, line);
     out << line << "\n";
@@ -207,10 +220,13 @@ int exchange(bool far) {
         std::string record = line.substr(0, 50);
         for (size_t at = 50; at + 20 <= line.size(); at += 20) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%20.13E", 2.0 * std::atof(line.substr(at, 20).c_str()));
+            if (garbled)
+                std::snprintf(buffer, sizeof buffer, "%20s", "xxxxxxxxxxxxxxxxxxxx");
+            else
+                std::snprintf(buffer, sizeof buffer, "%20.13E", 2.0 * std::atof(line.substr(at, 20).c_str()));
             record += buffer;
         }
-        out << record << "\n";
+        out << (cut ? record.substr(0, 50) : record) << "\n";
     }
     if (far) out << "    999999    0    1    1    1 1.0000000000000E+00 1.0000000000000E+00\n";
     return 0;
@@ -218,14 +234,19 @@ int exchange(bool far) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        g_folder.clear();
+        g_input = argv[1];
+    }
     const char* m = std::getenv("STANDIN_MODE");
     const std::string mode = m != nullptr ? m : "";
-    std::ofstream("result/standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
-    if (mode == "exchange" || mode == "farvolume") return exchange(mode == "farvolume");
+    std::ofstream(g_folder + "standin.runs", std::ios::app) << (mode.empty() ? "table" : mode) << "\n";
+    if (mode == "exchange" || mode == "farvolume" || mode == "garbledexchange" || mode == "shortexchange")
+        return exchange(mode == "farvolume", mode == "garbledexchange", mode == "shortexchange");
     const int status = table(mode);
-    if (mode == "warn") std::ofstream("result/phreeqc.log") << "WARNING: a warning of the stand-in\n";
-    if (mode == "error") std::ofstream("result/phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
+    if (mode == "warn") std::ofstream(g_folder + "phreeqc.log") << "WARNING: a warning of the stand-in\n";
+    if (mode == "error") std::ofstream(g_folder + "phreeqc.log") << "\n  ERROR: an error of the stand-in\n";
     if (mode == "exit") return 3;
     return status;
 }
