@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/contour/isoline.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/graphics/isoother.h"
 #include "toolbox/display/isopshow.h"
 #include "foundation/store/memory.h"
@@ -78,9 +79,9 @@ bool readReals(std::string_view name, size_t n, std::vector<float>& out, int32_t
     return status == 0;
 }
 
-// The first eight characters of a name, trimmed.
+// The name in the store of the array of a shown name (GEOISOL::storeName).
 std::string arrayName(std::string_view name) {
-    return FIXEDTEXT::trimRight(FIXEDTEXT::fit(name, 8));
+    return GEOISOL::storeName(name);
 }
 
 // The density unit (remembered), its scaling and the shading question.
@@ -260,7 +261,7 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
         bool ended = false;
         densityOptions(s.density, ended);
         if (ended) return;
-        const std::string heads = "h_" + FIXEDTEXT::trimRight(FIXEDTEXT::fit(in.shownName, 8).substr(2));
+        const std::string heads = GEOISOL::storeName("h_", in.shownName);
         if (!readReals(heads, nel, s.heads, status)) return fail(status);
     } else if (kind != ' ') {
         if (!readReals(arrayName(in.shownName), nel, s.heads, status)) return fail(status);
