@@ -3,13 +3,16 @@
 // of the project's parameter table (1,011 column lines), and a session on
 // the headless window maps the saved heads of the run's end over columns
 // 1,000 to 1,010 and saves the value table. The labels and the value
-// table give each cell its own head: that of the engine's result table, read by
-// shapelib, and of the closed form (the given heads of 100 m and 90 m on
-// columns 995 and 1,010, the second on the model's edge: 100 m - 10 m x
-// (1005 - 995) / 15.5 = 93.548 m in column 1,005).
+// table give each cell its own head: that of the engine's result table,
+// read by shapelib, and of the closed form (the given heads of 100 m and
+// 90 m on columns 995 and 1,010, the second on the model's edge: 100 m -
+// 10 m x (1005 - 995) / 15.5 = 93.548 m in column 1,005). The information
+// line under the pointer names the cell of column 1,005 (and 1,000) by its
+// own record.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -22,6 +25,7 @@
 #include "tests/support/tool_tables.h"
 #include "tests/support/wide_grid_project.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/parameters/parameters_install.h"
@@ -93,6 +97,7 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
     EXPECT_NEAR(heads.at(1005), closed1005, 2e-3);
 
     std::vector<std::pair<double, std::string>> labels;  // centre x, text
+    std::string info1005, info1000;                       // the information line over columns 1,005 and 1,000
     ok();                                        // What do you want to see? Piezometric heads
     select(1053, position("h", "h_202001.11"));  // the saved heads of the end
     ok();
@@ -119,6 +124,11 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
             if (element.kind == 3 && element.np == 2)
                 labels.push_back({(x[0] + x[1]) / 2, FIXEDTEXT::trimRight(element.text)});
         });
+        // The pointer over the middle of a cell: the line names the cell's
+        // record of the parameter table.
+        std::array<int32_t, 5> hits{};
+        TLV::GRWZUORD(10045.0, 5.0, info1005, hits, 64);
+        TLV::GRWZUORD(9995.0, 5.0, info1000, hits, 64);
     });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "heads_wide.dat");  // the value table
@@ -152,6 +162,14 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
             EXPECT_NEAR(std::stod(text), closed1005, 2.5e-3) << text;
         }
     }
+
+    // The information line of the cell under the pointer: its code in
+    // places 1 and 2 (" 0"), then its column, row and layer in four, four
+    // and three places (column 1,005 whole in places 3 to 6, its own cell),
+    // the bottom and the thickness of its record (-10 m and 10 m).
+    EXPECT_EQ(info1005.substr(0, 13), " 01005   1  1") << info1005;
+    EXPECT_EQ(info1000.substr(0, 13), " 01000   1  1") << info1000;
+    EXPECT_NE(info1005.find("  -10.0  10.0"), std::string::npos) << info1005;
 
     // The value table, read by GDAL: the cell of column 1,005 by its name,
     // Z x 10^ZEXP its head; each cell's value that of its column.
