@@ -15,6 +15,10 @@
 //   - the contour map tool's "Sections h" of both times in one session:
 //     each section line passes through the saved heads of its own time,
 //     and each cell's velocity arrow is its own time's saved vx times a
+//     factor of the cell that both times share;
+//   - the contour map tool's heads maps of both times with flow arrows, on
+//     the strip in two rows alike (the arrows need the velocities across
+//     the rows too): each map's arrows are its own time's saved vx by a
 //     factor of the cell that both times share.
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@
 #include "foundation/base/fixedtext.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/saved_array.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/whole_run_project.h"
 #include "toolbox/tools/contour/contour_install.h"
@@ -53,8 +58,9 @@ double closedForm(double x) {
 }
 
 // The strip written in place of the example's model (its tables, and the
-// magnifier's, gone), as the model "example", its times in seconds.
-bool strip(const fs::path& folder, std::string& error) {
+// magnifier's, gone), as the model "example", its times in seconds, in one
+// row or in two alike (so that the water flows along the rows).
+bool strip(const fs::path& folder, std::string& error, int rows) {
     const fs::path data = folder / "talveron" / "example" / "data";
     std::error_code ec;
     fs::remove_all(folder / "talveron", ec);
@@ -82,7 +88,7 @@ bool strip(const fs::path& folder, std::string& error) {
                       {"QW", 'N', 1, 0},
                       {"COM", 'C', 20, 0}},
                      {{"1000000.00", "1", "1", "1", "1", "1", ""}, {"10000000.00", "1", "1", "1", "1", "1", ""}});
-    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, 1, 1, kX0, kY0, kWidth, [](int, int, int) {
+    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, rows, 1, kX0, kY0, kWidth, [](int, int, int) {
         Cell c;
         c.bottom = 0.0;
         c.thickness = 40.0;
@@ -95,8 +101,19 @@ bool strip(const fs::path& folder, std::string& error) {
         c.s0Exponent = -5;
         return c;
     });
-    const std::vector<Row> nodes = {{"ost", "", std::to_string(kCells), "1", "1", "1", "h", "s"},
-                                    {"wst", "", "1", "1", "1", "1", "h", "k"}};
+    std::vector<Row> nodes, values;
+    const std::string last = std::to_string(kCells);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string jz = std::to_string(r);
+        nodes.push_back({"ost", "", last, jz, "1", "1", "h", "s"});
+        for (const auto& [time, head] :
+             {std::pair{"0.00", "20.000"}, {"2000000.00", "24.000"}, {"10000000.00", "24.000"}})
+            values.push_back({"ost", "", last, jz, "1", time, "", "", head, ""});
+    }
+    for (int r = 1; r <= rows; ++r) {
+        nodes.push_back({"wst", "", "1", std::to_string(r), "1", "1", "h", "k"});
+        values.push_back({"wst", "", "1", std::to_string(r), "1", "0.00", "", "", "30.000", ""});
+    }
     ok &= writeTable(data / "examrast.dbf", boundaryNodeFields(), nodes);
     ok &= writeTable(data / "examrabe.dbf",
                      {{"NAME", 'C', 12, 0},
@@ -109,10 +126,7 @@ bool strip(const fs::path& folder, std::string& error) {
                       {"HZ", 'C', 1, 0},
                       {"RANDWERT", 'N', 12, 3},
                       {"COM", 'C', 20, 0}},
-                     {{"ost", "", std::to_string(kCells), "1", "1", "0.00", "", "", "20.000", ""},
-                      {"ost", "", std::to_string(kCells), "1", "1", "2000000.00", "", "", "24.000", ""},
-                      {"ost", "", std::to_string(kCells), "1", "1", "10000000.00", "", "", "24.000", ""},
-                      {"wst", "", "1", "1", "1", "0.00", "", "", "30.000", ""}});
+                     values);
     // The folder of the contour map tool's files (the section's encodings).
     fs::create_directories(folder / "isoline", ec);
     if (!ok) error = "the strip's tables could not be written";
@@ -122,7 +136,8 @@ bool strip(const fs::path& folder, std::string& error) {
 class UnitTimes : public ExampleToolFixture {
   protected:
     fs::path theRun(std::string& error) override {
-        return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "unit_times_run", strip, error);
+        return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "unit_times_strip",
+                                      [](const fs::path& f, std::string& e) { return strip(f, e, 1); }, error);
     }
     void SetUp() override {
         ExampleToolFixture::SetUp();
@@ -147,17 +162,29 @@ class UnitTimes : public ExampleToolFixture {
         status = 0;
     }
 
-    // The saved heads of a time, read from the array file: little-endian
-    // reals after the header record of 1024 bytes, one per cell.
+    // The saved values of a time in the cells of the first row, by column:
+    // little-endian reals after the header record of 1024 bytes of the
+    // array file, one per element, each element placed by the column and
+    // row of the run's topology.
     std::vector<float> saved(const std::string& name) const {
+        const size_t n = static_cast<size_t>(rows_) * kCells;
         std::ifstream in(project_ / "save" / name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<float> h;
-        if (bytes.size() < 1024u + 4 * kCells) return h;
-        h.resize(kCells);
-        std::memcpy(h.data(), bytes.data() + 1024, 4 * kCells);
-        return h;
+        if (bytes.size() < 1024u + 4 * n) return {};
+        std::vector<float> v(n);
+        std::memcpy(v.data(), bytes.data() + 1024, 4 * n);
+        const std::vector<double> t = SAVEDARRAY::values(project_ / "save" / "topology");
+        const size_t columns = t.size() / n;  // 12 or 14 values an element
+        std::vector<float> row(kCells, -1.0e38f);
+        if (columns < 4) return {};
+        for (size_t e = 0; e < n; ++e) {
+            const int is = static_cast<int>(std::lround(t[columns * e + 1]));
+            const int jz = static_cast<int>(std::lround(t[columns * e + 2]));
+            if (jz == 1 && is >= 1 && is <= kCells) row[static_cast<size_t>(is - 1)] = v[e];
+        }
+        return row;
     }
+    int rows_ = 1;
 
     // The file of that name somewhere in the project.
     fs::path found(const std::string& name) const {
@@ -315,6 +342,90 @@ TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
     for (int i = 0; i < kCells; ++i)
         EXPECT_NEAR(perSaved[kEarly][static_cast<size_t>(i)] / perSaved[kLate][static_cast<size_t>(i)], 1.0, 1e-4)
             << "cell " << i + 1;
+}
+
+// The strip in two rows alike: the velocities along the rows and across
+// them that the contour map's flow arrows need.
+class UnitTimesRows : public UnitTimes {
+  protected:
+    fs::path theRun(std::string& error) override {
+        rows_ = 2;
+        return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "unit_times_rows",
+                                      [](const fs::path& f, std::string& e) { return strip(f, e, 2); }, error);
+    }
+};
+
+TEST_F(UnitTimesRows, TheFlowArrowsOfEachMapAreThoseOfItsTime) {
+    std::vector<float> early, late;
+    ASSERT_NO_FATAL_FAILURE(checkTimes(early, late));
+    // Red flow arrows of the migration velocity every 10 m, 10 m long at 1
+    // m/d.
+    const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+    std::ifstream in(cfg, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const auto& [what, value] :
+         {std::pair{"Color flow arrows", "2"}, {"Length of flow arrows", "10"}, {"Distance of flow arrows", "10"}}) {
+        const size_t at = text.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        const size_t line = text.rfind('\n', at) + 1;
+        text.replace(line, 8, FIXEDTEXT::fit(value, 8));
+    }
+    std::ofstream(cfg, std::ios::binary) << text;
+    std::map<std::string, LineFile> arrows;
+    for (const std::string name : {kLate, kEarly}) {
+        select(1082, GEOISOL::kHeads);
+        ok();
+        select(1053, position("h", name));
+        ok();
+        if (name == kLate) pressLabelled("no");  // not in centimetres (asked once)
+        ok();                                    // the whole model
+        select(1106, 1);                         // the field: the heads themselves
+        ok();
+        ok();  // the contour options as the settings give them
+        type(10841, "20");
+        type(1085, "30");
+        type(1086, "1");
+        ok();
+        look([this, &arrows, name] { arrows[name] = readLineFile((project_ / "tmp" / "iso.arr").string()); });
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, "map_" + name + ".tlv");
+        ok();
+        cancel();  // the save box: done
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+    }
+    cancel();  // the kind menu: the end
+    fs::create_directories(project_ / "tmp");
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts() << ::testing::PrintToString(boxTexts());
+
+    std::map<std::string, std::map<int, double>> perSaved;
+    for (const std::string name : {kLate, kEarly}) {
+        SCOPED_TRACE(name);
+        const std::vector<float> vx = saved("vx" + name.substr(2));
+        ASSERT_EQ(vx.size(), static_cast<size_t>(kCells));
+        const LineFile& file = arrows[name];
+        ASSERT_GE(file.elements.size(), 2u) << ::testing::PrintToString(boxTexts());
+        for (size_t e = 1; e < file.elements.size(); ++e) {
+            const LineElement& a = file.elements[e];
+            ASSERT_EQ(a.x.size(), 2u);
+            const double cx = 0.5 * (a.x[0] + a.x[1]);
+            const int is = static_cast<int>(std::floor((cx - kX0) / kWidth)) + 1;
+            ASSERT_GE(is, 1);
+            ASSERT_LE(is, kCells);
+            EXPECT_GT(a.x[1], a.x[0]) << "the flow runs from 30 m to 24 m";
+            perSaved[name][is] = a.value / (vx[static_cast<size_t>(is - 1)] * 86400.0);
+        }
+    }
+    ASSERT_GE(perSaved[kLate].size(), static_cast<size_t>(kCells) / 2) << "an arrow in every other column at least";
+    for (const auto& [is, factor] : perSaved[kLate]) {
+        ASSERT_EQ(perSaved[kEarly].count(is), 1u) << "column " << is;
+        EXPECT_NEAR(perSaved[kEarly][is] / factor, 1.0, 1e-4) << "column " << is;
+    }
 }
 
 }  // namespace
