@@ -26,8 +26,8 @@ struct Loaded {
     std::array<int32_t, 4> d{};
 };
 // The file's array under the target name (a saved array's label: its store
-// name, GEOISOL::storeName; an array of that name is replaced); a as read. An array that bears the name stored in the file
-// is left as it was.
+// name, GEOISOL::storeName; an array of that name is replaced); a as read.
+// An array that bears the name stored in the file is left as it was.
 bool loadInto(const std::string& path, std::string_view target, Loaded& a, int32_t& status);
 
 // The topology beside a saved field as the named array "topology" of 12
