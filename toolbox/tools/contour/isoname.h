@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/util/tlv_timelabels.h"
+
 namespace GEOISOL {
 
 // arrayName: at least 6 characters (c1 c2 c3 ...); difference: blank for an
@@ -27,11 +29,9 @@ void ISONAME(std::string_view arrayName, std::string_view difference, int32_t la
 // (h_202007.01 from 3: 20200701; ve123456.7: 1234567).
 std::string savedLabel(std::string_view arrayName, size_t from);
 
-// Whether a saved file's name is that of a run in time units: a kind of
-// two characters and the whole number of units (a sign, digits; no point,
-// which the dates of a calendar run have: h_31536000, ds-7, not
-// h_202007.01, hmax_0_365).
-bool unitTimeName(std::string_view name);
+// Whether a saved file's name is that of a run in time units
+// (toolbox/util/tlv_timelabels.h: h_31536000, ds-7, not h_202007.01).
+using TLV::unitTimeName;
 
 // The name under which the tool box keeps a saved array of the name (its
 // kind in two characters, then its time label) in the memory store, whose
