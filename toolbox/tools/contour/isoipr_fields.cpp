@@ -85,7 +85,7 @@ bool readElements(std::string_view name, std::span<float> target, int64_t n, int
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status > 0) return false;
     if (elementsOf(index) != n || length != 4 || n > static_cast<int64_t>(target.size())) {
-        otherDimensions(key, status);
+        otherDimensions(name, status);
         return false;
     }
     MEMRDR(index, target.first(static_cast<size_t>(n)), status);
