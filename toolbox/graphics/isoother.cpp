@@ -18,6 +18,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/tlv_timelabels.h"
 
 namespace TLV {
 
@@ -117,8 +118,11 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
     const SeriesEntry& s = SAVES.series;
     std::string map = seriesMapName(s.mapName, s.resultKey, s.firstList, s.secondList);
     if (s.difference) {
+        // The reference's label without the point of a date (a run in time
+        // units: its whole number of units).
         const std::string c = FIXEDTEXT::fit(s.comparisonKey, 24);
-        map = FIXEDTEXT::trimRight(map) + "_" + c.substr(0, 8) + c.substr(9, 2);
+        map = FIXEDTEXT::trimRight(map) + "_" +
+              (unitTimeName(c) ? FIXEDTEXT::trimRight(c) : c.substr(0, 8) + c.substr(9, 2));
     }
     file = (p == std::string::npos ? folderOf(file) : file.substr(0, p)) + "isoline" + INSTALL.pathSeparator +
            FIXEDTEXT::trimRight(map) + ".lin";
@@ -172,7 +176,11 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
     const bool first = !layers.empty() && layers[0] > 0;
     const int32_t n = first ? layers[0] : (themes.empty() ? 0 : themes[0]);
     const std::string number = CELLKEY::zeroFilled(n, CELLKEY::kLayerPlaces);
-    return "h" + k.substr(2, 6) + k.substr(9, 2) + (first ? "_m" : "_i") + number;
+    // A run in time units: the whole number of units of its label, which
+    // the six places of a date's yyyymm would cut (h_31536000 and
+    // h_31536010 both h3153600).
+    const std::string time = unitTimeName(k) ? FIXEDTEXT::trimRight(k).substr(2) : k.substr(2, 6) + k.substr(9, 2);
+    return "h" + time + (first ? "_m" : "_i") + number;
 }
 
 void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,

@@ -39,9 +39,10 @@ void resetSaves();
 
 // The name of a map of the series without extension: the entry's map name
 // when it is not blank, else "h", characters 3 to 8 and 10 to 11 of the
-// result key, and "_m" with the first layer in two places when that is at
-// least 1 (as a key takes it: layer 100 as A0), else "_i" with the first
-// theme.
+// result key (of a run in time units its whole number of units:
+// h_31536000 gives h31536000), and "_m" with the first layer in two places
+// when that is at least 1 (as a key takes it: layer 100 as A0), else "_i"
+// with the first theme.
 // The types the file box offers for saving a map (diagram false) or a
 // diagram or time graph: only those this program can write. The graphic
 // file "tlv" and the line graphics file "lin" always; the plot exports

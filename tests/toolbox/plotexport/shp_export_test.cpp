@@ -397,12 +397,14 @@ namespace {
 // bottoms below -1,000 m, which fill X, Y and ZU with fewer decimals.
 // first: the first of the two columns of the map (the table holds every
 // column up to the second).
-void parameterTable(const std::string& path, bool swapped, bool wide = false, int first = 1) {
+// layers: the layers of every cell (the records of a cell's layers one
+// after the other), each layer's values those of the cell.
+void parameterTable(const std::string& path, bool swapped, bool wide = false, int first = 1, int layers = 1) {
     DBFHandle h = DBFCreate(path.c_str());
     ASSERT_NE(h, nullptr);
     DBFAddField(h, "IS", FTInteger, first + 1 > 999 ? 4 : 3, 0);
     DBFAddField(h, "JZ", FTInteger, 3, 0);
-    DBFAddField(h, "MG", FTInteger, 2, 0);
+    DBFAddField(h, "MG", FTInteger, layers > 99 ? 3 : 2, 0);
     DBFAddField(h, "X", FTDouble, 11, 3);
     DBFAddField(h, "Y", FTDouble, 11, 3);
     DBFAddField(h, "ZU", FTDouble, 7, 2);
@@ -411,21 +413,22 @@ void parameterTable(const std::string& path, bool swapped, bool wide = false, in
     DBFAddField(h, "GWL", FTString, 4, 0);
     int row = 0;
     for (int jz = 1; jz <= 2; ++jz)
-        for (int is = 1; is <= first + 1; ++is, ++row) {
-            const int r = swapped && row < 2 ? 1 - row : row;
-            DBFWriteIntegerAttribute(h, r, 0, is);
-            DBFWriteIntegerAttribute(h, r, 1, jz);
-            DBFWriteIntegerAttribute(h, r, 2, 1);
-            const double x0 = wide ? 32500050.25 : 4500050.0, z0 = wide ? -3000.0 : 90.0;
-            // (shapelib writes the eight-digit ones as "32500050.25", its
-            // own text cut to the field: these have two decimals anyway.)
-            DBFWriteAttributeDirectly(h, r, 3, NUMBERFIT::fixed(x0 + 100.0 * (is - 1), 11, 3).text.data());
-            DBFWriteDoubleAttribute(h, r, 4, 5600050.0 + 100.0 * (jz - 1));
-            DBFWriteAttributeDirectly(h, r, 5, NUMBERFIT::fixed(z0 + is + 0.25 * jz, 7, 2).text.data());
-            DBFWriteDoubleAttribute(h, r, 6, 10.0 * is + jz);
-            DBFWriteIntegerAttribute(h, r, 7, -4 - is);
-            DBFWriteStringAttribute(h, r, 8, jz == 1 ? "1" : "2");
-        }
+        for (int is = 1; is <= first + 1; ++is)
+            for (int mg = 1; mg <= layers; ++mg, ++row) {
+                const int r = swapped && row < 2 ? 1 - row : row;
+                DBFWriteIntegerAttribute(h, r, 0, is);
+                DBFWriteIntegerAttribute(h, r, 1, jz);
+                DBFWriteIntegerAttribute(h, r, 2, mg);
+                const double x0 = wide ? 32500050.25 : 4500050.0, z0 = wide ? -3000.0 : 90.0;
+                // (shapelib writes the eight-digit ones as "32500050.25", its
+                // own text cut to the field: these have two decimals anyway.)
+                DBFWriteAttributeDirectly(h, r, 3, NUMBERFIT::fixed(x0 + 100.0 * (is - 1), 11, 3).text.data());
+                DBFWriteDoubleAttribute(h, r, 4, 5600050.0 + 100.0 * (jz - 1));
+                DBFWriteAttributeDirectly(h, r, 5, NUMBERFIT::fixed(z0 + is + 0.25 * jz, 7, 2).text.data());
+                DBFWriteDoubleAttribute(h, r, 6, 10.0 * is + jz);
+                DBFWriteIntegerAttribute(h, r, 7, -4 - is);
+                DBFWriteStringAttribute(h, r, 8, jz == 1 ? "1" : "2");
+            }
     DBFClose(h);
 }
 
@@ -433,10 +436,10 @@ void parameterTable(const std::string& path, bool swapped, bool wide = false, in
 // 1, ">".
 // The cell's tag: its code and its column, row and layer 1 in the places
 // of the cell keys (column 1000 "A00").
-std::string cellKey(int is, int jz, const char* code = " 0") {
+std::string cellKey(int is, int jz, const char* code = " 0", int mg = 1) {
     char k[16];
     std::snprintf(k, sizeof k, "<%2s", code);
-    return k + CELLKEY::cell(is, jz, 1) + ">";
+    return k + CELLKEY::cell(is, jz, mg) + ">";
 }
 
 // The record length of a dBase table: bytes 11 and 12 of its header.
@@ -468,7 +471,10 @@ class KeyWidth {
 // (record length 201) for two-character codes, C 1 (record length 200) for
 // one-character codes, whose grids' tables are par<c>.dbf; the cell code
 // IDX is the magnifier x 10^8 + IS x 10^5 + JZ x 100 + MG, ten digits for
-// magnifier "v" (31).
+// magnifier "v" (31). Columns 1,000 on and layers 100 on keep their own
+// keys and values: the key's places as the cell keys write them (column
+// 1000 "A00", layer 120 "C0"), IS or MG a place wider and IDX in the widths
+// of the cells.
 TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
     const struct {
         int32_t width;
@@ -482,6 +488,8 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         bool wide;
         int first = 1;  // the map's first column
         double column = 1e5, index = 1e8;  // the factors of IS and of the magnifier in IDX
+        int layer = 1, layers = 1;  // the map's layer, the table's layers
+        double row = 100.0;         // the factor of JZ in IDX
     } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, false},
                  {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0, false},
                  {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0, false},
@@ -492,21 +500,29 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
                  // Columns 1000 and 1001 of magnifier 31: their tags "vA00",
                  // "vA01", IS 1000 and 1001 in a column widened to 4, and the
                  // cell code's magnifier one digit further up (11 places).
-                 {1, " v", "parv.dbf", false, 'C', 1, 202, "v", 31.0, false, 1000, 1e5, 1e9}};
+                 {1, " v", "parv.dbf", false, 'C', 1, 202, "v", 31.0, false, 1000, 1e5, 1e9},
+                 // Layer 120 of a table of 120 layers: its tag "C0", MG 120
+                 // in a column widened to 3, IDX IS x 10^6 + JZ x 10^3 +
+                 // MG (1,002,120 for column 1, row 2).
+                 {2, " 0", "para.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 120, 120, 1e3},
+                 {2, " 0", "para.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 100, 120, 1e3}};
+    EXPECT_EQ(cellKey(1, 2, " 0", 120), "< 0  1  2C0>");
+    EXPECT_EQ(cellKey(1000, 2, " v"), "< vA00  2 1>");
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : ""));
+        SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : "") +
+                     ", layer " + std::to_string(c.layer));
         KeyWidth width(c.width);
         std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0),
                                     {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
         for (int jz = 1; jz <= 2; ++jz)
             for (int is = c.first; is <= c.first + 1; ++is) {
                 const double x = X0 + 100.0 * (is - c.first), y = Y0 + 100.0 * (jz - 1);
-                map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz, c.code), {x, x + 100, x + 100, x, x},
+                map.push_back({5, 1, 3, 1, 1, kNone, cellKey(is, jz, c.code, c.layer), {x, x + 100, x + 100, x, x},
                                {y, y, y + 100, y + 100, y}});
             }
         build(map);
         const std::string table = file(c.table);
-        parameterTable(table, c.swapped, c.wide, c.first);
+        parameterTable(table, c.swapped, c.wide, c.first, c.layers);
         int32_t which = 0, found = 0, status = -1;
         TLV::DBOPENP(table, "", which, found, status);
         ASSERT_EQ(status, 0);
@@ -538,18 +554,20 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         for (int r = 0; r < 4; ++r) {
             const int is = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS"));
             const int jz = DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "JZ"));
-            SCOPED_TRACE(cellKey(is, jz, c.code));
+            SCOPED_TRACE(cellKey(is, jz, c.code, c.layer));
             EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "TEXT"))),
-                      cellKey(is, jz, c.code));
+                      cellKey(is, jz, c.code, c.layer));
             EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, lupe)), c.lupe);
-            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), 1);
+            EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), c.layer);
             EXPECT_GE(is, c.first);
             EXPECT_LE(is, c.first + 1);
             EXPECT_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")),
-                      c.magnifier * c.index + is * c.column + jz * 100.0 + 1.0);
+                      c.magnifier * c.index + is * c.column + jz * c.row + c.layer);
             int k = -1;
             for (int t = 0; t < DBFGetRecordCount(in); ++t)
-                if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz) k = t;
+                if (DBFReadIntegerAttribute(in, t, 0) == is && DBFReadIntegerAttribute(in, t, 1) == jz &&
+                    DBFReadIntegerAttribute(in, t, 2) == c.layer)
+                    k = t;
             ASSERT_GE(k, 0);
             for (const char* f : {"X", "Y", "ZU", "M1"})
                 EXPECT_NEAR(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, f)),
@@ -663,6 +681,77 @@ TEST_F(ShapeExport, TheCellsOfABoundaryMapComeOncePerBoundaryRecord) {
     EXPECT_GT(exportMap(TLV::kDeviceArcView, file("none.shp")), 0);
     EXPECT_TRUE(boxShown("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
     EXPECT_FALSE(fs::exists(file("none.shl")));
+}
+
+// The boundary records of cells beyond the three places of a column and the
+// two of a layer: columns 1,005 and 999 in layers 120 and 20 of a model of
+// 1,010 columns and 120 layers, each area with the records of its own cell
+// (the tags "A05" and "C0" as the cell keys write them), IS and MG as
+// shapelib reads them, and IDX in the widths of those cells: column x 10^6 +
+// row x 10^3 + layer (1,005,001,120 for column 1,005, row 1, layer 120).
+TEST_F(ShapeExport, TheBoundaryCellsOfAWideAndDeepModelKeepTheirOwnRecords) {
+    KeyWidth width(2);
+    INSTALL.projectCode = FIXEDTEXT::fit("test", 8);
+    std::ofstream(file("filname"), std::ios::app) << "geodbs   " << folder().string() << "\n";
+    resetFilename();
+    SHAPELIBFILES::writeTable(file("testrast.dbf"),
+                              {{"NAME", FTString, 3},
+                               {"LUPE", FTString, 2},
+                               {"IS", FTInteger, 4},
+                               {"JZ", FTInteger, 3},
+                               {"MG", FTInteger, 3},
+                               {"ART", FTString, 1},
+                               {"HMAX", FTDouble, 6, 1}},
+                              {{"W1", " 0", 1005, 1, 120, "h", 91.5},
+                               {"W2", " 0", 1005, 1, 20, "h", 92.5},
+                               {"W3", " 0", 999, 1, 120, "h", 93.5},
+                               {"W4", " 0", 1005, 1, 120, "l", 94.5}});
+    EXPECT_EQ(cellKey(1005, 1, " 0", 120), "< 0A05  1C0>");
+    const struct {
+        int is, mg;
+    } cells[] = {{1005, 120}, {1005, 20}, {999, 120}};
+    std::vector<Element> map = {frame(X0, X0 + 400.0, Y0, Y0 + 100.0), {0, 0, 0, 0, -1, kNone, "bcground", {}, {}}};
+    for (size_t k = 0; k < std::size(cells); ++k) {
+        const double x = X0 + 100.0 * static_cast<double>(k);
+        map.push_back({5, 1, 5, 1, 1, kNone, cellKey(cells[k].is, 1, " 0", cells[k].mg), {x, x + 100, x + 100, x, x},
+                       {Y0, Y0, Y0 + 100, Y0 + 100, Y0}});
+    }
+    build(map);
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("wide.shp")), 0) << ::testing::PrintToString(boxTexts());
+    const std::string shapes = shapefileOf("bcground");
+    ASSERT_FALSE(shapes.empty());
+    const SHAPELIBFILES::Opened set(shapes.substr(0, shapes.size() - 4));
+    DBFHandle out = set.dbf;
+    ASSERT_NE(out, nullptr);
+    // Cell (1005, 1, 120) twice (W1, W4), the others once each.
+    const struct {
+        const char* name;
+        int is, mg;
+        double hmax, idx;
+        size_t area;
+    } expected[] = {{"W1", 1005, 120, 91.5, 1005001120.0, 0},
+                    {"W4", 1005, 120, 94.5, 1005001120.0, 0},
+                    {"W2", 1005, 20, 92.5, 1005001020.0, 1},
+                    {"W3", 999, 120, 93.5, 999001120.0, 2}};
+    ASSERT_EQ(DBFGetRecordCount(out), static_cast<int>(std::size(expected)));
+    ASSERT_EQ(set.shapes, static_cast<int>(std::size(expected)));
+    for (int r = 0; r < DBFGetRecordCount(out); ++r) {
+        const auto& e = expected[r];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(std::string(DBFReadStringAttribute(out, r, DBFGetFieldIndex(out, "NAME"))), e.name);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "IS")), e.is);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "JZ")), 1);
+        EXPECT_EQ(DBFReadIntegerAttribute(out, r, DBFGetFieldIndex(out, "MG")), e.mg);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "HMAX")), e.hmax);
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")), e.idx);
+        EXPECT_EQ(DBFReadDoubleAttribute(out, r, DBFGetFieldIndex(out, "IDX")),
+                  CELLKEY::cellIndex(CELLKEY::keyWidths(1010, 1, 120), 0, e.is, 1, e.mg));
+        SHPObject* o = SHPReadObject(set.shp, r);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->dfXMin, X0 + 100.0 * static_cast<double>(e.area));
+        SHPDestroyObject(o);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "toolbox/graphics/modstruct.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/util/tlv_filecopy.h"
 
 namespace COMPARE {
@@ -52,7 +53,7 @@ bool measure(Loaded& a, int32_t& status) {
 }  // namespace
 
 bool loadInto(const std::string& path, std::string_view target, Loaded& a, int32_t& status) {
-    const std::string name = FIXEDTEXT::trimRight(target);
+    const std::string name = GEOISOL::storeName(target);
     // The store would replace an array of the file's name: a real one is
     // kept aside and put back (the comparison's own arrays and the saved
     // files of runs written by other programs can share names).

@@ -25,9 +25,9 @@ struct Loaded {
     int32_t type = 0, length = 0;
     std::array<int32_t, 4> d{};
 };
-// The file's array under the target name (an array of that name is
-// replaced); a as read. An array that bears the name stored in the file
-// is left as it was.
+// The file's array under the target name (a saved array's label: its store
+// name, GEOISOL::storeName; an array of that name is replaced); a as read.
+// An array that bears the name stored in the file is left as it was.
 bool loadInto(const std::string& path, std::string_view target, Loaded& a, int32_t& status);
 
 // The topology beside a saved field as the named array "topology" of 12

@@ -15,6 +15,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geosav_rules.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/routine.h"
@@ -69,11 +70,12 @@ void nameMessage(int32_t number, std::string_view name, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
-// Reads the named array of n reals into the buffer; a missing array or one
-// of another length is GEOISOL 90 with its name.
+// Reads the named array of n reals (a saved array by its label, under its
+// store name) into the buffer; a missing array or one of another length is
+// GEOISOL 90 with its name.
 bool readField(std::string_view name, std::span<float> buffer, int32_t& status) {
     const std::string trimmed = FIXEDTEXT::trimRight(name);
-    const int32_t index = MEMNR(trimmed);
+    const int32_t index = MEMNR(GEOISOL::storeName(trimmed));
     if (index == 0) {
         nameMessage(90, trimmed, status);
         return false;

@@ -75,15 +75,9 @@ bool holds(std::string_view name, std::string_view part) {
     return name.find(part) != std::string_view::npos;
 }
 
-// Characters 3 to 8 of a label (blank-padded).
-std::string time6(std::string_view label) {
-    return FIXEDTEXT::fit(FIXEDTEXT::fit(label, 8).substr(2), 6);
-}
-
-// An array name of 8 characters from a prefix and characters 3 to 8 of a
-// label, trailing blanks cut.
+// The store name of the array of a prefix at the time of a label.
 std::string arrayName(std::string_view prefix, std::string_view label) {
-    return FIXEDTEXT::trimRight(std::string(prefix) + time6(label));
+    return storeName(prefix, label);
 }
 
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
@@ -656,7 +650,7 @@ bool Tool::surfaces(int32_t& status) {
 }
 
 bool Tool::mainField(int32_t& status) {
-    // 13. The chosen file under the first 8 characters of its label.
+    // 13. The chosen file under the store name of its label.
     Loaded f;
     if (!load(path_, f, status)) return false;
     if (f.d[0] != TOOLSTATE.topologyRows) {
@@ -665,7 +659,7 @@ bool Tool::mainField(int32_t& status) {
         pathMessage("GEOISOL", 90, path_, status);
         return false;
     }
-    if (!moveTo(f, FIXEDTEXT::fit(label_, 8), MEMORYMOD::kReal, f.length, {TOOLSTATE.topologyRows, 0, 0, 0},
+    if (!moveTo(f, storeName(label_), MEMORYMOD::kReal, f.length, {TOOLSTATE.topologyRows, 0, 0, 0},
                 status))
         return false;
     // 14. A partial density: the head of the same time.
@@ -808,7 +802,7 @@ Tool::Next Tool::loadSecond(const std::string& bare2, int32_t& status) {
     const FieldLabel fl = fieldLabel(bare2, s.name, true);
     secondLabel_ = fl.label;
     const bool secondHm = holds(s.name, "hm");
-    if (!moveTo(s, FIXEDTEXT::fit(secondLabel_, 8), MEMORYMOD::kReal, s.length, {s.d[0], 0, 0, 0}, status))
+    if (!moveTo(s, storeName(secondLabel_), MEMORYMOD::kReal, s.length, {s.d[0], 0, 0, 0}, status))
         return Next::Fail;
     const int32_t secondLength = s.d[0];
     // 16.4 Its topology.
@@ -852,7 +846,8 @@ Tool::Next Tool::loadSecond(const std::string& bare2, int32_t& status) {
 }
 
 // Makes the topology of the field current when per-time topologies are in
-// use: "to" + characters 3 to 8 of the name, else the first topology name.
+// use: the store name of "to" at the time of the name, else the first
+// topology name.
 bool Tool::makeCurrent(std::string_view firstName, int32_t& status) {
     if (!perTime_) return true;
     std::string source = arrayName("to", firstName);
@@ -1173,7 +1168,11 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
         if (c >= 1 && c <= count) second = list[static_cast<size_t>(c - 1)];
     }
     f.first = FIXEDTEXT::fit(FIXEDTEXT::trimRight(first), 72);
-    f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(FIXEDTEXT::trimRight(second), 10);
+    // The whole label of a run in time units, which ten places would cut to
+    // the label of another time (h_100000000 to h_10000000).
+    const std::string s = FIXEDTEXT::trimRight(second);
+    const size_t places = unitTimeName(s) ? std::max<size_t>(s.size(), 10) : 10;
+    f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(s, places);
     return f;
 }
 

@@ -22,8 +22,10 @@
 // terrain, isosave, pegstamm.
 //
 // Field label. From the bare name (32 characters, blank-padded) a label of
-// 20 characters names the field's array (its first 8 characters) and is
-// entry 1 of the field list:
+// 20 characters names the field's array (kept in the memory store under
+// the label's storeName: its first 8 characters, or for the whole label of
+// a run in time units longer than that a name of its own) and is entry 1
+// of the field list:
 //   1. characters 9 and 10 blank: characters 1 to 8;
 //   2. else characters 3 to 6 lower than "2000" as text: characters 1, 2,
 //      5 to 8, 10 and 11 (a date before 2000 becomes prefix + yymmdd);
@@ -124,7 +126,9 @@ std::vector<std::string> fieldList(int32_t type, std::string_view label, std::st
 // then blank).
 struct FieldChoice {
     std::string first;   // 72 characters
-    std::string second;  // 10 characters, blank for a single field
+    // 10 characters (the whole label of a run in time units, however long),
+    // blank for a single field
+    std::string second;
     bool refused = false;
 };
 FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t v, int32_t c,

@@ -13,6 +13,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isoline_state.h"
+#include "isoname.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
@@ -35,8 +36,7 @@ void arrows(const IsoarrowArguments& a, int32_t& status) {
         CATERR("isoarrow");
     };
     // 2. The velocities of the map's time.
-    const std::string label = FIXEDTEXT::fit(a.resultName, 8).substr(2, 6);
-    const int32_t ix = MEMNR(FIXEDTEXT::trimRight("vx" + label)), iy = MEMNR(FIXEDTEXT::trimRight("vy" + label));
+    const int32_t ix = MEMNR(storeName("vx", a.resultName)), iy = MEMNR(storeName("vy", a.resultName));
     const size_t n = std::min(a.keys.size(), a.geometry.size());
     std::vector<float> ownX, ownY;
     auto buffer = [&](std::span<float> lent, std::vector<float>& own) {

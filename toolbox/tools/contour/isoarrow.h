@@ -32,7 +32,9 @@ struct IsoarrowArguments {
     std::span<const float> nodeValues;
     std::span<const int32_t> nodeRefinements;
     int32_t nx = 0, ny = 0;
-    // The saved result shown: characters 3 to 8 are the time label.
+    // The saved result shown (its whole label or its store name): the
+    // velocities vx and vy of its time are read under their store names
+    // (storeName).
     std::string_view resultName;
     // Work: the velocities of the cells (one value per cell each; shorter
     // buffers give way to the routine's own).

@@ -10,6 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "isomax.h"
+#include "isoname.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_cells.h"
@@ -69,7 +70,7 @@ namespace {
 bool gaugeCandidates(std::string_view name, bool alongX, std::vector<double>& out, int32_t& status) {
     out.clear();
     if (FIXEDTEXT::trimRight(name).empty()) return true;
-    const int32_t index = MEMNR(FIXEDTEXT::fit(name, 8));
+    const int32_t index = MEMNR(storeName(name));
     if (index <= 0) return true;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);

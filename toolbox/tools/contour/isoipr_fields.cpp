@@ -15,6 +15,7 @@
 #include "toolbox/dialog/getisof.h"
 #include "isoipr_internal.h"
 #include "isoline_state.h"
+#include "isoname.h"
 #include "foundation/store/memory.h"
 #include "toolbox/dialog/optdlg_state.h"
 #include "toolbox/base/tlv_screen.h"
@@ -72,7 +73,7 @@ void otherDimensions(std::string_view name, int32_t& status) {
 }  // namespace
 
 bool readElements(std::string_view name, std::span<float> target, int64_t n, int32_t& status) {
-    const std::string key = FIXEDTEXT::trimRight(chars(name, 1, 8));
+    const std::string key = storeName(name);
     const int32_t index = MEMNR(key);
     if (index == 0) {
         // The store's message of a missing array.
@@ -84,7 +85,7 @@ bool readElements(std::string_view name, std::span<float> target, int64_t n, int
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status > 0) return false;
     if (elementsOf(index) != n || length != 4 || n > static_cast<int64_t>(target.size())) {
-        otherDimensions(key, status);
+        otherDimensions(name, status);
         return false;
     }
     MEMRDR(index, target.first(static_cast<size_t>(n)), status);
@@ -140,7 +141,7 @@ std::string limitedHeadArray(std::string_view name) {
 }
 
 std::string gaugeName(std::string_view name) {
-    return FIXEDTEXT::trimRight("is" + chars(name, 3, 8));
+    return storeName("is", name);
 }
 
 // Every element thinner than 0.011 gets the blank value.
@@ -190,10 +191,10 @@ void options(std::span<const std::string> units, std::string_view preset, int32_
     P.referenceHeight = FIXEDTEXT::trimRight(P.unit) == "m HN" ? s.hnOffset : 0.0f;
 }
 
-// The head array of the same output time as a density field: "h_" + its
-// characters 3 to 8.
+// The head array of the same output time as a density field: the store
+// name of "h_" and its time.
 std::string sameTimeHead(std::string_view name) {
-    return FIXEDTEXT::trimRight("h_" + chars(name, 3, 8));
+    return storeName("h_", name);
 }
 
 int32_t densityComponent(char c) {
@@ -467,7 +468,7 @@ bool formDifference(Call& c, int32_t& status) {
         case 1:
         case 2: {
             const std::string head = kind == 1 ? second : limitedHeadArray(second);
-            const std::string perTime = FIXEDTEXT::trimRight("to" + chars(head, 3, 8));
+            const std::string perTime = storeName("to", head);
             const int64_t m = perTimeRows(perTime);
             if (kind == 1) P.headDifference = true;
             if (m < 0) {

@@ -48,8 +48,9 @@ inline bool usable(float v) {
 // Characters from..to (1-based, inclusive) of a name, blank-padded.
 std::string chars(std::string_view name, size_t from, size_t to);
 
-// Reads the named array into target(1..n) after checking that it holds one
-// real per element: an array of other dimensions is refused with GEOISOL 90
+// Reads the named array (a saved array by its whole label: under its
+// storeName) into target(1..n) after checking that it holds one real per
+// element: an array of other dimensions is refused with GEOISOL 90
 // and its name (status positive); a missing one is reported by the store.
 // False after a failure ("isoipr" not yet traced).
 bool readElements(std::string_view name, std::span<float> target, int64_t n, int32_t& status);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
 
 namespace GEOISOL {
 
@@ -16,12 +18,36 @@ std::string savedLabel(std::string_view arrayName, size_t from) {
     return label;
 }
 
-bool unitTimeName(std::string_view name) {
-    const std::string_view n = FIXEDTEXT::trimmedView(name);
-    if (n.size() < 3) return false;
-    std::string_view digits = n.substr(2);
-    if (digits.front() == '-') digits.remove_prefix(1);
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+namespace {
+
+// The time labels of the session too long for a store name, each with its
+// number, in the order they were first met.
+std::unordered_map<std::string, size_t>& longLabels() {
+    static std::unordered_map<std::string, size_t> labels;
+    return labels;
+}
+
+void resetStoreNames() {
+    longLabels().clear();
+}
+
+}  // namespace
+
+std::string storeName(std::string_view name) {
+    const std::string n = FIXEDTEXT::trimRight(name);
+    if (n.size() <= 8 || !unitTimeName(n)) return FIXEDTEXT::trimRight(n.substr(0, std::min<size_t>(n.size(), 8)));
+    auto& labels = longLabels();
+    size_t k = labels.try_emplace(n.substr(2), labels.size()).first->second;
+    // The number in five places of 36 digits (60,466,176 labels).
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string code(5, '0');
+    for (size_t p = code.size(); p-- > 0; k /= 36) code[p] = kDigits[k % 36];
+    return n.substr(0, 2) + "~" + code;
+}
+
+std::string storeName(std::string_view prefix, std::string_view name) {
+    const std::string n = FIXEDTEXT::trimRight(name);
+    return storeName(std::string(prefix) + (n.size() > 2 ? n.substr(2) : std::string()));
 }
 
 void ISONAME(std::string_view arrayName, std::string_view difference, int32_t layer, std::string& stem,
@@ -53,3 +79,5 @@ void ISONAME(std::string_view arrayName, std::string_view difference, int32_t la
 }
 
 }  // namespace GEOISOL
+
+VELDRA_SUBSYSTEM(toolbox_store_names, GEOISOL::resetStoreNames)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/util/tlv_timelabels.h"
+
 namespace GEOISOL {
 
 // arrayName: at least 6 characters (c1 c2 c3 ...); difference: blank for an
@@ -27,10 +29,25 @@ void ISONAME(std::string_view arrayName, std::string_view difference, int32_t la
 // (h_202007.01 from 3: 20200701; ve123456.7: 1234567).
 std::string savedLabel(std::string_view arrayName, size_t from);
 
-// Whether a saved file's name is that of a run in time units: a kind of
-// two characters and the whole number of units (a sign, digits; no point,
-// which the dates of a calendar run have: h_31536000, ds-7, not
-// h_202007.01, hmax_0_365).
-bool unitTimeName(std::string_view name);
+// Whether a saved file's name is that of a run in time units
+// (toolbox/util/tlv_timelabels.h: h_31536000, ds-7, not h_202007.01).
+using TLV::unitTimeName;
+
+// The name under which the tool box keeps a saved array of the name (its
+// kind in two characters, then its time label) in the memory store, whose
+// names hold 8 characters: the name itself when it has no more (h_202007,
+// h_172800, topology), and the first 8 characters of any name but that of
+// a run in time units (unitTimeName), as the store would cut it. The whole
+// label of a run in time units that does not fit (h_31536000, s1147260800)
+// takes the kind and "~" followed by five characters that the session
+// gives each such label once, the same for every kind of that label
+// (h_31536000 "h_~00000", r_31536000 "r_~00000", h_31536050 "h_~00001"):
+// no label holds a "~", so that every saved time keeps its own name, which
+// no other name equals. A name so made gives itself.
+std::string storeName(std::string_view name);
+// The store name of the array of the kind prefix (two characters) at the
+// time of name (a saved array's name or its store name): the prefix and
+// the name from its third character on, as above.
+std::string storeName(std::string_view prefix, std::string_view name);
 
 }  // namespace GEOISOL

@@ -19,6 +19,7 @@
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/contour/isoline.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/graphics/isoother.h"
 #include "toolbox/tools/parameters/isoparrd.h"
 #include "toolbox/display/isopshow.h"
@@ -53,11 +54,12 @@ int32_t nearest(float v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
-// The values of a named array of the store, one per topology row (missing
-// rows and a missing array: no value).
+// The values of a named array of the store (a saved array by its label,
+// under its store name), one per topology row (missing rows and a missing
+// array: no value).
 bool arrayValues(std::string_view name, size_t rows, std::vector<float>& values, int32_t& status) {
     values.assign(rows, kNoValue);
-    const int32_t index = MEMNR(FIXEDTEXT::trimRight(name));
+    const int32_t index = MEMNR(GEOISOL::storeName(name));
     if (index == 0) return false;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);

@@ -49,11 +49,12 @@ void GEOKFN(float kf, float& ne, float& nr) {
 
 std::string timeLabel(std::string_view name, bool second) {
     const std::string n = FIXEDTEXT::fit(name, 32);
+    // A run in time units: the whole label (h_31536000), never digits of a
+    // date rule (h_3600 for h_1728000); the store keeps it under its own
+    // name (GEOISOL::storeName).
+    if (GEOISOL::unitTimeName(n)) return FIXEDTEXT::trimRight(n);
     const size_t a = second ? 9 : 8;  // characters 9 and 10 (10 and 11), 0-based
     if (n[a] == ' ' && n[a + 1] == ' ') return n.substr(0, 8);
-    // A run in time units: its first eight characters (h_315360 for
-    // h_31536000), never digits of a date rule (h_3600 for h_1728000).
-    if (GEOISOL::unitTimeName(n)) return n.substr(0, 8);
     if (n.substr(2, 4) < "2000") return n.substr(0, 2) + n.substr(4, 4) + n.substr(9, 2);
     return n.substr(0, 8);
 }

@@ -30,10 +30,13 @@ inline constexpr int32_t kTopologyColumns = 12;
 // 0.05 L) and nr = min(0.46, max(0, -0.16 - 0.08 L)); else 1 and 0.
 void GEOKFN(float kf, float& ne, float& nr);
 
-// The 8-character array name of a saved file's name (32 characters, blank
-// padded): the name itself while characters 9 and 10 (second: 10 and 11)
-// are blank or its year is 2000 or later; before 2000 the two-digit year:
-// characters 1-2, 5-8 and 10-11 (h_199912.31 gives h_991231).
+// The label of a saved file's name (32 characters, blank padded): the
+// whole name of a run in time units (h_31536000, ds-7; GEOISOL::
+// unitTimeName), which the memory store keeps under GEOISOL::storeName;
+// else 8 characters: the name itself while characters 9 and 10 (second: 10
+// and 11) are blank or its year is 2000 or later; before 2000 the
+// two-digit year: characters 1-2, 5-8 and 10-11 (h_199912.31 gives
+// h_991231).
 std::string timeLabel(std::string_view name, bool second = false);
 
 // The units of the maps: the items (10 characters) and the factor that

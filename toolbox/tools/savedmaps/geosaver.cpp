@@ -28,6 +28,7 @@
 #include "toolbox/tools/grid/planextent.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/display/tlvviewu.h"
 #include "foundation/store/memory.h"
 #include "toolbox/graphics/modstruct.h"
@@ -82,9 +83,11 @@ bool load(const std::string& path, std::string& name, int32_t& status) {
     return true;
 }
 
-// Moves an array to another name as 4-byte reals of its shape (nothing to
-// do when it bears that name).
-bool moveTo(const std::string& from, const std::string& to, int32_t& status) {
+// Moves an array to another name (a saved array's label: its store name,
+// GEOISOL::storeName) as 4-byte reals of its shape (nothing to do when it
+// bears that name).
+bool moveTo(const std::string& from, const std::string& target, int32_t& status) {
+    const std::string to = GEOISOL::storeName(target);
     if (from == to) return true;
     const int32_t source = MEMNR(from);
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -296,7 +299,8 @@ bool alignSecond(const std::string& label2, std::span<const float> first, std::s
         divided = divided || part;
     }
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    const int32_t index = MEMNR(label2);
+    const std::string name = GEOISOL::storeName(label2);
+    const int32_t index = MEMNR(name);
     MEMDIM(index, length, d1, d2, d3, d4, status);
     if (status > 0) return false;
     std::vector<float> values(static_cast<size_t>(std::max(d1, 1)));
@@ -312,7 +316,7 @@ bool alignSecond(const std::string& label2, std::span<const float> first, std::s
     MEMDEL(index, status);
     if (status > 0) return false;
     int32_t fresh = 0;
-    MEMDEF(label2, MEMORYMOD::kReal, 4, static_cast<int32_t>(aligned.size()), 0, 0, 0, fresh, status);
+    MEMDEF(name, MEMORYMOD::kReal, 4, static_cast<int32_t>(aligned.size()), 0, 0, 0, fresh, status);
     if (status > 0) return false;
     MEMWTR(fresh, aligned, status);
     return status <= 0;
@@ -594,7 +598,7 @@ Step readFields(SaverRun& s, int32_t& status) {
         std::string h;
         if (!load(heads, h, status)) return Step::fail;
         int32_t a = 0, b = 0, c = 0, d = 0;
-        if (!TLV::arrayExtents(h, a, b, status) || !TLV::arrayExtents(p.label, c, d, status) || a != c) {
+        if (!TLV::arrayExtents(h, a, b, status) || !TLV::arrayExtents(GEOISOL::storeName(p.label), c, d, status) || a != c) {
             pathMessage("GEOISOL", 90, heads, status);
             return Step::fail;
         }
@@ -695,7 +699,7 @@ Step showFields(SaverRun& s, int32_t& status) {
         auto nameOf = [&](int32_t k) -> std::string {
             if (k <= 0) return "";
             if (p.kind == 1) return headsField(p, k);
-            return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)].substr(0, 10));
+            return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)]);
         };
         request.name1 = nameOf(f);
         request.name2 = nameOf(minus);

@@ -19,6 +19,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/savedmaps/geosav_rules.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/formats/lake_files_layout.h"
@@ -44,11 +45,6 @@ constexpr int32_t kCopyPoints = 5000;
 
 bool english() {
     return INSTALL.language == 1;
-}
-
-// Characters from..to (1-based) of the name, blank-padded.
-std::string chars(std::string_view name, size_t from, size_t to) {
-    return FIXEDTEXT::fit(name, to).substr(from - 1);
 }
 
 // A per-element real array of the saved run when it is there (zeros when
@@ -211,12 +207,11 @@ void GEOARROW(const ArrowInput& in, std::string& file, std::string& layer, int32
     };
     // 1. The velocities.
     const size_t nel = in.rows.size() / kRowWidth;
-    const std::string time = chars(in.shownName, 3, 8);
     std::vector<float> v[3];
     bool there[3] = {};
     const char* prefixes[3] = {"vx", "vy", "vz"};
     for (int c = 0; c < 3; ++c)
-        if (!optionalReals(FIXEDTEXT::trimRight(prefixes[c] + time), nel, v[c], there[c], status)) return fail();
+        if (!optionalReals(GEOISOL::storeName(prefixes[c], in.shownName), nel, v[c], there[c], status)) return fail();
     if (!there[0] && !there[1] && !there[2]) return;
     for (auto& component : v)
         for (float& value : component)
@@ -554,7 +549,7 @@ void ISOREC(const LakeSection& in, std::string& file, int32_t& status) {
         ymax = std::max(ymax, in.y[k] + 100.0);
     }
     // 2. The lake records of the output time.
-    const int32_t index = MEMNR(FIXEDTEXT::trimRight("is" + chars(in.shownName, 3, 8)));
+    const int32_t index = MEMNR(GEOISOL::storeName("is", in.shownName));
     if (index == 0) return;
     int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(index, length, d1, d2, d3, d4, status);

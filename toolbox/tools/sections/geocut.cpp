@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/contour/isoline.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/graphics/isoother.h"
 #include "toolbox/display/isopshow.h"
 #include "foundation/store/memory.h"
@@ -55,10 +56,11 @@ void fail(int32_t& status) {
     status = std::max(status, 1);
 }
 
-// The named array read into n reals; an array of another size than the
-// topology: GEOISOL 90 with its name.
+// The named array (a saved array by its label, under its store name) read
+// into n reals; an array of another size than the topology: GEOISOL 90 with
+// its name.
 bool readReals(std::string_view name, size_t n, std::vector<float>& out, int32_t& status) {
-    const int32_t index = MEMNR(name);
+    const int32_t index = MEMNR(GEOISOL::storeName(name));
     if (index != 0) {
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(index, length, d1, d2, d3, d4, status);
@@ -78,9 +80,10 @@ bool readReals(std::string_view name, size_t n, std::vector<float>& out, int32_t
     return status == 0;
 }
 
-// The first eight characters of a name, trimmed.
+// The array of a shown name: its label (readReals reads it under its store
+// name).
 std::string arrayName(std::string_view name) {
-    return FIXEDTEXT::trimRight(FIXEDTEXT::fit(name, 8));
+    return FIXEDTEXT::trimRight(name);
 }
 
 // The density unit (remembered), its scaling and the shading question.
@@ -260,7 +263,8 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
         bool ended = false;
         densityOptions(s.density, ended);
         if (ended) return;
-        const std::string heads = "h_" + FIXEDTEXT::trimRight(FIXEDTEXT::fit(in.shownName, 8).substr(2));
+        const std::string shown = FIXEDTEXT::trimRight(in.shownName);
+        const std::string heads = "h_" + (shown.size() > 2 ? shown.substr(2) : std::string());
         if (!readReals(heads, nel, s.heads, status)) return fail(status);
     } else if (kind != ' ') {
         if (!readReals(arrayName(in.shownName), nel, s.heads, status)) return fail(status);

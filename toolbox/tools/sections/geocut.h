@@ -16,8 +16,9 @@
 // second when it differs; a density section keeps its name.
 //
 // Shown array name (72 characters): blank no result array; "r..." a
-// density array (its heads are "h_" and characters 3 to 8 of the name);
-// any other first character a head array.
+// density array (its heads those of kind "h_" at its time); any other
+// first character a head array. A saved array is read under the store
+// name of its whole label (GEOISOL::storeName).
 //
 // Status 0 on success and on the orderly ends (Cancel of the output unit,
 // a line that crosses no element: TALVERON 400); 4 after Cancel of the

@@ -15,6 +15,7 @@
 
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "foundation/store/memory.h"
 #include "toolbox/graphics/modstruct.h"
 #include "toolbox/tools/compare/tlcompup.h"
@@ -91,7 +92,10 @@ class FieldComparison : public ToolProjectFixture {
         COMPARE::COMPARESTATE.elements = kCells;
         define(ARR::topology, topologyOf(model()), 12, kCells);
     }
-    void define(const std::string& name, const std::vector<float>& values, int32_t d1, int32_t d2 = 0) {
+    // An array under the name the tool keeps it (the store name of a
+    // saved array's label, as the comparison loads it).
+    void define(const std::string& label, const std::vector<float>& values, int32_t d1, int32_t d2 = 0) {
+        const std::string name = GEOISOL::storeName(label);
         int32_t status = 0, index = 0;
         if (const int32_t there = MEMNR(name); there != 0) MEMDEL(there, status);
         MEMDEF(name, MEMORYMOD::kReal, 4, d1, d2, 0, 0, index, status);
@@ -151,7 +155,7 @@ TEST_F(FieldComparison, FieldsHalfAMetreApartGiveOneHalfInEveryRowOfEveryBlock) 
     // The arrays themselves are not changed.
     std::vector<float> back(kCells);
     int32_t status = 0;
-    MEMRDR(MEMNR("h_20200701"), back, status);
+    MEMRDR(MEMNR(GEOISOL::storeName("h_20200701")), back, status);
     EXPECT_EQ(back, f);
 }
 

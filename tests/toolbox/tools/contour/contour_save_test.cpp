@@ -187,6 +187,15 @@ TEST(ContourSaveRules, CommandLineGridNames) {
     EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{100}, {}), "h2010xy01_mA0");
     EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{101}, {}), "h2010xy01_mA1");
     EXPECT_EQ(commandLineGridName(" ", "h_2010xy_01", std::vector<int32_t>{127}, {}), "h2010xy01_mC7");
+    // A run in time units: the whole number of units, each time its own
+    // name (once h3153600 with a blank for both 31,536,000 s and 31,536,010
+    // s).
+    EXPECT_EQ(commandLineGridName(" ", "h_202007.01", std::vector<int32_t>{1}, {}), "h20200701_m01");
+    EXPECT_EQ(commandLineGridName(" ", "h_31536000", std::vector<int32_t>{3}, {}), "h31536000_m03");
+    EXPECT_EQ(commandLineGridName(" ", "h_31536010", std::vector<int32_t>{3}, {}), "h31536010_m03");
+    EXPECT_EQ(commandLineGridName(" ", "h_-86400", std::vector<int32_t>{0}, std::vector<int32_t>{7}),
+              "h-86400_i07");
+    EXPECT_EQ(commandLineGridName(" ", "h_365", std::vector<int32_t>{3}, {}), "h365_m03");
 }
 
 TEST_F(ContourSave, GridSettingsOfCommandLineMode) {

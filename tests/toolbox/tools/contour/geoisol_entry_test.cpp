@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -20,6 +21,7 @@
 #include "toolbox/display/display_install.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/tools/contour/geoisol_services.h"
 #include "toolbox/tools/contour/isoline_state.h"
 #include "foundation/store/memory.h"
@@ -175,7 +177,7 @@ struct PipelineCall {
     int32_t topologyRows = 0;
     float firstX = 0.0f;  // the centre of its first element
     bool pasci = false;
-    std::vector<float> fieldValues;
+    std::vector<float> fieldValues, secondValues;
     // The path lines of the time and their times.
     bool walpoint = false, waltim = false;
     int32_t pathTimes = 0;
@@ -210,12 +212,15 @@ void recorder(const PipelineArguments& a, int32_t& selectionMode, int32_t& statu
     c.walpoint = MEMNR(ARR::walpoint) != 0;
     c.waltim = MEMNR(ARR::waltim) != 0;
     c.pathTimes = ISOLINE_STATE.pathTimeCount;
-    const std::string name = FIXEDTEXT::trimRight(FIXEDTEXT::fit(a.fieldName, 8));
-    if (const int32_t f = MEMNR(name); f != 0) {
+    // The fields under the names the pipeline reads them by.
+    for (const auto& [name, values] : {std::pair{GEOISOL::storeName(a.fieldName), &c.fieldValues},
+                                       std::pair{GEOISOL::storeName(a.secondName), &c.secondValues}}) {
+        const int32_t f = name.empty() ? 0 : MEMNR(name);
+        if (f == 0) continue;
         int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         MEMDIM(f, length, d1, d2, d3, d4, status);
-        c.fieldValues.resize(static_cast<size_t>(d1));
-        MEMRDR(f, c.fieldValues, status);
+        values->resize(static_cast<size_t>(d1));
+        MEMRDR(f, *values, status);
     }
     g_calls.push_back(c);
     status = 0;
@@ -561,6 +566,42 @@ TEST_F(GeoisolPass, HeadDifferencesOfferTheSecondFile) {
         if ((d.templateId == 214 || d.templateId == 114) && d.text(1080) == "Piezometric head")
             offered = trimmed(d.items(1082)) == std::vector<std::string>{"h_202001.01"};
     EXPECT_TRUE(offered);
+}
+
+// A difference of two times of a run in seconds whose labels share their
+// first six digits (h_1000000 and h_10000000, both h_100000 in eight
+// characters): each is kept under its own name, so that the pipeline finds
+// the later heads as the first field and the earlier ones as the second
+// (once the second replaced the first, a difference of 0), and a label of
+// eleven characters stays whole as the second field (once cut to ten,
+// h_100000000 named h_10000000).
+TEST_F(GeoisolPass, TheTimesOfADifferenceInSecondsKeepTheirOwnArrays) {
+    writeReals("topology", ARR::topology, 12, kCells, topology(12));
+    writeReals("h_1000000", "sovh", kCells, 0, heads(-1.0f));
+    writeReals("h_10000000", "sovh", kCells, 0, heads());
+    writeReals("h_100000000", "sovh", kCells, 0, heads(2.0f));
+    // The selector lists h_1000000, h_10000000, h_100000000.
+    for (const auto& [file, other, first, second] :
+         {std::tuple{2, 1, heads(), heads(-1.0f)}, std::tuple{2, 2, heads(), heads(2.0f)}}) {
+        chooseType(kHeadDifferences);
+        chooseFile(file);
+        ok();                 // limits
+        select(1082, other);  // the second file among the others
+        ok();
+        fields(1, 2);  // the first minus the second
+        cancel();      // the field dialog: the next pass
+        cancel();      // the kind menu: the end
+        g_calls.clear();
+        EXPECT_EQ(runTool(), 0);
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[0].first), "h_10000000");
+        EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[0].second), other == 1 ? "h_1000000" : "h_100000000");
+        // (The array files are text: the values as their digits hold them.)
+        for (const auto& [got, want] : {std::pair{&g_calls[0].fieldValues, &first}, {&g_calls[0].secondValues, &second}}) {
+            ASSERT_EQ(got->size(), want->size());
+            for (size_t e = 0; e < want->size(); ++e) EXPECT_NEAR((*got)[e], (*want)[e], 1e-5) << e;
+        }
+    }
 }
 
 TEST_F(GeoisolPass, ASingleHeadFileOfADifferenceIsShownOnceAlone) {

@@ -3,18 +3,22 @@
 // a mantissa of 10.0; below 1e-15 refused), a dump over removed layers
 // spread by their former thickness in steps of 0.1, the terrain record of a
 // column, a bottom below -99.99 in a widened field, the width of LUPE in
-// header and records, and an empty list.
+// header and records, the cell keys of a model of 1,010 columns and 120
+// layers, and an empty list.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/mining/tgbforts.h"
 #include "tests/support/tool_project_fixture.h"
+#include "tests/support/shapelib_files.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/traceback_names.h"
 
@@ -193,6 +197,52 @@ TEST_P(TimeTable, LupeOfWidthTwoAgreesBetweenHeaderAndRecords) {
     EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "COM")), "end");
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, DBFGetFieldIndex(dbf, "IS")), 1);
     DBFClose(dbf);
+}
+
+// The cell key of a model of 1,010 columns and 120 layers: IS and MG widened
+// to the 4 and 3 places that columns 1,000 on and layers 100 on need, each
+// record with its own cell (column 1,005 in layer 120, 1,004 in layer 20,
+// 999 in layer 120: a terrain record each), and in the new layout IDX in the widths 4, 3 and 3: column x
+// 10^6 + row x 10^3 + layer, as the engine keys the tables of that model
+// (1,005,001,120 for column 1,005, row 1, layer 120, by hand); a model within
+// 999 columns and 99 layers keeps the fields' 3, 3 and 2 places and IDX's 10.
+TEST_P(TimeTable, TheCellsOfAWideAndDeepModelKeepTheirOwnKeys) {
+    const struct {
+        int columns, layers;
+        std::vector<std::tuple<int, int>> cells;  // column, layer
+        int isPlaces, mgPlaces;
+        std::vector<double> index;
+    } cases[] = {{1010, 120, {{1005, 120}, {1004, 20}, {999, 120}}, 4, 3, {1005001120.0, 1004001020.0, 999001120.0}},
+                 {999, 99, {{999, 99}, {998, 9}}, 3, 2, {99900199.0, 99800109.0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.layers) + " layers");
+        GRID::GridDescription& d = GRID::gridDescription();
+        d.m = c.columns;
+        d.n = 1;
+        d.l = c.layers;
+        std::vector<MINING::CellChange> list;
+        for (const auto& [column, layer] : c.cells) list.push_back(change(column, layer, -1.0f * layer, 1.0f, -1.0e-4f, 5.0f));
+        ASSERT_EQ(write(list), 0) << ::testing::PrintToString(tracebackNames());
+        const std::vector<Row> r = rows();
+        ASSERT_EQ(r.size(), c.cells.size());
+        EXPECT_EQ(SHAPELIBFILES::width(path_, "IS"), c.isPlaces);
+        EXPECT_EQ(SHAPELIBFILES::width(path_, "JZ"), 3);
+        EXPECT_EQ(SHAPELIBFILES::width(path_, "MG"), c.mgPlaces);
+        for (size_t k = 0; k < r.size(); ++k) {
+            const auto& [column, layer] = c.cells[k];
+            EXPECT_EQ(r[k].at("is"), std::to_string(column)) << k;
+            EXPECT_EQ(r[k].at("jz"), "1") << k;
+            EXPECT_EQ(r[k].at("mg"), std::to_string(layer)) << k;
+            if (!GetParam()) continue;
+            EXPECT_EQ(std::stod(r[k].at("idx")), c.index[k]) << k;
+            EXPECT_EQ(std::stod(r[k].at("idx")),
+                      CELLKEY::cellIndex(CELLKEY::keyWidths(c.columns, 1, c.layers), 0, column, 1, layer))
+                << k;
+        }
+        if (GetParam()) {
+            EXPECT_EQ(SHAPELIBFILES::width(path_, "IDX"), 10);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TimeTable, ::testing::Values(false, true),

@@ -6,7 +6,9 @@
 // table give each cell its own head: that of the engine's result table, read by
 // shapelib, and of the closed form (the given heads of 100 m and 90 m on
 // columns 995 and 1,010, the second on the model's edge: 100 m - 10 m x
-// (1005 - 995) / 15.5 = 93.548 m in column 1,005).
+// (1005 - 995) / 15.5 = 93.548 m in column 1,005). The information
+// line under the pointer names the cell of column 1,005 (and 1,000) by its
+// own record.
 //
 // Beside it the whole run of a model of 120 layers, more than the 99
 // a layer's usual two places hold: 4 x 1 cells of 10 m, each layer 10 m
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -37,6 +40,7 @@
 #include "tests/support/wide_grid_project.h"
 #include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/parameters/parameters_install.h"
@@ -104,6 +108,7 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
     EXPECT_NEAR(heads.at(1005), closed1005, 2e-3);
 
     std::vector<std::pair<double, std::string>> labels;  // centre x, text
+    std::string info1005, info1000;                       // the information line over columns 1,005 and 1,000
     ok();                                        // What do you want to see? Piezometric heads
     select(1053, position("h", "h_202001.11"));  // the saved heads of the end
     ok();
@@ -119,7 +124,14 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
     select(1082, 9);  // the background: grey
     ok();
     cancel();  // no topography layer file
-    look([&labels] { shownLabels(labels); });
+    look([&] {
+        shownLabels(labels);
+        // The pointer over the middle of a cell: the line names the cell's
+        // record of the parameter table.
+        std::array<int32_t, 5> hits{};
+        TLV::GRWZUORD(10045.0, 5.0, info1005, hits, 64);
+        TLV::GRWZUORD(9995.0, 5.0, info1000, hits, 64);
+    });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "heads_wide.dat");  // the value table
     ok();
@@ -152,6 +164,14 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
             EXPECT_NEAR(std::stod(text), closed1005, 2.5e-3) << text;
         }
     }
+
+    // The information line of the cell under the pointer: its code in
+    // places 1 and 2 (" 0"), then its column, row and layer in four, four
+    // and three places (column 1,005 whole in places 3 to 6, its own cell),
+    // the bottom and the thickness of its record (-10 m and 10 m).
+    EXPECT_EQ(info1005.substr(0, 13), " 01005   1  1") << info1005;
+    EXPECT_EQ(info1000.substr(0, 13), " 01000   1  1") << info1000;
+    EXPECT_NE(info1005.find("  -10.0  10.0"), std::string::npos) << info1005;
 
     // The value table, read by GDAL: the cell of column 1,005 by its name,
     // Z x 10^ZEXP its head; each cell's value that of its column.

@@ -1,12 +1,15 @@
 // The rules of the saved-result maps against closed forms and hand
 // computation: the porosities of a conductivity and the velocities built on
-// them, the unit factors, the time label of a saved file, the values of
+// them, the unit factors, the time label of a saved file and its name in
+// the memory store, the values of
 // each kind of map, the result names and the bands of the map cell table.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "foundation/base/subsystem.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/tools/savedmaps/geosav_rules.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_cells.h"
@@ -76,12 +79,15 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(timeLabel("h_202007.01"), "h_202007");
     EXPECT_EQ(timeLabel("topology"), "topology");
     EXPECT_EQ(timeLabel("h_199912.31", true), "h_991231");
-    EXPECT_EQ(timeLabel("h_1999123", true), "h_199912");
-    // A run in time units: the array of the whole label's first eight
-    // characters, not a date rule's digits (h_3600 for 1,728,000 s).
-    EXPECT_EQ(timeLabel("h_1728000"), "h_172800");
-    EXPECT_EQ(timeLabel("ds31536000"), "ds315360");
-    EXPECT_EQ(timeLabel("h_-1728000"), "h_-17280");
+    // A run in time units: the whole label, not a date rule's digits (h_3600
+    // for 1,728,000 s) nor its first eight characters, which two times
+    // share (h_1728000 and h_17280000 both h_172800).
+    EXPECT_EQ(timeLabel("h_1999123", true), "h_1999123");
+    EXPECT_EQ(timeLabel("h_1728000"), "h_1728000");
+    EXPECT_EQ(timeLabel("h_17280000"), "h_17280000");
+    EXPECT_EQ(timeLabel("ds31536000"), "ds31536000");
+    EXPECT_EQ(timeLabel("h_-1728000"), "h_-1728000");
+    EXPECT_EQ(timeLabel("s1147260800"), "s1147260800");
     EXPECT_EQ(GEONAME("h_0001", "", 3), "h000103");
     EXPECT_EQ(GEONAME("h_202007", "", 3), "h20200703");
     EXPECT_NE(GEONAME("h_202007", "", 3), GEONAME("h_202003", "", 3));
@@ -109,6 +115,34 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(kindOf("v_202007"), Kind::Velocity);
     EXPECT_TRUE(concentrationName("r_202007"));
     EXPECT_FALSE(concentrationName("rx202007"));
+}
+
+// The names under which the store keeps the saved arrays of a session:
+// every label of eight characters or fewer and every name but a run's in
+// time units as the store cuts it; each whole label of a run in time units
+// that does not fit its own name, the same for every kind of the time, which
+// equals no other name and gives itself again.
+TEST(MapRules, EverySavedTimeHasItsOwnStoreName) {
+    SUBSYSTEM::resetAll();
+    const struct {
+        const char* name;
+        const char* stored;
+    } cases[] = {{"h_172800", "h_172800"},     {"h_202007", "h_202007"},     {"topology", "topology"},
+                 {"h_-17280", "h_-17280"},     {"h_31536000", "h_~00000"},   {"h_31536050", "h_~00001"},
+                 {"r_31536000", "r_~00000"},   {"vx31536050", "vx~00001"},   {"ho31536000", "ho~00000"},
+                 {"h_3153600", "h_~00002"},    {"s1147260800", "s1~00003"},  {"h_-1728000", "h_~00004"},
+                 {"h_202007.01", "h_202007"},  {"hmax_0_365", "hmax_0_3"},   {"h_31536000  ", "h_~00000"},
+                 {"h_~00001", "h_~00001"},     {"MGWL-bottom", "MGWL-bot"}};
+    for (const auto& c : cases) EXPECT_EQ(GEOISOL::storeName(c.name), c.stored) << c.name;
+    // The kind of a time: the prefix and the name from its third character,
+    // of a label or of its store name alike.
+    EXPECT_EQ(GEOISOL::storeName("vy", "h_31536050"), "vy~00001");
+    EXPECT_EQ(GEOISOL::storeName("h_", "r_~00000"), "h_~00000");
+    EXPECT_EQ(GEOISOL::storeName("is", "h_172800"), "is172800");
+    // 37 labels: the five places count on past 9 and z.
+    for (int k = 5; k < 37; ++k) GEOISOL::storeName("h_" + std::to_string(100000000 + k));
+    EXPECT_EQ(GEOISOL::storeName("h_100000010"), "h_~0000a");
+    EXPECT_EQ(GEOISOL::storeName("h_100000036"), "h_~00010");
 }
 
 // The values of each kind for cells of thickness 0.01 (none) and 0.0111
