@@ -481,6 +481,60 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
     EXPECT_EQ(refused.console.find("Geofiltration:"), std::string::npos) << refused.report();
 }
 
+// The same filling head in the unconfined strip whose cells are given as
+// three sub-layers (10 m, 5 m and 5 m from the bottom, each of kf 1e-4 m/s
+// and so of ne 0.2): the cells are those of the strip of one layer, so the
+// run is that run. The filling lowers the porosity of every sub-layer of
+// cell 5 by 10,000 m3 / (10,000 m2 x 20 m) = 0.05 to 0.15, and the flow
+// steps, their balances and the result tables take that porosity.
+TEST_F(BoundaryKinds, AFillingHeadFillsTheSubLayersOfItsCellAsTheCellsPores) {
+    auto fill = [](bool layered) {
+        Model m = strip();
+        m.control.erase(m.control.begin() + 9);  // transient
+        m.control[3].datum = "20201231";
+        m.tables["rmas"].rows = {{{"DATUM", "20201231"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        if (layered) {
+            m.parameterFields = WHOLERUNFIELDS::with(
+                m.parameterFields,
+                {{"M2", 'N', 8, 2}, {"M3", 'N', 8, 2}, {"KF2", 'N', 6, 2}, {"KE2", 'N', 3}, {"KF3", 'N', 6, 2},
+                 {"KE3", 'N', 3}});
+            m.cell = [](int, int, int) {
+                NamedRow c = wholerun::aquifer(80.0, 10.0, "1.00", -4, 90.0);
+                c.insert({{"M2", "5.00"}, {"M3", "5.00"}, {"KF2", "1.00"}, {"KE2", "-4"}, {"KF3", "1.00"},
+                          {"KE3", "-4"}});
+                return c;
+            };
+        } else {
+            m.cell = [](int, int, int) { return wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0); };
+        }
+        boundary(m, "drv", 5, "v", "0.5", {{"HMIN", "80.00"}, {"HMAX", "95.00"}});
+        return m;
+    };
+    const ModelRun plain = wholerun::runModel(fill(false), "kind_v_plain");
+    ASSERT_EQ(plain.status, 0) << plain.report();
+    const ModelRun layered = wholerun::runModel(fill(true), "kind_v_sublayers");
+    ASSERT_EQ(layered.status, 0) << layered.report();
+    const std::string end = "202012.31";
+    EXPECT_NEAR(number(layered.cell(end, 5, 1, 1), "NE"), 0.2 - 10000.0 / (10000.0 * 20.0), 0.0005);
+    for (int is = 1; is <= 4; ++is) EXPECT_NEAR(number(layered.cell(end, is, 1, 1), "NE"), 0.2, 1e-6) << is;
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(number(layered.cell(end, is, 1, 1), "H"), number(plain.cell(end, is, 1, 1), "H"), 0.002) << is;
+    const std::vector<StepWater> steps = stepBalances(layered.console);
+    const std::vector<StepWater> plainSteps = stepBalances(plain.console);
+    ASSERT_EQ(steps.size(), plainSteps.size());
+    double filled = 0.0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const StepWater& w = steps[k];
+        EXPECT_NEAR(w.sources, w.change + w.filled, 1e-5 * (std::fabs(w.sources) + 1.0)) << k;
+        EXPECT_LT(std::fabs(w.error), 0.01) << k;
+        EXPECT_NEAR(w.sources, plainSteps[k].sources, 1e-4 * (std::fabs(w.sources) + 1.0)) << k;
+        EXPECT_NEAR(w.filled, plainSteps[k].filled, 0.01) << k;
+        filled += w.filled;
+    }
+    EXPECT_NEAR(filled, 0.5 * 0.2 * 10000.0 * 10.0, 0.1);
+    expectRunBalanceCloses(layered.console);
+}
+
 // The box: 5 x 5 cells of 100 m, 20 m thick, kf 1e-4 m/s, heads of 100 m
 // given on the outer faces of the edge cells, a well in the middle cell
 // pumping 86.4 m3/d (1e-3 m3/s) over the cell's whole thickness from a
