@@ -158,27 +158,26 @@ bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const
     return true;
 }
 
-// Lowers the porosity of volume M by f, never below 0, in every array that
-// holds it, so that the flow step, its balance and the results take the
-// one porosity: the sub-layers' "pavnes", the volume's "pavne" and the
-// step's copy "sovne", those that exist. n receives the porosities after
-// the fall of the sub-layers (three with "pavnes"), else of the volume.
+// Lowers the porosity of volume M by f, never below 0: its own (of its
+// three sub-layers, "pavnes", when it has them, else "pavne") and the
+// step's copy "sovne" when there is one, so that the flow step, its balance
+// and the results take the one porosity. (The volume's "pavne" beside its
+// sub-layers is the start of the step's copy, which every run of an
+// identification takes anew.) n receives its own porosities after the
+// fall.
 bool lowerPorosity(int32_t M, float f, std::span<float> n, int32_t& status) {
-    struct Held {
-        const char* name;
-        int32_t layers;
-    };
-    const char* own = exists(ARR::pavnes) ? ARR::pavnes : ARR::pavne;
-    for (const Held h : {Held{ARR::pavnes, 3}, Held{ARR::pavne, 1}, Held{ARR::sovne, 1}}) {
-        if (!exists(h.name)) continue;
+    const bool sublayers = exists(ARR::pavnes);
+    for (const char* name : {sublayers ? ARR::pavnes : ARR::pavne, ARR::sovne}) {
+        if (!exists(name)) continue;
+        const int32_t layers = name == ARR::pavnes ? 3 : 1;
         std::array<float, 3> held{};
-        auto values = std::span<float>(held).first(static_cast<size_t>(h.layers));
-        const int32_t first = h.layers * (M - 1) + 1, last = h.layers * M;
-        MEMRR1(MEMORYMOD::required(h.name, status), values, first, last, status);
+        auto values = std::span<float>(held).first(static_cast<size_t>(layers));
+        const int32_t first = layers * (M - 1) + 1, last = layers * M;
+        MEMRR1(MEMORYMOD::required(name, status), values, first, last, status);
         for (float& p : values) p = std::max(0.0f, p - f);
-        if (status == 0) MEMWR1(MEMORYMOD::required(h.name, status), values, first, last, status);
+        if (status == 0) MEMWR1(MEMORYMOD::required(name, status), values, first, last, status);
         if (status != 0) return false;
-        if (h.name == own && values.size() == n.size()) std::copy(values.begin(), values.end(), n.begin());
+        if (name != ARR::sovne && values.size() == n.size()) std::copy(values.begin(), values.end(), n.begin());
     }
     return true;
 }
