@@ -158,6 +158,30 @@ bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const
     return true;
 }
 
+// Lowers the porosity of volume M by f, never below 0: its own (of its
+// three sub-layers, "pavnes", when it has them, else "pavne") and the
+// step's copy "sovne" when there is one, so that the flow step, its balance
+// and the results take the one porosity. (The volume's "pavne" beside its
+// sub-layers is the start of the step's copy, which every run of an
+// identification takes anew.) n receives its own porosities after the
+// fall.
+bool lowerPorosity(int32_t M, float f, std::span<float> n, int32_t& status) {
+    const bool sublayers = exists(ARR::pavnes);
+    for (const char* name : {sublayers ? ARR::pavnes : ARR::pavne, ARR::sovne}) {
+        if (!exists(name)) continue;
+        const int32_t layers = name == ARR::pavnes ? 3 : 1;
+        std::array<float, 3> held{};
+        auto values = std::span<float>(held).first(static_cast<size_t>(layers));
+        const int32_t first = layers * (M - 1) + 1, last = layers * M;
+        MEMRR1(MEMORYMOD::required(name, status), values, first, last, status);
+        for (float& p : values) p = std::max(0.0f, p - f);
+        if (status == 0) MEMWR1(MEMORYMOD::required(name, status), values, first, last, status);
+        if (status != 0) return false;
+        if (name != ARR::sovne && values.size() == n.size()) std::copy(values.begin(), values.end(), n.begin());
+    }
+    return true;
+}
+
 }  // namespace
 
 void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status) {
@@ -169,7 +193,6 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
     const int32_t nn = static_cast<int32_t>(std::min(ravinr.size(), flows.size()));
     if (words < 8) return;
     std::vector<int32_t> record(static_cast<size_t>(words));
-    const char* porosityName = exists(ARR::pavnes) ? ARR::pavnes : ARR::pavne;
     const int32_t layers = exists(ARR::pavnes) ? 3 : 1;
     const char* thicknessName = exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz;
     for (int32_t b = 1; b <= nn; ++b) {
@@ -196,15 +219,10 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
                 const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
                 if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
                 WATER_BALANCE.poresFilled += A * f * m;
-                // The pore space is filled in every sub-layer alike, and
-                // never beyond what it holds.
                 std::array<float, 3> n{};
-                const int32_t first = (M - 1) * layers + 1, last = M * layers;
                 auto part = std::span<float>(n).first(static_cast<size_t>(layers));
-                MEMRR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
-                for (float& p : part) p = std::max(0.0f, p - f);
-                if (status == 0) MEMWR1(MEMORYMOD::required(porosityName, status), part, first, last, status);
-                if (status != 0 || !poresFilled(M, A * f * m, f, A, m, part, status)) return fail();
+                if (!lowerPorosity(M, f, part, status) || !poresFilled(M, A * f * m, f, A, m, part, status))
+                    return fail();
             }
         }
         MEMWI2(georbg, record, 1, words, b, b, status);

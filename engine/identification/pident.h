@@ -25,7 +25,7 @@
 //   pidrgn   D (NP)              change of each factor by the last step
 //   pidgwn   R (N)               recharge factor of each volume
 //   pidrafak, pidrmfak R (NB)    factors of each boundary condition
-//   pidh96 ... pidpem96, pidbgh, vermospp, pid<transport state>: the
+//   pidh96 ... pidpem96, pidbgh, pidrbg, vermospp, pid<transport state>: the
 //            initial state that every run of an iteration starts from
 //
 // Every routine returns status 0 or a positive status after the message of

@@ -170,6 +170,11 @@ bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& sta
     if (c.ng >= 1 && !s.keepFirstPlane(ARR::geopem96, ARR::pidpem96, status)) return false;
     // The levels of the surface waters.
     if (bc.nl >= 1 && !s.keep(ARR::geobgh, ARR::pidbgh, bc.nw, bc.nl, status)) return false;
+    // The records of the boundary entries: the steps of a run use up what
+    // they hold of it (the stock of a filling head, the volume of the
+    // water it took), and every run starts with them as the first did.
+    if (exists(ARR::georbg) && !s.keep(ARR::georbg, ARR::pidrbg, 0, elementCount(ARR::georbg), status))
+        return false;
     // The state of the soil-water-balance recharge model and of the
     // transport.
     if (exists(ARR::vermosp) && !s.keep(ARR::vermosp, ARR::vermospp, 0, elementCount(ARR::vermosp), status))

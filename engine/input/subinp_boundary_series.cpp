@@ -352,11 +352,7 @@ bool SeriesReader::decode(Row& row, bool withKey) {
     // A time more than 100,000 years from the time origin is none that a
     // run reaches (beyond what a time of the run can hold it would make the
     // value's interpolation infinite).
-    if (MODEL_TIME.timeUnit != 6) {
-        const double unit = timeUnitFactor(MODEL_TIME.timeUnit);
-        const double latest = FIELDRANGES::kLatestTime / unit;
-        if (!inRange(q[kTime].realValue, ValueRange{-latest, latest}, "zeit")) return false;
-    }
+    if (MODEL_TIME.timeUnit != 6 && !inRange(q[kTime].realValue, tableTimeRange(), "zeit")) return false;
     // A blank or impossible date would put the value at time 0.
     if (MODEL_TIME.timeUnit == 6 && !BOUNDARY::validDate(q[kTime].textValue)) {
         warn(400, CatValues(), "datum");

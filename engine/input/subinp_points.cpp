@@ -127,6 +127,10 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                     }
                     GEODAT(date, given, 1);
                 } else {
+                    if (!VALUEINRANGE(r[kTime].name, r[kTime].realValue, tableTimeRange(), s)) {
+                        warned = true;
+                        return true;
+                    }
                     given = static_cast<float>(r[kTime].realValue) * factor;
                 }
                 // A path line that would start after the end of a transient

@@ -23,6 +23,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "build_input.h"
+#include "field_ranges.h"
 #include "input_walk.h"
 
 namespace {
@@ -507,10 +508,15 @@ float fieldTime(int32_t slot) {
     return time;
 }
 
+ValueRange tableTimeRange() {
+    const double latest = FIELDRANGES::kLatestTime / timeUnitFactor(MODEL_TIME.timeUnit);
+    return {-latest, latest};
+}
+
 bool FIELDTIME(int32_t slot, float& time, int32_t& status) {
     time = fieldTime(slot);
-    if (MODEL_TIME.timeUnit != 6) return true;
     const DBASE::Request& r = DBASE::REQUEST[static_cast<size_t>(std::clamp(slot, 1, DBASE::kMaxRequests))];
+    if (MODEL_TIME.timeUnit != 6) return VALUEINRANGE(r.name, r.realValue, tableTimeRange(), status);
     std::string date = FIXEDTEXT::fit(r.textValue, 10);
     double absolute = 0.0;
     if (!r.missing && !FIXEDTEXT::isBlank(date)) GEODAD(date, absolute, 1);
@@ -859,9 +865,14 @@ namespace {
 std::string inputTimeText(double time) {
     if (MODEL_TIME.timeUnit == 6) {
         std::string date(10, ' ');
-        float t = static_cast<float>(std::clamp(time, -3.0e38, 3.0e38));
-        GEODAT(date, t, 2);
-        return FIXEDTEXT::trimRight(date);
+        double t = time;
+        GEODATD(date, t, 2);
+        if (!FIXEDTEXT::isBlank(date)) return FIXEDTEXT::trimRight(date);
+        // A time that no date holds (beyond the year 9999) in seconds, as
+        // it is, in the 12 places of a date's field ("-1.23e+300 s").
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g s", time);
+        return text;
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));

@@ -208,8 +208,13 @@ float fieldTime(int32_t slot);
 // The same with the date checked: for a run in calendar dates a blank or
 // impossible date (31.02.2020) gives warning INPUT 400 for the row read last
 // and false (the row is not to be used; the caller notes the warning),
-// where fieldTime would give time 0. Times of a run in time units pass.
+// where fieldTime would give time 0. A time of a run in time units beyond
+// tableTimeRange, which no run reaches, gives warning INPUT 3040 with the
+// field, its value as the table holds it and the range, and false.
 bool FIELDTIME(int32_t slot, float& time, int32_t& status);
+// The times a table's row may give in the run's time units: within about
+// 100,000 years of the time origin either way.
+ValueRange tableTimeRange();
 
 // The ranges of values that an input field can hold physically
 // (value_ranges.h, shared with the tool box). A value outside (or not

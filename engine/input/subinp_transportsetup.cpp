@@ -12,6 +12,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "build_input.h"
@@ -218,15 +219,16 @@ void dispersion(int32_t& status) {
 
 void componentAccuracy(int32_t&) {
     // A percentage of at most 1; none at all becomes 1e-5. A value that is
-    // replaced so is said in the protocol (INPUT 3060), with the value
-    // taken: the run goes on.
+    // replaced so is said in the protocol (INPUT 3060) as it was given,
+    // with the value taken: the run goes on. (A value taken is the single
+    // nearest to the one given: 0.3 is no replacement.)
     const double given = current().value;
     float v = std::min(static_cast<float>(given), 1.0f);
     if (!(v > 0.0f)) v = 1e-5f;
-    if (!(static_cast<double>(v) == given)) {
-        const auto shown = [](double x) { return std::isfinite(x) ? static_cast<float>(std::clamp(x, -3e38, 3e38)) : 0.0f; };
+    if (!(v == static_cast<float>(given))) {
         CatValues values;
-        values.a(FIXEDTEXT::trimRight(current().keyword), 7).r(shown(given)).r(v).r(1.0e-5f).r(1.0f);
+        values.a(FIXEDTEXT::trimRight(current().keyword), 7).a(NUMBERFIT::messageReal(given), 12);
+        values.r(v).r(1.0e-5f).r(1.0f);
         int32_t shownStatus = 0;
         CATMESS("INPUT", 3060, values, shownStatus);
     }

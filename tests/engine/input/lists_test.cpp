@@ -281,7 +281,7 @@ class PointTest : public InputFixture {
                        int32_t capacity = 10) {
         std::vector<dbtest::Field> fields = {
             {"X", 'N', 10, 2}, {"Y", 'N', 10, 2}, {"MG", 'N', 3}, {"Z", 'N', 8, 2}};
-        if (width == 5) fields.push_back({"ZEIT", 'N', 8, 2});
+        if (width == 5) fields.push_back({"ZEIT", 'N', 12, 2});
         fields.push_back({"COM", 'C', 8});
         writeTable(data("demostro.dbf"), fields, rows);
         oneEntry(width == 5 ? "#stroml" : "#schutz", "demostro.dbf");
@@ -406,6 +406,34 @@ TEST_F(PointTest, PathLinesStartingAfterTheEndAreNoted) {
     EXPECT_NE(output().find("of the run, 30 d"), std::string::npos) << output();
     EXPECT_EQ(points().size(), 10u);
     EXPECT_EQ(endingWarningCount(), ending);
+}
+
+// A start more than about 100,000 years (3.2e12 s, 37,037,037 days) from
+// the time origin is none that a run reaches: the row is refused with its
+// field, the value as the table holds it (1e300 too, beyond what a time of
+// the run can hold) and the range. The starts at both ends of the range
+// are taken: the late one is noted, the early one starts at the run's
+// start.
+TEST_F(PointTest, PathLineStartsThatNoRunReachesAreRefused) {
+    MODEL_TIME.runLength = 30 * kDay;
+    EXPECT_EQ(readPoints({{"1", "2", "1", "0", "37037037.00", ""},
+                          {"3", "4", "1", "0", "37037038.00", ""},
+                          {"5", "6", "1", "0", "-37037037.00", ""},
+                          {"7", "8", "1", "0", "-37037038.00", ""},
+                          {"9", "10", "1", "0", "1.0E+300", ""}},
+                         5),
+              -1)
+        << output();
+    EXPECT_EQ(occurrences("Field ZEIT      : the value"), 3u) << output();
+    EXPECT_EQ(occurrences("-3.70370E+07 to  3.70370E+07"), 3u) << output();
+    EXPECT_NE(output().find("the value  3.70370E+07 lies"), std::string::npos) << output();
+    EXPECT_NE(output().find("the value -3.70370E+07 lies"), std::string::npos) << output();
+    EXPECT_NE(output().find("the value 1.00000E+300 lies"), std::string::npos) << output();
+    EXPECT_EQ(occurrences("lies after the end"), 1u) << output();
+    const std::vector<float> p = points();
+    ASSERT_EQ(p.size(), 10u);
+    EXPECT_FLOAT_EQ(p[4], 37037037.0f * kDay);
+    EXPECT_FLOAT_EQ(p[9], 5 * kDay);
 }
 
 TEST_F(PointTest, MagnifiersOfRefinedLayersAsk) {

@@ -152,6 +152,50 @@ TEST_F(MaskTest, SaveTimesAfterTheEndAreNoted) {
     EXPECT_EQ(occurrences("lies after the end"), 0u) << output();
 }
 
+// A mask time more than about 100,000 years (3.2e12 s) from the time
+// origin is none that a run reaches: in days 37,037,037 either way are
+// taken, a day more and 1e300 (beyond what a time of the run can hold) are
+// refused with the field, the value as the table holds it and the range.
+TEST_F(MaskTest, MaskTimesThatNoRunReachesAreRefused) {
+    MODEL_TIME.timeUnit = 4;
+    EXPECT_EQ(printMask({{"37037037.000", "1", ""},
+                         {"37037038.000", "1", ""},
+                         {"-37037037.00", "1", ""},
+                         {"-37037038.00", "1", ""},
+                         {"1.0E+300", "1", ""}}),
+              -1)
+        << output();
+    EXPECT_EQ(times(RESULT_MASK.entries), (std::vector<float>{37037037.0f * 86400.0f, -37037037.0f * 86400.0f}));
+    EXPECT_EQ(occurrences("Field ZEIT      : the value"), 3u) << output();
+    EXPECT_EQ(occurrences("-3.70370E+07 to  3.70370E+07"), 3u) << output();
+    EXPECT_NE(output().find("the value  3.70370E+07 lies"), std::string::npos) << output();
+    EXPECT_NE(output().find("the value -3.70370E+07 lies"), std::string::npos) << output();
+    EXPECT_NE(output().find("the value 1.00000E+300 lies"), std::string::npos) << output();
+}
+
+// A late time of a run in calendar dates is shown as its date, up to the
+// last day the dates hold (31.12.9999); beyond it in seconds as it is (not
+// as the largest single, and not as no date).
+TEST_F(MaskTest, ALateTimeIsShownAsItIs) {
+    MODEL_TIME.timeUnit = 6;
+    std::string reference = "01.01.2001";
+    GEODAD(reference, MODEL_REFERENCE_DATE, 1);
+    MODEL_TIME.startTime = 0.0;
+    MODEL_TIME.runLength = 100.0 * 86400.0;
+    std::string last = "31.12.9999";
+    double absolute = 0.0;
+    GEODAD(last, absolute, 1);
+    for (const auto& [time, shown] : {std::pair{absolute - MODEL_REFERENCE_DATE, std::string("the time 31.12.9999")},
+                                      std::pair{1.0e300, std::string("the time 1e+300 s")}}) {
+        console_.clear();
+        int32_t status = 0;
+        EXPECT_FALSE(TIMEINTHERUN("datum", time, status));
+        EXPECT_LE(status, 0);
+        EXPECT_NE(output().find(shown), std::string::npos) << output();
+        EXPECT_EQ(output().find("3.00000E+38"), std::string::npos) << output();
+    }
+}
+
 TEST_F(MaskTest, SaveTimesOfASteadyPlainFlowRun) {
     MODEL_TIME.startTime = 0.0;
     MODEL_TIME.runLength = 100.0;

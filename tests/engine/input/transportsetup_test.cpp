@@ -93,6 +93,45 @@ TEST_F(TransportSetup, KeywordsGivenInTheRow) {
     }
 }
 
+// The component accuracy is a percentage above 0 up to 1: the ends of the
+// range (and 0.3, which no single holds exactly) are taken as given,
+// without a word; a value beyond them is
+// replaced (a larger one by 1, none by 1e-5) and said with INPUT 3060,
+// which shows the value as the row gives it and the value taken, up to the
+// largest the control data set holds (3.4e38; beyond it, and below
+// 1.2e-38, its reader refuses the row).
+TEST_F(TransportSetup, AReplacedComponentAccuracyIsShownAsGiven) {
+    struct Case {
+        const char* real;
+        const char* exp;
+        float taken;        // per cent
+        const char* shown;  // the value in INPUT 3060; empty: no message
+    };
+    const Case cases[] = {
+        {"1", "", 1.0f, ""},
+        {"0.3", "", 0.3f, ""},
+        {"1", "-30", 1e-30f, ""},
+        {"1.00001", "", 1.0f, " 1.00001E+00"},
+        {"3.4E+38", "", 1.0f, " 3.40000E+38"},
+        {"1.2E-38", "", 1.2e-38f, ""},
+        {"0", "", 1e-5f, " 0.00000E+00"},
+        {"-2", "", 1e-5f, "-2.00000E+00"},
+    };
+    for (const Case& c : cases) {
+        console_.clear();
+        EXPECT_EQ(runInput({{"#epsc", "", "", "", "", c.real, c.exp}}), 0) << c.real << "e" << c.exp << output();
+        for (const float a : RUN.control.transport.accuracy)
+            EXPECT_FLOAT_EQ(a, c.taken / 100.0f) << c.real << "e" << c.exp;
+        const std::string text = std::string("the value ") + c.shown + " lies outside";
+        if (*c.shown == '\0') {
+            EXPECT_EQ(output().find("Message 3060 in INPUT"), std::string::npos) << c.real << "e" << c.exp << output();
+        } else {
+            EXPECT_NE(output().find(text), std::string::npos) << c.real << "e" << c.exp << output();
+            EXPECT_EQ(output().find("3.00000E+38"), std::string::npos) << output();
+        }
+    }
+}
+
 TEST_F(TransportSetup, WarningsAndContradictions) {
     struct Case {
         const char* what;

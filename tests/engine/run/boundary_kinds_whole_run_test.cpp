@@ -393,6 +393,35 @@ void expectRunBalanceCloses(const std::string& console) {
     EXPECT_NEAR(change, sources, 1e-5 * std::fabs(sources) + 0.01) << console.substr(at, 300);
 }
 
+// The unconfined strip of the filling heads over the year 2020 in steps of
+// at most 10 days, results at its end: bottom 80 m, 20 m thick (with
+// sublayers in three sub-layers of 10, 5 and 5 m from the bottom, each of
+// kf 1e-4 m/s and so of ne 0.2, the cells of the strip of one layer), heads
+// 90 m, ne 0.2; cell 5 holds 95 m as a filling head (kind v) of the share.
+Model fillingStrip(const std::string& share, bool sublayers = false) {
+    Model m = strip();
+    m.control.erase(m.control.begin() + 9);  // transient
+    m.control[3].datum = "20201231";
+    m.tables["rmas"].rows = {{{"DATUM", "20201231"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    if (sublayers) {
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"M2", 'N', 8, 2},
+                                                                     {"M3", 'N', 8, 2},
+                                                                     {"KF2", 'N', 6, 2},
+                                                                     {"KE2", 'N', 3},
+                                                                     {"KF3", 'N', 6, 2},
+                                                                     {"KE3", 'N', 3}});
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(80.0, 10.0, "1.00", -4, 90.0);
+            c.insert({{"M2", "5.00"}, {"M3", "5.00"}, {"KF2", "1.00"}, {"KE2", "-4"}, {"KF3", "1.00"}, {"KE3", "-4"}});
+            return c;
+        };
+    } else {
+        m.cell = [](int, int, int) { return wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0); };
+    }
+    boundary(m, "drv", 5, "v", share, {{"HMIN", "80.00"}, {"HMAX", "95.00"}});
+    return m;
+}
+
 // Kind v holds hmax while it fills the pores of its cell: the strip is
 // unconfined (bottom 80 m, 20 m thick, heads 90 m, ne 0.2), cell 5 holds
 // 95 m until it has brought its share 0.5 of the cell's drainable water at
@@ -401,15 +430,7 @@ void expectRunBalanceCloses(const std::string& console) {
 // (10,000 m2 x 20 m) to 0.15, and the boundary takes no more. A year in
 // steps of at most 10 days.
 TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
-    auto fill = [](const std::string& share) {
-        Model m = strip();
-        m.control.erase(m.control.begin() + 9);  // transient
-        m.control[3].datum = "20201231";
-        m.tables["rmas"].rows = {{{"DATUM", "20201231"}, {"RESULT", "1"}, {"RAND", "1"}}};
-        m.cell = [](int, int, int) { return wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0); };
-        boundary(m, "drv", 5, "v", share, {{"HMIN", "80.00"}, {"HMAX", "95.00"}});
-        return m;
-    };
+    auto fill = [](const std::string& share) { return fillingStrip(share); };
     const ModelRun run = wholerun::runModel(fill("0.5"), "kind_v");
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string end = "202012.31";
@@ -479,6 +500,120 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
         << refused.report();
     EXPECT_NE(refused.console.find("Allowed: above 0 up to 1."), std::string::npos) << refused.report();
     EXPECT_EQ(refused.console.find("Geofiltration:"), std::string::npos) << refused.report();
+}
+
+// The same filling head in the unconfined strip whose cells are given as
+// three sub-layers: the cells are those of the strip of one layer, so the
+// run is that run. The filling lowers the porosity of every sub-layer of
+// cell 5 by 10,000 m3 / (10,000 m2 x 20 m) = 0.05 to 0.15, and the flow
+// steps, their balances and the result tables take that porosity.
+TEST_F(BoundaryKinds, AFillingHeadFillsTheSubLayersOfItsCellAsTheCellsPores) {
+    auto fill = [](bool layered) { return fillingStrip("0.5", layered); };
+    const ModelRun plain = wholerun::runModel(fill(false), "kind_v_plain");
+    ASSERT_EQ(plain.status, 0) << plain.report();
+    const ModelRun layered = wholerun::runModel(fill(true), "kind_v_sublayers");
+    ASSERT_EQ(layered.status, 0) << layered.report();
+    const std::string end = "202012.31";
+    EXPECT_NEAR(number(layered.cell(end, 5, 1, 1), "NE"), 0.2 - 10000.0 / (10000.0 * 20.0), 0.0005);
+    for (int is = 1; is <= 4; ++is) EXPECT_NEAR(number(layered.cell(end, is, 1, 1), "NE"), 0.2, 1e-6) << is;
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(number(layered.cell(end, is, 1, 1), "H"), number(plain.cell(end, is, 1, 1), "H"), 0.002) << is;
+    const std::vector<StepWater> steps = stepBalances(layered.console);
+    const std::vector<StepWater> plainSteps = stepBalances(plain.console);
+    ASSERT_EQ(steps.size(), plainSteps.size());
+    double filled = 0.0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const StepWater& w = steps[k];
+        EXPECT_NEAR(w.sources, w.change + w.filled, 1e-5 * (std::fabs(w.sources) + 1.0)) << k;
+        EXPECT_LT(std::fabs(w.error), 0.01) << k;
+        EXPECT_NEAR(w.sources, plainSteps[k].sources, 1e-4 * (std::fabs(w.sources) + 1.0)) << k;
+        EXPECT_NEAR(w.filled, plainSteps[k].filled, 0.01) << k;
+        filled += w.filled;
+    }
+    EXPECT_NEAR(filled, 0.5 * 0.2 * 10000.0 * 10.0, 0.1);
+    expectRunBalanceCloses(layered.console);
+}
+
+// Every run of an identification starts from the model as it is given: the
+// filling head fills its share anew in each, 0.5 x 0.2 x 10,000 m2 x 10 m
+// = 10,000 m3, as the plain run of the model does. The identification of
+// the recharge factor of a zone of cells without recharge: its sensitivity
+// run is its base run (a factor of no recharge changes nothing), and both
+// give the summed squares of the heads in cells 1 and 5 at the end (the
+// result tables of the run) against readings of 90 m there.
+TEST_F(BoundaryKinds, EveryRunOfAnIdentificationFillsThePoresAnew) {
+    Model m = fillingStrip("0.5");
+    m.control.push_back({"#pest-d", "r"});
+    m.control.push_back({"#pebe-d", "r"});
+    std::vector<NamedRow> wells, readings;
+    for (const int is : {1, 5}) {
+        const std::string name = "w" + std::to_string(is);
+        wells.push_back({{"NAME_EXT", name},
+                         {"X", wholerun::fixed(m.centreX(is), 2)},
+                         {"Y", wholerun::fixed(m.centreY(1), 2)},
+                         {"LUPE", "0"},
+                         {"IS", std::to_string(is)},
+                         {"JZ", "1"},
+                         {"MG", "1"},
+                         {"WEIGHT", "1"}});
+        readings.push_back({{"NAME_EXT", name}, {"DATUM", "20201231"}, {"H", "90.00"}, {"WICHTUNG", "1.00"}});
+    }
+    m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), wells};
+    m.tables["pebe"] = {WHOLERUNFIELDS::readings(), readings};
+    // The water that filled pores in the steps of a part of a console.
+    auto filled = [](const std::string& console) {
+        double sum = 0.0;
+        for (const StepWater& w : stepBalances(console)) sum += w.filled;
+        return sum;
+    };
+    const ModelRun plain = wholerun::runModel(m, "kind_v_plain_run");
+    ASSERT_EQ(plain.status, 0) << plain.report();
+    EXPECT_NEAR(filled(plain.console), 10000.0, 0.1);
+
+    m.control.push_back({"#zone", "r"});
+    m.control.push_back({"#gw-ide", "r", "", "do"});
+    std::vector<NamedRow> zones;
+    for (int is = 1; is <= 5; ++is)
+        zones.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMGW", "dry"}});
+    m.tables["zone"] = {{{"LUPE", 'C', 2},
+                         {"IS", 'N', 4},
+                         {"JZ", 'N', 4},
+                         {"MG", 'N', 3},
+                         {"NAMKF", 'C', 12},
+                         {"NAMLK", 'C', 12},
+                         {"NAMGW", 'C', 12},
+                         {"NAMNE", 'C', 12},
+                         {"NAMS0", 'C', 12},
+                         {"NAMRA", 'C', 12},
+                         {"NAMDI", 'C', 12},
+                         {"NAMRE", 'C', 12},
+                         {"NAMRM", 'C', 12},
+                         {"COM", 'C', 10}},
+                        zones};
+    m.tables["gw-i"] = {
+        {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8}},
+        {{{"NAME", "dry"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+    const ModelRun identified = wholerun::runModel(m, "kind_v_identification");
+    ASSERT_EQ(identified.status, 0) << identified.report();
+    const std::string& console = identified.console;
+    const size_t base = console.find("Iteration   0: Objective function");
+    const size_t zone = console.find("Zone   1: objective function");
+    ASSERT_NE(base, std::string::npos) << console;
+    ASSERT_NE(zone, std::string::npos) << console;
+    ASSERT_LT(base, zone);
+    EXPECT_NEAR(filled(console.substr(0, base)), 10000.0, 0.1) << "the base run";
+    EXPECT_NEAR(filled(console.substr(base, zone - base)), 10000.0, 0.1) << "the sensitivity run";
+    // The summed squares of a run's message: "(absolute: ... m2".
+    auto absolute = [&](size_t at) { return std::stod(console.substr(console.find("absolute:", at) + 9, 14)); };
+    const std::string end = "202012.31";
+    double squares = 0.0;
+    for (const int is : {1, 5}) {
+        const double d = number(identified.cell(end, is, 1, 1), "H") - 90.0;
+        EXPECT_GT(d, 0.1) << is << ": the filled water raised the heads";
+        squares += d * d;
+    }
+    EXPECT_NEAR(absolute(base), squares, 0.01 + 1e-3 * squares);
+    EXPECT_NEAR(absolute(zone), absolute(base), 1e-5 * absolute(base));
 }
 
 // The box: 5 x 5 cells of 100 m, 20 m thick, kf 1e-4 m/s, heads of 100 m
