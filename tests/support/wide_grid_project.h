@@ -42,10 +42,12 @@ struct GridCase {
     // result tables.
     bool saved = false;
     // Contour maps at the end of layers 1, 100, 101 and the last (a model
-    // of more than 101 layers).
+    // of more than 101 layers), or of the layers of mapLayers when it names
+    // some.
     bool maps = false;
     // The magnifier over columns kLupeFirst to kLupeLast of row 1.
     bool magnifier = false;
+    std::vector<int> mapLayers = {};
 };
 
 inline void PrintTo(const GridCase& c, std::ostream* os) {
@@ -176,10 +178,12 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
                          curves);
     }
     // A deep model's contour maps at the end: of the first layer and of
-    // layers 100, 101 and the last, each named by the run.
+    // layers 100, 101 and the last (or of the case's layers), each named by
+    // the run.
     std::vector<Row> maps;
+    const std::vector<int> mapped = c.mapLayers.empty() ? std::vector<int>{1, 100, 101, c.layers} : c.mapLayers;
     if (c.maps)
-        for (const int mg : {1, 100, 101, c.layers})
+        for (const int mg : mapped)
             maps.push_back({"20200111", std::to_string(mg), "0", "", "", "", "", "", "", "", "0", "1", "0", "0", "0",
                             "0", "", ""});
     if (!maps.empty())
