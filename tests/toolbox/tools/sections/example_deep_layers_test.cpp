@@ -1,14 +1,16 @@
 // The contour map tool on the whole run of a model of 127 layers, the most
 // the cell index numbers: a row of 8 cells of 10 m from x = 0, each layer
 // 10 m thick below a top at 0 m (the bottom of layer p at -10 p m), the
-// given heads of 100 m and 90 m on the west and east faces of every layer,
-// so that every layer holds h(x) = 100 m - x / 8. A session on the
-// headless window draws the deepest layers, 102, 103, 120 and 127, each
-// alone:
-//   - a contour map of the layer's heads, the level L at x = 8 (100 m - L);
+// given heads of 100 m and 90 m on the west and east faces of every layer
+// and one of the closed form in every cell between them, each raised by
+// 0.1 m a layer, so that layer p holds h(x) = 100 m + 0.1 p m - x / 8. A
+// session on the headless window draws the deepest layers, 102, 103, 120
+// and 127:
+//   - a contour map of the layer's heads, the level L at x = 8 (100 m +
+//     0.1 p m - L), 0.8 m from where the layer above draws it;
 //   - a head section along the row, whose piezometric line passes through
-//     the closed form at the centres of the inner cells; in a range of
-//     layers each layer's line carries its layer's number.
+//     the layer's closed form at the centres of the inner cells; in a range
+//     of layers each layer's line carries its layer's number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
@@ -35,12 +38,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kLength = 80.0, kRow = 5.0;
+constexpr double kLength = 80.0, kRow = 5.0, kStep = 0.1;
 // The section's trace, inside the row.
 constexpr double kFrom = 1.0, kTo = 79.0;
 
-double closedForm(double x) {
-    return 100.0 - x / 8.0;
+// The head of layer p at x.
+double closedForm(int32_t p, double x) {
+    return 100.0 + kStep * p - x / 8.0;
 }
 
 class DeepLayers : public WideGridToolFixture {
@@ -48,6 +52,7 @@ class DeepLayers : public WideGridToolFixture {
     widegrid::GridCase gridCase() const override {
         widegrid::GridCase c{"HundredTwentySevenLayersSaved", 8, 1, 127, false, 1, 8, false, 3, 3, 3};
         c.saved = true;
+        c.layerStep = kStep;
         return c;
     }
     void SetUp() override {
@@ -82,65 +87,92 @@ class DeepLayers : public WideGridToolFixture {
     }
 };
 
-// The map of the heads of layer p alone: the levels 91 m to 99 m of the
-// closed form, each at its place. Before the layer table held every layer,
-// a layer from 103 on was chosen in the dialog but no element of it was in
-// the map, which then drew no line.
-TEST_F(DeepLayers, TheMapOfEachDeepLayerDrawsItsHeads) {
-    for (const int32_t p : {102, 103, 120, 127}) {
-        SCOPED_TRACE(p);
-        window().shownDialogs.clear();
-        select(1082, GEOISOL::kHeads);
-        ok();
-        select(1053, position("h", "h_202001.11"));
-        ok();
-        ok();  // the map in metres, not centimetres
-        ok();  // the limits: the whole model
-        select(1106, 1);  // the heads themselves
-        ok();
-        ok();  // the contour options as they are
-        ok();  // and once more, shown again with the arrows' spacing the map takes
-        select(1106, p);
-        ok();
-        type(10841, "90");
-        type(1085, "100");
-        type(1086, "1");
-        ok();
-        LineFile lines;
-        look([&] { lines = readLineFile((project_ / "tmp" / "iso.lin").string()); });
-        window().menu(TLV::kMenuFile, 2);
-        type(1052, "deep" + std::to_string(p) + ".tlv");
-        ok();
-        cancel();  // "Do you want to see the graphics once again?" no
-        cancel();  // the field dialog: the next pass
-        cancel();  // the isoline type: the end
-        runTool();
-        // The layer dialog offered every layer of the model, the chosen
-        // one at its place.
-        bool offered = false;
-        for (const auto& d : window().shownDialogs) {
-            const std::vector<std::string> items = d.items(1106);
-            if (d.text(1102) == "Select MGWL" && items.size() == 127u &&
-                FIXEDTEXT::trimRight(items[static_cast<size_t>(p - 1)]) == "MGWL" + std::to_string(p))
-                offered = true;
-        }
-        EXPECT_TRUE(offered) << "no layer dialog offering the layer";
-        std::set<int> levels;
-        for (const LineElement& e : lines.elements) {
-            if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
-            const double L = e.value;
-            EXPECT_NEAR(L, std::round(L), 1e-3);
-            levels.insert(static_cast<int>(std::lround(L)));
-            // Two cells and more from the faces the line stands at its
-            // place (nearer, the map's edge nodes pull it toward the face).
-            const double place = 8.0 * (100.0 - L), face = std::min(place, kLength - place);
-            if (face < 20.0) continue;
-            for (size_t k = 0; k < e.x.size(); ++k)
-                EXPECT_NEAR(e.x[k], place, 0.1) << "level " << L << " at " << e.x[k] << ", " << e.y[k];
-        }
-        EXPECT_EQ(levels, (std::set<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
+// The map of the heads of one layer, or of the layers from the first to
+// the second (the heads of the end of each stack), each level at the place
+// of that layer's closed form; each map in a session of its own.
+class DeepLayerMaps : public DeepLayers, public testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+
+TEST_P(DeepLayerMaps, TheMapOfEachDeepLayerDrawsItsHeads) {
+    const auto [p, q] = GetParam();
+    window().shownDialogs.clear();
+    // The map's layer file is this map's own, none of the map before.
+    std::error_code ec;
+    fs::remove(project_ / "tmp" / "iso.lin", ec);
+    select(1082, GEOISOL::kHeads);
+    ok();
+    select(1053, position("h", "h_202001.11"));
+    ok();
+    ok();  // the map in metres, not centimetres
+    ok();  // the limits: the whole model
+    select(1106, 1);  // the heads themselves
+    ok();
+    ok();  // the contour options as they are
+    ok();  // and once more, shown again with the arrows' spacing the map takes
+    select(1106, p);
+    if (q != 0) select(1106, q);
+    ok();
+    type(10841, "90");
+    type(1085, "120");
+    type(1086, "1");
+    ok();
+    LineFile lines;
+    look([&] { lines = readLineFile((project_ / "tmp" / "iso.lin").string()); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "deep" + std::to_string(p) + "_" + std::to_string(q) + ".tlv");
+    ok();
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    runTool();
+    // The layer dialog offered every layer of the model, the chosen
+    // one at its place.
+    bool offered = false;
+    for (const auto& d : window().shownDialogs) {
+        const std::vector<std::string> items = d.items(1106);
+        if (d.text(1102) == "Select MGWL" && items.size() == 127u &&
+            FIXEDTEXT::trimRight(items[static_cast<size_t>(p - 1)]) == "MGWL" + std::to_string(p))
+            offered = true;
     }
+    EXPECT_TRUE(offered) << "no layer dialog offering the layer";
+    // The map shows the heads of one layer: the chosen one, or of a
+    // range the layer at one end of its stacks. The levels are the
+    // whole metres between the heads of its first and its last cell;
+    // three cells and more from the faces each line stands at its
+    // place (nearer, the map's edge nodes bend it), within the model.
+    std::vector<const LineElement*> drawn;
+    for (const LineElement& e : lines.elements)
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) drawn.push_back(&e);
+    const auto showsLayer = [&](int32_t shown, std::string& why) {
+        const double top = 100.0 + kStep * shown;
+        std::set<int> levels, expected;
+        for (int L = static_cast<int>(std::floor(closedForm(shown, 75.0))) + 1; L < closedForm(shown, 5.0); ++L)
+            expected.insert(L);
+        for (const LineElement* e : drawn) {
+            const double L = e->value;
+            if (std::fabs(L - std::round(L)) > 1e-3) why += " a level of " + std::to_string(L);
+            levels.insert(static_cast<int>(std::lround(L)));
+            const double place = 8.0 * (top - L);
+            const bool inner = std::min(place, kLength - place) >= 30.0;
+            for (size_t k = 0; k < e->x.size(); ++k) {
+                if ((inner && std::fabs(e->x[k] - place) > 0.05) || e->x[k] < -1e-6 || e->x[k] > kLength + 1e-6)
+                    why += " level " + std::to_string(L) + " at " + std::to_string(e->x[k]);
+            }
+        }
+        if (levels != expected) why += " levels " + ::testing::PrintToString(levels);
+        return why.empty();
+    };
+    std::string why, whyEnd;
+    const bool shown = showsLayer(p, why) || (q != 0 && showsLayer(q, whyEnd));
+    EXPECT_TRUE(shown) << "layer " << p << ":" << why << "; layer " << q << ":" << whyEnd;
 }
+
+INSTANTIATE_TEST_SUITE_P(Layers, DeepLayerMaps,
+                         testing::Values(std::pair{102, 0}, std::pair{103, 0}, std::pair{120, 0}, std::pair{127, 0},
+                                         std::pair{102, 103}, std::pair{120, 127}),
+                         [](const testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return "Layer" + std::to_string(info.param.first) +
+                                    (info.param.second != 0 ? "To" + std::to_string(info.param.second) : "");
+                         });
 
 // The head section of one deep layer, and of the range 102 to 103: each
 // piezometric line carries its layer and follows the closed form.
@@ -210,7 +242,7 @@ TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
                 const auto below = above - 1;
                 const double t = (centre - shift - below->first) / (above->first - below->first);
                 const double h = ((1.0 - t) * below->second + t * above->second) / exaggeration;
-                EXPECT_NEAR(h, closedForm(centre), 1e-2) << "layer " << v << " at " << centre;
+                EXPECT_NEAR(h, closedForm(v < 0 ? c.first : v, centre), 1e-2) << "layer " << v << " at " << centre;
             }
         }
     }
