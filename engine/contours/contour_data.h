@@ -53,14 +53,14 @@ void cellLevelAndLayer(const CellRecord& cell, int32_t& level, int32_t& layer);
 
 // Which layers (or aquifers) a contour job draws.
 struct LayerSelection {
-    // Flag of layer L (1 .. 102) of refinement level r at 102 r + L - 1,
+    // Flag of layer L (1 .. 127) of refinement level r at 127 r + L - 1,
     // for the levels 0 (the global grid) to the number of refinements.
     std::vector<uint8_t> flags;
     bool aquiferMode = false;
     std::vector<int32_t> selectedAquifers;  // the topic's positive aquifer numbers, in list order
     std::vector<int32_t> presentAquifers;   // aquifer numbers 1 to 99 of the cells, ascending
     bool reverseOrder = false;              // the list's last entry is not below its first
-    int32_t smallestLayer = 99;             // smallest layer of a selected cell
+    int32_t smallestLayer = CONTOUR::kSelectionFlagsPerLevel;  // smallest layer of a selected cell
 
     // The flag of layer L of level r; false outside the flags.
     bool selected(int32_t level, int32_t layer) const;

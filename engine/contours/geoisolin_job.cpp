@@ -171,7 +171,7 @@ void selectContourCells(ContourJobData& job) {
         }
     }
     const std::vector<int32_t>& list = topic.themes;
-    s.smallestLayer = 99;
+    s.smallestLayer = CONTOUR::kSelectionFlagsPerLevel;
     for (CellRecord& c : job.cells) {
         if (std::find(list.begin(), list.end(), c.aquifer) == list.end()) continue;
         int32_t k = 0, L = 0;

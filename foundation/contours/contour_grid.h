@@ -53,11 +53,11 @@ static_assert(sizeof(CellGeometry) == 32);
 
 namespace CONTOURGRID {
 
-// The layer flags of a map (which layers of which grid it shows): 102
-// flags per refinement level (0 the main grid), the flag of layer L of
-// level r at 102 r + L - 1. Outside the flags a flag reads false and is
-// not set.
-constexpr int32_t kLayerFlagsPerLevel = 102;
+// The layer flags of a map (which layers of which grid it shows): one flag
+// per layer the cell index numbers (1 to 127) for each refinement level (0
+// the main grid), the flag of layer L of level r at 127 r + L - 1. Outside
+// the flags a flag reads false and is not set.
+constexpr int32_t kLayerFlagsPerLevel = 127;
 bool layerFlag(std::span<const uint8_t> flags, int32_t level, int32_t layer);
 void setLayerFlag(std::span<uint8_t> flags, int32_t level, int32_t layer, bool on);
 

@@ -42,10 +42,18 @@ struct GridCase {
     // result tables.
     bool saved = false;
     // Contour maps at the end of layers 1, 100, 101 and the last (a model
-    // of more than 101 layers).
+    // of more than 101 layers), or of the layers of mapLayers when it names
+    // some.
     bool maps = false;
     // The magnifier over columns kLupeFirst to kLupeLast of row 1.
     bool magnifier = false;
+    std::vector<int> mapLayers = {};
+    // When not 0, every cell between the two given heads holds a given head
+    // of its own, that of the closed form, and every given head of layer
+    // mg is raised by layerStep x mg metres: each layer holds the closed
+    // form raised by its own amount (the layers exchange a flow that is the
+    // same across each of their faces, held by the given heads).
+    double layerStep = 0.0;
 };
 
 inline void PrintTo(const GridCase& c, std::ostream* os) {
@@ -71,6 +79,11 @@ inline double cellsBetween(const GridCase& c) {
 inline double closedHead(const GridCase& c, int p) {
     const double at = std::clamp(p, c.first, c.last) - c.first + firstEdge(c);
     return kFirstHead - (kFirstHead - kLastHead) * at / cellsBetween(c);
+}
+
+// The closed form of the head in column (row) p of layer mg.
+inline double layerHead(const GridCase& c, int p, int mg) {
+    return closedHead(c, p) + c.layerStep * mg;
 }
 
 // The river's elements.
@@ -138,14 +151,19 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
     // in every row (column) and layer.
     std::vector<Row> nodes, values;
     const int across = c.alongRows ? c.columns : c.rows;
+    const auto given = [&](const char* stem, int q, int p, int mg, double head) {
+        const std::string is = std::to_string(c.alongRows ? q : p), jz = std::to_string(c.alongRows ? p : q),
+                          layer = std::to_string(mg);
+        nodes.push_back({stem, "", is, jz, layer, "1", "h", "k"});
+        values.push_back({stem, "", is, jz, layer, "20200101", "", "", fixed(head + c.layerStep * mg, 3)});
+    };
     for (int q = 1; q <= across; ++q)
-        for (int mg = 1; mg <= c.layers; ++mg)
-            for (const auto& [stem, p, head] : {std::tuple{"wst", c.first, kFirstHead}, {"ost", c.last, kLastHead}}) {
-                const std::string is = std::to_string(c.alongRows ? q : p), jz = std::to_string(c.alongRows ? p : q),
-                                  layer = std::to_string(mg);
-                nodes.push_back({stem, "", is, jz, layer, "1", "h", "k"});
-                values.push_back({stem, "", is, jz, layer, "20200101", "", "", fixed(head, 3)});
-            }
+        for (int mg = 1; mg <= c.layers; ++mg) {
+            given("wst", q, c.first, mg, kFirstHead);
+            given("ost", q, c.last, mg, kLastHead);
+            if (c.layerStep != 0.0)
+                for (int p = c.first + 1; p < c.last; ++p) given("mid", q, p, mg, closedHead(c, p));
+        }
     if (c.river) {
         // The reach: its inflow of 0.1 m3/s and its level at the start, its
         // elements of 10 m over a bed of 1e-5 m/s, 1 m thick, at 80 m.
@@ -176,10 +194,12 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
                          curves);
     }
     // A deep model's contour maps at the end: of the first layer and of
-    // layers 100, 101 and the last, each named by the run.
+    // layers 100, 101 and the last (or of the case's layers), each named by
+    // the run.
     std::vector<Row> maps;
+    const std::vector<int> mapped = c.mapLayers.empty() ? std::vector<int>{1, 100, 101, c.layers} : c.mapLayers;
     if (c.maps)
-        for (const int mg : {1, 100, 101, c.layers})
+        for (const int mg : mapped)
             maps.push_back({"20200111", std::to_string(mg), "0", "", "", "", "", "", "", "", "0", "1", "0", "0", "0",
                             "0", "", ""});
     if (!maps.empty())

@@ -44,6 +44,7 @@
 #include "example/example_project.h"
 #include "foundation/store/area.h"
 #include "foundation/store/memory.h"
+#include "tests/support/contour_fixture.h"
 #include "tests/support/saved_array.h"
 #include "tests/support/shapelib_files.h"
 #include "tests/support/whole_run_project.h"
@@ -189,6 +190,65 @@ const GridCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Models, WideGridRun, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+
+// The contour maps of the deepest layers, 102 to 127 (the cell index's
+// last): a row of 8 cells of 10 m in 127 layers, the given heads of 100 m
+// and 90 m on its west and east faces and a given head of the closed form
+// in every cell between them, each raised by 0.1 m a layer, so that layer
+// p holds h(x) = 100 m + 0.1 p m - x / 8 (x from the west face). The map
+// of each layer is its own file, its name the layer in the two places of a
+// key (102 as A2, 127 as C7), and each draws the contours of the cells of
+// its own layer: the whole metres L between the heads of its first and its
+// last cell, the level L at x = 8 (100 m + 0.1 p m - L), 0.8 m from where
+// the layer above draws it. Three cells and more from the model's faces a
+// linear head is drawn at its place (within 5 cm); nearer the faces the
+// map's edge nodes bend the lines (by 0.1 m two cells from a face and by
+// metres within the first cell), which are only held inside the model.
+TEST(WideGridRunMaps, TheMapsOfLayers102To127DrawTheirLayersHeads) {
+    GridCase c{"HundredTwentySevenLayersMapped", 8, 1, 127, false, 1, 8, false, 3, 3, 3, false, true};
+    c.mapLayers = {102, 103, 120, 127};
+    c.layerStep = 0.1;
+    const wholerun::CaseRun run = wholerun::runCase(VELDRA_PROGRAM, "veldra_wide", c.name,
+                                                    [&](const fs::path& f) { return writeProject(f, c); });
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.status, 0) << run.console;
+    EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.console;
+    std::set<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(run.folder / "isoline", ec))
+        if (e.path().extension() == ".lin") files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"h20200111_mA2.lin", "h20200111_mA3.lin", "h20200111_mC0.lin",
+                                            "h20200111_mC7.lin"}));
+    for (const auto& [name, p] : {std::pair{"h20200111_mA2.lin", 102}, {"h20200111_mA3.lin", 103},
+                                  {"h20200111_mC0.lin", 120}, {"h20200111_mC7.lin", 127}}) {
+        SCOPED_TRACE(name);
+        const auto lines = contourLines(readContourElements((run.folder / "isoline" / name).string()));
+        const double top = kFirstHead + 0.1 * p;  // the head at the west face
+        std::set<int> levels, expected;
+        for (int L = static_cast<int>(std::floor(layerHead(c, c.last, p))) + 1; L < layerHead(c, c.first, p); ++L)
+            expected.insert(L);
+        for (const ContourElement& e : lines) {
+            const double L = e.value;
+            EXPECT_NEAR(L, std::round(L), 1e-4);
+            levels.insert(static_cast<int>(std::lround(L)));
+            // The level's place, and whether it lies three cells or more
+            // from the faces.
+            const double place = 8.0 * (top - L);
+            const bool inner = std::min(place, 80.0 - place) >= 3.0 * kWidth;
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                if (inner) {
+                    EXPECT_NEAR(e.x[k], place, 0.05) << "level " << L << " at " << e.x[k] << ", " << e.y[k];
+                }
+                EXPECT_GE(e.x[k], -1e-6);
+                EXPECT_LE(e.x[k], 80.0 + 1e-6);
+                EXPECT_GE(e.y[k], -1e-6);
+                EXPECT_LE(e.y[k], kWidth + 1e-6);
+            }
+        }
+        EXPECT_EQ(levels, expected);
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(run.folder);
+}
 
 // The model of the benchmarks, 100 x 100 cells in 100 layers, with its
 // result tables, its saved heads and its hydrograph tables: the element

@@ -168,17 +168,18 @@ TEST(SharedContourGrid, TheSortOrdersRangesAroundItsSelectionLimit) {
     }
 }
 
-// The layer flags: layer L of level r at 102 r + L - 1; layers outside 1
-// to 102, negative levels and levels beyond the flags read false and are
-// not set.
+// The layer flags: layer L of level r at 127 r + L - 1, every layer the
+// cell index numbers (a deep model's layers 103 to 127 as well); layers
+// outside 1 to 127, negative levels and levels beyond the flags read false
+// and are not set.
 TEST(ContourGrid, LayerFlagsArePlacedByLevelAndLayer) {
     std::vector<uint8_t> flags(2 * CONTOURGRID::kLayerFlagsPerLevel, 0);
     struct Case {
         int32_t level, layer;
         int64_t at;  // -1: outside
     };
-    const Case cases[] = {{0, 1, 0}, {0, 102, 101}, {1, 1, 102}, {1, 102, 203}, {0, 0, -1},
-                          {0, 103, -1}, {-1, 5, -1}, {2, 1, -1}};
+    const Case cases[] = {{0, 1, 0},     {0, 102, 101}, {0, 103, 102}, {0, 127, 126}, {1, 1, 127}, {1, 103, 229},
+                          {1, 127, 253}, {0, 0, -1},    {0, 128, -1},  {-1, 5, -1},  {2, 1, -1}};
     for (const Case& c : cases) {
         std::fill(flags.begin(), flags.end(), uint8_t{0});
         CONTOURGRID::setLayerFlag(flags, c.level, c.layer, true);

@@ -13,7 +13,7 @@
 //    the packed cell key, the layer number (negated for the elements of the
 //    map's range of layers), the thickness;
 //  - element geometry table (CellGeometry): centre and widths;
-//  - layer table (isogrid.h): entry (layer 1..102, magnifier 0..), true
+//  - layer table (isogrid.h): entry (layer 1..127, magnifier 0..), true
 //    when that layer of that grid is shown;
 //  - node arrays: nx ny entries, x index fastest, node (i, j) at (j - 1) nx
 //    + (i - 1); node values single precision with the codes of

@@ -36,8 +36,8 @@ constexpr int32_t kGridLineCapacity = 6000;
 // Layers per grid of the layer table.
 constexpr int32_t kLayerTableRows = CONTOURGRID::kLayerFlagsPerLevel;
 
-// The layer table of a map: entry (layer, refinement) for layers 1 to 102
-// and refinements 0 to the largest; at 102 r + L - 1.
+// The layer table of a map: entry (layer, refinement) for layers 1 to 127
+// and refinements 0 to the largest; at 127 r + L - 1.
 struct LayerTable {
     std::vector<uint8_t> entries;
     // Sized for refinements 0 .. largest, all false.

@@ -145,9 +145,11 @@ bool themes(Call& c, int32_t& status) {
     P.descending = P.bottomMarker != 3;
     P.firstLayer = 100;
     P.lastLayer = -1;
+    // 100 stays the first layer of a selection without elements; the first
+    // element taken sets it, a layer from 100 on as well.
     auto take = [&](int32_t L) {
         P.layers.set(L, 0, true);
-        P.firstLayer = std::min(P.firstLayer, L);
+        P.firstLayer = P.lastLayer < 0 ? L : std::min(P.firstLayer, L);
         P.lastLayer = std::max(P.lastLayer, L);
     };
     if (isothema) {

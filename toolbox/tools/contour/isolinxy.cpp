@@ -15,8 +15,6 @@ namespace GEOISOL {
 
 namespace {
 
-constexpr int32_t kLayerTableWidth = 102;
-
 void lookup(std::span<const double> gx, std::span<const double> gy, double px, double py, int32_t& ix, int32_t& iy) {
     ISOSUCH(gx, gy, px, py, ix, iy);
 }
@@ -36,9 +34,7 @@ void refinementAndLayer(const TracingMap& m, size_t e, int32_t& refinement, int3
 }
 
 bool inLayerTable(const TracingMap& m, int32_t refinement, int32_t layer) {
-    if (layer < 1 || layer > kLayerTableWidth || refinement < 0) return false;
-    const size_t at = static_cast<size_t>(refinement) * kLayerTableWidth + static_cast<size_t>(layer - 1);
-    return at < m.layerTable.size() && m.layerTable[at] != 0;
+    return CONTOURGRID::layerFlag(m.layerTable, refinement, layer);
 }
 
 bool covered(const TracingMap& m, size_t e, int32_t selector) {

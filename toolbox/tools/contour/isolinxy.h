@@ -29,7 +29,7 @@ struct TracingMap {
     std::span<const double> gx, gy;          // grid lines, nx and ny
     std::span<const int32_t> keys;           // element key table, 8 words per element
     std::span<const double> geometry;        // element geometry, 4 doubles per element
-    std::span<const uint8_t> layerTable;     // 102 entries per refinement number, (layer, ref) at 102 ref + layer - 1
+    std::span<const uint8_t> layerTable;     // 127 entries per refinement number, (layer, ref) at 127 ref + layer - 1
     std::span<const float> nodes;            // node values nx ny
     std::span<const uint8_t> cutX, cutY;     // perturbation flags nx ny
     std::span<const int32_t> marks;          // node marks nx ny

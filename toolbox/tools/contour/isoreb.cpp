@@ -193,7 +193,7 @@ struct LakeRun {
     std::vector<double> labelX{}, labelY{};
     std::vector<std::string> outlineOf{};
 
-    bool belongs(int32_t l) const { return l == a.mapLayer || (l >= 1 && l <= 102 && layers.selected(l, 0)); }
+    bool belongs(int32_t l) const { return l == a.mapLayer || layers.selected(l, 0); }
     bool lakesLayer() {
         if (lakesTitle) return true;
         lakesTitle = true;

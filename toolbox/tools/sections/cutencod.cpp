@@ -1,10 +1,12 @@
 #include "cutencod.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "foundation/base/caterror.h"
@@ -64,9 +66,9 @@ bool parseRow(std::string line, std::array<int32_t, 5>& values) {
 // Reads a layer table of count rows (classes false) or a class table up to
 // its closing rule. False when the file cannot be read or a row is not a
 // row of five integers.
-bool readTable(const std::string& file, bool classes, int32_t count, std::array<Encoding, 100>& table,
-               std::array<bool, 100>& set) {
-    set.fill(false);
+bool readTable(const std::string& file, bool classes, int32_t count, std::span<Encoding> table,
+               std::span<bool> set) {
+    std::fill(set.begin(), set.end(), false);
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::string line;
@@ -77,7 +79,7 @@ bool readTable(const std::string& file, bool classes, int32_t count, std::array<
         if (classes && line.starts_with("+")) return true;
         std::array<int32_t, 5> v{};
         if (!parseRow(line, v)) return false;
-        const int32_t limit = classes ? kEncodingRows : count;
+        const int32_t limit = std::min(classes ? kEncodingRows : count, static_cast<int32_t>(table.size()));
         if (v[0] >= 1 && v[0] <= limit) {
             table[static_cast<size_t>(v[0] - 1)] = Encoding{v[1], v[2], v[3], v[4]};
             set[static_cast<size_t>(v[0] - 1)] = true;
@@ -93,15 +95,15 @@ std::string row(int32_t number, const Encoding& e) {
     return text;
 }
 
-// Writes the table: rows numbered 1 .. 100 whose entry is wanted.
-bool writeTable(const std::string& file, bool classes, const std::array<Encoding, 100>& table,
-                const std::array<bool, 100>& wanted) {
+// Writes the table: the rows numbered from 1 whose entry is wanted.
+bool writeTable(const std::string& file, bool classes, std::span<const Encoding> table,
+                std::span<const bool> wanted) {
     std::ostringstream out;
     out << kRule << "\n"
         << (classes ? "|ISOTH " : "| MGWL ") << "| icol | ityp | iart |ishad |\n"
         << kRule << "\n";
-    for (int32_t k = 0; k < kEncodingRows; ++k)
-        if (wanted[static_cast<size_t>(k)]) out << row(k + 1, table[static_cast<size_t>(k)]) << "\n";
+    for (size_t k = 0; k < std::min(table.size(), wanted.size()); ++k)
+        if (wanted[k]) out << row(static_cast<int32_t>(k) + 1, table[k]) << "\n";
     out << kRule << "\n";
     return SAFEFILE::writeFile(file, out.str());
 }
@@ -125,13 +127,13 @@ void tooMany(int32_t count, int32_t& status) {
 
 // One grid's layer codes from its file into entries base .. base + count.
 void gridLayers(const std::string& file, int32_t count, size_t base, int32_t& status) {
-    std::array<Encoding, 100> table{};
-    std::array<bool, 100> set{};
+    std::array<Encoding, kLayerEncodingRows> table{};
+    std::array<bool, kLayerEncodingRows> set{};
     for (int32_t L = 1; L <= count; ++L) table[static_cast<size_t>(L - 1)] = ENCODINGS.layers[base + L - 1];
     bool there = false;
     if (!exists(file, there)) return message(20, file, status);
     if (there) {
-        std::array<Encoding, 100> read = table;
+        std::array<Encoding, kLayerEncodingRows> read = table;
         if (readTable(file, false, count, read, set)) {
             for (int32_t L = 1; L <= count; ++L)
                 if (set[static_cast<size_t>(L - 1)])
@@ -146,15 +148,15 @@ void gridLayers(const std::string& file, int32_t count, size_t base, int32_t& st
         for (int32_t L = 1; L <= count; ++L) ENCODINGS.layers[base + L - 1] = defaultLayerEncoding(L);
         return;
     }
-    std::array<Encoding, 100> defaults{};
-    std::array<bool, 100> wanted{};
+    std::array<Encoding, kLayerEncodingRows> defaults{};
+    std::array<bool, kLayerEncodingRows> wanted{};
     for (int32_t L = 1; L <= count; ++L) {
         defaults[static_cast<size_t>(L - 1)] = defaultLayerEncoding(L);
         wanted[static_cast<size_t>(L - 1)] = true;
     }
     if (!writeTable(file, false, defaults, wanted)) return message(30, file, status);
     saved(file);
-    std::array<Encoding, 100> read = table;
+    std::array<Encoding, kLayerEncodingRows> read = table;
     if (!readTable(file, false, count, read, set)) return message(20, file, status);
     for (int32_t L = 1; L <= count; ++L)
         if (set[static_cast<size_t>(L - 1)])
@@ -175,8 +177,8 @@ Encoding defaultClassEncoding(int32_t cls) {
 }
 
 Encoding layerEncoding(int32_t magnifier, int32_t layer) {
-    if (magnifier < 0 || layer < 1 || layer > kEncodingRows) return Encoding{};
-    const size_t k = static_cast<size_t>(magnifier) * kEncodingRows + static_cast<size_t>(layer - 1);
+    if (magnifier < 0 || layer < 1 || layer > kLayerEncodingRows) return Encoding{};
+    const size_t k = static_cast<size_t>(magnifier) * kLayerEncodingRows + static_cast<size_t>(layer - 1);
     return k < ENCODINGS.layers.size() ? ENCODINGS.layers[k] : Encoding{};
 }
 
@@ -195,10 +197,10 @@ void layerEncodings(const std::string& folder, const std::string& project, int32
                     const SectionGrid& grid, int32_t codeSwitch, int32_t& status) {
     status = 0;
     const size_t grids = static_cast<size_t>(grid.magnifierCount()) + 1;
-    if (ENCODINGS.layers.size() < grids * kEncodingRows) ENCODINGS.layers.resize(grids * kEncodingRows);
-    if (layerCount > kEncodingRows) return tooMany(layerCount, status);
+    if (ENCODINGS.layers.size() < grids * kLayerEncodingRows) ENCODINGS.layers.resize(grids * kLayerEncodingRows);
+    if (layerCount > kLayerEncodingRows) return tooMany(layerCount, status);
     for (int32_t m = 0; m <= grid.magnifierCount(); ++m) {
-        const size_t base = static_cast<size_t>(m) * kEncodingRows;
+        const size_t base = static_cast<size_t>(m) * kLayerEncodingRows;
         int32_t count = layerCount;
         if (m > 0) {
             const SectionMagnifier& g = grid.magnifiers[static_cast<size_t>(m)];
@@ -209,7 +211,7 @@ void layerEncodings(const std::string& folder, const std::string& project, int32
                 continue;
             }
             count = g.layers;
-            if (count > kEncodingRows) return tooMany(count, status);
+            if (count > kLayerEncodingRows) return tooMany(count, status);
         }
         gridLayers(encodingFile(folder, project, m, false, codeSwitch), count, base, status);
         if (status > 0) return;

@@ -18,8 +18,9 @@
 // " gespeichert") and read again. A file that is there but cannot be read
 // (a short table, a row without five integers) is kept as it is: the
 // section takes the default codes in memory and says so (TALVERON 450).
-// The tables hold 100 layers and 100 classes; a grid of more layers ends
-// the section with TALVERON 420.
+// A layer table has a row for each layer of its grid, up to the 127 layers
+// the cell index numbers, the class table up to 100 classes; a grid of more
+// layers ends the section with TALVERON 420.
 #pragma once
 
 #include <array>
@@ -38,16 +39,18 @@ struct Encoding {
     bool used() const { return icol > 0 || ityp > 0 || iart > 0 || ishad > 0; }
 };
 
+// Rows of the class table, and of a grid's layer table.
 inline constexpr int32_t kEncodingRows = 100;
+inline constexpr int32_t kLayerEncodingRows = kMaskLayers;
 
-// The default of layer L (1 to 100): row ((L - 1) mod 20) + 1 of the
+// The default of layer L (1 to 127): row ((L - 1) mod 20) + 1 of the
 // twenty-row pattern.
 Encoding defaultLayerEncoding(int32_t layer);
 // The default of class L: (L, 0, 1, 20) for 1 to 9, (L div 10, 0, 1,
 // (L mod 10) x 10) for 10 to 100.
 Encoding defaultClassEncoding(int32_t cls);
 
-// The layer codes, kept while the tool box runs: entry m * 100 + L - 1 for
+// The layer codes, kept while the tool box runs: entry m * 127 + L - 1 for
 // layer L of magnifier m (0 the main grid).
 struct EncodingState {
     std::vector<Encoding> layers;

@@ -44,7 +44,7 @@ struct PlanGrid {
     std::vector<uint8_t> cutX, cutY;
 };
 
-// The 102 base-grid flags of the layer-selection mask (layer L at L - 1).
+// The base-grid flags of the layer-selection mask (layer L at L - 1).
 using BaseLayerFlags = std::span<const uint8_t>;
 
 // The grid lines of the window xmin..xmax, ymin..ymax; at most capacity

@@ -54,13 +54,13 @@ void writeLine(SectionDrawing& d, std::span<const double> x, std::span<const dou
 }  // namespace
 
 bool HeadChoice::selected(int32_t g, int32_t L) const {
-    if (g < 0 || L < 1 || L > 102) return false;
-    const size_t b = 102 * static_cast<size_t>(g) + static_cast<size_t>(L - 1);
+    if (g < 0 || L < 1 || L > kMaskLayers) return false;
+    const size_t b = kMaskLayers * static_cast<size_t>(g) + static_cast<size_t>(L - 1);
     return b < mask.size() && mask[b] != 0;
 }
 void HeadChoice::set(int32_t g, int32_t L) {
-    if (g < 0 || L < 1 || L > 102) return;
-    const size_t b = 102 * static_cast<size_t>(g) + static_cast<size_t>(L - 1);
+    if (g < 0 || L < 1 || L > kMaskLayers) return;
+    const size_t b = kMaskLayers * static_cast<size_t>(g) + static_cast<size_t>(L - 1);
     if (b < mask.size()) mask[b] = 255;
 }
 void HeadChoice::clear() {
@@ -266,7 +266,7 @@ void oneRowHeads(SectionDrawing& d, const WalkInput& walk, const ElementIndex& i
     }
     WalkInput in = walk;
     in.mask = choice.mask;
-    for (int32_t L = 1; L <= std::min(largestLayer, 102); ++L) {
+    for (int32_t L = 1; L <= std::min(largestLayer, kMaskLayers); ++L) {
         in.headLayer = L;
         walkPass(Pass::piezometric, in, index, d.offset, pass, status);
         if (status > 0) return;

@@ -24,9 +24,9 @@
 namespace SECTIONS {
 
 // The layer-selection mask: one byte per grid g (0 the main grid, 1 to 99
-// the magnifiers) and layer slot L (1 to 102, the grid's own layers), at
-// 102 g + L - 1; 255 selected.
-inline constexpr size_t kMaskBytes = 10200;
+// the magnifiers) and layer slot L (1 to 127, the grid's own layers, every
+// layer the cell index numbers), at 127 g + L - 1; 255 selected.
+inline constexpr size_t kMaskBytes = 100 * static_cast<size_t>(kMaskLayers);
 enum class HeadMode { surface, oneLayer, layerRange };
 struct HeadChoice {
     std::vector<uint8_t> mask = std::vector<uint8_t>(kMaskBytes, 0);
@@ -35,8 +35,8 @@ struct HeadChoice {
     bool selected(int32_t g, int32_t L) const;
     void set(int32_t g, int32_t L);
     void clear();
-    // The 102 flags of the main grid.
-    std::span<const uint8_t> baseLayers() const { return std::span<const uint8_t>(mask).first(102); }
+    // The flags of the main grid.
+    std::span<const uint8_t> baseLayers() const { return std::span<const uint8_t>(mask).first(kMaskLayers); }
 };
 
 // The first and second base-layer choice of the last layer choice (0

@@ -18,8 +18,14 @@
 #include <vector>
 
 #include "cutcross.h"
+#include "foundation/contours/contour_grid.h"
 
 namespace SECTIONS {
+
+// Layers of one grid that a section takes (its layer-selection mask, its
+// layer codes): every layer the cell index numbers, as the contour maps
+// take them.
+inline constexpr int32_t kMaskLayers = CONTOURGRID::kLayerFlagsPerLevel;
 
 // "No value" in every per-element array of the section.
 inline constexpr float kNoValue = -1.0e38f;

@@ -150,8 +150,8 @@ void layerValuePoints(const TableInput& in, std::vector<TablePoint>& out, int32_
     const ElementIndex index(in.boxes.first(nel));
     std::vector<int32_t> candidates;
     std::vector<TablePoint> B;
-    for (int32_t L = std::min(in.largestLayer, 102); L >= 1; --L) {
-        std::vector<uint8_t> layers(102, 0);
+    for (int32_t L = std::min(in.largestLayer, kMaskLayers); L >= 1; --L) {
+        std::vector<uint8_t> layers(kMaskLayers, 0);
         layers[static_cast<size_t>(L - 1)] = 255;
         std::vector<float> values(in.heads.begin(), in.heads.begin() + static_cast<std::ptrdiff_t>(nel));
         fillPlanGrid(values, in.rows, in.boxes.first(nel), layers, grid, status);

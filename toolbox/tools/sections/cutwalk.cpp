@@ -172,8 +172,8 @@ void walkPass(Pass pass, const WalkInput& in, const ElementIndex& index, double 
     const bool piezometric = pass == Pass::piezometric;
     const bool dropping = pass == Pass::surface || piezometric;
     const auto gridSelected = [&](int32_t g) {
-        const size_t b = 102 * static_cast<size_t>(g) + static_cast<size_t>(in.headLayer) - 1;
-        return g >= 0 && in.headLayer >= 1 && in.headLayer <= 102 && b < in.mask.size() && in.mask[b] != 0;
+        const size_t b = kMaskLayers * static_cast<size_t>(g) + static_cast<size_t>(in.headLayer) - 1;
+        return g >= 0 && in.headLayer >= 1 && in.headLayer <= kMaskLayers && b < in.mask.size() && in.mask[b] != 0;
     };
     // The key filter: the part of a divided cell walked last before each
     // element (the walk visits every element of every segment, so this is

@@ -63,7 +63,7 @@ struct WalkInput {
     bool densitySection = false;
     bool shading = false;  // the soil-zone shading answer
     // The piezometric pass: its layer and the layer-selection mask (byte
-    // 102 g + L - 1 of grid g and layer L).
+    // kMaskLayers g + L - 1 of grid g and layer L).
     int32_t headLayer = 0;
     std::span<const uint8_t> mask = {};
 };

@@ -595,6 +595,35 @@ TEST_F(ContourPipeline, TheSeriesRowChoosesTheThemesOfTheMap) {
     EXPECT_EQ(seen.calls, 0);
 }
 
+// The theme selection of a model of 127 layers, the most the cell index
+// numbers: a theme only in layers 101 to 103 of the first column marks
+// those elements, the map's layers are 101 to 103 (the first of them once
+// left at 100, the value of a selection without elements) and the layer
+// table holds them.
+TEST_F(ContourPipeline, TheThemesOfDeepLayersAreTheMapsLayers) {
+    std::vector<float> t = layered(127);
+    for (int32_t L = 1; L <= 127; ++L) t[12 * static_cast<size_t>(2 * (L - 1)) + 11] = L >= 101 && L <= 103 ? 5.0f : 6.0f;
+    topology(t);
+    define("h_201001", std::vector<float>(254, 100.0f));
+    options("m NHN");
+    ISOLINE_STATE.seriesRow.themes = {5};
+    int32_t status = 0;
+    MEMWTD(MEMNR(ARR::limits), std::vector<double>{0.0, 50.0, 0.0, 100.0}, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run("h_201001", "", 1), 0);
+    EXPECT_EQ(mode_, 2);
+    ASSERT_EQ(seen.calls, 1);
+    std::vector<int32_t> marked;
+    for (size_t e = 0; e < seen.keys.size(); ++e)
+        if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+    // The first column's elements of layers 101 to 103: records 201, 203
+    // and 205.
+    EXPECT_EQ(marked, std::vector<int32_t>({201, 203, 205}));
+    EXPECT_EQ(seen.firstLayer, 101);
+    EXPECT_EQ(seen.lastLayer, 103);
+    for (int32_t L = 99; L <= 105; ++L) EXPECT_EQ(PIPELINE.layers.selected(L, 0), L >= 101 && L <= 103) << L;
+}
+
 // Unattended: the series row decides the mode and the database switch;
 // the work layers of the previous map go (the pit lakes of a head map
 // without a question), the grid export runs for a row with the grid switch

@@ -200,13 +200,52 @@ TEST_F(Encodings, TheClassTable) {
     EXPECT_TRUE(shown("The encoding file cannot be read"));
 }
 
+// A grid of 127 layers, the most the cell index numbers: its file has a
+// row for each layer, the user's code of a layer beyond 100 is read back
+// as that layer's; a grid of more layers is refused with its message.
 TEST_F(Encodings, TheLimits) {
     SectionGrid grid;
-    int32_t status = 0;
-    // More than 100 layers: refused with its message.
-    layerEncodings(iso_, "proj1", 101, grid, 1, status);
+    int32_t status = -1;
+    layerEncodings(iso_, "proj1", 127, grid, 1, status);
+    ASSERT_EQ(status, 0);
+    const std::string file = iso_ + "proj1.mg";
+    std::string expected = header(false);
+    for (int32_t L = 1; L <= 127; ++L) {
+        const Encoding e = defaultLayerEncoding(L);
+        char row[64];
+        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
+                      e.ishad);
+        expected += row;
+    }
+    expected += std::string(kRule) + "\n";
+    EXPECT_EQ(text(file), expected);
+    // The defaults of layers 101 and 127: rows 1 and 7 of the pattern.
+    EXPECT_EQ(layerEncoding(0, 101), (Encoding{5, 0, 1, 30}));
+    EXPECT_EQ(layerEncoding(0, 127), (Encoding{8, 0, 1, 80}));
+    resetEncodings();
+    // The user's codes: layers 120 and 127 their own, every other layer
+    // the first row of the pattern.
+    std::vector<std::string> lines = {kRule, "| MGWL | icol | ityp | iart |ishad |", kRule};
+    for (int32_t L = 1; L <= 127; ++L) {
+        const Encoding e = L == 120 ? Encoding{4, 2, 1, 60} : L == 127 ? Encoding{9, 0, 1, 10} : Encoding{5, 0, 1, 30};
+        char row[64];
+        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |", L, e.icol, e.ityp, e.iart, e.ishad);
+        lines.push_back(row);
+    }
+    lines.push_back(kRule);
+    write(file, lines);
+    status = -1;
+    layerEncodings(iso_, "proj1", 127, grid, 1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(layerEncoding(0, 120), (Encoding{4, 2, 1, 60}));
+    EXPECT_EQ(layerEncoding(0, 127), (Encoding{9, 0, 1, 10}));
+    EXPECT_EQ(layerEncoding(0, 126), (Encoding{5, 0, 1, 30}));
+    EXPECT_FALSE(shown("The encoding file cannot be read"));
+    // More than 127 layers: refused with its message.
+    status = 0;
+    layerEncodings(iso_, "proj2", 128, grid, 1, status);
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(shown("at most 100 layers"));
+    EXPECT_TRUE(shown("at most 127 layers"));
     // No isoline folder: the file cannot be written.
     status = 0;
     layerEncodings(folder_->path().string() + "/none/", "proj1", 2, grid, 1, status);

@@ -29,7 +29,7 @@ class HeadChoiceTest : public ToolProjectFixture {
     }
     std::vector<int32_t> selected(const HeadChoice& c, int32_t g) {
         std::vector<int32_t> out;
-        for (int32_t L = 1; L <= 102; ++L)
+        for (int32_t L = 1; L <= 127; ++L)
             if (c.selected(g, L)) out.push_back(L);
         return out;
     }
@@ -107,6 +107,62 @@ TEST_F(HeadChoiceTest, TheQuestionOfALayerBeyond99NamesItsLayer) {
     EXPECT_EQ(selected(choice, 1), std::vector<int32_t>{2});
     ASSERT_EQ(window().shownDialogs.size(), 2u);
     EXPECT_EQ(window().shownDialogs[1].text(1102), "MGWL 100: Select MGWL for local grid refinement LUPE1");
+}
+
+// A model of 127 layers, the most the cell index numbers: every layer is
+// chosen as the list offers it, alone or in a range, those from 103 on as
+// well, and a magnifier over the deepest base layers (126 and 127, two of
+// its own layers each) gets its own layers of the chosen base layers.
+TEST_F(HeadChoiceTest, EveryLayerOfADeepModelIsChosen) {
+    INSTALL.language = 1;
+    const auto range = [](int32_t from, int32_t to) {
+        std::vector<int32_t> r;
+        for (int32_t L = from; L <= to; ++L) r.push_back(L);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> picks;
+        HeadMode mode;
+        std::vector<int32_t> base, lupe;
+    };
+    const Case cases[] = {
+        {"layer 102 alone", {102}, HeadMode::oneLayer, {102}, {}},
+        {"layer 103 alone", {103}, HeadMode::oneLayer, {103}, {}},
+        {"layer 120 alone", {120}, HeadMode::oneLayer, {120}, {}},
+        {"layers 102 to 103", {102, 103}, HeadMode::layerRange, {102, 103}, {}},
+        {"layers 120 to 127", {120, 127}, HeadMode::layerRange, range(120, 127), {1, 2, 3, 4}},
+        {"the surface", {128}, HeadMode::surface, range(1, 127), {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int32_t p : c.picks) select(1106, p);
+        ok();
+        HeadChoice choice;
+        bool ended = true;
+        chooseHeadLayers(127, grid({magnifier(126, 127, 2, 4)}), false, choice, ended);
+        ASSERT_FALSE(ended);
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_EQ(choice.mode, c.mode);
+        EXPECT_EQ(selected(choice, 0), c.base);
+        EXPECT_EQ(selected(choice, 1), c.lupe);
+    }
+    // Layer 127 alone: the magnifier's question names it whole, and its second
+    // own layer of the two is drawn.
+    select(1106, 127);
+    ok();
+    select(1106, 2);
+    ok();
+    HeadChoice choice;
+    bool ended = true;
+    window().shownDialogs.clear();
+    chooseHeadLayers(127, grid({magnifier(126, 127, 2, 4)}), false, choice, ended);
+    ASSERT_FALSE(ended);
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    EXPECT_EQ(selected(choice, 0), std::vector<int32_t>{127});
+    EXPECT_EQ(selected(choice, 1), std::vector<int32_t>{4});
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(window().shownDialogs[1].text(1102), "MGWL 127: Select MGWL for local grid refinement LUPE1");
 }
 
 TEST_F(HeadChoiceTest, OneLayerAsksTheSubLayersOfASplitLayerAndCancelSelectsNoneAndSaysSo) {

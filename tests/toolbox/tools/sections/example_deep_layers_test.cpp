@@ -1,0 +1,251 @@
+// The contour map tool on the whole run of a model of 127 layers, the most
+// the cell index numbers: a row of 8 cells of 10 m from x = 0, each layer
+// 10 m thick below a top at 0 m (the bottom of layer p at -10 p m), the
+// given heads of 100 m and 90 m on the west and east faces of every layer
+// and one of the closed form in every cell between them, each raised by
+// 0.1 m a layer, so that layer p holds h(x) = 100 m + 0.1 p m - x / 8. A
+// session on the headless window draws the deepest layers, 102, 103, 120
+// and 127:
+//   - a contour map of the layer's heads, the level L at x = 8 (100 m +
+//     0.1 p m - L), 0.8 m from where the layer above draws it;
+//   - a head section along the row, whose piezometric line passes through
+//     the layer's closed form at the centres of the inner cells; in a range
+//     of layers each layer's line carries its layer's number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/base/fixedtext.h"
+#include "tests/support/block_walk.h"
+#include "tests/support/line_file_reader.h"
+#include "tests/support/traceback_names.h"
+#include "tests/support/wide_grid_tool_fixture.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/program/talveron_install.h"
+#include "toolbox/tools/contour/geoisol.h"
+#include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/tools/sections/geocut.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kLength = 80.0, kRow = 5.0, kStep = 0.1;
+// The section's trace, inside the row.
+constexpr double kFrom = 1.0, kTo = 79.0;
+
+// The head of layer p at x.
+double closedForm(int32_t p, double x) {
+    return 100.0 + kStep * p - x / 8.0;
+}
+
+class DeepLayers : public WideGridToolFixture {
+  protected:
+    widegrid::GridCase gridCase() const override {
+        widegrid::GridCase c{"HundredTwentySevenLayersSaved", 8, 1, 127, false, 1, 8, false, 3, 3, 3};
+        c.saved = true;
+        c.layerStep = kStep;
+        return c;
+    }
+    void SetUp() override {
+        WideGridToolFixture::SetUp();
+        std::error_code ec;
+        fs::create_directories(project_ / "isoline", ec);
+        fs::create_directories(project_ / "tmp", ec);  // the map's layer files
+        // Every part the program installs at its start: the map is drawn
+        // as the program draws it.
+        TLV::installAll();
+        GEOISOL::toolServices().isopcut = trace;
+    }
+    void TearDown() override {
+        GEOISOL::toolServices().isopcut = nullptr;
+        WideGridToolFixture::TearDown();
+    }
+    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
+                      std::string& name, int32_t& status) {
+        x[0] = kFrom;
+        x[1] = kTo;
+        y[0] = y[1] = kRow;
+        points = 2;
+        name = FIXEDTEXT::fit(" ", 64);
+        status = 0;
+    }
+    void runTool() {
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    }
+};
+
+// The map of the heads of one layer, or of the layers from the first to
+// the second (the heads of the end of each stack), each level at the place
+// of that layer's closed form; each map in a session of its own.
+class DeepLayerMaps : public DeepLayers, public testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+
+TEST_P(DeepLayerMaps, TheMapOfEachDeepLayerDrawsItsHeads) {
+    const auto [p, q] = GetParam();
+    window().shownDialogs.clear();
+    // The map's layer file is this map's own, none of the map before.
+    std::error_code ec;
+    fs::remove(project_ / "tmp" / "iso.lin", ec);
+    select(1082, GEOISOL::kHeads);
+    ok();
+    select(1053, position("h", "h_202001.11"));
+    ok();
+    ok();  // the map in metres, not centimetres
+    ok();  // the limits: the whole model
+    select(1106, 1);  // the heads themselves
+    ok();
+    ok();  // the contour options as they are
+    ok();  // and once more, shown again with the arrows' spacing the map takes
+    select(1106, p);
+    if (q != 0) select(1106, q);
+    ok();
+    type(10841, "90");
+    type(1085, "120");
+    type(1086, "1");
+    ok();
+    LineFile lines;
+    look([&] { lines = readLineFile((project_ / "tmp" / "iso.lin").string()); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "deep" + std::to_string(p) + "_" + std::to_string(q) + ".tlv");
+    ok();
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    runTool();
+    // The layer dialog offered every layer of the model, the chosen
+    // one at its place.
+    bool offered = false;
+    for (const auto& d : window().shownDialogs) {
+        const std::vector<std::string> items = d.items(1106);
+        if (d.text(1102) == "Select MGWL" && items.size() == 127u &&
+            FIXEDTEXT::trimRight(items[static_cast<size_t>(p - 1)]) == "MGWL" + std::to_string(p))
+            offered = true;
+    }
+    EXPECT_TRUE(offered) << "no layer dialog offering the layer";
+    // The map shows the heads of one layer: the chosen one, or of a
+    // range the layer at one end of its stacks. The levels are the
+    // whole metres between the heads of its first and its last cell;
+    // three cells and more from the faces each line stands at its
+    // place (nearer, the map's edge nodes bend it), within the model.
+    std::vector<const LineElement*> drawn;
+    for (const LineElement& e : lines.elements)
+        if (e.kind == 0 && e.np >= 2 && e.value > -1e37f) drawn.push_back(&e);
+    const auto showsLayer = [&](int32_t shown, std::string& why) {
+        const double top = 100.0 + kStep * shown;
+        std::set<int> levels, expected;
+        for (int L = static_cast<int>(std::floor(closedForm(shown, 75.0))) + 1; L < closedForm(shown, 5.0); ++L)
+            expected.insert(L);
+        for (const LineElement* e : drawn) {
+            const double L = e->value;
+            if (std::fabs(L - std::round(L)) > 1e-3) why += " a level of " + std::to_string(L);
+            levels.insert(static_cast<int>(std::lround(L)));
+            const double place = 8.0 * (top - L);
+            const bool inner = std::min(place, kLength - place) >= 30.0;
+            for (size_t k = 0; k < e->x.size(); ++k) {
+                if ((inner && std::fabs(e->x[k] - place) > 0.05) || e->x[k] < -1e-6 || e->x[k] > kLength + 1e-6)
+                    why += " level " + std::to_string(L) + " at " + std::to_string(e->x[k]);
+            }
+        }
+        if (levels != expected) why += " levels " + ::testing::PrintToString(levels);
+        return why.empty();
+    };
+    std::string why, whyEnd;
+    const bool shown = showsLayer(p, why) || (q != 0 && showsLayer(q, whyEnd));
+    EXPECT_TRUE(shown) << "layer " << p << ":" << why << "; layer " << q << ":" << whyEnd;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, DeepLayerMaps,
+                         testing::Values(std::pair{102, 0}, std::pair{103, 0}, std::pair{120, 0}, std::pair{127, 0},
+                                         std::pair{102, 103}, std::pair{120, 127}),
+                         [](const testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return "Layer" + std::to_string(info.param.first) +
+                                    (info.param.second != 0 ? "To" + std::to_string(info.param.second) : "");
+                         });
+
+// The head section of one deep layer, and of the range 102 to 103: each
+// piezometric line carries its layer and follows the closed form.
+TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
+    struct Case {
+        int32_t first, second;
+        std::set<int> lines;  // the layers of the lines drawn (-1: one layer, no number)
+    };
+    const Case cases[] = {{102, 0, {-1}}, {103, 0, {-1}}, {120, 0, {-1}}, {127, 0, {-1}}, {102, 103, {102, 103}},
+                          {120, 127, {120, 121, 122, 123, 124, 125, 126, 127}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        select(1082, GEOISOL::kHeadSections);
+        ok();
+        select(1053, position("h", "h_202001.11"));
+        ok();
+        ok();      // in metres
+        ok();      // the whole model
+        cancel();  // no labels
+        type(1002, "1");
+        ok();
+        select(1106, c.first);
+        if (c.second != 0) select(1106, c.second);
+        ok();
+        std::map<int, std::vector<std::pair<double, double>>> drawn;  // by the line's value
+        std::vector<double> bottom;
+        look([&] {
+            std::span<double> xs, ys;
+            int32_t size = 0, status = 0;
+            ASSERT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+            xtest::forEachBlockElement(xs, ys, 2000, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+                const std::string layer = FIXEDTEXT::trimRight(TLV::BLOCK.layer);
+                if (element.kind != 0 || element.np < 2) return;
+                const auto n = static_cast<size_t>(element.np);
+                if (layer == "h") {
+                    const int v = element.value < -1e37f ? -1 : static_cast<int>(std::lround(element.value));
+                    for (size_t k = 0; k < n; ++k) drawn[v].push_back({x[k], y[k]});
+                }
+                if (layer == "Bottom") bottom.insert(bottom.end(), y.begin(), y.begin() + n);
+            });
+        });
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, "cut" + std::to_string(c.first) + ".lin");
+        ok();
+        ok();      // the window and exaggeration as they are
+        cancel();  // the save box: done
+        cancel();  // the kind menu: the end
+        runTool();
+        std::set<int> layers;
+        for (const auto& [v, points] : drawn) layers.insert(v);
+        EXPECT_EQ(layers, c.lines);
+        // The model's bottom, that of layer 127, sets the exaggeration.
+        ASSERT_FALSE(bottom.empty());
+        const double exaggeration = -*std::min_element(bottom.begin(), bottom.end()) / 1270.0;
+        ASSERT_GT(exaggeration, 0.0);
+        for (const auto& [v, points] : drawn) {
+            ASSERT_GE(points.size(), 2u);
+            // At the centres of the inner cells (15 m to 65 m) the line
+            // passes through the closed form; stations from the trace's
+            // start.
+            const double shift = kFrom - points.front().first;
+            for (double centre = 15.0; centre <= 65.0; centre += 10.0) {
+                const auto above = std::lower_bound(points.begin(), points.end(), centre - shift,
+                                                    [](const auto& q, double s) { return q.first < s; });
+                ASSERT_TRUE(above != points.begin() && above != points.end()) << centre;
+                const auto below = above - 1;
+                const double t = (centre - shift - below->first) / (above->first - below->first);
+                const double h = ((1.0 - t) * below->second + t * above->second) / exaggeration;
+                EXPECT_NEAR(h, closedForm(v < 0 ? c.first : v, centre), 1e-2) << "layer " << v << " at " << centre;
+            }
+        }
+    }
+}
+
+}  // namespace
