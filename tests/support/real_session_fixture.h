@@ -1,10 +1,13 @@
 // The real-window sessions of the tools on the example: a fixture with
 // the answers a test gives the program's dialogs through xdotool (the k-th
 // name of a selection list clicked and seen chosen, then Return until the
-// dialog has gone), the File menu by keys, and the wait until the window's
-// graphics area shows an expected raster, the answer to whatever box or
-// dialog comes next, and File, Exit until the program has ended.
+// dialog has gone), the File menu's items chosen by keys, and the wait
+// until the window's graphics area shows an expected raster, the answer to
+// whatever box or dialog comes next, and File, Exit until the program has
+// ended.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -156,14 +159,13 @@ class RealSessionFixture : public LauncherFixture {
         EXPECT_TRUE(drawn.writePng(canvas.string()));
         DOCPICTURE::expectShown(canvas, picture);
     }
-    // File, then the item that the number of Down keys reaches (greyed
-    // items are passed over).
-    void fileMenu(XServer& x, Window w, int32_t downs) {
-        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
-        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
-        keys.push_back("Return");
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, keys);
+    // File, then its item at that place (kSaveItem, kExitItem, ...) chosen
+    // (chooseFileItem); the failure names what did not happen.
+    testing::AssertionResult fileMenu(XServer& x, Window w, Process& program, int32_t item) {
+        std::string why;
+        if (chooseFileItem(x, w, program, item, (root_ / "xdotool.txt").string(), why))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << why;
     }
 
     // A field of a dialog: its place in the dialog and the text typed in.
@@ -278,16 +280,47 @@ class RealSessionFixture : public LauncherFixture {
         return mainWindowWithToolList(x, program, "Project: example", programOutput(), why);
     }
 #endif
-    // File, Exit until the program has ended (leaving the shown graphic and
-    // the tool first): its exit code, -1 when it did not end in time.
+    // File, Exit until the program has ended, leaving the shown graphic and
+    // the tool first: a box or dialog of the program that shows (the
+    // tool's menu again, its last message) is left with Escape, seen gone;
+    // else File, Exit is chosen (chooseFileItem) and its effect awaited:
+    // the program ends, a box or dialog shows, or the window changes. The
+    // exit code; -1 when it did not end, with the test failed naming what
+    // did not happen.
     int exitThroughFileMenu(XServer& x, Window w, Process& program) {
-        int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            fileMenu(x, w, 4);
-            exitCode = program.wait(std::chrono::seconds(5));
+        const std::string log = (root_ / "xdotool.txt").string();
+        while (program.running()) {
+            x.waitDrawn(w);
+            std::string title;
+            if (const Window d = x.dialog(w, &title); d != 0) {
+                if (!x.pressAndWaitGone(d, {"Escape"}, log)) {
+                    ADD_FAILURE() << "\"" << title << "\" stayed open after Escape";
+                    return -1;
+                }
+                continue;
+            }
+            const PLATFORM::Raster before = x.captureWhole(w);
+            std::string why;
+            if (!chooseFileItem(x, w, program, kExitItem, log, why)) {
+                if (!program.running()) break;
+                if (x.dialog(w) != 0) continue;  // a box came first: left above
+                ADD_FAILURE() << "File, Exit: " << why;
+                return -1;
+            }
+            // Where the menu lay is drawn anew as it was: the window has
+            // changed once it holds still showing something else.
+            const bool next = xtest::waitUntil([&] {
+                if (!program.running() || x.dialog(w) != 0) return true;
+                if (x.captureWhole(w) == before) return false;
+                x.waitDrawn(w);
+                return !program.running() || x.captureWhole(w) != before;
+            });
+            if (!next) {
+                ADD_FAILURE() << "File, Exit neither ended the program nor changed its window (" << x.windows() << ")";
+                return -1;
+            }
         }
-        return exitCode;
+        return program.wait(kWaitLimit);
     }
     // The display layers installed and the example's run laid into an
     // installation as project "example", with the heads of 1 July 2020 as

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -96,31 +97,29 @@ class Process {
     Process& operator=(Process&& other) noexcept {
         stop();
         pid_ = other.pid_;
+        exitCode_ = other.exitCode_;
         other.pid_ = 0;
+        other.exitCode_ = -1;
         return *this;
     }
 
-    bool started() const { return pid_ > 0; }
-    // The exit status once the program has ended within the time, else -1.
+    bool started() const { return pid_ > 0 || exitCode_ >= 0; }
+    // The exit status once the program has ended within the time (also
+    // when running() saw it end first), else -1.
     int wait(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        while (running()) {
             if (std::chrono::steady_clock::now() > end) return -1;
             std::this_thread::sleep_for(20ms);
         }
-        return -1;
+        return exitCode_;
     }
     bool running() {
         if (pid_ <= 0) return false;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return false;
         }
         return true;
@@ -137,6 +136,7 @@ class Process {
 
   private:
     pid_t pid_ = 0;
+    int exitCode_ = -1;
 };
 
 // An X server of our own: Xvfb picks a free display itself and tells its
@@ -362,6 +362,11 @@ class XServer {
     // for the window to go; true when it went within the limit.
     bool pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
                         std::chrono::milliseconds limit = kWaitLimit);
+    // Presses the keys once in the window, once it has been drawn
+    // (waitDrawn) and given the focus, and waits for it to go; true when it
+    // went within the limit.
+    bool pressAndWaitGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                          std::chrono::milliseconds limit = kWaitLimit);
     // The whole of a window as the X server shows it (empty once it went).
     PLATFORM::Raster captureWhole(Window w) {
         XWindowAttributes a{};
@@ -490,6 +495,17 @@ inline bool XServer::focus(Window w, std::chrono::milliseconds limit) {
     return waitUntil([&] { return focused(w); }, limit);
 }
 
+inline bool XServer::pressAndWaitGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                                      std::chrono::milliseconds limit) {
+    std::vector<std::string> press{"key"};
+    press.insert(press.end(), keys.begin(), keys.end());
+    waitDrawn(w);
+    if (!viewable(w)) return true;
+    focus(w, log);
+    xdotool(*this, press, log);
+    return waitGone(w, limit);
+}
+
 inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
                                     std::chrono::milliseconds limit) {
     std::vector<std::string> press{"key"};
@@ -505,42 +521,112 @@ inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& ke
         limit, 0ms);
 }
 
-// Whether Down highlighted the first of the File menu's five items: the
-// rows it redrew begin in the top fifth of the menu.
-inline bool firstItemHighlighted(const PLATFORM::Raster& before, const PLATFORM::Raster& after) {
-    if (before.width() != after.width() || before.height() != after.height()) return false;
-    for (int32_t j = 0; j < after.height(); ++j)
-        for (int32_t i = 0; i < after.width(); ++i)
-            if (before.at(i, j) != after.at(i, j)) return 5 * j < after.height();
-    return false;
+// The File menu's items from the top: "Tool... " (its first), "Save... ",
+// "Project... ", "Exit" and "Break".
+inline constexpr int32_t kFileItems = 5, kToolItem = 1, kSaveItem = 2, kProjectItem = 3, kExitItem = 4;
+
+// The item of a menu of that many items of one height that a Down
+// highlighted (its place from 1): the middle of the rows that differ
+// from the menu as it opened, with no item highlighted; 0 when no row
+// differs.
+inline int32_t highlightedItem(const PLATFORM::Raster& opened, const PLATFORM::Raster& now, int32_t items) {
+    if (opened.width() != now.width() || opened.height() != now.height() || now.height() == 0) return 0;
+    int32_t first = -1, last = -1;
+    for (int32_t j = 0; j < now.height(); ++j)
+        for (int32_t i = 0; i < now.width(); ++i)
+            if (opened.at(i, j) != now.at(i, j)) {
+                if (first < 0) first = j;
+                last = j;
+                break;
+            }
+    if (first < 0) return 0;
+    return std::clamp(items * (first + last) / (2 * now.height()) + 1, 1, items);
 }
 
-// File, then its first item (Tool...) chosen with keys in the main window;
-// true once chosen. The window's picture has held still first (its first
-// draw, or its redraw after a box, done), then the File menu is opened
-// once by its key and, when drawn, Down highlights its first item that
-// takes a choice. While a tool is still ending, Tool... is greyed and Down
-// passes over it: then Escape closes the menu, choosing nothing, and it is
-// opened anew; else Return chooses Tool... and the menu closes.
-inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const std::string& log) {
-    x.waitDrawn(main);
+// The item of the File menu at that place (kToolItem ... kExitItem)
+// chosen with keys in the main window; true once chosen, else false with
+// why naming what did not happen. The window's picture has held still
+// first (its first draw, or its redraw after a box or a graphic, done),
+// then the File menu is opened by its key and, once drawn, Down moves its
+// highlight, each time seen redrawn and held still, until it stands on
+// the item; Return chooses it and the menu closes. A greyed item is passed
+// over (a tool still ending greys "Tool... ", a running computation all
+// but "Break"): then Escape closes the menu, choosing nothing, and it is
+// opened anew once the window holds still, until the item can be chosen.
+// No box or dialog of the program may be open: it would take the keys;
+// one that shows instead of the menu fails the choice.
+inline bool chooseFileItem(XServer& x, Window main, Process& program, int32_t item, const std::string& log,
+                           std::string& why) {
+    const std::string name = "the File menu's item " + std::to_string(item);
     const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-    while (program.running() && std::chrono::steady_clock::now() < end) {
+    for (;;) {
+        if (!program.running()) {
+            why = "the program ended before " + name + " was chosen";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            why = name + " stayed greyed";
+            return false;
+        }
+        if (const Window left = x.menu(); left != 0) {
+            // A menu left open by an earlier step closes first.
+            xdotool(x, {"key", "Escape"}, log);
+            if (!x.waitGone(left)) {
+                why = "a menu left open did not close on Escape";
+                return false;
+            }
+        }
+        x.waitDrawn(main);
         x.focus(main, log);
         xdotool(x, {"key", "alt+f"}, log);
-        const Window menu = x.waitForMenu(program);
-        if (menu == 0) return false;
+        Window menu = 0, box = 0;
+        waitUntil([&] { return !program.running() || (menu = x.menu()) != 0 || (box = x.dialog(main)) != 0; });
+        if (menu == 0) {
+            std::string title;
+            if (box != 0 && x.dialog(main, &title) != 0)
+                why = "the box \"" + title + "\" showed instead of the File menu";
+            else if (program.running())
+                why = "no File menu came on Alt+F (" + x.windows() + ")";
+            else
+                why = "the program ended before " + name + " was chosen";
+            return false;
+        }
         x.waitDrawn(menu);
-        const PLATFORM::Raster closed = x.captureWhole(menu);
-        xdotool(x, {"key", "Down"}, log);
-        PLATFORM::Raster highlighted;
-        if (!waitUntil([&] { return (highlighted = x.captureWhole(menu)) != closed; })) return false;
-        const bool first = firstItemHighlighted(closed, highlighted);
-        xdotool(x, {"key", first ? "Return" : "Escape"}, log);
-        if (!x.waitGone(menu)) return false;
-        if (first) return true;
+        const PLATFORM::Raster opened = x.captureWhole(menu);
+        PLATFORM::Raster shown = opened;
+        int32_t at = 0;
+        while (at < item) {
+            xdotool(x, {"key", "Down"}, log);
+            PLATFORM::Raster now;
+            if (!waitUntil([&] { return !x.viewable(menu) || (now = x.captureWhole(menu)) != shown; })) {
+                why = "the File menu's highlight did not move on Down (at its item " + std::to_string(at) + ")";
+                return false;
+            }
+            // The old item redrawn plain and the new one highlighted: the
+            // menu holds still again.
+            x.waitDrawn(menu);
+            now = x.captureWhole(menu);
+            if (!x.viewable(menu) || now.width() == 0) {
+                why = "the File menu closed on Down";
+                return false;
+            }
+            at = highlightedItem(opened, now, kFileItems);
+            shown = std::move(now);
+        }
+        const bool reached = at == item;
+        xdotool(x, {"key", reached ? "Return" : "Escape"}, log);
+        if (!x.waitGone(menu)) {
+            why = std::string("the File menu did not close on ") + (reached ? "Return" : "Escape");
+            return false;
+        }
+        if (reached) return true;
     }
-    return false;
+}
+
+// File, then its first item (Tool...) chosen (chooseFileItem).
+inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const std::string& log) {
+    std::string why;
+    return chooseFileItem(x, main, program, kToolItem, log, why);
 }
 
 // Waits for the program's end, pressing Return in every box of the titles

@@ -483,7 +483,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
                                                            return static_cast<bool>(xtest::pictureHolds(r, map));
                                                        });
         ASSERT_NE(settled.width(), 0);
-        fileMenu(x, w, 2);  // Save...
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
         const Window save = next(x, "TALVERON file selector box", program);
         ASSERT_NE(save, 0u) << "the save box; the program wrote: " << fileContent(output);
         ASSERT_TRUE(typeAndReturn(x, save, "100", "40", "heads.tlv"));
@@ -533,7 +533,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
     EXPECT_TRUE(drawn == expected) << "the real window does not show the page's picture";
     // File, Exit leaves the graphic; Escape cancels the file selector that
     // follows, and the program ends.
-    fileMenu(x, w, 4);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graphic";
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the file selector";
     EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << "the program wrote: " << fileContent(output);
 }
@@ -642,7 +642,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     ASSERT_TRUE(xtest::pictureHolds(settled, map));
 
     const std::string log = (root_ / "xdotool.txt").string();
-    fileMenu(x, w, 2);  // Save...
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
     for (size_t k = 0; k < names.size(); ++k) {
         const Window box = next(x, "TALVERON file selector box", program);
         ASSERT_NE(box, 0u) << "no save box for " << names[k]

@@ -49,24 +49,38 @@ class TlktransWindow : public xtest::RealSessionFixture {
                 fs::copy_file(kBeta, root / "database" / "beta2007.gsb", fs::copy_options::overwrite_existing);
             }
     }
-    // Answers what comes until the program has ended: a file selector
-    // with Escape, the "saved" box with Return, else otherwise (the viewer:
-    // File, Exit).
-    int untilTheEnd(XServer& x, Process& program, const std::function<void()>& otherwise = {}) {
-        int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            if (const Window box = x.find("TALVERON file selector box"); box != 0 && x.viewable(box)) {
-                xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
-                xdotool(x, {"key", "Escape"});
-            } else if (const Window saved = x.find("Talveron"); saved != 0 && x.viewable(saved)) {
-                x.pressUntilGone(saved, {"Return"}, (root_ / "xdotool.txt").string(), 10s);
-            } else if (otherwise) {
-                otherwise();
+    // Answers what comes until the program has ended, each box awaited and
+    // answered once: a file selector with Escape, the "saved" box with
+    // Return. The exit code; -1 with the test failed naming what did not
+    // happen.
+    int untilTheEnd(XServer& x, Process& program) {
+        const std::string log = (root_ / "xdotool.txt").string();
+        const std::vector<std::pair<std::string, std::string>> answers = {{"TALVERON file selector box", "Escape"},
+                                                                          {"Talveron", "Return"}};
+        while (program.running()) {
+            Window box = 0;
+            std::string key;
+            xtest::waitUntil([&] {
+                if (!program.running()) return true;
+                for (const auto& [title, answer] : answers)
+                    if ((box = x.find(title)) != 0 && x.viewable(box)) {
+                        key = answer;
+                        return true;
+                    }
+                box = 0;
+                return false;
+            });
+            if (!program.running()) break;
+            if (box == 0) {
+                ADD_FAILURE() << "neither a box nor the end came (" << x.windows() << ")";
+                return -1;
             }
-            exitCode = program.wait(otherwise ? 5s : 2s);
+            if (!x.pressAndWaitGone(box, {key}, log)) {
+                ADD_FAILURE() << "the box stayed open after " << key << " (" << x.windows() << ")";
+                return -1;
+            }
         }
-        return exitCode;
+        return program.wait(xtest::kWaitLimit);
     }
 };
 
@@ -134,11 +148,9 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(programOutput());
     // The topography file offered: Escape.
     const Window top = x.waitForWindow("TALVERON file selector box", viewer);
-    for (int attempt = 0; top != 0 && attempt < 20 && x.viewable(top); ++attempt) {
-        xdotool(x, {"windowfocus", "--sync", std::to_string(top)});
-        xdotool(x, {"key", "Escape"});
-        x.waitGone(top, 2s);
-    }
+    ASSERT_NE(top, 0u) << "no file selector of the topography (" << x.windows() << ")";
+    ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, (root_ / "xdotool.txt").string()))
+        << "the file selector of the topography stayed open after Escape";
     // The picture once the map is drawn and has settled: two polls in a
     // row alike, each the map (a window not yet painted is black and would
     // hold still as well). The window is the menu bar and the frame around
@@ -161,7 +173,8 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     ASSERT_TRUE(drawn) << "no map drawn; the program wrote: " << fileContent(programOutput());
     EXPECT_TRUE(xtest::pictureHolds(shown, picture));
     DOCPICTURE::expectShown(pictures / "example_contour_map_utm33.png", "example/contour_map_utm33.png");
-    EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
+    ASSERT_TRUE(fileMenu(x, w, viewer, xtest::kExitItem)) << "File, Exit: the map";
+    EXPECT_EQ(untilTheEnd(x, viewer), 0) << "the program wrote: " << fileContent(programOutput());
 }
 
 // Tlventzr in the real window on the same map: the control point file

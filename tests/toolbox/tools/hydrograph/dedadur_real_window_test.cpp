@@ -101,7 +101,7 @@ class DedadurWindow : public xtest::RealSessionFixture {
                            const std::string& name, const std::string& picture) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         showsThePagesPicture(x, w, expected, out, name, picture);
-        fileMenu(x, w, 4);  // Exit: the graph
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graph";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the list of the kind again";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";
         const int exitCode = exitThroughFileMenu(x, w, program);

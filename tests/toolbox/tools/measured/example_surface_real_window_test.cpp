@@ -352,7 +352,7 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
                 if (area.at(column, row) == xtest::kGridGrey) ++grey;
         return grey >= 2000;
     })) << "no area diagram; the program wrote: " << fileContent(output);
-    fileMenu(x, w, 2);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
     ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
     // The box that names the saved diagram, the file selector of another

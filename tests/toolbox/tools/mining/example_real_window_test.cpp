@@ -154,7 +154,7 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
         EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(drawn, name + "_real_window.png"), picture), 0)
             << "the real window is not the page's picture " << picture;
-        fileMenu(x, w, 4);  // Exit: the plan and the tool
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the plan and the tool";
         const int exitCode = exitThroughFileMenu(x, w, program);
         EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
     }

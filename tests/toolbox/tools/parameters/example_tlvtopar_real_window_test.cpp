@@ -262,7 +262,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         ASSERT_TRUE(clickAndReturn(x, program, "Draw", 150, 73)) << "the draw mode menu: save";
         ASSERT_TRUE(clickAndReturn(x, program, "Draw", 605, 358)) << "the draw dialog: Finish drawing";
         ASSERT_TRUE(answer(x, "Eingabe", 0, program)) << "the drawing's name offered";
-        fileMenu(x, w, 4);  // File, Exit: the map
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the map";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the changed map itself: not saved";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the file selector ends the viewer";
         ASSERT_TRUE(toolList(x, w, program)) << "no tool list after Tlvview";

@@ -342,7 +342,7 @@ TEST_F(GeoparaWindow, ThePagesEditsInTheRealWindowDrawThePagesPictureAndAreSaved
 
     // Exit leaves the map (the edits saved, each table's box answered), the
     // tool and the program.
-    fileMenu(x, w, 4);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the map";
     EXPECT_TRUE(answerBox(x, w, "Return")) << "the saved global table";
     EXPECT_TRUE(answerBox(x, w, "Return")) << "the saved magnifier table";
     const int exitCode = exitThroughFileMenu(x, w, program);
