@@ -1,7 +1,7 @@
 // The real-window sessions of the tools on the example: a fixture with
 // the answers a test gives the program's dialogs through xdotool (the k-th
-// name of a selection list clicked and seen chosen, then Return until the
-// dialog has gone), the File menu's items chosen by keys, and the wait
+// name of a selection list clicked and seen chosen, then Return and the
+// dialog seen gone), the File menu's items chosen by keys, and the wait
 // until the window's graphics area shows an expected raster, the answer to
 // whatever box or dialog comes next, and File, Exit until the program has
 // ended.
@@ -55,70 +55,59 @@ class RealSessionFixture : public LauncherFixture {
         return w;
     }
     // Clicks the k-th name of the dialog's list (k > 0) and waits until the
-    // list shows it chosen, then presses Return until the dialog has gone.
+    // list shows it chosen, then presses Return and waits until the dialog
+    // has gone.
     bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
         const Window w = next(x, title, program);
         if (w == 0) return false;
-        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
-        if (k > 0) {
-            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+        const std::string log = (root_ / "xdotool.txt").string();
+        const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+        if (k > 1 && !x.clickAndWaitChange(w, kListX, y, log)) return false;
+        if (k == 1) {
+            // The first name may be chosen already: then the click changes
+            // nothing, and the Return after it is taken after it.
             x.waitDrawn(w);
             x.focus(w, log);
-            const PLATFORM::Raster before = x.captureWhole(w);
-            xdotool(x,
-                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
-            // The first name may be chosen already: then nothing changes.
-            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+            xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(kListX), std::to_string(y),
+                        "click", "1"});
         }
-        return x.pressUntilGone(w, {"Return"}, log);
+        return x.pressAndWaitGone(w, {"Return"}, log);
     }
     // The next dialog of the title with the k-th name of its list, whose
-    // top is at listTop, clicked and seen chosen: the dialog, or 0. A click
-    // that comes before the dialog takes input is lost: it is given again
-    // until the list shows the name chosen.
+    // top is at listTop, clicked once it is drawn and seen chosen: the
+    // dialog, or 0.
     Window chooseInList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
         const Window w = next(x, title, program);
         if (w == 0) return 0;
-        const std::string id = std::to_string(w);
-        x.waitDrawn(w);
-        x.focus(w, (root_ / "xdotool.txt").string());
-        const PLATFORM::Raster before = x.captureWhole(w);
-        bool chosen = false;
-        for (int attempt = 0; attempt < 12 && !chosen && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
-                        std::to_string(listTop + 3 + 17 * (k - 1) + 8), "click", "1"});
-            chosen = xtest::waitUntil([&] { return x.captureWhole(w) != before; }, std::chrono::seconds(10));
-        }
-        return chosen ? w : 0;
+        const bool chosen =
+            x.clickAndWaitChange(w, kListX, listTop + 3 + 17 * (k - 1) + 8, (root_ / "xdotool.txt").string());
+        return chosen && x.viewable(w) ? w : 0;
     }
     // The k-th name of a dialog's list whose top is at listTop (below a
-    // mask field, say) chosen, then Return until the dialog has gone.
+    // mask field, say) chosen, then Return, the dialog seen gone.
     bool answerList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
         const Window w = chooseInList(x, title, k, listTop, program);
-        return w != 0 && x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+        return w != 0 && x.pressAndWaitGone(w, {"Return"}, (root_ / "xdotool.txt").string());
     }
     // The k-th name of a selection list that lies below its visible lines,
     // reached as a user reaches it with the keyboard: the first name
     // chosen, then Down k - 1 times (the list scrolls along) until the
-    // list shows a change, then Return until the dialog has gone.
+    // list shows a change, then Return, the dialog seen gone.
     bool answerFarDown(XServer& x, const std::string& title, int32_t k, Process& program) {
         const Window w = chooseInList(x, title, 1, kListTop, program);
         if (w == 0) return false;
         if (k > 1) {
-            // The first name's own redraw settled before the keys go.
-            PLATFORM::Raster settled = x.captureWhole(w), previous;
-            xtest::waitUntil([&] {
-                previous = settled;
-                settled = x.captureWhole(w);
-                return settled == previous;
-            });
-            xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+            // The first name's own redraw settled before the keys go; the
+            // Return after them is taken after them.
+            x.waitDrawn(w);
+            const PLATFORM::Raster settled = x.captureWhole(w);
+            x.focus(w, (root_ / "xdotool.txt").string());
             std::vector<std::string> keys = {"key", "--delay", "50"};
             for (int32_t d = 1; d < k; ++d) keys.push_back("Down");
             xdotool(x, keys);
             if (!xtest::waitUntil([&] { return x.captureWhole(w) != settled; })) return false;
         }
-        return x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+        return x.pressAndWaitGone(w, {"Return"}, (root_ / "xdotool.txt").string());
     }
     // A tool's place among the entries the tool list shows (the hidden
     // ones passed over), 0 when the list does not show it.
@@ -174,7 +163,7 @@ class RealSessionFixture : public LauncherFixture {
         std::string text;
     };
     // The next dialog of the title answered with the fields given: each
-    // clicked, emptied and typed into; then Return until it has gone.
+    // clicked, emptied and typed into; then Return, seen gone.
     bool answerFields(XServer& x, const std::string& title, const std::vector<TypedField>& fields,
                       Process& program) {
         const Window d = next(x, title, program);
@@ -184,7 +173,7 @@ class RealSessionFixture : public LauncherFixture {
         x.focus(d, log);
         for (const TypedField& f : fields)
             if (!typeInto(x, d, f.column, f.row, f.text)) return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The contour levels dialog ("Input") answered with the levels given
     // (the first and last level and the step, at their places in the
@@ -212,39 +201,30 @@ class RealSessionFixture : public LauncherFixture {
                xdotool(x, {"type", "--delay", "20", "--", text});
     }
     // The next file selector given a name typed into its name field, then
-    // Return until it has gone.
+    // Return, seen gone.
     bool typeIntoTheSelector(XServer& x, Process& program, const std::string& name) {
         const Window box = next(x, "TALVERON file selector box", program);
         if (box == 0) return false;
         const std::string log = (root_ / "xdotool.txt").string();
         x.waitDrawn(box);
         x.focus(box, log);
-        return typeInto(x, box, 100, 43, name) && x.pressUntilGone(box, {"Return"}, log);
+        return typeInto(x, box, 100, 43, name) && x.pressAndWaitGone(box, {"Return"}, log);
     }
     // The next dialog of the title given a click at the place (a button, a
-    // check box, a radio button), repeated until the dialog shows a change,
-    // then, unless the click closed it, Return until it has gone.
+    // check box, a radio button) once it is drawn, seen changing the
+    // dialog, then, unless the click closed it, Return, seen gone.
     bool clickAndReturn(XServer& x, Process& program, const std::string& title, int32_t px, int32_t py) {
         const Window d = next(x, title, program);
         if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const PLATFORM::Raster before = x.captureWhole(d);
-        bool changed = false;
-        for (int attempt = 0; attempt < 12 && !changed && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
-            changed = xtest::waitUntil([&] { return !x.viewable(d) || x.captureWhole(d) != before; },
-                                       std::chrono::seconds(10));
-        }
-        return changed && (!x.viewable(d) || x.pressUntilGone(d, {"Return"}, log));
+        const std::string log = (root_ / "xdotool.txt").string();
+        return x.clickAndWaitChange(d, px, py, log) && (!x.viewable(d) || x.pressAndWaitGone(d, {"Return"}, log));
     }
-    // Waits for the next box or dialog of the program and presses the key
-    // in it until it has gone.
+    // Waits for the next box or dialog of the program, presses the key in
+    // it and waits until it has gone.
     bool answerBox(XServer& x, Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
-        return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+        return d != 0 && x.pressAndWaitGone(d, {key}, (root_ / "xdotool.txt").string());
     }
 
     // The program's main window, titled after the project, and the tool

@@ -1,8 +1,10 @@
 // A started program and an X server of the test's own (Xvfb), for the
 // tests of the real window, and the waits these tests share: for a window
 // of a title, for a window to have the input focus, for a window to go
-// (keys pressed in it until it has gone), for a picture to show, to change
-// or to hold still. The tests wait on these events, never a fixed time.
+// (keys pressed in it once it is drawn, then its going awaited), for a
+// picture to show, to change or to hold still. The tests wait on these
+// events, never a fixed time, and press a key once: a key pressed again
+// could answer the box that comes next.
 //
 // Every wait ends as soon as its condition holds; the limit only bounds a
 // wait that fails. It is generous because the whole suite runs side by
@@ -356,12 +358,12 @@ class XServer {
     // answer).
     bool focus(Window w, std::chrono::milliseconds limit = 5s);
     bool focus(Window w, const std::string&, std::chrono::milliseconds limit = 5s) { return focus(w, limit); }
-    // Presses the keys in the window until it has gone: once the window has
-    // been drawn (waitDrawn), each time the window is given the focus first
-    // (waited for a short while), then the keys go to it and the test waits
-    // for the window to go; true when it went within the limit.
-    bool pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
-                        std::chrono::milliseconds limit = kWaitLimit);
+    // Clicks once at the place of the window (a list's name, a button),
+    // once it has been drawn (waitDrawn) and given the focus, and waits
+    // until its picture changes or it goes; true when either happened
+    // within the limit.
+    bool clickAndWaitChange(Window w, int32_t px, int32_t py, const std::string& log,
+                            std::chrono::milliseconds limit = kWaitLimit);
     // Presses the keys once in the window, once it has been drawn
     // (waitDrawn) and given the focus, and waits for it to go; true when it
     // went within the limit.
@@ -495,6 +497,17 @@ inline bool XServer::focus(Window w, std::chrono::milliseconds limit) {
     return waitUntil([&] { return focused(w); }, limit);
 }
 
+inline bool XServer::clickAndWaitChange(Window w, int32_t px, int32_t py, const std::string& log,
+                                        std::chrono::milliseconds limit) {
+    waitDrawn(w);
+    if (!viewable(w)) return true;
+    focus(w, log);
+    const PLATFORM::Raster before = captureWhole(w);
+    xdotool(*this, {"mousemove", "--window", std::to_string(w), std::to_string(px), std::to_string(py), "click", "1"},
+            log);
+    return waitUntil([&] { return !viewable(w) || captureWhole(w) != before; }, limit);
+}
+
 inline bool XServer::pressAndWaitGone(Window w, const std::vector<std::string>& keys, const std::string& log,
                                       std::chrono::milliseconds limit) {
     std::vector<std::string> press{"key"};
@@ -504,21 +517,6 @@ inline bool XServer::pressAndWaitGone(Window w, const std::vector<std::string>& 
     focus(w, log);
     xdotool(*this, press, log);
     return waitGone(w, limit);
-}
-
-inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
-                                    std::chrono::milliseconds limit) {
-    std::vector<std::string> press{"key"};
-    press.insert(press.end(), keys.begin(), keys.end());
-    waitDrawn(w);
-    return waitUntil(
-        [&] {
-            if (!viewable(w)) return true;
-            focus(w, log, 2s);
-            xdotool(*this, press, log);
-            return waitGone(w, 3s);
-        },
-        limit, 0ms);
 }
 
 // The File menu's items from the top: "Tool... " (its first), "Save... ",
@@ -629,21 +627,59 @@ inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const
     return chooseFileItem(x, main, program, kToolItem, log, why);
 }
 
-// Waits for the program's end, pressing Return in every box of the titles
-// given that shows meanwhile (the messages a tool gives after its work);
-// the program's exit code, -1 when it has not ended within the limit.
-inline int endAnsweringWithReturn(XServer& x, Process& program, const std::vector<std::string>& titles,
-                                  const std::string& log) {
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        for (const std::string& title : titles) {
-            const Window box = x.find(title);
-            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
+// A box the program may show while it ends, and the key that answers it:
+// the box of the title, or with no title any box or dialog beside the
+// main window.
+struct BoxAnswer {
+    std::string title, key;
+};
+
+// Waits for the program's end, answering each box of the answers that
+// shows meanwhile once, once drawn, with its key and waiting for it to go
+// (shown, when given, sees each box first, e.g. to keep its picture). The
+// program's exit code; -1 with why naming what did not happen: neither a
+// box nor the end came, or a box stayed open after its key.
+inline int endAnswering(XServer& x, Process& program, Window main, const std::vector<BoxAnswer>& answers,
+                        const std::string& log, std::string& why, const std::function<void(Window)>& shown = {}) {
+    while (program.running()) {
+        Window box = 0;
+        std::string key, title;
+        waitUntil([&] {
+            if (!program.running()) return true;
+            for (const BoxAnswer& a : answers) {
+                box = a.title.empty() ? (main != 0 ? x.dialog(main, &title) : 0) : x.find(a.title);
+                if (box != 0 && x.viewable(box)) {
+                    key = a.key;
+                    if (!a.title.empty()) title = a.title;
+                    return true;
+                }
+            }
+            box = 0;
+            return false;
+        });
+        if (!program.running()) break;
+        if (box == 0) {
+            why = "neither a box nor the program's end came (" + x.windows() + ")";
+            return -1;
         }
-        exitCode = program.wait(2s);
+        x.waitDrawn(box);
+        if (shown && x.viewable(box)) shown(box);
+        if (!x.pressAndWaitGone(box, {key}, log)) {
+            why = "\"" + title + "\" stayed open after " + key;
+            return -1;
+        }
     }
+    const int exitCode = program.wait(kWaitLimit);
+    if (exitCode < 0) why = "the program did not end";
     return exitCode;
+}
+
+// The same, each box of the titles answered with Return.
+inline int endAnsweringWithReturn(XServer& x, Process& program, const std::vector<std::string>& titles,
+                                  const std::string& log, std::string& why) {
+    std::vector<BoxAnswer> answers;
+    for (const std::string& t : titles) answers.push_back({t, "Return"});
+    return endAnswering(x, program, 0, answers, log, why);
 }
 
 }  // namespace xtest

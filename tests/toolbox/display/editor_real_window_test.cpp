@@ -70,7 +70,7 @@ class EditorWindow : public OptionDialogFixture {
     void keyTo(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_NE(w, 0u) << "no window " << title;
-        EXPECT_TRUE(x.pressUntilGone(w, {key}, log("xdotool.txt"))) << title << " still shown";
+        EXPECT_TRUE(x.pressAndWaitGone(w, {key}, log("xdotool.txt"))) << title << " still shown";
     }
     // DISPLAY pointed at the test's X server while it lives.
     struct DisplayOf {

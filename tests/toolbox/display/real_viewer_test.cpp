@@ -169,7 +169,7 @@ class RealViewer : public GraphicsFixture {
     bool answerBox(Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = dialogWindow(main)) != 0; }, xtest::kWaitLimit, 100ms);
-        return d != 0 && x_->pressUntilGone(d, {key}, folder_->file("xdotool.txt"));
+        return d != 0 && x_->pressAndWaitGone(d, {key}, folder_->file("xdotool.txt"));
     }
     // A click at a point of the screen (Xvfb places the program's dialogs
     // at the same spot every time) inside the dialog window.
@@ -307,7 +307,9 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     // Save... in the File menu (after Tool...): the save box, the name
     // typed over the proposal, then "saved" confirmed, no second showing,
     // and the file selector cancelled: the viewer and the program end.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+f", "Down", "Down", "Return"}));
+    std::string why;
+    ASSERT_TRUE(xtest::chooseFileItem(*x_, w, program, xtest::kSaveItem, folder_->file("xdotool.txt"), why))
+        << "File, Save...: " << why;
     // The save box: the name typed over the proposal in its name field.
     const Window box = x_->waitForWindow("TALVERON file selector box", program);
     ASSERT_NE(box, 0u) << "no save box; the program wrote: " << fileContent(output);
@@ -323,16 +325,8 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
          "viewer_saved.png");
     // Then "saved" confirmed, no to showing the graphic once more, and the
     // file selector cancelled: each box in turn answered with Escape.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        if (const Window d = dialogWindow(w); d != 0) {
-            xdotool({"windowfocus", "--sync", std::to_string(d)});
-            xdotool({"key", "Escape"});
-        }
-        exitCode = program.wait(1s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    const int exitCode = xtest::endAnswering(*x_, program, w, {{"", "Escape"}}, folder_->file("xdotool.txt"), why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
 
     // The saved graphic read back: the frame with both layers shown, the
     // two lines with their points.

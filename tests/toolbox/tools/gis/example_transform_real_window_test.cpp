@@ -49,38 +49,15 @@ class TlktransWindow : public xtest::RealSessionFixture {
                 fs::copy_file(kBeta, root / "database" / "beta2007.gsb", fs::copy_options::overwrite_existing);
             }
     }
-    // Answers what comes until the program has ended, each box awaited and
-    // answered once: a file selector with Escape, the "saved" box with
-    // Return. The exit code; -1 with the test failed naming what did not
-    // happen.
+    // Answers what comes until the program has ended (endAnswering): a
+    // file selector with Escape, the "saved" box with Return.
     int untilTheEnd(XServer& x, Process& program) {
-        const std::string log = (root_ / "xdotool.txt").string();
-        const std::vector<std::pair<std::string, std::string>> answers = {{"TALVERON file selector box", "Escape"},
-                                                                          {"Talveron", "Return"}};
-        while (program.running()) {
-            Window box = 0;
-            std::string key;
-            xtest::waitUntil([&] {
-                if (!program.running()) return true;
-                for (const auto& [title, answer] : answers)
-                    if ((box = x.find(title)) != 0 && x.viewable(box)) {
-                        key = answer;
-                        return true;
-                    }
-                box = 0;
-                return false;
-            });
-            if (!program.running()) break;
-            if (box == 0) {
-                ADD_FAILURE() << "neither a box nor the end came (" << x.windows() << ")";
-                return -1;
-            }
-            if (!x.pressAndWaitGone(box, {key}, log)) {
-                ADD_FAILURE() << "the box stayed open after " << key << " (" << x.windows() << ")";
-                return -1;
-            }
-        }
-        return program.wait(xtest::kWaitLimit);
+        std::string why;
+        const int exitCode = xtest::endAnswering(
+            x, program, 0, {{"TALVERON file selector box", "Escape"}, {"Talveron", "Return"}},
+            (root_ / "xdotool.txt").string(), why);
+        EXPECT_EQ(exitCode, 0) << why;
+        return exitCode;
     }
 };
 
@@ -104,7 +81,7 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(selector).writePng((pictures / "tlktrans_save_box.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, (root_ / "xdotool.txt").string()));
+    ASSERT_TRUE(x.pressAndWaitGone(selector, {"Return"}, (root_ / "xdotool.txt").string()));
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(out) || !program.running(); }));
     EXPECT_EQ(untilTheEnd(x, program), 0) << "the program wrote: " << fileContent(programOutput());
     ASSERT_TRUE(fs::exists(out)) << fileContent(programOutput());
@@ -202,7 +179,7 @@ TEST_F(TlktransWindow, TheContourMapRectifiedInTheRealWindow) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(confirmation).writePng((pictures / "tlventzr_confirmation.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(confirmation, {"Return"}, (root_ / "xdotool.txt").string()));
+    ASSERT_TRUE(x.pressAndWaitGone(confirmation, {"Return"}, (root_ / "xdotool.txt").string()));
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(out) || !program.running(); }));
     EXPECT_EQ(untilTheEnd(x, program), 0) << "the program wrote: " << fileContent(programOutput());
     ASSERT_TRUE(fs::exists(out)) << fileContent(programOutput());

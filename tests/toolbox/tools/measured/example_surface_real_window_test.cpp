@@ -142,7 +142,7 @@ class SurfaceWindow : public RealSessionFixture {
         x.focus(d, log);
         return xdotool(x, {"mousemove", "--window", id, std::to_string(column), std::to_string(row), "click", "1"}) &&
                xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
-               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next dialog, the levels: its three fields (the first and last
     // level and the step) clicked, emptied and typed into, then Return
@@ -160,7 +160,7 @@ class SurfaceWindow : public RealSessionFixture {
                 !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
                 !xdotool(x, {"type", "--delay", "20", levels[k]}))
                 return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next dialog: the fields at the places given (column, row, text)
     // each clicked, emptied and typed into, then Return until it has gone.
@@ -176,7 +176,7 @@ class SurfaceWindow : public RealSessionFixture {
                 !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
                 !xdotool(x, {"type", "--delay", "20", text}))
                 return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next box or dialog of the program, expected to carry the title,
     // with the key pressed in it until it has gone.
@@ -188,7 +188,7 @@ class SurfaceWindow : public RealSessionFixture {
             ADD_FAILURE() << "the next window is \"" << shown << "\", not \"" << title << "\"";
             return false;
         }
-        return x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+        return x.pressAndWaitGone(d, {key}, (root_ / "xdotool.txt").string());
     }
     // The ArcView grid drawn by GDAL as Orvantie's page draws it (the
     // heights from blue through green to brown, the cells without a value

@@ -80,11 +80,12 @@ TEST_F(TlvtoparWindow, AZoneWrittenThroughTheRealWindowsDialogs) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "parameters";
     fs::create_directories(out);
     EXPECT_TRUE(x.captureWhole(list).writePng((out / "tlvtopar_table_list_real_window.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(list, {"Return"}, log));
+    ASSERT_TRUE(x.pressAndWaitGone(list, {"Return"}, log));
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the centre-only question";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the layers";
-    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log);
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log, why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
 
     // The reference: the centres that the area holds.
     std::vector<double> xl, yl;
@@ -232,7 +233,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             x.waitDrawn(d);
             x.focus(d, log);
             ASSERT_TRUE(typeInto(x, d, 200, 45, "zones"));
-            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log));
         }
         {
             // The draw dialog: an area, green, the id 30, the value and the
@@ -250,7 +251,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             ASSERT_TRUE(typeInto(x, d, 230, 244, "30"));
             ASSERT_TRUE(typeInto(x, d, 430, 244, "2.5"));
             ASSERT_TRUE(typeInto(x, d, 230, 276, "sand zone"));
-            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log));
         }
         // The corners clicked on the map, then the right mouse button.
         const std::string main = std::to_string(w);
@@ -286,7 +287,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             // The list stays where it was scrolled, the names below colb
             // moved up by a line: w, two below colb before, one below now.
             ASSERT_TRUE(clickNearTheEnd(x, labels, 17, 26)) << "w";
-            ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
     }

@@ -127,7 +127,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             // The list stays where it was scrolled: the name below moves
             // up into the line clicked.
             ASSERT_TRUE(clickNearTheEnd(x, labels, 23, 25)) << "Boundary conditions";
-            ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "balance classes: no";
         ASSERT_TRUE(answer(x, "Selection", 4, program)) << "the extent: blue";
@@ -137,7 +137,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             x.waitDrawn(kinds);
             x.focus(kinds, log);
             ASSERT_TRUE(chooseNearTheEnd(x, kinds, 17, 17)) << "All boundary conditions";
-            ASSERT_TRUE(x.pressUntilGone(kinds, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(kinds, {"Return"}, log));
         }
         ASSERT_TRUE(answer(x, "Selection", 2, program)) << "marked red";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
@@ -193,7 +193,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
         x.focus(w, log);
         for (const int32_t k : names)
             if (!clickName(x, w, k)) return false;
-        return x.pressUntilGone(w, {"Return"}, log);
+        return x.pressAndWaitGone(w, {"Return"}, log);
     }
     // The map in the window, its graphics area taken from outside through
     // the X server, equals the headless window's and the page's picture.
@@ -329,7 +329,7 @@ TEST_F(GeoparaWindow, ThePagesEditsInTheRealWindowDrawThePagesPictureAndAreSaved
                 ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", text}));
             }
         }
-        ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << "the value dialog";
+        ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log)) << "the value dialog";
         // The cell drawn in its new look before the next click.
         ASSERT_TRUE(x.waitChanged(w, cx, cy, before)) << "the edit drawn";
     }

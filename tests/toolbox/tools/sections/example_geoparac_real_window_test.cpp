@@ -140,7 +140,7 @@ class GeoparaXsWindow : public xtest::RealSessionFixture {
             x.waitDrawn(names);
             x.focus(names, log);
             ASSERT_TRUE(clickName(x, names, kAsci)) << "asci";
-            ASSERT_TRUE(x.pressUntilGone(names, {"Return"}, log)) << "Output of";
+            ASSERT_TRUE(x.pressAndWaitGone(names, {"Return"}, log)) << "Output of";
         }
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the length of asci";
         const Window d = next(x, "Input", program);
@@ -150,7 +150,7 @@ class GeoparaXsWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(d), "200", "45", "click", "1"}));
         ASSERT_TRUE(xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}));
         ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", kExaggeration}));
-        ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << "the exaggeration";
+        ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log)) << "the exaggeration";
     }
     // Clicks the k-th name of a mask-filtered selection list (the last
     // line that the list shows in part) and waits until the dialog shows it
