@@ -541,18 +541,89 @@ inline int32_t highlightedItem(const PLATFORM::Raster& opened, const PLATFORM::R
     return std::clamp(items * (first + last) / (2 * now.height()) + 1, 1, items);
 }
 
+// The menu of the key (alt+f, alt+e, ...) opened in the main window once
+// the window holds still (its first draw, or its redraw after a box or a
+// graphic, done): the menu once drawn; 0 with why naming what did not
+// happen (no menu came, a box of the program showed instead: a box would
+// take the keys, or the program ended). A menu left open by an earlier
+// step is closed first.
+inline Window openMenu(XServer& x, Window main, Process& program, const std::string& key, const std::string& log,
+                       std::string& why) {
+    if (const Window left = x.menu(); left != 0) {
+        xdotool(x, {"key", "Escape"}, log);
+        if (!x.waitGone(left)) {
+            why = "a menu left open did not close on Escape";
+            return 0;
+        }
+    }
+    x.waitDrawn(main);
+    x.focus(main, log);
+    xdotool(x, {"key", key}, log);
+    Window menu = 0, box = 0;
+    waitUntil([&] { return !program.running() || (menu = x.menu()) != 0 || (box = x.dialog(main)) != 0; });
+    if (menu != 0) {
+        x.waitDrawn(menu);
+        return menu;
+    }
+    std::string title;
+    if (box != 0 && x.dialog(main, &title) != 0)
+        why = "the box \"" + title + "\" showed instead of the menu of " + key;
+    else if (program.running())
+        why = "no menu came on " + key + " (" + x.windows() + ")";
+    else
+        why = "the program ended before its menu of " + key + " came";
+    return 0;
+}
+
+// Down in the open menu, seen moving its highlight (the old item redrawn
+// plain and the next one that can be chosen highlighted) and the menu
+// held still again: its picture then; empty with why when not.
+inline PLATFORM::Raster downInMenu(XServer& x, Window menu, const PLATFORM::Raster& shown, const std::string& log,
+                                   std::string& why) {
+    xdotool(x, {"key", "Down"}, log);
+    if (!waitUntil([&] { return !x.viewable(menu) || x.captureWhole(menu) != shown; })) {
+        why = "the menu's highlight did not move on Down";
+        return PLATFORM::Raster();
+    }
+    x.waitDrawn(menu);
+    PLATFORM::Raster now = x.captureWhole(menu);
+    if (!x.viewable(menu) || now.width() == 0) {
+        why = "the menu closed on Down";
+        return PLATFORM::Raster();
+    }
+    return now;
+}
+
+// The key (Return, Escape) in the open menu and the menu seen gone.
+inline bool closeMenu(XServer& x, Window menu, const std::string& key, const std::string& log, std::string& why) {
+    xdotool(x, {"key", key}, log);
+    if (x.waitGone(menu)) return true;
+    why = "the menu did not close on " + key;
+    return false;
+}
+
+// The item of the menu of the key that the count of Downs reaches (FLTK
+// passes over the greyed ones) chosen: each Down seen taken (downInMenu),
+// then Return; true once the menu closed, else false with why.
+inline bool chooseMenuItem(XServer& x, Window main, Process& program, const std::string& key, int32_t downs,
+                           const std::string& log, std::string& why) {
+    const Window menu = openMenu(x, main, program, key, log, why);
+    if (menu == 0) return false;
+    PLATFORM::Raster shown = x.captureWhole(menu);
+    for (int32_t k = 0; k < downs; ++k)
+        if ((shown = downInMenu(x, menu, shown, log, why)).width() == 0) return false;
+    return closeMenu(x, menu, "Return", log, why);
+}
+
 // The item of the File menu at that place (kToolItem ... kExitItem)
 // chosen with keys in the main window; true once chosen, else false with
-// why naming what did not happen. The window's picture has held still
-// first (its first draw, or its redraw after a box or a graphic, done),
-// then the File menu is opened by its key and, once drawn, Down moves its
-// highlight, each time seen redrawn and held still, until it stands on
-// the item; Return chooses it and the menu closes. A greyed item is passed
-// over (a tool still ending greys "Tool... ", a running computation all
-// but "Break"): then Escape closes the menu, choosing nothing, and it is
-// opened anew once the window holds still, until the item can be chosen.
-// No box or dialog of the program may be open: it would take the keys;
-// one that shows instead of the menu fails the choice.
+// why naming what did not happen. The File menu is opened (openMenu) and
+// Down moves its highlight, each time seen taken (downInMenu), until it
+// stands on the item; Return chooses it and the menu closes. A greyed
+// item is passed over (a tool still ending greys "Tool... ", a running
+// computation all but "Break"): then Escape closes the menu, choosing
+// nothing, and it is opened anew once the window holds still, until the
+// item can be chosen.
 inline bool chooseFileItem(XServer& x, Window main, Process& program, int32_t item, const std::string& log,
                            std::string& why) {
     const std::string name = "the File menu's item " + std::to_string(item);
@@ -566,58 +637,20 @@ inline bool chooseFileItem(XServer& x, Window main, Process& program, int32_t it
             why = name + " stayed greyed";
             return false;
         }
-        if (const Window left = x.menu(); left != 0) {
-            // A menu left open by an earlier step closes first.
-            xdotool(x, {"key", "Escape"}, log);
-            if (!x.waitGone(left)) {
-                why = "a menu left open did not close on Escape";
-                return false;
-            }
-        }
-        x.waitDrawn(main);
-        x.focus(main, log);
-        xdotool(x, {"key", "alt+f"}, log);
-        Window menu = 0, box = 0;
-        waitUntil([&] { return !program.running() || (menu = x.menu()) != 0 || (box = x.dialog(main)) != 0; });
-        if (menu == 0) {
-            std::string title;
-            if (box != 0 && x.dialog(main, &title) != 0)
-                why = "the box \"" + title + "\" showed instead of the File menu";
-            else if (program.running())
-                why = "no File menu came on Alt+F (" + x.windows() + ")";
-            else
-                why = "the program ended before " + name + " was chosen";
-            return false;
-        }
-        x.waitDrawn(menu);
+        const Window menu = openMenu(x, main, program, "alt+f", log, why);
+        if (menu == 0) return false;
         const PLATFORM::Raster opened = x.captureWhole(menu);
         PLATFORM::Raster shown = opened;
         int32_t at = 0;
         while (at < item) {
-            xdotool(x, {"key", "Down"}, log);
-            PLATFORM::Raster now;
-            if (!waitUntil([&] { return !x.viewable(menu) || (now = x.captureWhole(menu)) != shown; })) {
-                why = "the File menu's highlight did not move on Down (at its item " + std::to_string(at) + ")";
+            if ((shown = downInMenu(x, menu, shown, log, why)).width() == 0) {
+                why = name + ": " + why + " (at its item " + std::to_string(at) + ")";
                 return false;
             }
-            // The old item redrawn plain and the new one highlighted: the
-            // menu holds still again.
-            x.waitDrawn(menu);
-            now = x.captureWhole(menu);
-            if (!x.viewable(menu) || now.width() == 0) {
-                why = "the File menu closed on Down";
-                return false;
-            }
-            at = highlightedItem(opened, now, kFileItems);
-            shown = std::move(now);
+            at = highlightedItem(opened, shown, kFileItems);
         }
-        const bool reached = at == item;
-        xdotool(x, {"key", reached ? "Return" : "Escape"}, log);
-        if (!x.waitGone(menu)) {
-            why = std::string("the File menu did not close on ") + (reached ? "Return" : "Escape");
-            return false;
-        }
-        if (reached) return true;
+        if (!closeMenu(x, menu, at == item ? "Return" : "Escape", log, why)) return false;
+        if (at == item) return true;
     }
 }
 

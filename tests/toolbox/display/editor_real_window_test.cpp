@@ -66,7 +66,8 @@ class EditorWindow : public OptionDialogFixture {
     bool xdo(XServer& x, const std::vector<std::string>& arguments) {
         return xtest::xdotool(x, arguments, log("xdotool.txt"));
     }
-    // A key to a dialog of the title, again until it has gone.
+    // A key to a dialog of the title once it is drawn, and the dialog seen
+    // gone.
     void keyTo(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_NE(w, 0u) << "no window " << title;

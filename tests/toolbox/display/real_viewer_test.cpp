@@ -247,23 +247,30 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     const PLATFORM::Raster back = showing(w, start);
     EXPECT_EQ(back, start) << "the full map after zooming back differs from the first one";
 
+    // The item of a menu that the Downs reach, each Down seen taken.
+    const auto menuItem = [&](const std::string& key, int32_t downs) {
+        std::string why;
+        const bool chosen = xtest::chooseMenuItem(*x_, w, program, key, downs, folder_->file("xdotool.txt"), why);
+        EXPECT_TRUE(chosen) << key << ": " << why;
+        return chosen;
+    };
     // The Layer menu: "rivers" (after the coordinate grid and "roads") off,
     // F5 redraws without it; on again, and F5 shows the first picture.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    ASSERT_TRUE(menuItem("alt+l", 3) && keys(w, {"F5"}));
     const PLATFORM::Raster off = showing(w, [&](const PLATFORM::Raster& r) {
         return r.count(colour(kRivers)) == 0 && r.count(colour(kRoads)) == roadPixels;
     });
     save(off, "viewer_layer_off.png");
     EXPECT_EQ(off.count(colour(kRivers)), 0);
     EXPECT_EQ(off.count(colour(kRoads)), roadPixels);
-    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    ASSERT_TRUE(menuItem("alt+l", 3) && keys(w, {"F5"}));
     const PLATFORM::Raster on = showing(w, start);
     EXPECT_EQ(on, start) << "the map with the layer on again differs from the first one";
 
     // Pick an object: Edit in the Edit menu, Line in the object kind box,
     // a press on the first vertex of the roads: the picked line is shown
     // in black with its vertices marked.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+e", "Down", "Return"}));
+    ASSERT_TRUE(menuItem("alt+e", 1));
     ASSERT_TRUE(answerBox(w, "Return"));
     ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0),
                          std::to_string(roads.y0 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.2",

@@ -224,8 +224,9 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         int64_t differing = 0;
         ASSERT_TRUE(shows(x, w, viewerMap_, differing)) << differing << " pixels differ from the headless viewer's map";
         // Edit, Draw: a layer of its own, named zones.
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, {"key", "--delay", "400", "Escape", "alt+e", "Down", "Down", "Return"});
+        std::string why;
+        ASSERT_TRUE(xtest::chooseMenuItem(x, w, program, "alt+e", 2, (root_ / "xdotool.txt").string(), why))
+            << "Edit, Draw: " << why;
         ASSERT_TRUE(answer(x, "Selection", 0, program)) << "a layer of its own: yes";
         {
             const Window d = next(x, "Eingabe", program);
