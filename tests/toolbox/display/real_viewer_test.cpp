@@ -164,8 +164,8 @@ class RealViewer : public GraphicsFixture {
     // and the progress window: a box or dialog; 0 when there is none.
     Window dialogWindow(Window main) { return x_->dialog(main); }
 
-    // Waits for a box or dialog of the program and presses the key in it
-    // until it has gone.
+    // Waits for a box or dialog of the program, presses the key in it and
+    // waits until it has gone.
     bool answerBox(Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = dialogWindow(main)) != 0; }, xtest::kWaitLimit, 100ms);

@@ -132,7 +132,7 @@ class SurfaceWindow : public RealSessionFixture {
         return w;
     }
     // The next dialog of the program: the field at (column, row) of it
-    // clicked, emptied and typed into, then Return until it has gone.
+    // clicked, emptied and typed into, then Return, seen gone.
     bool typeInto(XServer& x, Window main, int32_t column, int32_t row, const std::string& text) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -146,7 +146,7 @@ class SurfaceWindow : public RealSessionFixture {
     }
     // The next dialog, the levels: its three fields (the first and last
     // level and the step) clicked, emptied and typed into, then Return
-    // until it has gone.
+    // and the dialog seen gone.
     bool typeLevels(XServer& x, Window main, const std::array<std::string, 3>& levels) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -163,7 +163,7 @@ class SurfaceWindow : public RealSessionFixture {
         return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next dialog: the fields at the places given (column, row, text)
-    // each clicked, emptied and typed into, then Return until it has gone.
+    // each clicked, emptied and typed into, then Return, seen gone.
     bool typeFields(XServer& x, Window main, const std::vector<std::tuple<int32_t, int32_t, std::string>>& fields) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -179,7 +179,7 @@ class SurfaceWindow : public RealSessionFixture {
         return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next box or dialog of the program, expected to carry the title,
-    // with the key pressed in it until it has gone.
+    // with the key pressed in it once and the box seen gone.
     bool answerTitled(XServer& x, Window main, const std::string& title, const std::string& key) {
         Window d = 0;
         std::string shown;

@@ -157,7 +157,7 @@ class SectionWindow : public xtest::RealSessionFixture {
         const char *column, *row, *text;
     };
     // The next input dialog: each field clicked, emptied and typed into;
-    // then Return until it has gone.
+    // then Return, seen gone.
     bool typeInto(XServer& x, Process& program, const std::vector<Field>& fields) {
         const Window d = next(x, "Input", program);
         if (d == 0) return false;
