@@ -109,6 +109,41 @@ class RealSessionFixture : public LauncherFixture {
         }
         return x.pressAndWaitGone(w, {"Return"}, (root_ / "xdotool.txt").string());
     }
+    // A mask-filtered selection list, below its mask field: its top and
+    // height in the dialog.
+    static constexpr int32_t kMaskListTop = 64, kMaskListHeight = 240;
+    // A click at the place of the dialog once it holds still, seen taken:
+    // the dialog changed and holds still again (the names moved, the list
+    // scrolled along).
+    bool clickSettled(XServer& x, Window w, int32_t px, int32_t py) {
+        if (!x.clickAndWaitChange(w, px, py, (root_ / "xdotool.txt").string())) return false;
+        x.waitDrawn(w);
+        return true;
+    }
+    // Clicks the k-th visible name of a mask-filtered selection list, seen
+    // taken (clickSettled).
+    bool clickName(XServer& x, Window w, int32_t k) {
+        return clickSettled(x, w, kListX, kMaskListTop + 3 + 17 * (k - 1) + 8);
+    }
+    // The k-th of the n names of a mask-filtered selection list, below the
+    // list's visible lines, reached as a user reaches it: the list scrolled
+    // to its end by the mouse wheel, seen scrolled and holding still, then
+    // the name clicked (its place counted from the list's last line) and
+    // seen taken.
+    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
+        x.waitDrawn(w);
+        const PLATFORM::Raster before = x.captureWhole(w);
+        xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(kListX), "150", "click", "--repeat",
+                    "20", "--delay", "30", "5"});
+        if (!xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+        x.waitDrawn(w);
+        return clickNearTheEnd(x, w, k, n);
+    }
+    // Clicks the line of the k-th of n names of a list scrolled to its end,
+    // counted from its last line, seen taken (clickSettled).
+    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
+        return clickSettled(x, w, kListX, kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9);
+    }
     // A tool's place among the entries the tool list shows (the hidden
     // ones passed over), 0 when the list does not show it.
     static int32_t shownPlace(std::string_view shortName) {

@@ -292,33 +292,9 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
     }
-    // The k-th of the n names of a mask-filtered selection list, below the
-    // list's visible lines, reached as a user reaches it: the list scrolled
-    // to its end by the mouse wheel, then the name clicked (its place
-    // counted from the list's last line) and seen taken.
-    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
-        const std::string id = std::to_string(w);
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", id, "60", "150", "click", "--repeat", "20", "--delay", "30", "5"});
-        PLATFORM::Raster scrolled = x.captureWhole(w), previous;
-        xtest::waitUntil([&] {
-            previous = scrolled;
-            scrolled = x.captureWhole(w);
-            return scrolled == previous && scrolled != before;
-        });
-        return clickNearTheEnd(x, w, k, n, scrolled);
-    }
-    // Clicks the line of the k-th of n names of a list scrolled to its end,
-    // counted from its last line, and waits until the dialog shows it taken.
-    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
-        if (before.width() == 0) before = x.captureWhole(w);
-        const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
     // The lists of the dialogs: the file selector's extensions, a
     // mask-filtered selection's names.
-    static constexpr int32_t kExtensionListTop = 310, kMaskListTop = 64, kMaskListHeight = 240;
+    static constexpr int32_t kExtensionListTop = 310;
     // The viewer's map of the first session.
     PLATFORM::Raster viewerMap_;
     std::vector<std::array<int32_t, 2>> pixels_;

@@ -150,38 +150,6 @@ class GeoparaWindow : public xtest::RealSessionFixture {
         for (size_t k = 0; k < kCutOut.size(); ++k) fields.push_back({places[k].first, places[k].second, kCutOut[k]});
         return answerFields(x, "Input", fields, program);
     }
-    // Clicks the k-th visible name of a mask-filtered selection list and
-    // waits until the dialog shows it taken.
-    bool clickName(XServer& x, Window w, int32_t k) {
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(kMaskListTop + 3 + 17 * (k - 1) + 8),
-                    "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
-    // The k-th of the n names of a mask-filtered selection list, below the
-    // list's visible lines, reached as a user reaches it: the list scrolled
-    // to its end by the mouse wheel, then the name clicked (its place
-    // counted from the list's last line) and seen taken.
-    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
-        const std::string id = std::to_string(w);
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", id, "60", "150", "click", "--repeat", "20", "--delay", "30", "5"});
-        PLATFORM::Raster scrolled = x.captureWhole(w), previous;
-        xtest::waitUntil([&] {
-            previous = scrolled;
-            scrolled = x.captureWhole(w);
-            return scrolled == previous && scrolled != before;
-        });
-        return clickNearTheEnd(x, w, k, n, scrolled);
-    }
-    // Clicks the line of the k-th of n names of a list scrolled to its end,
-    // counted from its last line, and waits until the dialog shows it taken.
-    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
-        if (before.width() == 0) before = x.captureWhole(w);
-        const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
     // Clicks the names of a mask-filtered selection (each click moves the
     // name to the chosen list, the names below it moving up), each seen
     // taken, then Return until the dialog has gone.
@@ -209,7 +177,6 @@ class GeoparaWindow : public xtest::RealSessionFixture {
     }
 
     static constexpr int32_t kLimitFields[4] = {1108, 1109, 1111, 1112};
-    static constexpr int32_t kMaskListTop = 64, kMaskListHeight = 240;
     fs::path global_, magnifier_;
     std::pair<std::string, std::string> originals_;
 };
