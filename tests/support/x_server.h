@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
@@ -299,27 +300,27 @@ class XServer {
     // The menu the program shows (the topmost one when a submenu is open
     // beside it): FLTK opens a menu as a top-level window that the window
     // manager leaves alone (override-redirect); 0 when no menu is shown.
-    Window menu() {
+    // A menu of the menu bar comes as two such windows: its title drawn
+    // anew over the bar, then, below the bar, its items; with the main
+    // window given, only the items count, so that a look between the two
+    // does not take the title for the menu.
+    Window menu(Window main = 0) {
         const DroppedErrors dropped(display_);
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        int barTop = 0, barLeft = 0;
+        Window child = 0;
+        if (main != 0 && XTranslateCoordinates(display_, main, root, 0, 0, &barLeft, &barTop, &child) == 0) return 0;
         unsigned int n = 0;
         if (XQueryTree(display_, root, &root, &parent, &children, &n) == 0) return 0;
         // The children come from the bottom of the stack to its top.
         for (unsigned int k = 0; k < n; ++k) {
             XWindowAttributes a{};
             if (XGetWindowAttributes(display_, children[k], &a) != 0 && a.override_redirect != 0 &&
-                a.map_state == IsViewable)
+                a.map_state == IsViewable && (main == 0 || 2 * (a.y - barTop) >= PLATFORM::kMenuBarHeight))
                 found = children[k];
         }
         if (children != nullptr) XFree(children);
         return found;
-    }
-    // The menu once it is shown; 0 when the limit passes first or the
-    // started program has ended.
-    Window waitForMenu(Process& program, std::chrono::milliseconds limit = kWaitLimit) {
-        Window w = 0;
-        waitUntil([&] { return !program.running() || (w = menu()) != 0; }, limit);
-        return w;
     }
     // True while the window exists and is shown.
     bool viewable(Window w) {
@@ -560,7 +561,7 @@ inline Window openMenu(XServer& x, Window main, Process& program, const std::str
     x.focus(main, log);
     xdotool(x, {"key", key}, log);
     Window menu = 0, box = 0;
-    waitUntil([&] { return !program.running() || (menu = x.menu()) != 0 || (box = x.dialog(main)) != 0; });
+    waitUntil([&] { return !program.running() || (menu = x.menu(main)) != 0 || (box = x.dialog(main)) != 0; });
     if (menu != 0) {
         x.waitDrawn(menu);
         return menu;
