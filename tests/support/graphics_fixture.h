@@ -7,8 +7,6 @@
 
 #include <memory>
 
-#include "foundation/store/area.h"
-#include "foundation/store/memory.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/platform/plt_headless.h"
 #include "toolbox/platform/plt_window.h"
@@ -30,16 +28,6 @@ class GraphicsFixture : public ToolboxFixture {
     }
 
     PLATFORM::HeadlessWindow& window() { return *window_; }
-
-    // Reserves a work area of the megabytes and opens the memory store on
-    // it, as a pass of the main loop does (closed by the fixture).
-    void openStore(int32_t megabytes = 16) {
-        int32_t words = 0, status = 0;
-        AREAOD(megabytes, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
-    }
 
     // Opens the graphics window (1024 x 768 pixels) and the screen device on
     // the page, which is also the plan window; the clipping switch as given.

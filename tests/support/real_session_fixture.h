@@ -1,10 +1,13 @@
 // The real-window sessions of the tools on the example: a fixture with
 // the answers a test gives the program's dialogs through xdotool (the k-th
-// name of a selection list clicked and seen chosen, then Return until the
-// dialog has gone), the File menu by keys, and the wait until the window's
-// graphics area shows an expected raster, the answer to whatever box or
-// dialog comes next, and File, Exit until the program has ended.
+// name of a selection list clicked and seen chosen, then Return and the
+// dialog seen gone), the File menu's items chosen by keys, and the wait
+// until the window's graphics area shows an expected raster, the answer to
+// whatever box or dialog comes next, and File, Exit until the program has
+// ended.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -52,70 +55,94 @@ class RealSessionFixture : public LauncherFixture {
         return w;
     }
     // Clicks the k-th name of the dialog's list (k > 0) and waits until the
-    // list shows it chosen, then presses Return until the dialog has gone.
+    // list shows it chosen, then presses Return and waits until the dialog
+    // has gone.
     bool answer(XServer& x, const std::string& title, int32_t k, Process& program) {
         const Window w = next(x, title, program);
         if (w == 0) return false;
-        const std::string id = std::to_string(w), log = (root_ / "xdotool.txt").string();
-        if (k > 0) {
-            const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+        const std::string log = (root_ / "xdotool.txt").string();
+        const int32_t y = kListTop + 3 + 17 * (k - 1) + 8;
+        if (k > 1 && !x.clickAndWaitChange(w, kListX, y, log)) return false;
+        if (k == 1) {
+            // The first name may be chosen already: then the click changes
+            // nothing, and the Return after it is taken after it.
             x.waitDrawn(w);
             x.focus(w, log);
-            const PLATFORM::Raster before = x.captureWhole(w);
-            xdotool(x,
-                    {"mousemove", "--window", id, std::to_string(kListX), std::to_string(y), "click", "1"});
-            // The first name may be chosen already: then nothing changes.
-            if (k > 1 && !xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+            xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(kListX), std::to_string(y),
+                        "click", "1"});
         }
-        return x.pressUntilGone(w, {"Return"}, log);
+        return x.pressAndWaitGone(w, {"Return"}, log);
     }
     // The next dialog of the title with the k-th name of its list, whose
-    // top is at listTop, clicked and seen chosen: the dialog, or 0. A click
-    // that comes before the dialog takes input is lost: it is given again
-    // until the list shows the name chosen.
+    // top is at listTop, clicked once it is drawn and seen chosen: the
+    // dialog, or 0.
     Window chooseInList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
         const Window w = next(x, title, program);
         if (w == 0) return 0;
-        const std::string id = std::to_string(w);
-        x.waitDrawn(w);
-        x.focus(w, (root_ / "xdotool.txt").string());
-        const PLATFORM::Raster before = x.captureWhole(w);
-        bool chosen = false;
-        for (int attempt = 0; attempt < 12 && !chosen && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(kListX),
-                        std::to_string(listTop + 3 + 17 * (k - 1) + 8), "click", "1"});
-            chosen = xtest::waitUntil([&] { return x.captureWhole(w) != before; }, std::chrono::seconds(10));
-        }
-        return chosen ? w : 0;
+        const bool chosen =
+            x.clickAndWaitChange(w, kListX, listTop + 3 + 17 * (k - 1) + 8, (root_ / "xdotool.txt").string());
+        return chosen && x.viewable(w) ? w : 0;
     }
     // The k-th name of a dialog's list whose top is at listTop (below a
-    // mask field, say) chosen, then Return until the dialog has gone.
+    // mask field, say) chosen, then Return, the dialog seen gone.
     bool answerList(XServer& x, const std::string& title, int32_t k, int32_t listTop, Process& program) {
         const Window w = chooseInList(x, title, k, listTop, program);
-        return w != 0 && x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+        return w != 0 && x.pressAndWaitGone(w, {"Return"}, (root_ / "xdotool.txt").string());
     }
     // The k-th name of a selection list that lies below its visible lines,
     // reached as a user reaches it with the keyboard: the first name
     // chosen, then Down k - 1 times (the list scrolls along) until the
-    // list shows a change, then Return until the dialog has gone.
+    // list shows a change, then Return, the dialog seen gone.
     bool answerFarDown(XServer& x, const std::string& title, int32_t k, Process& program) {
         const Window w = chooseInList(x, title, 1, kListTop, program);
         if (w == 0) return false;
         if (k > 1) {
-            // The first name's own redraw settled before the keys go.
-            PLATFORM::Raster settled = x.captureWhole(w), previous;
-            xtest::waitUntil([&] {
-                previous = settled;
-                settled = x.captureWhole(w);
-                return settled == previous;
-            });
-            xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
+            // The first name's own redraw settled before the keys go; the
+            // Return after them is taken after them.
+            x.waitDrawn(w);
+            const PLATFORM::Raster settled = x.captureWhole(w);
+            x.focus(w, (root_ / "xdotool.txt").string());
             std::vector<std::string> keys = {"key", "--delay", "50"};
             for (int32_t d = 1; d < k; ++d) keys.push_back("Down");
             xdotool(x, keys);
             if (!xtest::waitUntil([&] { return x.captureWhole(w) != settled; })) return false;
         }
-        return x.pressUntilGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+        return x.pressAndWaitGone(w, {"Return"}, (root_ / "xdotool.txt").string());
+    }
+    // A mask-filtered selection list, below its mask field: its top and
+    // height in the dialog.
+    static constexpr int32_t kMaskListTop = 64, kMaskListHeight = 240;
+    // A click at the place of the dialog once it holds still, seen taken:
+    // the dialog changed and holds still again (the names moved, the list
+    // scrolled along).
+    bool clickSettled(XServer& x, Window w, int32_t px, int32_t py) {
+        if (!x.clickAndWaitChange(w, px, py, (root_ / "xdotool.txt").string())) return false;
+        x.waitDrawn(w);
+        return true;
+    }
+    // Clicks the k-th visible name of a mask-filtered selection list, seen
+    // taken (clickSettled).
+    bool clickName(XServer& x, Window w, int32_t k) {
+        return clickSettled(x, w, kListX, kMaskListTop + 3 + 17 * (k - 1) + 8);
+    }
+    // The k-th of the n names of a mask-filtered selection list, below the
+    // list's visible lines, reached as a user reaches it: the list scrolled
+    // to its end by the mouse wheel, seen scrolled and holding still, then
+    // the name clicked (its place counted from the list's last line) and
+    // seen taken.
+    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
+        x.waitDrawn(w);
+        const PLATFORM::Raster before = x.captureWhole(w);
+        xdotool(x, {"mousemove", "--window", std::to_string(w), std::to_string(kListX), "150", "click", "--repeat",
+                    "20", "--delay", "30", "5"});
+        if (!xtest::waitUntil([&] { return x.captureWhole(w) != before; })) return false;
+        x.waitDrawn(w);
+        return clickNearTheEnd(x, w, k, n);
+    }
+    // Clicks the line of the k-th of n names of a list scrolled to its end,
+    // counted from its last line, seen taken (clickSettled).
+    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
+        return clickSettled(x, w, kListX, kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9);
     }
     // A tool's place among the entries the tool list shows (the hidden
     // ones passed over), 0 when the list does not show it.
@@ -156,14 +183,13 @@ class RealSessionFixture : public LauncherFixture {
         EXPECT_TRUE(drawn.writePng(canvas.string()));
         DOCPICTURE::expectShown(canvas, picture);
     }
-    // File, then the item that the number of Down keys reaches (greyed
-    // items are passed over).
-    void fileMenu(XServer& x, Window w, int32_t downs) {
-        std::vector<std::string> keys = {"key", "--delay", "400", "Escape", "alt+f"};
-        for (int32_t k = 0; k < downs; ++k) keys.push_back("Down");
-        keys.push_back("Return");
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, keys);
+    // File, then its item at that place (kSaveItem, kExitItem, ...) chosen
+    // (chooseFileItem); the failure names what did not happen.
+    testing::AssertionResult fileMenu(XServer& x, Window w, Process& program, int32_t item) {
+        std::string why;
+        if (chooseFileItem(x, w, program, item, (root_ / "xdotool.txt").string(), why))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << why;
     }
 
     // A field of a dialog: its place in the dialog and the text typed in.
@@ -172,7 +198,7 @@ class RealSessionFixture : public LauncherFixture {
         std::string text;
     };
     // The next dialog of the title answered with the fields given: each
-    // clicked, emptied and typed into; then Return until it has gone.
+    // clicked, emptied and typed into; then Return, seen gone.
     bool answerFields(XServer& x, const std::string& title, const std::vector<TypedField>& fields,
                       Process& program) {
         const Window d = next(x, title, program);
@@ -182,7 +208,7 @@ class RealSessionFixture : public LauncherFixture {
         x.focus(d, log);
         for (const TypedField& f : fields)
             if (!typeInto(x, d, f.column, f.row, f.text)) return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The contour levels dialog ("Input") answered with the levels given
     // (the first and last level and the step, at their places in the
@@ -210,39 +236,30 @@ class RealSessionFixture : public LauncherFixture {
                xdotool(x, {"type", "--delay", "20", "--", text});
     }
     // The next file selector given a name typed into its name field, then
-    // Return until it has gone.
+    // Return, seen gone.
     bool typeIntoTheSelector(XServer& x, Process& program, const std::string& name) {
         const Window box = next(x, "TALVERON file selector box", program);
         if (box == 0) return false;
         const std::string log = (root_ / "xdotool.txt").string();
         x.waitDrawn(box);
         x.focus(box, log);
-        return typeInto(x, box, 100, 43, name) && x.pressUntilGone(box, {"Return"}, log);
+        return typeInto(x, box, 100, 43, name) && x.pressAndWaitGone(box, {"Return"}, log);
     }
     // The next dialog of the title given a click at the place (a button, a
-    // check box, a radio button), repeated until the dialog shows a change,
-    // then, unless the click closed it, Return until it has gone.
+    // check box, a radio button) once it is drawn, seen changing the
+    // dialog, then, unless the click closed it, Return, seen gone.
     bool clickAndReturn(XServer& x, Process& program, const std::string& title, int32_t px, int32_t py) {
         const Window d = next(x, title, program);
         if (d == 0) return false;
-        const std::string id = std::to_string(d), log = (root_ / "xdotool.txt").string();
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const PLATFORM::Raster before = x.captureWhole(d);
-        bool changed = false;
-        for (int attempt = 0; attempt < 12 && !changed && program.running(); ++attempt) {
-            xdotool(x, {"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
-            changed = xtest::waitUntil([&] { return !x.viewable(d) || x.captureWhole(d) != before; },
-                                       std::chrono::seconds(10));
-        }
-        return changed && (!x.viewable(d) || x.pressUntilGone(d, {"Return"}, log));
+        const std::string log = (root_ / "xdotool.txt").string();
+        return x.clickAndWaitChange(d, px, py, log) && (!x.viewable(d) || x.pressAndWaitGone(d, {"Return"}, log));
     }
-    // Waits for the next box or dialog of the program and presses the key
-    // in it until it has gone.
+    // Waits for the next box or dialog of the program, presses the key in
+    // it and waits until it has gone.
     bool answerBox(XServer& x, Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
-        return d != 0 && x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+        return d != 0 && x.pressAndWaitGone(d, {key}, (root_ / "xdotool.txt").string());
     }
 
     // The program's main window, titled after the project, and the tool
@@ -278,16 +295,47 @@ class RealSessionFixture : public LauncherFixture {
         return mainWindowWithToolList(x, program, "Project: example", programOutput(), why);
     }
 #endif
-    // File, Exit until the program has ended (leaving the shown graphic and
-    // the tool first): its exit code, -1 when it did not end in time.
+    // File, Exit until the program has ended, leaving the shown graphic and
+    // the tool first: a box or dialog of the program that shows (the
+    // tool's menu again, its last message) is left with Escape, seen gone;
+    // else File, Exit is chosen (chooseFileItem) and its effect awaited:
+    // the program ends, a box or dialog shows, or the window changes. The
+    // exit code; -1 when it did not end, with the test failed naming what
+    // did not happen.
     int exitThroughFileMenu(XServer& x, Window w, Process& program) {
-        int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            fileMenu(x, w, 4);
-            exitCode = program.wait(std::chrono::seconds(5));
+        const std::string log = (root_ / "xdotool.txt").string();
+        while (program.running()) {
+            x.waitDrawn(w);
+            std::string title;
+            if (const Window d = x.dialog(w, &title); d != 0) {
+                if (!x.pressAndWaitGone(d, {"Escape"}, log)) {
+                    ADD_FAILURE() << "\"" << title << "\" stayed open after Escape";
+                    return -1;
+                }
+                continue;
+            }
+            const PLATFORM::Raster before = x.captureWhole(w);
+            std::string why;
+            if (!chooseFileItem(x, w, program, kExitItem, log, why)) {
+                if (!program.running()) break;
+                if (x.dialog(w) != 0) continue;  // a box came first: left above
+                ADD_FAILURE() << "File, Exit: " << why;
+                return -1;
+            }
+            // Where the menu lay is drawn anew as it was: the window has
+            // changed once it holds still showing something else.
+            const bool next = xtest::waitUntil([&] {
+                if (!program.running() || x.dialog(w) != 0) return true;
+                if (x.captureWhole(w) == before) return false;
+                x.waitDrawn(w);
+                return !program.running() || x.captureWhole(w) != before;
+            });
+            if (!next) {
+                ADD_FAILURE() << "File, Exit neither ended the program nor changed its window (" << x.windows() << ")";
+                return -1;
+            }
         }
-        return exitCode;
+        return program.wait(kWaitLimit);
     }
     // The display layers installed and the example's run laid into an
     // installation as project "example", with the heads of 1 July 2020 as

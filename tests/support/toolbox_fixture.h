@@ -63,6 +63,15 @@ class ToolboxFixture : public ::testing::Test {
         TLVDATA.windowMode = true;
         screen_ = std::make_unique<ScreenRecorder>();
     }
+    // Reserves a work area of the megabytes and opens the memory store on
+    // it, as a pass of the main loop does (closed by TearDown).
+    void openStore(int32_t megabytes = 16) {
+        int32_t words = 0, status = 0;
+        AREAOD(megabytes, words, status);
+        ASSERT_EQ(status, 0);
+        MEMOPN(words, status);
+        ASSERT_EQ(status, 0);
+    }
 
     void TearDown() override {
         int32_t status = 0;

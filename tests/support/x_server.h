@@ -1,8 +1,10 @@
 // A started program and an X server of the test's own (Xvfb), for the
 // tests of the real window, and the waits these tests share: for a window
 // of a title, for a window to have the input focus, for a window to go
-// (keys pressed in it until it has gone), for a picture to show, to change
-// or to hold still. The tests wait on these events, never a fixed time.
+// (keys pressed in it once it is drawn, then its going awaited), for a
+// picture to show, to change or to hold still. The tests wait on these
+// events, never a fixed time, and press a key once: a key pressed again
+// could answer the box that comes next.
 //
 // Every wait ends as soon as its condition holds; the limit only bounds a
 // wait that fails. It is generous because the whole suite runs side by
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_raster.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
@@ -96,31 +100,29 @@ class Process {
     Process& operator=(Process&& other) noexcept {
         stop();
         pid_ = other.pid_;
+        exitCode_ = other.exitCode_;
         other.pid_ = 0;
+        other.exitCode_ = -1;
         return *this;
     }
 
-    bool started() const { return pid_ > 0; }
-    // The exit status once the program has ended within the time, else -1.
+    bool started() const { return pid_ > 0 || exitCode_ >= 0; }
+    // The exit status once the program has ended within the time (also
+    // when running() saw it end first), else -1.
     int wait(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        while (running()) {
             if (std::chrono::steady_clock::now() > end) return -1;
             std::this_thread::sleep_for(20ms);
         }
-        return -1;
+        return exitCode_;
     }
     bool running() {
         if (pid_ <= 0) return false;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return false;
         }
         return true;
@@ -137,6 +139,7 @@ class Process {
 
   private:
     pid_t pid_ = 0;
+    int exitCode_ = -1;
 };
 
 // An X server of our own: Xvfb picks a free display itself and tells its
@@ -297,27 +300,27 @@ class XServer {
     // The menu the program shows (the topmost one when a submenu is open
     // beside it): FLTK opens a menu as a top-level window that the window
     // manager leaves alone (override-redirect); 0 when no menu is shown.
-    Window menu() {
+    // A menu of the menu bar comes as two such windows: its title drawn
+    // anew over the bar, then, below the bar, its items; with the main
+    // window given, only the items count, so that a look between the two
+    // does not take the title for the menu.
+    Window menu(Window main = 0) {
         const DroppedErrors dropped(display_);
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        int barTop = 0, barLeft = 0;
+        Window child = 0;
+        if (main != 0 && XTranslateCoordinates(display_, main, root, 0, 0, &barLeft, &barTop, &child) == 0) return 0;
         unsigned int n = 0;
         if (XQueryTree(display_, root, &root, &parent, &children, &n) == 0) return 0;
         // The children come from the bottom of the stack to its top.
         for (unsigned int k = 0; k < n; ++k) {
             XWindowAttributes a{};
             if (XGetWindowAttributes(display_, children[k], &a) != 0 && a.override_redirect != 0 &&
-                a.map_state == IsViewable)
+                a.map_state == IsViewable && (main == 0 || 2 * (a.y - barTop) >= PLATFORM::kMenuBarHeight))
                 found = children[k];
         }
         if (children != nullptr) XFree(children);
         return found;
-    }
-    // The menu once it is shown; 0 when the limit passes first or the
-    // started program has ended.
-    Window waitForMenu(Process& program, std::chrono::milliseconds limit = kWaitLimit) {
-        Window w = 0;
-        waitUntil([&] { return !program.running() || (w = menu()) != 0; }, limit);
-        return w;
     }
     // True while the window exists and is shown.
     bool viewable(Window w) {
@@ -356,12 +359,17 @@ class XServer {
     // answer).
     bool focus(Window w, std::chrono::milliseconds limit = 5s);
     bool focus(Window w, const std::string&, std::chrono::milliseconds limit = 5s) { return focus(w, limit); }
-    // Presses the keys in the window until it has gone: once the window has
-    // been drawn (waitDrawn), each time the window is given the focus first
-    // (waited for a short while), then the keys go to it and the test waits
-    // for the window to go; true when it went within the limit.
-    bool pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
-                        std::chrono::milliseconds limit = kWaitLimit);
+    // Clicks once at the place of the window (a list's name, a button),
+    // once it has been drawn (waitDrawn) and given the focus, and waits
+    // until its picture changes or it goes; true when either happened
+    // within the limit.
+    bool clickAndWaitChange(Window w, int32_t px, int32_t py, const std::string& log,
+                            std::chrono::milliseconds limit = kWaitLimit);
+    // Presses the keys once in the window, once it has been drawn
+    // (waitDrawn) and given the focus, and waits for it to go; true when it
+    // went within the limit.
+    bool pressAndWaitGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                          std::chrono::milliseconds limit = kWaitLimit);
     // The whole of a window as the X server shows it (empty once it went).
     PLATFORM::Raster captureWhole(Window w) {
         XWindowAttributes a{};
@@ -490,74 +498,222 @@ inline bool XServer::focus(Window w, std::chrono::milliseconds limit) {
     return waitUntil([&] { return focused(w); }, limit);
 }
 
-inline bool XServer::pressUntilGone(Window w, const std::vector<std::string>& keys, const std::string& log,
-                                    std::chrono::milliseconds limit) {
+inline bool XServer::clickAndWaitChange(Window w, int32_t px, int32_t py, const std::string& log,
+                                        std::chrono::milliseconds limit) {
+    waitDrawn(w);
+    if (!viewable(w)) return true;
+    focus(w, log);
+    const PLATFORM::Raster before = captureWhole(w);
+    xdotool(*this, {"mousemove", "--window", std::to_string(w), std::to_string(px), std::to_string(py), "click", "1"},
+            log);
+    return waitUntil([&] { return !viewable(w) || captureWhole(w) != before; }, limit);
+}
+
+inline bool XServer::pressAndWaitGone(Window w, const std::vector<std::string>& keys, const std::string& log,
+                                      std::chrono::milliseconds limit) {
     std::vector<std::string> press{"key"};
     press.insert(press.end(), keys.begin(), keys.end());
     waitDrawn(w);
-    return waitUntil(
-        [&] {
-            if (!viewable(w)) return true;
-            focus(w, log, 2s);
-            xdotool(*this, press, log);
-            return waitGone(w, 3s);
-        },
-        limit, 0ms);
+    if (!viewable(w)) return true;
+    focus(w, log);
+    xdotool(*this, press, log);
+    return waitGone(w, limit);
 }
 
-// Whether Down highlighted the first of the File menu's five items: the
-// rows it redrew begin in the top fifth of the menu.
-inline bool firstItemHighlighted(const PLATFORM::Raster& before, const PLATFORM::Raster& after) {
-    if (before.width() != after.width() || before.height() != after.height()) return false;
-    for (int32_t j = 0; j < after.height(); ++j)
-        for (int32_t i = 0; i < after.width(); ++i)
-            if (before.at(i, j) != after.at(i, j)) return 5 * j < after.height();
-    return false;
+// The File menu's items from the top: "Tool... " (its first), "Save... ",
+// "Project... ", "Exit" and "Break".
+inline constexpr int32_t kFileItems = 5, kToolItem = 1, kSaveItem = 2, kProjectItem = 3, kExitItem = 4;
+
+// The item of a menu of that many items of one height that a Down
+// highlighted (its place from 1): the middle of the rows that differ
+// from the menu as it opened, with no item highlighted; 0 when no row
+// differs.
+inline int32_t highlightedItem(const PLATFORM::Raster& opened, const PLATFORM::Raster& now, int32_t items) {
+    if (opened.width() != now.width() || opened.height() != now.height() || now.height() == 0) return 0;
+    int32_t first = -1, last = -1;
+    for (int32_t j = 0; j < now.height(); ++j)
+        for (int32_t i = 0; i < now.width(); ++i)
+            if (opened.at(i, j) != now.at(i, j)) {
+                if (first < 0) first = j;
+                last = j;
+                break;
+            }
+    if (first < 0) return 0;
+    return std::clamp(items * (first + last) / (2 * now.height()) + 1, 1, items);
 }
 
-// File, then its first item (Tool...) chosen with keys in the main window;
-// true once chosen. The window's picture has held still first (its first
-// draw, or its redraw after a box, done), then the File menu is opened
-// once by its key and, when drawn, Down highlights its first item that
-// takes a choice. While a tool is still ending, Tool... is greyed and Down
-// passes over it: then Escape closes the menu, choosing nothing, and it is
-// opened anew; else Return chooses Tool... and the menu closes.
-inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const std::string& log) {
-    x.waitDrawn(main);
-    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-    while (program.running() && std::chrono::steady_clock::now() < end) {
-        x.focus(main, log);
-        xdotool(x, {"key", "alt+f"}, log);
-        const Window menu = x.waitForMenu(program);
-        if (menu == 0) return false;
-        x.waitDrawn(menu);
-        const PLATFORM::Raster closed = x.captureWhole(menu);
-        xdotool(x, {"key", "Down"}, log);
-        PLATFORM::Raster highlighted;
-        if (!waitUntil([&] { return (highlighted = x.captureWhole(menu)) != closed; })) return false;
-        const bool first = firstItemHighlighted(closed, highlighted);
-        xdotool(x, {"key", first ? "Return" : "Escape"}, log);
-        if (!x.waitGone(menu)) return false;
-        if (first) return true;
-    }
-    return false;
-}
-
-// Waits for the program's end, pressing Return in every box of the titles
-// given that shows meanwhile (the messages a tool gives after its work);
-// the program's exit code, -1 when it has not ended within the limit.
-inline int endAnsweringWithReturn(XServer& x, Process& program, const std::vector<std::string>& titles,
-                                  const std::string& log) {
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        for (const std::string& title : titles) {
-            const Window box = x.find(title);
-            if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
+// The menu of the key (alt+f, alt+e, ...) opened in the main window once
+// the window holds still (its first draw, or its redraw after a box or a
+// graphic, done): the menu once drawn; 0 with why naming what did not
+// happen (no menu came, a box of the program showed instead: a box would
+// take the keys, or the program ended). A menu left open by an earlier
+// step is closed first.
+inline Window openMenu(XServer& x, Window main, Process& program, const std::string& key, const std::string& log,
+                       std::string& why) {
+    if (const Window left = x.menu(); left != 0) {
+        xdotool(x, {"key", "Escape"}, log);
+        if (!x.waitGone(left)) {
+            why = "a menu left open did not close on Escape";
+            return 0;
         }
-        exitCode = program.wait(2s);
     }
+    x.waitDrawn(main);
+    x.focus(main, log);
+    xdotool(x, {"key", key}, log);
+    Window menu = 0, box = 0;
+    waitUntil([&] { return !program.running() || (menu = x.menu(main)) != 0 || (box = x.dialog(main)) != 0; });
+    if (menu != 0) {
+        x.waitDrawn(menu);
+        return menu;
+    }
+    std::string title;
+    if (box != 0 && x.dialog(main, &title) != 0)
+        why = "the box \"" + title + "\" showed instead of the menu of " + key;
+    else if (program.running())
+        why = "no menu came on " + key + " (" + x.windows() + ")";
+    else
+        why = "the program ended before its menu of " + key + " came";
+    return 0;
+}
+
+// Down in the open menu, seen moving its highlight (the old item redrawn
+// plain and the next one that can be chosen highlighted) and the menu
+// held still again: its picture then; empty with why when not.
+inline PLATFORM::Raster downInMenu(XServer& x, Window menu, const PLATFORM::Raster& shown, const std::string& log,
+                                   std::string& why) {
+    xdotool(x, {"key", "Down"}, log);
+    if (!waitUntil([&] { return !x.viewable(menu) || x.captureWhole(menu) != shown; })) {
+        why = "the menu's highlight did not move on Down";
+        return PLATFORM::Raster();
+    }
+    x.waitDrawn(menu);
+    PLATFORM::Raster now = x.captureWhole(menu);
+    if (!x.viewable(menu) || now.width() == 0) {
+        why = "the menu closed on Down";
+        return PLATFORM::Raster();
+    }
+    return now;
+}
+
+// The key (Return, Escape) in the open menu and the menu seen gone.
+inline bool closeMenu(XServer& x, Window menu, const std::string& key, const std::string& log, std::string& why) {
+    xdotool(x, {"key", key}, log);
+    if (x.waitGone(menu)) return true;
+    why = "the menu did not close on " + key;
+    return false;
+}
+
+// The item of the menu of the key that the count of Downs reaches (FLTK
+// passes over the greyed ones) chosen: each Down seen taken (downInMenu),
+// then Return; true once the menu closed, else false with why.
+inline bool chooseMenuItem(XServer& x, Window main, Process& program, const std::string& key, int32_t downs,
+                           const std::string& log, std::string& why) {
+    const Window menu = openMenu(x, main, program, key, log, why);
+    if (menu == 0) return false;
+    PLATFORM::Raster shown = x.captureWhole(menu);
+    for (int32_t k = 0; k < downs; ++k)
+        if ((shown = downInMenu(x, menu, shown, log, why)).width() == 0) return false;
+    return closeMenu(x, menu, "Return", log, why);
+}
+
+// The item of the File menu at that place (kToolItem ... kExitItem)
+// chosen with keys in the main window; true once chosen, else false with
+// why naming what did not happen. The File menu is opened (openMenu) and
+// Down moves its highlight, each time seen taken (downInMenu), until it
+// stands on the item; Return chooses it and the menu closes. A greyed
+// item is passed over (a tool still ending greys "Tool... ", a running
+// computation all but "Break"): then Escape closes the menu, choosing
+// nothing, and it is opened anew once the window holds still, until the
+// item can be chosen.
+inline bool chooseFileItem(XServer& x, Window main, Process& program, int32_t item, const std::string& log,
+                           std::string& why) {
+    const std::string name = "the File menu's item " + std::to_string(item);
+    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+    for (;;) {
+        if (!program.running()) {
+            why = "the program ended before " + name + " was chosen";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            why = name + " stayed greyed";
+            return false;
+        }
+        const Window menu = openMenu(x, main, program, "alt+f", log, why);
+        if (menu == 0) return false;
+        const PLATFORM::Raster opened = x.captureWhole(menu);
+        PLATFORM::Raster shown = opened;
+        int32_t at = 0;
+        while (at < item) {
+            if ((shown = downInMenu(x, menu, shown, log, why)).width() == 0) {
+                why = name + ": " + why + " (at its item " + std::to_string(at) + ")";
+                return false;
+            }
+            at = highlightedItem(opened, shown, kFileItems);
+        }
+        if (!closeMenu(x, menu, at == item ? "Return" : "Escape", log, why)) return false;
+        if (at == item) return true;
+    }
+}
+
+// File, then its first item (Tool...) chosen (chooseFileItem).
+inline bool chooseFirstFileItem(XServer& x, Window main, Process& program, const std::string& log) {
+    std::string why;
+    return chooseFileItem(x, main, program, kToolItem, log, why);
+}
+
+// A box the program may show while it ends, and the key that answers it:
+// the box of the title, or with no title any box or dialog beside the
+// main window.
+struct BoxAnswer {
+    std::string title, key;
+};
+
+// Waits for the program's end, answering each box of the answers that
+// shows meanwhile once, once drawn, with its key and waiting for it to go
+// (shown, when given, sees each box first, e.g. to keep its picture). The
+// program's exit code; -1 with why naming what did not happen: neither a
+// box nor the end came, or a box stayed open after its key.
+inline int endAnswering(XServer& x, Process& program, Window main, const std::vector<BoxAnswer>& answers,
+                        const std::string& log, std::string& why, const std::function<void(Window)>& shown = {}) {
+    while (program.running()) {
+        Window box = 0;
+        std::string key, title;
+        waitUntil([&] {
+            if (!program.running()) return true;
+            for (const BoxAnswer& a : answers) {
+                box = a.title.empty() ? (main != 0 ? x.dialog(main, &title) : 0) : x.find(a.title);
+                if (box != 0 && x.viewable(box)) {
+                    key = a.key;
+                    if (!a.title.empty()) title = a.title;
+                    return true;
+                }
+            }
+            box = 0;
+            return false;
+        });
+        if (!program.running()) break;
+        if (box == 0) {
+            why = "neither a box nor the program's end came (" + x.windows() + ")";
+            return -1;
+        }
+        x.waitDrawn(box);
+        if (shown && x.viewable(box)) shown(box);
+        if (!x.pressAndWaitGone(box, {key}, log)) {
+            why = "\"" + title + "\" stayed open after " + key;
+            return -1;
+        }
+    }
+    const int exitCode = program.wait(kWaitLimit);
+    if (exitCode < 0) why = "the program did not end";
     return exitCode;
+}
+
+// The same, each box of the titles answered with Return.
+inline int endAnsweringWithReturn(XServer& x, Process& program, const std::vector<std::string>& titles,
+                                  const std::string& log, std::string& why) {
+    std::vector<BoxAnswer> answers;
+    for (const std::string& t : titles) answers.push_back({t, "Return"});
+    return endAnswering(x, program, 0, answers, log, why);
 }
 
 }  // namespace xtest

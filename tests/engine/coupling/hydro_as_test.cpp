@@ -510,13 +510,17 @@ TEST_F(HydroAsTest, TurnsWithAPartnerOverSeveralSteps) {
         FLOW_STATE.callbackAction = "write_hydro_as";
         FLOW_STATE.callbackAction.resize(30, ' ');
         ASSERT_EQ(CBACK(), 0) << console_.output();
-        for (int wait = 0; wait < 2000; ++wait) {
+        // The partner's answer to the step, awaited.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool answered = false;
+        while (!answered && std::chrono::steady_clock::now() < end) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (answers_.size() >= static_cast<size_t>(step)) break;
+                answered = answers_.size() >= static_cast<size_t>(step);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        EXPECT_TRUE(answered) << "the partner did not answer step " << step;
     }
     stop();
     ASSERT_EQ(answers_.size(), 3u);

@@ -36,7 +36,7 @@ class RealDialog : public OptionDialogFixture {
     void answer(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_TRUE(w != 0 && x.viewable(w)) << "no window " << title;
-        EXPECT_TRUE(x.pressUntilGone(w, {key}, (dir() / "xdotool.txt").string())) << title << " still shown";
+        EXPECT_TRUE(x.pressAndWaitGone(w, {key}, (dir() / "xdotool.txt").string())) << title << " still shown";
     }
 };
 

@@ -48,11 +48,7 @@ class DigitiserRepaint : public PageFixture {
     void SetUp() override {
         PageFixture::SetUp();
         GRWINDOW();
-        int32_t words = 0, status = 0;
-        AREAOD(8, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(8);
         DISPLAY::resetDisplayState();
         DISPLAY::install();
         NOW = 0;

@@ -61,14 +61,10 @@ class DisplayLoops : public PageFixture {
     void SetUp() override {
         PageFixture::SetUp();
         GRWINDOW();
-        int32_t words = 0, status = 0;
-        AREAOD(8, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(8);
         // The graphic shows no label block and legend: the loop drops the
         // label lines and reads no label files.
-        int32_t index = 0;
+        int32_t index = 0, status = 0;
         MEMDEF(ARR::isolab, 1, 72, 21, 0, 0, 0, index, status);
         ASSERT_EQ(status, 0);
         MEMWC1(index, FIXEDTEXT::fit("no label and legend", 72), 1, 1, status);

@@ -66,11 +66,12 @@ class EditorWindow : public OptionDialogFixture {
     bool xdo(XServer& x, const std::vector<std::string>& arguments) {
         return xtest::xdotool(x, arguments, log("xdotool.txt"));
     }
-    // A key to a dialog of the title, again until it has gone.
+    // A key to a dialog of the title once it is drawn, and the dialog seen
+    // gone.
     void keyTo(XServer& x, const std::string& title, const std::string& key) {
         const Window w = x.waitForWindow(title);
         ASSERT_NE(w, 0u) << "no window " << title;
-        EXPECT_TRUE(x.pressUntilGone(w, {key}, log("xdotool.txt"))) << title << " still shown";
+        EXPECT_TRUE(x.pressAndWaitGone(w, {key}, log("xdotool.txt"))) << title << " still shown";
     }
     // DISPLAY pointed at the test's X server while it lives.
     struct DisplayOf {

@@ -244,7 +244,7 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
 
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
-    const std::string output = folder_output();
+    const std::string output = folder_output(), log = (root_.parent_path() / "xdotool.txt").string();
     Process program({TALVERON_PROGRAM, GetParam()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                     project_.string(), output);
     ASSERT_TRUE(program.started());
@@ -263,11 +263,7 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
         // The topography file offered: Escape.
         const Window top = x.waitForWindow("TALVERON file selector box", program);
         ASSERT_NE(top, 0u) << "no topography choice; the program wrote: " << fileContent(output);
-        for (int attempt = 0; attempt < 20 && x.viewable(top); ++attempt) {
-            xdotool(x, {"windowfocus", "--sync", std::to_string(top)});
-            xdotool(x, {"key", "Escape"});
-            x.waitGone(top, 2s);
-        }
+        ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, log)) << "the topography choice stayed open after Escape";
     }
     int64_t differing = 0;
     EXPECT_TRUE(x.waitShows(w, 0, PLATFORM::kMenuBarHeight, shown, differing))
@@ -275,19 +271,11 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
 
     // File, Exit leaves the graphic; Escape cancels the file selector that
     // follows, and the program ends.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        if (const Window box = x.find("TALVERON file selector box"); box != 0 && x.viewable(box)) {
-            xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
-            xdotool(x, {"key", "Escape"});
-        } else {
-            xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-            xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Down", "Return"});
-        }
-        exitCode = program.wait(5s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kExitItem, log, why))
+        << "File, Exit: " << why << "; the program wrote: " << fileContent(output);
+    const int exitCode = xtest::endAnswering(x, program, w, {{"TALVERON file selector box", "Escape"}}, log, why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
     EXPECT_EQ(fileContent(output).find("structure"), std::string::npos) << fileContent(output);
 }
 

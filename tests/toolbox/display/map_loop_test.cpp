@@ -88,11 +88,7 @@ class MapLoop : public GraphicsFixture {
     void SetUp() override {
         GraphicsFixture::SetUp();
         INSTALL.language = 1;
-        int32_t words = 0, status = 0;
-        AREAOD(160, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(160);
         PLOT.plotKind = {1, 0, 0, 0, 0};
         g_seen = Seen{};
         DISPLAY::resetMapLoop();

@@ -164,12 +164,12 @@ class RealViewer : public GraphicsFixture {
     // and the progress window: a box or dialog; 0 when there is none.
     Window dialogWindow(Window main) { return x_->dialog(main); }
 
-    // Waits for a box or dialog of the program and presses the key in it
-    // until it has gone.
+    // Waits for a box or dialog of the program, presses the key in it and
+    // waits until it has gone.
     bool answerBox(Window main, const std::string& key) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = dialogWindow(main)) != 0; }, xtest::kWaitLimit, 100ms);
-        return d != 0 && x_->pressUntilGone(d, {key}, folder_->file("xdotool.txt"));
+        return d != 0 && x_->pressAndWaitGone(d, {key}, folder_->file("xdotool.txt"));
     }
     // A click at a point of the screen (Xvfb places the program's dialogs
     // at the same spot every time) inside the dialog window.
@@ -247,23 +247,30 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     const PLATFORM::Raster back = showing(w, start);
     EXPECT_EQ(back, start) << "the full map after zooming back differs from the first one";
 
+    // The item of a menu that the Downs reach, each Down seen taken.
+    const auto menuItem = [&](const std::string& key, int32_t downs) {
+        std::string why;
+        const bool chosen = xtest::chooseMenuItem(*x_, w, program, key, downs, folder_->file("xdotool.txt"), why);
+        EXPECT_TRUE(chosen) << key << ": " << why;
+        return chosen;
+    };
     // The Layer menu: "rivers" (after the coordinate grid and "roads") off,
     // F5 redraws without it; on again, and F5 shows the first picture.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    ASSERT_TRUE(menuItem("alt+l", 3) && keys(w, {"F5"}));
     const PLATFORM::Raster off = showing(w, [&](const PLATFORM::Raster& r) {
         return r.count(colour(kRivers)) == 0 && r.count(colour(kRoads)) == roadPixels;
     });
     save(off, "viewer_layer_off.png");
     EXPECT_EQ(off.count(colour(kRivers)), 0);
     EXPECT_EQ(off.count(colour(kRoads)), roadPixels);
-    ASSERT_TRUE(keys(w, {"Escape", "alt+l", "Down", "Down", "Down", "Return", "F5"}));
+    ASSERT_TRUE(menuItem("alt+l", 3) && keys(w, {"F5"}));
     const PLATFORM::Raster on = showing(w, start);
     EXPECT_EQ(on, start) << "the map with the layer on again differs from the first one";
 
     // Pick an object: Edit in the Edit menu, Line in the object kind box,
     // a press on the first vertex of the roads: the picked line is shown
     // in black with its vertices marked.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+e", "Down", "Return"}));
+    ASSERT_TRUE(menuItem("alt+e", 1));
     ASSERT_TRUE(answerBox(w, "Return"));
     ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(roads.x0),
                          std::to_string(roads.y0 + PLATFORM::kMenuBarHeight), "mousedown", "1", "sleep", "0.2",
@@ -307,7 +314,9 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
     // Save... in the File menu (after Tool...): the save box, the name
     // typed over the proposal, then "saved" confirmed, no second showing,
     // and the file selector cancelled: the viewer and the program end.
-    ASSERT_TRUE(keys(w, {"Escape", "alt+f", "Down", "Down", "Return"}));
+    std::string why;
+    ASSERT_TRUE(xtest::chooseFileItem(*x_, w, program, xtest::kSaveItem, folder_->file("xdotool.txt"), why))
+        << "File, Save...: " << why;
     // The save box: the name typed over the proposal in its name field.
     const Window box = x_->waitForWindow("TALVERON file selector box", program);
     ASSERT_NE(box, 0u) << "no save box; the program wrote: " << fileContent(output);
@@ -323,16 +332,8 @@ TEST_F(RealViewer, ZoomLayersPickAndSaveInTheRealWindow) {
          "viewer_saved.png");
     // Then "saved" confirmed, no to showing the graphic once more, and the
     // file selector cancelled: each box in turn answered with Escape.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        if (const Window d = dialogWindow(w); d != 0) {
-            xdotool({"windowfocus", "--sync", std::to_string(d)});
-            xdotool({"key", "Escape"});
-        }
-        exitCode = program.wait(1s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    const int exitCode = xtest::endAnswering(*x_, program, w, {{"", "Escape"}}, folder_->file("xdotool.txt"), why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
 
     // The saved graphic read back: the frame with both layers shown, the
     // two lines with their points.

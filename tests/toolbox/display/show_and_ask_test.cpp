@@ -81,11 +81,7 @@ class ShowAndAsk : public GraphicsFixture {
     void SetUp() override {
         GraphicsFixture::SetUp();
         INSTALL.language = 1;
-        int32_t words = 0, status = 0;
-        AREAOD(32, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(32);
         g_seen = Seen{};
         COMPOSE::resetViewerServices();
         COMPOSE::viewerServices().map = standInViewer;

@@ -33,11 +33,7 @@ class GraphicFileRun : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(64, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(64);
     }
 };
 

@@ -25,11 +25,7 @@ class ModelStructureReaders : public ToolboxFixture {
   protected:
     void SetUp() override {
         ToolboxFixture::SetUp();
-        int32_t words = 0, status = 0;
-        AREAOD(16, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore();
         folder_ = std::make_unique<TestFolder>("structure");
         resetModelStructure();
     }

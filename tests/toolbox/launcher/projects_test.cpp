@@ -48,8 +48,13 @@ class Projects : public LauncherFixture {
                                   record.string() + "'\n");
         fs::permissions(program, fs::perms::owner_all);
     }
+    // The record once the started program has written it (it renames its
+    // whole record into place); the test fails when it does not come.
     static std::string waitFor(const fs::path& record) {
-        for (int k = 0; k < 100 && !fs::exists(record); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(record) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(fs::exists(record)) << "the started program wrote no " << record;
         return fileContent(record);
     }
 };

@@ -81,35 +81,20 @@ TEST(ReadmeRecipe, TheExampleInstalledInTalveronOfTheHomeFolderOpensInTheToolBox
     const Window w = x.waitForWindow("Project: example", program);
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
                      << "); the program wrote: " << fileContent(output);
-    // File, "Project... " (the second item that can be chosen): the project
-    // selection of the installation, which Escape closes.
-    Window projects = 0;
-    for (int attempt = 0; attempt < 5 && projects == 0 && program.running(); ++attempt) {
-        xtest::xdotool(x, {"windowfocus", "--sync", std::to_string(w)}, folder.file("xdotool.txt"));
-        xtest::xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Return"},
-                       folder.file("xdotool.txt"));
-        projects = x.waitForWindow("TALVERON project selection", program, 20s);
-    }
+    // File, "Project... ": the project selection of the installation,
+    // which Escape closes.
+    const std::string log = folder.file("xdotool.txt");
+    std::string why;
+    ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kProjectItem, log, why))
+        << "File, Project...: " << why << "; the program wrote: " << fileContent(output);
+    const Window projects = x.waitForWindow("TALVERON project selection", program);
     ASSERT_NE(projects, 0u) << "no project selection (" << x.windows() << "); the program wrote: "
                             << fileContent(output);
-    bool gone = false;
-    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
-        if (x.viewable(projects)) {
-            xtest::xdotool(x, {"windowfocus", "--sync", std::to_string(projects)}, folder.file("xdotool.txt"));
-            xtest::xdotool(x, {"key", "Escape"}, folder.file("xdotool.txt"));
-        }
-        gone = x.waitGone(projects, 20s);
-    }
-    EXPECT_TRUE(gone) << "the project selection stayed open after Escape";
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        xtest::xdotool(x, {"windowfocus", "--sync", std::to_string(w)}, folder.file("xdotool.txt"));
-        // File, Exit (the title picture offers Tool..., Project... and Exit).
-        xtest::xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Return"},
-                       folder.file("xdotool.txt"));
-        exitCode = program.wait(5s);
-    }
+    EXPECT_TRUE(x.pressAndWaitGone(projects, {"Escape"}, log)) << "the project selection stayed open after Escape";
+    // File, Exit (the title picture offers Tool..., Project... and Exit).
+    ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kExitItem, log, why))
+        << "File, Exit: " << why << "; the program wrote: " << fileContent(output);
+    const int exitCode = program.wait(xtest::kWaitLimit);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
     EXPECT_EQ(fileContent(output).find("TALVERON.CFG missing"), std::string::npos) << fileContent(output);
 }

@@ -126,27 +126,15 @@ TEST_F(RealWindow, TalveronOpensItsWindowAndTakesAClickAndAMenuChoice) {
         << "no File menu with Tool... (" << x.windows() << "); the program wrote: " << fileContent(output);
     const Window list = x.waitForWindow("Selection", program);
     ASSERT_NE(list, 0u) << "no tool list; the program wrote: " << fileContent(output);
-    bool gone = false;
-    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
-        if (x.viewable(list)) {
-            xdotool(x, {"windowfocus", "--sync", std::to_string(list)});
-            xdotool(x, {"key", "Escape"});
-        }
-        gone = x.waitGone(list, 20s);
-    }
-    EXPECT_TRUE(gone) << "the tool list stayed open after Escape";
+    EXPECT_TRUE(x.pressAndWaitGone(list, {"Escape"}, folder_->file("xdotool.txt")))
+        << "the tool list stayed open after Escape";
     EXPECT_TRUE(shows(x, w, start, differing)) << differing << " pixels differ from the title picture after Cancel";
 
     // "Exit" in the File menu ends the program normally.
-    // Tried again after a while, should a key have come before the menu
-    // was open.
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        ASSERT_TRUE(xdotool(x, {"windowfocus", "--sync", std::to_string(w)}) || !program.running());
-        ASSERT_TRUE(xdotool(x, {"key", "--delay", "400", "Escape", "alt+f", "Down", "Down", "Down", "Return"}) || !program.running());
-        exitCode = program.wait(6s);
-    }
+    std::string why;
+    ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kExitItem, folder_->file("xdotool.txt"), why))
+        << "File, Exit: " << why << "; the program wrote: " << fileContent(output);
+    const int exitCode = program.wait(xtest::kWaitLimit);
     EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
 }
 

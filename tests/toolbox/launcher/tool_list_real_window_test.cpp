@@ -56,7 +56,7 @@ TEST_F(ToolListWindow, ShowsEveryToolWithItsWholeDescription) {
                 if (XGetWindowAttributes(x.display(), w, &a) != 0 &&
                     XTranslateCoordinates(x.display(), w, DefaultRootWindow(x.display()), 0, 0, &px, &py, &child))
                     shown.inside = px >= 0 && py >= 0 && px + a.width <= 1280 && py + a.height <= 1024;
-                x.pressUntilGone(w, {"Escape"}, folder.file("xdotool.txt"));
+                x.pressAndWaitGone(w, {"Escape"}, folder.file("xdotool.txt"));
             });
             shown.chosen = TLV::GETSELTOOL("Select tool to be executed", TLV::toolShortNames(), TLV::kToolCount, "");
             helper.join();

@@ -75,7 +75,7 @@ class FltkWindow : public ToolboxFixture {
         if (!text.empty()) {
             EXPECT_TRUE(xtest::xdotool(x, {"type", "--delay", "50", text}, log)) << fileContent(log);
         }
-        EXPECT_TRUE(x.pressUntilGone(w, {key}, log)) << title << " still shown";
+        EXPECT_TRUE(x.pressAndWaitGone(w, {key}, log)) << title << " still shown";
     }
     std::unique_ptr<TestFolder> folder_;
 };
@@ -331,7 +331,7 @@ TEST_F(FltkWindow, AnActionAppliedInTheMiddleOfTheNextLeavesTheNextAsTheUserMade
                 };
                 const bool done = steps();
                 EXPECT_TRUE(done) << "a stage did not come; xdotool: " << fileContent(log);
-                EXPECT_TRUE(x.pressUntilGone(w, {done ? "Return" : "Escape"}, log));
+                EXPECT_TRUE(x.pressAndWaitGone(w, {done ? "Return" : "Escape"}, log));
             });
             result = d.run();
             user.join();
@@ -392,7 +392,7 @@ TEST_F(FltkWindow, AListFilledAnewAfterAPickStaysWhereTheUserScrolledIt) {
                        stages.waitFor(at(DialogStage::Shown, Dialog::Action::Select, 22));
             }
             EXPECT_TRUE(done) << "a pick was not shown; xdotool: " << fileContent(log);
-            EXPECT_TRUE(x.pressUntilGone(w, {"Escape"}, log));
+            EXPECT_TRUE(x.pressAndWaitGone(w, {"Escape"}, log));
         });
         d.run();
         user.join();

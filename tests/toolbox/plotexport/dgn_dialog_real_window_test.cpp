@@ -62,7 +62,7 @@ TEST_F(DgnDialogRealWindow, EveryLabelFitsInBothLanguages) {
                 shown = w != 0 && x.viewable(w);
                 if (!shown) return;
                 cut = PLATFORM::cutDialogLabels();
-                EXPECT_TRUE(x.pressUntilGone(w, {"Escape"}, (folder() / "xdotool.txt").string()));
+                EXPECT_TRUE(x.pressAndWaitGone(w, {"Escape"}, (folder() / "xdotool.txt").string()));
             });
             OPTDLG::PlotQuestions q;
             PLOTEXPORT::DGNEXPSETTINGS(4500000.0, 4502500.0, 5600000.0, 5601800.0, q, "dgn", status);

@@ -26,10 +26,7 @@ class HydrographNames : public ToolboxFixture {
     void SetUp() override {
         ToolboxFixture::SetUp();
         folder_ = std::make_unique<TestFolder>("tlvgang");
-        int32_t words = 0, status = 0;
-        AREAOD(8, words, status);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
+        openStore(8);
         TLV::GEOTRANS_RESET();
         // The project folder holds filname; the tool runs in a folder below.
         const fs::path project = folder_->path();

@@ -11,14 +11,6 @@ namespace {
 
 class Resampling : public ToolboxFixture {
   protected:
-    // A work area of 8 MB with the store open on it.
-    void openStore() {
-        int32_t words = 0, status = 0;
-        AREAOD(8, words, status);
-        ASSERT_EQ(status, 0);
-        MEMOPN(words, status);
-        ASSERT_EQ(status, 0);
-    }
     // A straight line of n vertices at x = 0, 1, ..., n - 1.
     static void line(int32_t n, std::vector<double>& x, std::vector<double>& y) {
         x.clear();
@@ -37,7 +29,7 @@ std::vector<double> expectedXs(double last) {
 }  // namespace
 
 TEST_F(Resampling, WalksTheLineInSteps) {
-    openStore();
+    openStore(8);  // a work area of 8 MB with the store open on it
     struct Case {
         const char* what;
         int32_t n;
@@ -87,7 +79,7 @@ TEST_F(Resampling, WalksTheLineInSteps) {
 TEST_F(Resampling, AShortWorkAreaIsReported) {
     // Every chunk of scratch space but one is taken: the second array of
     // the walk finds none.
-    openStore();
+    openStore(8);  // a work area of 8 MB with the store open on it
     int32_t status = 0;
     AREABOPN("fill", status);
     for (int32_t k = 0; k < AREA::kMaxChunks - 1; ++k) ASSERT_NE(IAREA(1), 0);

@@ -66,10 +66,13 @@ class StartFiles : public ToolboxFixture {
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    // The record of the stand-in, waited for up to five seconds.
+    // The record of the stand-in once it has written it; the test fails
+    // when it does not come.
     std::string record() const {
-        for (int i = 0; i < 500 && !fs::exists(record_); ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(record_) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(fs::exists(record_)) << "the stand-in wrote no " << record_;
         return fileContent(record_);
     }
     // The entries of a folder and every folder below it, relative to it.

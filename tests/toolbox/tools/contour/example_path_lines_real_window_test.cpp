@@ -75,31 +75,28 @@ class PathLinesWindow : public ExampleToolFixture {
         Process program({TALVERON_PROGRAM, tool, file.string()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
                         project_.string(), output);
         if (!program.started()) return -2;
-        const Window main = x.waitForWindow("Project: example", program, 20s);
+        // The main window: a tool started with its file names it after the
+        // tools.
+        const Window main = x.waitForWindow("tlvtools", program);
+        EXPECT_NE(main, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(output);
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
         fs::create_directories(out);
-        int exitCode = -1, answered = 0;
+        int32_t answered = 0;
         PLATFORM::Raster last;
-        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            Window d = 0;
-            for (const char* title : {"Selection", "Talveron"})
-                if (d == 0 && (d = x.find(title)) != 0 && !x.viewable(d)) d = 0;
-            if (d == 0 && main != 0) d = x.dialog(main);
-            if (d != 0 && x.waitDrawn(d)) {
+        std::string why;
+        const int exitCode = xtest::endAnswering(
+            x, program, main, {{"Selection", "Return"}, {"Talveron", "Return"}, {"", "Return"}}, log, why,
+            [&](Window d) {
                 last = x.captureWhole(d);
                 if (answered++ == 0) {
                     EXPECT_TRUE(last.writePng((out / (shots + "_first_question.png")).string()));
                 }
-                x.pressUntilGone(d, {"Return"}, log, 10s);
-            }
-            exitCode = program.wait(1s);
-        }
+            });
         EXPECT_GT(answered, 0) << "the windows: " << x.windows() << "; the program wrote: " << fileContent(output);
         if (answered > 0) {
             EXPECT_TRUE(last.writePng((out / (shots + "_saved_box.png")).string()));
         }
-        EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+        EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
         return exitCode;
     }
 };
@@ -187,22 +184,15 @@ TEST_F(AsctodbfWindow, TheRasterOfATextFileInTheRealWindowIsTheHeadlessOne) {
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the raster's spacings; " << x.windows();
     ASSERT_TRUE(answer(x, "Input", 0, program)) << "the raster's counts; " << x.windows();
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the radius; " << x.windows();
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
     bool kept = false;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        const Window box = x.find("Talveron");
-        if (box != 0 && x.viewable(box) && x.waitDrawn(box)) {
-            if (!kept) {
-                const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
-                fs::create_directories(out);
-                kept = x.captureWhole(box).writePng((out / "asctodbf_saved_box.png").string());
-            }
-            x.pressUntilGone(box, {"Return"}, log, 10s);
-        }
-        exitCode = program.wait(1s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnswering(x, program, 0, {{"Talveron", "Return"}}, log, why, [&](Window box) {
+        if (kept) return;
+        const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+        fs::create_directories(out);
+        kept = x.captureWhole(box).writePng((out / "asctodbf_saved_box.png").string());
+    });
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
     for (const fs::path& f : raster) {
         ASSERT_TRUE(fs::exists(f)) << f;
         std::string real = fileContent(f), expected = fileContent(headless / f.filename());
@@ -343,7 +333,7 @@ class PathLinesPicture : public xtest::RealSessionFixture {
                 !xdotool(x, {"type", "--delay", "20", kCutOut[k]}))
                 return false;
         }
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The file selector's list of files.
     static constexpr int32_t kFileListTop = 62;

@@ -162,7 +162,7 @@ class ExampleWindow : public xtest::RealSessionFixture {
         x.focus(d, log);
         return xdotool(x, {"mousemove", "--window", id, column, row, "click", "1"}) &&
                xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
-               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressAndWaitGone(d, {"Return"}, log);
     }
     // Once the tool has ended (no dialog or box open), File, Tool... up to
     // the tool list (toolList); false when either does not come.
@@ -200,19 +200,19 @@ class ExampleWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(selector), std::to_string(kListX),
                                 std::to_string(62 + 3 + 8), "click", "1"}));
         ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(selector) != settled; })) << "rivers.shp";
-        ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log)) << "the shapefile";
+        ASSERT_TRUE(x.pressAndWaitGone(selector, {"Return"}, log)) << "the shapefile";
         const Window output = next(x, "TALVERON file selector box", program);
         ASSERT_NE(output, 0u) << "the output file";
         ASSERT_TRUE(typeAndReturn(x, output, "100", "40", "example.top")) << "the output file";
         ASSERT_TRUE(answer(x, "Selection", 0, program)) << "ASCII";
         const Window fields = next(x, "Selection", program);
         ASSERT_NE(fields, 0u) << "the classifying field";
-        ASSERT_TRUE(x.pressUntilGone(fields, {"Escape"}, log)) << "no classifying field";
+        ASSERT_TRUE(x.pressAndWaitGone(fields, {"Escape"}, log)) << "no classifying field";
         ASSERT_TRUE(answer(x, "Graphics Properties", 0, program)) << "the properties";
         ASSERT_TRUE(answerBox(x, main, "Return")) << "the box of the saved file";
         const Window again = next(x, "TALVERON file selector box", program);
         ASSERT_NE(again, 0u) << "the next file selector";
-        ASSERT_TRUE(x.pressUntilGone(again, {"Escape"}, log)) << "the end of the tool";
+        ASSERT_TRUE(x.pressAndWaitGone(again, {"Escape"}, log)) << "the end of the tool";
     }
     // Geoisol's steps in the real window up to the map with the topography,
     // the tool list open.
@@ -231,7 +231,7 @@ class ExampleWindow : public xtest::RealSessionFixture {
         const PLATFORM::Raster before = x.captureWhole(options);
         ASSERT_TRUE(xdotool(x, {"mousemove", "--window", id, "679", "387", "click", "1"}));
         ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(options) != before; })) << "the topography";
-        ASSERT_TRUE(x.pressUntilGone(options, {"Return"}, log)) << "the options";
+        ASSERT_TRUE(x.pressAndWaitGone(options, {"Return"}, log)) << "the options";
         ASSERT_TRUE(answer(x, "Selection", 3, program)) << "the aquifer layer";
         ASSERT_TRUE(answerLevels(x, program, "96", "100", "0.25")) << "the levels";
     }
@@ -483,7 +483,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
                                                            return static_cast<bool>(xtest::pictureHolds(r, map));
                                                        });
         ASSERT_NE(settled.width(), 0);
-        fileMenu(x, w, 2);  // Save...
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
         const Window save = next(x, "TALVERON file selector box", program);
         ASSERT_NE(save, 0u) << "the save box; the program wrote: " << fileContent(output);
         ASSERT_TRUE(typeAndReturn(x, save, "100", "40", "heads.tlv"));
@@ -525,7 +525,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
     ASSERT_TRUE(program.started());
     const Window top = x.waitForWindow("TALVERON file selector box", program);
     ASSERT_NE(top, 0u) << "no topography choice (" << x.windows() << "); the program wrote: " << fileContent(output);
-    ASSERT_TRUE(x.pressUntilGone(top, {"Escape"}, log)) << "the topography";
+    ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, log)) << "the topography";
     const Window w = x.waitForWindow(shownTitle, program);
     ASSERT_NE(w, 0u) << shownTitle << " (" << x.windows() << "); the program wrote: " << fileContent(output);
     showsAndKeeps(x, w, expected, out, "contour_map_clipped");
@@ -533,7 +533,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
     EXPECT_TRUE(drawn == expected) << "the real window does not show the page's picture";
     // File, Exit leaves the graphic; Escape cancels the file selector that
     // follows, and the program ends.
-    fileMenu(x, w, 4);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graphic";
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the file selector";
     EXPECT_EQ(program.wait(xtest::kWaitLimit), 0) << "the program wrote: " << fileContent(output);
 }
@@ -642,7 +642,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     ASSERT_TRUE(xtest::pictureHolds(settled, map));
 
     const std::string log = (root_ / "xdotool.txt").string();
-    fileMenu(x, w, 2);  // Save...
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
     for (size_t k = 0; k < names.size(); ++k) {
         const Window box = next(x, "TALVERON file selector box", program);
         ASSERT_NE(box, 0u) << "no save box for " << names[k]
@@ -656,7 +656,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
         ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(box), "100", "40", "click", "1"}));
         ASSERT_TRUE(xdotool(x, {"key", "--delay", "300", "ctrl+a", "BackSpace"}));
         ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", names[k]}));
-        ASSERT_TRUE(x.pressUntilGone(box, {"Return"}, log)) << names[k];
+        ASSERT_TRUE(x.pressAndWaitGone(box, {"Return"}, log)) << names[k];
         // The questions and boxes of the export, each as proposed, until
         // the save box is back.
         for (int question = 0;; ++question) {
@@ -667,7 +667,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
                              << "; the program wrote: " << fileContent(output);
             if (t == "TALVERON file selector box") break;
             ASSERT_LT(question, 10) << names[k];
-            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << names[k] << ": " << t;
+            ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log)) << names[k] << ": " << t;
         }
     }
     for (const char* question : {"the save box", "no second showing", "the fields", "the isoline type"})

@@ -49,23 +49,14 @@ class TlktransWindow : public xtest::RealSessionFixture {
                 fs::copy_file(kBeta, root / "database" / "beta2007.gsb", fs::copy_options::overwrite_existing);
             }
     }
-    // Answers what comes until the program has ended: a file selector
-    // with Escape, the "saved" box with Return, else otherwise (the viewer:
-    // File, Exit).
-    int untilTheEnd(XServer& x, Process& program, const std::function<void()>& otherwise = {}) {
-        int exitCode = -1;
-        const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-        while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-            if (const Window box = x.find("TALVERON file selector box"); box != 0 && x.viewable(box)) {
-                xdotool(x, {"windowfocus", "--sync", std::to_string(box)});
-                xdotool(x, {"key", "Escape"});
-            } else if (const Window saved = x.find("Talveron"); saved != 0 && x.viewable(saved)) {
-                x.pressUntilGone(saved, {"Return"}, (root_ / "xdotool.txt").string(), 10s);
-            } else if (otherwise) {
-                otherwise();
-            }
-            exitCode = program.wait(otherwise ? 5s : 2s);
-        }
+    // Answers what comes until the program has ended (endAnswering): a
+    // file selector with Escape, the "saved" box with Return.
+    int untilTheEnd(XServer& x, Process& program) {
+        std::string why;
+        const int exitCode = xtest::endAnswering(
+            x, program, 0, {{"TALVERON file selector box", "Escape"}, {"Talveron", "Return"}},
+            (root_ / "xdotool.txt").string(), why);
+        EXPECT_EQ(exitCode, 0) << why;
         return exitCode;
     }
 };
@@ -90,7 +81,7 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(selector).writePng((pictures / "tlktrans_save_box.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, (root_ / "xdotool.txt").string()));
+    ASSERT_TRUE(x.pressAndWaitGone(selector, {"Return"}, (root_ / "xdotool.txt").string()));
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(out) || !program.running(); }));
     EXPECT_EQ(untilTheEnd(x, program), 0) << "the program wrote: " << fileContent(programOutput());
     ASSERT_TRUE(fs::exists(out)) << fileContent(programOutput());
@@ -134,11 +125,9 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     ASSERT_NE(w, 0u) << "no window (" << x.windows() << "); the program wrote: " << fileContent(programOutput());
     // The topography file offered: Escape.
     const Window top = x.waitForWindow("TALVERON file selector box", viewer);
-    for (int attempt = 0; top != 0 && attempt < 20 && x.viewable(top); ++attempt) {
-        xdotool(x, {"windowfocus", "--sync", std::to_string(top)});
-        xdotool(x, {"key", "Escape"});
-        x.waitGone(top, 2s);
-    }
+    ASSERT_NE(top, 0u) << "no file selector of the topography (" << x.windows() << ")";
+    ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, (root_ / "xdotool.txt").string()))
+        << "the file selector of the topography stayed open after Escape";
     // The picture once the map is drawn and has settled: two polls in a
     // row alike, each the map (a window not yet painted is black and would
     // hold still as well). The window is the menu bar and the frame around
@@ -161,7 +150,8 @@ TEST_F(TlktransWindow, TheContourMapToUtm33AndShownInTheRealWindow) {
     ASSERT_TRUE(drawn) << "no map drawn; the program wrote: " << fileContent(programOutput());
     EXPECT_TRUE(xtest::pictureHolds(shown, picture));
     DOCPICTURE::expectShown(pictures / "example_contour_map_utm33.png", "example/contour_map_utm33.png");
-    EXPECT_EQ(untilTheEnd(x, viewer, [&] { fileMenu(x, w, 4); }), 0) << "the program wrote: " << fileContent(programOutput());
+    ASSERT_TRUE(fileMenu(x, w, viewer, xtest::kExitItem)) << "File, Exit: the map";
+    EXPECT_EQ(untilTheEnd(x, viewer), 0) << "the program wrote: " << fileContent(programOutput());
 }
 
 // Tlventzr in the real window on the same map: the control point file
@@ -189,7 +179,7 @@ TEST_F(TlktransWindow, TheContourMapRectifiedInTheRealWindow) {
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(confirmation).writePng((pictures / "tlventzr_confirmation.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(confirmation, {"Return"}, (root_ / "xdotool.txt").string()));
+    ASSERT_TRUE(x.pressAndWaitGone(confirmation, {"Return"}, (root_ / "xdotool.txt").string()));
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(out) || !program.running(); }));
     EXPECT_EQ(untilTheEnd(x, program), 0) << "the program wrote: " << fileContent(programOutput());
     ASSERT_TRUE(fs::exists(out)) << fileContent(programOutput());

@@ -63,22 +63,17 @@ TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(out);
     EXPECT_TRUE(shot.writePng((out / "gistolin_output_selector.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log));
+    ASSERT_TRUE(x.pressAndWaitGone(selector, {"Return"}, log));
     // ASCII or binary: ASCII, the left button and the default.
     const Window form = x.waitForWindow("Selection", program);
     ASSERT_NE(form, 0u) << "no form question; the program wrote: " << fileContent(output);
-    ASSERT_TRUE(x.pressUntilGone(form, {"Return"}, log));
+    ASSERT_TRUE(x.pressAndWaitGone(form, {"Return"}, log));
     // The file written, then the "saved" box answered until the program ends.
     const fs::path lin = folder_ / "isoline" / "rivers.lin";
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(lin) || !program.running(); }));
-    int exitCode = -1;
-    const auto end = std::chrono::steady_clock::now() + xtest::kWaitLimit;
-    while (exitCode < 0 && std::chrono::steady_clock::now() < end) {
-        const Window box = x.find("Talveron");
-        if (box != 0 && x.viewable(box)) x.pressUntilGone(box, {"Return"}, log, 10s);
-        exitCode = program.wait(2s);
-    }
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnswering(x, program, 0, {{"Talveron", "Return"}}, log, why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
     const LineFile f = readLineFile(lin.string());
     ASSERT_EQ(f.elements.size(), 3u);
     EXPECT_EQ(f.elements[2].np, 3);

@@ -52,11 +52,12 @@ TEST_F(TlvareaWindow, LengthsAndAreasListedInTheRealWindow) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "gis";
     fs::create_directories(out);
     EXPECT_TRUE(shot.writePng((out / "tlvarea_table_selector.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(selector, {"Return"}, log));
+    ASSERT_TRUE(x.pressAndWaitGone(selector, {"Return"}, log));
     const fs::path table = folder_ / "result" / "figures.txt";
     ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(table) || !program.running(); }));
-    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Tlvarea"}, log);
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Tlvarea"}, log, why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
     std::ifstream in(table, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {

@@ -101,7 +101,7 @@ class DedadurWindow : public xtest::RealSessionFixture {
                            const std::string& name, const std::string& picture) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "hydrograph";
         showsThePagesPicture(x, w, expected, out, name, picture);
-        fileMenu(x, w, 4);  // Exit: the graph
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graph";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the list of the kind again";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";
         const int exitCode = exitThroughFileMenu(x, w, program);
@@ -267,15 +267,9 @@ TEST_F(TwoRunsWindow, TheObservationWellsOfTwoRunsInTheRealWindowAreThePictureOf
     // clicked twice, each click seen taken.
     const Window wells = chooseInList(x, "Selection", 1, kRangeListTop, program);
     ASSERT_NE(wells, 0u) << "the wells: GWM 1";
-    const PLATFORM::Raster one = x.captureWhole(wells);
-    bool second = false;
-    for (int attempt = 0; attempt < 12 && !second && program.running(); ++attempt) {
-        xdotool(x, {"mousemove", "--window", std::to_string(wells), std::to_string(kListX),
-                    std::to_string(kRangeListTop + 3 + 8), "click", "1"});
-        second = xtest::waitUntil([&] { return x.captureWhole(wells) != one; }, std::chrono::seconds(10));
-    }
-    ASSERT_TRUE(second) << "the wells: GWM 2";
-    ASSERT_TRUE(x.pressUntilGone(wells, {"Return"}, (root_ / "xdotool.txt").string())) << "the wells chosen";
+    ASSERT_TRUE(x.clickAndWaitChange(wells, kListX, kRangeListTop + 3 + 8, (root_ / "xdotool.txt").string()))
+        << "the wells: GWM 2";
+    ASSERT_TRUE(x.pressAndWaitGone(wells, {"Return"}, (root_ / "xdotool.txt").string())) << "the wells chosen";
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the measurements shown";
     isThePagesPicture(x, w, program, expected, "dedadur_two_runs", kTwoRunsPicture);
 }

@@ -107,7 +107,7 @@ class VivededeWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", kind, program)) << "Output";
         ASSERT_TRUE(answerList(x, "Selection", kFirstWell, kWellListTop, program)) << "the wells";
         showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "hydrograph", name);
-        fileMenu(x, w, 4);  // Exit: the graph
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graph";
         EXPECT_TRUE(answerBox(x, w, "Escape")) << "the wells again";
         const int exitCode = exitThroughFileMenu(x, w, program);
         EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);

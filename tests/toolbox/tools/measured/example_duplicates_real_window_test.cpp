@@ -2,8 +2,9 @@
 // started with a table of two groups of near points, "Check duplicates"
 // answered for the dialogue, the second row of the first group chosen in
 // the dialog's list with the mouse and the dialogue stopped with its Exit
-// button; the table then holds the mark in exactly that record (read by
-// shapelib), and the dialog's screen is kept in the tests' output folder.
+// button, the menu left and the program ended by File, Exit; the table
+// then holds the mark in exactly that record (read by shapelib), and the
+// dialog's screen is kept in the tests' output folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,22 +61,18 @@ TEST_F(DuplicatesWindow, TheDialogueMarksTheRowChosen) {
     x.waitDrawn(d);
     const std::string log = (root_ / "xdotool.txt").string();
     const PLATFORM::Raster before = x.captureWhole(d);
-    EXPECT_TRUE(xtest::waitUntil([&] {
-        x.focus(d, log);
-        xdotool(x, {"mousemove", "--window", std::to_string(d), "200", "62", "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(d) != before; }, std::chrono::seconds(3));
-    })) << "the second row not chosen";
+    x.focus(d, log);
+    ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(d), "200", "62", "click", "1"}));
+    EXPECT_TRUE(xtest::waitUntil([&] { return x.captureWhole(d) != before; })) << "the second row not chosen";
+    x.waitDrawn(d);
     const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "measured";
     fs::create_directories(pictures);
     EXPECT_TRUE(x.captureWhole(d).writePng((pictures / "duplicate_dialogue_real_window.png").string()));
     DOCPICTURE::expectShown(pictures / "duplicate_dialogue_real_window.png", "example/orvantie_duplicate_dialogue.png");
-    EXPECT_TRUE(xtest::waitUntil([&] {
-        if (!x.viewable(d)) return true;
-        x.focus(d, log);
-        xdotool(x, {"mousemove", "--window", std::to_string(d), "795", "434", "click", "1"});
-        return x.waitGone(d, std::chrono::seconds(3));
-    })) << "Exit (0)";
+    ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(d), "795", "434", "click", "1"}));
+    EXPECT_TRUE(x.waitGone(d)) << "Exit (0)";
     ASSERT_TRUE(answerBox(x, w, "Escape")) << "the table saved";
+    ASSERT_TRUE(answerBox(x, w, "Escape")) << "the menu again: leave";
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
     std::string marks;
     for (const auto& r : tooltables::readWithShapelib(table_)) marks += r.at("del").empty() ? "." : r.at("del");

@@ -200,7 +200,7 @@ TEST_F(PolygonsWindow, ThePagesPolygonsInBothWindows) {
     showsAndKeeps(x, w, map, pictures, "survey_polygons");
     // The menu back on the screen as a whole, then left.
     ASSERT_TRUE(xdotool(x, {"windowmove", std::to_string(again), "0", "0"})) << "the menu moved back";
-    ASSERT_TRUE(x.pressUntilGone(again, {"Escape"}, log)) << "the menu: leave";
+    ASSERT_TRUE(x.pressAndWaitGone(again, {"Escape"}, log)) << "the menu: leave";
     EXPECT_EQ(program.wait(kWaitLimit), 0) << "the program wrote: " << fileContent(output);
     expectTheContourFiles(out);
 }

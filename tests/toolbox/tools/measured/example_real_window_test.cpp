@@ -389,7 +389,7 @@ TEST_F(SurveyWindow, ThePagesStepsDrawThePagesTrianglesInBothWindows) {
         for (int32_t d = 2; d < position; ++d) keys.push_back("Down");
         xdotool(x, keys);
         ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(box) != settled; })) << "the survey chosen";
-        ASSERT_TRUE(x.pressUntilGone(box, {"Return"}, (root_ / "xdotool.txt").string())) << "the file selector";
+        ASSERT_TRUE(x.pressAndWaitGone(box, {"Return"}, (root_ / "xdotool.txt").string())) << "the file selector";
     }
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
     const std::string missing = answerTheTriangulationBoxes(x, w);

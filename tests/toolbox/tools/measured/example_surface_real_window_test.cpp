@@ -132,7 +132,7 @@ class SurfaceWindow : public RealSessionFixture {
         return w;
     }
     // The next dialog of the program: the field at (column, row) of it
-    // clicked, emptied and typed into, then Return until it has gone.
+    // clicked, emptied and typed into, then Return, seen gone.
     bool typeInto(XServer& x, Window main, int32_t column, int32_t row, const std::string& text) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -142,11 +142,11 @@ class SurfaceWindow : public RealSessionFixture {
         x.focus(d, log);
         return xdotool(x, {"mousemove", "--window", id, std::to_string(column), std::to_string(row), "click", "1"}) &&
                xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) &&
-               xdotool(x, {"type", "--delay", "20", text}) && x.pressUntilGone(d, {"Return"}, log);
+               xdotool(x, {"type", "--delay", "20", text}) && x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next dialog, the levels: its three fields (the first and last
     // level and the step) clicked, emptied and typed into, then Return
-    // until it has gone.
+    // and the dialog seen gone.
     bool typeLevels(XServer& x, Window main, const std::array<std::string, 3>& levels) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -160,10 +160,10 @@ class SurfaceWindow : public RealSessionFixture {
                 !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
                 !xdotool(x, {"type", "--delay", "20", levels[k]}))
                 return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next dialog: the fields at the places given (column, row, text)
-    // each clicked, emptied and typed into, then Return until it has gone.
+    // each clicked, emptied and typed into, then Return, seen gone.
     bool typeFields(XServer& x, Window main, const std::vector<std::tuple<int32_t, int32_t, std::string>>& fields) {
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; });
@@ -176,10 +176,10 @@ class SurfaceWindow : public RealSessionFixture {
                 !xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}) ||
                 !xdotool(x, {"type", "--delay", "20", text}))
                 return false;
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
     // The next box or dialog of the program, expected to carry the title,
-    // with the key pressed in it until it has gone.
+    // with the key pressed in it once and the box seen gone.
     bool answerTitled(XServer& x, Window main, const std::string& title, const std::string& key) {
         Window d = 0;
         std::string shown;
@@ -188,7 +188,7 @@ class SurfaceWindow : public RealSessionFixture {
             ADD_FAILURE() << "the next window is \"" << shown << "\", not \"" << title << "\"";
             return false;
         }
-        return x.pressUntilGone(d, {key}, (root_ / "xdotool.txt").string());
+        return x.pressAndWaitGone(d, {key}, (root_ / "xdotool.txt").string());
     }
     // The ArcView grid drawn by GDAL as Orvantie's page draws it (the
     // heights from blue through green to brown, the cells without a value
@@ -352,7 +352,7 @@ TEST_F(SurfaceWindow, ThePitsVolumeDiagramInBothWindows) {
                 if (area.at(column, row) == xtest::kGridGrey) ++grey;
         return grey >= 2000;
     })) << "no area diagram; the program wrote: " << fileContent(output);
-    fileMenu(x, w, 2);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kSaveItem)) << "File, Save...";
     ASSERT_TRUE(typeInto(x, w, 100, 40, "examsurvf.lin")) << "the save box; the program wrote: " << fileContent(output);
     ASSERT_TRUE(answerBox(x, w, "Return")) << "the limits; the program wrote: " << fileContent(output);
     // The box that names the saved diagram, the file selector of another

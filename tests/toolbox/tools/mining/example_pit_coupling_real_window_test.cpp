@@ -121,7 +121,7 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
     // when the menu did not come or the program did not end.
     int leave(XServer& x, Process& program) {
         const Window menu = next(x, "Selection", program);
-        if (menu == 0 || !x.pressUntilGone(menu, {"Escape"}, (root_ / "xdotool.txt").string())) return -1;
+        if (menu == 0 || !x.pressAndWaitGone(menu, {"Escape"}, (root_ / "xdotool.txt").string())) return -1;
         return program.wait(xtest::kWaitLimit);
     }
     // The same steps in the real window, up to the second program's end:
@@ -154,20 +154,13 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
         if (!answerFarDown(x, "Selection", coupling(), program)) return missing("the menu: the coupling");
         if (!answer(x, "TALVERON file selector box", 0, program)) return missing("the heads file");
         // The options dialog: the radio button of the cell's centre
-        // (20, 126, 250 x 22 in its layout) clicked until it shows chosen,
-        // then OK.
+        // (20, 126, 250 x 22 in its layout) clicked and seen chosen, then
+        // OK.
         Window d = 0;
         xtest::waitUntil([&] { return (d = x.dialog(w)) != 0; });
         if (d == 0) return missing("the options dialog");
-        x.waitDrawn(d);
-        x.focus(d, log);
-        const PLATFORM::Raster before = x.captureWhole(d);
-        bool chosen = false;
-        for (int attempt = 0; attempt < 12 && !chosen; ++attempt) {
-            xdotool(x, {"mousemove", "--window", std::to_string(d), "30", "137", "click", "1"});
-            chosen = xtest::waitUntil([&] { return x.captureWhole(d) != before; }, std::chrono::seconds(10));
-        }
-        if (!chosen || !x.pressUntilGone(d, {"Return"}, log)) return missing("the options: the cell's centre, OK");
+        if (!x.clickAndWaitChange(d, 30, 137, log) || !x.viewable(d) || !x.pressAndWaitGone(d, {"Return"}, log))
+            return missing("the options: the cell's centre, OK");
         // A box for each table written, then the menu: leave.
         for (const char* t : kTables)
             if (!answerBox(x, w, "Return")) return missing(std::string(t) + " written");

@@ -113,18 +113,11 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answerBox(x, w, "Return")) << "the notice of the boundary table";
     }
     // The next question whose default is "no" answered "yes": its left
-    // button clicked (again, should the click come before the dialog takes
-    // input) until the dialog has gone.
+    // button clicked once the dialog is drawn, and the dialog seen gone.
     bool answerYes(XServer& x, Window main) {
         Window d = 0;
         if (!xtest::waitUntil([&] { return (d = x.dialog(main)) != 0; })) return false;
-        x.waitDrawn(d);
-        x.focus(d, (root_ / "xdotool.txt").string());
-        for (int attempt = 0; attempt < 12 && x.viewable(d); ++attempt) {
-            xdotool(x, {"mousemove", "--window", std::to_string(d), "160", "98", "click", "1"});
-            xtest::waitUntil([&] { return !x.viewable(d); }, std::chrono::seconds(10));
-        }
-        return !x.viewable(d);
+        return x.clickAndWaitChange(d, 160, 98, (root_ / "xdotool.txt").string()) && x.waitGone(d);
     }
     PLATFORM::Raster headlessPlan(bool earlierTables) {
         PLATFORM::Raster title, plan;
@@ -154,7 +147,7 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         const PLATFORM::Raster drawn = x.capture(w, 0, PLATFORM::kMenuBarHeight, expected.width(), expected.height());
         EXPECT_EQ(DOCPICTURE::differsFromThePage(kept(drawn, name + "_real_window.png"), picture), 0)
             << "the real window is not the page's picture " << picture;
-        fileMenu(x, w, 4);  // Exit: the plan and the tool
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the plan and the tool";
         const int exitCode = exitThroughFileMenu(x, w, program);
         EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
     }

@@ -74,13 +74,14 @@ TEST_F(AsctodbfWindow, ThePagesPointsBecomeARasterTableThroughTheRealWindowsDial
         ASSERT_NE(shown, 0u) << "the program ended: " << fileContent(output);
         if (x.find("Input") != shown) break;
         ASSERT_LT(++spacings, 4) << "the spacings are not taken";
-        ASSERT_TRUE(x.pressUntilGone(shown, {"Return"}, log));
+        ASSERT_TRUE(x.pressAndWaitGone(shown, {"Return"}, log));
     }
     EXPECT_GE(spacings, 1);
     ASSERT_TRUE(answerFarDown(x, "Selection", 13, program))
         << "the radius (" << x.windows() << "); the program wrote: " << fileContent(output);
-    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log);
-    ASSERT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log, why);
+    ASSERT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
 
     const fs::path table = project_ / "talveron" / "example" / "data" / "points.dbf";
     ASSERT_TRUE(fs::exists(table)) << "the program wrote: " << fileContent(output);

@@ -80,11 +80,12 @@ TEST_F(TlvtoparWindow, AZoneWrittenThroughTheRealWindowsDialogs) {
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "parameters";
     fs::create_directories(out);
     EXPECT_TRUE(x.captureWhole(list).writePng((out / "tlvtopar_table_list_real_window.png").string()));
-    ASSERT_TRUE(x.pressUntilGone(list, {"Return"}, log));
+    ASSERT_TRUE(x.pressAndWaitGone(list, {"Return"}, log));
     ASSERT_TRUE(answer(x, "Selection", 0, program)) << "the centre-only question";
     ASSERT_TRUE(answer(x, "Selection", 1, program)) << "the layers";
-    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log);
-    EXPECT_EQ(exitCode, 0) << "the program wrote: " << fileContent(output);
+    std::string why;
+    const int exitCode = xtest::endAnsweringWithReturn(x, program, {"Talveron", "Selection"}, log, why);
+    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
 
     // The reference: the centres that the area holds.
     std::vector<double> xl, yl;
@@ -223,8 +224,9 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         int64_t differing = 0;
         ASSERT_TRUE(shows(x, w, viewerMap_, differing)) << differing << " pixels differ from the headless viewer's map";
         // Edit, Draw: a layer of its own, named zones.
-        xdotool(x, {"windowfocus", "--sync", std::to_string(w)});
-        xdotool(x, {"key", "--delay", "400", "Escape", "alt+e", "Down", "Down", "Return"});
+        std::string why;
+        ASSERT_TRUE(xtest::chooseMenuItem(x, w, program, "alt+e", 2, (root_ / "xdotool.txt").string(), why))
+            << "Edit, Draw: " << why;
         ASSERT_TRUE(answer(x, "Selection", 0, program)) << "a layer of its own: yes";
         {
             const Window d = next(x, "Eingabe", program);
@@ -232,7 +234,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             x.waitDrawn(d);
             x.focus(d, log);
             ASSERT_TRUE(typeInto(x, d, 200, 45, "zones"));
-            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log));
         }
         {
             // The draw dialog: an area, green, the id 30, the value and the
@@ -250,7 +252,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             ASSERT_TRUE(typeInto(x, d, 230, 244, "30"));
             ASSERT_TRUE(typeInto(x, d, 430, 244, "2.5"));
             ASSERT_TRUE(typeInto(x, d, 230, 276, "sand zone"));
-            ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log));
         }
         // The corners clicked on the map, then the right mouse button.
         const std::string main = std::to_string(w);
@@ -262,7 +264,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         ASSERT_TRUE(clickAndReturn(x, program, "Draw", 150, 73)) << "the draw mode menu: save";
         ASSERT_TRUE(clickAndReturn(x, program, "Draw", 605, 358)) << "the draw dialog: Finish drawing";
         ASSERT_TRUE(answer(x, "Eingabe", 0, program)) << "the drawing's name offered";
-        fileMenu(x, w, 4);  // File, Exit: the map
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the map";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the changed map itself: not saved";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the file selector ends the viewer";
         ASSERT_TRUE(toolList(x, w, program)) << "no tool list after Tlvview";
@@ -286,37 +288,13 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
             // The list stays where it was scrolled, the names below colb
             // moved up by a line: w, two below colb before, one below now.
             ASSERT_TRUE(clickNearTheEnd(x, labels, 17, 26)) << "w";
-            ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
     }
-    // The k-th of the n names of a mask-filtered selection list, below the
-    // list's visible lines, reached as a user reaches it: the list scrolled
-    // to its end by the mouse wheel, then the name clicked (its place
-    // counted from the list's last line) and seen taken.
-    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
-        const std::string id = std::to_string(w);
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", id, "60", "150", "click", "--repeat", "20", "--delay", "30", "5"});
-        PLATFORM::Raster scrolled = x.captureWhole(w), previous;
-        xtest::waitUntil([&] {
-            previous = scrolled;
-            scrolled = x.captureWhole(w);
-            return scrolled == previous && scrolled != before;
-        });
-        return clickNearTheEnd(x, w, k, n, scrolled);
-    }
-    // Clicks the line of the k-th of n names of a list scrolled to its end,
-    // counted from its last line, and waits until the dialog shows it taken.
-    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
-        if (before.width() == 0) before = x.captureWhole(w);
-        const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
     // The lists of the dialogs: the file selector's extensions, a
     // mask-filtered selection's names.
-    static constexpr int32_t kExtensionListTop = 310, kMaskListTop = 64, kMaskListHeight = 240;
+    static constexpr int32_t kExtensionListTop = 310;
     // The viewer's map of the first session.
     PLATFORM::Raster viewerMap_;
     std::vector<std::array<int32_t, 2>> pixels_;

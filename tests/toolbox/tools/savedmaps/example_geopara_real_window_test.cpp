@@ -127,7 +127,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             // The list stays where it was scrolled: the name below moves
             // up into the line clicked.
             ASSERT_TRUE(clickNearTheEnd(x, labels, 23, 25)) << "Boundary conditions";
-            ASSERT_TRUE(x.pressUntilGone(labels, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(labels, {"Return"}, log));
         }
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "balance classes: no";
         ASSERT_TRUE(answer(x, "Selection", 4, program)) << "the extent: blue";
@@ -137,7 +137,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
             x.waitDrawn(kinds);
             x.focus(kinds, log);
             ASSERT_TRUE(chooseNearTheEnd(x, kinds, 17, 17)) << "All boundary conditions";
-            ASSERT_TRUE(x.pressUntilGone(kinds, {"Return"}, log));
+            ASSERT_TRUE(x.pressAndWaitGone(kinds, {"Return"}, log));
         }
         ASSERT_TRUE(answer(x, "Selection", 2, program)) << "marked red";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the topography layer file: none";
@@ -150,38 +150,6 @@ class GeoparaWindow : public xtest::RealSessionFixture {
         for (size_t k = 0; k < kCutOut.size(); ++k) fields.push_back({places[k].first, places[k].second, kCutOut[k]});
         return answerFields(x, "Input", fields, program);
     }
-    // Clicks the k-th visible name of a mask-filtered selection list and
-    // waits until the dialog shows it taken.
-    bool clickName(XServer& x, Window w, int32_t k) {
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(kMaskListTop + 3 + 17 * (k - 1) + 8),
-                    "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
-    // The k-th of the n names of a mask-filtered selection list, below the
-    // list's visible lines, reached as a user reaches it: the list scrolled
-    // to its end by the mouse wheel, then the name clicked (its place
-    // counted from the list's last line) and seen taken.
-    bool chooseNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
-        const std::string id = std::to_string(w);
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", id, "60", "150", "click", "--repeat", "20", "--delay", "30", "5"});
-        PLATFORM::Raster scrolled = x.captureWhole(w), previous;
-        xtest::waitUntil([&] {
-            previous = scrolled;
-            scrolled = x.captureWhole(w);
-            return scrolled == previous && scrolled != before;
-        });
-        return clickNearTheEnd(x, w, k, n, scrolled);
-    }
-    // Clicks the line of the k-th of n names of a list scrolled to its end,
-    // counted from its last line, and waits until the dialog shows it taken.
-    bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n, PLATFORM::Raster before = {}) {
-        if (before.width() == 0) before = x.captureWhole(w);
-        const int32_t y = kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9;
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60", std::to_string(y), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
     // Clicks the names of a mask-filtered selection (each click moves the
     // name to the chosen list, the names below it moving up), each seen
     // taken, then Return until the dialog has gone.
@@ -193,7 +161,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
         x.focus(w, log);
         for (const int32_t k : names)
             if (!clickName(x, w, k)) return false;
-        return x.pressUntilGone(w, {"Return"}, log);
+        return x.pressAndWaitGone(w, {"Return"}, log);
     }
     // The map in the window, its graphics area taken from outside through
     // the X server, equals the headless window's and the page's picture.
@@ -209,7 +177,6 @@ class GeoparaWindow : public xtest::RealSessionFixture {
     }
 
     static constexpr int32_t kLimitFields[4] = {1108, 1109, 1111, 1112};
-    static constexpr int32_t kMaskListTop = 64, kMaskListHeight = 240;
     fs::path global_, magnifier_;
     std::pair<std::string, std::string> originals_;
 };
@@ -329,7 +296,7 @@ TEST_F(GeoparaWindow, ThePagesEditsInTheRealWindowDrawThePagesPictureAndAreSaved
                 ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", text}));
             }
         }
-        ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << "the value dialog";
+        ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log)) << "the value dialog";
         // The cell drawn in its new look before the next click.
         ASSERT_TRUE(x.waitChanged(w, cx, cy, before)) << "the edit drawn";
     }
@@ -342,7 +309,7 @@ TEST_F(GeoparaWindow, ThePagesEditsInTheRealWindowDrawThePagesPictureAndAreSaved
 
     // Exit leaves the map (the edits saved, each table's box answered), the
     // tool and the program.
-    fileMenu(x, w, 4);
+    ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the map";
     EXPECT_TRUE(answerBox(x, w, "Return")) << "the saved global table";
     EXPECT_TRUE(answerBox(x, w, "Return")) << "the saved magnifier table";
     const int exitCode = exitThroughFileMenu(x, w, program);

@@ -141,7 +141,7 @@ class GeosaverWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answerList(x, "Selection", kOverAll, kRangeListTop, program)) << "the balances";
         int64_t differing = 0;
         ASSERT_TRUE(shows(x, w, graph, differing)) << differing << " pixels differ from the headless graph";
-        fileMenu(x, w, 4);  // Exit: the graph
+        ASSERT_TRUE(fileMenu(x, w, program, xtest::kExitItem)) << "File, Exit: the graph";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the balances again";
         ASSERT_TRUE(answerBox(x, w, "Escape")) << "the kinds again";
         // The title graphic of the next pass, then the tool list again.

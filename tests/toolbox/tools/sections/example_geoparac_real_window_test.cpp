@@ -43,8 +43,6 @@ constexpr const char* kPagePicture = "example/geopara_xs_section_view.png";
 // "Output of", the typed exaggeration.
 constexpr int32_t kGeoparaXs = 5, kAsci = 14;
 constexpr const char* kExaggeration = "10";
-// "Output of": its list below the mask field.
-constexpr int32_t kMaskListTop = 64;
 
 // One cell of the page's model.
 struct CellValues {
@@ -140,7 +138,7 @@ class GeoparaXsWindow : public xtest::RealSessionFixture {
             x.waitDrawn(names);
             x.focus(names, log);
             ASSERT_TRUE(clickName(x, names, kAsci)) << "asci";
-            ASSERT_TRUE(x.pressUntilGone(names, {"Return"}, log)) << "Output of";
+            ASSERT_TRUE(x.pressAndWaitGone(names, {"Return"}, log)) << "Output of";
         }
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the length of asci";
         const Window d = next(x, "Input", program);
@@ -150,18 +148,8 @@ class GeoparaXsWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(xdotool(x, {"mousemove", "--window", std::to_string(d), "200", "45", "click", "1"}));
         ASSERT_TRUE(xdotool(x, {"key", "--delay", "100", "ctrl+a", "BackSpace"}));
         ASSERT_TRUE(xdotool(x, {"type", "--delay", "20", kExaggeration}));
-        ASSERT_TRUE(x.pressUntilGone(d, {"Return"}, log)) << "the exaggeration";
+        ASSERT_TRUE(x.pressAndWaitGone(d, {"Return"}, log)) << "the exaggeration";
     }
-    // Clicks the k-th name of a mask-filtered selection list (the last
-    // line that the list shows in part) and waits until the dialog shows it
-    // taken.
-    bool clickName(XServer& x, Window w, int32_t k) {
-        const PLATFORM::Raster before = x.captureWhole(w);
-        xdotool(x, {"mousemove", "--window", std::to_string(w), "60",
-                    std::to_string(kMaskListTop + 3 + 17 * (k - 1) + 8), "click", "1"});
-        return xtest::waitUntil([&] { return x.captureWhole(w) != before; });
-    }
-
     // The raster kept in the tests' output folder under the name.
     static fs::path kept(const PLATFORM::Raster& r, const std::string& name) {
         const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "sections";

@@ -142,7 +142,7 @@ class SectionWindow : public xtest::RealSessionFixture {
         xdotool(x, {"mousemove", "--window", std::to_string(heads), std::to_string(kListX),
                     std::to_string(kListTop + 3 + 17 + 8), "click", "1"});
         ASSERT_TRUE(xtest::waitUntil([&] { return x.captureWhole(heads) != first; })) << "the second layer";
-        ASSERT_TRUE(x.pressUntilGone(heads, {"Return"}, (root_ / "xdotool.txt").string())) << "the heads";
+        ASSERT_TRUE(x.pressAndWaitGone(heads, {"Return"}, (root_ / "xdotool.txt").string())) << "the heads";
         if (!s.arrows) {
             ASSERT_TRUE(answerBox(x, w, "Escape")) << "the colour of the velocity arrows: none";
             return;
@@ -157,7 +157,7 @@ class SectionWindow : public xtest::RealSessionFixture {
         const char *column, *row, *text;
     };
     // The next input dialog: each field clicked, emptied and typed into;
-    // then Return until it has gone.
+    // then Return, seen gone.
     bool typeInto(XServer& x, Process& program, const std::vector<Field>& fields) {
         const Window d = next(x, "Input", program);
         if (d == 0) return false;
@@ -170,7 +170,7 @@ class SectionWindow : public xtest::RealSessionFixture {
                 !xdotool(x, {"type", "--delay", "20", f.text}))
                 return false;
         }
-        return x.pressUntilGone(d, {"Return"}, log);
+        return x.pressAndWaitGone(d, {"Return"}, log);
     }
 
     // The raster kept in the tests' output folder under the name.
