@@ -44,7 +44,8 @@ bool numbersOf(const std::string& line, std::vector<double>& values) {
         word.clear();
         double v = 0.0;
         int32_t flag = 0;
-        TLV::GEOREA8(text, v, flag);
+        // Stars (a number too wide for its writer's field) are no number.
+        ::GEOREA8(text, v, flag, TLV::toolboxTokens(true));
         if (flag != 0 || !FIXEDTEXT::isBlank(text)) return false;
         values.push_back(v);
         return true;
