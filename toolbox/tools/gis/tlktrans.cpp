@@ -136,7 +136,8 @@ std::string heightColumn(double z) {
 bool numberOf(const std::string& token, double& value) {
     std::string text = token;
     int32_t flag = 0;
-    TLV::GEOREA8(text, value, flag);
+    // Stars (a number too wide for its writer's field) are no number.
+    ::GEOREA8(text, value, flag, TLV::toolboxTokens(true));
     return flag == 0 && FIXEDTEXT::isBlank(text);
 }
 
