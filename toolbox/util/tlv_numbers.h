@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/base/geoutil_text.h"
+struct TokenRules;  // foundation/base/geoutil_text.h
 
 namespace TLV {
 

@@ -15,6 +15,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"

@@ -14,6 +14,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_axis.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"

@@ -14,6 +14,7 @@
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_coordinates.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 
 namespace TLV {

@@ -15,6 +15,7 @@
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
