@@ -68,10 +68,12 @@ bool readPolygon() {
             } while (FIXEDTEXT::isBlank(FIXEDTEXT::trimRight(text, " \r")));
             std::string point;
             GEOLINE(text, point);
+            // A coordinate of stars (too wide for its writer's field) is
+            // none, never 0.
             double x = 0.0, y = 0.0;
-            GEOREA8(point, x, flag);
+            GEOREA8(point, x, flag, TokenRules{.starsFail = true});
             if (flag != 0) return false;
-            GEOREA8(point, y, flag);
+            GEOREA8(point, y, flag, TokenRules{.starsFail = true});
             if (flag != 0) return false;
             a.xs[static_cast<size_t>(i)] = x;
             a.ys[static_cast<size_t>(i)] = y;

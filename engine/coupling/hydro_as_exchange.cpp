@@ -146,7 +146,7 @@ void READWSPL(int32_t& status) {
             const size_t zero = line.find('0');
             std::string rest = zero == std::string::npos ? "" : line.substr(zero + 1);
             int32_t ts = 0, flag = 0;
-            GEOINT(rest, ts, flag);
+            GEOINT(rest, ts, flag, TokenRules{.starsFail = true});
             if (zero == std::string::npos || flag != 0) {
                 EXCHANGE.timeStamp = -1;
                 ERRORLOGMOD::OUTMESS("Could not convert time step (TS) in wspl.dat");
@@ -156,11 +156,12 @@ void READWSPL(int32_t& status) {
             continue;
         }
         // A value line: the water level of the next node. A line that is no
-        // number is reported and marks no node.
+        // number (stars too: a level too wide for its field) is reported and
+        // marks no node.
         std::string text = line;
         double v = 0.0;
         int32_t flag = 0;
-        GEOREA8(text, v, flag);
+        GEOREA8(text, v, flag, TokenRules{.starsFail = true});
         if (flag != 0 || !std::isfinite(v)) {
             ERRORLOGMOD::OUTMESS("Could not convert wspl value of node " + std::to_string(count));
             continue;

@@ -75,17 +75,17 @@ void nextLine(std::ifstream& in, std::string& line) {
 }
 
 // The number after a key at the start of a line; false when it is no
-// number.
+// number (stars among them: the writer's number too wide for its field).
 bool keyInteger(const std::string& line, size_t key, int32_t& value) {
     std::string rest = std::string(key, ' ') + line.substr(std::min(key, line.size()));
     int32_t flag = 0;
-    GEOINT(rest, value, flag);
+    GEOINT(rest, value, flag, TokenRules{.starsFail = true});
     return flag == 0;
 }
 bool keyReal(const std::string& line, size_t key, float& value) {
     std::string rest = std::string(key, ' ') + line.substr(std::min(key, line.size()));
     int32_t flag = 0;
-    GEOREA(rest, value, flag);
+    GEOREA(rest, value, flag, TokenRules{.starsFail = true});
     return flag == 0 && std::isfinite(value);
 }
 

@@ -195,10 +195,11 @@ void WASITABU(const std::string& folder, std::span<const int32_t> gewzone, std::
             std::string line = raw.substr(0, 32), cleaned;
             GEOLINE(line, cleaned);
             int32_t k = 0, flag = 0;
-            GEOINT(cleaned, k, flag);
+            // A zone or runoff of stars (too wide for its field) is no number.
+            GEOINT(cleaned, k, flag, TokenRules{.starsFail = true});
             if (flag != 0) return fail();
             float w = 0.0f;
-            GEOREA(cleaned, w, flag);
+            GEOREA(cleaned, w, flag, TokenRules{.starsFail = true});
             if (flag != 0 || !std::isfinite(w)) return fail();
             if (k < 1 || k > kZones) continue;
             runoff[static_cast<size_t>(k)] = add ? runoff[static_cast<size_t>(k)] + w : w;

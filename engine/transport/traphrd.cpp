@@ -211,11 +211,19 @@ void TRAPHRD(int32_t& status) {
         CATMESS("TRANS", 130, CatValues{}, status);
         return fail();
     }
-    // 5. The molar mass of every element component.
+    // 5. The molar mass of every element component. Without minerals the
+    // table may carry further value fields after the elements (the columns
+    // that PHREEQC fills), but never fewer fields than the components.
     std::vector<std::string> elements, mineralNames;
     for (int32_t i = 1; i <= C - 1; ++i) {
         const int32_t f = 10 + i;
-        const std::string name = f <= F ? FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(f)]) : "";
+        if (f > F) {
+            CatValues v;
+            v.i(f).i(i).i(F - 10).i(C).i(C - 1).a(table.substr(0, std::min<size_t>(table.size(), 64)), 64);
+            CATMESS("TRANS", 126, v, status);
+            return fail();
+        }
+        const std::string name = FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(f)]);
         const float mass = molarMassOf(name);
         if (name.empty() || mass == 0.0f) {
             std::string upper = name;

@@ -203,11 +203,29 @@ void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
     GEOINT(text, value, flag, TokenRules{});
 }
 
+namespace {
+// A leading token that holds a star, taken from the text.
+bool starredToken(std::string& text, const TokenRules& rules) {
+    if (!rules.starsFail) return false;
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) return false;
+    const size_t to = std::min(text.find_first_of(" :", from), text.size());
+    if (text.find('*', from) >= to) return false;
+    text = FIXEDTEXT::fit(text.substr(to), text.size());
+    return true;
+}
+}  // namespace
+
 void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules) {
     value = 0;
     flag = 0;
+    if (starredToken(text, rules)) {
+        flag = -1;
+        return;
+    }
     bool blank = false;
-    std::string token = takeToken(text, true, rules.colonStays, blank);
+    // (stars of the numbers after it stay theirs)
+    std::string token = takeToken(text, !rules.starsFail, rules.colonStays, blank);
     if (blank) return;
     if (token.empty()) {
         // A colon at the front: nothing was read.
@@ -243,6 +261,11 @@ void GEOREA(std::string& text, float& value, int32_t& flag) {
 }
 
 void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules) {
+    if (starredToken(text, rules)) {
+        value = 0.0f;
+        flag = -1;
+        return;
+    }
     double v = 0.0;
     bool blank = false;
     const bool ok = readRealToken(text, v, rules.colonStays, blank);
@@ -261,6 +284,11 @@ void GEOREA8(std::string& text, double& value, int32_t& flag) {
 }
 
 void GEOREA8(std::string& text, double& value, int32_t& flag, const TokenRules& rules) {
+    if (starredToken(text, rules)) {
+        value = 0.0;
+        flag = -1;
+        return;
+    }
     double v = 0.0;
     bool blank = false;
     const bool ok = readRealToken(text, v, rules.colonStays, blank);

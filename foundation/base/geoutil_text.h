@@ -79,6 +79,10 @@ void GEOREA8(std::string& text, double& value, int32_t& flag);
 struct TokenRules {
     bool blankDoubleFails = true;  // GEOREA8 on a blank text: flag -1 (else 0)
     bool colonStays = false;       // a leading colon stays in the text: every further call fails alike
+    // A token that holds a star is no number (flag -1, the token taken from
+    // the text): what a writer puts for a number too wide for its field,
+    // never read as a blank where a value is required.
+    bool starsFail = false;
 };
 void GEOINT(std::string& text, int32_t& value, int32_t& flag, const TokenRules& rules);
 void GEOREA(std::string& text, float& value, int32_t& flag, const TokenRules& rules);

@@ -1074,6 +1074,90 @@ void tableRestart() {
     for (const double t : {20.0, 30.0}) expectChemistry(run, fixed(t, 0), at(t));
 }
 
+// The element fields of the table coupling without mineral phases (nakt 0
+// of the migration table): the three components (calcium, magnesium, the
+// pH) need the two element fields 11 and 12 after pe and ph. One missing,
+// or both, ends the run at the first step with TRANS 126 naming the field,
+// the component, the counts and the run's copy of the table; an element
+// the engine does not know, with TRANS 125 naming it. Further value fields
+// after the elements are taken: a molality field CA_2 of the template's
+// "-molalities Ca+2" holds the stand-in's quarter of the millimole of
+// calcium, 0.25 mmol/kgw (table units of a run in mass units: mol/kgw
+// times 1000), while the chemistry is that of the two fields alone.
+void phreeqcTableFields() {
+    struct Fields {
+        const char* what;
+        std::vector<std::string> elements;  // the fields after PE and PH
+        const char* number;                 // of the message; "" for a run
+        std::vector<std::string> lines;     // its lines, blanks trimmed
+    };
+    const Fields cases[] = {
+        {"no field of magnesium", {"CA"}, "Message  126 in TRANS",
+         {"Error: The PHREEQC-Field   12 of component    2 is missing: the table",
+          "has    1 fields after ph, the    3 components need    2:", "./result/phreeqc.dbf"}},
+        {"no element fields", {}, "Message  126 in TRANS",
+         {"Error: The PHREEQC-Field   11 of component    1 is missing: the table",
+          "has    0 fields after ph, the    3 components need    2:", "./result/phreeqc.dbf"}},
+        {"an element the engine does not know", {"CA", "MAGNES"}, "Message  125 in TRANS",
+         {"Error: The PHREEQC-Field MAGNES       is not included in the"}},
+        {"a molality field after the elements", {"CA", "MG", "CA_2"}, "", {}},
+    };
+    const auto trimmed = [](const std::string& line) {
+        const size_t from = line.find_first_not_of(' '), to = line.find_last_not_of(' ');
+        return from == std::string::npos ? std::string() : line.substr(from, to - from + 1);
+    };
+    int n = 0;
+    for (const Fields& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = tableStrip("fld" + std::to_string(n++));
+        wholerun::Table& t = m.tables["phre"];
+        t.fields.erase(t.fields.begin() + 10, t.fields.end() - 1);
+        for (size_t e = 0; e < c.elements.size(); ++e)
+            t.fields.insert(t.fields.end() - 1, {c.elements[e], 'N', 15, 6});
+        for (NamedRow& r : t.rows) {
+            const bool row = r.count("CA") > 0;
+            r.erase("CA");
+            r.erase("MG");
+            if (!row) continue;
+            for (const std::string& e : c.elements) r[e] = e == "CA" ? "40.080000" : e == "CA_2" ? "0.000000" : "24.312000";
+        }
+        if (*c.number == '\0') {
+            std::string& input = m.files["input/" + m.prefix() + "phre.inp"];
+            input.replace(input.find("-totals Ca Mg\n"), 14, "-totals Ca Mg\n-molalities Ca+2\n");
+        }
+        const ModelRun run = wholerun::runModel(m, "phreeqc_table_fields");
+        const fs::path own = run.folder / "talveron" / m.name / "data" / (m.prefix() + "phre.dbf");
+        if (*c.number == '\0') {
+            ASSERT_EQ(run.status, 0) << run.report();
+            for (const char* label : {"10", "30"}) expectChemistry(run, label, {0.02004, 0.012156, 7.5});
+            const std::map<int, Record> rows = chemistryRows(run.folder / "result" / "phreeqc.dbf");
+            ASSERT_EQ(rows.size(), 3u) << run.report();
+            for (const auto& [is, r] : rows) {
+                EXPECT_NEAR(ModelRun::number(r, "CA"), 20.04, 1e-5) << is;
+                EXPECT_NEAR(ModelRun::number(r, "CA_2"), 0.25, 1e-6) << is;
+            }
+            continue;
+        }
+        EXPECT_GT(run.status, 0) << run.report();
+        const size_t at = run.console.find(c.number);
+        ASSERT_NE(at, std::string::npos) << run.console;
+        std::istringstream after(run.console.substr(at));
+        std::string line;
+        std::getline(after, line);
+        for (const std::string& want : c.lines) {
+            std::getline(after, line);
+            EXPECT_EQ(trimmed(line), want) << run.console;
+        }
+        // The set-up of the first step refuses the table.
+        EXPECT_NE(run.console.find("Storage of aquifer at        5.00 d"), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("\n TRAPHRD "), std::string::npos) << run.console;
+        EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
+        std::string written;
+        for (const auto& [is, r] : chemistryRows(own)) written += r.at("INDEX") + ";";
+        EXPECT_EQ(written, "0;0;0;") << own;
+    }
+}
+
 // The partner missing or failing, and an answer that is missing or cannot
 // be read, in both couplings, and the project's template or database of
 // the table coupling missing: each ends the run at its first step (5 days)
@@ -1297,6 +1381,7 @@ const Case kCases[] = {
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},
+    {"PhreeqcTableFields", phreeqcTableFields},
 };
 
 class TransportCase : public TransportWholeRun, public testing::WithParamInterface<size_t> {};

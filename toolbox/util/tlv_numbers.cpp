@@ -13,6 +13,12 @@ constexpr TokenRules kToolboxTokens{.blankDoubleFails = false, .colonStays = tru
 
 }  // namespace
 
+TokenRules toolboxTokens(bool starsFail) {
+    TokenRules rules = kToolboxTokens;
+    rules.starsFail = starsFail;
+    return rules;
+}
+
 void GEOINT(std::string& text, int32_t& value, int32_t& flag) {
     ::GEOINT(text, value, flag, kToolboxTokens);
 }

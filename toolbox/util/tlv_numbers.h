@@ -17,11 +17,18 @@
 #include <cstdint>
 #include <string>
 
+struct TokenRules;  // foundation/base/geoutil_text.h
+
 namespace TLV {
 
 void GEOINT(std::string& text, int32_t& value, int32_t& flag);
 void GEOREA(std::string& text, float& value, int32_t& flag);
 void GEOREA8(std::string& text, double& value, int32_t& flag);
+// The tool box's rules of these readers, for the engine's readers that take
+// them (::GEOREA8(text, value, flag, TLV::toolboxTokens(true))); with
+// starsFail a token that holds a star is no number (flag -1): where a file
+// must give a value, stars are its writer's number too wide for the field.
+TokenRules toolboxTokens(bool starsFail = false);
 
 // The nearest whole number, halves away from zero (ROUNDD through a 32-bit
 // integer: x + 0.5 or x - 0.5 cut toward zero, held within the 32-bit

@@ -384,10 +384,11 @@ TEST_F(HydroAsTest, WaterLevelsAreReadPerNode) {
     HYDRO_AS::MESH.waterLevel.assign(4, 5.0);
     HYDRO_AS::MESH.discharge.assign(4, 0.0);
     // 0, at most 0.01 above the elevation, 0.02 above; a value line that is
-    // no number is reported and marks no node.
+    // no number is reported and marks no node, and so is a level of stars
+    // (too wide for the partner's field), no dry node of 0.
     write(x() / "wspl.dat",
           "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 4\nNC 4\nNAME \"wspl\"\nTIMEUNIT seconds\nTS 0 7200.5\n0\n"
-          "10.01\nnot a number\n10.02\n12.5\nENDDS\n");
+          "10.01\nnot a number\n**********\n10.02\n12.5\nENDDS\n");
     int32_t status = -1;
     HYDRO_AS::READWSPL(status);
     ASSERT_EQ(status, 0) << console_.output();
@@ -397,7 +398,9 @@ TEST_F(HydroAsTest, WaterLevelsAreReadPerNode) {
     EXPECT_EQ(HYDRO_AS::EXCHANGE.nameLine, "NAME \"feflow_in\"");
     EXPECT_EQ(HYDRO_AS::EXCHANGE.timeUnit, "seconds");
     std::string out = console_.take();
-    EXPECT_NE(out.find("Could not convert wspl value of node 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("Could not convert wspl value of node 2\n Could not convert wspl value of node 2"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("4 lines read from file " + x().string() + "/wspl.dat"), std::string::npos);
     EXPECT_NE(out.find("Time step in wspl.dat: 7200 s (2.0h)"), std::string::npos) << out;
     EXPECT_NE(out.find("Time step difference:  7200 s"), std::string::npos);
@@ -407,10 +410,12 @@ TEST_F(HydroAsTest, WaterLevelsAreReadPerNode) {
     HYDRO_AS::READWSPL(status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(console_.take().find("Time step difference:  3600 s"), std::string::npos);
-    write(x() / "wspl.dat", "TS 0 abc\n1\n2\n3\n4\n");
-    HYDRO_AS::READWSPL(status);
-    EXPECT_EQ(HYDRO_AS::EXCHANGE.timeStamp, -1);
-    EXPECT_NE(console_.take().find("Could not convert time step (TS) in wspl.dat"), std::string::npos);
+    for (const char* ts : {"TS 0 abc", "TS 0 *****"}) {
+        write(x() / "wspl.dat", std::string(ts) + "\n1\n2\n3\n4\n");
+        HYDRO_AS::READWSPL(status);
+        EXPECT_EQ(HYDRO_AS::EXCHANGE.timeStamp, -1) << ts;
+        EXPECT_NE(console_.take().find("Could not convert time step (TS) in wspl.dat"), std::string::npos) << ts;
+    }
     // One value more than nodes, and a missing file.
     write(x() / "wspl.dat", "1\n2\n3\n4\n5\n");
     HYDRO_AS::READWSPL(status);

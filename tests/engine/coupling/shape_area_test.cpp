@@ -203,6 +203,7 @@ TEST_F(AreaTest, UnreadableFilesGiveMinusOne) {
         "3 1 0.0 0 0 2\r\n0 0\r\n1 1\r\n1 0\r\n",  // kind 2
         "3 1 x 0 0 1\r\n0 0\r\n1 1\r\n1 0\r\n",    // a header field that is no number
         "3 1 0.0 0 0 1\r\n0 0\r\n1 y\r\n1 0\r\n",  // a coordinate that is no number
+        "3 1 0.0 0 0 1\r\n0 0\r\n1 ********\r\n1 0\r\n",  // a coordinate of stars
         "3 1 0.0 0 0 1\r\n0 0\r\n1 1\r\n",         // a point missing
     };
     for (const std::string& text : cases) {

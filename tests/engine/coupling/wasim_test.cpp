@@ -251,6 +251,11 @@ TEST_F(WasimTest, BinaryGridsAndDamagedFiles) {
         {"no number", "ncols x\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
         {"no cell size", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 0\n1 2\n"},
         {"a value that is no number", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 x\n"},
+        // Stars: a number too wide for its writer's field, never read as 0.
+        {"a corner of stars", "ncols 2\nnrows 1\nxllcorner *******\nyllcorner 0\ncellsize 1\n1 2\n"},
+        {"a row count of stars", "ncols 2\nnrows ***\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
+        {"a no-value mark of stars",
+         "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nnodata_value *****\n0 2\n"},
         {"empty", ""},
     };
     // Every damaged file shows its message (none is held back as a repeat).
@@ -261,6 +266,9 @@ TEST_F(WasimTest, BinaryGridsAndDamagedFiles) {
         WASIM::WASGRDRD(f.string(), ARR::wasgwn, g.ncols, g.nrows, g.xll, g.yll, g.cellsize, status);
         EXPECT_GT(status, 0) << d.what;
         EXPECT_NE(output().find("I/O-error during read:"), std::string::npos) << d.what;
+        if (!d.bytes.empty()) {
+            EXPECT_NE(output().find(f.string()), std::string::npos) << d.what;
+        }
         EXPECT_EQ(traceback().back(), "wasgrdrd") << d.what;
     }
     // A binary grid too short for its cells: the geometry is the header's.
@@ -363,13 +371,21 @@ TEST_F(WasimTest, RiverElementsShareTheirZonesByLength) {
     EXPECT_EQ(q[3], 0.0f);
     // A table line that does not read fails the exchange and keeps the
     // inflows.
-    writeText(x() / "qifl.tab", "heading\n7 abc\n");
-    clearOutput();
-    WASIM::WASITABR("", status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("qifl.tab"), std::string::npos);
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"wasitabu", "wasitabr"}));
-    EXPECT_EQ(reals(ARR::sovqabfl), q);
+    // A runoff or a zone of stars (too wide for the partner's field) is no
+    // number either, and no runoff of 0 (every one shows its message).
+    ERRORLOGMOD::state().noRepeats = true;
+    for (const char* line : {"7 abc", "7 ******", "*** 2.0"}) {
+        SCOPED_TRACE(line);
+        writeText(x() / "qifl.tab", std::string("heading\n") + line + "\n");
+        clearOutput();
+        ERRORLOGMOD::state().traceback.fill("");
+        WASIM::WASITABR("", status);
+        EXPECT_GT(status, 0);
+        EXPECT_NE(output().find("I/O-error during read:"), std::string::npos) << output();
+        EXPECT_NE(output().find("qifl.tab"), std::string::npos);
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"wasitabu", "wasitabr"}));
+        EXPECT_EQ(reals(ARR::sovqabfl), q);
+    }
 }
 
 TEST_F(WasimTest, ZoneNumbersBeyondAThousandUnderARiverStopTheAssignment) {

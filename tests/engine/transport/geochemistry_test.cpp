@@ -281,12 +281,21 @@ TEST_F(Geochemistry, ADamagedTableIsRefusedWithItsMessage) {
         std::vector<std::string> fields;
         int32_t minerals;
         const char* message;
+        const char* detail = "";  // its second line, then the table it names
     };
     const std::vector<Case> cases = {
         {"one field too many for the minerals", {{1}}, {"pe", "ph", "ca", "mg", "calcite", "gypsum"}, 1,
          "Error: The number of array values in PHREEQC-Database is incorrect"},
         {"field 9 is not pe", {{1}}, {"ph", "pe", "ca", "mg"}, 0, "Error: The PHREEQC-Database has an incorrect structure."},
         {"an element the table does not know", {{1}}, {"pe", "ph", "ca", "xx"}, 0, "Error: The PHREEQC-Field XX"},
+        // Without minerals the field count goes unchecked, but the three
+        // components still need their two element fields.
+        {"no field of the second element", {{1}}, {"pe", "ph", "ca"}, 0,
+         "Error: The PHREEQC-Field   12 of component    2 is missing: the table",
+         "has    1 fields after ph, the    3 components need    2:"},
+        {"no element fields", {{1}}, {"pe", "ph"}, 0,
+         "Error: The PHREEQC-Field   11 of component    1 is missing: the table",
+         "has    0 fields after ph, the    3 components need    2:"},
         {"a cell that no volume has", {{7}}, {"pe", "ph", "ca", "mg"}, 0,
          "Error: In PHREEQC-Database incorrect Grid point was found:"},
         {"a magnifier the model lacks", {{1, 7.0, 1.0, 1.0, "3"}}, {"pe", "ph", "ca", "mg"}, 0,
@@ -303,6 +312,12 @@ TEST_F(Geochemistry, ADamagedTableIsRefusedWithItsMessage) {
         TRAPHRD(status);
         EXPECT_GT(status, 0);
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        if (*c.detail != '\0') {
+            EXPECT_NE(output().find(std::string(c.message) + "           \n        " + c.detail), std::string::npos)
+                << output();
+            EXPECT_NE(output().find("\n  " + RUN.control.transport.transportOutput + " "), std::string::npos)
+                << output();
+        }
         EXPECT_EQ(traceback().back(), "traphrd");
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
         // A refused table stays as it was.

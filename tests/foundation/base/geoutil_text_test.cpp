@@ -378,6 +378,68 @@ TEST(TokenParsers, LeadingColonMovesOn) {
     EXPECT_EQ(dbl, 2.5);
 }
 
+// A reader that needs a value refuses stars (a writer's number too wide for
+// its field) where the plain readers take them as blanks: the token is
+// taken, the flag set, and the numbers after it read as ever, their stars
+// untouched; a token without stars and the blank text read as without the
+// rule.
+TEST(TokenParsers, StarsAreNoNumberWhereTheReaderAsks) {
+    struct Case {
+        const char* text;
+        int32_t flag;   // of every reader, with the rule
+        double value;   // read with the rule
+        double plain;   // read without it (flag 0)
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"*****", -1, 0.0, 0.0, ""},
+        {"  ******* 4", -1, 0.0, 0.0, " 4"},
+        {"1.5** 4", -1, 0.0, 1.5, " 4"},
+        {"**:2", -1, 0.0, 0.0, ":2"},
+        {"25 ***", 0, 25.0, 25.0, " ***"},
+    };
+    const TokenRules rules{.starsFail = true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string a = c.text, b = c.text, d = c.text;
+        int32_t integer = 9, flag = 9;
+        float real = 9.0f;
+        double dbl = 9.0;
+        GEOINT(a, integer, flag, rules);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(integer, static_cast<int32_t>(c.value));
+        EXPECT_EQ(a.substr(0, a.find_last_not_of(' ') + 1), c.rest);
+        EXPECT_EQ(a.size(), std::string(c.text).size());
+        GEOREA(b, real, flag, rules);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_FLOAT_EQ(real, static_cast<float>(c.value));
+        EXPECT_EQ(b.substr(0, b.find_last_not_of(' ') + 1), c.rest);
+        GEOREA8(d, dbl, flag, rules);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_DOUBLE_EQ(dbl, c.value);
+        EXPECT_EQ(d.substr(0, d.find_last_not_of(' ') + 1), c.rest);
+    }
+    // Without the rule a star reads as a blank: stars alone as 0, with
+    // their flag clear.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string d = c.text;
+        double dbl = 9.0;
+        int32_t flag = 9;
+        GEOREA8(d, dbl, flag, TokenRules{.blankDoubleFails = false});
+        EXPECT_EQ(flag, 0);
+        EXPECT_DOUBLE_EQ(dbl, c.plain);
+    }
+    std::string blank = "   ";
+    double dbl = 9.0;
+    int32_t flag = 9;
+    GEOREA8(blank, dbl, flag, rules);
+    EXPECT_EQ(flag, -1);  // the blank text as ever
+    float real = 9.0f;
+    GEOREA(blank, real, flag, rules);
+    EXPECT_EQ(flag, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Lines, comparisons and code pages
 

@@ -27,6 +27,7 @@
 #include "foundation/numerics/ntv2_methods.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "tlvother.h"
@@ -136,7 +137,8 @@ std::string heightColumn(double z) {
 bool numberOf(const std::string& token, double& value) {
     std::string text = token;
     int32_t flag = 0;
-    TLV::GEOREA8(text, value, flag);
+    // Stars (a number too wide for its writer's field) are no number.
+    ::GEOREA8(text, value, flag, TLV::toolboxTokens(true));
     return flag == 0 && FIXEDTEXT::isBlank(text);
 }
 

@@ -15,6 +15,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "foundation/base/routine.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
@@ -44,7 +45,8 @@ bool numbersOf(const std::string& line, std::vector<double>& values) {
         word.clear();
         double v = 0.0;
         int32_t flag = 0;
-        TLV::GEOREA8(text, v, flag);
+        // Stars (a number too wide for its writer's field) are no number.
+        ::GEOREA8(text, v, flag, TLV::toolboxTokens(true));
         if (flag != 0 || !FIXEDTEXT::isBlank(text)) return false;
         values.push_back(v);
         return true;

@@ -14,6 +14,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_axis.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
@@ -117,14 +118,15 @@ void TLVGPRE(const std::string& input, const std::string& output, int32_t& statu
             days.push_back(line.substr(0, 10));
             line.replace(0, 10, 10, ' ');
         } else {
-            TLV::GEOREA8(line, xv, flag);
+            // Stars (a number too wide for its writer's field) are no number.
+            ::GEOREA8(line, xv, flag, TLV::toolboxTokens(true));
             if (flag != 0) {
                 textMessage("TLVTOOLS", 20, input + " (" + std::to_string(lineNumber) + ")", status);
                 return fail();
             }
         }
         if (FIXEDTEXT::isBlank(line)) flag = 1;
-        if (flag == 0) TLV::GEOREA8(line, yv, flag);
+        if (flag == 0) ::GEOREA8(line, yv, flag, TLV::toolboxTokens(true));
         if (flag != 0) {
             textMessage("TLVTOOLS", 20, input + " (" + std::to_string(lineNumber) + ")", status);
             return fail();

@@ -14,6 +14,7 @@
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_coordinates.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 
 namespace TLV {
@@ -90,11 +91,14 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         point.name = FIXEDTEXT::fit(text, 16);
         integer("punkt", at.punkt, widths.punkt, point.number, 0);
     }
+    // The coordinates and the value: a field of stars (a number too wide for
+    // it) is none, never 0; a blank one is 0.
+    const TokenRules values = toolboxTokens(true);
     auto real8 = [&](std::string_view name, int32_t known, int32_t width, double& value) {
         if (error || width < 1) return;
         std::string text = fieldText(record, name, known, width);
         int32_t flag = 0;
-        GEOREA8(text, value, flag);
+        ::GEOREA8(text, value, flag, values);
         if (flag != 0) {
             value = 0.0;
             fails(name);
@@ -104,7 +108,7 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
         if (error || width < 1) return;
         std::string text = fieldText(record, name, known, width);
         int32_t flag = 0;
-        GEOREA(text, value, flag);
+        ::GEOREA(text, value, flag, values);
         if (flag != 0) {
             value = 0.0f;
             fails(name);

@@ -15,6 +15,7 @@
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
@@ -75,10 +76,12 @@ bool pointOfLine(std::string line, double& x, double& y, float& value) {
     line = line.substr(0, std::min<size_t>(line.size(), 128));
     std::string cleaned;
     GEOLINE(line, cleaned);
+    // Stars (a number too wide for its writer's field) are no number.
+    const TokenRules rules = toolboxTokens(true);
     int32_t flag = 0;
-    GEOREA8(cleaned, x, flag);
-    if (flag == 0) GEOREA8(cleaned, y, flag);
-    if (flag == 0) GEOREA(cleaned, value, flag);
+    ::GEOREA8(cleaned, x, flag, rules);
+    if (flag == 0) ::GEOREA8(cleaned, y, flag, rules);
+    if (flag == 0) ::GEOREA(cleaned, value, flag, rules);
     return flag == 0;
 }
 

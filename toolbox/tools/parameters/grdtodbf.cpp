@@ -15,6 +15,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "pointtable.h"
+#include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
@@ -37,17 +38,19 @@ int64_t fileSize(const std::string& file) {
     return ec ? -1 : static_cast<int64_t>(size);
 }
 
-// The number after the key of a header line (lower case, key in column 1).
+// The number after the key of a header line (lower case, key in column 1);
+// stars (a number too wide for its writer's field) are none.
 bool keyValue(std::string line, const char* key, double& value, bool integer) {
     if (line.compare(0, std::strlen(key), key) != 0) return false;
     std::string rest = line.substr(std::strlen(key));
+    const TokenRules rules = toolboxTokens(true);
     int32_t flag = 0;
     if (integer) {
         int32_t v = 0;
-        GEOINT(rest, v, flag);
+        ::GEOINT(rest, v, flag, rules);
         value = v;
     } else {
-        GEOREA8(rest, value, flag);
+        ::GEOREA8(rest, value, flag, rules);
     }
     return flag == 0;
 }

@@ -273,11 +273,16 @@ TEST_F(Tlktrans, PointsOutsideTheGridAreCountedAndReported) {
 // "inf" or asterisks.
 TEST_F(Tlktrans, PointsNoMapHoldsArePassedOverAndCounted) {
     const fs::path in = folder_ / "isoline" / "wild.csv", out = folder_ / "isoline" / "wild_utm33.csv";
-    writeContent(in, "4590000 5710000 101.5\n1e308 5710000\n4590000 -1e308 3\n4590000 inf\n4590010 5710010 1e308\n");
+    // Stars (a number too wide for its writer's field) are no number: their
+    // lines are passed over with the one of "inf", no point at 0.
+    writeContent(in, "4590000 5710000 101.5\n1e308 5710000\n4590000 -1e308 3\n4590000 inf\n4590010 5710010 1e308\n"
+                     "******* 5710000 3\n4590000 ********\n");
     int32_t status = -1;
     GIS::CSVWRTKT(in.string(), out.string(), 4, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(boxShown("Warning:        3 lines with a coordinate that is no number"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Warning:        3 lines without two numbers were passed over"))
         << testing::PrintToString(boxTexts());
     const std::string text = lineFileBytes(out.string());
     for (const char* bad : {"inf", "nan", "*"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;

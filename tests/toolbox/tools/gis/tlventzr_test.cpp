@@ -296,11 +296,11 @@ TEST_F(Tlventzr, NamesBesideTheInput) {
     EXPECT_TRUE(boxShown("would overwrite its own input"));
 }
 
-// A control point that no map holds (1e308, no number) is refused with the
-// line of the file that gives it, before the confirmation: nothing is
-// fitted or written.
+// A control point that no map holds (1e308, no number, stars: a number too
+// wide for its writer's field) is refused with the line of the file that
+// gives it, before the confirmation: nothing is fitted or written.
 TEST_F(Tlventzr, ControlPointsNoMapHoldsAreRefused) {
-    for (const char* wild : {"1e308", "-1e308", "nan"}) {
+    for (const char* wild : {"1e308", "-1e308", "nan", "*******"}) {
         SCOPED_TRACE(wild);
         screen_->boxes.clear();
         writeContent(folder_ / "isoline" / "tlventzr.dat",

@@ -103,6 +103,10 @@ TEST_F(Tlvgprep, RefusalsWriteNothing) {
         {"nodate.txt", "Datum h\n01.05.2001 1\n1.5.2001 4.2\n", true, "The date was not found"},
         {"badnumber.txt", "Abstand h\n1 2\n3 x\n", true, "I/O-error during read"},
         {"novalue.txt", "Abstand h\n1 2\n3\n", true, "I/O-error during read"},
+        // Stars, a number too wide for its writer's field: the file and its
+        // line named, never a point at 0.
+        {"stars.txt", "Abstand h\n1 2\n3 ******\n", true, "stars.txt (3)"},
+        {"starsfirst.txt", "Abstand h\n1 2\n***** 4\n", true, "starsfirst.txt (3)"},
         {"many.txt", many, true, "points in the file"},
         {"one.txt", "Datum h\n01.05.2001 1\n", false, "points only"},
         {"empty.txt", "", false, "points only"},

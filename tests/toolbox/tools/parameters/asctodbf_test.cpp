@@ -41,6 +41,10 @@ TEST(PointOfLine, NumbersOfALine) {
         {"1.5e3 -2 4E-1", true, 1500, -2, 0.4f},
         {"1,2,3", false, 0, 0, 0},
         {"x 2 3", false, 0, 0, 0},
+        // Stars, a number too wide for its writer's field, are no number.
+        {"1 2 *******", false, 0, 0, 0},
+        {"******** 2 3", false, 0, 0, 0},
+        {"1 **:2 3", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         double x = 0, y = 0;
@@ -280,6 +284,7 @@ TEST_F(Asctodbf, FilesThatGiveNothingOrAreRefused) {
     const Case cases[] = {
         {"a line that does not read", "bad.txt", "1 2 3\r\n1,2,3\r\n", "Error: 1,2,3"},
         {"an empty file", "empty.txt", "", "I/O-error during read:"},
+        {"a value of stars", "stars.txt", "1 2 3\r\n4 5 ******\r\n", "Error: 4 5 ******"},
         // A coordinate that no map holds, named with its line.
         {"an x of 1e308", "far.txt", "1 2 3\r\n\r\n1e308 2 3\r\n",
          "A coordinate of record        3 (0: the header) is no number"},

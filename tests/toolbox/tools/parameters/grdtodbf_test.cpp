@@ -197,6 +197,12 @@ TEST_F(Grdtodbf, DamagedGridsAreRefusedWithoutATable) {
         {"too few values", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n"},
         {"a value that does not read", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 x\n"},
         {"a header number that does not read", "ncols two\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
+        // Stars, a number too wide for its writer's field, never read as 0.
+        {"a corner of stars", "ncols 2\nnrows 1\nxllcorner *********\nyllcorner 0\ncellsize 1\n1 2\n"},
+        {"a column count of stars", "ncols **\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
+        {"a no-value mark of stars",
+         "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nnodata_value ******\n0 2\n"},
+        {"a value of stars", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 ****\n"},
         {"a binary grid larger than its file", bigBinary},
         {"a file shorter than the binary header", "abc"},
         {"an empty file", ""},

@@ -156,6 +156,11 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         // one of the wrong type; a coordinate outside the range of maps.
         {"an x that does not read", kPoints, {{"abc", "0", "1", "", "", ""}},
          "Record      1, field X          of the file"},
+        // Stars: a number too wide for its writer's field, never read as 0.
+        {"an x of stars", kPoints, {{"1", "0", "1", "", "", ""}, {"***********", "0", "1", "", "", ""}},
+         "Record      2, field X          of the file"},
+        {"a z of stars", kPoints, {{"1", "0", "*******", "", "", ""}}, "Record      1, field Z          of the file"},
+        {"a zexp of stars", kPoints, {{"1", "0", "1", "***", "", ""}}, "Record      1, field ZEXP       of the file"},
         {"a punkt that is no number",
          {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
          {{"1", "1", "2", "3"}, {"NaN", "4", "5", "6"}},
