@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/placecode.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -212,8 +213,10 @@ void ISORWALK(const LayerSelection& selection, std::span<const float> particles,
     for (size_t p = 0; (p + 1) * values <= particles.size(); ++p) {
         const float* v = &particles[p * values];
         if (!(v[0] < 10000.0f)) continue;
-        const int32_t c = static_cast<int32_t>(std::lround(v[0]));
-        if (!selection.selected(c / 100, c % 100)) continue;
+        int32_t layer = 0, grid = 0;
+        if (!PLACECODE::particlePlace(static_cast<int32_t>(std::lround(v[0])), layer, grid) ||
+            !selection.selected(grid, layer))
+            continue;
         if (count == limit && !flush()) return fail();
         x[count] = v[1];
         y[count] = v[2];

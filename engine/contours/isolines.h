@@ -55,7 +55,8 @@ void ISOIPR(ContourJobData& job, int32_t& status);
 // negated), reverseOrder and smallestLayer.
 void selectContourCells(ContourJobData& job);
 
-// Writes the random-walk particles of the selected layers from the values
+// Writes the random-walk particles of the selected layers (the grid and
+// layer of their position codes, PLACECODE::particlePlace) from the values
 // of "walpoint" (m values per particle) into the layer file walk as point
 // elements of at most batch points, after a layer element "random-walk".
 void ISORWALK(const LayerSelection& selection, std::span<const float> particles, int32_t m, std::string_view walk,

@@ -173,9 +173,10 @@ void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays array
 int32_t WALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGeometry& geometry,
                 std::span<const float> zb, std::span<const float> m);
 
-// The location code of a finite volume from its packed cell index: its
-// magnifier (0 for the global grid) x 100 + its layer in that grid; a
-// sub-volume of a subdivided cell takes its cell's.
+// The location code of a finite volume from its packed cell index: the
+// packed place (PLACECODE::pack) of its layer in its grid and its grid (0
+// the global grid, else the magnifier), magnifier x 100 + layer for a layer
+// up to 99; a sub-volume of a subdivided cell takes its cell's.
 int32_t locationCode(int32_t packed);
 
 }  // namespace PARTICLES

@@ -10,6 +10,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/placecode.h"
 #include "foundation/register/model_time.h"
 #include "path_lines.h"
 #include "foundation/base/runsettings.h"
@@ -142,13 +143,20 @@ bool buildBuckets(const VolumeGeometry& g, size_t nvol, Buckets& b, int32_t& sta
     return true;
 }
 
+// The layer of a position code, whatever its grid.
+int32_t layerOf(int32_t code) {
+    int32_t layer = 0, grid = 0, further = 0;
+    PLACECODE::unpack(code, layer, grid, further);
+    return layer;
+}
+
 // The highest-numbered volume that takes the point (code, x, y, z), 0 when
 // none does.
 int32_t takingVolume(const Buckets& b, const WalkModel& model, double code, double x, double y, double z) {
     if (b.nx == 0 || !b.inside(x, y)) return 0;
     const auto& g = model.geometry;
     const size_t cell = static_cast<size_t>(b.column(x) + int64_t{b.row(y)} * b.nx);
-    const int32_t layer = static_cast<int32_t>(std::lround(code) % 100);
+    const int32_t layer = layerOf(static_cast<int32_t>(std::lround(code)));
     for (int32_t e = b.starts[cell]; e < b.starts[cell + 1]; ++e) {
         const int32_t j = b.entries[static_cast<size_t>(e)];
         const size_t v = static_cast<size_t>(j - 1);
@@ -156,7 +164,7 @@ int32_t takingVolume(const Buckets& b, const WalkModel& model, double code, doub
         if (x < g.xc[v] - hx || x > g.xc[v] + hx || y < g.yc[v] - hy || y > g.yc[v] + hy) continue;
         const double bottom = model.zb[v];
         if (z <= kAbsent) {
-            if (locationCode(model.divizu[v]) % 100 == layer) return j;
+            if (layerOf(locationCode(model.divizu[v])) == layer) return j;
         } else if (z == 0.0) {
             if (model.head[v] > bottom + kWaterTableMargin) return j;
         } else if (z >= bottom - kBoxTolerance && z <= bottom + model.m[v] + kBoxTolerance) {
@@ -498,7 +506,7 @@ class Mover {
 
 int32_t locationCode(int32_t packed) {
     const SUBBLDWORK::VolumeCell cell = SUBBLDWORK::unpackVolume(packed);
-    return cell.magnifier * 100 + cell.s;
+    return PLACECODE::pack(cell.s, cell.magnifier);
 }
 
 int32_t WALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGeometry& g,

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/base/placecode.h"
+
 namespace PARTICLEPATHS {
 
 int32_t markerMode(bool withTime, bool withDate, int32_t pathColour) {
@@ -75,11 +77,19 @@ struct Drawing {
     double Z(int32_t p, int32_t s) const { return w.z(p, s); }
     double mark(int32_t s) const { return w.marks[static_cast<size_t>(s - 1)]; }
     bool isMark(int32_t s) const { return mark(s) > WALKLAYOUT::kNoValue; }
-    bool plainShown(int32_t c) const { return o.shown && o.shown(c / 100, c % 100); }
+    // Whether position code c names a cell (PLACECODE::particlePlace).
+    static bool placed(int32_t c) {
+        int32_t s = 0, r = 0;
+        return PLACECODE::particlePlace(c, s, r);
+    }
+    bool plainShown(int32_t c) const {
+        int32_t s = 0, r = 0;
+        return PLACECODE::particlePlace(c, s, r) && o.shown && o.shown(r, s);
+    }
     // A refinement's layer mapped onto its main-grid layer.
     bool mappedShown(int32_t c) const {
-        const int32_t r = c / 100, s = c % 100;
-        if (!o.shown) return false;
+        int32_t s = 0, r = 0;
+        if (!PLACECODE::particlePlace(c, s, r) || !o.shown) return false;
         return o.shown(r, r == 0 || !o.mainLayer ? s : o.mainLayer(r, s));
     }
     bool line(const std::vector<double>& x, const std::vector<double>& y, int32_t colour, int32_t style) const {
@@ -104,7 +114,7 @@ bool pieces(const Drawing& d, int32_t n, int32_t k, bool elevation) {
     if (!elevation) piece.start(d.X(n, k), d.Y(n, k));
     for (int32_t s = elevation ? k : k + 1; s <= ns; ++s) {
         const int32_t c = d.code(n, s);
-        if (c <= 0) continue;
+        if (!d.placed(c)) continue;
         const bool shown = !elevation || d.plainShown(c);
         const double px = d.X(n, s), py = d.Y(n, s);
         if (!piece.open()) {
@@ -137,12 +147,12 @@ bool pathLine(const Drawing& d, int32_t n, int32_t k, bool elevation) {
     if (elevation) {
         int32_t first = 0;
         for (int32_t s = k; s <= ns && first == 0; ++s)
-            if (d.code(n, s) > 0 && d.mappedShown(d.code(n, s))) first = s;
+            if (d.mappedShown(d.code(n, s))) first = s;
         if (first != 0 && first < ns) {
             Piece whole;
             whole.start(d.X(n, first), d.Y(n, first));
             for (int32_t s = first + 1; s <= ns; ++s)
-                if (d.code(n, s) > 0 && apart(d.X(n, s), d.Y(n, s), whole.x.back(), whole.y.back(), d.h))
+                if (d.placed(d.code(n, s)) && apart(d.X(n, s), d.Y(n, s), whole.x.back(), whole.y.back(), d.h))
                     whole.add(d.X(n, s), d.Y(n, s));
             if (whole.x.size() >= 2) return d.line(whole.x, whole.y, 9, 1);
         }
@@ -172,7 +182,7 @@ bool pathMarkers(const Drawing& d, int32_t n, int32_t k, bool elevation, int32_t
         const double when = d.mark(l);
         const int32_t colour = kMarkerColours[cycle % kMarkerColours.size()];
         ++cycle;
-        if (d.code(n, l) <= 0) continue;
+        if (!d.placed(d.code(n, l))) continue;
         const double px = d.X(n, l), py = d.Y(n, l);
         if (!apart(px, py, lx, ly, d.h)) continue;
         lx = px;
@@ -202,7 +212,7 @@ bool drawPathLines(const PathOverlay& overlay, const PathElement& element) {
     const int32_t mode = markerMode(overlay.withTime, overlay.withDate, overlay.pathColour);
     for (int32_t n = 1; n <= w.np; ++n) {
         const int32_t k = w.startMark(n);
-        if (k == 0 || d.code(n, k) <= 0) continue;
+        if (k == 0 || !d.placed(d.code(n, k))) continue;
         const bool elevation = d.Z(n, k) > WALKLAYOUT::kNoValue;
         if (!pathLine(d, n, k, elevation)) return false;
         if (mode != 0 && !pathMarkers(d, n, k, elevation, mode)) return false;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/placecode.h"
+
 namespace MESSSTELLEN {
 
 // Marker of a measured value that is not there; a value counts as present
@@ -30,25 +32,19 @@ inline constexpr float kNoValueLimit = -5.0e37f;
 
 // The packed place of a well, one 32-bit integer that the location records,
 // the observation points and the saved master records ("pegstamm") hold:
-// layer + 100 x magnifier + 10000 x further value (the isotherm class) for
-// a layer up to 99, as it always was, and for a deeper layer (up to the 127
-// of the cell index) the negative -(layer + 1000 x magnifier + 100000 x
-// further value), which no well of a shallower layer has. The magnifier is
-// below 100, the further value 0 or more, at most largestFurther(layer).
-inline constexpr int32_t kShallowLayers = 99;
+// layer, magnifier and further value (the isotherm class) in the packed
+// place of placecode.h, its own form for a layer from 100 on. The
+// magnifier is below 100, the further value 0 or more, at most
+// largestFurther(layer).
+inline constexpr int32_t kShallowLayers = PLACECODE::kShallowLayers;
 inline int32_t largestFurther(int32_t layer) {
-    return layer <= kShallowLayers ? (2147483647 - 9999) / 10000 : (2147483647 - 99999) / 100000;
+    return PLACECODE::largestFurther(layer);
 }
 inline int32_t packPlace(int32_t layer, int32_t magnifier, int32_t further) {
-    if (layer <= kShallowLayers) return layer + 100 * magnifier + 10000 * further;
-    return -(layer + 1000 * magnifier + 100000 * further);
+    return PLACECODE::pack(layer, magnifier, further);
 }
 inline void unpackPlace(int32_t code, int32_t& layer, int32_t& magnifier, int32_t& further) {
-    const bool deep = code < 0;
-    const int32_t c = deep ? -code : code, cells = deep ? 1000 : 100;
-    layer = c % cells;
-    magnifier = c % (100 * cells) / cells;
-    further = c / (100 * cells);
+    PLACECODE::unpack(code, layer, magnifier, further);
 }
 
 // The location record of one well.

@@ -54,6 +54,10 @@ struct GridCase {
     // form raised by its own amount (the layers exchange a flow that is the
     // same across each of their faces, held by the given heads).
     double layerStep = 0.0;
+    // Random-walk transport (without dispersion) from the concentration 1
+    // at the start in column 2 of row k of layer particleLayers[k - 1]:
+    // particles of kParticleMass each; the state is saved at the end.
+    std::vector<int> particleLayers = {};
 };
 
 inline void PrintTo(const GridCase& c, std::ostream* os) {
@@ -86,6 +90,10 @@ inline double layerHead(const GridCase& c, int p, int mg) {
     return closedHead(c, p) + c.layerStep * mg;
 }
 
+// The mass of a random-walk particle, kg: a cell of 1000 m3 whose pores
+// (0.2 + 0.2) hold the concentration 1 kg/m3 starts with 100 of them.
+constexpr double kParticleMass = 4.0;
+
 // The river's elements.
 constexpr int kRiverFirst = 1000, kRiverLast = 1005;
 // The magnifier's main-grid columns (on both sides of the 999 that three
@@ -107,6 +115,21 @@ inline bool writeProject(const std::filesystem::path& folder, const GridCase& c)
         // The magnifiers follow the grid's dimensions.
         const auto dimensions = std::find_if(control.begin(), control.end(), [](const Row& r) { return r[0] == "#dimens"; });
         control.insert(dimensions + 1, Row{"#lupe", "r", "", "", "", "", "", "the magnifier"});
+    }
+    if (!c.particleLayers.empty()) {
+        control.push_back({"#random", "", "", "", "1", fixed(kParticleMass, 4), "", "the random walk"});
+        control.push_back({"#tracer", "", "", "", "", "", "", "no density"});
+        control.push_back({"#disper", "", "", "", "", "0", "", "no dispersion"});
+        control.push_back({"#anfang", "r", "", "", "", "", "", "the initial concentrations"});
+        std::vector<Row> initial;
+        for (size_t k = 0; k < c.particleLayers.size(); ++k)
+            initial.push_back({"0", "2", std::to_string(k + 1), std::to_string(c.particleLayers[k]), "", "", "1.0000",
+                               "", ""});
+        ok &= writeTable(data / "wideanfa.dbf",
+                         {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 3, 0},
+                          {"P", 'N', 8, 3}, {"PE", 'N', 3, 0}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3, 0},
+                          {"COM", 'C', 10, 0}},
+                         initial);
     }
     ok &= writeTable(data / "wide.dbf", controlFields(), control);
     ok &= writeTable(data / "widermas.dbf",

@@ -37,12 +37,16 @@ bool inLayerTable(const TracingMap& m, int32_t refinement, int32_t layer) {
     return CONTOURGRID::layerFlag(m.layerTable, refinement, layer);
 }
 
+// Whether element e covers its nodes on the map: a marked element, one
+// whose layer field equals a selector of 0 or less, or an element whose
+// layer is shown in the layer table (the selector of a map of one layer,
+// 100 as well, is a layer like any other).
 bool covered(const TracingMap& m, size_t e, int32_t selector) {
     const int32_t layer = key(m, e, 4);
     if (layer <= 0) return layer < 0 || layer == selector;
     int32_t r = 0, l = 0;
     refinementAndLayer(m, e, r, l);
-    return inLayerTable(m, r, l) || selector == 100;
+    return inLayerTable(m, r, l);
 }
 
 bool traced(const TracingMap& m, size_t e, int32_t selector) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/placecode.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isomax.h"
 #include "foundation/base/routine.h"
@@ -48,8 +49,11 @@ void ISORWALK(const IsorwalkArguments& a, int32_t& status) {
     };
     for (int32_t p = 0; p < np; ++p) {
         const size_t at = static_cast<size_t>(p) * static_cast<size_t>(nv);
-        const int32_t c = static_cast<int32_t>(std::lround(a.walpoint[at]));
-        if (c <= 0 || c >= 10000 || !layers.selected(c % 100, c / 100)) continue;
+        int32_t layer = 0, grid = 0;
+        if (!(a.walpoint[at] < 10000.0) ||
+            !PLACECODE::particlePlace(static_cast<int32_t>(std::lround(a.walpoint[at])), layer, grid) ||
+            !layers.selected(layer, grid))
+            continue;
         if (x.size() == group && !flush()) return fail();
         x.push_back(scale * a.walpoint[at + 1]);
         y.push_back(scale * a.walpoint[at + 2]);

@@ -1,6 +1,7 @@
 // The particles of a random-walk run on a contour map (the hook isorwalk):
 // the particles of the saved cloud ("walpoint": per particle the position
-// code 100 x refinement + layer, x and y) that lie in the map's layers, as
+// code, the packed place of its layer and refinement, PLACECODE::pack;
+// x and y) that lie in the map's layers, as
 // groups of point symbols in the particle layer "iso.wlk" of the temporary
 // folder under the layer "random-walk".
 #pragma once
@@ -24,9 +25,9 @@ struct IsorwalkArguments {
     int32_t colour = 0;
 };
 
-// A particle counts when its position code is below 10000 and its layer
-// (code mod 100) of refinement code div 100 is shown; codes of 0 or less
-// have no layer and are left out. Coordinates are scaled by 100 for a map
+// A particle counts when its position code is below 10000 and names a
+// cell (PLACECODE::particlePlace) whose layer of its refinement is shown;
+// a code of 0 has no layer and is left out. Coordinates are scaled by 100 for a map
 // in centimetres. Status 0, else positive after the writer's message with
 // "isorwalk" on the traceback.
 void ISORWALK(const IsorwalkArguments& arguments, int32_t& status);

@@ -27,6 +27,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/value_ranges.h"
 #include "toolbox/util/tlv_coordinates.h"
+#include "foundation/base/placecode.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
@@ -45,13 +46,23 @@ namespace {
 constexpr double kNoZ = -5e37;
 constexpr std::string_view kLetters = " 123456789abcdefghijklmnopqrstuv";
 
+// The deepest layer of the cell index.
+constexpr int32_t kDeepestLayer = 127;
+
 // Layer and magnifier of a cell code: the code rounded (halves away from
-// zero), its remainder by 100 and its quotient.
+// zero), read as the packed place of a particle (PLACECODE::particlePlace);
+// a code of layer 0 is layer 0 of its magnifier. A negative code that names
+// no layer from 100 to the deepest (the form of deep layers only) names no
+// cell: magnifier -1, incorrect data.
 void decode(double code, int32_t& layer, int32_t& magnifier) {
     const double r = code < 0 ? -std::floor(-code + 0.5) : std::floor(code + 0.5);
-    const auto c = static_cast<int64_t>(std::clamp(r, -2e9, 2e9));
-    layer = static_cast<int32_t>(c % 100);
-    magnifier = static_cast<int32_t>(c / 100);
+    const auto c = static_cast<int32_t>(std::clamp(r, -2e9, 2e9));
+    const bool placed = PLACECODE::particlePlace(c, layer, magnifier);
+    if (c > 0 && !placed) magnifier = c / 100;
+    if (c < 0 && (!placed || layer <= PLACECODE::kShallowLayers || layer > kDeepestLayer)) {
+        layer = 0;
+        magnifier = -1;
+    }
 }
 
 double roundHalfAway(double v) {

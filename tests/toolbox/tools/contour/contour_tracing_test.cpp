@@ -560,4 +560,45 @@ TEST_F(ContourTracing, AFullSegmentStoreIsRefusedWithItsMessage) {
     EXPECT_FALSE(TLV::lineFileOpen()) << "nothing of the level written";
 }
 
+// A map of one layer beside a layer of another footprint, the plane
+// f = y on every node: the layer's elements in the west half (columns 1
+// and 2 of 4), the next layer's in the east half, whose nodes carry a mark
+// above the grid marks. The map of layer 100 draws what the map of layer
+// 99 draws in the same model: its elements cover only its own nodes (not
+// those of every layer's elements), so that each level y = L is traced
+// across them from x = 0 to 20 m and on across the marked nodes that they
+// leave free to 40 m, a line of the closed form y = L.
+TEST_F(ContourTracing, AMapOfLayer100IsThatLayersAsAnyOther) {
+    std::vector<std::vector<LineElement>> drawn;
+    for (const int32_t layer : {99, 100}) {
+        SCOPED_TRACE(layer);
+        Model model(4, 0.0, 0.0, 10.0, [](double, double y) { return y; }, layer);
+        for (size_t e = 0; e < model.keys.size() / 8; ++e)
+            if (model.keys[8 * e + 1] > 2) model.keys[8 * e + 3] = layer + 1;
+        // The nodes east of the map's elements, marked above the grid marks.
+        for (size_t j = 0; j < model.gy.size(); ++j)
+            for (size_t i = 0; i < model.gx.size(); ++i)
+                if (model.gx[i] > 20.0) model.marks[j * model.gx.size() + i] = 100;
+        model.layerTable.assign(127, 0);
+        model.layerTable[static_cast<size_t>(layer - 1)] = 1;
+        model.levels = {12.5f, 27.5f};
+        drawn.push_back(trace(model, layer, "layer" + std::to_string(layer) + ".lin"));
+        std::vector<double> westmost, eastmost;
+        for (const LineElement& e : drawn.back()) {
+            if (e.kind != 0 || e.x.empty()) continue;
+            for (size_t k = 0; k < e.x.size(); ++k) EXPECT_NEAR(e.y[k], e.value, 1e-3) << "level " << e.value;
+            westmost.push_back(*std::min_element(e.x.begin(), e.x.end()));
+            eastmost.push_back(*std::max_element(e.x.begin(), e.x.end()));
+        }
+        ASSERT_FALSE(westmost.empty());
+        EXPECT_NEAR(*std::min_element(westmost.begin(), westmost.end()), 0.0, 1e-3);
+        EXPECT_NEAR(*std::max_element(eastmost.begin(), eastmost.end()), 40.0, 1e-3);
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    for (size_t k = 0; k < drawn[0].size(); ++k) {
+        EXPECT_EQ(drawn[0][k].x, drawn[1][k].x) << k;
+        EXPECT_EQ(drawn[0][k].y, drawn[1][k].y) << k;
+    }
+}
+
 }  // namespace

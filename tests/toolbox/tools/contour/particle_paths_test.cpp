@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
@@ -81,10 +82,11 @@ class ParticlePaths : public ToolProjectFixture {
     // ISOWALK on the particles in layer 1 shown, path colour 5, labelled
     // with travel times (or dates), of nv values each; a run with dates
     // counts from reference.
-    void run(int32_t& status, int32_t nv = 4, bool dates = false, double reference = 0.0) {
+    void run(int32_t& status, int32_t nv = 4, bool dates = false, double reference = 0.0, int32_t layer = 1,
+             int32_t refinement = 0) {
         GEOISOL::LayerTable layers;
-        layers.resize(0);
-        layers.set(1, 0);
+        layers.resize(refinement);
+        layers.set(layer, refinement);
         GEOISOL::IsowalkArguments a;
         a.layerSelection = &layers;
         a.walpoint = walpoint_;
@@ -257,6 +259,68 @@ TEST_F(ParticlePaths, RandomWalkParticlesGoInGroupsOf5000) {
             EXPECT_EQ(x, next);
             next += 1.0;
         }
+    }
+}
+
+// Position codes of layers from 100 on: the particles' own form (-120 for
+// layer 120 of the main grid, -(127 + 1000 x 127) for layer 127 of
+// magnifier 127) beside the code of layer 20 of magnifier 1 (120), which
+// a layer of 100 or more never shares. Each map draws the particles of its
+// own layer and grid: the path lines of two particles in those two
+// layers, and a random-walk cloud with one particle in each (99, 100 and
+// 120 of the main grid, 20 of magnifier 1, 127 of magnifier 127, and 99 of
+// magnifier 100, whose code of 10000 or more is never drawn).
+TEST_F(ParticlePaths, DeepLayersAreTheirOwn) {
+    particles(-1e38);
+    for (int32_t s = 1; s <= kSteps; ++s) {
+        const size_t at = static_cast<size_t>(4 * 2 * (s - 1));
+        walpoint_[at] = -120.0;
+        walpoint_[at + 4] = 120.0;
+        walpoint_[at + 5] = 500.0 + 10.0 * (s - 1);
+        walpoint_[at + 7] = -1e38;
+    }
+    for (const auto& [layer, grid, x] : {std::tuple{120, 0, 0.0}, {20, 1, 500.0}}) {
+        SCOPED_TRACE(layer);
+        fs::remove(wlk());
+        int32_t status = -1;
+        run(status, 4, false, 0.0, layer, grid);
+        ASSERT_EQ(status, 0);
+        const LineFile f = readLineFile(wlk());
+        // The three pieces of the layer's particle, none of the other's.
+        std::vector<double> starts;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 0) starts.push_back(e.x.front());
+        EXPECT_EQ(starts, (std::vector<double>{x, x + 30.0, x + 70.0}));
+    }
+    fs::remove(wlk());
+
+    const std::vector<double> cloud = {99.0, 1.0, 0.0,   -100.0, 2.0, 0.0, -120.0,   3.0, 0.0,
+                                       120.0, 4.0, 0.0, -127127.0, 5.0, 0.0, 10099.0, 6.0, 0.0};
+    const struct {
+        int32_t layer, grid;
+        double x;  // the one particle drawn, 0 for none
+    } maps[] = {{99, 0, 1.0}, {100, 0, 2.0}, {120, 0, 3.0}, {20, 1, 4.0}, {127, 127, 5.0}, {99, 100, 0.0}};
+    for (const auto& m : maps) {
+        SCOPED_TRACE(m.layer);
+        GEOISOL::LayerTable layers;
+        layers.resize(127);
+        layers.set(m.layer, m.grid);
+        GEOISOL::IsorwalkArguments a;
+        a.layerSelection = &layers;
+        a.walpoint = cloud;
+        a.nv = 3;
+        a.np = 6;
+        int32_t status = -1;
+        GEOISOL::ISORWALK(a, status);
+        ASSERT_EQ(status, 0);
+        if (m.x == 0.0) {
+            EXPECT_FALSE(fs::exists(wlk()));
+            continue;
+        }
+        const LineFile f = readLineFile(wlk());
+        ASSERT_EQ(f.elements.size(), 2u);
+        EXPECT_EQ(f.elements[1].x, std::vector<double>{m.x});
+        fs::remove(wlk());
     }
 }
 

@@ -371,14 +371,41 @@ TEST_F(Tlvwalk, TheShapefileOfSegments) {
     }
 }
 
-TEST_F(Tlvwalk, ANegativeMagnifierIsIncorrectData) {
+// A code of no cell: the form of the layers from 100 on with a layer
+// outside 100 to 127 (-50, whose layer has the code 50; -128 beyond the
+// cell index; -1000 of layer 0).
+TEST_F(Tlvwalk, ACodeOfNoCellIsIncorrectData) {
+    for (const double code : {-50.0, -128.0, -1000.0}) {
+        SCOPED_TRACE(code);
+        times_ = {0.0, 86400.0};
+        int32_t status = 0;
+        TLVWALK(timedWalk(valuesOf({{{code, 1, 2, 3}, {code, 5, 2, 3}}}), 4, 1), out_, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
+        ASSERT_FALSE(traceback().empty());
+        EXPECT_EQ(traceback().back(), "tlvwalk");
+        EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+    }
+}
+
+// The codes of layers from 100 on: -101 is layer 101 of the main grid,
+// -(127 + 1000 x 3) layer 127 of magnifier 3; 120 stays layer 20 of
+// magnifier 1.
+TEST_F(Tlvwalk, DeepLayersInTheTable) {
     times_ = {0.0, 86400.0};
-    int32_t status = 0;
-    TLVWALK(timedWalk(valuesOf({{{-101, 1, 2, 3}, {-101, 5, 2, 3}}}), 4, 1), out_, status);
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"tlvwalk"}));
-    EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({{{-101, 1, 2, 3}, {-101, 5, 2, 3}},
+                                {{-3127, 1, 4, 3}, {-3127, 5, 4, 3}},
+                                {{120, 1, 6, 3}, {120, 5, 6, 3}}}),
+                      4, 3),
+            out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{7});
+    const auto ends = [](const std::string& line, const std::string& tail) { return line.ends_with(tail); };
+    EXPECT_TRUE(ends(text[1], "3.000   101")) << text[1];  // the main grid's blank letter
+    EXPECT_TRUE(ends(text[3], "3.000   127 3")) << text[3];
+    EXPECT_TRUE(ends(text[5], "3.000    20 1")) << text[5];
 }
 
 // The tool on pairs of saved files that do not fit: refused with the

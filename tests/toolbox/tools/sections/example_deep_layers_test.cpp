@@ -11,6 +11,7 @@
 //   - a head section along the row, whose piezometric line passes through
 //     the layer's closed form at the centres of the inner cells; in a range
 //     of layers each layer's line carries its layer's number.
+// A random walk in a model of 127 layers, read back by the contour tool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/block_walk.h"
+#include "tests/support/saved_array.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/traceback_names.h"
 #include "tests/support/wide_grid_tool_fixture.h"
@@ -32,6 +34,7 @@
 #include "toolbox/program/talveron_install.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/tools/contour/isorwalk.h"
 #include "toolbox/tools/sections/geocut.h"
 
 namespace {
@@ -174,6 +177,77 @@ INSTANTIATE_TEST_SUITE_P(Layers, DeepLayerMaps,
                                     (info.param.second != 0 ? "To" + std::to_string(info.param.second) : "");
                          });
 
+// The map of the heads minus the bottom of their layer ("MGWL-bottom") of
+// layer 2 and of deep layers: layer p's bottom lies at -10 p m, so that its
+// difference is 100 m + 10.1 p m - x / 8, from 100 m + 10.1 p m - 9.375 m
+// in the last cell's centre to 100 m + 10.1 p m - 0.625 m in the first's,
+// each layer's own, 10.1 m above the layer before. The level dialog offers
+// the range of the layer's difference, and each level is drawn at its
+// place; each map in a session of its own.
+class DeepLayerBottoms : public DeepLayers, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(DeepLayerBottoms, TheHeadsMinusTheLayersBottomAreTheLayersOwn) {
+    const int32_t p = GetParam();
+    window().shownDialogs.clear();
+    std::error_code ec;
+    fs::remove(project_ / "tmp" / "iso.lin", ec);
+    const double top = 100.0 + 10.1 * p;  // the difference at the west face
+    select(1082, GEOISOL::kHeads);
+    ok();
+    select(1053, position("h", "h_202001.11"));
+    ok();
+    ok();  // in metres
+    ok();  // the whole model
+    select(1106, 1);  // the heads
+    select(1106, 3);  // minus MGWL-bottom
+    ok();
+    ok();  // the contour options as they are
+    ok();
+    select(1106, p);
+    ok();
+    const int lowest = static_cast<int>(std::floor(top - 9.375)),
+              highest = static_cast<int>(std::ceil(top - 0.625));
+    type(10841, std::to_string(lowest));
+    type(1085, std::to_string(highest));
+    type(1086, "1");
+    ok();
+    LineFile lines;
+    look([&] { lines = readLineFile((project_ / "tmp" / "iso.lin").string()); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "bottom" + std::to_string(p) + ".tlv");
+    ok();
+    cancel();  // not once again
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    runTool();
+    // The range the level dialog offered: the whole metres about the
+    // layer's difference in the cells' centres, never another layer's.
+    bool offered = false;
+    for (const auto& d : window().shownDialogs) {
+        const std::string low = FIXEDTEXT::trimRight(d.text(10841)), high = FIXEDTEXT::trimRight(d.text(1085));
+        if (low.empty() || high.empty()) continue;
+        offered = true;
+        EXPECT_EQ(std::stod(low), lowest) << low << " to " << high;
+        EXPECT_EQ(std::stod(high), highest) << low << " to " << high;
+    }
+    EXPECT_TRUE(offered) << "no level dialog";
+    std::set<int> levels, expected;
+    for (int L = static_cast<int>(std::floor(top - 9.375)) + 1; L < top - 0.625; ++L) expected.insert(L);
+    for (const LineElement& e : lines.elements) {
+        if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
+        const double L = e.value;
+        EXPECT_NEAR(L, std::round(L), 1e-3);
+        levels.insert(static_cast<int>(std::lround(L)));
+        const double place = 8.0 * (top - L);
+        if (std::min(place, kLength - place) < 30.0) continue;
+        for (const double x : e.x) EXPECT_NEAR(x, place, 0.05) << "level " << L;
+    }
+    EXPECT_EQ(levels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, DeepLayerBottoms, testing::Values(2, 3, 99, 100, 102, 120, 127),
+                         [](const testing::TestParamInfo<int32_t>& info) { return "Layer" + std::to_string(info.param); });
+
 // The head section of one deep layer, and of the range 102 to 103: each
 // piezometric line carries its layer and follows the closed form.
 TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
@@ -244,6 +318,97 @@ TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
                 const double h = ((1.0 - t) * below->second + t * above->second) / exaggeration;
                 EXPECT_NEAR(h, closedForm(v < 0 ? c.first : v, centre), 1e-2) << "layer " << v << " at " << centre;
             }
+        }
+    }
+}
+
+// The random walk of a model of 20 x 3 cells in 127 layers: the given heads
+// of 100 m and 90 m on columns 1 and 20, the concentration 1 at the start
+// in column 2 of row 1 in layer 99, of row 2 in layer 100 and of row 3 in
+// layer 120, no dispersion, so that each particle moves along its row in
+// its layer. The particles that the run saves at its end ("wa", read by
+// the store as the contour tool reads it) carry the codes of their layers
+// of the main grid: 99 as it always was, -100 and -120 for the deeper ones
+// (never 20 + 100, the code of layer 20 of magnifier 1). The tool's map of
+// each of these layers draws the particles of its row and no other, each
+// cell's 100 (1000 m3 of pores of 0.4 at 1 kg/m3, 4 kg a particle), and the
+// map of layer 20 of magnifier 1 draws none.
+class DeepRandomWalk : public WideGridToolFixture {
+  protected:
+    widegrid::GridCase gridCase() const override {
+        widegrid::GridCase c{"HundredTwentySevenLayersRandomWalk", 20, 3, 127, false, 1, 20, false, 3, 3, 3};
+        c.saved = true;
+        c.particleLayers = {99, 100, 120};
+        return c;
+    }
+    void SetUp() override {
+        WideGridToolFixture::SetUp();
+        std::error_code ec;
+        fs::create_directories(project_ / "tmp", ec);
+        TLV::installAll();
+    }
+};
+
+TEST_F(DeepRandomWalk, EachParticleIsDrawnInItsOwnLayer) {
+    fs::path saved;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(project_ / "save", ec))
+        if (e.path().filename().string().rfind("wa", 0) == 0) saved = e.path();
+    ASSERT_FALSE(saved.empty()) << "no saved particles in " << project_ / "save";
+    // Five values a particle: its code, x, y, z and its volume of origin.
+    const std::vector<double> words = SAVEDARRAY::values(saved);
+    constexpr int32_t nv = 5;
+    ASSERT_EQ(words.size() % nv, 0u);
+    const auto np = static_cast<int32_t>(words.size() / nv);
+    int32_t status = 0;
+    // Each row's particles, by the code they carry.
+    const int32_t layers[] = {99, 100, 120}, codes[] = {99, -100, -120};
+    std::map<int32_t, int32_t> counted;  // the count of each row's code
+    std::vector<double> cloud;
+    for (int32_t j = 0; j < np; ++j) {
+        const double* w = &words[static_cast<size_t>(nv) * static_cast<size_t>(j)];
+        const int32_t row = static_cast<int32_t>(std::floor(w[2] / 10.0)) + 1;
+        ASSERT_GE(row, 1);
+        ASSERT_LE(row, 3);
+        EXPECT_EQ(w[0], codes[row - 1]) << "particle " << j + 1 << " in row " << row;
+        ++counted[static_cast<int32_t>(w[0])];
+        cloud.insert(cloud.end(), {w[0], w[1], w[2]});
+    }
+    EXPECT_EQ(counted, (std::map<int32_t, int32_t>{{-120, 100}, {-100, 100}, {99, 100}}));
+    // The map of each layer of the main grid, and of layer 20 of
+    // magnifier 1.
+    const fs::path walk = project_ / "tmp" / "iso.wlk";
+    for (int32_t k = 0; k <= 3; ++k) {
+        const int32_t layer = k < 3 ? layers[k] : 20, grid = k < 3 ? 0 : 1;
+        SCOPED_TRACE(layer);
+        fs::remove(walk, ec);
+        GEOISOL::LayerTable table;
+        table.resize(1);
+        table.set(layer, grid);
+        GEOISOL::IsorwalkArguments a;
+        a.layerSelection = &table;
+        a.walpoint = cloud;
+        a.nv = 3;
+        a.np = np;
+        a.colour = 4;
+        status = -1;
+        GEOISOL::ISORWALK(a, status);
+        ASSERT_EQ(status, 0);
+        if (k == 3) {
+            EXPECT_FALSE(fs::exists(walk));
+            continue;
+        }
+        const LineFile f = readLineFile(walk.string());
+        ASSERT_EQ(f.elements.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(f.elements[0].text), "random-walk");
+        const LineElement& points = f.elements[1];
+        EXPECT_EQ(points.x.size(), 100u);
+        // In the layer's row, moved along it from column 2 with the flow.
+        for (size_t n = 0; n < points.y.size(); ++n) {
+            EXPECT_GE(points.y[n], 10.0 * k);
+            EXPECT_LE(points.y[n], 10.0 * (k + 1));
+            EXPECT_GE(points.x[n], 10.0);
+            EXPECT_LE(points.x[n], 190.0);
         }
     }
 }
