@@ -18,6 +18,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/compose/isograph.h"
 #include "toolbox/tools/contour/isoipr.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/tools/contour/isoline_state.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "foundation/store/memory.h"
@@ -46,6 +47,11 @@ bool english() {
 // What a run brings to the maps.
 struct Run {
     std::string name;  // the heads' array
+    // The gauge records of the time, when the run saved them, kept under
+    // a name of the run's own.
+    std::string gaugeStore;
+    bool gauges = false;
+    Loaded gaugeArray;
     std::vector<float> topology;
     int32_t count = 0;
     // Its magnifier record and element neighbour tables.
@@ -55,8 +61,9 @@ struct Run {
 };
 
 // Loads a run: its magnifier record, its topology with its dimensions and
-// extent, its heads under the name.
-bool loadRun(const fs::path& file, const std::string& name, Run& r, int32_t& status) {
+// extent, its heads under the name, its gauge records of the time under
+// gaugeStore.
+bool loadRun(const fs::path& file, const std::string& name, std::string_view gaugeStore, Run& r, int32_t& status) {
     if (!loadMagnifiers(file, status)) return false;
     // The element neighbour tables that place the values on the contour
     // grid: the time's, else the run's.
@@ -108,7 +115,28 @@ bool loadRun(const fs::path& file, const std::string& name, Run& r, int32_t& sta
         return false;
     }
     r.name = name;
-    return true;
+    // The gauge records, which the map of the run's heads draws and puts
+    // into its nodes: the run's own, never those another tool or the other
+    // run left in the store.
+    const std::string gauges = (folder / ("is" + label)).string();
+    if (!exists(gauges, r.gauges, status)) return false;
+    r.gaugeStore = gaugeStore;
+    return !r.gauges || loadInto(gauges, r.gaugeStore, r.gaugeArray, status);
+}
+
+// Puts the run's gauge records under the name the pipeline reads them by
+// for the field (both runs' fields give the same name); none when the run
+// has none.
+bool makeGaugesCurrent(const Run& r, std::string_view field, int32_t& status) {
+    const std::string name = GEOISOL::storeName("is", field);
+    deleteIfThere(name, status);
+    if (status > 0 || !r.gauges) return status <= 0;
+    const Loaded& g = r.gaugeArray;
+    int32_t index = 0;
+    MEMDEF(name, g.type, g.length, g.d[0], g.d[1], g.d[2], g.d[3], index, status);
+    if (status > 0) return false;
+    MEMCOP(MEMNR(r.gaugeStore), index, status);
+    return status <= 0;
 }
 
 // Makes the run's topology and magnifier record the current ones.
@@ -213,7 +241,8 @@ Maps::Next Maps::cycle(int32_t& status) {
     // 4 and 5. Both runs.
     bare_ = FIXEDTEXT::fit(path1.filename().string(), 32);
     names_ = runNames(bare_);
-    if (!loadRun(path1, names_.first, run1_, status) || !loadRun(path2, names_.second, run2_, status))
+    if (!loadRun(path1, names_.first, "&tciso1", run1_, status) ||
+        !loadRun(path2, names_.second, "&tciso2", run2_, status))
         return Next::Fail;
     // 6. The common frame.
     xmin_ = std::min(run1_.xmin, run2_.xmin);
@@ -275,16 +304,20 @@ bool Maps::maps(int32_t& status) {
         // 9. The passes.
         GEOISOL::ISOLINE_STATE.thinningOff = false;
         bool done = false;
+        // The passes take the whole names, which the menu's ten places may
+        // cut (hmax_20210101_20211231).
+        const std::string& first = names_.first;
+        const std::string& second = names_.second;
         if (choice == 1) {
             GEOISOL::ISOLINE_STATE.comparisonPass = 2;
-            done = pass(run1_, a, "", status);
+            done = pass(run1_, first, "", status);
             if (done) {
                 GEOISOL::ISOLINE_STATE.comparisonPass = 3;
-                done = pass(run2_, b, "", status);
+                done = pass(run2_, second, "", status);
             }
         } else {
             GEOISOL::ISOLINE_STATE.comparisonPass = 1;
-            done = choice == 2 ? pass(run1_, a, b, status) : pass(run1_, b, a, status);
+            done = choice == 2 ? pass(run1_, first, second, status) : pass(run1_, second, first, status);
         }
         GEOISOL::ISOLINE_STATE.comparisonPass = 1;
         if (!done) return close();
@@ -324,6 +357,7 @@ bool Maps::pass(const Run& r, std::string_view first, std::string_view second, i
     p.work1 = x_;
     p.work2 = y_;
     p.workLength = static_cast<int32_t>(std::min(x_.size(), y_.size()));
+    if (!makeGaugesCurrent(r, first, status)) return false;
     GEOISOL::ISOIPR(p, mode_, status);
     return status <= 0;
 }

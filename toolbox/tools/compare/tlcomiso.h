@@ -12,8 +12,10 @@
 // "topology"), its magnifier record and its heads, which must have the
 // topology's element count (GEOISOL 90 with the path). The arrays are held
 // as run 1's heads under the name of the time label (h_202007.01 gives
-// h_202007 with the day suffix "01"; h_199512.31 gives h_951231; a time
-// label stays) and run 2's with "c" as second character. The map's extent
+// h_20200701 with the day suffix "01"; h_199512.31 gives h_951231; a time
+// label stays) and run 2's with "c" as second character; each run's
+// gauge records of the time (its "is" file), when it saved them, are the
+// gauge records of its own map. The map's extent
 // is the union of both runs' extents. The menu offers "A  and  B",
 // "A minus B" and "B minus A" ("Both isolines or difference:"); runs of
 // different element counts get the question "Isolines A  and  B" only.
@@ -30,7 +32,7 @@ namespace COMPARE {
 
 // The run names and the day suffix of a saved heads file name.
 struct RunNames {
-    std::string first, second;  // 8 significant characters each
+    std::string first, second;  // the time labels (SAVEDMAPS::timeLabel)
     std::string day;            // 2 characters
 };
 RunNames runNames(std::string_view fileName);

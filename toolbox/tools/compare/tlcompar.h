@@ -20,7 +20,7 @@
 //
 // Field arrays. A saved file F of run 1 is held under the array name of
 // its time label (menu mode, SAVEDMAPS::timeLabel: h_202007.01 gives
-// h_202007, h_199512.31 gives h_951231, h_365 stays) or, in command-line
+// h_20200701, h_199512.31 gives h_951231, h_365 stays) or, in command-line
 // mode, under F without the point of a date label (h_20200701); run 2's
 // array carries "c" as its second character. A field whose length is not
 // the topology's element count is refused with a box ("Error: Topology

@@ -1168,11 +1168,10 @@ FieldChoice fieldChoice(int32_t type, std::span<const std::string> list, int32_t
         if (c >= 1 && c <= count) second = list[static_cast<size_t>(c - 1)];
     }
     f.first = FIXEDTEXT::fit(FIXEDTEXT::trimRight(first), 72);
-    // The whole label of a run in time units, which ten places would cut to
-    // the label of another time (h_100000000 to h_10000000).
+    // The whole label, which ten places would cut to the label of another
+    // time (h_100000000 to h_10000000, h_202007.15 to h_202007.1).
     const std::string s = FIXEDTEXT::trimRight(second);
-    const size_t places = unitTimeName(s) ? std::max<size_t>(s.size(), 10) : 10;
-    f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(s, places);
+    f.second = f.refused ? std::string(10, ' ') : FIXEDTEXT::fit(s, std::max<size_t>(s.size(), 10));
     return f;
 }
 

@@ -23,8 +23,8 @@
 //
 // Field label. From the bare name (32 characters, blank-padded) a label of
 // 20 characters names the field's array (kept in the memory store under
-// the label's storeName: its first 8 characters, or for the whole label of
-// a run in time units longer than that a name of its own) and is entry 1
+// the label's storeName: the label itself while it has 8 characters or
+// fewer, else a name of its own) and is entry 1
 // of the field list:
 //   1. characters 9 and 10 blank: characters 1 to 8;
 //   2. else characters 3 to 6 lower than "2000" as text: characters 1, 2,

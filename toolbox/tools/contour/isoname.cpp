@@ -35,9 +35,13 @@ void resetStoreNames() {
 
 std::string storeName(std::string_view name) {
     const std::string n = FIXEDTEXT::trimRight(name);
-    if (n.size() <= 8 || !unitTimeName(n)) return FIXEDTEXT::trimRight(n.substr(0, std::min<size_t>(n.size(), 8)));
+    if (n.size() <= 8) return n;
+    // The time of the name: a date's short form with its point
+    // (h_202007.01) is the same time as the whole date (h_20200701).
+    std::string label = n.substr(2);
+    std::erase(label, '.');
     auto& labels = longLabels();
-    size_t k = labels.try_emplace(n.substr(2), labels.size()).first->second;
+    size_t k = labels.try_emplace(label, labels.size()).first->second;
     // The number in five places of 36 digits (60,466,176 labels).
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string code(5, '0');

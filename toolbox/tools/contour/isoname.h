@@ -36,14 +36,16 @@ using TLV::unitTimeName;
 // The name under which the tool box keeps a saved array of the name (its
 // kind in two characters, then its time label) in the memory store, whose
 // names hold 8 characters: the name itself when it has no more (h_202007,
-// h_172800, topology), and the first 8 characters of any name but that of
-// a run in time units (unitTimeName), as the store would cut it. The whole
-// label of a run in time units that does not fit (h_31536000, s1147260800)
-// takes the kind and "~" followed by five characters that the session
-// gives each such label once, the same for every kind of that label
-// (h_31536000 "h_~00000", r_31536000 "r_~00000", h_31536050 "h_~00001"):
-// no label holds a "~", so that every saved time keeps its own name, which
-// no other name equals. A name so made gives itself.
+// h_172800, topology). A longer name, which the store would cut to that
+// of another time (h_31536000, s1147260800, the days h_202007.01 and
+// h_202007.15, the periods hmax_20200610_20200630 and
+// hmax_20200701_20200731), takes the kind and "~" followed by five
+// characters that the session gives its label once, the same for every
+// kind of that label and for a date with or without its point
+// (h_31536000 "h_~00000", r_31536000 "r_~00000", h_31536050 "h_~00001",
+// h_202007.01 and h_20200701 alike): no label holds a "~", so that every
+// saved time keeps its own name, which no other name equals. A name so
+// made gives itself.
 std::string storeName(std::string_view name);
 // The store name of the array of the kind prefix (two characters) at the
 // time of name (a saved array's name or its store name): the prefix and

@@ -864,15 +864,21 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         GEOBGSHA(b, topology, flags, request.xmin, request.xmax, request.ymin, request.ymax, status);
         if (status > 0) return fail();
         // The topography layer: the map's own ".top" file, under its name
-        // or under the shorter name of earlier versions, else the one the
+        // or under the shorter names of earlier versions, else the one the
         // user chooses (offered for every map while the map has none).
         bool topDone = false;
         std::string top = resultFile(output, name, ".top");
         if (!fileThere(top, status)) {
             if (status > 0) return fail();
-            const std::string earlier = resultFile(output, earlierName(request.name1, request.name2, layer), ".top");
-            if (fileThere(earlier, status)) top = earlier;
-            if (status > 0) return fail();
+            for (const std::string& e : earlierNames(request.name1, request.name2, layer)) {
+                const std::string earlier = resultFile(output, e, ".top");
+                const bool there = fileThere(earlier, status);
+                if (status > 0) return fail();
+                if (there) {
+                    top = earlier;
+                    break;
+                }
+            }
         }
         const int32_t points = static_cast<int32_t>(std::min(request.chunk1.size(), request.chunk2.size()));
         TLV::ISOTOPSK(TLV::TopographyLayer{top, request.xmin, request.xmax, request.ymin, request.ymax, xs, ys, capacity,

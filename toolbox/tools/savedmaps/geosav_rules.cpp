@@ -56,7 +56,11 @@ std::string timeLabel(std::string_view name, bool second) {
     const size_t a = second ? 9 : 8;  // characters 9 and 10 (10 and 11), 0-based
     if (n[a] == ' ' && n[a + 1] == ' ') return n.substr(0, 8);
     if (n.substr(2, 4) < "2000") return n.substr(0, 2) + n.substr(4, 4) + n.substr(9, 2);
-    return n.substr(0, 8);
+    // A day from 2000 on, or a period of the head extremes: the whole
+    // label without the point of the file's short form (h_20200701 of
+    // h_202007.01), which the store keeps under its own name
+    // (GEOISOL::storeName), so that two days of one month are two fields.
+    return n.substr(0, 2) + GEOISOL::savedLabel(n, 3);
 }
 
 UnitList concentrationUnits() {
@@ -197,6 +201,16 @@ std::string GEONAME(std::string_view name1, std::string_view name2, int32_t laye
         r = "d" + GEOISOL::savedLabel(a, 3);
     }
     return withLayer(r, layer);
+}
+
+std::vector<std::string> earlierNames(std::string_view name1, std::string_view name2, int32_t layer) {
+    const std::string a = FIXEDTEXT::trimRight(name1);
+    std::vector<std::string> names;
+    if (const std::string month = GEONAME(a.substr(0, std::min<size_t>(8, a.size())), name2, layer);
+        month != GEONAME(a, name2, layer))
+        names.push_back(month);
+    names.push_back(earlierName(name1, name2, layer));
+    return names;
 }
 
 std::string earlierName(std::string_view name1, std::string_view name2, int32_t layer) {

@@ -32,11 +32,12 @@ void GEOKFN(float kf, float& ne, float& nr);
 
 // The label of a saved file's name (32 characters, blank padded): the
 // whole name of a run in time units (h_31536000, ds-7; GEOISOL::
-// unitTimeName), which the memory store keeps under GEOISOL::storeName;
-// else 8 characters: the name itself while characters 9 and 10 (second: 10
-// and 11) are blank or its year is 2000 or later; before 2000 the
-// two-digit year: characters 1-2, 5-8 and 10-11 (h_199912.31 gives
-// h_991231).
+// unitTimeName); the first 8 characters while characters 9 and 10
+// (second: 10 and 11) are blank; before 2000 the two-digit year:
+// characters 1-2, 5-8 and 10-11 (h_199912.31 gives h_991231); else the
+// whole name without its point (h_202007.01 gives h_20200701,
+// hmax_20210101_20211231 itself). The memory store keeps a label of more
+// than 8 characters under GEOISOL::storeName.
 std::string timeLabel(std::string_view name, bool second = false);
 
 // The units of the maps: the items (10 characters) and the factor that
@@ -92,6 +93,11 @@ std::string GEONAME(std::string_view name1, std::string_view name2, int32_t laye
 // name1's characters 3 to 6 (4-6 of pav..); then the layer as GEONAME
 // writes it.
 std::string earlierName(std::string_view name1, std::string_view name2, int32_t layer);
+// The names earlier versions gave the map, the later first: GEONAME of
+// name1's first 8 characters, the label they kept of a day (h_20200701
+// gives h20200703 in layer 3, the name of every day of the month), when
+// it differs from GEONAME's; then earlierName.
+std::vector<std::string> earlierNames(std::string_view name1, std::string_view name2, int32_t layer);
 
 // The layer flags of the grids: row 0 the global grid, row m magnifier m;
 // flag p (1..127, every layer the engine's cell index numbers) set means

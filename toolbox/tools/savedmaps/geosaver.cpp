@@ -699,6 +699,10 @@ Step showFields(SaverRun& s, int32_t& status) {
         auto nameOf = [&](int32_t k) -> std::string {
             if (k <= 0) return "";
             if (p.kind == 1) return headsField(p, k);
+            // The whole labels, which the list's 16 places may cut
+            // (hmax_20210101_20211231).
+            if (k == 1) return p.label;
+            if (k == 2 && !p.label2.empty()) return p.label2;
             return FIXEDTEXT::trimRight(p.fields[static_cast<size_t>(k - 1)]);
         };
         request.name1 = nameOf(f);

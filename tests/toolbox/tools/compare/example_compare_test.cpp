@@ -300,7 +300,7 @@ TEST_F(ExampleComparison, RunTwosFilesAreFoundByTheProjectFolders) {
     EXPECT_EQ(COMPARE::commandLineName("h_365"), "h_365");
     const COMPARE::RunNames dated = COMPARE::runNames("h_202007.01"), old = COMPARE::runNames("h_199512.31"),
                             timed = COMPARE::runNames("h_365");
-    EXPECT_EQ(dated.first + "|" + dated.second + "|" + dated.day, "h_202007|hc202007|01");
+    EXPECT_EQ(dated.first + "|" + dated.second + "|" + dated.day, "h_20200701|hc20200701|01");
     EXPECT_EQ(old.first + "|" + old.second + "|" + old.day, "h_951231|hc951231|  ");
     EXPECT_EQ(timed.first + "|" + timed.second + "|" + timed.day, "h_365|hc365|  ");
 }
@@ -353,7 +353,7 @@ TEST_F(ExampleComparison, TheMenuComparesTheHeadsAndDrawsTheirDifference) {
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(tracebackNames().empty());
-    EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
+    EXPECT_TRUE(fs::exists(project_ / "result" / "h_20200701.cmp"));
     EXPECT_TRUE(boxShown("min(f-fc) >=")) << testing::PrintToString(boxTexts());
 
     // The picture, kept for a person to look at: the difference map's blue
@@ -503,7 +503,7 @@ TEST_F(TwoRunMaps, EachRunsIsolinesAreTheContourToolsMapOfThatRun) {
     ok();
     ok();  // the limits of run 1
     ok();  // those of run 2
-    // "h_202007  and  hc202007" is the entry marked: chosen at once.
+    // "h_20200701  and  hc20200701" is the entry marked: chosen at once.
     select(1082, 1);
     // Run 1's pass: its files not saved, not seen again.
     scriptLowerAquifer();
@@ -528,10 +528,13 @@ TEST_F(TwoRunMaps, EachRunsIsolinesAreTheContourToolsMapOfThatRun) {
     const LineFile both = readLineFile((project_ / "tmp" / "iso.lin").string());
     const Levels first = levelsOf(both, 1), second = levelsOf(both, 2);
     const double firstOff = distance(first, example);
-    // The nodes lie 50 m apart and both maps trace the same node values:
-    // run 1's lines are the tool's to the digit; run 2's, appended to the
-    // overlay, keep their places within 1% of the node spacing (they
-    // differ by 0.17 m at one level on the magnifier's finer grid).
+    // The nodes lie 50 m apart and both maps trace the same node values,
+    // each run's with the gauge records of its own save folder (the
+    // contour tool's records of run 1 that stay in the store are no
+    // comparison's): run 1's lines are the tool's to the digit; run 2's,
+    // appended to the overlay, keep their places within 1% of the node
+    // spacing (they differ by 0.16 m at one level on the magnifier's finer
+    // grid).
     EXPECT_EQ(firstOff, 0.0);
 
     // The contour map tool in the run without pumping.
@@ -573,12 +576,12 @@ TEST_F(ExampleComparison, TheMenuComparesTheDensitiesWithTheHeadsOfBothRuns) {
     TLV::TLVTOOLS("Tlcompar", "", "", a, b, status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
     EXPECT_TRUE(window().scriptDone());
-    const fs::path cmp = project_ / "result" / "r1202007.cmp";
+    const fs::path cmp = project_ / "result" / "r120200701.cmp";
     ASSERT_TRUE(fs::exists(cmp));
     std::ifstream in(cmp);
     std::string title;
     std::getline(in, title);
-    EXPECT_EQ(FIXEDTEXT::trimRight(title), "Comparison example and idle, file: r1202007 in \xB5g/l");
+    EXPECT_EQ(FIXEDTEXT::trimRight(title), "Comparison example and idle, file: r120200701 in \xB5g/l");
 
     const Saved t = readSaved(project_ / "save" / ARR::topology);
     const Saved r = readSaved(project_ / "save" / "r1202007.01"), rc = readSaved(idle_ / "save" / "r1202007.01");

@@ -4,7 +4,7 @@
 // "idle"), then the page's steps: File, Tool..., Tlcompar, the comparison
 // project idle, "Piezometric heads" of 1 July 2020 (the table and the box
 // of the figures), then "Isolines" of the same file, the limits dialog
-// (once) as proposed, "h_202007 minus hc202007", the contour options as
+// (once) as proposed, "h_20200701 minus hc20200701", the contour options as
 // they are, the lower aquifer (MGWL 3), the levels from -1 to 0 m every
 // 0.05 m. The difference map the headless session draws is the page's
 // picture; the one the real window shows, taken from outside through the X
@@ -95,8 +95,8 @@ class TlcomparWindow : public xtest::RealSessionFixture {
                                                  .colourIn(xtest::kLineBlue, xtest::kWindowMapInside, 8000)
                                                  .colourIn(xtest::kGridGrey, xtest::kWindowMapInside, 500)));
         ASSERT_NE(map, title) << "the map, not the title picture";
-        ASSERT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
-        fs::remove(project_ / "result" / "h_202007.cmp");
+        ASSERT_TRUE(fs::exists(project_ / "result" / "h_20200701.cmp"));
+        fs::remove(project_ / "result" / "h_20200701.cmp");
     }
     // The program started in the real window and the page's steps answered
     // there, from the tool list to the map: the program's window, 0 after a
@@ -117,7 +117,7 @@ class TlcomparWindow : public xtest::RealSessionFixture {
         ASSERT_TRUE(answer(x, "Selection", kHeads, program)) << "the menu";
         ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file";
         ASSERT_TRUE(answerBox(x, w, "Return")) << "the figures";
-        EXPECT_TRUE(fs::exists(project_ / "result" / "h_202007.cmp"));
+        EXPECT_TRUE(fs::exists(project_ / "result" / "h_20200701.cmp"));
         ASSERT_TRUE(answer(x, "Selection", kIsolines, program)) << "the menu again";
         ASSERT_TRUE(answer(x, "TALVERON file selector box", 0, program)) << "the heads file of the maps";
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the limits";

@@ -35,6 +35,7 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/contour/isoline_state.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "foundation/store/memory.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
@@ -211,8 +212,9 @@ void watchingPipeline(const GEOISOL::PipelineArguments& a, int32_t& mode, int32_
     Watched w;
     w.first = FIXEDTEXT::trimRight(a.fieldName);
     w.second = FIXEDTEXT::trimRight(a.secondName);
-    w.field = arrayValues(w.first);
-    w.reference = w.second.empty() ? std::vector<float>{} : arrayValues(w.second);
+    // The two arrays under the store names the pipeline reads them by.
+    w.field = arrayValues(GEOISOL::storeName(w.first));
+    w.reference = w.second.empty() ? std::vector<float>{} : arrayValues(GEOISOL::storeName(w.second));
     GEOISOL::ISOIPR(a, mode, status);
     w.values.assign(a.values.begin(), a.values.end());
     watched().push_back(w);

@@ -25,6 +25,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/tools/contour/contour_install.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "toolbox/program/talveron_install.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/launcher/tlvdata.h"
@@ -99,11 +100,13 @@ void recorder(const PipelineArguments& a, int32_t&, int32_t& status) {
     h.values = a.values.size();
     int32_t length = 0, d3 = 0, d4 = 0, unused = 0;
     MEMDIM(MEMNR(ARR::topology), length, h.topologyColumns, h.topologyRows, d3, d4, status);
-    MEMDIM(MEMNR("h_202007"), length, h.fieldLength, unused, d3, d4, status);
+    // The arrays of the time under the store names the tool loads them by,
+    // which no other day of July 2020 shares.
+    MEMDIM(MEMNR(GEOISOL::storeName("h_202007.01")), length, h.fieldLength, unused, d3, d4, status);
     h.pasci = MEMNR(ARR::pasci) != 0;
     h.walpoint = MEMNR(ARR::walpoint) != 0;
-    h.gauges = MEMNR("is202007") != 0;
-    h.vx = MEMNR("vx202007") != 0 && MEMNR("vy202007") != 0;
+    h.gauges = MEMNR(GEOISOL::storeName("is", "h_202007.01")) != 0;
+    h.vx = MEMNR(GEOISOL::storeName("vx", "h_202007.01")) != 0 && MEMNR(GEOISOL::storeName("vy", "h_202007.01")) != 0;
     h.pathTimes = ISOLINE_STATE.pathTimeCount;
     g_handed.push_back(h);
     status = 0;

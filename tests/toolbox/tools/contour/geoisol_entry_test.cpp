@@ -130,7 +130,7 @@ TEST(GeoisolFields, TheNamesOfAChoice) {
     const Case cases[] = {
         // Both surfaces: 7 entries.
         {true, true, 1, 0, "h_202007.01", "", false},
-        {true, true, 2, 1, "ho202007.01", "h_202007.0", false},
+        {true, true, 2, 1, "ho202007.01", "h_202007.01", false},
         {true, true, 3, 4, "zu", "zo", false},
         {true, true, 5, 6, "zs", "pavgel", false},
         {true, true, 6, 5, "pavgel", "zs", false},
@@ -142,7 +142,7 @@ TEST(GeoisolFields, TheNamesOfAChoice) {
         {false, true, 1, 5, "h_202007.01", "pavgel", false},
         {false, true, 1, 6, "h_202007.01", "", true},
         // Bottom only: 5 entries.
-        {true, false, 5, 2, "zs", "ho202007.0", false},
+        {true, false, 5, 2, "zs", "ho202007.01", false},
         {true, false, 1, 5, "h_202007.01", "zs", false},
         // Neither: 4 entries.
         {false, false, 4, 3, "zo", "zu", false},
@@ -153,14 +153,16 @@ TEST(GeoisolFields, TheNamesOfAChoice) {
         const auto list = fieldList(kHeads, "h_202007.01", "", c.bottom, c.terrain, 1);
         const FieldChoice f = fieldChoice(kHeads, list, c.v, c.c, c.bottom);
         EXPECT_EQ(f.first, FIXEDTEXT::fit(c.first, 72));
-        EXPECT_EQ(f.second, FIXEDTEXT::fit(c.second, 10));
+        // Ten places at least, the whole label of the day (h_202007.01, not
+        // h_202007.0, which the 15th of the month would share).
+        EXPECT_EQ(f.second, FIXEDTEXT::fit(c.second, std::max<size_t>(std::string_view(c.second).size(), 10)));
         EXPECT_EQ(f.refused, c.refused);
     }
     // Other types take the entries.
     const auto list = fieldList(kHeadDifferences, "h_202007.01", "h_202001.01", false, false, 1);
     const FieldChoice d = fieldChoice(kHeadDifferences, list, 2, 1, false);
     EXPECT_EQ(FIXEDTEXT::trimRight(d.first), "h_202001.01");
-    EXPECT_EQ(d.second, "h_202007.0");
+    EXPECT_EQ(d.second, "h_202007.01");
 }
 
 // ---------------------------------------------------------------------------
@@ -537,7 +539,7 @@ TEST_F(GeoisolPass, ADensityMapIsOneMapAPassWithItsHead) {
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[0].first), "r1202007.01");
     EXPECT_TRUE(fieldDialogs().empty());
-    EXPECT_NE(MEMNR("h_202007"), 0);
+    EXPECT_NE(MEMNR(storeName("h_202007.01")), 0);
 }
 
 TEST_F(GeoisolPass, HeadDifferencesOfferTheSecondFile) {
@@ -555,8 +557,8 @@ TEST_F(GeoisolPass, HeadDifferencesOfferTheSecondFile) {
     EXPECT_EQ(runTool(), 0);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[0].first), "h_202007.01");
-    EXPECT_EQ(g_calls[0].second, "h_202001.0");
-    EXPECT_NE(MEMNR("h_202001"), 0);
+    EXPECT_EQ(g_calls[0].second, "h_202001.01");
+    EXPECT_NE(MEMNR(storeName("h_202001.01")), 0);
     const auto lists = fieldDialogs();
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(lists[0], (std::vector<std::string>{"h_202007.01", "h_202001.01"}));
@@ -641,8 +643,8 @@ TEST_F(GeoisolPass, TheCompanionsOfTheTimeGetTheirNames) {
     cancel();
     cancel();
     EXPECT_EQ(runTool(), 0);
-    for (const char* name : {"is202007", "vx202007", "vy202007", "pe202007"})
-        EXPECT_NE(MEMNR(name), 0) << name;
+    for (const char* prefix : {"is", "vx", "vy", "pe"})
+        EXPECT_NE(MEMNR(storeName(prefix, "h_202007.01")), 0) << prefix;
     EXPECT_EQ(MEMNR("walpoin"), 0);
     EXPECT_EQ(MEMNR("waltimer"), 0);
     EXPECT_TRUE(TOOLSTATE.wellMaster);
@@ -883,14 +885,14 @@ TEST_F(GeoisolPass, ADifferenceWhoseSecondFileHasItsOwnTopology) {
     cancel();
     EXPECT_EQ(runTool(), 0);
     ASSERT_EQ(g_calls.size(), 2u);
-    EXPECT_EQ(g_calls[0].second, "h_202001.0");
+    EXPECT_EQ(g_calls[0].second, "h_202001.01");
     EXPECT_EQ(g_calls[0].topologyRows, kCells);
     EXPECT_FLOAT_EQ(g_calls[0].firstX, 1050.0f);
     EXPECT_EQ(FIXEDTEXT::trimRight(g_calls[1].first), "h_202001.01");
     EXPECT_FLOAT_EQ(g_calls[1].firstX, 6050.0f);
     // The per-time copies went with the pass.
-    EXPECT_EQ(MEMNR("to202007"), 0);
-    EXPECT_EQ(MEMNR("to202001"), 0);
+    EXPECT_EQ(MEMNR(storeName("to", "h_202007.01")), 0);
+    EXPECT_EQ(MEMNR(storeName("to", "h_202001.01")), 0);
 }
 
 }  // namespace

@@ -109,13 +109,15 @@ TEST_F(GeosaverProject, AProjectChangeInTheMapShowsTheTitleGraphic) {
 }
 
 // A map's own topography layer in the result folder of the output folder
-// is drawn without a box: under the map's name (h20200703.top for the heads
-// h_202007 of layer 3) or, from earlier versions, under the shorter name
-// they gave the map (h202003.top); with both, the map's own name is taken.
+// is drawn without a box: under the map's name (h2020070103.top for the
+// heads of 1 July 2020 in layer 3) or, from earlier versions, under the
+// shorter names they gave the map (h20200703.top, the name of every day of
+// the month, then h202003.top); of several, the latest name is taken.
 struct OwnLayer {
     const char* name;
     bool wholeName, earlierName;
     int drawn;  // the colour of the line drawn
+    bool monthName = false;
 };
 void PrintTo(const OwnLayer& c, std::ostream* os) {
     *os << c.name;
@@ -130,10 +132,11 @@ TEST_P(GeosaverOwnLayer, IsFoundByTheMapsNameOrItsEarlierName) {
     ASSERT_TRUE(TLV::folderOf("geoout", out, status));
     const std::filesystem::path result = std::filesystem::path(FIXEDTEXT::trimRight(out)) / "result";
     std::filesystem::create_directories(result);
-    const std::string whole = SAVEDMAPS::GEONAME("h_202007", "", 3) + ".top";
-    const std::string earlier = SAVEDMAPS::earlierName("h_202007", "", 3) + ".top";
-    ASSERT_EQ(whole, "h20200703.top");
-    ASSERT_EQ(earlier, "h202003.top");
+    const std::string whole = SAVEDMAPS::GEONAME("h_20200701", "", 3) + ".top";
+    const std::vector<std::string> earlierNames = SAVEDMAPS::earlierNames("h_20200701", "", 3);
+    ASSERT_EQ(whole, "h2020070103.top");
+    ASSERT_EQ(earlierNames, (std::vector<std::string>{"h20200703", "h202003"}));
+    const std::string month = earlierNames[0] + ".top", earlier = earlierNames[1] + ".top";
     // A layer of one line in the colour given.
     auto layer = [&](const std::string& name, int colour) {
         std::ofstream f(result / name);
@@ -142,6 +145,7 @@ TEST_P(GeosaverOwnLayer, IsFoundByTheMapsNameOrItsEarlierName) {
     };
     if (c.wholeName) layer(whole, 5);
     if (c.earlierName) layer(earlier, 6);
+    if (c.monthName) layer(month, 7);
     std::vector<int> colours;
     scriptTheHeadsMap();  // no box for the topography layer follows
     look([&] {
@@ -167,7 +171,10 @@ TEST_P(GeosaverOwnLayer, IsFoundByTheMapsNameOrItsEarlierName) {
 INSTANTIATE_TEST_SUITE_P(Names, GeosaverOwnLayer,
                          ::testing::Values(OwnLayer{"TheMapsName", true, false, 5},
                                            OwnLayer{"TheEarlierName", false, true, 6},
-                                           OwnLayer{"BothNames", true, true, 5}),
+                                           OwnLayer{"BothNames", true, true, 5},
+                                           OwnLayer{"TheMonthsName", false, false, 7, true},
+                                           OwnLayer{"TheMonthsAndTheEarlierName", false, true, 7, true},
+                                           OwnLayer{"AllThree", true, true, 5, true}),
                          [](const ::testing::TestParamInfo<OwnLayer>& info) { return std::string(info.param.name); });
 
 // The topography layer of a map: the box offers the project's layer file

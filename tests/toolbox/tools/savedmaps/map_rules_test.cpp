@@ -75,8 +75,16 @@ TEST(MapRules, UnitFactors) {
 
 TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(timeLabel("h_199912.31"), "h_991231");
-    EXPECT_EQ(timeLabel("h_200012.31"), "h_200012");
-    EXPECT_EQ(timeLabel("h_202007.01"), "h_202007");
+    // From 2000 on the whole day, which the first eight characters would
+    // give to every day of the month (h_202007 for 1 and 15 July 2020).
+    EXPECT_EQ(timeLabel("h_200012.31"), "h_20001231");
+    EXPECT_EQ(timeLabel("h_202007.01"), "h_20200701");
+    EXPECT_EQ(timeLabel("h_202007.15"), "h_20200715");
+    EXPECT_EQ(timeLabel("h_202007.15", true), "h_20200715");
+    EXPECT_EQ(timeLabel("r1202007.15"), "r120200715");
+    // The periods of the head extremes whole (once hmax_202 for all).
+    EXPECT_EQ(timeLabel("hmax_20210101_20211231"), "hmax_20210101_20211231");
+    EXPECT_EQ(timeLabel("hmax_20220101_20221231", true), "hmax_20220101_20221231");
     EXPECT_EQ(timeLabel("topology"), "topology");
     EXPECT_EQ(timeLabel("h_199912.31", true), "h_991231");
     // A run in time units: the whole label, not a date rule's digits (h_3600
@@ -108,6 +116,13 @@ TEST(MapRules, TimeLabelsAndResultNames) {
     EXPECT_EQ(earlierName("pavgel", "", 0), "gel  ");
     EXPECT_EQ(earlierName("h_202007", "h_202001", 2), "d202002");
     EXPECT_EQ(earlierName("ve202007", "", 12), "ve202012");
+    // Of a day, the name of its month first, which the versions before
+    // gave every day of it.
+    EXPECT_EQ(GEONAME("h_20200715", "", 3), "h2020071503");
+    EXPECT_EQ(earlierNames("h_20200715", "", 3), (std::vector<std::string>{"h20200703", "h202003"}));
+    EXPECT_EQ(earlierNames("h_20200715", "h_20200701", 3), (std::vector<std::string>{"d20200703", "d202003"}));
+    EXPECT_EQ(earlierNames("h_202007", "", 3), std::vector<std::string>{"h202003"});
+    EXPECT_EQ(earlierNames("h_31536000", "", 3), (std::vector<std::string>{"h31536003", "h315303"}));
     EXPECT_EQ(kindOf("h_202007"), Kind::Heads);
     EXPECT_EQ(kindOf("ho202007"), Kind::HeadsCapped);
     EXPECT_EQ(kindOf("hp202007"), Kind::HeadsOrSurface);
@@ -118,10 +133,12 @@ TEST(MapRules, TimeLabelsAndResultNames) {
 }
 
 // The names under which the store keeps the saved arrays of a session:
-// every label of eight characters or fewer and every name but a run's in
-// time units as the store cuts it; each whole label of a run in time units
-// that does not fit its own name, the same for every kind of the time, which
-// equals no other name and gives itself again.
+// every name of eight characters or fewer as it is; each longer name (the
+// whole label of a run in time units, a day of a calendar run, a period of
+// the head extremes) a name of its own, the same for every kind of the
+// time and for a date with or without its point, which equals no other
+// name and gives itself again: two days of one month, or two periods of
+// one year, never share the array the store would cut their names to.
 TEST(MapRules, EverySavedTimeHasItsOwnStoreName) {
     SUBSYSTEM::resetAll();
     const struct {
@@ -131,8 +148,9 @@ TEST(MapRules, EverySavedTimeHasItsOwnStoreName) {
                  {"h_-17280", "h_-17280"},     {"h_31536000", "h_~00000"},   {"h_31536050", "h_~00001"},
                  {"r_31536000", "r_~00000"},   {"vx31536050", "vx~00001"},   {"ho31536000", "ho~00000"},
                  {"h_3153600", "h_~00002"},    {"s1147260800", "s1~00003"},  {"h_-1728000", "h_~00004"},
-                 {"h_202007.01", "h_202007"},  {"hmax_0_365", "hmax_0_3"},   {"h_31536000  ", "h_~00000"},
-                 {"h_~00001", "h_~00001"},     {"MGWL-bottom", "MGWL-bot"}};
+                 {"h_202007.01", "h_~00005"},  {"h_20200701", "h_~00005"},   {"h_202007.15", "h_~00006"},
+                 {"r1202007.15", "r1~00006"},  {"hmax_0_365", "hm~00007"},   {"hmin_0_365", "hm~00008"},
+                 {"h_31536000  ", "h_~00000"}, {"h_~00001", "h_~00001"},     {"MGWL-bottom", "MG~00009"}};
     for (const auto& c : cases) EXPECT_EQ(GEOISOL::storeName(c.name), c.stored) << c.name;
     // The kind of a time: the prefix and the name from its third character,
     // of a label or of its store name alike.
@@ -140,7 +158,7 @@ TEST(MapRules, EverySavedTimeHasItsOwnStoreName) {
     EXPECT_EQ(GEOISOL::storeName("h_", "r_~00000"), "h_~00000");
     EXPECT_EQ(GEOISOL::storeName("is", "h_172800"), "is172800");
     // 37 labels: the five places count on past 9 and z.
-    for (int k = 5; k < 37; ++k) GEOISOL::storeName("h_" + std::to_string(100000000 + k));
+    for (int k = 10; k < 37; ++k) GEOISOL::storeName("h_" + std::to_string(100000000 + k));
     EXPECT_EQ(GEOISOL::storeName("h_100000010"), "h_~0000a");
     EXPECT_EQ(GEOISOL::storeName("h_100000036"), "h_~00010");
 }
