@@ -143,11 +143,12 @@ size_t lastMarkX(const std::string& bytes) {
 }
 
 // The particle of lastMarkX walked in three dimensions (z 50 m at every
-// mark) that ends in a magnifier of a negative number (cell code -103).
-std::string negativeMagnifier(std::string bytes) {
+// mark) that ends in a cell code that names no cell (-50: a negative code
+// holds a layer of 100 to 127).
+std::string codeOfNoCell(std::string bytes) {
     const auto [nv, np, ns, d4] = arrayExtents(bytes);
     const size_t x = lastMarkX(bytes), p = (x / static_cast<size_t>(nv)) % static_cast<size_t>(np);
-    const float z = 50.0f, code = -103.0f;
+    const float z = 50.0f, code = -50.0f;
     for (int64_t s = 0; s < ns; ++s)
         std::memcpy(bytes.data() + kArrayRecord + 4 * (static_cast<size_t>(nv * (static_cast<int64_t>(p) + np * s)) + 3),
                     &z, 4);
@@ -425,7 +426,7 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
          {"Error: Particle ", ":  Infinity", "save/wa202012.31"}},
         // Refused by the writer halfway through the text table: neither it
         // nor the points table is left.
-        {"negative magnifier", "save/wa202012.31", negativeMagnifier, {"Tlvpoint", "save/wa202012.31"},
+        {"code of no cell", "save/wa202012.31", codeOfNoCell, {"Tlvpoint", "save/wa202012.31"},
          {"Error: The file wa202012.31", "contains incorrect data!"}},
         // Saved heads whose header is damaged, in either argument of the
         // comparison, or that hold a value that is no number.
