@@ -21,15 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "example/example_project.h"
 #include "example_tool_fixture.h"
-#include "foundation/base/fixedtext.h"
 #include "saved_array.h"
+#include "section_trace.h"
 #include "tool_tables.h"
 
 namespace STRIPTOOL {
@@ -111,15 +110,7 @@ inline bool write(const fs::path& folder, const Tables& t, std::string& error) {
 
 // The contour map tool's section line along the first row, 2 m inside both
 // ends.
-inline void alongTheRow(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
-                        std::string& name, int32_t& status) {
-    x[0] = kX0 + 2.0;
-    x[1] = kX0 + kCells * kWidth - 2.0;
-    y[0] = y[1] = kY0 + 5.0;
-    points = 2;
-    name = FIXEDTEXT::fit(" ", 64);
-    status = 0;
-}
+inline constexpr auto alongTheRow = &sectiontrace::alongRow<kX0 + 2.0, kX0 + kCells * kWidth - 2.0, kY0 + 5.0>;
 
 }  // namespace STRIPTOOL
 
