@@ -114,6 +114,15 @@ struct Factor {
     double f, low, high;
 };
 
+// The control rows of an identification's end: "#epsg", the change of
+// the objective (1e<objective>) and "#epsp", that of the factors (1e-6),
+// after the rows given.
+std::vector<Row> stopRows(const char* objective, std::vector<Row> before = {}) {
+    before.push_back({"#epsg", "", "", "", "", "1", objective, "objective change"});
+    before.push_back({"#epsp", "", "", "", "", "1", "-6", "factor change"});
+    return before;
+}
+
 // The rows of the control data set of a steady run of one day with the
 // boundary, observation and zone tables.
 std::vector<Row> steadyDay(const std::string& zones) {
@@ -440,8 +449,7 @@ class TwoZones : public StoreOfTheTest {
         EXPECT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
         EXPECT_TRUE(p.readings(*measured_));
         EXPECT_TRUE(p.control(true, false,
-                              {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                              stopRows("-3")));
     }
 
     static fs::path* root_;
@@ -699,8 +707,7 @@ TEST_F(HeldOutZone, TheZoneWithoutItsRowKeepsItsFactorWhileTheOtherIsFound) {
     ASSERT_TRUE(fitted.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}}));
     ASSERT_TRUE(fitted.readings(measured));
     ASSERT_TRUE(fitted.control(true, false,
-                               {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                                {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                               stopRows("-3")));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::string console = fitted.console();
     const std::string warning = " Kf-Identification: No factor is defined for zone east.";
@@ -949,8 +956,7 @@ class ConcentrationIdentification : public StoreOfTheTest {
         fitted_ = new ColumnProject(*root_ / "fitted");
         EXPECT_TRUE(fitted_->factors(1.0, 1.0));
         EXPECT_TRUE(fitted_->readings(*measured_));
-        EXPECT_TRUE(fitted_->control(true, {{"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                            {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+        EXPECT_TRUE(fitted_->control(true, stopRows("-4")));
         const int fittedRun = fitted_->run();
         EXPECT_EQ(fittedRun, 0) << fitted_->console();
         ready_ = fittedRun == 0 && !::testing::Test::HasFailure();
@@ -1167,9 +1173,7 @@ TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
     for (const int is : kWells) measured.push_back(kFixedHead + trueFactor * (h[static_cast<size_t>(is)] - kFixedHead));
     ASSERT_TRUE(p.readings(measured));
     ASSERT_TRUE(p.control(false, false,
-                          {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"},
-                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                          stopRows("-3", {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"}})));
     ASSERT_EQ(p.run(), 0) << p.console();
     const std::map<std::string, double> f = savedFactors(p.folder(), 3);
     ASSERT_EQ(f.count("all"), 1u) << p.console();
@@ -1207,9 +1211,7 @@ TEST_F(BoundaryIdentification, TheFactorOfTheBedLeakanceIsRecovered) {
         for (const int is : kWells) measured.push_back(heads(trueFactor)[static_cast<size_t>(is)]);
         EXPECT_TRUE(p.readings(measured));
         EXPECT_TRUE(p.control(false, false,
-                              {{"#ra-ide", "r", "", unit, "", "", "", "boundary factors"},
-                               {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                              stopRows("-3", {{"#ra-ide", "r", "", unit, "", "", "", "boundary factors"}})));
     };
     const Project ordinary(root / "ordinary", EastEnd::leakage);
     prepare(ordinary, trueFactor, "");
@@ -1304,9 +1306,7 @@ TEST_F(GradientPairs, TheMisfitOfThePairsHeadDifferenceEntersTheObjective) {
     ASSERT_TRUE(p.readings(measured));
     ASSERT_TRUE(pairs(p, {{"w6", "w18"}}));
     ASSERT_TRUE(p.control(true, false,
-                          {{"#gradie", "r", "", "", "", "", "", "gradient pairs"},
-                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                          stopRows("-3", {{"#gradie", "r", "", "", "", "", "", "gradient pairs"}})));
     ASSERT_EQ(p.run(), 0) << p.console();
     const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
     std::vector<double> d;
@@ -1387,9 +1387,7 @@ TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
     ASSERT_TRUE(fitted.zones(true));
     ASSERT_TRUE(fitted.porosityFactor(1.0));
     ASSERT_TRUE(fitted.readings(measured));
-    ASSERT_TRUE(fitted.control(false, {{"#ne-ide", "r", "", "do", "", "", "", "porosity factors"},
-                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
+    ASSERT_TRUE(fitted.control(false, stopRows("-4", {{"#ne-ide", "r", "", "do", "", "", "", "porosity factors"}}),
                                false));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::map<std::string, double> f = savedFactors(fitted.folder(), 4);
@@ -1440,9 +1438,7 @@ TEST_F(BoundaryConcentrationIdentification, TheFactorOfTheHeldConcentrationIsRec
     ASSERT_TRUE(fitted.zones(false, true));
     ASSERT_TRUE(fitted.boundaryFactor(1.0));
     ASSERT_TRUE(fitted.readings(measured));
-    ASSERT_TRUE(fitted.control(false, {{"#rm-ide", "r", "", "do", "", "", "", "boundary factors"},
-                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
+    ASSERT_TRUE(fitted.control(false, stopRows("-4", {{"#rm-ide", "r", "", "do", "", "", "", "boundary factors"}}),
                                false));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::map<std::string, double> f = savedFactors(fitted.folder(), 9);
@@ -1558,8 +1554,7 @@ TEST_F(LeakageIdentification, TheFactorOfTheGapsLeakageIsRecovered) {
     const LayerProject fitted(root / "fitted");
     ASSERT_TRUE(fitted.factor(1.0));
     ASSERT_TRUE(fitted.readings(lower, upper));
-    ASSERT_TRUE(fitted.control("do", {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                                      {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_TRUE(fitted.control("do", stopRows("-3")));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::map<std::string, double> f = savedFactors(fitted.folder(), 2);
     ASSERT_EQ(f.count("gap"), 1u) << fitted.console();
