@@ -9,8 +9,8 @@
 // (STRIPTOOL::parabola).
 // StripToolFixture reads back what the tools made of its run: the saved
 // values of a time in the cells of the first row, a file of the project
-// by name, the texts of the dialogs shown, and Geosaver's value tables of
-// the heads against the saved heads.
+// by name, the texts of the dialogs shown, and Geosaver's run and its value
+// tables of the heads against the saved heads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@
 #include "saved_array.h"
 #include "section_trace.h"
 #include "tool_tables.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
 
 namespace STRIPTOOL {
 
@@ -185,6 +186,17 @@ class StripToolFixture : public ExampleToolFixture {
         ok();
         cancel();  // the save box: done
         cancel();  // the field dialog: the next pass
+    }
+
+    // Geosaver on the script given, the kind menu at its end left: its
+    // status 0 and the whole script taken.
+    void runGeosaver() {
+        cancel();  // the kind menu: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
     }
 
     // Each saved time's value table, read by GDAL, gives every cell its

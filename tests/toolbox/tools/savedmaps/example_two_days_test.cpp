@@ -186,12 +186,7 @@ TEST_F(TwoDays, GeosaverMapsEachDayWithItsOwnHeadsAndName) {
     std::vector<float> first, fifteenth;
     ASSERT_NO_FATAL_FAILURE(checkDays(first, fifteenth));
     for (const std::string name : {kFirst, kFifteenth}) scriptHeadsTable(name);
-    cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    ASSERT_NO_FATAL_FAILURE(runGeosaver());
     const std::string shown = shownTexts();
     for (const char* text : {"1106=;h_20200701 ", "1106=;h_20200715 ", "1052=h2020070101.tlv", "1052=h2020071501.tlv"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;

@@ -123,12 +123,7 @@ TEST_F(UnitTimes, GeosaverMapsEachTimeWithItsOwnHeads) {
     std::vector<float> early, late;
     ASSERT_NO_FATAL_FAILURE(checkTimes(early, late));
     for (const std::string name : {kEarly, kLate}) scriptHeadsTable(name);
-    cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    ASSERT_NO_FATAL_FAILURE(runGeosaver());
     // Each time listed by its whole label, its map proposed under its own
     // name (the kind letter, the label, the layer).
     const std::string shown = shownTexts();
