@@ -199,6 +199,22 @@ class StripToolFixture : public ExampleToolFixture {
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
     }
 
+    // Geosaver's heads maps of the saved times in one session, each time's
+    // value table and graphic (scriptHeadsTable): its dialogs show every
+    // text listed and never the one not to be shown, and each time's value
+    // table gives every cell that time's saved head (expectHeadsTables).
+    void expectHeadsMaps(const std::vector<std::pair<std::string, std::vector<float>>>& times,
+                         const std::vector<std::string>& listed, const std::string& notListed) {
+        for (const auto& time : times) scriptHeadsTable(time.first);
+        ASSERT_NO_FATAL_FAILURE(runGeosaver());
+        const std::string shown = shownTexts();
+        for (const std::string& text : listed)
+            EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
+        EXPECT_EQ(shown.find(notListed), std::string::npos) << shown;
+
+        ASSERT_NO_FATAL_FAILURE(expectHeadsTables(times));
+    }
+
     // Each saved time's value table, read by GDAL, gives every cell its
     // saved head within 2 mm.
     void expectHeadsTables(const std::vector<std::pair<std::string, std::vector<float>>>& times) {

@@ -185,14 +185,12 @@ class TwoDays : public StripToolFixture {
 TEST_F(TwoDays, GeosaverMapsEachDayWithItsOwnHeadsAndName) {
     std::vector<float> first, fifteenth;
     ASSERT_NO_FATAL_FAILURE(checkDays(first, fifteenth));
-    for (const std::string name : {kFirst, kFifteenth}) scriptHeadsTable(name);
-    ASSERT_NO_FATAL_FAILURE(runGeosaver());
-    const std::string shown = shownTexts();
-    for (const char* text : {"1106=;h_20200701 ", "1106=;h_20200715 ", "1052=h2020070101.tlv", "1052=h2020071501.tlv"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
-    EXPECT_EQ(shown.find("1106=;h_202007 "), std::string::npos) << shown;
-
-    ASSERT_NO_FATAL_FAILURE(expectHeadsTables({{kFirst, first}, {kFifteenth, fifteenth}}));
+    // Each day listed by its whole date, its map proposed under its own
+    // name (the kind letter, the date, the layer).
+    ASSERT_NO_FATAL_FAILURE(expectHeadsMaps(
+        {{kFirst, first}, {kFifteenth, fifteenth}},
+        {"1106=;h_20200701 ", "1106=;h_20200715 ", "1052=h2020070101.tlv", "1052=h2020071501.tlv"},
+        "1106=;h_202007 "));
 }
 
 TEST_F(TwoDays, TheContourDifferenceOfTwoDaysIsThatOfTheirSavedHeads) {

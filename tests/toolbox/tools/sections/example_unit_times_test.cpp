@@ -122,16 +122,10 @@ class UnitTimes : public StripToolFixture {
 TEST_F(UnitTimes, GeosaverMapsEachTimeWithItsOwnHeads) {
     std::vector<float> early, late;
     ASSERT_NO_FATAL_FAILURE(checkTimes(early, late));
-    for (const std::string name : {kEarly, kLate}) scriptHeadsTable(name);
-    ASSERT_NO_FATAL_FAILURE(runGeosaver());
     // Each time listed by its whole label, its map proposed under its own
     // name (the kind letter, the label, the layer).
-    const std::string shown = shownTexts();
-    for (const char* text : {"h_1000000,", "h_10000000,", "h100000001", "h1000000001"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
-    EXPECT_EQ(shown.find("h_100000,"), std::string::npos) << shown;
-
-    ASSERT_NO_FATAL_FAILURE(expectHeadsTables({{kEarly, early}, {kLate, late}}));
+    ASSERT_NO_FATAL_FAILURE(expectHeadsMaps({{kEarly, early}, {kLate, late}},
+                                            {"h_1000000,", "h_10000000,", "h100000001", "h1000000001"}, "h_100000,"));
 }
 
 TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
