@@ -9,8 +9,8 @@
 // (STRIPTOOL::parabola).
 // StripToolFixture reads back what the tools made of its run: the saved
 // values of a time in the cells of the first row, a file of the project
-// by name, the texts of the dialogs shown, and Geosaver's run and its value
-// tables of the heads against the saved heads.
+// by name, the texts of the dialogs shown, the contour map tool's run, and
+// Geosaver's run and its value tables of the heads against the saved heads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@
 #include "saved_array.h"
 #include "section_trace.h"
 #include "tool_tables.h"
+#include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
 
 namespace STRIPTOOL {
@@ -213,6 +214,17 @@ class StripToolFixture : public ExampleToolFixture {
         EXPECT_EQ(shown.find(notListed), std::string::npos) << shown;
 
         ASSERT_NO_FATAL_FAILURE(expectHeadsTables(times));
+    }
+
+    // The contour map tool on the script given: its status 0 and the whole
+    // script taken.
+    void runContourTool() {
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts()
+                                           << ::testing::PrintToString(boxTexts());
     }
 
     // Each saved time's value table, read by GDAL, gives every cell its

@@ -157,11 +157,7 @@ class TwoDays : public StripToolFixture {
         cancel();  // the field dialog
         cancel();  // the kind menu: the end
         fs::create_directories(project_ / "tmp");
-        std::vector<double> w1(1500000), w2(1500000);
-        int32_t status = -1;
-        GEOISOL::GEOISOL(w1, w2, 1500000, status);
-        ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts();
+        ASSERT_NO_FATAL_FAILURE(runContourTool());
         ASSERT_EQ(contoured().size(), 1u);
     }
 

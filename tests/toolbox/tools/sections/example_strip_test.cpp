@@ -93,12 +93,7 @@ TEST_F(StripSection, TheGroundwaterSurfaceOfTheEngineRunFollowsTheClosedForm) {
     ok();      // the window and exaggeration as they are
     cancel();  // the save box: done
     cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    const std::string shown = shownTexts();
-    ASSERT_EQ(status, 0) << shown << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone());
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     // The saved heads, read from the array file: little-endian reals after
     // the header record of 1024 bytes, one per cell (placed by the run's

@@ -153,11 +153,7 @@ TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
     }
     cancel();  // the kind menu: the end
     fs::create_directories(project_ / "tmp");  // the installation's scratch folder
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     // The arrows of each time per cell: its saved velocity vx times one
     // factor of the cell (m/s to m/d over the cell's porosity), the same
@@ -248,11 +244,7 @@ TEST_F(UnitTimesRows, TheFlowArrowsOfEachMapAreThoseOfItsTime) {
     }
     cancel();  // the kind menu: the end
     fs::create_directories(project_ / "tmp");
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts() << ::testing::PrintToString(boxTexts());
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     std::map<std::string, std::map<int, double>> perSaved;
     for (const std::string name : {kLate, kEarly}) {
