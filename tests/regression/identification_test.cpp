@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -113,6 +114,15 @@ struct Factor {
     std::string zone;
     double f, low, high;
 };
+
+// The control rows of an identification's end: "#epsg", the change of
+// the objective (1e<objective>) and "#epsp", that of the factors (1e-6),
+// after the rows given.
+std::vector<Row> stopRows(const char* objective, std::vector<Row> before = {}) {
+    before.push_back({"#epsg", "", "", "", "", "1", objective, "objective change"});
+    before.push_back({"#epsp", "", "", "", "", "1", "-6", "factor change"});
+    return before;
+}
 
 // The rows of the control data set of a steady run of one day with the
 // boundary, observation and zone tables.
@@ -440,8 +450,7 @@ class TwoZones : public StoreOfTheTest {
         EXPECT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
         EXPECT_TRUE(p.readings(*measured_));
         EXPECT_TRUE(p.control(true, false,
-                              {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                              stopRows("-3")));
     }
 
     static fs::path* root_;
@@ -699,8 +708,7 @@ TEST_F(HeldOutZone, TheZoneWithoutItsRowKeepsItsFactorWhileTheOtherIsFound) {
     ASSERT_TRUE(fitted.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}}));
     ASSERT_TRUE(fitted.readings(measured));
     ASSERT_TRUE(fitted.control(true, false,
-                               {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                                {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                               stopRows("-3")));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::string console = fitted.console();
     const std::string warning = " Kf-Identification: No factor is defined for zone east.";
@@ -949,8 +957,7 @@ class ConcentrationIdentification : public StoreOfTheTest {
         fitted_ = new ColumnProject(*root_ / "fitted");
         EXPECT_TRUE(fitted_->factors(1.0, 1.0));
         EXPECT_TRUE(fitted_->readings(*measured_));
-        EXPECT_TRUE(fitted_->control(true, {{"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                            {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+        EXPECT_TRUE(fitted_->control(true, stopRows("-4")));
         const int fittedRun = fitted_->run();
         EXPECT_EQ(fittedRun, 0) << fitted_->console();
         ready_ = fittedRun == 0 && !::testing::Test::HasFailure();
@@ -1167,9 +1174,7 @@ TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
     for (const int is : kWells) measured.push_back(kFixedHead + trueFactor * (h[static_cast<size_t>(is)] - kFixedHead));
     ASSERT_TRUE(p.readings(measured));
     ASSERT_TRUE(p.control(false, false,
-                          {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"},
-                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                          stopRows("-3", {{"#gw-ide", "r", "", "do", "", "", "", "recharge factors"}})));
     ASSERT_EQ(p.run(), 0) << p.console();
     const std::map<std::string, double> f = savedFactors(p.folder(), 3);
     ASSERT_EQ(f.count("all"), 1u) << p.console();
@@ -1207,9 +1212,7 @@ TEST_F(BoundaryIdentification, TheFactorOfTheBedLeakanceIsRecovered) {
         for (const int is : kWells) measured.push_back(heads(trueFactor)[static_cast<size_t>(is)]);
         EXPECT_TRUE(p.readings(measured));
         EXPECT_TRUE(p.control(false, false,
-                              {{"#ra-ide", "r", "", unit, "", "", "", "boundary factors"},
-                               {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                               {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                              stopRows("-3", {{"#ra-ide", "r", "", unit, "", "", "", "boundary factors"}})));
     };
     const Project ordinary(root / "ordinary", EastEnd::leakage);
     prepare(ordinary, trueFactor, "");
@@ -1234,7 +1237,7 @@ TEST_F(BoundaryIdentification, TheFactorOfTheBedLeakanceIsRecovered) {
         sum += d * d;
     }
     const double first = std::sqrt(sum / static_cast<double>(kWells.size() - 1));
-    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
+    EXPECT_NEAR(savedObjectives(root / "fitted").at(0), first, 1e-3 * first);
     // The kf zones (the parameters 1 to 3), held at their bounds, have no
     // sensitivity run and never enter a step; the boundary's zone (4) has.
     for (const char* zone : {"1", "2", "3"})
@@ -1304,9 +1307,7 @@ TEST_F(GradientPairs, TheMisfitOfThePairsHeadDifferenceEntersTheObjective) {
     ASSERT_TRUE(p.readings(measured));
     ASSERT_TRUE(pairs(p, {{"w6", "w18"}}));
     ASSERT_TRUE(p.control(true, false,
-                          {{"#gradie", "r", "", "", "", "", "", "gradient pairs"},
-                           {"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                           {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+                          stopRows("-3", {{"#gradie", "r", "", "", "", "", "", "gradient pairs"}})));
     ASSERT_EQ(p.run(), 0) << p.console();
     const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
     std::vector<double> d;
@@ -1347,6 +1348,27 @@ TEST_F(GradientPairs, APairOfAnUnknownWellIsRefusedNamingBothWells) {
     if (!HasFailure()) fs::remove_all(root);
 }
 
+// The identification of one factor of the column from 1.0 against the
+// readings given: the fitted project in the folder (its zones and the
+// factor's table 1.0 written by `prepare`), run with its identification
+// row, finds the true factor of the zone among the saved factors of that
+// kind, within 1e-3 of it.
+class ColumnFactorIdentification : public StoreOfTheTest {
+  protected:
+    void expectFound(const fs::path& folder, const std::function<bool(const ColumnProject&)>& prepare,
+                     const std::vector<Reading>& measured, const Row& identify, int32_t kind,
+                     const std::string& zone, double trueFactor) {
+        const ColumnProject fitted(folder);
+        ASSERT_TRUE(prepare(fitted));
+        ASSERT_TRUE(fitted.readings(measured));
+        ASSERT_TRUE(fitted.control(false, stopRows("-4", {identify}), false));
+        ASSERT_EQ(fitted.run(), 0) << fitted.console();
+        const std::map<std::string, double> f = savedFactors(fitted.folder(), kind);
+        ASSERT_EQ(f.count(zone), 1u) << fitted.console();
+        EXPECT_NEAR(f.at(zone), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    }
+};
+
 // ---------------------------------------------------------------------------
 // #ne-ide: the effective porosity of the column's zone. The truth run with
 // the factor 1.25 (ne 0.25 beside ns 0.05) follows Ogata-Banks for the pore
@@ -1355,7 +1377,7 @@ TEST_F(GradientPairs, APairOfAnUnknownWellIsRefusedNamingBothWells) {
 // identification from 1.0 against its concentrations, without factors of
 // the dispersivity and the retardation (the retardation's would trade
 // against the porosity's), finds 1.25.
-class PorosityIdentification : public StoreOfTheTest {};
+class PorosityIdentification : public ColumnFactorIdentification {};
 
 TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
     const double trueFactor = 1.25, ne = 0.2, ns = 0.05;
@@ -1383,18 +1405,9 @@ TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
         }
     EXPECT_LT(worst, 0.08);
     EXPECT_GT(apart, 0.16);
-    const ColumnProject fitted(root / "fitted");
-    ASSERT_TRUE(fitted.zones(true));
-    ASSERT_TRUE(fitted.porosityFactor(1.0));
-    ASSERT_TRUE(fitted.readings(measured));
-    ASSERT_TRUE(fitted.control(false, {{"#ne-ide", "r", "", "do", "", "", "", "porosity factors"},
-                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
-                               false));
-    ASSERT_EQ(fitted.run(), 0) << fitted.console();
-    const std::map<std::string, double> f = savedFactors(fitted.folder(), 4);
-    ASSERT_EQ(f.count("col"), 1u) << fitted.console();
-    EXPECT_NEAR(f.at("col"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    ASSERT_NO_FATAL_FAILURE(expectFound(
+        root / "fitted", [](const ColumnProject& p) { return p.zones(true) && p.porosityFactor(1.0); }, measured,
+        {"#ne-ide", "r", "", "do", "", "", "", "porosity factors"}, 4, "col", trueFactor));
     if (!HasFailure()) fs::remove_all(root);
 }
 
@@ -1405,7 +1418,7 @@ TEST_F(PorosityIdentification, TheFactorOfTheEffectivePorosityIsRecovered) {
 // the run with the factor 0.7 (its table read without "do") carries 0.7
 // times the concentrations of the run with the factor 1 at every well and
 // time; the identification from 1.0 against them finds 0.7.
-class BoundaryConcentrationIdentification : public StoreOfTheTest {};
+class BoundaryConcentrationIdentification : public ColumnFactorIdentification {};
 
 TEST_F(BoundaryConcentrationIdentification, TheFactorOfTheHeldConcentrationIsRecovered) {
     const double trueFactor = 0.7;
@@ -1436,23 +1449,14 @@ TEST_F(BoundaryConcentrationIdentification, TheFactorOfTheHeldConcentrationIsRec
             if (c > kReadingFloor) measured.push_back({k, 10.0 * static_cast<double>(q), c});
         }
     ASSERT_GE(measured.size(), 2u);
-    const ColumnProject fitted(root / "fitted");
-    ASSERT_TRUE(fitted.zones(false, true));
-    ASSERT_TRUE(fitted.boundaryFactor(1.0));
-    ASSERT_TRUE(fitted.readings(measured));
-    ASSERT_TRUE(fitted.control(false, {{"#rm-ide", "r", "", "do", "", "", "", "boundary factors"},
-                                       {"#epsg", "", "", "", "", "1", "-4", "objective change"},
-                                       {"#epsp", "", "", "", "", "1", "-6", "factor change"}},
-                               false));
-    ASSERT_EQ(fitted.run(), 0) << fitted.console();
-    const std::map<std::string, double> f = savedFactors(fitted.folder(), 9);
-    ASSERT_EQ(f.count("con"), 1u) << fitted.console();
-    EXPECT_NEAR(f.at("con"), trueFactor, 1e-3 * trueFactor) << fitted.console();
+    ASSERT_NO_FATAL_FAILURE(expectFound(
+        root / "fitted", [](const ColumnProject& p) { return p.zones(false, true) && p.boundaryFactor(1.0); },
+        measured, {"#rm-ide", "r", "", "do", "", "", "", "boundary factors"}, 9, "con", trueFactor));
     // The first objective: every relative deviation of the factor 1 is
     // (0.7 c - c) / (0.7 c) = -3 / 7.
     const double first = 3.0 / 7.0 * std::sqrt(static_cast<double>(measured.size()) /
                                                 static_cast<double>(measured.size() - 1));
-    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
+    EXPECT_NEAR(savedObjectives(root / "fitted").at(0), first, 1e-3 * first);
     if (!HasFailure()) fs::remove_all(root);
 }
 
@@ -1558,8 +1562,7 @@ TEST_F(LeakageIdentification, TheFactorOfTheGapsLeakageIsRecovered) {
     const LayerProject fitted(root / "fitted");
     ASSERT_TRUE(fitted.factor(1.0));
     ASSERT_TRUE(fitted.readings(lower, upper));
-    ASSERT_TRUE(fitted.control("do", {{"#epsg", "", "", "", "", "1", "-3", "objective change"},
-                                      {"#epsp", "", "", "", "", "1", "-6", "factor change"}}));
+    ASSERT_TRUE(fitted.control("do", stopRows("-3")));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::map<std::string, double> f = savedFactors(fitted.folder(), 2);
     ASSERT_EQ(f.count("gap"), 1u) << fitted.console();
@@ -1567,7 +1570,7 @@ TEST_F(LeakageIdentification, TheFactorOfTheGapsLeakageIsRecovered) {
     // The first objective: the upper well's deviation of the factor 1 (the
     // lower well's is 0 at every factor), over N - 1 = 1.
     const double first = std::fabs(upper - layerHeads(1.0).second);
-    EXPECT_NEAR(savedObjectives(fitted.folder()).at(0), first, 1e-3 * first);
+    EXPECT_NEAR(savedObjectives(root / "fitted").at(0), first, 1e-3 * first);
     if (!HasFailure()) fs::remove_all(root);
 }
 

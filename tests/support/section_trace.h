@@ -1,7 +1,8 @@
 // The trace of the example's sections along row 31: from x 2050 to 4050
 // (metres from the example grid's western edge) along the middle of the
 // row, through the magnifier around the well field, given to the contour
-// map tool's trace hook as a user's two points are.
+// map tool's trace hook as a user's two points are; and a trace of two
+// points along a line of constant y, unnamed, for the tests' own models.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,18 @@ inline void row31(double, double, double, double, std::span<double> x, std::span
     y[1] = kY0 + kTraceY;
     points = 2;
     name = FIXEDTEXT::fit("row 31", 64);
+    status = 0;
+}
+
+// The trace from (from, y) to (to, y), without a name.
+template <double from, double to, double y0>
+void alongRow(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
+              std::string& name, int32_t& status) {
+    x[0] = from;
+    x[1] = to;
+    y[0] = y[1] = y0;
+    points = 2;
+    name = FIXEDTEXT::fit(" ", 64);
     status = 0;
 }
 

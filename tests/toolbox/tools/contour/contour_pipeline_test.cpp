@@ -170,6 +170,19 @@ class ContourPipeline : public ToolProjectFixture {
         return status;
     }
     std::vector<float> values() const { return {values_.begin(), values_.begin() + static_cast<long>(n_)}; }
+    // The map of the series row's themes in the plan limits that end on
+    // the centre of the first column (x 0 to 50, y 0 to 100) drawn from
+    // h_201001 once; the elements marked (numbered from 1).
+    void themeMap(std::vector<int32_t>& marked) {
+        int32_t status = 0;
+        MEMWTD(MEMNR(ARR::limits), std::vector<double>{0.0, 50.0, 0.0, 100.0}, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(run("h_201001", "", 1), 0);
+        EXPECT_EQ(mode_, 2);
+        ASSERT_EQ(seen.calls, 1);
+        for (size_t e = 0; e < seen.keys.size(); ++e)
+            if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+    }
     static std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -561,15 +574,8 @@ TEST_F(ContourPipeline, TheSeriesRowChoosesTheThemesOfTheMap) {
     options("m NHN");
     ISOLINE_STATE.seriesRow.themes = {3, 7};
     // The window ends on the centre of the first column.
-    int32_t status = 0;
-    MEMWTD(MEMNR(ARR::limits), std::vector<double>{0.0, 50.0, 0.0, 100.0}, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(run("h_201001", "", 1), 0);
-    EXPECT_EQ(mode_, 2);
-    ASSERT_EQ(seen.calls, 1);
     std::vector<int32_t> marked;
-    for (size_t e = 0; e < seen.keys.size(); ++e)
-        if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+    ASSERT_NO_FATAL_FAILURE(themeMap(marked));
     // Theme 3 is layer 2 of the first column; theme 7 lies outside.
     EXPECT_EQ(marked, std::vector<int32_t>({3}));
     EXPECT_EQ(seen.firstLayer, 2);
@@ -607,15 +613,8 @@ TEST_F(ContourPipeline, TheThemesOfDeepLayersAreTheMapsLayers) {
     define("h_201001", std::vector<float>(254, 100.0f));
     options("m NHN");
     ISOLINE_STATE.seriesRow.themes = {5};
-    int32_t status = 0;
-    MEMWTD(MEMNR(ARR::limits), std::vector<double>{0.0, 50.0, 0.0, 100.0}, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(run("h_201001", "", 1), 0);
-    EXPECT_EQ(mode_, 2);
-    ASSERT_EQ(seen.calls, 1);
     std::vector<int32_t> marked;
-    for (size_t e = 0; e < seen.keys.size(); ++e)
-        if (seen.keys[e].layer < 0) marked.push_back(static_cast<int32_t>(e + 1));
+    ASSERT_NO_FATAL_FAILURE(themeMap(marked));
     // The first column's elements of layers 101 to 103: records 201, 203
     // and 205.
     EXPECT_EQ(marked, std::vector<int32_t>({201, 203, 205}));

@@ -23,16 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "foundation/base/fixedtext.h"
-#include "tests/support/example_tool_fixture.h"
 #include "tests/support/saved_array.h"
-#include "tests/support/tool_tables.h"
+#include "tests/support/strip_tool_fixture.h"
 #include "tests/support/whole_run_project.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -45,78 +41,39 @@ namespace {
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
 
-constexpr int kCells = 20;
-constexpr double kX0 = 1000.0, kY0 = 2000.0, kWidth = 10.0;
+using STRIPTOOL::kCells, STRIPTOOL::kX0, STRIPTOOL::kWidth, STRIPTOOL::parabola;
 const char* const kFirst = "h_202007.01";
 const char* const kFifteenth = "h_202007.15";
 const char* const kJune = "hmax_20200610_20200630";
 const char* const kJuly = "hmax_20200701_20200731";
 
-double parabola(double x, double last) {
-    return std::sqrt(30.0 * 30.0 - (30.0 * 30.0 - last * last) * (x - 1000.0) / 200.0);
-}
-
-// The strip written in place of the example's model (its tables, and the
-// magnifier's, gone), as the model "example", in calendar days.
+// The strip (strip_tool_fixture.h) in place of the example's model, in
+// calendar days, its highest heads saved for two periods.
 bool strip(const fs::path& folder, std::string& error) {
-    const fs::path data = folder / "talveron" / "example" / "data";
-    std::error_code ec;
-    fs::remove_all(folder / "talveron", ec);
-    bool ok = writeProjectFiles(folder, "example", 64);
-    ok &= writeTable(data / "example.dbf", controlFields(),
-                     {
-                         {"#run", "", "", "", "", "", "", ""},
-                         {"#time-unit", "", "", "calendar", "", "", "", ""},
-                         {"#beginn", "j", "20200601", "", "", "", "", ""},
-                         {"#end", "", "20200731", "", "", "", "", ""},
-                         {"#dtmax", "", "", "", "", "1", "", ""},
-                         {"#smaske", "r", "", "", "", "", "", "the saved heads"},
-                         {"#hextr", "r", "", "", "", "", "", "the highest heads"},
-                         {"#iterat", "", "", "", "500", "", "", ""},
-                         {"#epsg", "", "", "", "", "1", "-7", ""},
-                         {"#parame", "r", "", "", "", "", "", ""},
-                         {"#dimens", "", "", "", "", "", "", ""},
-                         {"#rast-d", "r", "", "", "", "", "", ""},
-                         {"#rabe-d", "r", "", "", "", "", "", ""},
-                     });
-    ok &= writeTable(data / "examsmas.dbf",
-                     {{"DATUM", 'D', 8, 0},
-                      {"QS", 'N', 1, 0},
-                      {"QG", 'N', 1, 0},
-                      {"QR", 'N', 1, 0},
-                      {"QF", 'N', 1, 0},
-                      {"QW", 'N', 1, 0},
-                      {"COM", 'C', 20, 0}},
-                     {{"20200625", "1", "1", "1", "1", "1", "June's extremes"},
-                      {"20200701", "1", "1", "1", "1", "1", ""},
-                      {"20200715", "1", "1", "1", "1", "1", ""}});
-    ok &= writeTable(data / "examhext.dbf", {{"STARTDATUM", 'D', 8, 0}, {"ENDDATUM", 'D', 8, 0}, {"COM", 'C', 20, 0}},
-                     {{"20200610", "20200630", "June"}, {"20200701", "20200731", "July"}});
-    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, 1, 1, kX0, kY0, kWidth, [](int, int, int) {
-        Cell c;
-        c.bottom = 0.0;
-        c.thickness = 40.0;
-        c.kf = 5.0;
-        c.kfExponent = -4;
-        c.head = 25.0;
-        c.ne = 0.2;
-        c.ns = 0.2;
-        c.s0 = 1.0;
-        c.s0Exponent = -5;
-        return c;
-    });
-    std::vector<Row> nodes, values;
+    STRIPTOOL::Tables t;
+    t.times = {{"#time-unit", "", "", "calendar", "", "", "", ""},
+               {"#beginn", "j", "20200601", "", "", "", "", ""},
+               {"#end", "", "20200731", "", "", "", "", ""},
+               {"#dtmax", "", "", "", "", "1", "", ""}};
+    t.moreControl = {{"#hextr", "r", "", "", "", "", "", "the highest heads"}};
+    t.savedTime = {"DATUM", 'D', 8, 0};
+    t.savedTimes = {{"20200625", "1", "1", "1", "1", "1", "June's extremes"},
+                    {"20200701", "1", "1", "1", "1", "1", ""},
+                    {"20200715", "1", "1", "1", "1", "1", ""}};
     const std::string last = std::to_string(kCells);
-    nodes.push_back({"ost", "", last, "1", "1", "1", "h", "s"});
+    t.nodes.push_back({"ost", "", last, "1", "1", "1", "h", "s"});
     for (const auto& [date, head] :
          {std::pair{"20200601", "20.000"}, {"20200701", "20.000"}, {"20200702", "24.000"}, {"20200731", "24.000"}})
-        values.push_back({"ost", "", last, "1", "1", date, "", "", head});
-    nodes.push_back({"wst", "", "1", "1", "1", "1", "h", "k"});
-    values.push_back({"wst", "", "1", "1", "1", "20200601", "", "", "30.000"});
-    ok &= writeTable(data / "examrast.dbf", boundaryNodeFields(), nodes);
-    ok &= writeTable(data / "examrabe.dbf", boundaryValueFields(), values);
-    fs::create_directories(folder / "isoline", ec);
-    if (!ok) error = "the strip's tables could not be written";
+        t.values.push_back({"ost", "", last, "1", "1", date, "", "", head});
+    t.nodes.push_back({"wst", "", "1", "1", "1", "1", "h", "k"});
+    t.values.push_back({"wst", "", "1", "1", "1", "20200601", "", "", "30.000"});
+    bool ok = STRIPTOOL::write(folder, t, error);
+    if (ok && !writeTable(folder / "talveron" / "example" / "data" / "examhext.dbf",
+                          {{"STARTDATUM", 'D', 8, 0}, {"ENDDATUM", 'D', 8, 0}, {"COM", 'C', 20, 0}},
+                          {{"20200610", "20200630", "June"}, {"20200701", "20200731", "July"}})) {
+        error = "the strip's periods of the highest heads could not be written";
+        ok = false;
+    }
     return ok;
 }
 
@@ -131,7 +88,7 @@ void watchingPipeline(const GEOISOL::PipelineArguments& a, int32_t& mode, int32_
     contoured().emplace_back(a.values.begin(), a.values.end());
 }
 
-class TwoDays : public ExampleToolFixture {
+class TwoDays : public StripToolFixture {
   protected:
     fs::path theRun(std::string& error) override {
         return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "two_days_saved", strip, error);
@@ -148,49 +105,10 @@ class TwoDays : public ExampleToolFixture {
         ExampleToolFixture::TearDown();
     }
 
-    // The saved values of a day or period by column: little-endian reals
-    // after the header record of 1024 bytes of the array file, one per
-    // element, each placed by the column of the run's topology.
-    std::vector<float> saved(const std::string& name) const {
-        const size_t n = kCells;
-        std::ifstream in(project_ / "save" / name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() < 1024u + 4 * n) return {};
-        std::vector<float> v(n);
-        std::memcpy(v.data(), bytes.data() + 1024, 4 * n);
-        const std::vector<double> t = SAVEDARRAY::values(project_ / "save" / "topology");
-        const size_t columns = t.size() / n;
-        if (columns < 4) return {};
-        std::vector<float> row(kCells, -1.0e38f);
-        for (size_t e = 0; e < n; ++e) {
-            const int is = static_cast<int>(std::lround(t[columns * e + 1]));
-            if (is >= 1 && is <= kCells) row[static_cast<size_t>(is - 1)] = v[e];
-        }
-        return row;
-    }
     // The element values of a saved array in element order.
     std::vector<float> elements(const std::string& name) const {
         const std::vector<double> v = SAVEDARRAY::values(project_ / "save" / name);
         return std::vector<float>(v.begin(), v.end());
-    }
-
-    fs::path found(const std::string& name) const {
-        for (const auto& e : fs::recursive_directory_iterator(project_))
-            if (e.path().filename() == name) return e.path();
-        return {};
-    }
-
-    std::string shownTexts() {
-        std::string shown;
-        for (const auto& d : window().shownDialogs) {
-            shown += d.caption + ": ";
-            for (const auto& c : d.controls) {
-                shown += std::to_string(c.layout.id) + "=" + c.text + ";";
-                for (const std::string& i : c.items) shown += i + ",";
-            }
-            shown += " | ";
-        }
-        return shown;
     }
 
     // Both days' saved heads on their parabolas, 4 mm within (the cell
@@ -239,11 +157,7 @@ class TwoDays : public ExampleToolFixture {
         cancel();  // the field dialog
         cancel();  // the kind menu: the end
         fs::create_directories(project_ / "tmp");
-        std::vector<double> w1(1500000), w2(1500000);
-        int32_t status = -1;
-        GEOISOL::GEOISOL(w1, w2, 1500000, status);
-        ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts();
+        ASSERT_NO_FATAL_FAILURE(runContourTool());
         ASSERT_EQ(contoured().size(), 1u);
     }
 
@@ -267,56 +181,12 @@ class TwoDays : public ExampleToolFixture {
 TEST_F(TwoDays, GeosaverMapsEachDayWithItsOwnHeadsAndName) {
     std::vector<float> first, fifteenth;
     ASSERT_NO_FATAL_FAILURE(checkDays(first, fifteenth));
-    for (const std::string name : {kFirst, kFifteenth}) {
-        ok();  // What do you want to see? Piezometric heads
-        select(1053, position("h", name));
-        ok();
-        ok();             // the cut-out: the whole model
-        ok();             // the field: the heads themselves
-        select(1106, 1);  // the one layer
-        ok();
-        select(1082, 9);  // the background: grey
-        ok();
-        cancel();  // no topography layer file
-        window().menu(TLV::kMenuFile, 2);
-        type(1052, "heads_" + name + ".dat");  // the value table
-        ok();
-        type(1052, "heads_" + name + ".tlv");  // the graphic
-        ok();
-        cancel();  // the save box: done
-        cancel();  // the field dialog: the next pass
-    }
-    cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
-    const std::string shown = shownTexts();
-    for (const char* text : {"1106=;h_20200701 ", "1106=;h_20200715 ", "1052=h2020070101.tlv", "1052=h2020071501.tlv"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
-    EXPECT_EQ(shown.find("1106=;h_202007 "), std::string::npos) << shown;
-
-    ASSERT_TRUE(tooltables::haveGdal());
-    fs::create_directories(project_ / "tmp");
-    for (const auto& [name, heads] :
-         {std::pair{std::string(kFirst), first}, std::pair{std::string(kFifteenth), fifteenth}}) {
-        SCOPED_TRACE(name);
-        const fs::path table = found("heads_" + name + ".dat");
-        ASSERT_FALSE(table.empty());
-        const fs::path dbf = project_ / "tmp" / ("heads_" + name + ".dbf");
-        fs::copy_file(table, dbf, fs::copy_options::overwrite_existing);
-        const auto rows = tooltables::readWithGdal(dbf, project_ / "tmp");
-        ASSERT_EQ(rows.size(), static_cast<size_t>(kCells));
-        for (const auto& r : rows) {
-            const double z =
-                std::stod(r.at("z")) * std::pow(10.0, r.at("zexp").empty() ? 0.0 : std::stod(r.at("zexp")));
-            const int is = static_cast<int>(std::floor((std::stod(r.at("x")) - kX0) / kWidth)) + 1;
-            ASSERT_GE(is, 1);
-            ASSERT_LE(is, kCells);
-            EXPECT_NEAR(z, heads[static_cast<size_t>(is - 1)], 2e-3) << "column " << is;
-        }
-    }
+    // Each day listed by its whole date, its map proposed under its own
+    // name (the kind letter, the date, the layer).
+    ASSERT_NO_FATAL_FAILURE(expectHeadsMaps(
+        {{kFirst, first}, {kFifteenth, fifteenth}},
+        {"1106=;h_20200701 ", "1106=;h_20200715 ", "1052=h2020070101.tlv", "1052=h2020071501.tlv"},
+        "1106=;h_202007 "));
 }
 
 TEST_F(TwoDays, TheContourDifferenceOfTwoDaysIsThatOfTheirSavedHeads) {

@@ -46,6 +46,18 @@ class Encodings : public GraphicsFixture {
         return std::string(kRule) + "\n" + (classes ? "|ISOTH " : "| MGWL ") +
                "| icol | ityp | iart |ishad |\n" + kRule + "\n";
     }
+    // The layer file of the default codes of the layers 1 to `layers`.
+    static std::string defaultLayerFile(int32_t layers) {
+        std::string expected = header(false);
+        for (int32_t L = 1; L <= layers; ++L) {
+            const Encoding e = defaultLayerEncoding(L);
+            char row[64];
+            std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
+                          e.ishad);
+            expected += row;
+        }
+        return expected + kRule + "\n";
+    }
     std::vector<std::string> boxes() const {
         std::vector<std::string> texts;
         for (const auto& b : screen_->boxes) {
@@ -80,16 +92,7 @@ TEST_F(Encodings, AMissingFileIsWrittenWithTheDefaultsAndReadAgain) {
     layerEncodings(iso_, "Proj1   ", 21, grid, 1, status);
     ASSERT_EQ(status, 0);
     const std::string file = iso_ + "proj1.mg";
-    std::string expected = header(false);
-    for (int32_t L = 1; L <= 21; ++L) {
-        const Encoding e = defaultLayerEncoding(L);
-        char row[64];
-        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
-                      e.ishad);
-        expected += row;
-    }
-    expected += std::string(kRule) + "\n";
-    EXPECT_EQ(text(file), expected);
+    EXPECT_EQ(text(file), defaultLayerFile(21));
     EXPECT_TRUE(shown(file + " gespeichert"));
     EXPECT_EQ(layerEncoding(0, 21), (Encoding{5, 0, 1, 30}));
 }
@@ -209,16 +212,7 @@ TEST_F(Encodings, TheLimits) {
     layerEncodings(iso_, "proj1", 127, grid, 1, status);
     ASSERT_EQ(status, 0);
     const std::string file = iso_ + "proj1.mg";
-    std::string expected = header(false);
-    for (int32_t L = 1; L <= 127; ++L) {
-        const Encoding e = defaultLayerEncoding(L);
-        char row[64];
-        std::snprintf(row, sizeof row, "|%4d  |%4d  |%4d  |%4d  |%4d  |\n", L, e.icol, e.ityp, e.iart,
-                      e.ishad);
-        expected += row;
-    }
-    expected += std::string(kRule) + "\n";
-    EXPECT_EQ(text(file), expected);
+    EXPECT_EQ(text(file), defaultLayerFile(127));
     // The defaults of layers 101 and 127: rows 1 and 7 of the pattern.
     EXPECT_EQ(layerEncoding(0, 101), (Encoding{5, 0, 1, 30}));
     EXPECT_EQ(layerEncoding(0, 127), (Encoding{8, 0, 1, 80}));

@@ -33,6 +33,21 @@ class HeadChoiceTest : public ToolProjectFixture {
             if (c.selected(g, L)) out.push_back(L);
         return out;
     }
+    // The rows picked in each list shown (clicked, then OK), chosen on a
+    // model of that many base layers over the grid; the dialogs of the
+    // choice alone kept as shown.
+    void choose(const std::vector<std::vector<int32_t>>& lists, int32_t layers, const SectionGrid& g,
+                HeadChoice& choice) {
+        for (const std::vector<int32_t>& picks : lists) {
+            for (const int32_t p : picks) select(1106, p);
+            ok();
+        }
+        bool ended = true;
+        window().shownDialogs.clear();
+        chooseHeadLayers(layers, g, false, choice, ended);
+        ASSERT_FALSE(ended);
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    }
 };
 
 SectionMagnifier magnifier(int32_t b1, int32_t b2, int32_t f, int32_t z) {
@@ -66,14 +81,8 @@ TEST_F(HeadChoiceTest, TheBaseLayersAndTheMagnifierLayersOfEveryChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int32_t p : c.picks) select(1106, p);
-        ok();
         HeadChoice choice;
-        bool ended = true;
-        window().shownDialogs.clear();
-        chooseHeadLayers(4, grid({magnifier(2, 4, 3, 9)}), false, choice, ended);
-        ASSERT_FALSE(ended);
-        EXPECT_TRUE(window().scriptDone());
+        ASSERT_NO_FATAL_FAILURE(choose({c.picks}, 4, grid({magnifier(2, 4, 3, 9)}), choice));
         EXPECT_EQ(choice.mode, c.mode);
         EXPECT_EQ(selected(choice, 0), c.base);
         EXPECT_EQ(selected(choice, 1), c.lupe);
@@ -136,29 +145,16 @@ TEST_F(HeadChoiceTest, EveryLayerOfADeepModelIsChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int32_t p : c.picks) select(1106, p);
-        ok();
         HeadChoice choice;
-        bool ended = true;
-        chooseHeadLayers(127, grid({magnifier(126, 127, 2, 4)}), false, choice, ended);
-        ASSERT_FALSE(ended);
-        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        ASSERT_NO_FATAL_FAILURE(choose({c.picks}, 127, grid({magnifier(126, 127, 2, 4)}), choice));
         EXPECT_EQ(choice.mode, c.mode);
         EXPECT_EQ(selected(choice, 0), c.base);
         EXPECT_EQ(selected(choice, 1), c.lupe);
     }
     // Layer 127 alone: the magnifier's question names it whole, and its second
     // own layer of the two is drawn.
-    select(1106, 127);
-    ok();
-    select(1106, 2);
-    ok();
     HeadChoice choice;
-    bool ended = true;
-    window().shownDialogs.clear();
-    chooseHeadLayers(127, grid({magnifier(126, 127, 2, 4)}), false, choice, ended);
-    ASSERT_FALSE(ended);
-    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    ASSERT_NO_FATAL_FAILURE(choose({{127}, {2}}, 127, grid({magnifier(126, 127, 2, 4)}), choice));
     EXPECT_EQ(selected(choice, 0), std::vector<int32_t>{127});
     EXPECT_EQ(selected(choice, 1), std::vector<int32_t>{4});
     ASSERT_EQ(window().shownDialogs.size(), 2u);

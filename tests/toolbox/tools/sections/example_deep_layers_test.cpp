@@ -26,6 +26,7 @@
 #include "foundation/base/fixedtext.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/saved_array.h"
+#include "tests/support/section_trace.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/traceback_names.h"
 #include "tests/support/wide_grid_tool_fixture.h"
@@ -66,20 +67,11 @@ class DeepLayers : public WideGridToolFixture {
         // Every part the program installs at its start: the map is drawn
         // as the program draws it.
         TLV::installAll();
-        GEOISOL::toolServices().isopcut = trace;
+        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, kTo, kRow>;
     }
     void TearDown() override {
         GEOISOL::toolServices().isopcut = nullptr;
         WideGridToolFixture::TearDown();
-    }
-    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
-                      std::string& name, int32_t& status) {
-        x[0] = kFrom;
-        x[1] = kTo;
-        y[0] = y[1] = kRow;
-        points = 2;
-        name = FIXEDTEXT::fit(" ", 64);
-        status = 0;
     }
     void runTool() {
         std::vector<double> w1(1500000), w2(1500000);

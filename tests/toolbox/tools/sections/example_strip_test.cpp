@@ -19,19 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "toolbox/tools/contour/contour_install.h"
-#include "tests/support/example_tool_fixture.h"
-#include "foundation/base/fixedtext.h"
 #include "toolbox/tools/sections/geocut.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/contour/geoisol_services.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/strip_tool_fixture.h"
 #include "toolbox/tools/sections/sections_install.h"
 #include "tests/support/whole_run_project.h"
 
@@ -40,71 +37,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
 
-constexpr int kCells = 20;
-constexpr double kX0 = 1000.0, kY0 = 2000.0, kWidth = 10.0;
+using STRIPTOOL::kCells, STRIPTOOL::kX0, STRIPTOOL::kWidth;
 
-double closedForm(double x) {
-    return std::sqrt(30.0 * 30.0 - (30.0 * 30.0 - 20.0 * 20.0) * (x - 1000.0) / 200.0);
-}
+double closedForm(double x) { return STRIPTOOL::parabola(x, 20.0); }
 
-// The strip written in place of the example's model (its tables, and the
-// magnifier's, gone), as the model "example".
+// The strip (strip_tool_fixture.h) in place of the example's model, its
+// heads saved on 1 March.
 bool strip(const fs::path& folder, std::string& error) {
-    const fs::path data = folder / "talveron" / "example" / "data";
-    std::error_code ec;
-    fs::remove_all(folder / "talveron", ec);
-    bool ok = writeProjectFiles(folder, "example", 64);
-    ok &= writeTable(data / "example.dbf", controlFields(),
-                     {
-                         {"#run", "", "", "", "", "", "", ""},
-                         {"#time-unit", "", "", "calendar", "", "", "", ""},
-                         {"#beginn", "j", "20200101", "", "", "", "", ""},
-                         {"#end", "", "20200301", "", "", "", "", ""},
-                         {"#dtmax", "", "", "", "", "30", "", ""},
-                         {"#smaske", "r", "", "", "", "", "", "the saved heads"},
-                         {"#iterat", "", "", "", "500", "", "", ""},
-                         {"#epsg", "", "", "", "", "1", "-7", ""},
-                         {"#parame", "r", "", "", "", "", "", ""},
-                         {"#dimens", "", "", "", "", "", "", ""},
-                         {"#rast-d", "r", "", "", "", "", "", ""},
-                         {"#rabe-d", "r", "", "", "", "", "", ""},
-                     });
-    ok &= writeTable(data / "examsmas.dbf",
-                     {{"DATUM", 'D', 8, 0},
-                      {"QS", 'N', 1, 0},
-                      {"QG", 'N', 1, 0},
-                      {"QR", 'N', 1, 0},
-                      {"QF", 'N', 1, 0},
-                      {"QW", 'N', 1, 0},
-                      {"COM", 'C', 20, 0}},
-                     {{"20200301", "1", "1", "1", "1", "1", ""}});
-    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, 1, 1, kX0, kY0, kWidth, [](int, int, int) {
-        Cell c;
-        c.bottom = 0.0;
-        c.thickness = 40.0;
-        c.kf = 5.0;
-        c.kfExponent = -4;
-        c.head = 25.0;
-        c.ne = 0.2;
-        c.ns = 0.2;
-        c.s0 = 1.0;
-        c.s0Exponent = -5;
-        return c;
-    });
-    std::vector<Row> nodes, values;
+    STRIPTOOL::Tables t;
+    t.times = {{"#time-unit", "", "", "calendar", "", "", "", ""},
+               {"#beginn", "j", "20200101", "", "", "", "", ""},
+               {"#end", "", "20200301", "", "", "", "", ""},
+               {"#dtmax", "", "", "", "", "30", "", ""}};
+    t.savedTime = {"DATUM", 'D', 8, 0};
+    t.savedTimes = {{"20200301", "1", "1", "1", "1", "1", ""}};
     for (const auto& [is, h] : std::vector<std::pair<int, const char*>>{{1, "30.0"}, {kCells, "20.0"}}) {
-        nodes.push_back({"rnd", "", std::to_string(is), "1", "1", "1", "h", "k"});
-        values.push_back({"rnd", "", std::to_string(is), "1", "1", "20200101", "", "", h});
+        t.nodes.push_back({"rnd", "", std::to_string(is), "1", "1", "1", "h", "k"});
+        t.values.push_back({"rnd", "", std::to_string(is), "1", "1", "20200101", "", "", h});
     }
-    ok &= writeTable(data / "examrast.dbf", boundaryNodeFields(), nodes);
-    ok &= writeTable(data / "examrabe.dbf", boundaryValueFields(), values);
-    // The folder of the contour map tool's files (the section's encodings).
-    fs::create_directories(folder / "isoline", ec);
-    if (!ok) error = "the strip's tables could not be written";
-    return ok;
+    return STRIPTOOL::write(folder, t, error);
 }
 
-class StripSection : public ExampleToolFixture {
+class StripSection : public StripToolFixture {
   protected:
     fs::path theRun(std::string& error) override {
         return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "strip_run", strip, error);
@@ -113,20 +67,11 @@ class StripSection : public ExampleToolFixture {
         ExampleToolFixture::SetUp();
         CONTOUR::install();
         SECTIONS::install();
-        GEOISOL::toolServices().isopcut = trace;
+        GEOISOL::toolServices().isopcut = STRIPTOOL::alongTheRow;
     }
     void TearDown() override {
         GEOISOL::toolServices().isopcut = nullptr;
         ExampleToolFixture::TearDown();
-    }
-    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
-                      std::string& name, int32_t& status) {
-        x[0] = kX0 + 2.0;
-        x[1] = kX0 + kCells * kWidth - 2.0;
-        y[0] = y[1] = kY0 + 5.0;
-        points = 2;
-        name = FIXEDTEXT::fit(" ", 64);
-        status = 0;
     }
 };
 
@@ -148,34 +93,17 @@ TEST_F(StripSection, TheGroundwaterSurfaceOfTheEngineRunFollowsTheClosedForm) {
     ok();      // the window and exaggeration as they are
     cancel();  // the save box: done
     cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    std::string shown;
-    for (const auto& d : window().shownDialogs) {
-        shown += d.caption + ": ";
-        for (const auto& c : d.controls) {
-            shown += std::to_string(c.layout.id) + "=" + c.text + ";";
-            for (const std::string& i : c.items) shown += i + ",";
-        }
-        shown += " | ";
-    }
-    ASSERT_EQ(status, 0) << shown << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone());
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     // The saved heads, read from the array file: little-endian reals after
-    // the header record of 1024 bytes, one per cell in the row's order.
-    std::ifstream in(project_ / "save" / "h_202003.01", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 1024u + 4 * kCells);
-    std::vector<float> saved(kCells);
-    std::memcpy(saved.data(), bytes.data() + 1024, 4 * kCells);
+    // the header record of 1024 bytes, one per cell (placed by the run's
+    // topology).
+    const std::vector<float> saved = StripToolFixture::saved("h_202003.01");
+    ASSERT_EQ(saved.size(), static_cast<size_t>(kCells));
     for (int i = 0; i < kCells; ++i)
         EXPECT_NEAR(saved[static_cast<size_t>(i)], closedForm(kX0 + kWidth * (i + 0.5)), 5e-3) << "cell " << i + 1;
 
-    fs::path lin;
-    for (const auto& e : fs::recursive_directory_iterator(project_))
-        if (e.path().filename() == "strip.lin") lin = e.path();
+    const fs::path lin = found("strip.lin");
     ASSERT_FALSE(lin.empty());
     const std::vector<LineElement> h = lineFileLayer(readLineFile(lin.string()), "h");
     ASSERT_EQ(h.size(), 1u) << "one line: the heads change by at most 0.6 m a cell, below the jump of 2 m";

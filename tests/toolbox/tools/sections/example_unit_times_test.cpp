@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,10 +30,8 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
-#include "tests/support/example_tool_fixture.h"
 #include "tests/support/line_file_reader.h"
-#include "tests/support/saved_array.h"
-#include "tests/support/tool_tables.h"
+#include "tests/support/strip_tool_fixture.h"
 #include "tests/support/whole_run_project.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -48,92 +45,49 @@ namespace {
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
 
-constexpr int kCells = 20;
-constexpr double kX0 = 1000.0, kY0 = 2000.0, kWidth = 10.0;
+using STRIPTOOL::kCells, STRIPTOOL::kX0, STRIPTOOL::kWidth;
 const char* const kEarly = "h_1000000";
 const char* const kLate = "h_10000000";
 
-double closedForm(double x) {
-    return std::sqrt(30.0 * 30.0 - (30.0 * 30.0 - 24.0 * 24.0) * (x - 1000.0) / 200.0);
-}
+double closedForm(double x) { return STRIPTOOL::parabola(x, 24.0); }
 
-// The strip written in place of the example's model (its tables, and the
-// magnifier's, gone), as the model "example", its times in seconds, in one
-// row or in two alike (so that the water flows along the rows).
+// The strip (strip_tool_fixture.h) in place of the example's model, its
+// times in seconds, in one row or in two alike (so that the water flows
+// along the rows).
 bool strip(const fs::path& folder, std::string& error, int rows) {
-    const fs::path data = folder / "talveron" / "example" / "data";
-    std::error_code ec;
-    fs::remove_all(folder / "talveron", ec);
-    bool ok = writeProjectFiles(folder, "example", 64);
-    ok &= writeTable(data / "example.dbf", controlFields(),
-                     {
-                         {"#run", "", "", "", "", "", "", ""},
-                         {"#zeitei", "", "", "sec", "", "", "", "the time unit"},
-                         {"#ende", "", "", "", "", "10000000.00", "", ""},
-                         {"#dtmax", "", "", "", "", "500000", "", ""},
-                         {"#smaske", "r", "", "", "", "", "", "the saved heads"},
-                         {"#iterat", "", "", "", "500", "", "", ""},
-                         {"#epsg", "", "", "", "", "1", "-7", ""},
-                         {"#parame", "r", "", "", "", "", "", ""},
-                         {"#dimens", "", "", "", "", "", "", ""},
-                         {"#rast-d", "r", "", "", "", "", "", ""},
-                         {"#rabe-d", "r", "", "", "", "", "", ""},
-                     });
-    ok &= writeTable(data / "examsmas.dbf",
-                     {{"ZEIT", 'N', 12, 2},
-                      {"QS", 'N', 1, 0},
-                      {"QG", 'N', 1, 0},
-                      {"QR", 'N', 1, 0},
-                      {"QF", 'N', 1, 0},
-                      {"QW", 'N', 1, 0},
-                      {"COM", 'C', 20, 0}},
-                     {{"1000000.00", "1", "1", "1", "1", "1", ""}, {"10000000.00", "1", "1", "1", "1", "1", ""}});
-    ok &= writeParameterTable(data / "exampar0.dbf", "0", kCells, rows, 1, kX0, kY0, kWidth, [](int, int, int) {
-        Cell c;
-        c.bottom = 0.0;
-        c.thickness = 40.0;
-        c.kf = 5.0;
-        c.kfExponent = -4;
-        c.head = 25.0;
-        c.ne = 0.2;
-        c.ns = 0.2;
-        c.s0 = 1.0;
-        c.s0Exponent = -5;
-        return c;
-    });
-    std::vector<Row> nodes, values;
+    STRIPTOOL::Tables t;
+    t.times = {{"#zeitei", "", "", "sec", "", "", "", "the time unit"},
+               {"#ende", "", "", "", "", "10000000.00", "", ""},
+               {"#dtmax", "", "", "", "", "500000", "", ""}};
+    t.savedTime = {"ZEIT", 'N', 12, 2};
+    t.savedTimes = {{"1000000.00", "1", "1", "1", "1", "1", ""}, {"10000000.00", "1", "1", "1", "1", "1", ""}};
+    t.rows = rows;
     const std::string last = std::to_string(kCells);
     for (int r = 1; r <= rows; ++r) {
         const std::string jz = std::to_string(r);
-        nodes.push_back({"ost", "", last, jz, "1", "1", "h", "s"});
+        t.nodes.push_back({"ost", "", last, jz, "1", "1", "h", "s"});
         for (const auto& [time, head] :
              {std::pair{"0.00", "20.000"}, {"2000000.00", "24.000"}, {"10000000.00", "24.000"}})
-            values.push_back({"ost", "", last, jz, "1", time, "", "", head, ""});
+            t.values.push_back({"ost", "", last, jz, "1", time, "", "", head, ""});
     }
     for (int r = 1; r <= rows; ++r) {
-        nodes.push_back({"wst", "", "1", std::to_string(r), "1", "1", "h", "k"});
-        values.push_back({"wst", "", "1", std::to_string(r), "1", "0.00", "", "", "30.000", ""});
+        t.nodes.push_back({"wst", "", "1", std::to_string(r), "1", "1", "h", "k"});
+        t.values.push_back({"wst", "", "1", std::to_string(r), "1", "0.00", "", "", "30.000", ""});
     }
-    ok &= writeTable(data / "examrast.dbf", boundaryNodeFields(), nodes);
-    ok &= writeTable(data / "examrabe.dbf",
-                     {{"NAME", 'C', 12, 0},
-                      {"LUPE", 'C', 1, 0},
-                      {"IS", 'N', 4, 0},
-                      {"JZ", 'N', 4, 0},
-                      {"MG", 'N', 3, 0},
-                      {"ZEIT", 'N', 14, 2},
-                      {"NB", 'N', 3, 0},
-                      {"HZ", 'C', 1, 0},
-                      {"RANDWERT", 'N', 12, 3},
-                      {"COM", 'C', 20, 0}},
-                     values);
-    // The folder of the contour map tool's files (the section's encodings).
-    fs::create_directories(folder / "isoline", ec);
-    if (!ok) error = "the strip's tables could not be written";
-    return ok;
+    t.valueFields = {{"NAME", 'C', 12, 0},
+                     {"LUPE", 'C', 1, 0},
+                     {"IS", 'N', 4, 0},
+                     {"JZ", 'N', 4, 0},
+                     {"MG", 'N', 3, 0},
+                     {"ZEIT", 'N', 14, 2},
+                     {"NB", 'N', 3, 0},
+                     {"HZ", 'C', 1, 0},
+                     {"RANDWERT", 'N', 12, 3},
+                     {"COM", 'C', 20, 0}};
+    return STRIPTOOL::write(folder, t, error);
 }
 
-class UnitTimes : public ExampleToolFixture {
+class UnitTimes : public StripToolFixture {
   protected:
     fs::path theRun(std::string& error) override {
         return EXAMPLERUN::variantRun(VELDRA_PROGRAM, EXAMPLE_PROJECT, "unit_times_strip",
@@ -145,68 +99,12 @@ class UnitTimes : public ExampleToolFixture {
         PARAMETERS::install();
         CONTOUR::install();
         SECTIONS::install();
-        GEOISOL::toolServices().isopcut = trace;
+        GEOISOL::toolServices().isopcut = STRIPTOOL::alongTheRow;
     }
     void TearDown() override {
         GEOISOL::toolServices().isopcut = nullptr;
         ExampleToolFixture::TearDown();
     }
-    // The section line along the row, 2 m inside both ends.
-    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
-                      std::string& name, int32_t& status) {
-        x[0] = kX0 + 2.0;
-        x[1] = kX0 + kCells * kWidth - 2.0;
-        y[0] = y[1] = kY0 + 5.0;
-        points = 2;
-        name = FIXEDTEXT::fit(" ", 64);
-        status = 0;
-    }
-
-    // The saved values of a time in the cells of the first row, by column:
-    // little-endian reals after the header record of 1024 bytes of the
-    // array file, one per element, each element placed by the column and
-    // row of the run's topology.
-    std::vector<float> saved(const std::string& name) const {
-        const size_t n = static_cast<size_t>(rows_) * kCells;
-        std::ifstream in(project_ / "save" / name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() < 1024u + 4 * n) return {};
-        std::vector<float> v(n);
-        std::memcpy(v.data(), bytes.data() + 1024, 4 * n);
-        const std::vector<double> t = SAVEDARRAY::values(project_ / "save" / "topology");
-        const size_t columns = t.size() / n;  // 12 or 14 values an element
-        std::vector<float> row(kCells, -1.0e38f);
-        if (columns < 4) return {};
-        for (size_t e = 0; e < n; ++e) {
-            const int is = static_cast<int>(std::lround(t[columns * e + 1]));
-            const int jz = static_cast<int>(std::lround(t[columns * e + 2]));
-            if (jz == 1 && is >= 1 && is <= kCells) row[static_cast<size_t>(is - 1)] = v[e];
-        }
-        return row;
-    }
-    int rows_ = 1;
-
-    // The file of that name somewhere in the project.
-    fs::path found(const std::string& name) const {
-        for (const auto& e : fs::recursive_directory_iterator(project_))
-            if (e.path().filename() == name) return e.path();
-        return {};
-    }
-
-    // The texts of the controls of the dialogs shown, dialog by dialog.
-    std::string shownTexts() {
-        std::string shown;
-        for (const auto& d : window().shownDialogs) {
-            shown += d.caption + ": ";
-            for (const auto& c : d.controls) {
-                shown += std::to_string(c.layout.id) + "=" + c.text + ";";
-                for (const std::string& i : c.items) shown += i + ",";
-            }
-            shown += " | ";
-        }
-        return shown;
-    }
-
     // The two times' saved heads, the late one on the closed form, the early
     // one apart from it by more than the tools' rounding.
     void checkTimes(std::vector<float>& early, std::vector<float>& late) {
@@ -224,57 +122,10 @@ class UnitTimes : public ExampleToolFixture {
 TEST_F(UnitTimes, GeosaverMapsEachTimeWithItsOwnHeads) {
     std::vector<float> early, late;
     ASSERT_NO_FATAL_FAILURE(checkTimes(early, late));
-    for (const std::string name : {kEarly, kLate}) {
-        ok();  // What do you want to see? Piezometric heads
-        select(1053, position("h", name));
-        ok();
-        ok();             // the cut-out: the whole model
-        ok();             // the field: the heads themselves
-        select(1106, 1);  // the one layer
-        ok();
-        select(1082, 9);  // the background: grey
-        ok();
-        cancel();  // no topography layer file
-        window().menu(TLV::kMenuFile, 2);
-        type(1052, "heads_" + name + ".dat");  // the value table
-        ok();
-        type(1052, "heads_" + name + ".tlv");  // the graphic
-        ok();
-        cancel();  // the save box: done
-        cancel();  // the field dialog: the next pass
-    }
-    cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
     // Each time listed by its whole label, its map proposed under its own
     // name (the kind letter, the label, the layer).
-    const std::string shown = shownTexts();
-    for (const char* text : {"h_1000000,", "h_10000000,", "h100000001", "h1000000001"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
-    EXPECT_EQ(shown.find("h_100000,"), std::string::npos) << shown;
-
-    ASSERT_TRUE(tooltables::haveGdal());
-    fs::create_directories(project_ / "tmp");
-    for (const auto& [name, heads] : {std::pair{std::string(kEarly), early}, std::pair{std::string(kLate), late}}) {
-        SCOPED_TRACE(name);
-        const fs::path table = found("heads_" + name + ".dat");
-        ASSERT_FALSE(table.empty());
-        const fs::path dbf = project_ / "tmp" / ("heads_" + name + ".dbf");
-        fs::copy_file(table, dbf, fs::copy_options::overwrite_existing);
-        const auto rows = tooltables::readWithGdal(dbf, project_ / "tmp");
-        ASSERT_EQ(rows.size(), static_cast<size_t>(kCells));
-        for (const auto& r : rows) {
-            const double z =
-                std::stod(r.at("z")) * std::pow(10.0, r.at("zexp").empty() ? 0.0 : std::stod(r.at("zexp")));
-            const int is = static_cast<int>(std::floor((std::stod(r.at("x")) - kX0) / kWidth)) + 1;
-            ASSERT_GE(is, 1);
-            ASSERT_LE(is, kCells);
-            EXPECT_NEAR(z, heads[static_cast<size_t>(is - 1)], 2e-3) << "column " << is;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectHeadsMaps({{kEarly, early}, {kLate, late}},
+                                            {"h_1000000,", "h_10000000,", "h100000001", "h1000000001"}, "h_100000,"));
 }
 
 TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
@@ -302,11 +153,7 @@ TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
     }
     cancel();  // the kind menu: the end
     fs::create_directories(project_ / "tmp");  // the installation's scratch folder
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     // The arrows of each time per cell: its saved velocity vx times one
     // factor of the cell (m/s to m/d over the cell's porosity), the same
@@ -397,11 +244,7 @@ TEST_F(UnitTimesRows, TheFlowArrowsOfEachMapAreThoseOfItsTime) {
     }
     cancel();  // the kind menu: the end
     fs::create_directories(project_ / "tmp");
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
-    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << shownTexts() << ::testing::PrintToString(boxTexts());
+    ASSERT_NO_FATAL_FAILURE(runContourTool());
 
     std::map<std::string, std::map<int, double>> perSaved;
     for (const std::string name : {kLate, kEarly}) {

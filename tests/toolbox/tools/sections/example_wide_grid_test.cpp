@@ -21,6 +21,7 @@
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/block_walk.h"
+#include "tests/support/section_trace.h"
 #include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
@@ -54,20 +55,11 @@ class WideGridSection : public WideGridToolFixture {
         fs::create_directories(project_ / "isoline", ec);  // the section's encodings
         CONTOUR::install();
         SECTIONS::install();
-        GEOISOL::toolServices().isopcut = trace;
+        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, kTo, kRow>;
     }
     void TearDown() override {
         GEOISOL::toolServices().isopcut = nullptr;
         WideGridToolFixture::TearDown();
-    }
-    static void trace(double, double, double, double, std::span<double> x, std::span<double> y, int32_t& points,
-                      std::string& name, int32_t& status) {
-        x[0] = kFrom;
-        x[1] = kTo;
-        y[0] = y[1] = kRow;
-        points = 2;
-        name = FIXEDTEXT::fit(" ", 64);
-        status = 0;
     }
 };
 
