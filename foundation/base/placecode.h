@@ -36,7 +36,9 @@ inline constexpr void unpack(int32_t code, int32_t& layer, int32_t& grid, int32_
 // The place of a particle's position code, pack(layer, grid) without a
 // further value, so that every grid of the cell index (magnifiers up to
 // 127) is read back: true with its layer and grid when the code names a
-// cell (a layer of 1 or more); a code of 0 (no cell) is none.
+// cell (a layer of 1 or more; in the negative form of deep layers a layer
+// from 100 on); a code of 0, or a negative one of a shallower layer, is
+// none.
 inline constexpr bool particlePlace(int32_t code, int32_t& layer, int32_t& grid) {
     layer = grid = 0;
     if (code < -2147483647) return false;
@@ -44,7 +46,7 @@ inline constexpr bool particlePlace(int32_t code, int32_t& layer, int32_t& grid)
     const int32_t c = deep ? -code : code, cells = deep ? 1000 : 100;
     layer = c % cells;
     grid = c / cells;
-    if (layer >= 1) return true;
+    if (layer > (deep ? kShallowLayers : 0)) return true;
     layer = grid = 0;
     return false;
 }

@@ -59,7 +59,7 @@ void decode(double code, int32_t& layer, int32_t& magnifier) {
     const auto c = static_cast<int32_t>(std::clamp(r, -2e9, 2e9));
     const bool placed = PLACECODE::particlePlace(c, layer, magnifier);
     if (c > 0 && !placed) magnifier = c / 100;
-    if (c < 0 && (!placed || layer <= PLACECODE::kShallowLayers || layer > kDeepestLayer)) {
+    if (c < 0 && (!placed || layer > kDeepestLayer)) {
         layer = 0;
         magnifier = -1;
     }

@@ -295,11 +295,12 @@ TEST_F(ParticlePaths, DeepLayersAreTheirOwn) {
     fs::remove(wlk());
 
     const std::vector<double> cloud = {99.0, 1.0, 0.0,   -100.0, 2.0, 0.0, -120.0,   3.0, 0.0,
-                                       120.0, 4.0, 0.0, -127127.0, 5.0, 0.0, 10099.0, 6.0, 0.0};
+                                       120.0, 4.0, 0.0, -127127.0, 5.0, 0.0, 10099.0, 6.0, 0.0,
+                                       -50.0,  7.0, 0.0};  // a negative code of a shallow layer: no cell
     const struct {
         int32_t layer, grid;
         double x;  // the one particle drawn, 0 for none
-    } maps[] = {{99, 0, 1.0}, {100, 0, 2.0}, {120, 0, 3.0}, {20, 1, 4.0}, {127, 127, 5.0}, {99, 100, 0.0}};
+    } maps[] = {{99, 0, 1.0}, {100, 0, 2.0}, {120, 0, 3.0}, {20, 1, 4.0}, {127, 127, 5.0}, {99, 100, 0.0}, {50, 0, 0.0}};
     for (const auto& m : maps) {
         SCOPED_TRACE(m.layer);
         GEOISOL::LayerTable layers;
@@ -309,7 +310,7 @@ TEST_F(ParticlePaths, DeepLayersAreTheirOwn) {
         a.layerSelection = &layers;
         a.walpoint = cloud;
         a.nv = 3;
-        a.np = 6;
+        a.np = 7;
         int32_t status = -1;
         GEOISOL::ISORWALK(a, status);
         ASSERT_EQ(status, 0);
