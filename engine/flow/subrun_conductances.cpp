@@ -185,9 +185,13 @@ double ConductancePass::contactConductance(int32_t i, int32_t L, bool gap) const
     double N1 = 0.0;
     if (!(Ti > 0.0)) return N1;
     if (s.contact) {
+        // The two half-thicknesses in series between the centres, each over
+        // its own conductivity (with sub-layers, that of the sub-layer at
+        // the contact): per unit area 1 / (T_i / (2 K_i) + T_L / (2 K_L)).
+        const double TL = total(L);
         if (!gap && !three) {
             const double Ki = K(i), KL = K(L);
-            if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * (Ki + KL));
+            if (Ki > 0.0 && KL > 0.0) N1 = 2.0 * Ki * KL / (Ti * KL + TL * Ki);
         } else if (!gap) {
             const size_t ia = 3 * iv, ib = 3 * lv;
             const double P = raised(thickness[ia + 2] > 0.0f   ? kfs[ia + 2]
@@ -196,7 +200,7 @@ double ConductancePass::contactConductance(int32_t i, int32_t L, bool gap) const
             const double Q = raised(thickness[ib] > 0.0f       ? kfs[ib]
                                     : thickness[ib + 1] > 0.0f ? kfs[ib + 1]
                                                                : kfs[ib + 2]);
-            if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * (P + Q));
+            if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * Q + TL * P);
         }
     } else {
         const double P = raised(kfv[iv]);

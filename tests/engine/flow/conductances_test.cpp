@@ -83,6 +83,31 @@ TEST_F(Conductances, VerticalSeriesOfTheTwoVolumesOrTheLowerVolumeAlone) {
     expectClose(conductance(a, up), 100.0 * 1e-4 / 10.0);
 }
 
+// Touching volumes of unequal thickness: the half of each over its own
+// conductivity, in series between the centres, A / (T_a / (2 K_a) + T_up /
+// (2 K_up)), whichever of the two is the thicker (K_a 1e-4, K_up 4e-4 m/s,
+// A 100 m2). The contact conductivity below the upper volume is that
+// conductance per area times the lower thickness.
+TEST_F(Conductances, TouchingVolumesOfUnequalThicknessAreHalvesInSeries) {
+    struct Case {
+        double lower, upper;  // thicknesses, m
+    };
+    const Case cases[] = {{10.0, 10.0}, {20.0, 5.0}, {5.0, 20.0}, {1.0, 40.0}, {0.5, 0.02}};
+    const float bottom = reals("divz")[static_cast<size_t>(a - 1)];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lower) + " m below " + std::to_string(c.upper) + " m");
+        setReal("divdz", a, static_cast<float>(c.lower));
+        setReal("divz", up, static_cast<float>(bottom + c.lower));
+        setReal("divdz", up, static_cast<float>(c.upper));
+        setHead(a, bottom + c.lower + c.upper + 5.0);
+        setHead(up, bottom + c.lower + c.upper + 5.0);
+        run();
+        const double perArea = 1.0 / (c.lower / (2.0 * 1e-4) + c.upper / (2.0 * 4e-4));
+        expectClose(conductance(a, up), 100.0 * perArea);
+        expectClose(reals("sovkfd")[static_cast<size_t>(up - 1)], c.lower * perArea);
+    }
+}
+
 TEST_F(Conductances, AGapCarriesNothingWithContactAndTheSeparatingLayerWithout) {
     // The upper volume's bottom 0.5 m above the lower one's top.
     setReal("divz", up, 10.5f);
@@ -165,8 +190,14 @@ TEST_F(Conductances, ThreeSubLayersWeightTheSaturatedPart) {
         EXPECT_NEAR(reals("sovkf")[static_cast<size_t>(a - 1)], c.kf, 1e-10f);
     }
     // Vertical contact: the highest sub-layer of the lower volume (1e-3)
-    // against the lowest of the upper one (1e-5).
+    // against the lowest of the upper one (1e-5), each over its volume's
+    // half-thickness: 10 m each, then the upper volume 4 m thick.
     expectClose(conductance(a, up), 100.0 * 2.0 * 1e-3 * 1e-5 / (10.0 * (1e-3 + 1e-5)));
+    dzm[3 * static_cast<size_t>(up - 1) + 2] = 0.0f;
+    dzm[3 * static_cast<size_t>(up - 1) + 1] = 2.0f;
+    writeReals("divdzm", dzm, 3, N);
+    run();
+    expectClose(conductance(a, up), 100.0 / (10.0 / (2.0 * 1e-3) + 4.0 / (2.0 * 1e-5)));
 }
 
 TEST_F(Conductances, DensityScalesByTheMeanDensity) {

@@ -1,0 +1,211 @@
+// The flow scheme off the uniform square grid, in whole runs of small
+// models written from docs/input/grid.md and keywords.md: layers of unequal
+// thickness in contact, each model against its closed form (resistances in
+// series, Hantush's leaky aquifer) and against the same model on another
+// grid where the answer must not change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+const std::string kEnd = "202002.01";
+
+double number(const Record& r, const std::string& field) {
+    return ModelRun::number(r, field);
+}
+
+double headOf(const ModelRun& run, int is, int jz, int mg) {
+    return number(run.cell(kEnd, is, jz, mg), "H");
+}
+
+// The heads of the global cells of the run's result, read once: by column,
+// row and layer.
+struct Heads {
+    std::map<std::tuple<int, int, int>, double> at;
+    explicit Heads(const ModelRun& run) {
+        for (const Record& r : run.results(kEnd))
+            if (!r.at("H").empty())
+                at[{ModelRun::whole(r, "IS"), ModelRun::whole(r, "JZ"), ModelRun::whole(r, "MG")}] =
+                    std::stod(r.at("H"));
+    }
+    double operator()(int is, int jz, int mg) const {
+        const auto found = at.find({is, jz, mg});
+        if (found != at.end()) return found->second;
+        ADD_FAILURE() << "no head of cell " << is << " " << jz << " " << mg;
+        return std::nan("");
+    }
+};
+
+// The flow of a boundary of the run's result (m3/d, into the model
+// positive).
+double flow(const ModelRun& run, const std::string& name) {
+    const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", name);
+    if (rows.empty()) {
+        ADD_FAILURE() << "no result of " << name;
+        return std::nan("");
+    }
+    return number(rows.front(), "QR");
+}
+
+// A boundary of the kind (ART) in a cell of the global grid, its value
+// constant from the start.
+void boundary(Model& m, const std::string& name, int is, int jz, int mg, const std::string& art,
+              double value) {
+    wholerun::addBoundary(m,
+                          {{"NAME", name},
+                           {"IS", std::to_string(is)},
+                           {"JZ", std::to_string(jz)},
+                           {"MG", std::to_string(mg)},
+                           {"ART", art}},
+                          wholerun::fixed(value, 3), "20200101");
+}
+
+// A layer of a model: thickness, conductivity kf x 10^ke.
+struct Layer {
+    double thickness;
+    std::string kf;
+    int ke;
+};
+
+// The layers from the top, their bottoms from the lowest at 0 m; initial
+// heads hStart, specific storage 1e-9 1/m (a steady run's one step from
+// the initial heads leaves no storage term worth a millimetre).
+std::function<NamedRow(int, int, int)> layered(const std::vector<Layer>& layers, double hStart) {
+    return [layers, hStart](int, int, int mg) {
+        double bottom = 0.0;
+        for (size_t k = static_cast<size_t>(mg); k < layers.size(); ++k) bottom += layers[k].thickness;
+        const Layer& l = layers[static_cast<size_t>(mg - 1)];
+        NamedRow c = wholerun::aquifer(bottom, l.thickness, l.kf, l.ke, hStart);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Layers in contact
+
+// A column of three touching layers of 2, 8 and 20 m (kf 1e-4, 1e-6 and
+// 1e-5 m/s) under 100 m2; 8.64 m3/d (1e-4 m3/s) injected into the top layer
+// leave through a head of 50 m given in the lowest. Between the centres of
+// two touching layers their halves lie in series, R = T1 / (2 K1) + T2 /
+// (2 K2): the heads differ by Q R / A, 4.010 m between the top layers (1e4
+// + 4e6 s) and 5.000 m between the lower two (4e6 + 1e6 s), exact for the
+// finite volumes (heads to 1 mm, the solver's). The cells' plan shape does
+// not count: 20 m x 5 m cells hold the same heads as 10 m x 10 m ones, and
+// the layers in the other order (20 m on top) theirs of the same series.
+TEST(FlowScheme, TouchingLayersOfUnequalThicknessAreResistancesInSeries) {
+    struct Case {
+        const char* what;
+        double dx, dy;
+        std::vector<Layer> layers;
+    };
+    const std::vector<Case> cases = {
+        {"square cells", 10.0, 10.0, {{2.0, "1.00", -4}, {8.0, "1.00", -6}, {20.0, "1.00", -5}}},
+        {"cells of 20 m x 5 m", 20.0, 5.0, {{2.0, "1.00", -4}, {8.0, "1.00", -6}, {20.0, "1.00", -5}}},
+        {"the thick layer on top", 10.0, 10.0, {{20.0, "1.00", -5}, {8.0, "1.00", -6}, {2.0, "1.00", -4}}},
+    };
+    const double Q = 1e-4, A = 100.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = wholerun::steadyStrip(1);
+        m.layers = 3;
+        m.dx = {c.dx};
+        m.dy = {c.dy};
+        m.cell = layered(c.layers, 55.0);
+        boundary(m, "inj", 1, 1, 1, "2", Q * kDay);
+        boundary(m, "bot", 1, 1, 3, "1", 50.0);
+        const ModelRun run = wholerun::runModel(m, "touching_layers");
+        ASSERT_EQ(run.status, 0) << run.report();
+        auto series = [&](size_t upper) {
+            const Layer& a = c.layers[upper];
+            const Layer& b = c.layers[upper + 1];
+            const double Ka = std::stod(a.kf) * std::pow(10.0, a.ke), Kb = std::stod(b.kf) * std::pow(10.0, b.ke);
+            return Q / A * (a.thickness / (2.0 * Ka) + b.thickness / (2.0 * Kb));
+        };
+        EXPECT_NEAR(headOf(run, 1, 1, 1) - headOf(run, 1, 1, 2), series(0), 1e-3);
+        EXPECT_NEAR(headOf(run, 1, 1, 2) - headOf(run, 1, 1, 3), series(1), 1e-3);
+        EXPECT_NEAR(flow(run, "bot"), -Q * kDay, 1e-3 * Q * kDay);
+    }
+}
+
+// The widths of a grid graded from a centre cell outward: count cells on
+// each side, each factor times the one nearer the centre.
+std::vector<double> graded(double centre, double factor, int count) {
+    std::vector<double> side;
+    double w = centre;
+    for (int k = 0; k < count; ++k) side.push_back(w *= factor);
+    std::vector<double> widths(side.rbegin(), side.rend());
+    widths.push_back(centre);
+    widths.insert(widths.end(), side.begin(), side.end());
+    return widths;
+}
+
+// Hantush's leaky aquifer, steady (de Glee): s(r) = Q / (2 pi T) K0(r / B),
+// B = sqrt(T b' / K'). A source layer of 5 m (1e-2 m/s) held at 100 m in
+// every cell, an aquitard of b' = 5 m of K' = 1e-8 m/s, the pumped aquifer
+// below of T = 1e-3 m2/s, 20 m of 5e-5 m/s (unequal to the aquitard) or
+// 5 m of 2e-4 m/s (equal), 864 m3/d taken from its centre cell: B = 707 m.
+// The grid is 49 x 49 cells graded by 1.2 from a centre cell of 10 m to
+// 4.3 km from the well (6 B, where K0 is below 1e-3 of its value at
+// 100 m). The aquifer's own half thickness and the source layer's add
+// below 0.05 % to the aquitard's resistance. Along the well's row, from
+// the second cell out (24 m) to 1.5 km, the drawdowns lie within 1.5 %
+// (and the results' 1 mm) of de Glee's, the error of the graded square
+// cells about a radial flow (1.2 % at 24 m, 0.5 % from 100 m on); the
+// aquifers of 20 m and 5 m give the same drawdowns to 0.2 %. (Counted over
+// the lower layer's thickness, the aquitard's half of a 20 m aquifer's
+// contact leaked 2.5 times too little: 82 % more drawdown at 950 m.)
+TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
+    constexpr int kSide = 24;
+    const std::vector<double> widths = graded(10.0, 1.2, kSide);
+    const int n = static_cast<int>(widths.size()), well = kSide + 1;
+    const double T = 1e-3, c = 5.0 / 1e-8, B = std::sqrt(T * c), Q = 864.0 / kDay;
+    std::vector<std::vector<double>> drawdowns;
+    for (auto [thickness, kf] : {std::pair{20.0, "5.00"}, std::pair{5.0, "2.00"}}) {
+        SCOPED_TRACE(std::to_string(thickness) + " m aquifer");
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.layers = 3;
+        m.dx = widths;
+        m.dy = widths;
+        m.cell = layered({{5.0, "1.00", -2}, {5.0, "1.00", -8}, {thickness, kf, thickness == 20.0 ? -5 : -4}},
+                         100.0);
+        for (int jz = 1; jz <= n; ++jz)
+            for (int is = 1; is <= n; ++is)
+                boundary(m, "src", is, jz, 1, "1", 100.0);
+        boundary(m, "wel", well, well, 3, "2", -864.0);
+        const ModelRun run = wholerun::runModel(m, "hantush");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(flow(run, "wel"), -864.0, 0.01);
+        const Heads heads(run);
+        std::vector<double> s;
+        double r = 0.0;
+        for (int is = well + 1; is <= n; ++is) {
+            r += 0.5 * (widths[static_cast<size_t>(is - 2)] + widths[static_cast<size_t>(is - 1)]);
+            s.push_back(100.0 - heads(is, well, 3));
+            if (is < well + 2 || r > 1500.0) continue;
+            const double exact = Q / (2.0 * std::numbers::pi * T) * std::cyl_bessel_k(0.0, r / B);
+            EXPECT_NEAR(s.back(), exact, 0.015 * exact + 2e-3) << "at " << r << " m";
+        }
+        drawdowns.push_back(s);
+    }
+    ASSERT_EQ(drawdowns.size(), 2u);
+    for (size_t k = 0; k < drawdowns[0].size(); ++k)
+        EXPECT_NEAR(drawdowns[0][k], drawdowns[1][k], 2e-3 * drawdowns[1][k] + 1.5e-3) << "cell " << k;
+}
+
+}  // namespace
