@@ -29,6 +29,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subrun_balances.h"
+#include "subrun_flow.h"
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "foundation/base/subsystem.h"
@@ -594,11 +595,62 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
 }
 
 double stepBalanceError(const StepBalance& b) {
-    const double turnover =
-        b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change) + std::fabs(b.poresFilled);
+    const double turnover = b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change) +
+                            std::fabs(b.poresFilled) + 2.0 * std::fabs(b.moved);
     const double missed = std::fabs(b.sources - b.change - b.poresFilled);
-    if (!(missed > kStepBalanceFloor * (1.0 + std::fabs(b.end))) || !(turnover > 0.0)) return 0.0;
+    const double floor = std::max(kStepBalanceFloor * (1.0 + std::fabs(b.end)), std::fabs(b.floor));
+    if (!(missed > floor) || !(turnover > 0.0)) return 0.0;
     return missed * 200.0 / turnover;
+}
+
+void STEPEXCHANGE(int32_t subLayers, int32_t& status) {
+    status = 0;
+    StepBalance& b = BALANCES.last;
+    b.moved = 0.0;
+    b.floor = 0.0;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return CATERR("stepexchange");
+    MEMORYMOD::Binding bind(status);
+    auto solh = bind.view<const double>(ARR::solh);
+    auto solad = bind.optional<const double>(ARR::solad);
+    auto solind = bind.optional<const int32_t>(ARR::solind);
+    auto divz = bind.view<const float>(ARR::divz);
+    auto thickness = bind.view<const float>(subLayers == 3 ? ARR::divdzm : exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz);
+    auto divdf = bind.view<const float>(ARR::divdf);
+    auto porosity = bind.view<const float>(porosityArray());
+    auto pavs0 = bind.view<const float>(ARR::pavs0);
+    if (status != 0) return CATERR("stepexchange");
+    const size_t n = std::min({static_cast<size_t>(std::max(c.ngrid, 0)), solh.size(), divz.size(), divdf.size(),
+                               porosity.size(), pavs0.size()});
+    const size_t layers = subLayers == 3 ? 3 : 1;
+    // The storage coefficient of each cell at its end head: the drainable
+    // porosity below its top, the specific storage over its thickness above.
+    double storage = 0.0;
+    for (size_t v = 0; v < n && layers * v + layers <= thickness.size(); ++v) {
+        double T = 0.0;
+        for (size_t k = 0; k < layers; ++k) T += thickness[layers * v + k];
+        const double coefficient = solh[v] < divz[v] + T ? porosity[v] : static_cast<double>(pavs0[v]) * T;
+        if (std::isfinite(coefficient)) storage += std::fabs(coefficient) * divdf[v];
+    }
+    // The grid's connections; a conductance marked beside a given head
+    // (negative) counts with its value.
+    double moved = 0.0, conductance = 0.0;
+    const int32_t offset = c.offset();
+    for (int32_t k = c.mW + c.mL + 1; k <= c.m; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        if (kk >= solad.size() || 2 * kk + 1 >= solind.size()) break;
+        const double C = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
+        const int64_t i = static_cast<int64_t>(solind[2 * kk]) - offset - 1;
+        const int64_t j = static_cast<int64_t>(solind[2 * kk + 1]) - offset - 1;
+        if (!(C > 0.0) || !std::isfinite(C) || i < 0 || j < 0 || static_cast<size_t>(i) >= n ||
+            static_cast<size_t>(j) >= n)
+            continue;
+        const double q = C * std::fabs(solh[static_cast<size_t>(i)] - solh[static_cast<size_t>(j)]);
+        if (std::isfinite(q)) moved += q;
+        conductance += C;
+    }
+    b.moved = moved * b.dt;
+    b.floor = static_cast<double>(RUN.control.epsm) * (storage + 2.0 * b.dt * conductance);
 }
 
 void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {

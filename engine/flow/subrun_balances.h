@@ -141,6 +141,11 @@ struct StepBalance {
     // step: held by the pores, beside the storage (which counts the water
     // that can drain); the step closes as sources = change + poresFilled.
     double poresFilled = 0.0;
+    // The water that moved between the cells in the step, m3 (the face
+    // flows of the end heads over the step), and the error the solver's
+    // head tolerance leaves, m3: #epsm times the storage coefficients of
+    // the cells and twice the step's conductances between them.
+    double moved = 0.0, floor = 0.0;
 };
 
 // State of the balances that lives for the run.
@@ -189,10 +194,16 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
 // The balance error of a step, % of its flows: the volume-balance error
 // (sources and sinks less the storage change and the water that filled
 // pores) over the mean of what came in and what went out, the storage's
-// release and gain and the filled water counted with them,
-// as the time-independent balance counts its inflow and outflow. An error
-// within kStepBalanceFloor of the step's storage (rounding) counts as 0.
+// release and gain, the filled water and the water that moved between the
+// cells counted with them, as the time-independent balance counts its
+// inflow and outflow. An error within kStepBalanceFloor of the step's
+// storage (rounding), or within what the solver's head tolerance leaves
+// (StepBalance::floor), counts as 0.
 double stepBalanceError(const StepBalance& b);
+// The water that moved between the cells in the last step and the error
+// floor of its balance (StepBalance::moved and floor of BALANCES.last),
+// from the conductances and heads at the step's end.
+void STEPEXCHANGE(int32_t subLayers, int32_t& status);
 // The largest balance error of a transient step that the run takes (%),
 // and the share of the storage within which a volume-balance error is
 // rounding.

@@ -454,6 +454,7 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
     const int32_t subLayers = exists(ARR::divdzm) ? 3 : 1;
     if (!inBlock("sovbil", status, [&]() {
             SOVBIL(subLayers, status);
+            if (status == 0 && RUN.control.flowRegime != 1) STEPEXCHANGE(subLayers, status);
             return status == 0;
         }))
         return false;

@@ -330,12 +330,20 @@ TEST_F(WaterBalance, ABalanceThatIsNotFiniteEndsTheRun) {
 // is 10 % and ends the run (at or above the tolerance), one of 4,320 m3 (5
 // %) does not; a storage gain of 100,000 m3 against sources of 90,000 m3
 // misses by 10,000 m3 of a turnover of 100,000 + 90,000 m3, 10.5 %; an
-// error within 1e-7 of the storage is rounding.
+// error within 1e-7 of the storage is rounding. The water that moved
+// between the cells counts with the flows, in and out: a closed box whose
+// storage grows by 3.5e-5 m3 while 8.64 m3 circulate misses by 4e-4 %. An
+// error within the floor that the solver's head tolerance leaves is none
+// (3e-4 m3 of a step whose only flow is 5e-3 m3 of recharge, under a floor
+// of 1e-3 m3); one beyond it still ends the run (0.5 m3 of a box in which
+// 1 m3 moved, 40 %). A box at rest, through which nothing moves, has only
+// that floor to compare with.
 TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
     struct Case {
         const char* what;
         double sources, change, inflow, outflow, storage;
         double error;  // %
+        double moved = 0.0, floor = 0.0;
     };
     const Case cases[] = {
         {"closing", 0.0, 0.0, 1.0, -1.0, 1e6, 0.0},
@@ -346,6 +354,11 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
          200.0 * 10000.0 / 190000.0},
         {"rounding of a large storage", 1e-3, 0.0, 0.0, 0.0, 1e5, 0.0},
         {"rounding of nothing", 1e-14, 2e-14, 0.0, 0.0, 0.0, 0.0},
+        {"a closed box whose water circulates", 0.0, 3.5e-5, 0.0, 0.0, 100.0,
+         200.0 * 3.5e-5 / (3.5e-5 + 2.0 * 8.64), 8.64, 0.0},
+        {"a closed box at rest, within the solver's tolerance", 0.0, 3.5e-5, 0.0, 0.0, 100.0, 0.0, 0.0, 1e-4},
+        {"within the solver's tolerance", 5e-3, 4.7e-3, 5e-3 / 86400.0, 0.0, 100.0, 0.0, 0.0, 1e-3},
+        {"beyond the solver's tolerance", 0.0, 0.5, 0.0, 0.0, 100.0, 40.0, 1.0, 1e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +369,8 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
         b.inflow = c.inflow;
         b.outflow = c.outflow;
         b.end = c.storage;
+        b.moved = c.moved;
+        b.floor = c.floor;
         b.dt = 86400.0;
         EXPECT_NEAR(stepBalanceError(b), c.error, 1e-9);
         int32_t status = 0;
