@@ -399,6 +399,9 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
                     std::fill(out.begin(), out.end(), 0.0f);
                 }
                 break;
+            case Inherit::Source:
+                inheritSource(k, global, out);
+                break;
             case Inherit::Transport:
                 if (MIGDATA::transportPorosity) {
                     inheritValues(k, global, out);
@@ -440,6 +443,19 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
 }
 
 }  // namespace
+
+void inheritSource(int32_t k, std::span<const float> global, std::span<float> out) {
+    const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(k)];
+    const size_t layerCells = static_cast<size_t>(r.nxlu) * static_cast<size_t>(r.nylu);
+    const int32_t kteil = std::max(r.kteil, 1);
+    // The highest of a group of sub-layers: its last where the layers are
+    // counted upward, else its first.
+    const int32_t highest = BUILD_INPUT.layerOrder == 1 ? kteil - 1 : 0;
+    forEachParent(k, [&](size_t cell, size_t parent) {
+        const int32_t z = layerCells == 0 ? 0 : static_cast<int32_t>(cell / layerCells);
+        out[cell] = z % kteil == highest ? global[parent] : 0.0f;
+    });
+}
 
 void inheritParameters(std::span<const InheritedArray> reals, std::span<const char* const> integers,
                        std::string_view routine, int32_t& status) {

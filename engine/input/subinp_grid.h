@@ -102,6 +102,11 @@ template <class T>
 void inheritValues(int32_t k, std::span<const T> global, std::span<T> out) {
     forEachParent(k, [&](size_t cell, size_t parent) { out[cell] = global[parent]; });
 }
+// A source of the parent cells (the recharge) on magnifier k's grid: where
+// the magnifier divides the layers, the highest sub-layer of each parent
+// layer takes the parent's value and the sub-layers below it none, so
+// that the parent's water enters once.
+void inheritSource(int32_t k, std::span<const float> global, std::span<float> out);
 
 // Named arrays of a grid, defined (an existing one of the same name and shape
 // is taken as it is, one of another shape replaced) with planes x m x n x l
@@ -203,6 +208,7 @@ enum class Inherit {
     Plain,        // the parent value
     Thickness,    // split into kteil sub-layers in tenths
     ZeroIfSplit,  // the parent value when kteil = 1, else 0
+    Source,       // the parent value in the highest sub-layer (inheritSource)
     Transport,    // the parent value when transport porosities are read, else 0
 };
 struct InheritedArray {

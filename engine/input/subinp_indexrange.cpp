@@ -64,14 +64,18 @@ bool rangeOf(std::string_view name, ValueRange& range) {
     return false;
 }
 
-// The magnifier's array from the global one: each cell its parent's value,
-// in a block "readindl" of its own.
+// The magnifier's array from the global one: each cell its parent's value
+// (the recharge only in the highest sub-layer of a parent layer), in a
+// block "readindl" of its own.
 void READINDL(std::string_view name, int32_t k, std::span<const float> global, int32_t& status) {
     const GridShape g = gridShape(k);
     auto areas = OPENREADERBLOCK("readindl", {4 * std::max<int64_t>(g.cells(), 1)}, status);
     if (status > 0) return CATERR("readindl");
     const std::span<float> work = areaAs<float>(areas[0]).first(static_cast<size_t>(g.cells()));
-    inheritValues(k, global, work);
+    if (name == ARR::geogwn)
+        inheritSource(k, global, work);
+    else
+        inheritValues(k, global, work);
     writeReals(gridArrayName(name, k), g.m, g.n, g.l, work, status);
     int32_t closeStatus = 0;
     AREABCLS("readindl", closeStatus);

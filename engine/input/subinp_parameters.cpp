@@ -212,7 +212,7 @@ StandardRow standardRow(Fields f) {
 constexpr InheritedArray kStandardReals[] = {
     {ARR::geoz, Inherit::Plain},      {ARR::geom, Inherit::Thickness},     {ARR::geom2, Inherit::Thickness},
     {ARR::geom3, Inherit::Thickness}, {ARR::geokf, Inherit::Plain},        {ARR::geokf2, Inherit::Plain},
-    {ARR::geokf3, Inherit::Plain},    {ARR::geogwn, Inherit::ZeroIfSplit}, {ARR::geoh, Inherit::Plain},
+    {ARR::geokf3, Inherit::Plain},    {ARR::geogwn, Inherit::Source}, {ARR::geoh, Inherit::Plain},
     {ARR::geope, Inherit::Plain},     {ARR::geops, Inherit::Plain},        {ARR::geop0, Inherit::Plain},
     {ARR::geontr, Inherit::Transport}};
 constexpr const char* kInheritedIntegers[] = {ARR::geobin, ARR::geoiso,   ARR::geoisotm,
@@ -854,7 +854,7 @@ const InheritedArray kExtendedReals[] = {{ARR::geoz, Inherit::Plain},
                                          {ARR::geone, Inherit::Plain},
                                          {ARR::geons, Inherit::Plain},
                                          {ARR::geos0, Inherit::Plain},
-                                         {ARR::geogwn, Inherit::ZeroIfSplit},
+                                         {ARR::geogwn, Inherit::Source},
                                          {ARR::geoh, Inherit::Plain},
                                          {kFirstComponent.c_str(), Inherit::Plain},
                                          {ARR::geontr, Inherit::Transport}};

@@ -209,3 +209,181 @@ TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The balance of a transient step
+
+namespace {
+
+// The storage of the aquifer at the run's end and its change over the run
+// (m3), from the console's last storage message; NaN where it has none.
+std::pair<double, double> storage(const ModelRun& run) {
+    const std::string& p = run.console;
+    const size_t at = p.rfind("Storage of aquifer");
+    const size_t change = p.find("per veldra run", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || change == std::string::npos) return {std::nan(""), std::nan("")};
+    auto value = [&](size_t from) { return std::stod(p.substr(p.find(':', from) + 1)); };
+    return {value(at), value(change)};
+}
+
+// A run over days of a model in steps of at most dtmax days, with the
+// result tables at its end.
+std::vector<wholerun::ControlRow> daysRun(double end, double dtmax, double epsm) {
+    std::vector<wholerun::ControlRow> rows = wholerun::unitRun("d", 0.0, end, dtmax);
+    const int power = static_cast<int>(std::floor(std::log10(epsm) + 1e-9));
+    rows.push_back({"#epsm", "", "", "", "", wholerun::fixed(epsm / std::pow(10.0, power), 4), std::to_string(power)});
+    return rows;
+}
+
+}  // namespace
+
+// A model whose only flow is a recharge of 3.5e-3 m3/d (gwr 0.1, 1e-10 m/s,
+// on the first cell, 20 m x 20 m, of a strip of 20 m and four cells of
+// 1,000 m, unconfined, no boundary) over a year in steps of 10 days: the
+// water that the solver's head tolerance leaves unbalanced in a step
+// (#epsm times the cells' storage, 1.6e4 m2 x 5e-5 m = 0.8 m3 at the
+// default) outweighs the step's recharge of 0.035 m3, and the run goes on
+// to its end at every #epsm; the aquifer gains the recharge, 1.265 m3, to
+// 1 % and that tolerance.
+TEST(FlowScheme, AStepOfNearlyNoFlowIsNoFailureOfItsBalance) {
+    const double recharge = 1e-10 * 400.0 * kDay * 366.0;
+    for (const double epsm : {1e-9, 5e-5, 1e-3, 1e-2}) {
+        SCOPED_TRACE("#epsm " + std::to_string(epsm));
+        Model m;
+        m.columns = 5;
+        m.dx = {20.0, 1000.0, 1000.0, 1000.0, 1000.0};
+        m.dy = {20.0};
+        m.cell = [](int is, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 5.0);
+            c["GWR"] = is == 1 ? "0.1" : "0.0";
+            return c;
+        };
+        m.control = daysRun(366.0, 10.0, epsm);
+        const ModelRun run = wholerun::runModel(m, "near_zero_flow");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message  345 in SOVIER"), std::string::npos) << run.report();
+        EXPECT_NEAR(storage(run).second, recharge, 0.01 * recharge + 8e4 * 0.2 * epsm) << run.report();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Magnifiers that divide the layers
+
+namespace {
+
+// One magnifier ("1") over the global columns and rows, each cell divided
+// iteil x jteil x kteil.
+void magnifier(Model& m, int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2) {
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                        {{{"KZ", "1"},
+                          {"NAME", "local"},
+                          {"ITEIL", std::to_string(iteil)},
+                          {"JTEIL", std::to_string(jteil)},
+                          {"KTEIL", std::to_string(kteil)},
+                          {"I1", std::to_string(i1)},
+                          {"I2", std::to_string(i2)},
+                          {"J1", std::to_string(j1)},
+                          {"J2", std::to_string(j2)}}}};
+    m.control.push_back({"#lupe", "r"});
+}
+
+}  // namespace
+
+// Recharge on the cells of a magnifier that divides the layers enters its
+// highest sub-layer once, as its parent's row gives it: a strip of three
+// cells of 100 m between heads of 100 m and 90 m on its outer faces, the
+// middle cell's gwr 1000 (1e-6 m/s on 1e4 m2, 864.0 m3/d), or the row
+// #gwn 4e-9 m/s on every cell (10.368 m3/d), under a magnifier 1 x 1 x 2 and
+// 1 x 1 x 3 over the middle cell as without one: the two given heads take
+// all of it (their flows sum to minus the recharge). The unrefined strip's
+// heads are the hand solution of its three cells (2e-3 m2/s between the
+// cells, 4e-3 m2/s to the outer faces; 99.583 m and 92.917 m at the ends
+// under the middle cell's 864 m3/d).
+TEST(FlowScheme, RechargeEntersAMagnifierThatDividesTheLayersOnce) {
+    struct Case {
+        const char* what;
+        bool row;        // #gwn instead of gwr
+        double inflow;   // m3/d
+    };
+    const Case cases[] = {{"gwr 1000 of the middle cell", false, 864.0}, {"#gwn 4e-9 m/s", true, 10.368}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int kteil : {0, 2, 3}) {
+            SCOPED_TRACE("kteil " + std::to_string(kteil));
+            Model m = wholerun::steadyStrip(3);
+            wholerun::faceHeads(m, 100.0, 90.0);
+            const bool row = c.row;
+            m.cell = [row](int is, int, int) {
+                NamedRow cell = wholerun::stripCell();
+                cell["GWR"] = !row && is == 2 ? "1000.0" : "0.0";
+                return cell;
+            };
+            if (row) m.control.push_back({"#gwn", "", "", "", "", "4.0000", "-9"});
+            if (kteil > 0) magnifier(m, 1, 1, kteil, 2, 2, 1, 1);
+            const ModelRun run = wholerun::runModel(m, "recharge_split_layers");
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_NEAR(flow(run, "spl") + flow(run, "spr"), -c.inflow, 1e-3 * c.inflow) << run.report();
+            if (kteil != 0) continue;
+            // The three cells' balances: 4e-3 (100 - h1) + 2e-3 (h2 - h1) + q1 = 0,
+            // 2e-3 (h1 - h2) + 2e-3 (h3 - h2) + q2 = 0, 2e-3 (h2 - h3) + 4e-3 (90 - h3) + q3 = 0.
+            const double q[3] = {row ? 4e-5 : 0.0, row ? 4e-5 : 0.01, row ? 4e-5 : 0.0};
+            // Eliminated from the ends inward: h1 = (0.4 + q1 + 2e-3 h2) / 6e-3, h3 alike.
+            const double h2 = (q[1] + 2e-3 * ((0.4 + q[0]) / 6e-3 + (0.36 + q[2]) / 6e-3)) / (4e-3 - 2.0 * 4e-6 / 6e-3);
+            EXPECT_NEAR(headOf(run, 1, 1, 1), (0.4 + q[0] + 2e-3 * h2) / 6e-3, 1.5e-3);
+            EXPECT_NEAR(headOf(run, 3, 1, 1), (0.36 + q[2] + 2e-3 * h2) / 6e-3, 1.5e-3);
+        }
+    }
+}
+
+// A closed box of denser water: a section of 40 columns of 1 m, one row of
+// 1 m and 20 layers of 0.5 m (kf 1e-4 m/s, specific storage 1e-3 1/m, no
+// boundary), a lens of 200 kg/m3 in columns 18 to 23 of layers 2 to 5 whose
+// density (1000 kg/m3 plus the concentration) makes it sink, over 20 days
+// in steps of a day, and the same box with the brine below layer 10
+// everywhere. Water circulates inside the box, its storage changes as the
+// salt moves (the storage terms count the density): the step's balance
+// measures that
+// against the water moving between the cells and the tolerance of the
+// solution, and the run goes on to its end at a tight and a loose #epsm.
+// The box loses no salt: its mass stays to 1 %.
+TEST(FlowScheme, AClosedBoxOfDenserWaterRunsToItsEnd) {
+    const std::vector<wholerun::ControlRow> transport = {{"#rho-mass", "", "", "kg/m3"}, {"#migrat", "", "", "", "1"}};
+    for (const bool lens : {true, false}) {
+        for (const double epsm : {1e-6, 1e-3}) {
+            SCOPED_TRACE(std::string(lens ? "sinking lens" : "brine at rest") + ", #epsm " + std::to_string(epsm));
+            Model m;
+            m.name = "dbox";
+            m.columns = 40;
+            m.layers = 20;
+            m.width = 1.0;
+            m.cell = [](int, int, int mg) {
+                NamedRow c = wholerun::aquifer((20 - mg) * 0.5, 0.5, "1.00", -4, 12.0);
+                c["S0EXP"] = "-3";
+                return c;
+            };
+            m.control = daysRun(20.0, 1.0, epsm);
+            m.control.insert(m.control.end(), transport.begin(), transport.end());
+            wholerun::Table& a = m.tables["anfa"];
+            a.fields = {{"LUPE", 'C', 1}, {"IS", 'N', 4},       {"JZ", 'N', 4},   {"MG", 'N', 3},
+                        {"P", 'N', 8, 2}, {"PE", 'N', 3},       {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4},
+                        {"COM", 'C', 20}};
+            for (int mg = 1; mg <= 20; ++mg)
+                for (int is = 1; is <= 40; ++is)
+                    if (lens ? (is >= 18 && is <= 23 && mg >= 2 && mg <= 5) : mg > 10)
+                        a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", std::to_string(mg)},
+                                          {"MIG1", "200.0000"}});
+            m.control.push_back({"#anfang", "r"});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "20.00"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+            m.control.push_back({"#rmaske", "r"});
+            const ModelRun run = wholerun::runModel(m, "density_box");
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Message  345 in SOVIER"), std::string::npos) << run.report();
+            const std::vector<Record> cells = run.results("20");
+            ASSERT_EQ(cells.size(), 800u) << run.report();
+            double salt = 0.0;
+            for (const Record& r : cells) salt += number(r, "RH1");
+            const double held = lens ? 24.0 * 200.0 : 400.0 * 200.0;
+            EXPECT_NEAR(salt, held, 0.01 * held);
+        }
+    }
+}
