@@ -90,6 +90,26 @@ struct ConductancePass {
     double faultFactor(size_t e) const { return e <= faults ? static_cast<double>(a.fault[e - 1]) : 1.0; }
     double K(int32_t v) const { return raised(a.kf[static_cast<size_t>(v - 1)]); }
 
+    // The volumes of a neighbour list lie one above another (a magnifier
+    // that divides the layers beside a cell that it does not divide): a
+    // list of more than one volume whose bottoms differ.
+    bool stacked(int32_t v, int32_t list) const {
+        const Lists l = lists(a.indst, v);
+        const int32_t count = l.count[static_cast<size_t>(list)];
+        if (count < 2) return false;
+        int32_t p = l.start;
+        for (int32_t q = 0; q < list; ++q) p += l.count[static_cast<size_t>(q)];
+        double first = 0.0;
+        bool seen = false;
+        for (int32_t q = 0; q < count; ++q) {
+            const int32_t M = a.index[static_cast<size_t>(p + q - 1)];
+            if (M <= 0) continue;
+            if (seen && z(M) != first) return true;
+            first = z(M);
+            seen = true;
+        }
+        return false;
+    }
     void effectiveConductivity() const;
     void horizontalPart(Part& part) const;
     double contactConductance(int32_t i, int32_t L, bool gap) const;
@@ -141,6 +161,18 @@ void ConductancePass::horizontalPart(Part& part) const {
                 const size_t mv = static_cast<size_t>(M - 1);
                 const double TM = total(M), aM = saturated(M), hM = h(M), KM = K(M);
                 double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
+                // A cell beside the sub-layers of a magnifier that divides
+                // the layers shares with each only the part of its face
+                // that the two saturated heights have in common; a dry one
+                // (of no saturated height) receives over half of the part
+                // of its thickness that the other's water reaches.
+                if (stacked(i, list) || stacked(M, list + 3)) {
+                    const double low = std::max(z(i), z(M));
+                    const double high = std::min(z(i) + (ai > 0.0 ? std::min(ai, Ti) : Ti),
+                                                 z(M) + (aM > 0.0 ? std::min(aM, TM) : TM));
+                    S = ai > 0.0 || aM > 0.0 ? std::max(0.0, high - low) : 0.0;
+                    if (!(ai > 0.0 && aM > 0.0)) S *= 0.5;
+                }
                 if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
                 if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
                 const double di = xDirection ? s.dx[iv] : s.dy[iv], dM = xDirection ? s.dx[mv] : s.dy[mv];

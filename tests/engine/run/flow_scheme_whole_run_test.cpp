@@ -5,6 +5,7 @@
 // grid where the answer must not change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -295,10 +296,11 @@ void magnifier(Model& m, int iteil, int jteil, int kteil, int i1, int i2, int j1
 // middle cell's gwr 1000 (1e-6 m/s on 1e4 m2, 864.0 m3/d), or the row
 // #gwn 4e-9 m/s on every cell (10.368 m3/d), under a magnifier 1 x 1 x 2 and
 // 1 x 1 x 3 over the middle cell as without one: the two given heads take
-// all of it (their flows sum to minus the recharge). The unrefined strip's
-// heads are the hand solution of its three cells (2e-3 m2/s between the
-// cells, 4e-3 m2/s to the outer faces; 99.583 m and 92.917 m at the ends
-// under the middle cell's 864 m3/d).
+// all of it (their flows sum to minus the recharge), and the end cells
+// hold the unrefined strip's heads, the hand solution of its three cells
+// (2e-3 m2/s between the cells, 4e-3 m2/s to the outer faces; 99.583 m and
+// 92.917 m under the middle cell's 864 m3/d): the recharge leaves the
+// divided cell evenly to both sides.
 TEST(FlowScheme, RechargeEntersAMagnifierThatDividesTheLayersOnce) {
     struct Case {
         const char* what;
@@ -323,7 +325,6 @@ TEST(FlowScheme, RechargeEntersAMagnifierThatDividesTheLayersOnce) {
             const ModelRun run = wholerun::runModel(m, "recharge_split_layers");
             ASSERT_EQ(run.status, 0) << run.report();
             EXPECT_NEAR(flow(run, "spl") + flow(run, "spr"), -c.inflow, 1e-3 * c.inflow) << run.report();
-            if (kteil != 0) continue;
             // The three cells' balances: 4e-3 (100 - h1) + 2e-3 (h2 - h1) + q1 = 0,
             // 2e-3 (h1 - h2) + 2e-3 (h3 - h2) + q2 = 0, 2e-3 (h2 - h3) + 4e-3 (90 - h3) + q3 = 0.
             const double q[3] = {row ? 4e-5 : 0.0, row ? 4e-5 : 0.01, row ? 4e-5 : 0.0};
@@ -385,5 +386,88 @@ TEST(FlowScheme, AClosedBoxOfDenserWaterRunsToItsEnd) {
             const double held = lens ? 24.0 * 200.0 : 400.0 * 200.0;
             EXPECT_NEAR(salt, held, 0.01 * held);
         }
+    }
+}
+
+// A magnifier that divides the layers, over the whole cross-section of a
+// strip of 20 x 4 cells of 10 m (10 m thick, kf 1e-4 m/s: T = 1e-3 m2/s,
+// confined) between heads of 100 m and 90 m on the outer faces of its end
+// columns, columns 8 to 12 divided 1 x 1 x 2, 1 x 1 x 3, 1 x 1 x 10 and
+// 2 x 2 x 2: the strip carries T W dh / L = 1e-3 x 40 x 10 / 200 m3/s =
+// 172.800 m3/d, split evenly over its rows (0.1 %), and every global
+// cell's head lies on the line from 100 m to 90 m (2 mm): each face between
+// a global cell and a sub-layer beside it is the sub-layer's part of the
+// face.
+TEST(FlowScheme, AMagnifierThatDividesTheLayersCarriesTheStripsFlow) {
+    struct Case {
+        int iteil, jteil, kteil;
+    };
+    const Case cases[] = {{1, 1, 2}, {1, 1, 3}, {1, 1, 10}, {2, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.iteil) + " x " + std::to_string(c.jteil) + " x " + std::to_string(c.kteil));
+        Model m = wholerun::steadyStrip(20);
+        m.rows = 4;
+        m.width = 10.0;
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            return cell;
+        };
+        for (int jz = 1; jz <= 4; ++jz) {
+            boundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            boundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+        }
+        magnifier(m, c.iteil, c.jteil, c.kteil, 8, 12, 1, 4);
+        const ModelRun run = wholerun::runModel(m, "divided_layers_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double west = 0.0, east = 0.0;
+        for (int jz = 1; jz <= 4; ++jz) {
+            west += flow(run, "w" + std::to_string(jz));
+            east += flow(run, "e" + std::to_string(jz));
+            EXPECT_NEAR(flow(run, "w" + std::to_string(jz)), 43.2, 0.0432) << "row " << jz;
+        }
+        EXPECT_NEAR(west, 172.8, 0.1728);
+        EXPECT_NEAR(east, -172.8, 0.1728);
+        const Heads heads(run);
+        for (int is : {1, 6, 7, 13, 14, 20})
+            for (int jz = 1; jz <= 4; ++jz)
+                EXPECT_NEAR(heads(is, jz, 1), 100.0 - 10.0 * (10.0 * is - 5.0) / 200.0, 2e-3) << is << " " << jz;
+    }
+}
+
+// A column of three layers of 10 m (kf 1e-4, 1e-6 and 1e-4 m/s) under 100
+// m2, 8.64 m3/d injected into the top layer and a head of 50 m given in
+// the lowest, its middle layer divided in two by a magnifier 1 x 1 x 2 over
+// layer 2: between the centres the halves lie in series, 5 m / 1e-4 + 2.5
+// m / 1e-6 s above the upper sub-layer, 5 m / 1e-6 s between the two,
+// 2.5 m / 1e-6 + 5 m / 1e-4 s below the lower: 2.55 m, 5.00 m and 2.55 m
+// of head at 1e-6 m/s (to the solver's millimetre), 10.1 m in all as
+// without the magnifier.
+TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
+    for (const bool divided : {false, true}) {
+        SCOPED_TRACE(divided ? "layer 2 divided" : "undivided");
+        Model m = wholerun::steadyStrip(1);
+        m.layers = 3;
+        m.width = 10.0;
+        m.cell = layered({{10.0, "1.00", -4}, {10.0, "1.00", -6}, {10.0, "1.00", -4}}, 55.0);
+        boundary(m, "inj", 1, 1, 1, "2", 8.64);
+        boundary(m, "bot", 1, 1, 3, "1", 50.0);
+        if (divided) {
+            magnifier(m, 1, 1, 2, 1, 1, 1, 1);
+            m.tables["lupe"].rows[0]["K1"] = "2";
+            m.tables["lupe"].rows[0]["K2"] = "2";
+        }
+        const ModelRun run = wholerun::runModel(m, "divided_layer_column");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double h1 = headOf(run, 1, 1, 1), h3 = headOf(run, 1, 1, 3);
+        EXPECT_NEAR(h1 - h3, 2.55 + 5.0 + 2.55, 2e-3);
+        if (!divided) continue;
+        std::vector<std::pair<double, double>> sub;  // bottom, head of the magnifier's cells
+        for (const Record& r : run.results(kEnd, "res1")) sub.push_back({number(r, "ZU"), number(r, "H")});
+        ASSERT_EQ(sub.size(), 2u) << run.report();
+        std::sort(sub.begin(), sub.end());
+        EXPECT_NEAR(h1 - sub[1].second, 2.55, 2e-3);
+        EXPECT_NEAR(sub[1].second - sub[0].second, 5.0, 2e-3);
+        EXPECT_NEAR(sub[0].second - h3, 2.55, 2e-3);
     }
 }
