@@ -328,15 +328,13 @@ float rowTime(int32_t slot, bool emptyMissing) {
 
 namespace {
 
-// Splits the parent thickness v among the kteil sub-layers of its group in
-// tenths: every sub-layer gets trunc(10 v / kteil) tenths, the last of the
-// group the rest of trunc(10 v).
+// Splits the parent thickness v among the kteil sub-layers of its group:
+// every sub-layer takes its share v / kteil, the last of the group the rest
+// of v, so that the group's thicknesses add up to the parent's.
 float subLayerThickness(float v, int32_t kteil, int32_t layer) {
-    const float tenths = 10.0f * v;
-    const float t = std::trunc(tenths);
-    const float q = std::trunc(tenths / static_cast<float>(kteil));
-    if (layer % kteil == 0) return (t - q * static_cast<float>(kteil - 1)) / 10.0f;
-    return q / 10.0f;
+    const float share = v / static_cast<float>(kteil);
+    if (layer % kteil == 0) return v - share * static_cast<float>(kteil - 1);
+    return share;
 }
 
 // The bottoms of the sub-layers of each parent layer: the lowest keeps its

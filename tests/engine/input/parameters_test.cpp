@@ -164,22 +164,27 @@ TEST_F(ParameterTest, MagnifiersInheritTheirParentCells) {
     EXPECT_FLOAT_EQ(reals("lu!z").front(), 62.0f);
     EXPECT_FLOAT_EQ(reals("lu!gwn").back(), 3e-9f);
     // Magnifier 2 (kteil 2) under the parents (5..6, 4..5, 1..2): each
-    // parent thickness split in tenths, recharge 0, the upper sub-layer's
-    // bottom on top of the lower one (layer 1 lies on top).
+    // parent thickness split in halves, the upper sub-layer's bottom on top
+    // of the lower one (layer 1 lies on top), the parent's recharge (gwr of
+    // its row, jz x 1e-9 m/s) in the upper sub-layer alone.
     const std::vector<float> m = reals("lu\"m");
     const std::vector<float> z = reals("lu\"z");
+    const std::vector<float> gwn = reals("lu\"gwn");
     const GridShape g2 = gridShape(2);
-    // Parent (5, 4, 1): thickness 10.09 gives 50 tenths in each half.
-    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 1)], 5.0f);
-    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 2)], 5.0f);
-    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 2)], 65.0f);         // the parent's bottom
-    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 1)], 65.0f + 5.0f);  // on top of sub-layer 2
-    // Parent (6, 5, 2): 10.11 gives 101 tenths, 50 and 51.
-    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 3)], 5.0f);
-    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 4)], 5.1f);
+    // Parent (5, 4, 1): thickness 10.09 gives 5.045 m each.
+    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 1)], 5.045f);
+    EXPECT_FLOAT_EQ(m[g2.at(1, 1, 2)], 5.045f);
+    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 2)], 65.0f);           // the parent's bottom
+    EXPECT_FLOAT_EQ(z[g2.at(1, 1, 1)], 65.0f + 5.045f);  // on top of sub-layer 2
+    EXPECT_FLOAT_EQ(gwn[g2.at(1, 1, 1)], 4e-9f);
+    EXPECT_EQ(gwn[g2.at(1, 1, 2)], 0.0f);
+    // Parent (6, 5, 2): 10.11 gives 5.055 m each.
+    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 3)], 5.055f);
+    EXPECT_FLOAT_EQ(m[g2.at(4, 4, 4)], 5.055f);
     EXPECT_FLOAT_EQ(z[g2.at(4, 4, 4)], 26.0f);
-    EXPECT_FLOAT_EQ(z[g2.at(4, 4, 3)], 26.0f + 5.1f);
-    for (float gwn : reals("lu\"gwn")) ASSERT_EQ(gwn, 0.0f);
+    EXPECT_FLOAT_EQ(z[g2.at(4, 4, 3)], 26.0f + 5.055f);
+    EXPECT_FLOAT_EQ(gwn[g2.at(4, 4, 3)], 5e-9f);
+    EXPECT_EQ(gwn[g2.at(4, 4, 4)], 0.0f);
 }
 
 TEST_F(ParameterTest, MagnifierTableReplacesItsInheritedArrays) {
@@ -351,7 +356,7 @@ TEST_F(ParameterTest, LayerOrderFollowsTheBottomsOfTheLayers) {
     }
 }
 
-TEST_F(ParameterTest, ThickParentSplitsIntoTenthsAndRestacksItsBottoms) {
+TEST_F(ParameterTest, ThickParentSplitsIntoEqualSharesAndRestacksItsBottoms) {
     // Magnifier 1 over the single column (1, 1) refined 1 x 1 x 3; layer 1
     // on top.
     grid(2, 2, 2);
@@ -365,12 +370,14 @@ TEST_F(ParameterTest, ThickParentSplitsIntoTenthsAndRestacksItsBottoms) {
     const std::vector<float> m = reals("lu!m");
     const std::vector<float> z = reals("lu!z");
     ASSERT_EQ(m.size(), 3u);
-    EXPECT_FLOAT_EQ(m[0], 3.3f);
-    EXPECT_FLOAT_EQ(m[1], 3.3f);
-    EXPECT_FLOAT_EQ(m[2], 3.4f);
+    // 10.07 m in three shares of 3.3567 m, adding up to the parent's.
+    EXPECT_FLOAT_EQ(m[0], 10.07f / 3.0f);
+    EXPECT_FLOAT_EQ(m[1], 10.07f / 3.0f);
+    EXPECT_FLOAT_EQ(m[2], 10.07f / 3.0f);
+    EXPECT_FLOAT_EQ(m[0] + m[1] + m[2], 10.07f);
     EXPECT_FLOAT_EQ(z[2], 50.0f);
-    EXPECT_FLOAT_EQ(z[1], 53.4f);
-    EXPECT_FLOAT_EQ(z[0], 56.7f);
+    EXPECT_FLOAT_EQ(z[1], 50.0f + 10.07f / 3.0f);
+    EXPECT_FLOAT_EQ(z[0], 50.0f + 2.0f * 10.07f / 3.0f);
 }
 
 TEST_F(ParameterTest, ModelSectionEmptiesTheCellsOutsideIt) {
@@ -572,11 +579,20 @@ TEST_F(ExtendedTest, MagnifiersInheritLeakageAndVerticalFactorsOnlyUnsplit) {
     EXPECT_FLOAT_EQ(reals("lu!stx").back(), 3.0f);
     EXPECT_FLOAT_EQ(reals("lu!h").back(), 3.0f);
     EXPECT_EQ(reals("lu!rh1").front(), kMissing);
-    // Magnifier 2 refines by 2 x 2 x 2: none of them.
-    for (const char* name : {"lu\"leaka", "lu\"stz", "lu\"gwn"})
+    // Magnifier 2 refines by 2 x 2 x 2: neither leakage nor vertical
+    // factors; the recharge in the upper sub-layer of each layer alone.
+    for (const char* name : {"lu\"leaka", "lu\"stz"})
         for (float v : reals(name)) ASSERT_EQ(v, 0.0f) << name;
+    const GridShape g2 = gridShape(2);
+    const std::vector<float> gwn = reals("lu\"gwn");
+    ASSERT_EQ(gwn.size(), static_cast<size_t>(g2.cells()));
+    // (The layers of equal bottoms count upward: the upper sub-layer is the
+    // second of each pair.)
+    ASSERT_EQ(BUILD_INPUT.layerOrder, 1);
+    for (int32_t zz = 1; zz <= g2.l; ++zz)
+        EXPECT_FLOAT_EQ(gwn[g2.at(1, 1, zz)], zz % 2 == 0 ? 3e-9f : 0.0f) << zz;
     EXPECT_FLOAT_EQ(reals("lu\"stx").front(), 3.0f);
-    EXPECT_FLOAT_EQ(reals("lu\"m").front(), 1.0f);  // 20 tenths in two
+    EXPECT_FLOAT_EQ(reals("lu\"m").front(), 1.0f);  // 2 m in two
     EXPECT_FLOAT_EQ(reals("lu\"h").back(), 6.0f);
 }
 

@@ -471,3 +471,39 @@ TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
         EXPECT_NEAR(sub[0].second - h3, 2.55, 2e-3);
     }
 }
+
+// The sub-layers of a magnifier that divides the layers take equal shares
+// of their layer, however thin: a strip of 20 cells of 10 m in one row
+// (kf 1e-4 m/s, confined) between heads of 100 m and 90 m on its outer
+// faces, columns 8 to 12 divided 1 x 1 x kteil, carries K b W dh / L = 5e-5
+// b m3/s through its layer of thickness b as without the magnifier (0.1 %),
+// and the sub-layers' thicknesses in the magnifier's result table add up
+// to b, each b / kteil.
+TEST(FlowScheme, TheSubLayersOfAThinLayerTakeEqualShares) {
+    struct Case {
+        double thickness;
+        int kteil;
+    };
+    const Case cases[] = {{0.25, 2}, {0.1, 2}, {0.05, 2}, {8.0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wholerun::fixed(c.thickness, 2) + " m in " + std::to_string(c.kteil));
+        Model m = wholerun::steadyStrip(20);
+        m.width = 10.0;
+        const double b = c.thickness;
+        m.cell = [b](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = wholerun::fixed(b, 2);
+            return cell;
+        };
+        wholerun::faceHeads(m, 100.0, 90.0);
+        magnifier(m, 1, 1, c.kteil, 8, 12, 1, 1);
+        const ModelRun run = wholerun::runModel(m, "thin_sub_layers");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double Q = 5e-5 * b * kDay;
+        EXPECT_NEAR(flow(run, "spl"), Q, 1e-3 * Q);
+        EXPECT_NEAR(flow(run, "spr"), -Q, 1e-3 * Q);
+        const std::vector<Record> sub = run.results(kEnd, "res1");
+        ASSERT_EQ(sub.size(), static_cast<size_t>(5 * c.kteil)) << run.report();
+        for (const Record& r : sub) EXPECT_NEAR(number(r, "M1"), b / c.kteil, 0.006);
+    }
+}
