@@ -300,6 +300,30 @@ TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
     EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
 }
 
+// A path-line interval of 0.02 days (the shortest `#dtpath`) over the 210
+// days to the isochrone of 29 July: 10,500 intervals, more than a list of
+// 10,000 times would hold. The run keeps every one: the start and 10,500
+// times 0.02 days apart, each point at x0 + v t at each of them.
+TEST_F(UniformFlow, APathLineIntervalOfAFiftiethOfADayKeepsEveryTime) {
+    model();
+    isochrones({"20200729"});
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 0.02));
+    EXPECT_EQ(protocol().find("Too many times"), std::string::npos);
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.marks, 10501);
+    for (int32_t k = 1; k <= p.marks; k += 100) ASSERT_NEAR(p.time(k), (k - 1) * 0.02 * kDay, 4.0) << k;
+    EXPECT_NEAR(p.time(p.marks), 210.0 * kDay, 4.0);
+    // The start and the isochrone.
+    int32_t marked = 0;
+    for (int32_t k = 1; k <= p.marks; ++k) marked += p.isochrone(k);
+    EXPECT_EQ(marked, 2);
+    straightLines(p, points, 1.0);
+    // 210 days at 4e-6 m/s: 72.576 m.
+    EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 72.576, 0.015);
+}
+
 TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
     model();
     isochroneDays();
