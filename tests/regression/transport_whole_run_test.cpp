@@ -320,6 +320,71 @@ void halfLives() {
     }
 }
 
+// The fields of the isotherm table.
+const Fields kIsothermFields = {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},    {"K1D", 'N', 10, 4}, {"E", 'N', 6, 3},
+                                {"K2D", 'N', 10, 4},  {"LAMBDA1", 'N', 10, 4}, {"L1E", 'N', 3},  {"LAMBDA2", 'N', 10, 4},
+                                {"L2E", 'N', 3},      {"RHO1", 'N', 10, 4}, {"R1E", 'N', 3},     {"RHO2", 'N', 10, 4},
+                                {"R2E", 'N', 3},      {"LFZERO", 'C', 1},   {"COM", 'C', 20}};
+
+// Decay of #lambda beside an isotherm table: two components of 1 kg/m3 in
+// a model without flow, every cell of isotherm class 1 without sorption
+// (k1d 0), #lambda ln 2 / 10 d for both. The table's record of component 1
+// gives no decay (lambda1 0): it decays at the rate of #lambda, 2^(-t / 10)
+// (the table taken alone left it at 1). That of component 2 gives its own
+// rate, ln 2 / 20 d, which holds: 2^(-t / 20). A tenth of a per cent for the
+// sub-steps of the decay. The random walk of component 1 alone (300,000
+// particles, about 50,000 a cell at 10 days, whose count's noise is below
+// half a per cent) decays as the finite volumes do, within 2 %.
+void decayBesideAnIsothermTable() {
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "random walk" : "finite volumes");
+        const int components = walk ? 1 : 2;
+        Model m;
+        m.name = "liso";
+        m.columns = 3;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+        m.cell = [](int, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = "1";
+            return r;
+        };
+        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+        if (walk)
+            m.control.push_back({"#random", "", "", "", "300"});
+        else
+            m.control.push_back({"#migrat", "", "", "", "2"});
+        m.control.push_back({"#tracer"});
+        const double rate10 = std::log(2.0) / (10.0 * kDay), rate20 = std::log(2.0) / (20.0 * kDay);
+        m.control.push_back({"#lambda", "", "", "", "", fixed(rate10 * 1e7, 4), "-7"});
+        NamedRow none = {{"ISOT", "1"}, {"IEIG", "1"}, {"K1D", "0.0000"}, {"E", "1.000"}, {"K2D", "0.0000"},
+                         {"LAMBDA1", "0.0000"}, {"LAMBDA2", "0.0000"}, {"RHO1", "0.0000"}, {"RHO2", "0.0000"},
+                         {"LFZERO", "n"}};
+        NamedRow own = none;
+        own["IEIG"] = "2";
+        own["LAMBDA1"] = fixed(rate20 * 1e7, 4);
+        own["L1E"] = "-7";
+        m.tables["isot"] = {kIsothermFields, {none}};
+        if (!walk) m.tables["isot"].rows.push_back(own);
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, components, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0, 20.0, 40.0});
+        resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, walk ? "walk_decay_beside_isotherms" : "decay_beside_isotherms");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const std::string label = fixed(t, 0);
+            const auto c1 = concentrations(run, label, "RH1");
+            ASSERT_EQ(c1.size(), 3u) << label;
+            const double half10 = std::pow(2.0, -t / 10.0);
+            for (const auto& [key, c] : c1) EXPECT_NEAR(c, half10, walk ? 0.02 * half10 : 1e-3) << "day " << t;
+            if (walk) continue;
+            const auto c2 = concentrations(run, label, "RH2");
+            ASSERT_EQ(c2.size(), 3u) << label;
+            for (const auto& [key, c] : c2) EXPECT_NEAR(c, std::pow(2.0, -t / 20.0), 1e-3) << "day " << t;
+        }
+    }
+}
+
 // Decay of #lamc: one component of 1 kg/m3 in a model without flow, its
 // decay class 1 (every cell's, as `lambcn` is blank) of the rate ln 2 /
 // 10 d at the concentrations 0 and 10: after t days the concentration is
@@ -551,21 +616,7 @@ void linearIsotherm() {
             r["ISOT"] = "1";
             return r;
         };
-        m.tables["isot"] = {{{"ISOT", 'N', 3},
-                             {"IEIG", 'N', 3},
-                             {"K1D", 'N', 10, 4},
-                             {"E", 'N', 6, 3},
-                             {"K2D", 'N', 10, 4},
-                             {"LAMBDA1", 'N', 10, 4},
-                             {"L1E", 'N', 3},
-                             {"LAMBDA2", 'N', 10, 4},
-                             {"L2E", 'N', 3},
-                             {"RHO1", 'N', 10, 4},
-                             {"R1E", 'N', 3},
-                             {"RHO2", 'N', 10, 4},
-                             {"R2E", 'N', 3},
-                             {"LFZERO", 'C', 1},
-                             {"COM", 'C', 20}},
+        m.tables["isot"] = {kIsothermFields,
                             {{{"ISOT", "1"},
                               {"IEIG", "1"},
                               {"K1D", "0.5385"},
@@ -1360,6 +1411,7 @@ const Case kCases[] = {
     {"ValueListsAndHalfLives", halfLives},
     {"DecayByConcentration", decayByConcentration},
     {"MonodKinetics", monodKinetics},
+    {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},
