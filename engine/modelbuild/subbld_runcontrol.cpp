@@ -598,8 +598,17 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     }
 
     // 9. - 10. Every time row of the inputs; sorted, near-equal times dropped.
+    // Whether they give a time of their own (a steady run has none).
+    const std::vector<float> before(L.begin(), L.begin() + count);
     CONTRA(L, count, B, status);
     if (status != 0) return fail();
+    RUNCONTROL.inputTimes = false;
+    for (int32_t i = static_cast<int32_t>(before.size()); i < count && !RUNCONTROL.inputTimes; ++i) {
+        const double t = L[static_cast<size_t>(i)];
+        RUNCONTROL.inputTimes = std::none_of(before.begin(), before.end(), [&](float b) {
+            return std::fabs(t - b) < MODEL_TIME.tolerance;
+        });
+    }
     CONSOR(L, count);
 
     // 11. Gaps longer than the largest step are split into equal steps. A
