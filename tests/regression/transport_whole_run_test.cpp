@@ -1228,10 +1228,13 @@ void phreeqcFailures() {
                               // ("<prefix>": the model's table prefix)
     };
     const Failure cases[] = {
-        {"no command file for the file exchange", false, "", "", false, "Message  165 in TRANS",
-         "Error: The program cannot be started:", "./phreeqc"},
-        {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message  165 in TRANS",
-         "Error: The program cannot be started:", "phreeqc"},
+        // Looked for at the row #phreeq: the run ends at its input.
+        {"no command file for the file exchange", false, "", "", false, "Message 3175 in INPUT",
+         "Error: PHREEQC (row #phreeq) is not found: the file exchange starts", "./phreeqc"},
+        {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message 3177 in INPUT",
+         "Error: PHREEQC (row #phreeq) is not found: there is neither a program", "./phreeqc"},
+        {"a command file that cannot be run", false, "unrunnable", "", false, "Message 3176 in INPUT",
+         "Error: PHREEQC (row #phreeq) cannot be started: the file", "./phreeqc"},
         {"the exchange's partner fails", false, "exit", "", false, "Message  180 in TRANS",
          "Error: The program ended with the exit status     3:", "./phreeqc"},
         {"PHREEQC fails", true, "exit", "", false, "Message  180 in TRANS",
@@ -1259,6 +1262,13 @@ void phreeqcFailures() {
         const std::string name = "fai" + std::to_string(n++);
         Model m = c.table ? tableStrip(name, c.mode) : exchangeStrip(name, c.mode);
         if (*c.mode == '\0') m.programs.clear();
+        if (std::string(c.mode) == "unrunnable") {
+            m.programs.clear();
+            m.files["phreeqc"] = "#!/bin/sh\nexit 0\n";  // without the mode that runs it
+        }
+        // A program that is missing or cannot be run ends the run at its
+        // input, before any step.
+        const bool atInput = std::string(c.number).find("INPUT") != std::string::npos;
         if (*c.leftOut != '\0') m.files.erase("input/" + m.prefix() + c.leftOut);
         if (c.searchPath) m.environment.push_back("PATH=/nonexistent-folder-of-no-program");
         const ModelRun run = wholerun::runModel(m, "phreeqc_failure");
@@ -1275,8 +1285,12 @@ void phreeqcFailures() {
         std::string names = c.names;
         if (const size_t p = names.find("<prefix>"); p != std::string::npos) names.replace(p, 8, m.prefix());
         EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), names) << run.console;
-        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
         EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
+        if (atInput) {
+            EXPECT_EQ(run.console.find("Migration from"), std::string::npos) << run.console;
+            continue;
+        }
+        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
         if (c.table) {
             const fs::path own = run.folder / "talveron" / m.name / "data" / (m.prefix() + "phre.dbf");
             std::string written;
