@@ -548,6 +548,56 @@ TEST_F(PathLineRestart, ARestartInDaysContinuesTheSavedPathLinesAndKeepsThem) {
     continued(before, after, points, 0.0, 0.0);
 }
 
+// A path line starts at its time, also inside a time step: in days from day
+// 0 to day 20, a point from the start and one from day 10.5, in one step
+// of 20 days and in steps of a day. At each record the point from day
+// 10.5 lies at x0 + v (t - 10.5 d) once t passes its start (9.5 days of
+// travel, 3.28 m, at the end), and where it was given before; the point
+// from the start at x0 + v t.
+TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
+    model();
+    valuesInDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 0, 5.0}};
+    const double starts[] = {0.0, 10.5};
+    std::vector<Row> rows;
+    for (size_t i = 0; i < points.size(); ++i)
+        rows.push_back({fixed(points[i].x, 3), fixed(points[i].y, 3), "0", fixed(points[i].z, 3), fixed(starts[i], 2),
+                        "start"});
+    ASSERT_TRUE(writeTable(data("pathstro.dbf"),
+                           {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
+                            {"ZEIT", 'N', 12, 2}, {"COM", 'C', 10, 0}},
+                           rows));
+    for (const double step : {20.0, 1.0}) {
+        SCOPED_TRACE("steps of " + fixed(step, 0) + " d");
+        std::error_code ignored;
+        fs::remove(project_ / "save" / "wa20", ignored);
+        ASSERT_TRUE(runRows({
+            {"#run", "", "", "", "", "", "", "answer every question"},
+            {"#zeitei", "", "", "d", "", "", "", "times in days"},
+            {"#ende", "", "", "", "", "20", "", ""},
+            {"#retten", "", "", "", "", "20", "", "the path lines"},
+            {"#dtmax", "", "", "", "", fixed(step, 1), "", ""},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pathli", "r", "", "", "", "", "", "start points"},
+        }));
+        const PathLines p = saved("20");
+        ASSERT_EQ(p.marks, static_cast<int32_t>(20.0 / step) + 1);
+        for (int32_t k = 1; k <= p.marks; ++k)
+            for (int32_t i = 1; i <= p.npts; ++i) {
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(p.time(k) / kDay) + " d");
+                const double travelled = kVelocity * std::max(p.time(k) - starts[i - 1] * kDay, 0.0);
+                EXPECT_NEAR(p.x(i, k), points[static_cast<size_t>(i - 1)].x + travelled, 2e-4 * travelled + 1e-3);
+                EXPECT_NEAR(p.y(i, k), points[static_cast<size_t>(i - 1)].y, 1e-3);
+            }
+        EXPECT_NEAR(p.x(2, p.marks) - points[1].x, kVelocity * 9.5 * kDay, 2e-3);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A particle started in a magnifier crosses into the global grid and back.
 //
