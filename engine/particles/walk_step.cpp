@@ -229,10 +229,12 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
             for (int32_t c = 1; c <= 4; ++c) at(arrays.walpoint, ncol, npts, c, i, current) = r[c - 1];
     }
     const double start = waitingAfter(arrays, current);
+    int32_t outside = 0;
     for (int32_t i = 1; i <= npts; ++i) {
         PointState& p = points[static_cast<size_t>(i - 1)];
         double* r = &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)];
         if (p.volume == 0) {
+            ++outside;
             const bool elevation = r[3] > kAbsent;
             // The place as it was given, in fields that grow for it.
             CatValues values;
@@ -247,6 +249,13 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
         if (p.volume < 0) p.volume = 0;
         arrays.walind[static_cast<size_t>(i - 1)] = p.volume;
         if (ncol == 5 && p.volume != 0 && r[4] > start) p.volume = 0;  // it waits for its start
+    }
+    // With every point outside the model there are no path lines: the run
+    // ends after the warnings (WALK 30), not as a run that drew some.
+    if (npts > 0 && outside == npts) {
+        CATMESS("WALK", 30, CatValues{}, status);
+        if (status == 0) status = 4;
+        return false;
     }
     // The records of the start as they stand now.
     const size_t width = static_cast<size_t>(ncol) * static_cast<size_t>(npts);

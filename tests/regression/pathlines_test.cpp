@@ -44,6 +44,12 @@ std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);
 }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 // A start point of the point table: x, y, model layer (0: by elevation), z.
 struct Start {
     double x, y;
@@ -166,7 +172,8 @@ class PathLineRuns : public ::testing::Test {
     // ("#pathli" or "#protec"), a path-line interval limit of dtpath days
     // and the save at the end (2 January 2020); true when the engine ended
     // with status 0.
-    bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {}) {
+    bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {},
+                   bool mustSucceed = true) {
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
             {"#statio", "", "", "", "", "", "", "steady run"},
@@ -189,7 +196,7 @@ class PathLineRuns : public ::testing::Test {
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
-        if (status != 0)
+        if (status != 0 && mustSucceed)
             ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
                           << readFile(project_ / "console.txt");
         return status == 0;
@@ -322,6 +329,28 @@ TEST_F(UniformFlow, APathLineIntervalOfAFiftiethOfADayKeepsEveryTime) {
     straightLines(p, points, 1.0);
     // 210 days at 4e-6 m/s: 72.576 m.
     EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 72.576, 0.015);
+}
+
+// Start points outside the model: each is named by WALK 20 and left out,
+// the others are tracked; where none lies inside, the run has no path
+// lines and ends after the warnings with WALK 30 and a status other than
+// 0.
+TEST_F(UniformFlow, StartPointsOutsideTheModelAreNamed) {
+    model();
+    isochroneDays();
+    const Start inside{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, west{kX0 - 50.0, kY0 + 5.0, 0, 5.0},
+        north{kX0 + 60.0, kY0 + 500.0, 0, 5.0};
+    starts("stro", {inside, west});
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    EXPECT_EQ(occurrences(readFile(project_ / "console.txt"), "Message   20 in WALK"), 1u);
+    const PathLines p = saved("202001.02");
+    EXPECT_NEAR(p.x(1, p.marks) - inside.x, 69.12, 0.014);
+    EXPECT_EQ(p.code(2, p.marks), 0);  // the point outside has no place
+    starts("stro", {west, north});
+    EXPECT_FALSE(runSteady("#pathli", 10.0, {}, false));
+    const std::string console = readFile(project_ / "console.txt");
+    EXPECT_EQ(occurrences(console, "Message   20 in WALK"), 2u) << console;
+    EXPECT_NE(console.find("Message   30 in WALK"), std::string::npos) << console;
 }
 
 TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
