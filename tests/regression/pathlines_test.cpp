@@ -433,7 +433,7 @@ class PathLineRestart : public UniformFlow {
     }
     // The same in days from day 0, with the default isochrones (the start
     // and the end); the boundary values take their time in days.
-    bool runDays(double end, double restart = 0.0) {
+    bool runDays(double end, double restart = 0.0, const std::vector<Row>& extra = {}) {
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
             {"#zeitei", "", "", "d", "", "", "", "times in days"},
@@ -450,6 +450,7 @@ class PathLineRestart : public UniformFlow {
             {"#rabe-d", "r", "", "", "", "", "", ""},
             {"#pathli", "r", "", "", "", "", "", "start points"},
         });
+        rows.insert(rows.end(), extra.begin(), extra.end());
         return runRows(rows);
     }
     void valuesInDays() {
@@ -600,20 +601,7 @@ TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
         SCOPED_TRACE("steps of " + fixed(step, 0) + " d");
         std::error_code ignored;
         fs::remove(project_ / "save" / "wa20", ignored);
-        ASSERT_TRUE(runRows({
-            {"#run", "", "", "", "", "", "", "answer every question"},
-            {"#zeitei", "", "", "d", "", "", "", "times in days"},
-            {"#ende", "", "", "", "", "20", "", ""},
-            {"#retten", "", "", "", "", "20", "", "the path lines"},
-            {"#dtmax", "", "", "", "", fixed(step, 1), "", ""},
-            {"#iterat", "", "", "", "2000", "", "", ""},
-            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-            {"#parame", "r", "", "", "", "", "", ""},
-            {"#dimens", "", "", "", "", "", "", ""},
-            {"#rast-d", "r", "", "", "", "", "", ""},
-            {"#rabe-d", "r", "", "", "", "", "", ""},
-            {"#pathli", "r", "", "", "", "", "", "start points"},
-        }));
+        ASSERT_TRUE(runDays(20.0, 0.0, {{"#dtmax", "", "", "", "", fixed(step, 1), "", ""}}));
         const PathLines p = saved("20");
         ASSERT_EQ(p.marks, static_cast<int32_t>(20.0 / step) + 1);
         for (int32_t k = 1; k <= p.marks; ++k)

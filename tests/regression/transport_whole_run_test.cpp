@@ -320,6 +320,22 @@ void halfLives() {
     }
 }
 
+// A model of three cells without flow, every cell of isotherm class 1, run
+// in days to day 40 in steps of 5 days.
+Model classColumn(const std::string& name) {
+    Model m;
+    m.name = name;
+    m.columns = 3;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    return m;
+}
+
 // The fields of the isotherm table.
 const Fields kIsothermFields = {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},    {"K1D", 'N', 10, 4}, {"E", 'N', 6, 3},
                                 {"K2D", 'N', 10, 4},  {"LAMBDA1", 'N', 10, 4}, {"L1E", 'N', 3},  {"LAMBDA2", 'N', 10, 4},
@@ -339,16 +355,7 @@ void decayBesideAnIsothermTable() {
     for (const bool walk : {false, true}) {
         SCOPED_TRACE(walk ? "random walk" : "finite volumes");
         const int components = walk ? 1 : 2;
-        Model m;
-        m.name = "liso";
-        m.columns = 3;
-        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
-        m.cell = [](int, int, int) {
-            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-            r["ISOT"] = "1";
-            return r;
-        };
-        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+        Model m = classColumn("liso");
         if (walk)
             m.control.push_back({"#random", "", "", "", "300"});
         else
@@ -426,16 +433,7 @@ void decayByConcentration() {
 // isotherm table 1); transport steps of half a day, within half a per cent
 // of C0.
 void monodKinetics() {
-    Model m;
-    m.name = "mono";
-    m.columns = 3;
-    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-        r["ISOT"] = "1";
-        return r;
-    };
-    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    Model m = classColumn("mono");
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0;
