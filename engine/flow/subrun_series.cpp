@@ -9,6 +9,8 @@
 // first row or after the last; a series of one row holds its value at all
 // times.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -68,10 +70,16 @@ void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, floa
     }
 }
 
-int32_t segmentRow(std::span<const float> T, int32_t n, float e) {
+int32_t segmentRow(std::span<const float> T, int32_t n, double e) {
     for (int32_t k = 1; k <= n - 1; ++k)
-        if (T[static_cast<size_t>(k)] >= e) return k;
+        if (static_cast<double>(T[static_cast<size_t>(k)]) >= e) return k;
     return n - 1;
+}
+
+double seriesTolerance(float t) {
+    const double spacing =
+        static_cast<double>(std::nextafter(std::fabs(t), std::numeric_limits<float>::infinity())) - std::fabs(t);
+    return std::max(static_cast<double>(MODEL_TIME.tolerance), 2.0 * spacing);
 }
 
 }  // namespace SUBRUNWORK
@@ -104,14 +112,14 @@ void RAVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfw, first, n, 0, W, status))
         return CATERR("ravrd");
     const float eps = MODEL_TIME.tolerance;
-    const float d = t2 - eps;
+    const double d = t2 - seriesTolerance(t2), e = t1 + seriesTolerance(t1);
     if (d >= T[0] || n == 1) replaceSeriesMarkers(T, W, t1, eps, true);
     if (n == 1) {
         value1 = value2 = W[0];
         return;
     }
-    if (T[0] >= d || t1 + eps >= T[static_cast<size_t>(n - 1)]) return;
-    const int32_t k = segmentRow(T, n, t1 + eps);
+    if (T[0] >= d || e >= T[static_cast<size_t>(n - 1)]) return;
+    const int32_t k = segmentRow(T, n, e);
     const bool linear = mode == 2;
     value1 = valueAt(T, W, k, linear, t1);
     value2 = valueAt(T, W, k, linear, t2);
@@ -132,7 +140,7 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     prepareSeriesBuffer();
     std::span<float> T(FLOW_STATE.seriesTimes.data(), static_cast<size_t>(n));
     std::span<float> W(FLOW_STATE.seriesValues.data(), static_cast<size_t>(n));
-    const float eps = MODEL_TIME.tolerance;
+    const double d = t2 - seriesTolerance(t2), e = t1 + seriesTolerance(t1);
     for (size_t c = 0; c < values1.size() && c < values2.size(); ++c) {
         if (!readSeriesRows(ARR::georst, first, n, 0, T, status) ||
             !readSeriesRows(ARR::georfe, first, n, static_cast<int32_t>(c) + 1, W, status))
@@ -141,8 +149,8 @@ void RAVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
             values1[c] = values2[c] = W[0];
             continue;
         }
-        if (T[0] >= t2 - eps || T[static_cast<size_t>(n - 1)] <= t1 + eps) continue;
-        const int32_t k = segmentRow(T, n, t1 + eps);
+        if (T[0] >= d || T[static_cast<size_t>(n - 1)] <= e) continue;
+        const int32_t k = segmentRow(T, n, e);
         const bool linear = mode == 2;
         values1[c] = valueAt(T, W, k, linear, t1);
         values2[c] = valueAt(T, W, k, linear, t2);

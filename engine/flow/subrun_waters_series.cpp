@@ -123,10 +123,9 @@ void BRVRD(std::string_view name, std::span<const int32_t> record, float t1, flo
     auto T = times(n);
     auto W = values(n);
     const float eps = MODEL_TIME.tolerance;
-    const float d = static_cast<float>(static_cast<double>(t2) - eps);
+    const double d = t2 - seriesTolerance(t2), e = t1 + seriesTolerance(t1);
     if (d > T[0]) replaceSeriesMarkers(T, W, t1, eps, false);
     if (T[0] > d) return;
-    const float e = static_cast<float>(static_cast<double>(t1) + eps);
     if (e > T[static_cast<size_t>(n - 1)]) return;
     const int32_t k = segmentRow(T, n, e);
     if (mode == 2) {
@@ -155,15 +154,15 @@ void BRVRDE(std::string_view name, std::span<const int32_t> record, float t1, fl
     auto T = times(n);
     auto W = values(n);
     bufferRows = 0;  // the values no longer belong to the kind series
-    const float eps = MODEL_TIME.tolerance;
+    const double d = t2 - seriesTolerance(t2), e = t1 + seriesTolerance(t1);
     for (int32_t c = 1; c <= nE; ++c) {
         if (!readSeriesRows(ARR::georst, first, n, 0, T, status) || !readSeriesRows(ARR::georfe, first, n, c, W, status))
             return CATERR("brvrde");
-        if (T[0] >= t2 - eps || T[static_cast<size_t>(n - 1)] <= t1 + eps) {
+        if (T[0] >= d || T[static_cast<size_t>(n - 1)] <= e) {
             put(c, 0.0f);
             continue;
         }
-        const int32_t k = segmentRow(T, n, t1 + eps);
+        const int32_t k = segmentRow(T, n, e);
         put(c, W[static_cast<size_t>(k - 1)]);
     }
 }

@@ -38,12 +38,14 @@ constexpr std::array<std::array<int32_t, 2>, 5> kRealSlots{{{kRealFields.slot("r
                                                             {kRealFields.slot("real3"), kRealFields.slot("exp3")},
                                                             {kRealFields.slot("real4"), kRealFields.slot("exp4")},
                                                             {kRealFields.slot("real5"), kRealFields.slot("exp5")}}};
-// The list of dates: five dates in a row.
+// The list of dates: five dates in a row. Only the first is required, as
+// in the list of reals: a table for fewer dates may end its rows after the
+// last date it holds.
 constexpr INPUTFIELDS::List kDateFields{std::to_array<FieldRequest>({{"datum1", kFieldDate, true},
-                                                                    {"datum2", kFieldDate, true},
-                                                                    {"datum3", kFieldDate, true},
-                                                                    {"datum4", kFieldDate, true},
-                                                                    {"datum5", kFieldDate, true},
+                                                                    {"datum2", kFieldDate, false},
+                                                                    {"datum3", kFieldDate, false},
+                                                                    {"datum4", kFieldDate, false},
+                                                                    {"datum5", kFieldDate, false},
                                                                     {"com", kFieldText, false}})};
 constexpr std::array<int32_t, 5> kDateSlots{kDateFields.slot("datum1"), kDateFields.slot("datum2"),
                                             kDateFields.slot("datum3"), kDateFields.slot("datum4"),
@@ -149,12 +151,18 @@ void READDATM(Folder, Folder, int32_t& entry, std::span<float> values, int32_t& 
     INPUTFIELDS::request(t, kDateFields);
     int32_t dates = 0;
     bool warned = false;
+    // Which of the date fields the table has (known at its first record).
+    std::array<bool, 5> present{};
     READTABLEUNTIL(
         t,
+        [&](int32_t&) {
+            for (size_t k = 0; k < kDateSlots.size(); ++k)
+                present[k] = DBASE::DBFIELDL(INPUTFIELDS::field(kDateSlots[k]).name) > 0;
+        },
         [&](int32_t record, int32_t& s) {
-            for (const int32_t slot : kDateSlots) {
-                const DBASE::Request& r = INPUTFIELDS::field(slot);
-                if (r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
+            for (size_t k = 0; k < kDateSlots.size(); ++k) {
+                const DBASE::Request& r = INPUTFIELDS::field(kDateSlots[k]);
+                if (!present[k] || r.missing || FIXEDTEXT::isBlank(r.textValue)) continue;
                 if (++dates > capacity) {
                     INPWAR(2010, CatValues(), s);
                     warned = true;

@@ -102,8 +102,15 @@ void READXYZ(Folder, Folder, int32_t& entry, std::span<float> points, int32_t ca
                 warned = true;
                 return true;
             }
-            float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
             const int32_t layer = r[kLayer].intValue;
+            // A layer the model does not have places the point nowhere.
+            const int32_t layers = MODEL_SPOOL.l;
+            if (layer < 0 || (layers > 0 && layer > layers)) {
+                REFUSEVALUE(r[kLayer].name, layer, ValueRange{0.0, static_cast<double>(std::max(layers, 0))}, s);
+                warned = true;
+                return true;
+            }
+            float* p = points.data() + static_cast<size_t>(count) * static_cast<size_t>(width);
             p[0] = static_cast<float>(layer);
             p[1] = static_cast<float>(r[kX].realValue);
             p[2] = static_cast<float>(r[kY].realValue);

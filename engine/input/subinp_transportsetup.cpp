@@ -3,10 +3,14 @@
 // files of the PHREEQC coupling. The coupling itself runs in the transport
 // step; the input phase only names its files and puts the PHREEQC table in
 // place.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,50 @@ void componentList(std::string_view name, ValueRange range, int32_t& status) {
     for (int32_t k = 0; k < nrho; ++k)
         if (!HANDLERS::settingInRange(values[static_cast<size_t>(k)], range, status)) return;
     componentArray(name, std::span<const float>(values).first(static_cast<size_t>(nrho)), status);
+}
+
+// Whether the file is there, and whether it is a program that can be run.
+bool found(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+bool runnable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The message of the PHREEQC looked for, with its path.
+bool phreeqcMissing(int32_t number, const std::string& path, int32_t& status) {
+    CATMESS("INPUT", number, CatValues().a(path, 64), status);
+    if (status <= 0) status = 4;
+    return false;
+}
+
+// PHREEQC where the coupling will start it, looked for at its row: the file
+// exchange starts "phreeqc" of the output folder; the table coupling that
+// one where it is there, else a program "phreeqc" on the search path.
+// INPUT 3175 or 3177 when it is not found, 3176 when the file found cannot
+// be run.
+bool phreeqcProgram(bool table, int32_t& status) {
+    int32_t sp = 0, blk = 0;
+    std::string output;
+    FILENAME("geoout", output, sp, blk, status);
+    if (status > 0) return false;
+    const std::string command = FIXEDTEXT::trimRight(output) + INSTALL.pathSeparator + "phreeqc";
+    if (found(command) || !table) {
+        if (!found(command)) return phreeqcMissing(3175, command, status);
+        if (!runnable(command)) return phreeqcMissing(3176, command, status);
+        return true;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    size_t from = 0;
+    while (from <= folders.size()) {
+        const size_t to = std::min(folders.find(':', from), folders.size());
+        const std::string folder = to > from ? folders.substr(from, to - from) : std::string(".");
+        if (runnable(folder + "/phreeqc")) return true;
+        from = to + 1;
+    }
+    return phreeqcMissing(3177, command, status);
 }
 
 // The folder "result" of the output folder, with a trailing separator.
@@ -291,6 +339,7 @@ void phreeqc(int32_t& status) {
     TransportSettings& t = transport();
     std::string result;
     if (!resultFolder(result, status)) return;
+    if (!phreeqcProgram(current().sw != "  ", status)) return;
     if (current().sw == "  ") {
         // The file exchange: the transport step writes transport.out and
         // phreeqc.info and reads transport.in.

@@ -8,6 +8,7 @@
 struct RunControlData {
     int32_t timeListLength = 0;    // rows of "contim"
     int32_t hydrographCursor = 1;  // advanced by the output at each hydrograph time
+    bool inputTimes = false;       // the inputs' time rows give times of their own within the run
 };
 extern RunControlData RUNCONTROL;
 void resetRunControlData();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -598,8 +599,21 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     }
 
     // 9. - 10. Every time row of the inputs; sorted, near-equal times dropped.
+    // Whether they give a time of their own (a steady run has none).
+    std::vector<float> before(L.begin(), L.begin() + count);
+    std::sort(before.begin(), before.end());
     CONTRA(L, count, B, status);
     if (status != 0) return fail();
+    RUNCONTROL.inputTimes = false;
+    for (int32_t i = 0; i < count && !RUNCONTROL.inputTimes; ++i) {
+        // The nearest of the times before it, above and below.
+        const float t = L[static_cast<size_t>(i)];
+        const auto above = std::lower_bound(before.begin(), before.end(), t);
+        const bool near = (above != before.end() && std::fabs(static_cast<double>(*above) - t) < MODEL_TIME.tolerance) ||
+                          (above != before.begin() &&
+                           std::fabs(static_cast<double>(*std::prev(above)) - t) < MODEL_TIME.tolerance);
+        RUNCONTROL.inputTimes = !near;
+    }
     CONSOR(L, count);
 
     // 11. Gaps longer than the largest step are split into equal steps. A

@@ -65,6 +65,22 @@ double sorptionFactor(float K, float n) {
     return std::isfinite(t) ? t : 0.0;
 }
 
+// An isotherm record that gives no decay: lambda1 0, and no second rate
+// (lambda2 or rho2 0).
+bool noTableRate(const float* record) {
+    return record[TRANSPORT::kDecayRate] == 0.0f &&
+           (record[TRANSPORT::kReduction] == 0.0f || record[TRANSPORT::kThreshold2] == 0.0f);
+}
+
+// The decay constant of "#lambda" of the walk's component, 0 without one.
+float constantRate() {
+    if (!exists(ARR::geozer)) return 0.0f;
+    int32_t status = 0;
+    float rate = 0.0f;
+    MEMRR1(MEMNR(ARR::geozer), std::span<float>(&rate, 1), 1, 1, status);
+    return status == 0 ? rate : 0.0f;
+}
+
 }  // namespace
 
 void jumpLimits(const VolumeGrid& grid, std::span<float> smin) {
@@ -128,7 +144,7 @@ void RWAPRE(int32_t& status) {
                     continue;
                 }
                 const float lambda = record[TRANSPORT::kDecayRate];
-                if (lambda > 0.0f) decay = true;
+                if (lambda > 0.0f || (noTableRate(record) && constantRate() != 0.0f)) decay = true;
                 if (lambda < 0.0f) {
                     CATMESS("RWALK", 75, CatValues{}, status);
                     return fail();
@@ -195,9 +211,13 @@ void RWALAMA(int32_t& status) {
         auto paviso = bind.view<const int32_t>(ARR::paviso);
         auto sets = bind.view<const float>(ARR::geoisoth);
         if (!bind.ok() || !bind.eachHolds(n, {copy, ARR::paviso})) return fail();
+        // A record without a rate leaves the volume to "#lambda".
+        const float constant = constantRate();
         for (size_t i = 0; i < nn; ++i) {
             const float* record = recordOf(sets, paviso[i]);
-            lambda[i] = record != nullptr ? isothermDecay(record8(record), c[i]) : 0.0f;
+            lambda[i] = record == nullptr         ? 0.0f
+                        : noTableRate(record) ? constant
+                                              : isothermDecay(record8(record), c[i]);
         }
     } else if (exists(ARR::geozer)) {
         auto geozer = bind.view<const float>(ARR::geozer);

@@ -33,8 +33,6 @@ using SUBBLDWORK::deleteIfThere;
 using SUBBLDWORK::exists;
 using SUBBLDWORK::inBlock;
 
-constexpr int64_t kTimeListWords = 5000;  // each of the time list's two scratch lists: 10000 reals
-
 bool calendar() {
     return MODEL_TIME.timeUnit == 6;
 }
@@ -160,14 +158,8 @@ void showPeriod(float from, float to) {
 bool setUp(int32_t ncol, int32_t npts, int32_t& ntimes, int32_t& status) {
     if (!readRestartDumps(npts, status)) return false;
     int32_t current = 0;
-    const bool listed = inBlock("walktim", status, [&]() {
-        auto a = chunk<float>(2 * kTimeListWords);
-        auto b = chunk<float>(2 * kTimeListWords);
-        if (!SUBBLDWORK::enoughSpace("WALK", status)) return false;
-        WALTIM(a, b, ntimes, current, status);
-        return status == 0;
-    });
-    if (!listed) return false;
+    WALTIM(ntimes, current, status);
+    if (status != 0) return false;
     if (current < 1) {
         forbidden(status);
         return false;

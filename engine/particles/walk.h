@@ -56,12 +56,13 @@ void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_
 // divides every interval after t0 longer than the path-line interval limit
 // ("#dtpath") into p = nint(length / limit) (at least 2) equal parts; a
 // transient run lists every time once, so that the slice after each row is
-// the row's end. Sets ntimes and the current time index (the first time
-// within the time tolerance of t0). listA and listB: scratch of up to
-// 10000 reals each. WALK 80 for 10000 times or more; "waltim" on the
-// traceback.
-void WALTIM(std::span<float> listA, std::span<float> listB, int32_t& ntimes, int32_t& current,
-            int32_t& status);
+// the row's end. The list holds as many times as the run has (a run of
+// steps of 0.02 days keeps every step): WALK 10 with the missing kilobytes
+// when the work area cannot hold a record of the points at each of them,
+// WALK 80 only for more times than a dimension of the store holds. Sets
+// ntimes and the current time index (the first time within the time
+// tolerance of t0). "waltim" on the traceback.
+void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status);
 
 // Plan geometry of the finite volumes: centre coordinates and widths.
 struct VolumeGeometry {

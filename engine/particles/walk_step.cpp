@@ -180,6 +180,19 @@ double& at(std::span<double> walpoint, int32_t ncol, int32_t npts, int32_t c, in
                     static_cast<size_t>(ncol) * (static_cast<size_t>(i - 1) + static_cast<size_t>(npts) * (k - 1))];
 }
 
+// The time after which a path line's start lets it wait through the
+// interval from slice current: in a transient run the interval's end (a
+// start inside the interval moves over the rest of it), in a steady run,
+// whose tracking starts at once, the start of the tracking; within the
+// time tolerance.
+double waitingAfter(WalkArrays arrays, int32_t current) {
+    const double tolerance = MODEL_TIME.tolerance;
+    const size_t n = arrays.waltim.size() / 2;
+    if (RUN.control.flowRegime != 1 && static_cast<size_t>(current) < n)
+        return arrays.waltim[static_cast<size_t>(current)] - tolerance;
+    return arrays.waltim[static_cast<size_t>(current - 1)] + tolerance;
+}
+
 // The first call's location of the start points (from the records of the
 // current slice, which the records chunk holds).
 bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records, std::span<PointState> points,
@@ -215,11 +228,13 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
         if (current == 1 || at(arrays.walpoint, ncol, npts, 1, i, current - 1) == 0.0)
             for (int32_t c = 1; c <= 4; ++c) at(arrays.walpoint, ncol, npts, c, i, current) = r[c - 1];
     }
-    const double start = arrays.waltim[static_cast<size_t>(current - 1)] + static_cast<double>(MODEL_TIME.tolerance);
+    const double start = waitingAfter(arrays, current);
+    int32_t outside = 0;
     for (int32_t i = 1; i <= npts; ++i) {
         PointState& p = points[static_cast<size_t>(i - 1)];
         double* r = &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)];
         if (p.volume == 0) {
+            ++outside;
             const bool elevation = r[3] > kAbsent;
             // The place as it was given, in fields that grow for it.
             CatValues values;
@@ -235,6 +250,13 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
         arrays.walind[static_cast<size_t>(i - 1)] = p.volume;
         if (ncol == 5 && p.volume != 0 && r[4] > start) p.volume = 0;  // it waits for its start
     }
+    // With every point outside the model there are no path lines: the run
+    // ends after the warnings (WALK 30), not as a run that drew some.
+    if (npts > 0 && outside == npts) {
+        CATMESS("WALK", 30, CatValues{}, status);
+        if (status == 0) status = 4;
+        return false;
+    }
     // The records of the start as they stand now.
     const size_t width = static_cast<size_t>(ncol) * static_cast<size_t>(npts);
     std::copy_n(arrays.walpoint.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(current - 1)), width,
@@ -247,7 +269,7 @@ void activate(const WalkModel& model, WalkArrays arrays, std::span<const double>
               std::span<PointState> points, int32_t ncol, int32_t npts, int32_t current) {
     const auto& g = model.geometry;
     const size_t nvol = model.divizu.size();
-    const double start = arrays.waltim[static_cast<size_t>(current - 1)] + static_cast<double>(MODEL_TIME.tolerance);
+    const double start = waitingAfter(arrays, current);
     for (int32_t i = 1; i <= npts; ++i) {
         const double* r = &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)];
         PointState& p = points[static_cast<size_t>(i - 1)];
@@ -556,10 +578,16 @@ void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays array
     int64_t steps = 0;
     if (dt > 0.0f) {
         Mover mover(model, velocities, arrays.walind, RUN.control.courant);
+        // A path line that starts inside the interval moves from its start
+        // to the interval's end.
+        const double from = arrays.waltim[static_cast<size_t>(k - 1)], to = from + static_cast<double>(dt);
+        const double tolerance = MODEL_TIME.tolerance;
         for (int32_t i = 1; i <= npts; ++i) {
             const PointState& p = points[static_cast<size_t>(i - 1)];
             if (p.volume == 0) continue;
-            mover.move(i, &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)], p, dt, steps);
+            double* r = &records[static_cast<size_t>(ncol) * static_cast<size_t>(i - 1)];
+            const double own = ncol == 5 && r[4] > from + tolerance && r[4] < to ? to - r[4] : dt;
+            mover.move(i, r, p, own, steps);
         }
     }
     PATH_LINES.steps += steps;

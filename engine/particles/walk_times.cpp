@@ -2,8 +2,12 @@
 // recorded ("waltim") with its isochrone marks, and the current time index.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/model_time.h"
@@ -18,8 +22,7 @@ namespace PARTICLES {
 
 namespace {
 
-constexpr int32_t kMaxTimes = 10000;
-
+// A list longer than a dimension of the store can hold.
 void tooManyTimes(int32_t& status) {
     CATMESS("WALK", 80, CatValues{}, status);
     if (status == 0) status = 4;
@@ -39,15 +42,43 @@ int32_t startIndex(std::span<const float> A, int32_t n, double t0, double tolera
     return 0;
 }
 
+// The parts an interval of a steady run is divided into: the nearest whole
+// number of limits, at least two, where it is longer than the limit.
+double parts(double d, double limit) {
+    if (limit <= 0.0 || d <= limit) return 1.0;
+    return std::max(std::round(d / limit), 2.0);
+}
+
+// The room the list takes: every time it holds needs the record of every
+// start point (a word, a double, for each of its values; four for one
+// point when there are none yet) in the work area. WALK 10 with the
+// missing kilobytes where the area cannot hold them.
+bool roomFor(int64_t count, int32_t& status) {
+    int64_t words = 4;
+    if (SUBBLDWORK::exists(ARR::geoxyz))
+        words = int64_t{std::max(SUBBLDWORK::dimension(ARR::geoxyz, 1), 1)} *
+                std::max(SUBBLDWORK::dimension(ARR::geoxyz, 2), 1);
+    int64_t freeWords = 0;
+    AREAFR(freeWords);
+    const double needed = static_cast<double>(words) * static_cast<double>(count);
+    const int64_t missing = needed > 1e17 ? -(int64_t{1} << 56) : freeWords - words * count;
+    if (missing >= 0) return true;
+    CatValues v;
+    v.i(AREA::missingKilobytes(missing));
+    CATMESS("WALK", 10, v, status);
+    if (status == 0) status = 4;
+    return false;
+}
+
 }  // namespace
 
-void WALTIM(std::span<float> A, std::span<float> B, int32_t& ntimes, int32_t& current, int32_t& status) {
+void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
     status = 0;
     auto fail = [&] { CATERR("waltim"); };
-    const size_t room = std::min<size_t>({A.size(), B.size(), kMaxTimes});
     const double t0 = MODEL_TIME.startTime;
     const double tolerance = MODEL_TIME.tolerance;
     const bool steady = RUN.control.flowRegime == 1;
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
 
     // 1. The isochrones default to the start and the end of the run.
     if (!SUBBLDWORK::exists(ARR::geoisoc)) {
@@ -55,80 +86,73 @@ void WALTIM(std::span<float> A, std::span<float> B, int32_t& ntimes, int32_t& cu
         SUBBLDWORK::defineReals(ARR::geoisoc, times, 2, 0, status);
         if (status != 0) return fail();
     }
-    // 2. - 3. The start and the isochrones.
-    const int32_t nIso = static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::geoisoc));
-    if (nIso >= kMaxTimes || static_cast<size_t>(nIso) + 1 > room) {
+    // 2. - 5. The start, the isochrones, the times of a restarted run (which
+    // end at 0) and, in a transient run, every output time: as many as the
+    // run has.
+    const int64_t nIso = SUBBLDWORK::elementCount(ARR::geoisoc);
+    const int64_t nRestart =
+        SUBBLDWORK::exists(ARR::waltimer) ? std::max(SUBBLDWORK::dimension(ARR::waltimer, 1), 0) : 0;
+    const int64_t nOutput = steady ? 0 : SUBBLDWORK::elementCount(ARR::contim);
+    const int64_t total = 1 + nIso + nRestart + nOutput;
+    if (total > kMost) {
         tooManyTimes(status);
         return fail();
     }
+    if (!roomFor(total, status)) return fail();
+    std::vector<float> B(static_cast<size_t>(total));
     B[0] = static_cast<float>(t0);
-    if (nIso > 0 && !readAll(ARR::geoisoc, B.subspan(1), nIso, status)) return fail();
-    int32_t n = nIso + 1;
-    // 4. The times of a restarted run, which end at 0.
+    if (nIso > 0 && !readAll(ARR::geoisoc, std::span<float>(B).subspan(1), static_cast<int32_t>(nIso), status))
+        return fail();
+    int32_t n = static_cast<int32_t>(1 + nIso);
     if (SUBBLDWORK::exists(ARR::waltimer)) {
-        const int32_t m = SUBBLDWORK::dimension(ARR::waltimer, 1);
-        if (n + m >= kMaxTimes || static_cast<size_t>(n + m) > room) {
-            tooManyTimes(status);
-            return fail();
-        }
+        const int32_t m = static_cast<int32_t>(nRestart);
         if (m > 0) {
-            MEMRR2(MEMNR(ARR::waltimer), B.subspan(static_cast<size_t>(n), static_cast<size_t>(m)), 1, m, 1, 1,
-                   status);
+            MEMRR2(MEMNR(ARR::waltimer), std::span<float>(B).subspan(static_cast<size_t>(n), static_cast<size_t>(m)),
+                   1, m, 1, 1, status);
             if (status != 0) return fail();
         }
-        n += std::max(m, 0);
+        n += m;
         if (!SUBBLDWORK::deleteIfThere(ARR::waltimer, status)) return fail();
     }
-    // 5. A transient run records the positions at every output time.
-    if (!steady) {
-        const int32_t m = static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim));
-        if (n + m >= kMaxTimes || static_cast<size_t>(n + m) > room) {
-            tooManyTimes(status);
+    if (nOutput > 0) {
+        if (!readAll(ARR::contim, std::span<float>(B).subspan(static_cast<size_t>(n)), static_cast<int32_t>(nOutput),
+                     status))
             return fail();
-        }
-        if (m > 0 && !readAll(ARR::contim, B.subspan(static_cast<size_t>(n)), m, status)) return fail();
-        n += m;
+        n += static_cast<int32_t>(nOutput);
     }
     // 6.
     std::sort(B.begin(), B.begin() + n);
 
     // 7. The list.
+    std::vector<float> A;
     int32_t k = 0;
     if (steady) {
         // Up to the start as it is, then the intervals longer than the
-        // limit divided into equal parts.
+        // limit divided into equal parts: first counted, so that the list
+        // holds them all.
         current = 0;
-        for (int32_t i = 1; i <= n; ++i) {
-            A[static_cast<size_t>(i - 1)] = B[static_cast<size_t>(i - 1)];
-            if (std::fabs(static_cast<double>(B[static_cast<size_t>(i - 1)]) - t0) <= tolerance) {
-                current = i;
-                break;
-            }
-        }
-        k = current;
+        for (int32_t i = 1; i <= n && current == 0; ++i)
+            if (std::fabs(static_cast<double>(B[static_cast<size_t>(i - 1)]) - t0) <= tolerance) current = i;
+        const int32_t copied = current > 0 ? current : n;
         const double limit = MODEL_TIME.dtPath;
-        for (int32_t j = current + 1; j <= n; ++j) {
+        double count = copied;
+        for (int32_t j = copied + 1; j <= n; ++j)
+            count += parts(static_cast<double>(B[static_cast<size_t>(j - 1)]) - B[static_cast<size_t>(j - 2)], limit);
+        if (count > static_cast<double>(kMost)) {
+            tooManyTimes(status);
+            return fail();
+        }
+        if (!roomFor(static_cast<int64_t>(count), status)) return fail();
+        A.resize(static_cast<size_t>(count));
+        std::copy_n(B.begin(), copied, A.begin());
+        k = copied;
+        for (int32_t j = copied + 1; j <= n; ++j) {
             const float d = B[static_cast<size_t>(j - 1)] - B[static_cast<size_t>(j - 2)];
-            if (limit > 0.0 && d > limit) {
-                // The nearest whole number of parts, at least two.
-                const double parts = std::max(std::round(static_cast<double>(d) / limit), 2.0);
-                if (parts > kMaxTimes) {
-                    tooManyTimes(status);
-                    return fail();
-                }
-                for (int32_t l = 1; l < static_cast<int32_t>(parts); ++l) {
-                    if (k + 1 > kMaxTimes) {
-                        tooManyTimes(status);
-                        return fail();
-                    }
-                    ++k;
-                    A[static_cast<size_t>(k - 1)] =
-                        static_cast<float>(A[static_cast<size_t>(k - 2)] + static_cast<double>(d) / parts);
-                }
-            }
-            if (k + 1 > kMaxTimes) {
-                tooManyTimes(status);
-                return fail();
+            const double p = parts(d, limit);
+            for (int32_t l = 1; l < static_cast<int32_t>(p); ++l) {
+                ++k;
+                A[static_cast<size_t>(k - 1)] =
+                    static_cast<float>(A[static_cast<size_t>(k - 2)] + static_cast<double>(d) / p);
             }
             ++k;
             A[static_cast<size_t>(k - 1)] = B[static_cast<size_t>(j - 1)];
@@ -137,6 +161,7 @@ void WALTIM(std::span<float> A, std::span<float> B, int32_t& ntimes, int32_t& cu
         // Every time once: the start and the isochrone times are output
         // times as well, and each row of the run fills the next slice,
         // whose time must be the row's end.
+        A.resize(static_cast<size_t>(n));
         for (int32_t i = 1; i <= n; ++i) {
             const float t = B[static_cast<size_t>(i - 1)];
             if (k > 0 && std::fabs(static_cast<double>(t) - A[static_cast<size_t>(k - 1)]) < tolerance) continue;
@@ -148,22 +173,25 @@ void WALTIM(std::span<float> A, std::span<float> B, int32_t& ntimes, int32_t& cu
     // 8. The times.
     int32_t index = 0;
     MEMDEF(ARR::waltim, MEMORYMOD::kReal, 4, ntimes, 2, 0, 0, index, status);
-    if (status == 0) MEMWR2(index, A.first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
+    if (status == 0) MEMWR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
     if (status != 0) return fail();
     // 9. - 11. The isochrone marks: the time where it is within the
-    // tolerance of an isochrone time, and always for the first row.
-    if (nIso > 0 && !readAll(ARR::geoisoc, B, nIso, status)) return fail();
+    // tolerance of an isochrone time, and always for the first row. The
+    // isochrones sorted, each time's nearest is found by bisection.
+    std::vector<float> iso(static_cast<size_t>(nIso));
+    if (nIso > 0 && !readAll(ARR::geoisoc, iso, static_cast<int32_t>(nIso), status)) return fail();
+    std::sort(iso.begin(), iso.end());
     for (int32_t i = 2; i <= ntimes; ++i) {
         const double a = A[static_cast<size_t>(i - 1)];
-        bool isochrone = false;
-        for (int32_t j = 1; j <= nIso && !isochrone; ++j)
-            isochrone = std::fabs(a - B[static_cast<size_t>(j - 1)]) < tolerance;
+        const auto above = std::lower_bound(iso.begin(), iso.end(), static_cast<float>(a));
+        bool isochrone = above != iso.end() && std::fabs(a - *above) < tolerance;
+        if (!isochrone && above != iso.begin()) isochrone = std::fabs(a - *std::prev(above)) < tolerance;
         if (!isochrone) A[static_cast<size_t>(i - 1)] = kNoValue;
     }
-    MEMWR2(index, A.first(static_cast<size_t>(ntimes)), 1, ntimes, 2, 2, status);
+    MEMWR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 2, 2, status);
     if (status != 0) return fail();
     // 12. The current time index.
-    MEMRR2(index, A.first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
+    MEMRR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
     if (status != 0) return fail();
     current = startIndex(A, ntimes, t0, tolerance);
     PARTICLE_COUNTS.timeMark = current;

@@ -16,6 +16,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
+#include "engine/modelbuild/run_control_data.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
 #include "foundation/store/memory.h"
@@ -268,6 +269,21 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
     return true;
 }
 
+// The outputs of a steady flow: the one state at every time of the time
+// list (the output, mask and hydrograph times), each as the row it ends.
+bool steadyOutputs(int32_t& status) {
+    std::vector<float> contim;
+    if (!timeList(contim, status)) return false;
+    if (contim.size() <= 2) return output(status);
+    for (size_t row = 1; row < contim.size(); ++row) {
+        CURRENT_INTERVAL.t1 = contim[row - 1];
+        CURRENT_INTERVAL.t2 = contim[row];
+        CURRENT_INTERVAL.row = static_cast<int32_t>(row);
+        if (!output(status)) return false;
+    }
+    return true;
+}
+
 // Path lines after a steady run, with the output of the last interval.
 // The path-line step runs through its own time list with the interval's
 // variables; the output of the steady state gets the steady interval back,
@@ -292,7 +308,10 @@ bool steady(CallbackFn callback, int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     auto& control = RUN.control;
-    if (control.calculationKind < 3 && control.pathMode == 0 && contim.size() != 2) {
+    // A steady flow has no time of its own: only inputs whose values change
+    // within the run are refused, while the output, mask and hydrograph
+    // times each take the one steady state.
+    if (control.calculationKind < 3 && control.pathMode == 0 && contim.size() != 2 && RUNCONTROL.inputTimes) {
         CATMESS("VELDRA", 50, CatValues{}, status);
         if (status == 0) status = 4;
         return false;
@@ -383,7 +402,7 @@ bool steady(CallbackFn callback, int32_t& status) {
     switch (control.calculationKind) {
         case 1:
         case 2:
-            ok = control.pathMode == 0 ? output(status) : steadyPathLines(status);
+            ok = control.pathMode == 0 ? steadyOutputs(status) : steadyPathLines(status);
             break;
         case 3:
             ok = steadyTransport(callback, status) && (control.pathMode == 0 || steadyPathLines(status));

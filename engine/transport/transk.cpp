@@ -50,11 +50,15 @@ bool decayRates(const StepArrays& a, size_t n, int32_t k, std::span<const double
             a.isotherms.size() >= static_cast<size_t>(k) * R * kIsothermWords
                 ? a.isotherms.subspan(static_cast<size_t>(k - 1) * R * kIsothermWords, R * kIsothermWords)
                 : std::span<const float>{};
+        // A record without a decay rate leaves the volume to "#lambda".
+        const float constant = TRANSPORT_STATE.decayConstants[static_cast<size_t>(k - 1)];
         if (RUN.control.transport.monod) {
             TRALAMO(a.active, concentration, a.paviso, records, k, a.ratePairs, rates, status);
+            decayWhereTheTableGivesNone(a.active, a.paviso, records, true, constant, a.ratePairs, rates);
             return false;
         }
         TRALAM(a.active, concentration, a.paviso, records, a.ratePairs, rates, status);
+        decayWhereTheTableGivesNone(a.active, a.paviso, records, false, constant, a.ratePairs, rates);
         return true;
     }
     if (MIGDATA::lambdac.allocated) {

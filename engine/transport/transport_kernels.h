@@ -219,6 +219,14 @@ void decayFromTable(std::span<const Logical> active, std::span<const float> head
                     std::span<float> rates);
 // The constant rate of a component for every volume.
 void decayConstant(float rate, std::span<float> ratePairs, std::span<float> rates);
+// The constant rate (of "#lambda") in every active volume whose record of
+// the isotherm or Monod table gives no decay (lambda1 0 and, in the
+// isotherm table, no second rate: lambda2 or rho2 0): a zero in the table
+// is no rate, and the component decays there at the constant rate in its
+// water and sorbed alike. A volume whose record gives a rate keeps it.
+void decayWhereTheTableGivesNone(std::span<const Logical> active, std::span<const int32_t> paviso,
+                                 std::span<const float> records, bool monod, float rate, std::span<float> ratePairs,
+                                 std::span<float> rates);
 
 // ---------------------------------------------------------------------------
 // Sorption equilibrium: the dissolved concentration x with x R(x) = T.

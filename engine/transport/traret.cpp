@@ -179,4 +179,18 @@ void decayConstant(float rate, std::span<float> ratePairs, std::span<float> rate
     for (size_t i = 0; i < rates.size(); ++i) ratePairs[2 * i] = ratePairs[2 * i + 1] = rates[i] = rate;
 }
 
+void decayWhereTheTableGivesNone(std::span<const Logical> active, std::span<const int32_t> paviso,
+                                 std::span<const float> records, bool monod, float rate, std::span<float> ratePairs,
+                                 std::span<float> rates) {
+    if (rate == 0.0f || paviso.empty()) return;
+    for (size_t i = 0; i < active.size() && i < paviso.size(); ++i) {
+        if (active[i] == 0) continue;
+        bool found = false;
+        const auto record = recordOf(records, paviso[i], found);
+        if (!found || record[kDecayRate] != 0.0f) continue;
+        if (!monod && record[kReduction] != 0.0f && record[kThreshold2] != 0.0f) continue;
+        ratePairs[2 * i] = ratePairs[2 * i + 1] = rates[i] = rate;
+    }
+}
+
 }  // namespace TRANSPORT

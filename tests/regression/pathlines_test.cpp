@@ -44,6 +44,12 @@ std::string readFile(const fs::path& file) {
     return FILEBYTES::read(file);
 }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 // A start point of the point table: x, y, model layer (0: by elevation), z.
 struct Start {
     double x, y;
@@ -166,7 +172,8 @@ class PathLineRuns : public ::testing::Test {
     // ("#pathli" or "#protec"), a path-line interval limit of dtpath days
     // and the save at the end (2 January 2020); true when the engine ended
     // with status 0.
-    bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {}) {
+    bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {},
+                   bool mustSucceed = true) {
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
             {"#statio", "", "", "", "", "", "", "steady run"},
@@ -189,7 +196,7 @@ class PathLineRuns : public ::testing::Test {
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
-        if (status != 0)
+        if (status != 0 && mustSucceed)
             ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
                           << readFile(project_ / "console.txt");
         return status == 0;
@@ -300,6 +307,52 @@ TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
     EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
 }
 
+// A path-line interval of 0.02 days (the shortest `#dtpath`) over the 210
+// days to the isochrone of 29 July: 10,500 intervals, more than a list of
+// 10,000 times would hold. The run keeps every one: the start and 10,500
+// times 0.02 days apart, each point at x0 + v t at each of them.
+TEST_F(UniformFlow, APathLineIntervalOfAFiftiethOfADayKeepsEveryTime) {
+    model();
+    isochrones({"20200729"});
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 0.02));
+    EXPECT_EQ(protocol().find("Too many times"), std::string::npos);
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.marks, 10501);
+    for (int32_t k = 1; k <= p.marks; k += 100) ASSERT_NEAR(p.time(k), (k - 1) * 0.02 * kDay, 4.0) << k;
+    EXPECT_NEAR(p.time(p.marks), 210.0 * kDay, 4.0);
+    // The start and the isochrone.
+    int32_t marked = 0;
+    for (int32_t k = 1; k <= p.marks; ++k) marked += p.isochrone(k);
+    EXPECT_EQ(marked, 2);
+    straightLines(p, points, 1.0);
+    // 210 days at 4e-6 m/s: 72.576 m.
+    EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 72.576, 0.015);
+}
+
+// Start points outside the model: each is named by WALK 20 and left out,
+// the others are tracked; where none lies inside, the run has no path
+// lines and ends after the warnings with WALK 30 and a status other than
+// 0.
+TEST_F(UniformFlow, StartPointsOutsideTheModelAreNamed) {
+    model();
+    isochroneDays();
+    const Start inside{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, west{kX0 - 50.0, kY0 + 5.0, 0, 5.0},
+        north{kX0 + 60.0, kY0 + 500.0, 0, 5.0};
+    starts("stro", {inside, west});
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    EXPECT_EQ(occurrences(readFile(project_ / "console.txt"), "Message   20 in WALK"), 1u);
+    const PathLines p = saved("202001.02");
+    EXPECT_NEAR(p.x(1, p.marks) - inside.x, 69.12, 0.014);
+    EXPECT_EQ(p.code(2, p.marks), 0);  // the point outside has no place
+    starts("stro", {west, north});
+    EXPECT_FALSE(runSteady("#pathli", 10.0, {}, false));
+    const std::string console = readFile(project_ / "console.txt");
+    EXPECT_EQ(occurrences(console, "Message   20 in WALK"), 2u) << console;
+    EXPECT_NE(console.find("Message   30 in WALK"), std::string::npos) << console;
+}
+
 TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
     model();
     isochroneDays();
@@ -380,7 +433,7 @@ class PathLineRestart : public UniformFlow {
     }
     // The same in days from day 0, with the default isochrones (the start
     // and the end); the boundary values take their time in days.
-    bool runDays(double end, double restart = 0.0) {
+    bool runDays(double end, double restart = 0.0, const std::vector<Row>& extra = {}) {
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
             {"#zeitei", "", "", "d", "", "", "", "times in days"},
@@ -397,6 +450,7 @@ class PathLineRestart : public UniformFlow {
             {"#rabe-d", "r", "", "", "", "", "", ""},
             {"#pathli", "r", "", "", "", "", "", "start points"},
         });
+        rows.insert(rows.end(), extra.begin(), extra.end());
         return runRows(rows);
     }
     void valuesInDays() {
@@ -522,6 +576,43 @@ TEST_F(PathLineRestart, ARestartInDaysContinuesTheSavedPathLinesAndKeepsThem) {
     const PathLines after = saved("60");
     EXPECT_NEAR(after.time(after.marks), 60.0 * kDay, 1.0);
     continued(before, after, points, 0.0, 0.0);
+}
+
+// A path line starts at its time, also inside a time step: in days from day
+// 0 to day 20, a point from the start and one from day 10.5, in one step
+// of 20 days and in steps of a day. At each record the point from day
+// 10.5 lies at x0 + v (t - 10.5 d) once t passes its start (9.5 days of
+// travel, 3.28 m, at the end), and where it was given before; the point
+// from the start at x0 + v t.
+TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
+    model();
+    valuesInDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 0, 5.0}};
+    const double starts[] = {0.0, 10.5};
+    std::vector<Row> rows;
+    for (size_t i = 0; i < points.size(); ++i)
+        rows.push_back({fixed(points[i].x, 3), fixed(points[i].y, 3), "0", fixed(points[i].z, 3), fixed(starts[i], 2),
+                        "start"});
+    ASSERT_TRUE(writeTable(data("pathstro.dbf"),
+                           {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
+                            {"ZEIT", 'N', 12, 2}, {"COM", 'C', 10, 0}},
+                           rows));
+    for (const double step : {20.0, 1.0}) {
+        SCOPED_TRACE("steps of " + fixed(step, 0) + " d");
+        std::error_code ignored;
+        fs::remove(project_ / "save" / "wa20", ignored);
+        ASSERT_TRUE(runDays(20.0, 0.0, {{"#dtmax", "", "", "", "", fixed(step, 1), "", ""}}));
+        const PathLines p = saved("20");
+        ASSERT_EQ(p.marks, static_cast<int32_t>(20.0 / step) + 1);
+        for (int32_t k = 1; k <= p.marks; ++k)
+            for (int32_t i = 1; i <= p.npts; ++i) {
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(p.time(k) / kDay) + " d");
+                const double travelled = kVelocity * std::max(p.time(k) - starts[i - 1] * kDay, 0.0);
+                EXPECT_NEAR(p.x(i, k), points[static_cast<size_t>(i - 1)].x + travelled, 2e-4 * travelled + 1e-3);
+                EXPECT_NEAR(p.y(i, k), points[static_cast<size_t>(i - 1)].y, 1e-3);
+            }
+        EXPECT_NEAR(p.x(2, p.marks) - points[1].x, kVelocity * 9.5 * kDay, 2e-3);
+    }
 }
 
 // ---------------------------------------------------------------------------

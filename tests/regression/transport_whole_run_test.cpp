@@ -320,6 +320,78 @@ void halfLives() {
     }
 }
 
+// A model of three cells without flow, every cell of isotherm class 1, run
+// in days to day 40 in steps of 5 days.
+Model classColumn(const std::string& name) {
+    Model m;
+    m.name = name;
+    m.columns = 3;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    return m;
+}
+
+// The fields of the isotherm table.
+const Fields kIsothermFields = {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},    {"K1D", 'N', 10, 4}, {"E", 'N', 6, 3},
+                                {"K2D", 'N', 10, 4},  {"LAMBDA1", 'N', 10, 4}, {"L1E", 'N', 3},  {"LAMBDA2", 'N', 10, 4},
+                                {"L2E", 'N', 3},      {"RHO1", 'N', 10, 4}, {"R1E", 'N', 3},     {"RHO2", 'N', 10, 4},
+                                {"R2E", 'N', 3},      {"LFZERO", 'C', 1},   {"COM", 'C', 20}};
+
+// Decay of #lambda beside an isotherm table: two components of 1 kg/m3 in
+// a model without flow, every cell of isotherm class 1 without sorption
+// (k1d 0), #lambda ln 2 / 10 d for both. The table's record of component 1
+// gives no decay (lambda1 0): it decays at the rate of #lambda, 2^(-t / 10)
+// (the table taken alone left it at 1). That of component 2 gives its own
+// rate, ln 2 / 20 d, which holds: 2^(-t / 20). A tenth of a per cent for the
+// sub-steps of the decay. The random walk of component 1 alone (300,000
+// particles, about 50,000 a cell at 10 days, whose count's noise is below
+// half a per cent) decays as the finite volumes do, within 2 %.
+void decayBesideAnIsothermTable() {
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "random walk" : "finite volumes");
+        const int components = walk ? 1 : 2;
+        Model m = classColumn("liso");
+        if (walk)
+            m.control.push_back({"#random", "", "", "", "300"});
+        else
+            m.control.push_back({"#migrat", "", "", "", "2"});
+        m.control.push_back({"#tracer"});
+        const double rate10 = std::log(2.0) / (10.0 * kDay), rate20 = std::log(2.0) / (20.0 * kDay);
+        m.control.push_back({"#lambda", "", "", "", "", fixed(rate10 * 1e7, 4), "-7"});
+        NamedRow none = {{"ISOT", "1"}, {"IEIG", "1"}, {"K1D", "0.0000"}, {"E", "1.000"}, {"K2D", "0.0000"},
+                         {"LAMBDA1", "0.0000"}, {"LAMBDA2", "0.0000"}, {"RHO1", "0.0000"}, {"RHO2", "0.0000"},
+                         {"LFZERO", "n"}};
+        NamedRow own = none;
+        own["IEIG"] = "2";
+        own["LAMBDA1"] = fixed(rate20 * 1e7, 4);
+        own["L1E"] = "-7";
+        m.tables["isot"] = {kIsothermFields, {none}};
+        if (!walk) m.tables["isot"].rows.push_back(own);
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, components, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0, 20.0, 40.0});
+        resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, walk ? "walk_decay_beside_isotherms" : "decay_beside_isotherms");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const std::string label = fixed(t, 0);
+            const auto c1 = concentrations(run, label, "RH1");
+            ASSERT_EQ(c1.size(), 3u) << label;
+            const double half10 = std::pow(2.0, -t / 10.0);
+            for (const auto& [key, c] : c1) EXPECT_NEAR(c, half10, walk ? 0.02 * half10 : 1e-3) << "day " << t;
+            if (walk) continue;
+            const auto c2 = concentrations(run, label, "RH2");
+            ASSERT_EQ(c2.size(), 3u) << label;
+            for (const auto& [key, c] : c2) EXPECT_NEAR(c, std::pow(2.0, -t / 20.0), 1e-3) << "day " << t;
+        }
+    }
+}
+
 // Decay of #lamc: one component of 1 kg/m3 in a model without flow, its
 // decay class 1 (every cell's, as `lambcn` is blank) of the rate ln 2 /
 // 10 d at the concentrations 0 and 10: after t days the concentration is
@@ -361,16 +433,7 @@ void decayByConcentration() {
 // isotherm table 1); transport steps of half a day, within half a per cent
 // of C0.
 void monodKinetics() {
-    Model m;
-    m.name = "mono";
-    m.columns = 3;
-    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-        r["ISOT"] = "1";
-        return r;
-    };
-    m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+    Model m = classColumn("mono");
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0;
@@ -551,21 +614,7 @@ void linearIsotherm() {
             r["ISOT"] = "1";
             return r;
         };
-        m.tables["isot"] = {{{"ISOT", 'N', 3},
-                             {"IEIG", 'N', 3},
-                             {"K1D", 'N', 10, 4},
-                             {"E", 'N', 6, 3},
-                             {"K2D", 'N', 10, 4},
-                             {"LAMBDA1", 'N', 10, 4},
-                             {"L1E", 'N', 3},
-                             {"LAMBDA2", 'N', 10, 4},
-                             {"L2E", 'N', 3},
-                             {"RHO1", 'N', 10, 4},
-                             {"R1E", 'N', 3},
-                             {"RHO2", 'N', 10, 4},
-                             {"R2E", 'N', 3},
-                             {"LFZERO", 'C', 1},
-                             {"COM", 'C', 20}},
+        m.tables["isot"] = {kIsothermFields,
                             {{{"ISOT", "1"},
                               {"IEIG", "1"},
                               {"K1D", "0.5385"},
@@ -1177,10 +1226,13 @@ void phreeqcFailures() {
                               // ("<prefix>": the model's table prefix)
     };
     const Failure cases[] = {
-        {"no command file for the file exchange", false, "", "", false, "Message  165 in TRANS",
-         "Error: The program cannot be started:", "./phreeqc"},
-        {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message  165 in TRANS",
-         "Error: The program cannot be started:", "phreeqc"},
+        // Looked for at the row #phreeq: the run ends at its input.
+        {"no command file for the file exchange", false, "", "", false, "Message 3175 in INPUT",
+         "Error: PHREEQC (row #phreeq) is not found: the file exchange starts", "./phreeqc"},
+        {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message 3177 in INPUT",
+         "Error: PHREEQC (row #phreeq) is not found: there is neither a program", "./phreeqc"},
+        {"a command file that cannot be run", false, "unrunnable", "", false, "Message 3176 in INPUT",
+         "Error: PHREEQC (row #phreeq) cannot be started: the file", "./phreeqc"},
         {"the exchange's partner fails", false, "exit", "", false, "Message  180 in TRANS",
          "Error: The program ended with the exit status     3:", "./phreeqc"},
         {"PHREEQC fails", true, "exit", "", false, "Message  180 in TRANS",
@@ -1208,6 +1260,13 @@ void phreeqcFailures() {
         const std::string name = "fai" + std::to_string(n++);
         Model m = c.table ? tableStrip(name, c.mode) : exchangeStrip(name, c.mode);
         if (*c.mode == '\0') m.programs.clear();
+        if (std::string(c.mode) == "unrunnable") {
+            m.programs.clear();
+            m.files["phreeqc"] = "#!/bin/sh\nexit 0\n";  // without the mode that runs it
+        }
+        // A program that is missing or cannot be run ends the run at its
+        // input, before any step.
+        const bool atInput = std::string(c.number).find("INPUT") != std::string::npos;
         if (*c.leftOut != '\0') m.files.erase("input/" + m.prefix() + c.leftOut);
         if (c.searchPath) m.environment.push_back("PATH=/nonexistent-folder-of-no-program");
         const ModelRun run = wholerun::runModel(m, "phreeqc_failure");
@@ -1224,8 +1283,12 @@ void phreeqcFailures() {
         std::string names = c.names;
         if (const size_t p = names.find("<prefix>"); p != std::string::npos) names.replace(p, 8, m.prefix());
         EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), names) << run.console;
-        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
         EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
+        if (atInput) {
+            EXPECT_EQ(run.console.find("Migration from"), std::string::npos) << run.console;
+            continue;
+        }
+        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
         if (c.table) {
             const fs::path own = run.folder / "talveron" / m.name / "data" / (m.prefix() + "phre.dbf");
             std::string written;
@@ -1360,6 +1423,7 @@ const Case kCases[] = {
     {"ValueListsAndHalfLives", halfLives},
     {"DecayByConcentration", decayByConcentration},
     {"MonodKinetics", monodKinetics},
+    {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},

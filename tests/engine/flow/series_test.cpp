@@ -3,6 +3,9 @@
 // the marker values, a series of one row, and the concentration series.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "flow_fixture.h"
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_time.h"
@@ -72,6 +75,36 @@ TEST_F(Series, ValuesAtTheStartAndEndOfAStep) {
         const auto [v1, v2] = lookup(c.t1, c.t2);
         EXPECT_FLOAT_EQ(v1, c.v1);
         EXPECT_FLOAT_EQ(v2, c.v2);
+    }
+}
+
+// A step that begins at a row's time takes that row's value whatever the
+// tolerance of the time unit: 0.005 s (seconds, minutes) and 0.1 s (hours)
+// against single reals of 864,000 s (spacing 0.0625 s) and 3.4e7 s
+// (spacing 4 s), where the tolerance added to the step's start in single
+// precision left it unchanged and the row before held a step longer; and
+// the row's time one spacing off the step's start is still that time.
+TEST_F(Series, AStepAtARowsTimeTakesThatRowInEveryUnit) {
+    struct Case {
+        float tolerance;
+        float row;  // the time of the second row and of the step's start
+        float start;
+    };
+    const float far = 34214400.0f;  // 396 days
+    const Case cases[] = {{0.005f, 864000.0f, 864000.0f},
+                          {0.1f, 864000.0f, 864000.0f},
+                          {0.005f, far, far},
+                          {0.1f, far, far},
+                          {864.0f, far, far},
+                          {0.005f, far, std::nextafter(far, 0.0f)},
+                          {0.005f, far, std::nextafter(far, 1e38f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tolerance) + " s at " + std::to_string(c.start));
+        MODEL_TIME.tolerance = c.tolerance;
+        rows({{0, 5000}, {c.row, 50000}, {2.0f * far, 5000}}, 3);
+        EXPECT_EQ(lookup(c.start, c.start + 432000.0f), (std::pair<float, float>{50000, 50000}));
+        // The step before it still takes the first row.
+        EXPECT_EQ(lookup(c.row - 432000.0f, c.row), (std::pair<float, float>{5000, 5000}));
     }
 }
 

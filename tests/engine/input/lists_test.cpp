@@ -41,15 +41,12 @@ class ListTest : public InputFixture {
             },
             capacity);
     }
-    int32_t readDates(const std::vector<std::vector<std::string>>& rows, int32_t capacity) {
-        writeTable(data("demodate.dbf"),
-                   {{"DATUM1", 'D', 8},
-                    {"DATUM2", 'D', 8},
-                    {"DATUM3", 'D', 8},
-                    {"DATUM4", 'D', 8},
-                    {"DATUM5", 'D', 8},
-                    {"COM", 'C', 8}},
-                   rows);
+    // A date list of the first `fields` dates (five by default).
+    int32_t readDates(const std::vector<std::vector<std::string>>& rows, int32_t capacity, int fields = 5) {
+        std::vector<dbtest::Field> columns;
+        for (int k = 1; k <= fields; ++k) columns.push_back({"DATUM" + std::to_string(k), 'D', 8});
+        columns.push_back({"COM", 'C', 8});
+        writeTable(data("demodate.dbf"), columns, rows);
         oneEntry("#zeit", "demodate.dbf");
         return read(
             [&](int32_t& entry, int32_t& count, int32_t& status) {
@@ -173,6 +170,27 @@ TEST_F(ListTest, AValueListTableMayEndAfterItsLastValue) {
                   10),
               0);
     EXPECT_NE(output().find("real1"), std::string::npos) << output();
+}
+
+// A date list may end its rows after the last date it holds, as a value
+// list does: tables of datum1 alone and of datum1 to datum2 are read whole;
+// without datum1 the table is no date list.
+TEST_F(ListTest, ADateListTableMayEndAfterItsLastDate) {
+    reference("01.01.2000");
+    EXPECT_EQ(readDates({{"20000102"}, {"20000111"}}, 10, 1), 0) << output();
+    EXPECT_EQ(values_, (std::vector<float>{kDay, 10 * kDay}));
+    EXPECT_EQ(readDates({{"20000102", "20000103"}, {"", "20000111"}}, 10, 2), 0) << output();
+    EXPECT_EQ(values_, (std::vector<float>{kDay, 2 * kDay, 10 * kDay}));
+    EXPECT_EQ(output().find("missing"), std::string::npos) << output();
+    writeTable(data("demodate.dbf"), {{"DATUM2", 'D', 8}, {"COM", 'C', 8}}, {{"20000102", ""}});
+    oneEntry("#zeit", "demodate.dbf");
+    EXPECT_GT(read(
+                  [&](int32_t& entry, int32_t& count, int32_t& status) {
+                      READDATM(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, values_, count, status);
+                  },
+                  10),
+              0);
+    EXPECT_NE(output().find("datum1"), std::string::npos) << output();
 }
 
 TEST_F(ListTest, DateListsOfTables) {
@@ -313,6 +331,25 @@ TEST_F(PointTest, PointsInALayerOrAtAnElevation) {
     // Protection zones carry no time.
     EXPECT_EQ(readPoints({{"1", "2", "1", "0", ""}}, 4), 0);
     EXPECT_EQ(points(), (std::vector<float>{1, 1, 2, -1e38f}));
+}
+
+// A point's layer lies in the model's: of three layers, mg 3 (and 0, by
+// its elevation) places a point, mg 4 and -1 are refused with INPUT 3040
+// naming the field, the point left out.
+TEST_F(PointTest, ALayerBeyondTheModelsIsRefused) {
+    const int32_t kept = MODEL_SPOOL.l;
+    MODEL_SPOOL.l = 3;
+    EXPECT_EQ(readPoints({{"1", "2", "3", "0", ""}, {"3", "4", "0", "7.5", ""}}, 4), 0) << output();
+    EXPECT_EQ(points(), (std::vector<float>{3, 1, 2, -1e38f, 0, 3, 4, 7.5f}));
+    for (const char* layer : {"4", "-1"}) {
+        SCOPED_TRACE(layer);
+        console_.clear();
+        EXPECT_EQ(readPoints({{"1", "2", "3", "0", ""}, {"3", "4", layer, "0", "beyond"}}, 4), -1) << output();
+        EXPECT_EQ(occurrences("Message 3040 in INPUT"), 1u) << output();
+        EXPECT_NE(output().find("MG"), std::string::npos) << output();
+        EXPECT_EQ(points(), (std::vector<float>{3, 1, 2, -1e38f}));
+    }
+    MODEL_SPOOL.l = kept;
 }
 
 TEST_F(PointTest, PointsThatAreReported) {

@@ -2,6 +2,7 @@
 // tracer decision, the dispersivity message and the isotherm scan after the
 // walk, and the files of the PHREEQC coupling.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,19 @@ TEST_F(TransportSetup, IsothermScan) {
 
 class PhreeqcSetup : public TransportFixture {
   protected:
+    // PHREEQC's command file in the output folder, where the coupling runs
+    // it.
+    void SetUp() override {
+        TransportFixture::SetUp();
+        program(fs::perms::owner_all);
+    }
+    void program(fs::perms mode) {
+        {
+            std::ofstream out(project_ / "phreeqc");
+            out << "#!/bin/sh\nexit 0\n";
+        }
+        fs::permissions(project_ / "phreeqc", mode);
+    }
     fs::path result(const std::string& name) const { return project_ / "result" / name; }
     // The steps after the walk, where the table coupling copies its table.
     int32_t afterWalk() {
@@ -381,6 +395,58 @@ TEST_F(PhreeqcSetup, FileExchangeNamesItsFiles) {
     EXPECT_EQ(t.transportOutputCopy, result("transport.out").string());
     EXPECT_EQ(t.transportInput, result("transport.in").string());
     EXPECT_EQ(t.phreeqcInfo, result("phreeqc.info").string());
+}
+
+// PHREEQC is looked for at its row: a command file that is missing or
+// cannot be run, and for the table coupling neither one nor a phreeqc on
+// the search path, end the input naming the file and the reason; the
+// table coupling takes a phreeqc of the search path.
+TEST_F(PhreeqcSetup, TheProgramIsLookedForAtItsRow) {
+    struct Case {
+        const char* what;
+        const char* sw;
+        bool file;
+        fs::perms mode;
+        bool onThePath;
+        const char* message;  // empty: taken
+    };
+    const Case cases[] = {
+        {"the exchange's command file", "  ", true, fs::perms::owner_all, false, ""},
+        {"the exchange without it", "  ", false, fs::perms::owner_all, true, "Message 3175 in INPUT"},
+        {"the exchange's file without the mode to run it", "  ", true, fs::perms::owner_read, false,
+         "Message 3176 in INPUT"},
+        {"the table coupling's command file", "r ", true, fs::perms::owner_all, false, ""},
+        {"the table coupling with phreeqc on the search path", "r ", false, fs::perms::owner_all, true, ""},
+        {"the table coupling with neither", "r ", false, fs::perms::owner_all, false, "Message 3177 in INPUT"},
+    };
+    const char* kept = std::getenv("PATH");
+    const std::string path = kept != nullptr ? kept : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // A phreeqc in a folder of the search path.
+        const fs::path bin = project_ / "bin";
+        fs::create_directories(bin);
+        {
+            std::ofstream out(bin / "phreeqc");
+            out << "#!/bin/sh\nexit 0\n";
+        }
+        fs::permissions(bin / "phreeqc", fs::perms::owner_all);
+        fs::remove(project_ / "phreeqc");
+        if (c.file) program(c.mode);
+        ::setenv("PATH", c.onThePath ? bin.c_str() : "/nonexistent-folder-of-no-program", 1);
+        entry("#phreeq", c.sw, std::string(c.sw) == "r " ? "demophre.dbf" : "");
+        const int32_t status = handle();
+        ::setenv("PATH", path.c_str(), 1);
+        if (*c.message == '\0') {
+            EXPECT_EQ(status, 0) << output();
+            continue;
+        }
+        EXPECT_GT(status, 0);
+        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_NE(output().find((project_ / "phreeqc").string()), std::string::npos) << output();
+    }
 }
 
 TEST_F(PhreeqcSetup, TableOfAFreshRunIsCopied) {

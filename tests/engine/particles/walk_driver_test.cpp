@@ -248,14 +248,12 @@ TEST_F(WalkDriver, ARestartContinuesTheSavedPathLines) {
     }
 }
 
-// A work area without room for the step's scratch lists: WALK 10 with the
-// missing kilobytes, and the run ends.
+// A work area without room for the records of the points at every time of
+// the list: WALK 10 with the missing kilobytes, and the run ends. A work
+// area of 8 MB (a million words) against a steady day divided into parts of
+// 0.05 s, 1,728,000 times of a record of four words for the one point:
+// 6,912,000 words, about 46,000 kbytes missing.
 TEST_F(WalkDriver, TooLittleRoomInTheWorkArea) {
-    RUN.control.flowRegime = 2;
-    times({0.0f, kDay});
-    starts({12.0f});
-    // A store of 3000 words whose array slots refuse every request once the
-    // model is in it.
     int32_t status = 0, words = 0;
     MEMCLS(status);
     AREAREL(status);
@@ -263,16 +261,19 @@ TEST_F(WalkDriver, TooLittleRoomInTheWorkArea) {
     MEMOPN(3000, status);
     ASSERT_EQ(status, 0);
     defineModel();
+    RUN.control.flowRegime = 1;
+    MODEL_TIME.dtPath = 0.05f;
     times({0.0f, kDay});
     starts({12.0f});
-    MEMALLOCMOD::state().forcedStatus = MEMALLOCMOD::kStatusNoMemory;
     EXPECT_GT(row(1), 0);
-    // One list of 5000 words did not fit: 40000 bytes, 40 kbytes rounded up.
-    EXPECT_NE(output().find("Error: Insufficient memory -     40 kbytes are missing."), std::string::npos)
-        << output();
+    const size_t at = output().find("Error: Insufficient memory - ");
+    ASSERT_NE(at, std::string::npos) << output();
+    const int missing = std::stoi(output().substr(at + 29, 8));
+    EXPECT_GT(missing, 45000) << output();
+    EXPECT_LT(missing, 54000) << output();
     ASSERT_FALSE(tracebackNames().empty());
     EXPECT_EQ(tracebackNames().back(), "walk");
-    MEMALLOCMOD::state().forcedStatus = 0;
+    EXPECT_EQ(MEMNR("waltim"), 0);
 }
 
 // In a run with dates the saved start times (column 5) are days as seconds

@@ -264,8 +264,11 @@ TEST_F(WalkStep, APointFollowsTheSlopeOfItsLayer) {
     EXPECT_EQ(walind[0], 2);
 }
 
-// A point with a later start time keeps its record until the time of the
-// current index reaches its start (within the time tolerance), then moves.
+// A point with a later start time keeps its record until the interval that
+// holds its start, and moves from its start over the rest of that interval:
+// a point from 5000 s moves 1000 s of the interval from 3000 s to 6000 s,
+// a third of what the point from 0 moved in the first 3000 s of the same
+// uniform flow.
 TEST_F(WalkStep, APointWaitsForItsStartTime) {
     grid.build(2, 1, 1);
     grid.uniform(1e-7f, 0.0f, 0.0f);
@@ -275,9 +278,9 @@ TEST_F(WalkStep, APointWaitsForItsStartTime) {
     EXPECT_EQ(value(5, 1, 2), 5000.0);
     EXPECT_GT(x(2, 2), 2.0);
     EXPECT_EQ(walind[0], 1);  // located, waiting
-    PARTICLE_COUNTS.timeMark = 2;  // 3000 s + 864 s is still before 5000 s
+    PARTICLE_COUNTS.timeMark = 2;  // its start lies inside the interval 3000 s to 6000 s
     ASSERT_EQ(step(2), 0);
-    EXPECT_EQ(x(1, 3), 2.0);
+    EXPECT_NEAR(x(1, 3) - 2.0, (x(2, 2) - 2.0) / 3.0, 1e-6);
     // From a current time of 6000 s on it moves.
     ntimes = 4;
     walpoint.resize(static_cast<size_t>(ncol * npts * ntimes), 0.0);

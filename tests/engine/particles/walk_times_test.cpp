@@ -3,6 +3,7 @@
 // steady runs, the isochrone marks and the current time index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,9 @@ class WalkTimes : public StoreFixture {
         return int64_t{d1} * std::max(d2, 1);
     }
     int32_t run() {
-        std::vector<float> a(10000), b(10000);
         int32_t status = -1;
         ntimes = current = -1;
-        PARTICLES::WALTIM(a, b, ntimes, current, status);
+        PARTICLES::WALTIM(ntimes, current, status);
         return status;
     }
     // Column 1 and column 2 of waltim.
@@ -136,29 +136,76 @@ TEST_F(WalkTimes, RestartTimesComeBeforeTheStart) {
     EXPECT_EQ(MEMNR("waltimer"), 0);  // merged and deleted
 }
 
-// 10000 times or more: WALK 80, and no list.
-TEST_F(WalkTimes, TooManyTimes) {
-    struct Case {
-        const char* name;
-        int32_t isochrones;
-        int32_t restart;
-        float limit;
-    };
-    for (const Case c : {Case{"isochrones", 10000, 0, 31.0f * kDay}, Case{"restart", 9000, 1000, 31.0f * kDay},
-                         Case{"division", 1, 0, 1.0f}}) {
-        SCOPED_TRACE(c.name);
+// The list holds as many times as the run has: a transient run of 12,000
+// steps of 0.02 days keeps every step's end, a steady run whose 250 days are
+// divided by a limit of 0.02 days keeps all 12,500 parts, and 10,000
+// isochrones and a restart of 1,000 times are all listed.
+TEST_F(WalkTimes, EveryTimeOfALongRunIsKept) {
+    const float step = 0.02f * kDay;
+    {
+        SCOPED_TRACE("transient");
+        RUN.control.flowRegime = 2;
+        reals("geoisoc", {0.0f, 240.0f * kDay}, 2);
+        std::vector<float> outputs(12000);
+        for (size_t k = 0; k < outputs.size(); ++k) outputs[k] = static_cast<float>(k + 1) * step;
+        reals("contim", outputs, 12000);
+        ASSERT_EQ(run(), 0) << output();
+        const std::vector<float> t = times();
+        ASSERT_EQ(t.size(), 12001u);
+        EXPECT_EQ(ntimes, 12001);
+        for (size_t k = 0; k < t.size(); ++k) ASSERT_NEAR(t[k], static_cast<double>(k) * step, 4.0) << k;
+        const std::vector<float> m = marks();
+        EXPECT_EQ(m.front(), 0.0f);
+        EXPECT_NEAR(m.back(), 240.0 * kDay, 4.0);
+        EXPECT_EQ(std::count_if(m.begin(), m.end(), [](float v) { return v > -5e37f; }), 2);
+        EXPECT_EQ(current, 1);
+    }
+    {
+        SCOPED_TRACE("steady");
         TearDown();
         SetUp();
-        MODEL_TIME.dtPath = c.limit;
-        std::vector<float> iso(static_cast<size_t>(c.isochrones));
-        for (size_t k = 0; k < iso.size(); ++k) iso[k] = static_cast<float>(k + 1) * kDay;
-        reals("geoisoc", iso, c.isochrones);
-        if (c.restart > 0) reals("waltimer", std::vector<float>(2 * static_cast<size_t>(c.restart), 0.0f), c.restart, 2);
-        EXPECT_GT(run(), 0);
-        EXPECT_NE(output().find("Error: Too many times found."), std::string::npos);
-        EXPECT_EQ(traceback(), (std::vector<std::string>{"waltim"}));
-        EXPECT_EQ(MEMNR("waltim"), 0);
+        MODEL_TIME.dtPath = step;
+        reals("geoisoc", {250.0f * kDay}, 1);
+        ASSERT_EQ(run(), 0) << output();
+        const std::vector<float> t = times();
+        ASSERT_EQ(t.size(), 12501u);
+        for (size_t k = 0; k < t.size(); k += 500) EXPECT_NEAR(t[k], static_cast<double>(k) * step, 4.0) << k;
+        EXPECT_NEAR(t.back(), 250.0 * kDay, 4.0);
     }
+    {
+        SCOPED_TRACE("isochrones and restart");
+        TearDown();
+        SetUp();
+        std::vector<float> iso(10000);
+        for (size_t k = 0; k < iso.size(); ++k) iso[k] = static_cast<float>(k + 1) * 600.0f;
+        reals("geoisoc", iso, 10000);
+        std::vector<float> restart(2000, kNone);
+        for (size_t k = 0; k < 1000; ++k) restart[k] = -static_cast<float>(999 - k) * 600.0f;
+        reals("waltimer", restart, 1000, 2);
+        MODEL_TIME.tolerance = 1.0f;
+        ASSERT_EQ(run(), 0) << output();
+        const std::vector<float> t = times();
+        // The restart's 0 and the start both at 0.
+        ASSERT_EQ(t.size(), 11001u);
+        EXPECT_EQ(current, 1000);
+        EXPECT_NEAR(t.front(), -999.0 * 600.0, 1.0);
+        EXPECT_NEAR(t.back(), 10000.0 * 600.0, 1.0);
+        const std::vector<float> m = marks();
+        // Every isochrone marked (and the first row).
+        EXPECT_EQ(std::count_if(m.begin(), m.end(), [](float v) { return v > -5e37f; }), 10001);
+    }
+}
+
+// A steady list that the work area cannot hold a record of the points at
+// each time for: a limit of 1 s over 10^9 s would be 10^9 times; WALK 10
+// names the kilobytes missing, and no list is made.
+TEST_F(WalkTimes, AListTheWorkAreaCannotHoldIsRefused) {
+    MODEL_TIME.dtPath = 1.0f;
+    reals("geoisoc", {1e9f}, 1);
+    EXPECT_GT(run(), 0);
+    EXPECT_NE(output().find("Insufficient memory"), std::string::npos) << output();
+    EXPECT_EQ(traceback(), (std::vector<std::string>{"waltim"}));
+    EXPECT_EQ(MEMNR("waltim"), 0);
 }
 
 }  // namespace

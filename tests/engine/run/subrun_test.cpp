@@ -9,6 +9,7 @@
 #include "tests/engine/flow/step_fixture.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/initial_output.h"
+#include "engine/modelbuild/run_control_data.h"
 #include "foundation/register/model_time.h"
 #include "foundation/register/stepresults.h"
 #include "engine/run/subrun.h"
@@ -171,6 +172,21 @@ TEST_F(TimeLoop, SteadyPathLinesLeaveTheSteadyIntervalToTheOutput) {
     EXPECT_EQ(PARTICLE_COUNTS.timeMark, static_cast<int32_t>(marks.size() / 2));
 }
 
+// A steady run whose time list holds output times only (no input gives a
+// time of its own) iterates once over the whole list and leaves each row
+// to the output: the interval ends at the last row.
+TEST_F(TimeLoop, ASteadyRunOfOutputTimesTakesOneStateForEveryRow) {
+    model({0.0f, 432000.0f, 864000.0f}, 1e-5f);
+    RUN.control.flowRegime = 1;
+    RUNCONTROL.inputTimes = false;
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(output().find("Steady state solution is impossible"), std::string::npos);
+    EXPECT_EQ(flowSteps(), 1);
+    EXPECT_EQ(CURRENT_INTERVAL.row, 2);
+    EXPECT_EQ(CURRENT_INTERVAL.t1, 432000.0f);
+    EXPECT_EQ(CURRENT_INTERVAL.t2, 864000.0f);
+}
+
 TEST_F(TimeLoop, FailuresEndTheRunPhase) {
     struct Case {
         const char* what;
@@ -189,6 +205,8 @@ TEST_F(TimeLoop, FailuresEndTheRunPhase) {
         model(c.times);
         RUN.control.flowRegime = c.regime;
         RUN.control.calculationKind = c.kind;
+        // The times come from inputs whose values change within the run.
+        RUNCONTROL.inputTimes = true;
         EXPECT_GT(run(), 0);
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
         EXPECT_EQ(traceback().back(), "subrun");

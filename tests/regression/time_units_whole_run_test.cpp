@@ -1,0 +1,161 @@
+// One model in every time unit through whole runs of the built engine: its
+// answer does not depend on the unit its times are given in.
+//
+// A river along the middle row of a strip of 6 x 3 cells of 100 m (0 m to
+// 100 m, 1e-4 m/s, held at 95 m in its first column): its reach fl1 with
+// elements in columns 2 to 5 (their bed falling by 0.1 m from 93 m, 10 m
+// wide, a bed of 1 m of 1e-5 m/s) and a rating curve on its first element
+// that the others take. The inflow at its head is a series of steps
+// (`zeit` s): 5,000 m3/d from day 0, 50,000 m3/d from day 10, 5,000 m3/d
+// from day 20 to the end at day 30. Steps of 5 days, the rivers table
+// written every 5 days. The same model is run in days, hours, minutes,
+// seconds (every time the number of units since day 0) and calendar time
+// from 1 January 2020.
+//
+// By hand: the step that ends at day t takes the value of the row at or
+// before t - 5, so the inflow at the head (Q1 of the first element) is
+// 5,000 m3/d at days 5 and 10, 50,000 at 15 and 20 and 5,000 at 25 and 30;
+// each element carries on what the one above it carried less what it gives
+// the aquifer. And every unit gives the same heads of every cell and the
+// same water levels of every element as the run in days, to the
+// millimetre (a step of the inflow taken one interval late moves the
+// river's level by about 0.2 m).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+// A unit of the runs: its word of `#zeitei`, its length in days (0 for
+// calendar time).
+struct Unit {
+    const char* word;
+    double perDay;  // units in a day; 0: calendar time
+};
+const Unit kUnits[] = {{"day", 1.0}, {"hour", 24.0}, {"min", 1440.0}, {"sec", 86400.0}, {"calendar", 0.0}};
+
+const double kOutputDays[] = {5.0, 10.0, 15.0, 20.0, 25.0, 30.0};
+
+bool calendar(const Unit& u) {
+    return u.perDay == 0.0;
+}
+
+// The time of a day of the run as its tables give it: the number of units,
+// or the date from 1 January 2020 (yyyymmdd).
+std::string timeOf(const Unit& u, double day) {
+    if (!calendar(u)) return wholerun::fixed(day * u.perDay, 0);
+    return wholerun::fixed(20200101.0 + day, 0);  // the days of January
+}
+// The label of the output folder of that day.
+std::string labelOf(const Unit& u, double day) {
+    if (!calendar(u)) return wholerun::fixed(day * u.perDay, 0);
+    const std::string date = timeOf(u, day);
+    return date.substr(0, 6) + "." + date.substr(6, 2);
+}
+
+wholerun::Model riverInUnit(const Unit& u) {
+    wholerun::Model m;
+    m.columns = 6;
+    m.rows = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
+    const bool dates = calendar(u);
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(dates), {}};
+    const std::string timeField = dates ? "DATUM" : "ZEIT";
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    for (const char* jz : {"1", "2", "3"}) {
+        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {timeField, timeOf(u, 0.0)},
+                        {"RANDWERT", "95.0"}});
+    }
+    rast.push_back({{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "s"}});
+    rabe.push_back({{"NAME", "fl1"}, {timeField, timeOf(u, 0.0)}, {"HZ", "a"}, {"RANDWERT", "93.500"}});
+    for (const auto& [day, inflow] : {std::pair{0.0, "5000.000"}, std::pair{10.0, "50000.000"},
+                                      std::pair{20.0, "5000.000"}, std::pair{30.0, "5000.000"}})
+        rabe.push_back({{"NAME", "fl1"}, {timeField, timeOf(u, day)}, {"HZ", "q"}, {"RANDWERT", inflow}});
+    for (int is = 2; is <= 5; ++is) {
+        rast.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "f"},
+                        {"STEU", "q"}, {"ZEIT", "k"}, {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"},
+                        {"D_R", "1.00"}, {"FL", "10.00"}, {"SOHLE", wholerun::fixed(93.0 - 0.1 * (is - 2), 2)}});
+        rabe.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"},
+                        {timeField, timeOf(u, 0.0)}, {"RANDWERT", "0.000"}});
+    }
+    m.tables["schl"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"Q", 'N', 10, 3}, {"QEXP", 'N', 3}, {"W", 'N', 8, 3}, {"AUSUFER", 'N', 6, 2},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "fl1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"Q", "1000.000"}, {"W", "0.300"}},
+                         {{"NAME", "fl1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"Q", "100.000"}, {"QEXP", "3"},
+                          {"W", "2.000"}}}};
+    if (dates) {
+        m.control = wholerun::calendarRun("20200101", "20200131");
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#dtmax") r.real = "5";
+    } else {
+        m.control = wholerun::unitRun(u.word, 0.0, 30.0 * u.perDay, 5.0 * u.perDay);
+    }
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(dates), {}};
+    for (const double day : kOutputDays)
+        m.tables["rmas"].rows.push_back({{timeField, timeOf(u, day)}, {"RESULT", "1"}, {"RAND", "1"}});
+    return m;
+}
+
+// The river's elements of an output time in the order of their columns.
+std::vector<Record> elements(const ModelRun& run, const std::string& label) {
+    std::vector<Record> r = run.where(label, "rflu", "NAME", "fl1");
+    std::sort(r.begin(), r.end(),
+              [](const Record& a, const Record& b) { return ModelRun::whole(a, "IS") < ModelRun::whole(b, "IS"); });
+    return r;
+}
+
+TEST(TimeUnitsWholeRun, ARiversStepSeriesGivesTheSameHeadsAndLevelsInEveryUnit) {
+    // The heads of every cell and the levels of every element of the run in
+    // days, by output day.
+    std::map<double, std::vector<double>> heads, levels;
+    for (const Unit& u : kUnits) {
+        SCOPED_TRACE(u.word);
+        const ModelRun run = wholerun::runModel(riverInUnit(u), std::string("river_in_") + u.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double day : kOutputDays) {
+            SCOPED_TRACE("day " + wholerun::fixed(day, 0));
+            const std::string label = labelOf(u, day);
+            const std::vector<Record> river = elements(run, label);
+            ASSERT_EQ(river.size(), 4u) << run.report();
+            // The inflow of the step that ends at the day.
+            const double inflow = day > 10.0 && day <= 20.0 ? 50000.0 : 5000.0;
+            EXPECT_NEAR(ModelRun::number(river.front(), "Q1"), inflow, 0.01) << label;
+            double above = 0.0;
+            for (const Record& e : river) {
+                const double in = e.count("Q1") != 0 && !e.at("Q1").empty() ? ModelRun::number(e, "Q1") : 0.0;
+                EXPECT_NEAR(ModelRun::number(e, "QF"), above + in - ModelRun::number(e, "QR"), 0.01);
+                above = ModelRun::number(e, "QF");
+            }
+            std::vector<double> h, w;
+            for (const Record& r : run.results(label)) h.push_back(ModelRun::number(r, "H"));
+            for (const Record& e : river) w.push_back(ModelRun::number(e, "HR"));
+            ASSERT_EQ(h.size(), 18u) << label;
+            if (std::string(u.word) == "day") {
+                heads[day] = h;
+                levels[day] = w;
+                continue;
+            }
+            for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], heads[day][k], 1e-3) << "cell " << k;
+            for (size_t k = 0; k < w.size(); ++k) EXPECT_NEAR(w[k], levels[day][k], 1e-3) << "element " << k;
+        }
+    }
+    // The step of the inflow moves the river's level: the comparison above
+    // can tell a lag.
+    EXPECT_GT(levels[15.0][0] - levels[10.0][0], 0.05);
+}
+
+}  // namespace
