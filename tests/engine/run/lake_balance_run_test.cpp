@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,8 @@
 
 #include "engine/input/climate_stations.h"
 #include "engine/output/output.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 #include "tests/support/textbook_fixture.h"
 
 namespace {
@@ -88,8 +92,11 @@ class LakeBalanceRun : public Textbook {
             rabe.push_back({.name = "sea", .time = "0", .hz = "q", .value = "0.0"});
         }
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
-        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, components_);
     }
+    // Concentration columns of the boundary values (blank: 0), for a run
+    // with transport.
+    int32_t components_ = 0;
     // The lake relation table: its global row (if any) and its relation rows.
     void lakeTable(const std::vector<std::vector<std::string>>& rows) {
         projecttest::writeTable(data(code_ + "rest.dbf"),
@@ -421,6 +428,80 @@ TEST_F(LakeBalanceRun, TheSpansOfHeadExtremesHoldTheLakesLowestAndHighestLevel) 
     EXPECT_EQ(file("hgwmax_86400_172800.txt"), line(afterFirstDay, 172800.0));
     EXPECT_EQ(file("hgwmin_0_172800.txt"), line(start, 86400.0));
     EXPECT_EQ(file("hgwmax_0_172800.txt"), line(afterFirstDay, 172800.0));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace textbook;
+
+// The lock records of the store that name an array, as "name@block" texts.
+std::vector<std::string> lockedNames() {
+    std::vector<std::string> names;
+    for (const MEMORYMOD::LockRecord& r : MEMORYMOD::store().locks) {
+        const std::string name =
+            MEMORYMOD::validIndex(r.index) ? MEMORYMOD::entry(r.index).nameText() : std::string("?");
+        names.push_back(FIXEDTEXT::trimRight(name) + " at level " + std::to_string(r.level));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A lake in force step after step takes no array of the store for good: a
+// run of 400 daily steps (beyond the 300 locks the store can hold) ends with
+// the very lock records of a run of one step, held at a rate or at its
+// level, with and without the climate of its station.
+class LakeLongRun : public LakeBalanceRun {
+  protected:
+    struct Case {
+        const char* what;
+        bool climate, transport;
+    };
+    // The locks after a run of the given days, in daily steps, of the lake
+    // of no given flow or of the lake under its station's climate, with a
+    // tracer or without; its status.
+    std::vector<std::string> locksAfter(const Case& c, int days, int32_t& status) {
+        components_ = c.transport ? 1 : 0;
+        if (c.climate) {
+            climateLake("1");
+        } else {
+            aquiferAndLake("-5");
+            lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+            tables_ = {{"#restlo", "r"}};
+        }
+        std::vector<projecttest::ControlRow> control = {{"#ende", "", "", "", "", number(86400.0 * days, 1)},
+                                                        {"#dtmax", "", "", "", "", "86400"}};
+        if (c.transport)
+            control.insert(control.end(), {{"#migrat", "", "", "", "1"}, {"#tracer"}, {"#disper", "", "", "", "", "1.0"}});
+        BUILD_SERVICES.output = &OUTPUT;
+        status = run(control);
+        // The tracer's concentrations were computed.
+        if (c.transport && status == 0) {
+            EXPECT_GT(SUBBLDWORK::elementCount("traeig"), 0);
+        }
+        return lockedNames();
+    }
+};
+
+TEST_F(LakeLongRun, FourHundredStepsEndWithTheLocksOfTheFirst) {
+    const Case cases[] = {{"a lake of no given flow", false, false},
+                          {"a lake under its station's climate", true, false},
+                          {"a lake of no given flow with a tracer", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t status = 0;
+        const std::vector<std::string> first = locksAfter(c, 1, status);
+        ASSERT_EQ(status, 0) << output();
+        TearDown();
+        SetUp();
+        const std::vector<std::string> last = locksAfter(c, 400, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("static fields"), std::string::npos) << output();
+        EXPECT_EQ(last, first);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
