@@ -42,7 +42,7 @@ constexpr SectionSize kSections[] = {
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 315, 494, 314, 499},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 63},   {"PAVIER", 27, 42, 27, 42},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
-    {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
+    {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 822 && total(&SectionSize::englishLines) == 1499);
-static_assert(total(&SectionSize::germanMessages) == 808 && total(&SectionSize::germanLines) == 1493);
+static_assert(total(&SectionSize::englishMessages) == 824 && total(&SectionSize::englishLines) == 1505);
+static_assert(total(&SectionSize::germanMessages) == 810 && total(&SectionSize::germanLines) == 1499);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 822u : 808u) << language(english);
-        EXPECT_EQ(lines, english ? 1499u : 1493u) << language(english);
+        EXPECT_EQ(messages, english ? 824u : 810u) << language(english);
+        EXPECT_EQ(lines, english ? 1505u : 1499u) << language(english);
     }
 }
 
