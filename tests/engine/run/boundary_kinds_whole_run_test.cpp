@@ -491,8 +491,32 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
     EXPECT_NEAR(number(elastic.cell(end, 5, 1, 1), "NE"), 0.195, 0.0005);  // the table's three decimals
     expectRunBalanceCloses(elastic.console);
 
-    // The value is a share of the drainable water: above 0 up to 1. A head
-    // given there (95 m) would fill 95 times the cell's pores.
+    // With its flow limits given (qmin -1e25, qmax 1e25, the upper one a
+    // volume it never brings) the head holds hmax within them and its value
+    // is no share: 100 is taken as it stands, and the confined strip fills
+    // to 108 m as above, with the same 1,000 m3 in the pores.
+    Model limited = confined;
+    NamedRow& node = limited.tables["rast"].rows.back();
+    node.insert({{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}});
+    for (NamedRow& r : limited.tables["rabe"].rows)
+        if (r["NAME"] == "drv") r["RANDWERT"] = "100.0";
+    const ModelRun held = wholerun::runModel(limited, "kind_v_limits");
+    ASSERT_EQ(held.status, 0) << held.report();
+    EXPECT_EQ(held.console.find("RANDWERT"), std::string::npos) << held.report();
+    double heldIn = 0.0, heldFilled = 0.0;
+    for (const StepWater& w : stepBalances(held.console)) {
+        heldIn += w.sources;
+        heldFilled += w.filled;
+    }
+    EXPECT_NEAR(heldIn, 1000.0, 1.0);
+    EXPECT_NEAR(heldFilled, heldIn, 0.01);
+    for (int is = 1; is <= 5; ++is) EXPECT_NEAR(number(held.cell(end, is, 1, 1), "H"), 108.0, 0.005) << is;
+    EXPECT_NEAR(number(held.cell(end, 5, 1, 1), "NE"), 0.195, 0.0005);
+    expectRunBalanceCloses(held.console);
+
+    // Without flow limits the value is a share of the drainable water: above
+    // 0 up to 1. A head given there (95 m) would fill 95 times the cell's
+    // pores.
     const ModelRun refused = wholerun::runModel(fill("95.0"), "kind_v_share");
     EXPECT_NE(refused.status, 0) << refused.report();
     EXPECT_NE(refused.console.find("Field RANDWERT  : the value  9.50000E+01 lies outside"),
