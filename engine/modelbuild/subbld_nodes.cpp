@@ -218,14 +218,12 @@ namespace {
 // such interval's start and the row's time.
 void reportSeriesEnds(int32_t& status) {
     const int32_t nbn = BOUNDARY_COUNTS.ns;
-    const int32_t georbg = MEMNR(ARR::georbg), georst = MEMNR(ARR::georst), contim = MEMNR(ARR::contim);
-    if (nbn <= 0 || georbg == 0 || georst == 0 || contim == 0) return;
-    std::vector<float> t(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::contim), 0)));
-    std::vector<float> rows(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::georst), 0)));
-    if (t.size() < 2 || rows.empty()) return;
-    MEMRDR(contim, t, status);
-    if (status == 0) MEMRDR(georst, rows, status);
-    if (status != 0) return;
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (nbn <= 0 || georbg == 0 || MEMNR(ARR::georst) == 0 || MEMNR(ARR::contim) == 0) return;
+    MEMORYMOD::Binding bind(status);
+    const auto t = bind.view<const float>(ARR::contim);
+    const auto rows = bind.view<const float>(ARR::georst);
+    if (!bind.ok() || t.size() < 2 || rows.empty()) return;
     const float eps = MODEL_TIME.tolerance;
     std::vector<int32_t> record;
     for (int32_t j = 1; j <= nbn; ++j) {
@@ -302,6 +300,9 @@ void RGVIER(int32_t& status) {
         return status == 0;
     });
     if (!ok) return fail();
-    reportSeriesEnds(status);
-    if (status > 0) return fail();
+    ok = inBlock("rgvser", status, [&]() {
+        reportSeriesEnds(status);
+        return status <= 0;
+    });
+    if (!ok) return fail();
 }
