@@ -213,15 +213,19 @@ void GRIDRDAS(std::string_view path, bool hasNodata, float nodata, std::span<flo
     if (!in || grid.size() < cells) return fail();
     std::string line;
     for (int skip = 0; skip < (hasNodata ? 6 : 5); ++skip) std::getline(in, line);
-    // Rows the text does not hold have no value.
     std::fill(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(cells), kNoValue);
-    bool ended = false;
-    for (int32_t r = 0; r < nrows && !ended; ++r) {
+    for (int32_t r = 0; r < nrows; ++r) {
         int32_t c = 0;
         while (c < ncols) {
             if (!std::getline(in, line)) {
-                ended = true;
-                break;
+                // A text that ends before its header's rows is no grid:
+                // the file, then the row it ends in and its values.
+                fail();
+                CatValues values;
+                values.i(r + 1).i(nrows).i(c).i(ncols);
+                int32_t shown = 0;
+                CATMESS("TALVERON", 21, values, shown);
+                return;
             }
             size_t i = 0;
             while (c < ncols) {

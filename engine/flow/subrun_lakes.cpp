@@ -166,11 +166,15 @@ bool lakeFlowsNow(int32_t k, LakeFlows& f, int32_t& status) {
     const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     const size_t position = static_cast<size_t>(b.nw + k);
     if (position > states.size() || states[position - 1] <= 1) return false;
-    MEMORYMOD::Binding bind(status);
-    const auto sovhr = bind.view<const float>(ARR::sovhr);
-    const auto sovvr = bind.view<const float>(ARR::sovvr);
-    if (status != 0 || static_cast<size_t>(n) > sovhr.size() || static_cast<size_t>(n) > sovvr.size()) return false;
-    f.q = sovvr[static_cast<size_t>(n - 1)];
+    // The level and the flow of the lake node, read without a lock: this
+    // runs after every step outside any block of its own, where a lock
+    // would be held to the run's end.
+    if (n > elementCount(ARR::sovhr) || n > elementCount(ARR::sovvr)) return false;
+    float level = 0.0f, q = 0.0f;
+    MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), n, n, status);
+    MEMRR1(MEMORYMOD::required(ARR::sovvr, status), std::span<float>(&q, 1), n, n, status);
+    if (status != 0) return false;
+    f.q = q;
     double area = 0.0, volume = 0.0;
     float inflow = 0.0f, evaporation = 0.0f, low = 0.0f, high = 0.0f;
     int32_t code = 0, lakeStatus = 0;
@@ -178,7 +182,7 @@ bool lakeFlowsNow(int32_t k, LakeFlows& f, int32_t& status) {
     LakeRelation& rel = WATERS_STATE.relation;
     const bool suppressed = rel.suppressTopCheck;
     rel.suppressTopCheck = true;
-    SOVRES(k, sovhr[static_cast<size_t>(n - 1)], area, volume, inflow, evaporation, low, high, code, lakeStatus);
+    SOVRES(k, level, area, volume, inflow, evaporation, low, high, code, lakeStatus);
     rel.suppressTopCheck = suppressed;
     if (lakeStatus != 0) return false;
     if (EVAPORATION_SERIES.read) {

@@ -209,7 +209,11 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
             float taken = static_cast<float>(std::max(0.0, s - q * dt));
             if (taken < 1e-5f) taken = 0.0f;
             record[7] = wordOf(taken);
-            const float V = s - taken;
+            // What the stock gave: all of it when it is spent, else the
+            // step's inflow (a stock far above it, such as a limit of 1e25
+            // m3, keeps its value in a real, and their difference would be
+            // nothing).
+            const float V = taken == 0.0f ? s : static_cast<float>(q * dt);
             const int32_t M = ravinr[static_cast<size_t>(b - 1)];
             if (V > 0.0f && M >= 1) {
                 float A = 0.0f, m = 0.0f;

@@ -274,8 +274,12 @@ bool SeriesReader::inRange(double value, ValueRange range, std::string_view fiel
 
 // The value of a head that fills the pores (kind v) is the share of its
 // cell's drainable water that it may bring, above 0 up to 1: more would
-// fill more than the cell's pores.
+// fill more than the cell's pores. It is a share only while the boundary
+// gives neither flow limit (qmin, qmax): with them the head holds hmax
+// within them and takes no value.
 void SeriesReader::drainableShare(double value) {
+    const bool limitsGiven = BOUNDARY::realWord(record_[6]) > -1e35f || BOUNDARY::realWord(record_[7]) < 1e35f;
+    if (limitsGiven) return;
     if (std::isfinite(value) && value > 0.0 && value <= 1.0) return;
     // The value as text in the form of the range's ends, as every refusal
     // of a value out of its range gives it.

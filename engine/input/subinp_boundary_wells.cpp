@@ -413,6 +413,17 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
                 warned = true;
                 return;
             }
+            // The optimisation lowers a rate from qbrun down to qbrumin:
+            // a lowest rate above the start would raise it instead.
+            if (target.qmin > target.qmax) {
+                CatValues values;
+                values.a(target.name, 16)
+                    .r(static_cast<float>(field(kHighest).realValue))
+                    .r(static_cast<float>(field(kLowest).realValue));
+                INPWAR(3488, values, "qbrumin", warnStatus);
+                warned = true;
+                return;
+            }
             WELL_TARGETS.push_back(target);
         },
         status);

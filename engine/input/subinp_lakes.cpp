@@ -70,6 +70,7 @@ struct LakeRead {
     int32_t georbg = 0, geobgh = 0;
     std::vector<float> levels;
     bool hasRla = false;
+    std::string tableName;  // the table's file name, for the messages
     bool warned = false;
     int32_t warnStatus = 0;
     // The water being read.
@@ -230,12 +231,26 @@ bool LakeRead::newWater(const RelationRow& r) {
             l.runoff = RUN.control.rlLanFraction;
         } else {
             warn(2400, r.stem.substr(0, 3));
+            // What the lake lacks, and where it is given.
+            CatValues values;
+            values.a(r.stem.substr(0, 3), 4).a(tableName, 13);
+            int32_t shown = 0;
+            CATMESS("INPUT", 2401, values, shown);
         }
     } else {
         l.runoff = RUN.control.rlLanFraction;
     }
     global = r.fevap;
     l.climateStation = r.iklim > 0 ? r.iklim : 1;
+    // A lake kept out of its own balance takes no climate, and a station
+    // takes none without the evaporation table: said, the run goes on.
+    CatValues values;
+    values.a(r.stem.substr(0, 3), 4).a(tableName, 13);
+    if (l.noLoss && EVAPORATION_SERIES.read) {
+        INPWARGOESON(2405, values, "zehr", warnStatus);
+    } else if (r.iklim > 0 && !EVAPORATION_SERIES.read) {
+        INPWARGOESON(2406, values, "iklim", warnStatus);
+    }
     return true;
 }
 
@@ -308,6 +323,7 @@ void READREST(Folder, Folder, int32_t& entry, int32_t& status) {
     TABLEOPEN(table, status);
     if (status > 0) return;
     read.hasRla = DBASE::DBFIELDL("rla") > 0;
+    read.tableName = FIXEDTEXT::trimRight(table.name);
     auto fail = [&]() {
         TABLEABANDON();
         CATERR(kRoutine);

@@ -17,10 +17,13 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/hydro_as_data.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/routine.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "engine/input/subinp_boundary.h"
 
 using namespace SUBBLDWORK;
 
@@ -206,6 +209,52 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     }
 }
 
+namespace {
+
+// Names each boundary condition of a series that gives no value in some
+// intervals of the run: a step that starts at or after the series' last
+// row (RAVIER 120), or that ends at or before its first row (121), leaves
+// the condition out and its cell free. Each is said once, with the first
+// such interval's start and the row's time.
+void reportSeriesEnds(int32_t& status) {
+    const int32_t nbn = BOUNDARY_COUNTS.ns;
+    const int32_t georbg = MEMNR(ARR::georbg);
+    if (nbn <= 0 || georbg == 0 || MEMNR(ARR::georst) == 0 || MEMNR(ARR::contim) == 0) return;
+    MEMORYMOD::Binding bind(status);
+    const auto t = bind.view<const float>(ARR::contim);
+    const auto rows = bind.view<const float>(ARR::georst);
+    if (!bind.ok() || t.size() < 2 || rows.empty()) return;
+    const float eps = MODEL_TIME.tolerance;
+    std::vector<int32_t> record;
+    for (int32_t j = 1; j <= nbn; ++j) {
+        BOUNDARY::readRecord(georbg, j, record, status);
+        if (status > 0) return;
+        const int32_t mode = record[2], n = record[3], first = record[4];
+        if (mode == 1 || n < 1 || first < 1 || static_cast<size_t>(first + n - 1) > rows.size()) continue;
+        const float begins = rows[static_cast<size_t>(first - 1)], ends = rows[static_cast<size_t>(first + n - 2)];
+        std::string name = objectName(j);
+        name = GEORBNAME(name, MODEL_SPOOL.codeForm);
+        for (size_t i = 0; i + 1 < t.size(); ++i) {
+            if (begins >= t[i + 1] - eps) {
+                int32_t ignored = 0;
+                showTexts("RAVIER", 121, {{name, 13}, {MODELTIMETEXT(t[i]), 10}, {MODELTIMETEXT(begins), 10}},
+                          ignored);
+                break;
+            }
+        }
+        for (size_t i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] + eps >= ends) {
+                int32_t ignored = 0;
+                showTexts("RAVIER", 120, {{name, 13}, {MODELTIMETEXT(t[i]), 10}, {MODELTIMETEXT(ends), 10}},
+                          ignored);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void RGVIER(int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("rgvier"); };
@@ -249,6 +298,11 @@ void RGVIER(int32_t& status) {
         RGVCON(kf, rows, divindst, divindex, georbg, pavindst, pavsto, divizu.first(static_cast<size_t>(nvol)),
                status);
         return status == 0;
+    });
+    if (!ok) return fail();
+    ok = inBlock("rgvser", status, [&]() {
+        reportSeriesEnds(status);
+        return status <= 0;
     });
     if (!ok) return fail();
 }

@@ -820,17 +820,25 @@ void optimisedWell(wholerun::Model& m, const std::string& fl, const NamedRow& ti
 // of the values table) and may lower it to qbrumin: rates signed as the
 // well's own. A pumping well (500 m3/d) given rates above 0 would inject
 // them: the input refuses the row, naming the well and the field; the same
-// well with rates below 0 runs at its qbrun of 400 m3/d pumped.
+// well with rates below 0 runs at its qbrun of 400 m3/d pumped. A lowest
+// rate above the start (qbrumin -100 above qbrun -800) is refused too, with
+// both rates (3488).
 TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
     struct Case {
         const char* what;
         const char* qbrun;
         const char* qbrumin;
         const char* field;  // the field refused, none when it runs
+        const char* message = "Message 3485 in INPUT";
+        const char* text = "The well B1              pumps (its rate lies below 0)";
+        const char* rates = nullptr;  // the line of the rates, where the message gives them
     };
     const Case cases[] = {
         {"rates of injection", "400.000", "100.000", "field QBRUN"},
         {"a lowest rate of injection", "-400.000", "100.000", "field QBRUMIN"},
+        {"crossed rates", "-800.000", "-100.000", "field QBRUMIN", "Message 3488 in INPUT",
+         "The well B1              of #optimi starts at qbrun",
+         "-8.00000E+02 and would be lowered to qbrumin -1.00000E+02,"},
         {"rates of pumping", "-400.000", "-800.000", nullptr},
     };
     for (const Case& c : cases) {
@@ -853,9 +861,11 @@ TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
         const ModelRun run = wholerun::runModel(m, "waters_optimi");
         if (c.field != nullptr) {
             EXPECT_NE(run.status, 0) << run.report();
-            EXPECT_NE(run.console.find("Message 3485 in INPUT"), std::string::npos) << run.report();
-            EXPECT_NE(run.console.find("The well B1              pumps (its rate lies below 0)"), std::string::npos)
-                << run.report();
+            EXPECT_NE(run.console.find(c.message), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find(c.text), std::string::npos) << run.report();
+            if (c.rates != nullptr) {
+                EXPECT_NE(run.console.find(c.rates), std::string::npos) << run.report();
+            }
             EXPECT_NE(run.console.find(std::string("Table wrunopti.dbf, record 1, ") + c.field), std::string::npos)
                 << run.report();
             continue;

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -245,7 +246,17 @@ TEST_F(WasimTest, BinaryGridsAndDamagedFiles) {
     // is another, is taken as binary, and its bytes are no grid.
     struct Damage {
         std::string what, bytes;
+        std::string end = "";  // where a text that ends too soon ends: the row and its values
     } damages[] = {
+        // A text that ends before its header's rows: the row it ends in.
+        {"fewer rows than the header", "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n",
+         "row        2 of        2 (nrows of|its header), which holds        0 of its        3 values"},
+        {"a row cut short", "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n4 5\n",
+         "row        2 of        2 (nrows of|its header), which holds        2 of its        3 values"},
+        {"every value on one line",
+         "ncols 3\nnrows 10\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30\n",
+         "row        2 of       10 (nrows of|its header), which holds        0 of its        3 values"},
         {"blank before ncols", " ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
         {"centre key", "ncols 2\nnrows 1\nxllcenter 0\nyllcorner 0\ncellsize 1\n1 2\n"},
         {"no number", "ncols x\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"},
@@ -270,6 +281,12 @@ TEST_F(WasimTest, BinaryGridsAndDamagedFiles) {
             EXPECT_NE(output().find(f.string()), std::string::npos) << d.what;
         }
         EXPECT_EQ(traceback().back(), "wasgrdrd") << d.what;
+        // The message's two lines, each part where it stands.
+        for (size_t from = 0; !d.end.empty() && from < d.end.size();) {
+            const size_t bar = std::min(d.end.find('|', from), d.end.size());
+            EXPECT_NE(output().find(d.end.substr(from, bar - from)), std::string::npos) << d.what << "\n" << output();
+            from = bar + 1;
+        }
     }
     // A binary grid too short for its cells: the geometry is the header's.
     writeBinary(f, 4.0f, 3.0f, 1.0f, 2.0f, 7.0f, -9999.0f, {1, 2, 3});

@@ -491,8 +491,32 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
     EXPECT_NEAR(number(elastic.cell(end, 5, 1, 1), "NE"), 0.195, 0.0005);  // the table's three decimals
     expectRunBalanceCloses(elastic.console);
 
-    // The value is a share of the drainable water: above 0 up to 1. A head
-    // given there (95 m) would fill 95 times the cell's pores.
+    // With its flow limits given (qmin -1e25, qmax 1e25, the upper one a
+    // volume it never brings) the head holds hmax within them and its value
+    // is no share: 100 is taken as it stands, and the confined strip fills
+    // to 108 m as above, with the same 1,000 m3 in the pores.
+    Model limited = confined;
+    NamedRow& node = limited.tables["rast"].rows.back();
+    node.insert({{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}});
+    for (NamedRow& r : limited.tables["rabe"].rows)
+        if (r["NAME"] == "drv") r["RANDWERT"] = "100.0";
+    const ModelRun held = wholerun::runModel(limited, "kind_v_limits");
+    ASSERT_EQ(held.status, 0) << held.report();
+    EXPECT_EQ(held.console.find("RANDWERT"), std::string::npos) << held.report();
+    double heldIn = 0.0, heldFilled = 0.0;
+    for (const StepWater& w : stepBalances(held.console)) {
+        heldIn += w.sources;
+        heldFilled += w.filled;
+    }
+    EXPECT_NEAR(heldIn, 1000.0, 1.0);
+    EXPECT_NEAR(heldFilled, heldIn, 0.01);
+    for (int is = 1; is <= 5; ++is) EXPECT_NEAR(number(held.cell(end, is, 1, 1), "H"), 108.0, 0.005) << is;
+    EXPECT_NEAR(number(held.cell(end, 5, 1, 1), "NE"), 0.195, 0.0005);
+    expectRunBalanceCloses(held.console);
+
+    // Without flow limits the value is a share of the drainable water: above
+    // 0 up to 1. A head given there (95 m) would fill 95 times the cell's
+    // pores.
     const ModelRun refused = wholerun::runModel(fill("95.0"), "kind_v_share");
     EXPECT_NE(refused.status, 0) << refused.report();
     EXPECT_NE(refused.console.find("Field RANDWERT  : the value  9.50000E+01 lies outside"),
@@ -859,6 +883,75 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
     const size_t at = c.rfind("volume balance error");
     ASSERT_NE(at, std::string::npos);
     EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
+}
+
+}  // namespace
+
+namespace {
+
+// A given head of a step series holds its row's value from that row to the
+// next, and no longer than its last row: from the last row's time on (and
+// before its first row) the head gives nothing and its cell is free, and
+// the build names the condition (RAVIER 120, 121). The strip of ten days in
+// daily steps, 90 m held on the eastern face from the start; "spl" on the
+// western face of cell 1 with the rows of each case. While spl holds 93 m
+// the heads lie on the line from 93 m at x = 0 to 90 m at x = 500 m and spl
+// gives T W 3 / 500 = 1.2e-3 m3/s (103.68 m3/d); while it is free every cell
+// stands at 90 m and its result row shows no flow.
+TEST_F(BoundaryKinds, AGivenHeadsStepSeriesHoldsFromItsFirstRowToItsLast) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> rows;  // date, head
+        std::string held, free;  // result dates with spl holding 93 m and free
+        int said;                // the note of the case
+        std::string row;         // the row it names
+    };
+    const Case cases[] = {
+        {"a series ending before the run's end", {{"20200101", "93.0"}, {"20200105", "97.0"}}, "20200103",
+         "20200107", 120, "05.01.2020"},
+        {"a series beginning after the run's start", {{"20200103", "93.0"}, {"20200111", "93.0"}}, "20200107",
+         "20200102", 121, "03.01.2020"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = strip();
+        m.control = wholerun::calendarRun("20200101", "20200111");
+        m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#dtmax") r.real = "1";
+        m.tables["rmas"].rows.clear();
+        for (const std::string& date : {c.held, c.free})
+            m.tables["rmas"].rows.push_back({{"DATUM", date}, {"RESULT", "1"}, {"RAND", "1"}});
+        boundary(m, "spr", 5, "1", "90.0");
+        boundary(m, "spl", 1, "1", "", {{"ZEIT", "s"}});
+        for (const auto& [date, head] : c.rows)
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATUM", date}, {"RANDWERT", head}});
+        const ModelRun run = wholerun::runModel(m, "series_ends");
+        // The result folders are labelled yyyymm.dd.
+        auto label = [](const std::string& date) { return date.substr(0, 6) + "." + date.substr(6); };
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int is = 1; is <= 5; ++is) {
+            SCOPED_TRACE(is);
+            EXPECT_NEAR(number(run.cell(label(c.held), is, 1, 1), "H"), 93.0 - 3.0 * (is - 0.5) / 5.0, 2e-3)
+                << run.report();
+            EXPECT_NEAR(number(run.cell(label(c.free), is, 1, 1), "H"), 90.0, 2e-3) << run.report();
+        }
+        const std::vector<Record> held = run.where(label(c.held), "rand", "NAME", "spl");
+        ASSERT_EQ(held.size(), 1u) << run.report();
+        EXPECT_NEAR(number(held.front(), "QR"), kT * kWidth * 3.0 / 500.0 * kDay, 0.001 * 103.68);
+        for (const Record& r : run.where(label(c.free), "rand", "NAME", "spl"))
+            EXPECT_EQ(r.at("QR").empty() ? 0.0 : number(r, "QR"), 0.0);
+        const std::string note = "Message  " + std::to_string(c.said) + " in RAVIER";
+        const size_t at = run.console.find(note);
+        ASSERT_NE(at, std::string::npos) << run.report();
+        const std::string text = run.console.substr(at, 400);
+        EXPECT_NE(text.find("spl"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.row), std::string::npos) << text;
+        EXPECT_EQ(run.console.find("Message  " + std::to_string(241 - c.said) + " in RAVIER"), std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,8 @@
 
 #include "engine/input/climate_stations.h"
 #include "engine/output/output.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/store/memory.h"
 #include "tests/support/textbook_fixture.h"
 
 namespace {
@@ -88,8 +92,11 @@ class LakeBalanceRun : public Textbook {
             rabe.push_back({.name = "sea", .time = "0", .hz = "q", .value = "0.0"});
         }
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
-        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
+        boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, components_);
     }
+    // Concentration columns of the boundary values (blank: 0), for a run
+    // with transport.
+    int32_t components_ = 0;
     // The lake relation table: its global row (if any) and its relation rows.
     void lakeTable(const std::vector<std::vector<std::string>>& rows) {
         projecttest::writeTable(data(code_ + "rest.dbf"),
@@ -126,9 +133,9 @@ class LakeBalanceRun : public Textbook {
     }
     // The rows of the lake balances of the start and the two days (L
     // columns each), as the hydrograph file holds them.
-    std::vector<double> balanceRows(size_t L) {
+    std::vector<double> balanceRows(size_t L, size_t count = 3) {
         std::ifstream in(saved("gangline.bgn"), std::ios::binary);
-        std::vector<double> rows(3 * L);
+        std::vector<double> rows(count * L);
         in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size() * 8));
         EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(rows.size() * 8));
         return rows;
@@ -382,6 +389,136 @@ TEST_F(LakeBalanceRun, TheLakesTableCarriesTheClimateOfTheLakesStation) {
     }
 }
 
+// A year of the climate lake in monthly steps under monthly records: each
+// record gives 60 mm of rain over its 30 days (2 mm/d), and evaporation of
+// 30 + 3 m mm at 1 m depth and 90 mm at 10 m in month m (0 to 11), from
+// 1 mm/d at 1 m in the first month to 2.1 mm/d in the last. Each month's
+// row of the lake balance holds, at the month's mean level H (area A(H),
+// mean depth d as in the case above), the land's share of the catchment
+// 0.5 x rain x (10000 - A), the rain on the lake rain x A and the
+// evaporation 1.5 x A x e(d) with e linear between the depths; and the
+// lake's volume changes by them and what it draws from the aquifer.
+TEST_F(LakeBalanceRun, AYearOfMonthlyClimateBalancesTheLakeMonthByMonth) {
+    constexpr double kDay = 86400.0, kMonth = 30.0 * kDay, kMm = 0.001;
+    climateLake("1");
+    std::vector<std::vector<std::string>> climate, evaporation = {{"1", "", "1.00", "10.00", "", "", "", "", "depths"}};
+    for (int m = 0; m <= 12; ++m) {
+        const std::string t = number(m * kMonth, 1);
+        climate.push_back({"1", t, "60.00", "40.00", ""});
+        evaporation.push_back({"1", t, number(30.0 + 3.0 * std::min(m, 11), 2), "90.00", "", "", "", "", ""});
+    }
+    projecttest::writeTable(data(code_ + "klim.dbf"),
+                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                             {"COM", 'C', 10}},
+                            climate);
+    projecttest::writeTable(data(code_ + "evap.dbf"),
+                            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2},
+                             {"EVAW3", 'N', 8, 2}, {"EVAW4", 'N', 8, 2}, {"EVAW5", 'N', 8, 2},
+                             {"EVAW6", 'N', 8, 2}, {"COM", 'C', 10}},
+                            evaporation);
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", number(12 * kMonth, 1)}, {"#dtmax", "", "", "", "", number(kMonth, 1)}}),
+              0)
+        << output();
+    EXPECT_EQ(output().find("Large balance error"), std::string::npos) << output();
+
+    auto area = [](double H) { return 2000.0 + 1000.0 * (H - 15.05) / 9.95; };
+    auto volume = [&](double H) { return 50.0 + 0.5 * (H - 15.05) * (2000.0 + area(H)); };
+    constexpr size_t kL = 10, kRows = 13;
+    std::ifstream in(saved("gangline.bgn"), std::ios::binary);
+    std::vector<double> rows(kRows * kL);
+    in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size() * 8));
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(rows.size() * 8));
+    auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
+    EXPECT_EQ(at(1, 3), 19.0);
+    const double rain = 2.0 * kMm / kDay;
+    for (size_t k = 2; k <= kRows; ++k) {
+        SCOPED_TRACE(k - 1);
+        const double H = 0.5 * (at(k - 1, 3) + at(k, 3)), A = area(H), d = volume(H) / A;
+        const double low = (30.0 + 3.0 * static_cast<double>(k - 2)) * kMm / kMonth, high = 90.0 * kMm / kMonth;
+        const double e = low + (high - low) * (d - 1.0) / 9.0;
+        const double land = 0.5 * rain * (10000.0 - A), onLake = rain * A, evaporated = 1.5 * A * e;
+        EXPECT_NEAR(at(k, 4), land, 2e-3 * land);
+        EXPECT_NEAR(at(k, 5), onLake, 2e-3 * onLake);
+        EXPECT_NEAR(at(k, 6), evaporated, 2e-3 * evaporated);
+        // The volume balance of the month closes with the climate's terms
+        // and what the lake drew from the aquifer less what it gave it.
+        const double net = at(k, 4) + at(k, 5) - at(k, 6), drawn = at(k, 9) - at(k, 10);
+        const double change = at(k, 2) - at(k - 1, 2);
+        EXPECT_NEAR(change, (net + drawn) * kMonth, 2e-3 * std::fabs(net * kMonth));
+    }
+}
+
+// A lake's row of losses with zehr 0 keeps the lake out of its own balance:
+// under the climate of its station it takes neither rain nor evaporation,
+// and the input says so (2405, naming the lake, the field and the table)
+// and goes on. A station named without the evaporation table is not taken
+// (2406, naming iklim). A row of losses with rla 0 takes #rl_lan, and
+// without #rl_lan it is refused (2400, then 2401 naming rla, #rl_lan and
+// the table); #rl_lan 0 is a share of no land.
+TEST_F(LakeBalanceRun, ALakesRowOfLossesSaysWhatItsClimateTakes) {
+    struct Case {
+        const char* what;
+        const char* zehr;
+        const char* rla;
+        const char* rlLan;  // "" none
+        bool evaporationTable;
+        int32_t status;
+        std::vector<std::string> said, unsaid;
+        double landShare;  // of the catchment inflow, when the run goes on
+    };
+    const std::string table = code_ + "rest.dbf";
+    const Case cases[] = {
+        {"zehr 0 under the station's climate", "0", "50", "", true, 0,
+         {"Message 2405 in INPUT", "Standing water see  takes no rain", table, "ZEHR"}, {"2406"}, -1.0},
+        {"a station without the evaporation table", "1", "50", "", false, 0,
+         {"Message 2406 in INPUT", "names a climate station (iklim)", table, "IKLIM"}, {"2405"}, -1.0},
+        {"rla 0 without #rl_lan", "1", "0", "", true, 4,
+         {"Message 2400 in INPUT", "Message 2401 in INPUT", "gives rla 0 and the control data set no #rl_lan",
+          table},
+         {}, -1.0},
+        {"rla 0 with #rl_lan 40", "1", "0", "40", true, 0, {}, {"2400", "2401"}, 0.4},
+        {"rla 0 with #rl_lan 0", "1", "0", "0", true, 0, {}, {"2400", "2401"}, 0.0},
+        {"rla 50", "1", "50", "", true, 0, {}, {"2400", "2401", "2405", "2406"}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        climateLake("1");
+        lakeTable({{"see", "0", "10000", "", c.zehr, c.rla, "", "1", "global"},
+                   {"see", "15", "2000", "", "", "", "1.5", "", ""},
+                   {"see", "25", "3000", "", "", "", "1.5", "", ""}});
+        if (!c.evaporationTable) tables_ = {{"#klima", "r"}, {"#restlo", "r"}};
+        std::vector<projecttest::ControlRow> control = {{"#ende", "", "", "", "", "86400.0"},
+                                                        {"#dtmax", "", "", "", "", "86400"}};
+        if (*c.rlLan != '\0') control.push_back({"#rl_lan", "", "", "", c.rlLan});
+        BUILD_SERVICES.output = &OUTPUT;
+        const int32_t status = run(control);
+        EXPECT_EQ(status, c.status) << output();
+        for (const std::string& text : c.said) EXPECT_NE(output().find(text), std::string::npos) << text << "\n" << output();
+        for (const std::string& text : c.unsaid) EXPECT_EQ(output().find("Message " + text), std::string::npos) << output();
+        if (status == 0) {
+            const std::vector<double> rows = balanceRows(10, 2);
+            const double H = 0.5 * (rows[2] + rows[12]), A = 2000.0 + 1000.0 * (H - 15.05) / 9.95;
+            const double rain = 1.0 * 0.001 / 86400.0;
+            if (std::string(c.zehr) == "0") {
+                // No balance of its own: neither rain nor evaporation nor land.
+                for (size_t col : {4, 5, 6}) EXPECT_EQ(rows[10 + col - 1], 0.0) << col;
+            } else if (!c.evaporationTable) {
+                // The land of the catchment gives zehr (1e-9 m/s) of its
+                // area; the rows' zehr (none) is the lake's own exchange.
+                EXPECT_NEAR(rows[13], 1e-9 * (10000.0 - A), 1e-3 * 1e-9 * 10000.0);
+                EXPECT_EQ(rows[14], 0.0);
+                EXPECT_EQ(rows[15], 0.0);
+            } else {
+                EXPECT_NEAR(rows[13], c.landShare * rain * (10000.0 - A), 1e-3 * rain * 10000.0);
+                EXPECT_NEAR(rows[14], rain * A, 1e-3 * rain * A);
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The lake of the first case with head-extreme spans: one per day and one
 // over both days. The end of the program writes per span the lowest and
 // the highest level of the lake ("hgwmin_" and "hgwmax_" with the span's
@@ -421,6 +558,80 @@ TEST_F(LakeBalanceRun, TheSpansOfHeadExtremesHoldTheLakesLowestAndHighestLevel) 
     EXPECT_EQ(file("hgwmax_86400_172800.txt"), line(afterFirstDay, 172800.0));
     EXPECT_EQ(file("hgwmin_0_172800.txt"), line(start, 86400.0));
     EXPECT_EQ(file("hgwmax_0_172800.txt"), line(afterFirstDay, 172800.0));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace textbook;
+
+// The lock records of the store that name an array, as "name@block" texts.
+std::vector<std::string> lockedNames() {
+    std::vector<std::string> names;
+    for (const MEMORYMOD::LockRecord& r : MEMORYMOD::store().locks) {
+        const std::string name =
+            MEMORYMOD::validIndex(r.index) ? MEMORYMOD::entry(r.index).nameText() : std::string("?");
+        names.push_back(FIXEDTEXT::trimRight(name) + " at level " + std::to_string(r.level));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A lake in force step after step takes no array of the store for good: a
+// run of 400 daily steps (beyond the 300 locks the store can hold) ends with
+// the very lock records of a run of one step, held at a rate or at its
+// level, with and without the climate of its station.
+class LakeLongRun : public LakeBalanceRun {
+  protected:
+    struct Case {
+        const char* what;
+        bool climate, transport;
+    };
+    // The locks after a run of the given days, in daily steps, of the lake
+    // of no given flow or of the lake under its station's climate, with a
+    // tracer or without; its status.
+    std::vector<std::string> locksAfter(const Case& c, int days, int32_t& status) {
+        components_ = c.transport ? 1 : 0;
+        if (c.climate) {
+            climateLake("1");
+        } else {
+            aquiferAndLake("-5");
+            lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+            tables_ = {{"#restlo", "r"}};
+        }
+        std::vector<projecttest::ControlRow> control = {{"#ende", "", "", "", "", number(86400.0 * days, 1)},
+                                                        {"#dtmax", "", "", "", "", "86400"}};
+        if (c.transport)
+            control.insert(control.end(), {{"#migrat", "", "", "", "1"}, {"#tracer"}, {"#disper", "", "", "", "", "1.0"}});
+        BUILD_SERVICES.output = &OUTPUT;
+        status = run(control);
+        // The tracer's concentrations were computed.
+        if (c.transport && status == 0) {
+            EXPECT_GT(SUBBLDWORK::elementCount("traeig"), 0);
+        }
+        return lockedNames();
+    }
+};
+
+TEST_F(LakeLongRun, FourHundredStepsEndWithTheLocksOfTheFirst) {
+    const Case cases[] = {{"a lake of no given flow", false, false},
+                          {"a lake under its station's climate", true, false},
+                          {"a lake of no given flow with a tracer", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t status = 0;
+        const std::vector<std::string> first = locksAfter(c, 1, status);
+        ASSERT_EQ(status, 0) << output();
+        TearDown();
+        SetUp();
+        const std::vector<std::string> last = locksAfter(c, 400, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("static fields"), std::string::npos) << output();
+        EXPECT_EQ(last, first);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
