@@ -180,8 +180,8 @@ float VERMGWR(const RechargeElementStep& step, int32_t record, std::span<int32_t
     } else {
         start = r.depth;
         if (r.dayKey == s.firstKey) {
-            throughfall = w.pn;
-            evapotranspiration = w.eta;
+            throughfall = r.throughfall;
+            evapotranspiration = r.evapotranspiration;
             recharge = r.recharge;
             count = 1;
             next = 1;

@@ -194,16 +194,21 @@ void VKENN() {
     }
 }
 
+// Leaves that are gone (a leaf area of 0, or a storey the land use does not
+// have) hold nothing: the water they held falls to the ground with the
+// day's throughfall.
 void INTERZ() {
     VermoWork& w = W();
+    const double fallen = w.si2;
+    w.si2 = 0.0;
     if (w.lai == 0.0) {
         w.ei = 0.0;
+        w.pn = w.p + w.si + fallen;
         w.si = 0.0;
-        w.pn = w.p;
         w.etr = w.etp;
         return;
     }
-    w.pn = storey(w.p, w.etp, w.lai, w.laiMax, w.siMax, w.si, w.ei);
+    w.pn = storey(w.p, w.etp, w.lai, w.laiMax, w.siMax, w.si, w.ei) + fallen;
     w.etr = w.etp - w.ei;
 }
 
@@ -211,8 +216,8 @@ void WINTERZ() {
     VermoWork& w = W();
     if (w.lai == 0.0) {
         w.ei = 0.0;
+        w.pn = w.p + w.si;
         w.si = 0.0;
-        w.pn = w.p;
         w.etr = w.etp;
         return;
     }
@@ -221,8 +226,8 @@ void WINTERZ() {
     double ei1 = 0.0, ei2 = 0.0;
     const double pn1 = storey(w.p, etp1, w.lai, w.laiMax, w.siMax, w.si, ei1);
     if (w.lai2 == 0.0) {
+        w.pn = pn1 + w.si2;
         w.si2 = 0.0;
-        w.pn = pn1;
     } else {
         w.pn = storey(pn1, etp2, w.lai2, w.laiMax2, w.siMax2, w.si2, ei2);
         etp2 -= ei2;
@@ -481,11 +486,9 @@ void VERMO23(std::string_view date, double P, double ETp, double depth) {
     // 10. Capillary rise rate.
     w.kr = GETKR(group, static_cast<float>(((w.fk1 + w.fk2) - (w.pwp1 + w.pwp2)) * 0.5),
                  static_cast<float>(w.g0 - w.zt), w.capillaryClass);
-    // 11. Interception.
-    if (w.firstDay) {
-        w.si = 0.0;
-        w.si2 = 0.0;
-    }
+    // 11. Interception, from the leaves of this column (empty on its first day).
+    w.si = w.firstDay ? 0.0 : r.leaves[0];
+    w.si2 = w.firstDay ? 0.0 : r.leaves[1];
     w.siStart = w.si;
     w.si2Start = w.si2;
     if (use >= 2) {
@@ -521,6 +524,9 @@ void VERMO23(std::string_view date, double P, double ETp, double depth) {
             r.sublayer[static_cast<size_t>(i)] = i < w.n ? static_cast<float>(w.sEnd[static_cast<size_t>(i)]) : 0.0f;
         w.s = w.sEnd;
     }
+    r.leaves = {static_cast<float>(w.si), static_cast<float>(w.si2)};
+    r.throughfall = static_cast<float>(w.pn);
+    r.evapotranspiration = static_cast<float>(w.eta);
     r.depth = static_cast<float>(w.g1);
     r.rootZone = static_cast<float>(w.zr);
 }

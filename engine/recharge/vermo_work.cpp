@@ -28,6 +28,9 @@ VermoRecord loadVermoRecord(std::span<const int32_t> words) {
     r.recharge = realWord(words, 1);
     for (size_t k = 0; k < 3; ++k) r.storage[k] = realWord(words, 2 + k);
     for (size_t i = 0; i < static_cast<size_t>(kVermoSublayers); ++i) r.sublayer[i] = realWord(words, 5 + i);
+    r.leaves = {realWord(words, 6), realWord(words, 7)};
+    r.throughfall = realWord(words, 8);
+    r.evapotranspiration = realWord(words, 9);
     r.sublayers = words[10];
     r.depth = realWord(words, 11);
     r.rootZone = realWord(words, 12);
@@ -40,6 +43,10 @@ void storeVermoRecord(const VermoRecord& r, std::span<int32_t> words) {
     putReal(words, 1, r.recharge);
     for (size_t k = 0; k < 3; ++k) putReal(words, 2 + k, r.storage[k]);
     for (size_t i = 0; i < static_cast<size_t>(kVermoSublayers); ++i) putReal(words, 5 + i, r.sublayer[i]);
+    putReal(words, 6, r.leaves[0]);
+    putReal(words, 7, r.leaves[1]);
+    putReal(words, 8, r.throughfall);
+    putReal(words, 9, r.evapotranspiration);
     words[10] = r.sublayers;
     putReal(words, 11, r.depth);
     putReal(words, 12, r.rootZone);

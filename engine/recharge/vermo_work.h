@@ -3,18 +3,25 @@
 // day model, its formula and redistribution routines and the day stepping
 // (VERMGWR), which moves the state record of one recharge element in and out
 // of it. The values persist between calls for the whole run (the
-// interception storages of both storeys and the sublayer-initialisation
-// switch are model-wide, not per element). Computations run in double
+// sublayer-initialisation switch is model-wide). Every soil column keeps its
+// own stores in its record, the water its leaves hold included, so that no
+// water passes from one column to another. Computations run in double
 // precision; the state record keeps single-precision reals.
 //
 // State record of a recharge element (13 words of 4 bytes in "vermosp"):
 //   word 0   integer  day key of the first day of the last step handled
 //   word 1   real     recharge of the last computed day, mm/d
 //   word 2-4 real     storages of zones 1 to 3 at the end of that day, mm
-//   word 5-9 real     water above field capacity of sublayers 1 to 5 of zone 3, mm
+//   word 5   real     water above field capacity of the sublayer of zone 3, mm
+//   word 6-7 real     water held by the leaves of the upper and the lower
+//                     storey at the end of that day, mm
+//   word 8   real     throughfall of that day, mm/d
+//   word 9   real     actual evapotranspiration from the soil of that day, mm/d
 //   word 10  integer  number of sublayers of zone 3 (1 once initialised)
 //   word 11  real     groundwater depth of that day, m; -1: first day pending
 //   word 12  real     effective root-zone depth of that day, m; 0: uninitialised
+// A record saved before the leaves had words of their own holds 0 there:
+// its column goes on with empty leaves.
 #pragma once
 
 #include <array>
@@ -24,7 +31,7 @@
 #include <vector>
 
 constexpr int32_t kVermoWords = 13;   // words of a state record
-constexpr int32_t kVermoSublayers = 5;  // room for sublayers of zone 3
+constexpr int32_t kVermoSublayers = 1;  // room for sublayers of zone 3
 
 // A state record as values.
 struct VermoRecord {
@@ -32,6 +39,9 @@ struct VermoRecord {
     float recharge = 0.0f;
     std::array<float, 3> storage{};
     std::array<float, kVermoSublayers> sublayer{};
+    std::array<float, 2> leaves{};  // upper and lower storey, mm
+    float throughfall = 0.0f;       // mm/d
+    float evapotranspiration = 0.0f;  // mm/d
     int32_t sublayers = 0;
     float depth = 0.0f;
     float rootZone = 0.0f;
@@ -101,10 +111,11 @@ struct VermoWork {
     // Drainage coefficients of the zones and the capillary rise rate, mm/d.
     std::array<double, 3> c{};
     double kr = 0.0;
-    // Interception storages of the upper and the lower storey (mm), model-
-    // wide, and their values at the start of the day.
+    // Interception storages of the upper and the lower storey of the
+    // element being computed (mm, from and to its record), and their values
+    // at the start of the day.
     double si = 0.0, si2 = 0.0, siStart = 0.0, si2Start = 0.0;
-    // Sublayer-initialisation switch (model-wide).
+    // Sublayer-initialisation switch.
     bool initialiseSublayers = true;
     // Whether the day computed last was the element's first day.
     bool firstDay = false;

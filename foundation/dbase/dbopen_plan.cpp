@@ -123,6 +123,15 @@ bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number
     return converted;
 }
 
+// Whether a date field holds no date: blank, or zeros and blanks in its
+// first 8 characters (GDAL and shapelib write an empty date as "00000000").
+bool emptyDate(const char* field, int32_t w) {
+    if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32)))) return true;
+    for (int32_t c = 0; c < std::min(w, 8); ++c)
+        if (field[c] != '0' && field[c] != ' ') return false;
+    return true;
+}
+
 // Gives a request (cleared) the number of its field.
 void takeNumber(Request& r, const Converted& number) {
     if (number.missing) {
@@ -135,7 +144,8 @@ void takeNumber(Request& r, const Converted& number) {
 }
 
 // Gives a request of type 3 (a text) or 4 (a date, as dd.mm.yyyy) the text
-// of its field of width w; other types take nothing.
+// of its field of width w (an empty date is missing and blank); other types
+// take nothing.
 void takeText(Request& r, const char* field, int32_t w) {
     if (r.type == 3) {
         // In place, the rest of its 100 characters blank.
@@ -143,7 +153,7 @@ void takeText(Request& r, const char* field, int32_t w) {
         copyText(r.textValue.data(), field, static_cast<size_t>(std::min(w, 100)));
     } else if (r.type == 4) {
         blankText(r);
-        if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32)))) {
+        if (emptyDate(field, w)) {
             r.missing = true;
             return;
         }

@@ -229,6 +229,37 @@ TEST_F(ClimateTable, CalendarRecordsAndEmptyDates) {
     EXPECT_FLOAT_EQ(CLIMATE_STATIONS.value(1, 3, 1), 4 * kMmPerDay);
 }
 
+// The depth line of the evaporation table in a run of calendar dates has
+// no date: blank, or zeros as GDAL writes an empty date ("00000000").
+TEST_F(ClimateTable, TheEvaporationDepthLineWithAnEmptyDateOfZeros) {
+    MODEL_TIME.timeUnit = 6;
+    std::string date = "01.03.2021";
+    GEODAD(date, MODEL_REFERENCE_DATE, 1);
+    MODEL_TIME.startTime = 0.0;
+    MODEL_TIME.runLength = 3 * kDay;
+    const std::vector<dbtest::Field> climateFields = {
+        {"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2}, {"COM", 'C', 10}};
+    const std::vector<dbtest::Field> fields = {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"EVAW1", 'N', 8, 2},
+                                               {"EVAW2", 'N', 8, 2}, {"COM", 'C', 10}};
+    for (const char* empty : {"", "00000000"}) {
+        SCOPED_TRACE(std::string("date '") + empty + "'");
+        ASSERT_EQ(climate({{"1", "20210301", "2", "1", ""}, {"1", "20210304", "2", "1", ""}}, climateFields), 0)
+            << output();
+        ASSERT_EQ(evaporation({{"1", empty, "0.5", "1.5", ""},
+                               {"1", "20210301", "3", "6", ""},
+                               {"1", "20210304", "3", "6", ""}},
+                              fields),
+                  0)
+            << output();
+        const StationSeries& s = EVAPORATION_SERIES;
+        ASSERT_TRUE(s.read);
+        EXPECT_EQ(s.depths[0], (std::vector<float>{0.5f, 1.5f}));
+        EXPECT_EQ(times(s, 1), dayTimes({0, 3}));
+        EXPECT_FLOAT_EQ(s.value(1, 1, 2), 2.0f * kMmPerDay);
+    }
+    MODEL_REFERENCE_DATE = 0.0;
+}
+
 TEST_F(ClimateTable, ReportedTables) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 
 #include "engine/input/build_input.h"
 #include "engine/input/climate_stations.h"
+#include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "engine/input/recharge_input.h"
 #include "transport_fixture.h"
@@ -92,6 +93,30 @@ TEST_F(LysimeterTable, SeriesPerClass) {
     EXPECT_EQ(b.depths, (std::vector<float>{0.5f, 2.5f}));
     EXPECT_EQ(b.times, days({10, 20, 45}));
     EXPECT_FALSE(RECHARGE_FUNCTIONS.concentrationsPresent);
+}
+
+// In a run of calendar dates a depth record has no date: blank, or zeros
+// as GDAL writes an empty date ("00000000").
+TEST_F(LysimeterTable, DepthRecordsWithAnEmptyDateOfZeros) {
+    MODEL_TIME.timeUnit = 6;
+    std::string date = "01.03.2021";
+    GEODAD(date, MODEL_REFERENCE_DATE, 1);
+    RUN.control.groundwaterFunctions = 1;
+    const std::vector<dbtest::Field> fields = {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"COM", 'C', 10}};
+    for (const char* empty : {"", "00000000"}) {
+        SCOPED_TRACE(std::string("date '") + empty + "'");
+        RECHARGE_FUNCTIONS = RechargeFunctions{};
+        writeTable(data("demolysi.dbf"), fields,
+                   {{"1", empty, "0.8", ""}, {"1", empty, "3.0", ""}, {"1", "20210321", "10", ""},
+                    {"1", "20210331", "20", ""}});
+        ASSERT_EQ(read(READLYSI, "#lysime", "demolysi.dbf", 0), 0) << output();
+        const T_GWFU& a = record(1);
+        EXPECT_EQ(a.depths, (std::vector<float>{0.8f, 3.0f}));
+        EXPECT_EQ(a.times, days({20, 30}));
+        ASSERT_GE(a.rates.size(), 2u);
+        EXPECT_FLOAT_EQ(a.rates[1], 1.0f * kMmPerDay);
+    }
+    MODEL_REFERENCE_DATE = 0.0;
 }
 
 TEST_F(LysimeterTable, ConcentrationsOfTheRechargeWater) {

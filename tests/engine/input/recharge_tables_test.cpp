@@ -706,6 +706,35 @@ TEST_F(RechargeFunctionTable, NumberedColumnsAndDepthRecords) {
     EXPECT_EQ(shown(885), 1u) << output();
 }
 
+// In a run of calendar dates the depth record is the one without a date:
+// blank, or zeros as GDAL writes an empty date ("00000000", the CSV recipe
+// of the tables' pages). Either gives the depths of its block.
+TEST_F(RechargeFunctionTable, AnEmptyDateOfZerosIsADepthRecord) {
+    MODEL_TIME.timeUnit = 6;
+    std::string start = "01.03.2021";
+    GEODAD(start, MODEL_REFERENCE_DATE, 1);
+    MODEL_TIME.runLength = 10.0 * kDay;
+    const std::vector<dbtest::Field> fields = {{"IGWF", 'N', 6},      {"DATUM", 'D', 8},    {"GWN1", 'N', 10, 3},
+                                               {"GWN2", 'N', 10, 3},  {"GWN3", 'N', 10, 3}, {"COM", 'C', 10}};
+    for (const char* empty : {"", "00000000"}) {
+        SCOPED_TRACE(std::string("date '") + empty + "'");
+        RECHARGE_FUNCTIONS = RechargeFunctions{};
+        ASSERT_EQ(functions({{"1", empty, "0.3", "0.9", "2", ""},
+                             {"1", "20210301", "1", "2", "3", ""},
+                             {"2", "20210301", "1", "1", "1", ""}},
+                            fields),
+                  0)
+            << output();
+        ASSERT_EQ(record(1).depths.size(), 3u);
+        EXPECT_FLOAT_EQ(record(1).depths[0], 0.3f);
+        EXPECT_FLOAT_EQ(record(1).depths[1], 0.9f);
+        EXPECT_FLOAT_EQ(record(1).depths[2], 2.0f);
+        EXPECT_EQ(record(1).rows, 1);
+        EXPECT_FLOAT_EQ(record(1).rates[0], 1e-9f);
+    }
+    MODEL_REFERENCE_DATE = 0.0;
+}
+
 TEST_F(RechargeFunctionTable, TimesWithinTheToleranceAndOutsideTheRun) {
     MODEL_TIME.startTime = 2 * kDay;
     MODEL_TIME.runLength = 20 * kDay;

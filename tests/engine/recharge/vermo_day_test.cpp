@@ -60,11 +60,11 @@ class DayModel : public ::testing::Test {
                              std::fabs(w.rise[0]) + std::fabs(w.rise[1]) + std::fabs(change) + 1e-6;
         EXPECT_NEAR(w.p, loss + w.eta + w.recharge + change, 1e-9 * scale);
         EXPECT_EQ(w.recharge, w.toGroundwater - w.rise[0] - w.rise[1]);
-        // Interception: what fell and what was stored is evaporated, stored or
-        // falls through (while the storeys have leaves).
-        if (w.lai != 0.0 && (w.lai2 != 0.0 || w.landUse >= 2)) {
-            const double in = w.p + w.siStart + (w.landUse >= 2 ? 0.0 : w.si2Start);
-            const double out = w.ei + w.si + (w.landUse >= 2 ? 0.0 : w.si2) + w.pn;
+        // Interception: what fell and what the leaves held is evaporated,
+        // held or falls through, with leaves or without.
+        {
+            const double in = w.p + w.siStart + w.si2Start;
+            const double out = w.ei + w.si + w.si2 + w.pn;
             EXPECT_NEAR(in, out, 1e-9 * (in + 1e-6));
         }
         EXPECT_GE(w.pn, 0.0);
@@ -186,17 +186,28 @@ TEST_F(DayModel, ShallowGroundwaterRunsInCaseOneEveryDay) {
 }
 
 TEST_F(DayModel, WithoutLeavesNothingIsIntercepted) {
-    // Land use 3 has no leaves from day 266 on; the storage left by another
-    // element does not matter.
+    // Land use 3 has no leaves from day 266 on: the day's rain falls through,
+    // and so does what the column's leaves still held (1.5 mm here); what
+    // the working block holds from another element does not matter.
     element("Sl2 ", "Sl2 ", 3, 150.0);
     VERMO23("26.10.2021", 5.0, 1.0, 3.0);
-    VERMO_WORK.si = 1.5;
+    VERMO_WORK.record.leaves = {1.5f, 0.0f};
+    VERMO_WORK.si = 0.25;
     VERMO23("27.10.2021", 5.0, 1.0, 3.0);
     EXPECT_EQ(VERMO_WORK.lai, 0.0);
-    EXPECT_EQ(VERMO_WORK.pn, 5.0);
+    EXPECT_EQ(VERMO_WORK.pn, 6.5);
     EXPECT_EQ(VERMO_WORK.etr, 1.0);
     EXPECT_EQ(VERMO_WORK.ei, 0.0);
     EXPECT_EQ(VERMO_WORK.si, 0.0);
+    EXPECT_EQ(VERMO_WORK.record.leaves[0], 0.0f);
+    // A lower storey that a land use of one storey does not have lets its
+    // water fall too (a class whose land use changed from 1 to 2).
+    element("Sl2 ", "Sl2 ", 2, 150.0);
+    VERMO23("18.07.2021", 0.0, 0.0, 3.0);
+    VERMO_WORK.record.leaves = {0.0f, 0.75f};
+    VERMO23("19.07.2021", 0.0, 0.0, 3.0);
+    EXPECT_EQ(VERMO_WORK.pn, 0.75);
+    EXPECT_EQ(VERMO_WORK.record.leaves[1], 0.0f);
 }
 
 TEST_F(DayModel, TheFirstDayFillsTheRecord) {
@@ -209,7 +220,9 @@ TEST_F(DayModel, TheFirstDayFillsTheRecord) {
     EXPECT_EQ(r.recharge, static_cast<float>(VERMO_WORK.recharge));
     EXPECT_EQ(r.storage[2], static_cast<float>(VERMO_WORK.w[2]));
     EXPECT_EQ(r.sublayer[0], static_cast<float>(VERMO_WORK.sEnd[0]));
-    EXPECT_EQ(r.sublayer[1], 0.0f);
+    EXPECT_EQ(r.leaves[0], static_cast<float>(VERMO_WORK.si));
+    EXPECT_EQ(r.throughfall, static_cast<float>(VERMO_WORK.pn));
+    EXPECT_EQ(r.evapotranspiration, static_cast<float>(VERMO_WORK.eta));
     EXPECT_EQ(VERMO_WORK.upperIndex, 17);
     EXPECT_EQ(VERMO_WORK.lowerIndex, 5);
     // A depth of 0 or less counts as 0.1 m.

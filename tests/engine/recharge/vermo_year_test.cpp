@@ -49,7 +49,7 @@ class RechargeYear : public ::testing::Test {
     }
     static void startOn(std::string date) { GEODAD(date, MODEL_REFERENCE_DATE, 1); }
     static double storages(const VermoRecord& r) {
-        return static_cast<double>(r.storage[0]) + r.storage[1] + r.storage[2] + VERMO_WORK.si + VERMO_WORK.si2;
+        return static_cast<double>(r.storage[0]) + r.storage[1] + r.storage[2] + r.leaves[0] + r.leaves[1];
     }
 };
 

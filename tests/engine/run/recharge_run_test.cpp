@@ -37,6 +37,7 @@
 #include "engine/flow/subrun_step.h"
 #include "engine/recharge/vermgwr.h"
 #include "engine/recharge/vermo_work.h"
+#include "engine/recharge/vget.h"
 
 namespace {
 
@@ -295,46 +296,119 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
 }
 
 // ---------------------------------------------------------------------------
-// The year's water balance of the soil columns of a whole run: two recharge
-// classes (a loamy sand over medium sand and a loam over fine sand, both
-// grassland, land use 2) on two free cells of a row of three, whose third
-// cell holds the head at 20 m; the ground at 23 m, so the groundwater lies
-// about 3 m deep, more than 1 m below the root zone (1.1 m) every day. The
+// The water its leaves hold over one day, by the rules of interception:
+// precipitation P on a storey of leaf area index lai (yearly maximum
+// laiMax) and capacity siMax, with potential evaporation etp; the storage
+// is carried from the day before. Returns the throughfall; ei the water
+// evaporated from the leaves.
+double leafDay(double P, double etp, double lai, double laiMax, double siMax, double& storage, double& ei) {
+    const double b = 1.223 * lai + 11.05;
+    const double cap = P > b ? 0.7 * siMax : siMax;
+    double I = 0.0;
+    if (P > 0.0) {
+        const double x = (lai / P) * cap / laiMax;
+        const double scale = b * (1.0 - std::exp(-cap / b));
+        I = std::min(P, x <= 15.0 ? P * cap * (1.0 - std::exp(-x)) / scale : P * cap / scale);
+        ei = storage == 0.0 ? std::min(I, etp) : storage + I < cap ? std::min(storage + I, etp) : std::min(cap, etp);
+    } else {
+        ei = std::min(storage, etp);
+    }
+    const double before = storage;
+    storage = before + I - ei >= cap ? cap : std::max(0.0, before + I - ei);
+    return std::max(0.0, P + before - ei - storage);
+}
+
+// The leaves of a column through its days: one storey for the land uses 2
+// and above, two for land use 1 (vegetation classes 0 above 1), the upper
+// one of class 0 for land use 0, whose share of the potential evaporation
+// is 0.8 lai / laiMax of it. Leaves of area 0 hold nothing: what they held
+// falls through.
+struct Leaves {
+    double upper = 0.0, lower = 0.0;
+    void day(int32_t landUse, int32_t doy, double P, double etp) {
+        double ei = 0.0;
+        if (landUse >= 2) {
+            const double lai = GETLAI(doy, landUse, kCurveInterpolated);
+            lower = 0.0;
+            if (lai == 0.0) {
+                upper = 0.0;
+            } else {
+                leafDay(P, etp, lai, GETLAI(1, landUse, kCurveMaximum), GETSIMAX(landUse), upper, ei);
+            }
+            return;
+        }
+        const int32_t top = landUse == 1 ? 0 : landUse;
+        const double lai = GETLAI(doy, top, kCurveInterpolated), laiMax = GETLAI(1, top, kCurveMaximum);
+        if (lai == 0.0) {
+            upper = 0.0;
+            return;
+        }
+        const double share = 0.8 * lai / laiMax * etp;
+        const double through = leafDay(P, share, lai, laiMax, GETSIMAX(top), upper, ei);
+        if (landUse != 1) {
+            lower = 0.0;
+            return;
+        }
+        leafDay(through, etp - share, GETLAI(doy, 1, kCurveInterpolated), GETLAI(1, 1, kCurveMaximum), GETSIMAX(1),
+                lower, ei);
+    }
+};
+
+// The year's water balance of the soil columns of a whole run: six
+// recharge classes side by side on the free cells of two rows of seven,
+// whose seventh cells hold the head at 20 m: a loamy sand over medium sand
+// and a loam over fine sand under grassland (land use 2), and the loamy
+// sand under the land uses 0, 1 and 3 and again under 1. Both rows carry
+// the classes in the same order, so that a column of the second row has
+// the heads of its twin in the first, six places later in the list of
+// elements. The ground lies at 23 m, so the groundwater lies about 3 m
+// deep, more than 1 m below the root zone (at most 1.6 m) every day. The
 // run saves every day ("#smaske"); the element records of the saves
 // ("save/ve<date>", one at the end of every day) give each column's daily
-// recharge (word 1) and its soil
-// water: the root zone and the zone below it (words 2 and 3) and the water
-// above field capacity of the deep zone's sublayer (word 5; that zone's
-// field-capacity water is that of its fixed thickness of 1 m, and the
-// next day starts from the sublayer, not from the record's redistributed
-// word 4).
+// recharge (word 1) and its stores: the root zone and the zone below it
+// (words 2 and 3), the water above field capacity of the deep zone's
+// sublayer (word 5; that zone's field-capacity water is that of its fixed
+// thickness of 1 m, and the next day starts from the sublayer, not from the
+// record's redistributed word 4), and the water on the leaves of the upper
+// and the lower storey (words 6 and 7).
 //
-// The climate keeps the soil wet and the leaves' store empty: every day's
-// potential evapotranspiration is at least 2.5 mm, more than the leaves of
-// land use 2 can hold (2 mm, intercepted at most about 2.2 mm a day), so
-// whatever they catch evaporates the same day and no water passes between
-// the columns through the model-wide interception store; and every day's
-// precipitation exceeds it by at least 0.5 mm, so the root zone stays
-// above field capacity, where the soil gives the whole remaining potential
-// evapotranspiration. The actual evapotranspiration of a column (from the
-// leaves and the soil) is then its potential one, and the year from 2
-// January to 31 December (day 1 is the build's, with its spin-up) closes as
-// P - ETp - R - dS = 0 with P and ETp the climate table's. The flow
-// balance's "Groundwater recharge" lines, one per day, add up to the
-// columns' recharge of every day times their areas.
+// The climate keeps the soil wet: every day's precipitation exceeds the
+// potential evapotranspiration by at least 0.5 mm, so the root zone stays
+// above field capacity, where the soil gives the whole potential
+// evapotranspiration the leaves leave. The evaporation of a column (from
+// the leaves and the soil) is then its potential one, and its year from 2
+// January to 31 December (day 1 is the build's, with its spin-up) closes
+// as P - ETp - R - dS = 0 with P and ETp the climate table's (as the run's
+// rates in single precision give them): every day to 5e-5 mm (the
+// rounding of the record's single-precision stores), the year to 1e-3 mm
+// (those roundings of 365 days). The leaves of every column hold
+// what the rules of interception give its own days, computed here day by
+// day from the climate and the vegetation's leaf areas; land use 3 loses
+// its leaves on 23 September, and the water they held falls to the
+// ground. Twin columns have the same recharge and stores every day,
+// whatever the columns computed between them. The flow balance's "Groundwater recharge" lines, one per day,
+// add up to the columns' recharge of every day times their areas.
 TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
     constexpr double kArea = 100.0 * 100.0;
-    // The parameter table: a row of three cells of 100 m, 23 m of aquifer over 0 m,
-    // kf 1e-3 m/s, the head at 20 m, no recharge of their own.
+    struct SoilColumn {
+        const char *upper, *lower;
+        int32_t landUse;
+        const char* annual;  // mm/a
+    };
+    const std::vector<SoilColumn> soils = {{"Sl2", "mS", 2, "600"}, {"Ls2", "fS", 2, "500"}, {"Sl2", "mS", 0, "400"},
+                                           {"Sl2", "mS", 1, "400"}, {"Sl2", "mS", 3, "400"}, {"Sl2", "mS", 1, "400"}};
+    const int32_t n = static_cast<int32_t>(soils.size());
+    // The parameter table: two rows of seven cells of 100 m, 23 m of aquifer
+    // over 0 m, kf 1e-2 m/s, the head at 20 m, no recharge of their own.
     {
         // The rows beyond the cells give the last grid lines.
         std::vector<std::vector<std::string>> rows;
-        for (int jz = 1; jz <= 2; ++jz)
-            for (int is = 1; is <= 4; ++is) {
+        for (int jz = 1; jz <= 3; ++jz)
+            for (int is = 1; is <= n + 2; ++is) {
                 std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
                                                 number(100.0 * (is - 1), 3), number(100.0 * (jz - 1), 3)};
-                if (jz == 1 && is <= 3)
-                    for (const char* v : {"0.000", "23.000", "1", "-3", "0", "20.000", "0.2", "1", "-5", "", ""})
+                if (jz <= 2 && is <= n + 1)
+                    for (const char* v : {"0.000", "23.000", "1", "-2", "0", "20.000", "0.2", "1", "-5", "", ""})
                         row.push_back(v);
                 rows.push_back(row);
             }
@@ -346,29 +420,41 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
                                  {"COM", 'C', 10}},
                                 rows);
     }
-    boundarytest::RastRow fix = node("fix", 1, "t");
-    fix.is = "3";
-    boundaries({fix}, {"20.0"});
-    projecttest::writeTable(data(code_ + "terr.dbf"),
-                            {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GEL", 'N', 8, 2},
-                             {"IGWF", 'N', 8}, {"COM", 'C', 10}},
-                            {{"", "1", "1", "1", "23", "1", ""}, {"", "2", "1", "1", "23", "2", ""}});
-    projecttest::writeTable(data(code_ + "verm.dbf"),
-                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
-                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
-                            {{"1", "", "Sl2", "mS", "2", "0", "600", ""}, {"2", "", "Ls2", "fS", "2", "0", "500", ""}});
+    boundarytest::RastRow fix = node("fix", 1, "t"), fix2 = node("fix2", 1, "t");
+    fix.is = fix2.is = std::to_string(n + 1);
+    fix2.jz = "2";
+    boundaries({fix, fix2}, {"20.0", "20.0"});
+    {
+        std::vector<std::vector<std::string>> terrain, classes;
+        for (int32_t c = 1; c <= n; ++c) {
+            const SoilColumn& soil = soils[static_cast<size_t>(c - 1)];
+            for (const char* jz : {"1", "2"}) terrain.push_back({"", std::to_string(c), jz, "1", "23", std::to_string(c), ""});
+            classes.push_back({std::to_string(c), "", soil.upper, soil.lower, std::to_string(soil.landUse), "0",
+                               soil.annual, ""});
+        }
+        projecttest::writeTable(data(code_ + "terr.dbf"),
+                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GEL", 'N', 8, 2},
+                                 {"IGWF", 'N', 8}, {"COM", 'C', 10}},
+                                terrain);
+        projecttest::writeTable(data(code_ + "verm.dbf"),
+                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                                 {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                                classes);
+    }
     // The climate of the year, two decimals (mm/d): ETp 2.5 to 4.5 with the
-    // seasons, P its ETp and a surplus of 0.5 to 6.5.
+    // seasons, P its ETp and a surplus of 0.5 to 6.5; and the rates the run
+    // takes from it (m/s in single precision) in mm/d.
     std::vector<double> P, E;
     {
         std::vector<std::vector<std::string>> rows;
         std::string date = "01.01.2021";
+        auto rate = [](double mm) { return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f; };
         for (int32_t d = 0; d <= kDays; ++d) {
             const double s = std::sin(3.14159265358979 * (d - 15) / 365.0);
             const double e = std::round(100.0 * (2.5 + 2.0 * s * s)) / 100.0;
             const double p = std::round(100.0 * (e + 0.5 + (d % 7 == 0 ? 6.0 : d % 3 == 0 ? 2.0 : 0.25 * (d % 4)))) / 100.0;
-            P.push_back(p);
-            E.push_back(e);
+            P.push_back(rate(p));
+            E.push_back(rate(e));
             rows.push_back({"1", date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2), number(p, 2), number(e, 2), ""});
             std::string next;
             VERMDAT(date, next);
@@ -403,8 +489,13 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
     int32_t status = 0;
     SUBBLD(status);
     ASSERT_EQ(status, 0) << output();
-    const std::vector<int32_t> elements = integers("pavvsp");
-    ASSERT_EQ(elements, (std::vector<int32_t>{1, 2, 0})) << "the two free cells are the recharge elements";
+    std::vector<int32_t> numbered(static_cast<size_t>(2 * (n + 1)), 0);
+    for (int32_t c = 1; c <= n; ++c) {
+        numbered[static_cast<size_t>(c - 1)] = c;
+        numbered[static_cast<size_t>(n + c)] = n + c;
+    }
+    ASSERT_EQ(integers("pavvsp"), numbered) << "the free cells are the recharge elements";
+    const int32_t elements = 2 * n;
     SUBRUN(nullptr, status);
     ASSERT_EQ(status, 0) << output();
 
@@ -426,7 +517,7 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
         MEMIN(name, f.string(), status);
         ASSERT_EQ(status, 0) << f;
         ASSERT_EQ(FIXEDTEXT::trimRight(name), "vermosp") << f;
-        std::vector<int32_t> words(2 * static_cast<size_t>(kVermoWords));
+        std::vector<int32_t> words(static_cast<size_t>(elements * kVermoWords));
         MEMRDI(MEMNR("vermosp"), words, status);
         ASSERT_EQ(status, 0) << f;
         MEMDEL(MEMNR("vermosp"), status);
@@ -435,31 +526,62 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
     auto real = [](const std::vector<int32_t>& r, int32_t column, int32_t word) {
         return static_cast<double>(std::bit_cast<float>(r[static_cast<size_t>(kVermoWords * column + word)]));
     };
-    // The soil water a day starts from: root zone, zone below, and the deep
-    // zone's water above field capacity.
+    // The water a day starts from: root zone, zone below, the deep zone's
+    // water above field capacity and the leaves of both storeys.
     auto stored = [&](const std::vector<int32_t>& r, int32_t column) {
-        return real(r, column, 2) + real(r, column, 3) + real(r, column, 5);
+        return real(r, column, 2) + real(r, column, 3) + real(r, column, 5) + real(r, column, 6) +
+               real(r, column, 7);
     };
-    double applied = 0.0;  // m3, every day's recharge of both columns
-    for (int32_t column = 0; column < 2; ++column) {
+    double applied = 0.0;  // m3, every day's recharge of all columns
+    bool heldOvernight = false;
+    for (int32_t column = 0; column < elements; ++column) {
         SCOPED_TRACE(column + 1);
+        const SoilColumn& soil = soils[static_cast<size_t>(column % n)];
         double p = 0.0, e = 0.0, r = 0.0;
+        Leaves leaves;
         for (int32_t k = 1; k <= kDays; ++k) {
             const std::vector<int32_t>& day = records[static_cast<size_t>(k - 1)];
+            const size_t d = static_cast<size_t>(k - 1);
             // The deep zone lay more than 1 m below the root zone every day.
             EXPECT_GT(real(day, column, 11), real(day, column, 12) + 1.0) << "day " << k;
+            leaves.day(soil.landUse, k, P[d], E[d]);
+            EXPECT_NEAR(real(day, column, 6), leaves.upper, 1e-5) << "upper leaves, day " << k;
+            EXPECT_NEAR(real(day, column, 7), leaves.lower, 1e-5) << "lower leaves, day " << k;
+            if (leaves.upper + leaves.lower > 0.1) heldOvernight = true;
             applied += real(day, column, 1) * 1e-3 * kArea;
             if (k == 1) continue;
-            p += P[static_cast<size_t>(k - 1)];
-            e += E[static_cast<size_t>(k - 1)];
+            p += P[d];
+            e += E[d];
             r += real(day, column, 1);
+            const double change = stored(day, column) - stored(records[d - 1], column);
+            EXPECT_NEAR(P[d] - E[d] - real(day, column, 1) - change, 0.0, 5e-5) << "day " << k;
         }
         const double dS = stored(records.back(), column) - stored(records.front(), column);
-        std::printf("column %d, 2 January to 31 December: P %.2f mm, ETa = ETp %.2f mm, R %.3f mm, dS %.3f mm, "
-                    "P - ETa - R - dS = %.2e mm\n",
-                    column + 1, p, e, r, dS, p - e - r - dS);
+        std::printf("column %d (land use %d), 2 January to 31 December: P %.2f mm, ETa = ETp %.2f mm, R %.3f mm, "
+                    "dS %.4f mm, P - ETa - R - dS = %.2e mm\n",
+                    column + 1, soil.landUse, p, e, r, dS, p - e - r - dS);
         EXPECT_GT(r, 0.5 * (p - e));
         EXPECT_NEAR(p - e - r - dS, 0.0, 1e-3);
+    }
+    // The leaves of some column held water from one day to the next.
+    EXPECT_TRUE(heldOvernight);
+    // Twin columns, day by day: the root zone and the zone below, the
+    // leaves, throughfall and evapotranspiration word for word; the
+    // recharge and the deep zone's water to 1e-4 mm, as the solver leaves
+    // the heads of the two rows a few units of the last place of the depth
+    // apart (the deep zone's drainage coefficient follows the water it is
+    // given where the water table falls).
+    for (int32_t k = 1; k <= kDays; ++k) {
+        const std::vector<int32_t>& day = records[static_cast<size_t>(k - 1)];
+        for (int32_t column = 0; column < n; ++column) {
+            for (int32_t word : {2, 3, 6, 7, 8, 9, 10, 12})
+                EXPECT_EQ(day[static_cast<size_t>(column * kVermoWords + word)],
+                          day[static_cast<size_t>((n + column) * kVermoWords + word)])
+                    << "day " << k << ", column " << column + 1 << ", word " << word;
+            for (int32_t word : {1, 5})
+                EXPECT_NEAR(real(day, column, word), real(day, n + column, word), 1e-4)
+                    << "day " << k << ", column " << column + 1 << ", word " << word;
+        }
     }
     // The flow balance: one "Groundwater recharge" line a day, a rate in the
     // model's flow unit (m3/s here) over the day.

@@ -460,7 +460,7 @@ TEST_F(DbaseRead, TextValuesHoldOnlyTheirRecord) {
         fields,
         {record(fields, {"longtext", "1", "20240131", "first"}), record(fields, {"ab", "2", "", "x"}),
          record(fields, {"cd", "3", "20230101", "second"}), record(fields, {"ef", "4", "20220202", "third"}),
-         record(fields, {"gh", "5", "20210303", "fourth"})}};
+         record(fields, {"gh", "5", "20210303", "fourth"}), record(fields, {"ij", "6", "00000000", "zeros"})}};
     t.records[3][0] = '*';                   // deleted in the middle
     t.records[4].replace(1 + 8, 4, "  x1");  // N does not read as a number
     const std::string file = writeTable("t.dbf", t);
@@ -514,6 +514,12 @@ TEST_F(DbaseRead, TextValuesHoldOnlyTheirRecord) {
         EXPECT_EQ(DBASE::BAD_RECORD, 5);
         EXPECT_EQ(DBASE::REQUEST[1].textValue, padded("gh"));
         for (int k : {3, 4, 5}) EXPECT_EQ(DBASE::REQUEST[k].textValue, blanks) << k;
+        // A date of zeros, as GDAL writes an empty date, is empty as a blank one is.
+        read(6);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(DBASE::REQUEST[3].missing);
+        EXPECT_EQ(DBASE::REQUEST[3].textValue, blanks);
+        EXPECT_EQ(DBASE::REQUEST[4].textValue, padded("zeros"));
         reopenIfClosed(file, DBASE::DBOPENR_STREAM);
     }
     DBASE::DBCLOS(status);
