@@ -96,6 +96,8 @@ struct Variant {
     std::vector<double> factors = kTrue;
     double low = 0.1, high = 10.0;
     bool identify = false;
+    // Further rows of the control data set.
+    std::vector<projecttest::ControlRow> extra;
 };
 
 Model model(const Variant& s) {
@@ -127,6 +129,7 @@ Model model(const Variant& s) {
     m.control.push_back({"#kf-ide", "r", "", s.identify ? "do" : ""});
     m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
     m.control.push_back({"#epsp", "", "", "", "", "1", "-6"});
+    m.control.insert(m.control.end(), s.extra.begin(), s.extra.end());
 
     wholerun::Table& mask = m.tables["rmas"];
     mask.fields = WHOLERUNFIELDS::resultMask();
@@ -356,6 +359,64 @@ TEST(FittedModel, TransientIdentificationAndPestCallComputeTheForwardRun) {
     for (const Well& w : kWells)
         for (int day : kDays)
             EXPECT_NEAR(computed[o++], heads.at(w.name).at(day), 1e-3) << w.name << " " << day;
+}
+
+// The hydrograph table of the observation wells (#gangli s_all): its first
+// record of every well is the initial state, 100 m in every cell, and its
+// measured head is the reading where the well has one and empty where it
+// has none (w3 has readings on 3 and 5 January, the other wells none); the
+// computed heads are those of the result tables. The same with readings of
+// no well at all, and with "save", which keeps only the records that hold a
+// reading.
+TEST(FittedModel, TheHydrographTableStartsWithTheInitialStateAndMeasuresOnlyReadings) {
+    Variant s;
+    const ModelRun forward = wholerun::runModel(model(s), "fitted_hydrographs_forward");
+    ASSERT_EQ(forward.status, 0) << forward.report();
+    const auto heads = wellHeads(forward, kDays);
+    struct Case {
+        const char* what;
+        bool readings;
+        const char* unit;
+    };
+    for (const Case& c : {Case{"readings of w3", true, "s_all"}, Case{"no readings", false, "s_all"},
+                          Case{"readings of w3, their records alone", true, "save"}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.extra = {{"#gangli", "", "", c.unit}};
+        if (c.readings) v.readings = {{"w3", {{3, 97.125}, {5, 96.5}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+        const ModelRun run = wholerun::runModel(model(v), "fitted_hydrographs");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "fitmmess.dbf");
+        std::map<std::string, std::vector<Record>> byWell;
+        for (const Record& r : rows) byWell[r.at("NAME_EXT")].push_back(r);
+        const bool all = std::string(c.unit) == "s_all";
+        for (const Well& w : kWells) {
+            SCOPED_TRACE(w.name);
+            const std::vector<Record>& records = byWell[w.name];
+            const bool measured = c.readings && w.name == "w3";
+            if (!all) {
+                // The records of the readings, and no other.
+                ASSERT_EQ(records.size(), measured ? 2u : 0u);
+                for (const Record& r : records)
+                    EXPECT_TRUE(r.at("DATUM") == "20200103" || r.at("DATUM") == "20200105") << r.at("DATUM");
+                continue;
+            }
+            ASSERT_EQ(records.size(), kDays.size() + 1) << "the start and every day";
+            EXPECT_EQ(records[0].at("DATUM"), "20200101");
+            EXPECT_NEAR(ModelRun::number(records[0], "HB"), 100.0, 1e-3) << "the initial head";
+            EXPECT_EQ(records[0].at("HM"), "") << "no reading at the start";
+            for (size_t d = 0; d < kDays.size(); ++d) {
+                const Record& r = records[d + 1];
+                const int day = kDays[d];
+                EXPECT_EQ(r.at("DATUM"), date(day));
+                EXPECT_NEAR(ModelRun::number(r, "HB"), heads.at(w.name).at(day), 6e-3) << day;
+                if (measured && (day == 3 || day == 5))
+                    EXPECT_NEAR(ModelRun::number(r, "HM"), day == 3 ? 97.125 : 96.5, 6e-3) << day;
+                else
+                    EXPECT_EQ(r.at("HM"), "") << day << ": no reading, no measured head";
+            }
+        }
+    }
 }
 
 }  // namespace
