@@ -287,7 +287,10 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
             t.warned = true;
         }
     }
-    w.weight = static_cast<int8_t>(integer(s.weight));
+    // A well's weight as the table gives it, 0 among them; a blank field,
+    // or a table without the field, weighs its readings as they are.
+    const bool weighted = DBASE::DBFIELDL("weight") > 0 && !DBASE::REQUEST[static_cast<size_t>(s.weight)].missing;
+    w.weight = weighted ? static_cast<float>(integer(s.weight)) : 1.0f;
     for (size_t g = 0; g < 3; ++g) {
         w.group[g] = FIXEDTEXT::fit(text(s.group[g]), 8);
         UNCAPSLK(w.group[g]);

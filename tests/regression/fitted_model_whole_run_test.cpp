@@ -98,6 +98,8 @@ struct Variant {
     bool identify = false;
     // Further rows of the control data set.
     std::vector<projecttest::ControlRow> extra;
+    // The wells' weights as the table gives them ("": blank), where given.
+    std::map<std::string, std::string> weights;
 };
 
 Model model(const Variant& s) {
@@ -155,7 +157,7 @@ Model model(const Variant& s) {
                               {"IS", std::to_string(w.is)},
                               {"JZ", std::to_string(w.jz)},
                               {"MG", "1"},
-                              {"WEIGHT", "1"}});
+                              {"WEIGHT", s.weights.count(w.name) != 0 ? s.weights.at(w.name) : "1"}});
     if (!s.readings.empty()) {
         wholerun::Table& r = m.tables["pebe"];
         r.fields = WHOLERUNFIELDS::readings();
@@ -417,6 +419,41 @@ TEST(FittedModel, TheHydrographTableStartsWithTheInitialStateAndMeasuresOnlyRead
             }
         }
     }
+}
+
+// PEST's observations take the weights of the well table as it gives them:
+// w3 0 (its readings in PEST's files with weight 0), w5 2, w8 blank (1),
+// w11 1; every reading of its own weight 1 (WICHTUNG 1.00).
+TEST(FittedModel, PestTakesTheWellsWeightsAsTheTableGivesThem) {
+    Variant s;
+    for (const Well& w : kWells)
+        for (int day : kDays) s.readings[w.name][day] = 95.0;
+    s.weights = {{"w3", "0"}, {"w5", "2"}, {"w8", ""}, {"w11", "1"}};
+    Model m = model(s);
+    m.arguments = {"-pest", "write-pst"};
+    const ModelRun run = wholerun::runModel(m, "fitted_pest_weights");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<std::string> control = lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"));
+    const std::map<std::string, double> want = {{"w3", 0.0}, {"w5", 2.0}, {"w8", 1.0}, {"w11", 1.0}};
+    bool inObservations = false;
+    std::map<std::string, int> seen;
+    for (const std::string& line : control) {
+        if (line.rfind("* ", 0) == 0) {
+            inObservations = line == "* observation data";
+            continue;
+        }
+        if (!inObservations) continue;
+        std::istringstream in(line);
+        std::string name, group;
+        double value = 0.0, weight = -1.0;
+        in >> name >> value >> weight >> group;
+        const std::string well = name.substr(0, name.rfind('_'));
+        ASSERT_EQ(want.count(well), 1u) << line;
+        EXPECT_DOUBLE_EQ(weight, want.at(well)) << line;
+        EXPECT_DOUBLE_EQ(value, 95.0) << line;
+        ++seen[well];
+    }
+    for (const Well& w : kWells) EXPECT_EQ(seen[w.name], static_cast<int>(kDays.size())) << w.name;
 }
 
 }  // namespace
