@@ -256,6 +256,19 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
         return;
     }
 
+    // A well's name names its readings, its hydrographs and its line of the
+    // statistics: two rows of one name would give the readings of both to
+    // the first. Refused naming both rows.
+    for (const T_MESSORT& other : wells.records) {
+        if (other.name != name) continue;
+        CatValues v;
+        v.i(other.record).i(row).a(FIXEDTEXT::trimRight(name), 16);
+        int32_t shown = 0;
+        CATMESS("INPUT", 3072, v, shown);
+        status = 4;
+        return;
+    }
+
     T_MESSORT w;
     w.record = row;
     w.name = name;

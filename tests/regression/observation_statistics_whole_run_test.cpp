@@ -112,4 +112,32 @@ TEST(ObservationStatistics, EveryLayerInItsOwnWidthAndOnlyTheLayersWithWells) {
     EXPECT_EQ(layers, (std::vector<int>{5, 100, 101})) << listing;
 }
 
+// Two rows of one well name are refused naming both rows and the name
+// (the readings of both would go to the first); names that differ in letter
+// case only are two wells, and that model runs.
+TEST(ObservationStatistics, TwoWellsOfOneNameAreRefusedNamingBothRows) {
+    struct Case {
+        const char* what;
+        std::string thirdName;
+        bool refused;
+    };
+    for (const Case& c : {Case{"one name twice", "w5", true}, Case{"names apart by their case", "W5", false}}) {
+        SCOPED_TRACE(c.what);
+        Model m = deepModel();
+        m.tables["pest"].rows[2]["NAME_EXT"] = c.thirdName;
+        for (NamedRow& r : m.tables["pebe"].rows)
+            if (r["NAME_EXT"] == "w101") r["NAME_EXT"] = c.thirdName;
+        const ModelRun run = wholerun::runModel(m, "deep_names");
+        if (!c.refused) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(text.find("The observation wells of rows 1 and 3 have one name, w5"), std::string::npos)
+            << run.console;
+        EXPECT_FALSE(std::filesystem::exists(run.folder / "result" / "error.dbf"));
+    }
+}
+
 }  // namespace
