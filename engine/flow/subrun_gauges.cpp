@@ -233,11 +233,27 @@ void SOVPEG(int32_t& status) {
     if (status != 0) return fail();
     MESSSTELLEN::GaugePlanes& peg = MESSSTELLEN::GEOPEG96;
     if (!gaugePlanes(peg, np, MESSSTELLEN::ALLOCGEOPEG96, status)) return fail();
+    // The first interval of a fresh run starts the hydrographs with the
+    // initial state: a well in the cells takes their initial heads, weighted
+    // as at the interval end; a boundary or group gauge, whose start value
+    // no step has computed, the value of the interval end.
+    std::vector<float> start(heads);
+    if (first && exists(ARR::pavha)) {
+        auto initial = bind.view<const float>(ARR::pavha);
+        if (status != 0) return fail();
+        const std::vector<double> h0(initial.begin(), initial.end());
+        float unused = 0.0f;
+        for (int32_t i = 0; i < np; ++i) {
+            const T_PEGSTAMM& p = points[static_cast<size_t>(i)];
+            if (p.kind == 0 || p.kind == -1 || p.kind == -2)
+                gauge(p, i, h0, bottoms, sovhr, sovvr, groups, groupCount, riverNodes, riverFlows,
+                      start[static_cast<size_t>(i)], unused);
+        }
+    }
+    // A measured value is a reading, never a computed head in its place.
     for (int32_t i = 1; i <= np; ++i) {
-        const float h = heads[static_cast<size_t>(i - 1)];
-        peg.at(i, 1, 2) = h;
-        if (first) peg.at(i, 1, 1) = h;
-        if (h > -5e35f && peg.at(i, 2, 1) < -5e35f) peg.at(i, 2, 1) = h;
+        peg.at(i, 1, 2) = heads[static_cast<size_t>(i - 1)];
+        if (first) peg.at(i, 1, 1) = start[static_cast<size_t>(i - 1)];
     }
     // 6. The flows with the observation-flow switch.
     const bool flowSwitch = FLOW_STEP.observationFlow;
@@ -264,11 +280,12 @@ void SOVPEG(int32_t& status) {
         return static_cast<int32_t>(flags[static_cast<size_t>((k - 1) * np + i)]);
     };
     // 7. The first interval of a fresh run starts the measured column with
-    // the reading of the interval end (its own flag, as the labels show it).
-    if (first && readings && ntl >= 2) {
+    // the reading of the run's start (row 1 of the time list), none where
+    // there is none.
+    if (first) {
         for (int32_t i = 0; i < np; ++i) {
-            const float v = reading(i, 2);
-            peg.at(i + 1, 2, 1) = flag(i, 2) != kNoFlag && v > kNoReading ? v - kFlagged : v;
+            const float v = readings ? reading(i, 1) : kMissing;
+            peg.at(i + 1, 2, 1) = v > kNoReading ? (flag(i, 1) != kNoFlag ? v - kFlagged : v) : kMissing;
         }
     }
     // 8. The texts of the head readings and the measured heads.

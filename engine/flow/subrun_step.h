@@ -114,8 +114,9 @@ extern TransportMassTotals TRANSPORT_MASS;
 // State of the flow stepping that lives from one step to the next.
 struct FlowStepState {
     // First-step flag: the first interval of a fresh run grows its
-    // sub-steps from a short first one; cleared by that interval and by the
-    // identification loop (a restarted run never has it).
+    // sub-steps from a short first one; cleared by that interval (a
+    // restarted run never has it). Every run of the identification loop
+    // starts with it as the run did.
     bool firstStep = true;
     // Set by the time loop before every flow step: the boundary hydrograph
     // rows are written after the first accepted sub-step.

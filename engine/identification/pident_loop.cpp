@@ -4,8 +4,9 @@
 // with the current factors, the sensitivity runs of the parameters whose
 // initial step is not 0, the Gauss-Newton step (PIDGNW). A run applies its
 // factors (PIDSET), puts the initial state back that the loop saved at its
-// start, runs the flow steps of the time list (with transport in
-// calculation kind 4), stores the deviations at every observation time
+// start, runs the flow steps of the time list as the run does (with
+// transport in calculation kind 4; a steady run the repetitions of the
+// steady iteration), stores the deviations at every observation time
 // (PIDENT), and at its last row computes its objective function. A base
 // run worse than the base run before is taken back once along the step
 // (PIDINTER) and run again; a base run that is not worse is accepted: its
@@ -46,6 +47,7 @@
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_balances.h"
 #include "engine/flow/subrun_flow.h"
+#include "engine/flow/subrun_steady.h"
 #include "engine/flow/subrun_step.h"
 #include "engine/transport/transport.h"
 #include "engine/transport/transport_state.h"
@@ -242,9 +244,12 @@ bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
         MEMDEF(ARR::trarho, MEMORYMOD::kReal, 4, c.nv, 0, 0, 0, index, status);
         if (status != 0 || !copyElements(ARR::pavrho, 0, ARR::trarho, 0, c.nv, status)) return false;
     }
-    // The output of the run saves nothing; the first step is no start step.
+    // The output of the run saves nothing. The flow stepping starts as that
+    // of the run did (FLOW_STEP above): the first interval of a fresh run
+    // grows its sub-steps from a short first one in every run of the loop,
+    // so that the heads fitted are those the run with the same factors
+    // computes, step for step.
     OUTPUT_RUN.savesHeld = true;
-    FLOW_STEP.firstStep = false;
     RUN.unattended = true;
     return true;
 }
@@ -448,17 +453,14 @@ bool oneRun(IdentificationLoop& L, int32_t r, Outcome& outcome, int32_t& status)
         return false;
     if (!startRun(L.initial, L.c, status)) return false;
 
-    if (L.c.nr == 2 && L.kind == 2) {
-        // Steady: the flow step over the whole span, in the base run a
-        // second time from the heads of the first.
-        setInterval(L.contim, 1);
-        for (int32_t pass = 1; pass <= (base ? 2 : 1); ++pass) {
-            setInterval(L.contim, 1);
-            RAVIER(L.callback, status);
-            if (status == 0) BRVIER(status);
-            if (status == 0) SOVIER(L.callback, status);
-            if (status != 0 || !copyHeads(status)) return false;
-        }
+    if (L.kind == 2 && RUN.control.flowRegime == 1) {
+        // Steady: the repetitions of the run's steady iteration over the
+        // whole span, each from the heads of the one before, until the
+        // balance says the heads are steady, in every run alike.
+        float lastError = -1.0f;
+        if (!STEADYREPEATS(L.callback, L.contim.front(), L.contim.back(), lastError, status) ||
+            !STEADYSOLVED(lastError, status) || !copyHeads(status))
+            return false;
         PIDENT(status);
         if (status != 0) return false;
         INITIAL_OUTPUT = false;

@@ -2,7 +2,9 @@
 // with head pairs, written through shapelib's dBase functions.
 #include <shapefil.h>
 
+#include <array>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "foundation/dbase/dbfnumbers.h"
@@ -16,6 +18,10 @@
 #include "foundation/base/numberfit.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/register/messstellen_points.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/magnifiers.h"
+#include "foundation/store/memory.h"
+#include "foundation/utilities/geoutil.h"
 #include "obscompare.h"
 #include "foundation/formats/shapeio.h"
 #include "foundation/dbase/result_fields.h"
@@ -35,6 +41,27 @@ using RESULTFIELDS::Field;
 // none.
 bool cellNumber(std::string_view text, int32_t& value) {
     return CELLKEY::read(text, value);
+}
+
+// A number right-aligned in at least the width, in all its digits.
+std::string padded(int32_t value, size_t width) {
+    const std::string text = std::to_string(value);
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The column, row and layer of the cell of a well in the cells of the
+// global grid or of a magnifier, as numbers: every one in its own width,
+// where the cell text holds only its last digits. False for a well on a
+// boundary, in a cell of a subdivided cell or after a failed read.
+bool cellOf(const MESSSTELLEN::T_PEGSTAMM& p, int32_t& column, int32_t& row, int32_t& layer, int32_t& status) {
+    const int32_t g = p.volumes[0];
+    if (p.kind != 0 || g <= 0 || MEMNR(ARR::divizu) == 0) return false;
+    std::array<int32_t, 1> packed{};
+    MEMRI1(MEMORYMOD::required(ARR::divizu, status), packed, g, g, status);
+    if (status != 0) return false;
+    int32_t top = 0;
+    INDEXPK(2, packed[0], top, column, row, layer);
+    return top <= MAGNIFIERS.count && column >= 1 && row >= 1 && layer >= 1;
 }
 
 }  // namespace
@@ -138,9 +165,26 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         t(11, "h_gem: " + labelNumber(rec.meanMeasured, 6, 2) + " m");
         t(12, "n    :" + labelNumber(rec.pairs, 5, 0) + " Mw.");
         const std::string& cells = rec.cells;
-        if (!FIXEDTEXT::isBlank(cells.substr(0, 3)))
-            t(13, "\"" + cells.substr(1, 2) + "/" + cells.substr(3, 3) + "/" + cells.substr(6, 3) + "/" +
-                      cells.substr(10, 2) + "\"");
+        int32_t column = 0, row = 0, layer = 0, readStatus = 0;
+        const bool numbered = cellOf(p, column, row, layer, readStatus);
+        if (readStatus != 0) {
+            status = readStatus;
+            CATERR("error_dbf");
+            writer.discard();
+            return;
+        }
+        if (!FIXEDTEXT::isBlank(cells.substr(0, 3))) {
+            // The numbers in their columns where the label's 15 places take
+            // them so, else one after the other.
+            std::string label = "\"" + cells.substr(1, 2) + "/" +
+                                (numbered ? padded(column, 3) + "/" + padded(row, 3) + "/" + padded(layer, 2)
+                                          : cells.substr(3, 3) + "/" + cells.substr(6, 3) + "/" + cells.substr(10, 2)) +
+                                "\"";
+            if (numbered && label.size() > 15)
+                label = "\"" + FIXEDTEXT::trimLeft(cells.substr(1, 2)) + "/" + std::to_string(column) + "/" +
+                        std::to_string(row) + "/" + std::to_string(layer) + "\"";
+            t(13, label);
+        }
         i(14, rec.pairs);
         d(15, rec.rmse);
         d(16, rec.nrmseA);
@@ -157,11 +201,18 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
             else if (cellNumber(cells.substr(0, 3), value))
                 i(22, value);
         }
-        // Column, row and layer in their places of the cell text.
-        const std::string parts[] = {cells.substr(3, 3), cells.substr(6, 3), cells.substr(10, 2)};
-        for (int f = 0; f < 3; ++f) {
-            const std::string& part = parts[f];
-            if (!FIXEDTEXT::isBlank(part) && cellNumber(part, value)) i(23 + f, value);
+        // Column, row and layer: the cell's numbers, else their places of
+        // the cell text.
+        if (numbered) {
+            i(23, column);
+            i(24, row);
+            i(25, layer);
+        } else {
+            const std::string parts[] = {cells.substr(3, 3), cells.substr(6, 3), cells.substr(10, 2)};
+            for (int f = 0; f < 3; ++f) {
+                const std::string& part = parts[f];
+                if (!FIXEDTEXT::isBlank(part) && cellNumber(part, value)) i(23 + f, value);
+            }
         }
         ++r;
     }

@@ -104,8 +104,10 @@ void ERROR_MES(std::array<float, 2> /*period*/, int32_t n, std::string_view /*fr
                : "Information: MGWL           Anzahl              RMSE");
         out(en ? "                   o. wells  measurements       in m"
                : "                      Pegel   Messwerte         in m");
+        // The layers that hold wells with pairs, as the listing has them.
         for (int32_t v = 0; v <= s.nl; ++v) {
             const Record& r = s.layer(v);
+            if (r.wells < 1) continue;
             out(EDIT::I(v, 15) + EDIT::I(r.wells, 11) + EDIT::I(r.pairs, 11) + EDIT::F(r.rmse, 16, 3));
         }
         const Record& all = s.layer(s.nl + 1);

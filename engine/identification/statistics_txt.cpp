@@ -80,9 +80,14 @@ void ERROR_TXT(std::string_view fromKey, std::string_view toKey, std::string_vie
         out.raw("");
         out.raw(en ? kLayerHeadE1 : kLayerHeadG1);
         out.raw(en ? kLayerHeadE2 : kLayerHeadG2);
+        // The layers that hold wells with pairs (0: the gauges of the
+        // boundaries), each in its own width.
         for (int32_t i = 0; i <= NL; ++i) {
             const Record& r = s.layer(i);
-            out.raw(EDIT::I(i, 5) + EDIT::I(r.wells, 11) + EDIT::I(r.pairs, 11) + values5(r, 16));
+            if (r.wells < 1) continue;
+            const std::string number = std::to_string(i);
+            out.raw(std::string(number.size() < 5 ? 5 - number.size() : 0, ' ') + number + EDIT::I(r.wells, 11) +
+                    EDIT::I(r.pairs, 11) + values5(r, 16));
         }
         if (NL >= 1)
             out.raw(std::string(en ? "all MGWL " : "alle MGWL") + EDIT::I(all.wells, 7) + EDIT::I(all.pairs, 11) +

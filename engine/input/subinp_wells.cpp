@@ -256,6 +256,19 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
         return;
     }
 
+    // A well's name names its readings, its hydrographs and its line of the
+    // statistics: two rows of one name would give the readings of both to
+    // the first. Refused naming both rows.
+    for (const T_MESSORT& other : wells.records) {
+        if (other.name != name) continue;
+        CatValues v;
+        v.i(other.record).i(row).a(FIXEDTEXT::trimRight(name), 16);
+        int32_t shown = 0;
+        CATMESS("INPUT", 3072, v, shown);
+        status = 4;
+        return;
+    }
+
     T_MESSORT w;
     w.record = row;
     w.name = name;
@@ -287,7 +300,10 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
             t.warned = true;
         }
     }
-    w.weight = static_cast<int8_t>(integer(s.weight));
+    // A well's weight as the table gives it, 0 among them; a blank field,
+    // or a table without the field, weighs its readings as they are.
+    const bool weighted = DBASE::DBFIELDL("weight") > 0 && !DBASE::REQUEST[static_cast<size_t>(s.weight)].missing;
+    w.weight = weighted ? static_cast<float>(integer(s.weight)) : 1.0f;
     for (size_t g = 0; g < 3; ++g) {
         w.group[g] = FIXEDTEXT::fit(text(s.group[g]), 8);
         UNCAPSLK(w.group[g]);

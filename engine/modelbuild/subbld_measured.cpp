@@ -241,6 +241,8 @@ bool MeasuredPass::validReadings() {
         const Readings r = readings(j);
         if (r.count() <= 0) continue;
         if (!r.loadTimes(times, status)) return false;
+        // The weight of a reading in PEST: its own times its well's.
+        const float wellWeight = input(j).weight;
         int32_t k = 0;
         for (int32_t i = 1; i <= r.count(); ++i) {
             const float at = times[static_cast<size_t>(i - 1)];
@@ -248,7 +250,7 @@ bool MeasuredPass::validReadings() {
             ++k;
             valid.at(k, 1, j) = at;
             valid.at(k, 2, j) = r.head(i);
-            valid.at(k, 3, j) = r.weight(i);
+            valid.at(k, 3, j) = r.weight(i) * wellWeight;
         }
     }
     return true;

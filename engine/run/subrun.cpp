@@ -33,6 +33,7 @@
 #include "engine/solver/solucg.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_flow.h"
+#include "engine/flow/subrun_steady.h"
 #include "engine/transport/transport.h"
 #include "foundation/base/utilit90.h"
 #include "engine/particles/walk.h"
@@ -40,30 +41,6 @@
 #include "engine/output/output_reach.h"
 
 using namespace SUBBLDWORK;
-
-// The finest balance error of a steady iteration that is taken as its
-// solution when the error no longer falls, %: the balance shows two
-// decimals, and its sums are single precision.
-constexpr float kFinestSteadyError = 0.01f;
-// The balance error a steady run accepts when no accuracy is given, %.
-constexpr float kSteadyTolerance = 1.0f;
-// An imbalance of no account, m3/s.
-constexpr float kNegligibleImbalance = 1e-7f;
-
-bool SteadyStop::after(float error, float epsst) {
-    const float x = std::fabs(error);
-    if (epsst > x) return true;
-    if (!(x < previous)) {
-        if (worseOnce) return true;
-        worseOnce = true;
-    }
-    previous = x;
-    return false;
-}
-
-float steadyTolerance(float epsst) {
-    return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
-}
 
 namespace {
 
@@ -342,60 +319,13 @@ bool steady(CallbackFn callback, int32_t& status) {
         t2 = t1 + 86400.0f;
     }
 
-    const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
-    // The repetitions are bounded by the iteration limit, with the default
-    // that the flow step gives a limit below 1: a steady run always takes
-    // its flow step.
-    if (control.iterationLimit < 1) control.iterationLimit = 100;
-    SteadyStop stop;
-    // The balance error of the last repetition (below 0: none was asked).
-    float lastError = -1.0f;
-    for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
+    if (oneStep) {
         setInterval(t1, t2, 1);
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
-        if (oneStep) break;
-        int32_t geotim = 0;
-        MEMDEF(ARR::geotim, MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
-        if (status != 0) return false;
-        std::array<int32_t, 3> words{};
-        std::memcpy(&words[0], &CURRENT_INTERVAL.t1, 4);
-        std::memcpy(&words[1], &CURRENT_INTERVAL.t2, 4);
-        words[2] = CURRENT_INTERVAL.row;
-        MEMWI1(geotim, words, 1, 3, status);
-        if (status != 0 || !copyArray(ARR::sovh, ARR::sovha, status)) return false;
-        float error = 0.0f;
-        GEOBIL(error, status);
-        if (status != 0) return false;
-        lastError = std::fabs(error);
-        if (stop.after(error, control.epsst)) break;
-        if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
-        // Each lake's computed level is its boundary level in the next
-        // repetition.
-        for (int32_t j = 1; j <= ns; ++j) {
-            float level = 0.0f;
-            MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j, status);
-            if (status == 0)
-                MEMWR1(MEMORYMOD::required(ARR::geobgh, status), std::span<const float>(&level, 1), nwb + j, nwb + j, status);
-            if (status != 0) return false;
-        }
-        WATER_BALANCE.startStorage = 0.0;
-    }
-
-    // An iteration that ends with a balance error at or above its tolerance
-    // (the one flow step of the default, or repetitions whose error no
-    // longer fell or ran out) has no steady solution: its heads are not
-    // written as one.
-    // An imbalance below a tenth of a millilitre a second is none: the
-    // flows of a model at rest are what single precision leaves of heads
-    // that agree, whatever their share of such flows.
-    const float accuracy = steadyTolerance(control.epsst);
-    if (!(lastError < 0.0f) && !(accuracy > lastError) && !(STEADY_IMBALANCE < kNegligibleImbalance)) {
-        CatValues v;
-        v.r(lastError).r(accuracy);
-        CATMESS("VELDRA", 75, v, status);
-        if (status == 0) status = 4;
-        return false;
+    } else {
+        float lastError = -1.0f;
+        if (!STEADYREPEATS(callback, t1, t2, lastError, status) || !STEADYSOLVED(lastError, status)) return false;
     }
     releaseAfterLastSolve();
     bool ok = true;

@@ -10,6 +10,9 @@
 
 #include "engine/coupling/cback.h"
 #include "engine/flow/subrun_step.h"
+// The steady iteration's stop rule and tolerance (SteadyStop,
+// steadyTolerance), shared with the identification.
+#include "engine/flow/subrun_steady.h"
 
 // The run phase: prepares the arrays every step needs (the effective
 // porosity of layered volumes with identification zones, the transport
@@ -17,25 +20,6 @@
 // transient loop over the rows of "contim" or the identification loop. The
 // callback is handed on to every flow step.
 void SUBRUN(CallbackFn callback, int32_t& status);
-
-// The stop rule of the steady iteration, given the balance error of each
-// repetition in percent: it ends when the error's magnitude is below the
-// accuracy epsst, or the second time that it fails to fall below the
-// error before (equal counts as failing; the two times need not follow each
-// other).
-struct SteadyStop {
-    float previous = 1e38f;
-    bool worseOnce = false;
-    // True when the iteration ends after a repetition with this error.
-    bool after(float error, float epsst);
-};
-
-// The largest balance error (%) that a steady run ends with as its steady
-// solution: its accuracy #epsst where the control data set gives one, but
-// no finer than the 0.01 % that the balance shows; 1 % where it gives none
-// (epsst 1e38, one flow step). An iteration that ends at or above it ends
-// the run with VELDRA 75.
-float steadyTolerance(float epsst);
 
 // The well-rate optimisation. Its subsystem replaces it; until then a run
 // that asks for it ends with VELDRA 40 naming the step. (The transport step

@@ -60,7 +60,9 @@ struct T_MESSORT {
     int32_t code = 0;
     int32_t first = 0;  // position of the well's first reading in the reading times "geopst"
     int32_t count = 0;  // number of the well's readings there
-    int8_t weight = 0;  // the well's weight, kept in one byte
+    // The well's weight of its readings in PEST, as the table gives it (a
+    // blank field or none: 1).
+    float weight = 1.0f;
     int8_t flag = 0;    // not set by the readers
     int32_t record = 0;  // the record of the observation-well table that gave it (0: none)
 };

@@ -1,0 +1,117 @@
+#include "subrun_steady.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/runsettings.h"
+#include "foundation/register/arrays.h"
+#include "foundation/register/boundary_counts.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/store/memory.h"
+#include "foundation/utilities/geoutil.h"
+#include "engine/modelbuild/subbld_work.h"
+#include "subrun_balances.h"
+#include "subrun_flow.h"
+#include "subrun_step.h"
+
+using namespace SUBBLDWORK;
+
+namespace {
+
+// The finest balance error of a steady iteration that is taken as its
+// solution when the error no longer falls, %: the balance shows two
+// decimals, and its sums are single precision.
+constexpr float kFinestSteadyError = 0.01f;
+// The balance error a steady run accepts when no accuracy is given, %.
+constexpr float kSteadyTolerance = 1.0f;
+// An imbalance of no account, m3/s.
+constexpr float kNegligibleImbalance = 1e-7f;
+
+bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
+    MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
+    return status == 0;
+}
+
+}  // namespace
+
+bool SteadyStop::after(float error, float epsst) {
+    const float x = std::fabs(error);
+    if (epsst > x) return true;
+    if (!(x < previous)) {
+        if (worseOnce) return true;
+        worseOnce = true;
+    }
+    previous = x;
+    return false;
+}
+
+float steadyTolerance(float epsst) {
+    return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
+}
+
+bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, int32_t& status) {
+    auto& control = RUN.control;
+    const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
+    // The repetitions are bounded by the iteration limit, with the default
+    // that the flow step gives a limit below 1: a steady run always takes
+    // its flow step.
+    if (control.iterationLimit < 1) control.iterationLimit = 100;
+    SteadyStop stop;
+    lastError = -1.0f;
+    for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
+        CURRENT_INTERVAL.t1 = t1;
+        CURRENT_INTERVAL.t2 = t2;
+        CURRENT_INTERVAL.row = 1;
+        FLOW_STEP.boundaryRows = true;
+        GEOCSP2(GEOFIL, "geofil", callback, status);
+        if (status != 0) return false;
+        int32_t geotim = 0;
+        MEMDEF(ARR::geotim, MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
+        if (status != 0) return false;
+        std::array<int32_t, 3> words{};
+        std::memcpy(&words[0], &CURRENT_INTERVAL.t1, 4);
+        std::memcpy(&words[1], &CURRENT_INTERVAL.t2, 4);
+        words[2] = CURRENT_INTERVAL.row;
+        MEMWI1(geotim, words, 1, 3, status);
+        if (status != 0 || !copyArray(ARR::sovh, ARR::sovha, status)) return false;
+        float error = 0.0f;
+        GEOBIL(error, status);
+        if (status != 0) return false;
+        lastError = std::fabs(error);
+        if (stop.after(error, control.epsst)) break;
+        if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
+        // Each lake's computed level is its boundary level in the next
+        // repetition.
+        for (int32_t j = 1; j <= ns; ++j) {
+            float level = 0.0f;
+            MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), nn + nwb + j, nn + nwb + j,
+                   status);
+            if (status == 0)
+                MEMWR1(MEMORYMOD::required(ARR::geobgh, status), std::span<const float>(&level, 1), nwb + j, nwb + j,
+                       status);
+            if (status != 0) return false;
+        }
+        WATER_BALANCE.startStorage = 0.0;
+    }
+    return true;
+}
+
+bool STEADYSOLVED(float lastError, int32_t& status) {
+    // An iteration that ends with a balance error at or above its tolerance
+    // (the one flow step of the default, or repetitions whose error no
+    // longer fell or ran out) has no steady solution: its heads are not
+    // written as one. An imbalance below a tenth of a millilitre a second
+    // is none: the flows of a model at rest are what single precision
+    // leaves of heads that agree, whatever their share of such flows.
+    const float accuracy = steadyTolerance(RUN.control.epsst);
+    if (!(lastError < 0.0f) && !(accuracy > lastError) && !(STEADY_IMBALANCE < kNegligibleImbalance)) {
+        CatValues v;
+        v.r(lastError).r(accuracy);
+        CATMESS("VELDRA", 75, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return true;
+}

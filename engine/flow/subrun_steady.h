@@ -1,0 +1,43 @@
+// The steady iteration: the flow step repeated over the span of a steady
+// run, each repetition from the heads of the one before, until the balance
+// error says the heads are steady. The run's steady iteration and every run
+// of a steady identification repeat it alike, so that the heads an
+// identification fits are those the run with the same factors computes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/coupling/cback.h"
+
+// The stop rule of the steady iteration, given the balance error of each
+// repetition in percent: it ends when the error's magnitude is below the
+// accuracy epsst, or the second time that it fails to fall below the
+// error before (equal counts as failing; the two times need not follow each
+// other).
+struct SteadyStop {
+    float previous = 1e38f;
+    bool worseOnce = false;
+    // True when the iteration ends after a repetition with this error.
+    bool after(float error, float epsst);
+};
+
+// The largest balance error (%) that a steady run ends with as its steady
+// solution: its accuracy #epsst where the control data set gives one, but
+// no finer than the 0.01 % that the balance shows; 1 % where it gives none
+// (epsst 1e38, one flow step). An iteration that ends at or above it ends
+// the run with VELDRA 75.
+float steadyTolerance(float epsst);
+
+// The repetitions over the span t1 to t2 as row 1 of the time list: the flow
+// step (GEOFIL), then the step's times into "geotim", the heads into
+// "sovha", the balance error (GEOBIL), and for the next repetition the
+// effective porosity ("sovne" into "pavne") and each lake's computed level
+// as its boundary level; until SteadyStop ends them or the iteration limit
+// (at least 1, 100 where none is given) is reached. lastError: the
+// magnitude of the last repetition's balance error. False after a failure.
+bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, int32_t& status);
+
+// True when the last repetition's balance error (below 0: none was asked)
+// makes the heads a steady solution; else VELDRA 75 and status 4. An
+// imbalance below a tenth of a millilitre a second is none.
+bool STEADYSOLVED(float lastError, int32_t& status);

@@ -1,0 +1,459 @@
+// The model that the identification and PEST's model call fit is the model
+// that the run computes, through whole runs of the built engine.
+//
+// The model: one layer of 11 x 2 cells of 10 m, confined (10 m thick, heads
+// far above the bottom), recharge of 1e-6 m/s on every cell and a fixed
+// head of 90 m on the western face of the two cells of column 1; three kf
+// zones across the strip, "zonea" (columns 1 to 4), "zoneb" (5 to 8) and
+// "zonec" (9 to 11), kf 1e-4 m/s times the zone factor. Four observation
+// wells sit at cell centres: w3 (column 3, row 1), w5 (5, 2), w8 (8, 1) and
+// w11 (11, 2).
+//
+// Steady, the heads have a closed form: the water that crosses the face
+// west of column i is the recharge of the columns i to 11, R w w (12 - i)
+// per row, and the head difference between two centres is that flow times
+// the resistance of the two half cells, dx / 2 (K b w) each; the face of
+// the fixed head is half a cell from the centre of column 1.
+//
+// Transient (S0 1e-3 1/m, initial head 100 m, five days in steps of a
+// day), the heads fall from 100 m towards that steady state within about
+// two days (kf / S0 L^2 / 0.1 m2/s). The readings are the forward run's
+// heads of the true factors 1, 0.5 and 2, as its result tables give them
+// (three decimals): the identification's objective at the true factors is
+// what that rounding leaves, the fit from 1, 1, 1 recovers the true
+// factors, and PEST's model call at the true factors writes the forward
+// run's head at every reading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr int kColumns = 11, kRows = 2;
+constexpr double kWidth = 10.0, kThickness = 10.0, kK = 1e-4, kRecharge = 1e-6, kFixedHead = 90.0;
+
+struct Well {
+    std::string name;
+    int is, jz;
+};
+const std::vector<Well> kWells = {{"w3", 3, 1}, {"w5", 5, 2}, {"w8", 8, 1}, {"w11", 11, 2}};
+const std::vector<std::string> kZones = {"zonea", "zoneb", "zonec"};
+const std::vector<double> kTrue = {1.0, 0.5, 2.0};
+// The days of the readings (and of the output) in January 2020.
+const std::vector<int> kDays = {2, 3, 4, 5, 6};
+
+std::string zoneOf(int column) {
+    return column <= 4 ? "zonea" : column <= 8 ? "zoneb" : "zonec";
+}
+
+std::string date(int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "202001%02d", day);
+    return text;
+}
+std::string label(int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "202001.%02d", day);
+    return text;
+}
+
+// The closed-form steady head at the centre of every column (1 to 11) for
+// the factors of zonea, zoneb and zonec.
+std::vector<double> steadyHeads(const std::vector<double>& factors) {
+    auto k = [&](int column) {
+        const std::string z = zoneOf(column);
+        return kK * factors[z == "zonea" ? 0 : z == "zoneb" ? 1 : 2];
+    };
+    auto half = [&](int column) { return kWidth / 2.0 / (k(column) * kThickness * kWidth); };
+    std::vector<double> h(kColumns + 1, 0.0);
+    h[1] = kFixedHead + kRecharge * kWidth * kWidth * kColumns * half(1);
+    for (int i = 2; i <= kColumns; ++i)
+        h[static_cast<size_t>(i)] =
+            h[static_cast<size_t>(i - 1)] + kRecharge * kWidth * kWidth * (kColumns + 1 - i) * (half(i - 1) + half(i));
+    return h;
+}
+
+// The model, steady or transient; readings by well and day when given
+// (steady: one each at the end), the kf factor table (start, low, high)
+// with "do" when identify.
+struct Variant {
+    bool steady = false;
+    std::map<std::string, std::map<int, double>> readings;
+    std::vector<double> factors = kTrue;
+    double low = 0.1, high = 10.0;
+    bool identify = false;
+    // Further rows of the control data set.
+    std::vector<projecttest::ControlRow> extra;
+    // The wells' weights as the table gives them ("": blank), where given.
+    std::map<std::string, std::string> weights;
+};
+
+Model model(const Variant& s) {
+    Model m;
+    m.name = "fitm";
+    m.columns = kColumns;
+    m.rows = kRows;
+    m.width = kWidth;
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0);
+        c["GWR"] = wholerun::fixed(kRecharge / 1e-9, 1);
+        c["S0"] = "1.0";
+        c["S0EXP"] = "-3";
+        return c;
+    };
+    const int last = s.steady ? 2 : kDays.back();
+    m.control = wholerun::calendarRun("20200101", date(last));
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#dtmax") r.real = "1";
+    if (s.steady) m.control.push_back({"#statio"});
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
+    m.control.push_back({"#rmaske", "r"});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.control.push_back({"#pest-d", "r"});
+    if (!s.readings.empty()) m.control.push_back({"#pebe-d", "r"});
+    m.control.push_back({"#zone", "r"});
+    m.control.push_back({"#kf-ide", "r", "", s.identify ? "do" : ""});
+    m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
+    m.control.push_back({"#epsp", "", "", "", "", "1", "-6"});
+    m.control.insert(m.control.end(), s.extra.begin(), s.extra.end());
+
+    wholerun::Table& mask = m.tables["rmas"];
+    mask.fields = WHOLERUNFIELDS::resultMask();
+    for (int day : s.steady ? std::vector<int>{2} : kDays)
+        mask.rows.push_back({{"DATUM", date(day)}, {"RESULT", "1"}, {"RAND", "0"}});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    for (int jz = 1; jz <= kRows; ++jz)
+        wholerun::addBoundary(m,
+                              {{"NAME", "wst" + std::to_string(jz)},
+                               {"IS", "1"},
+                               {"JZ", std::to_string(jz)},
+                               {"MG", "1"},
+                               {"ART", "1"}},
+                              wholerun::fixed(kFixedHead, 3), "20200101");
+    wholerun::Table& wells = m.tables["pest"];
+    wells.fields = WHOLERUNFIELDS::observationWells();
+    for (const Well& w : kWells)
+        wells.rows.push_back({{"NAME_EXT", w.name},
+                              {"X", wholerun::fixed(m.centreX(w.is), 2)},
+                              {"Y", wholerun::fixed(m.centreY(w.jz), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(w.is)},
+                              {"JZ", std::to_string(w.jz)},
+                              {"MG", "1"},
+                              {"WEIGHT", s.weights.count(w.name) != 0 ? s.weights.at(w.name) : "1"}});
+    if (!s.readings.empty()) {
+        wholerun::Table& r = m.tables["pebe"];
+        r.fields = WHOLERUNFIELDS::readings();
+        for (auto& f : r.fields)
+            if (f.name == "H") f = {"H", 'N', 10, 3};
+        for (const Well& w : kWells)
+            for (const auto& [day, h] : s.readings.at(w.name))
+                r.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", date(day)}, {"H", wholerun::fixed(h, 3)},
+                                  {"WICHTUNG", "1.00"}});
+    }
+    wholerun::Table& zones = m.tables["zone"];
+    zones.fields = {{"LUPE", 'C', 2},   {"IS", 'N', 4},    {"JZ", 'N', 4},    {"MG", 'N', 3},
+                    {"NAMKF", 'C', 12}, {"NAMLK", 'C', 12}, {"NAMGW", 'C', 12}, {"NAMNE", 'C', 12},
+                    {"NAMS0", 'C', 12}, {"NAMRA", 'C', 12}, {"NAMDI", 'C', 12}, {"NAMRE", 'C', 12},
+                    {"NAMRM", 'C', 12}, {"COM", 'C', 10}};
+    for (int jz = 1; jz <= kRows; ++jz)
+        for (int is = 1; is <= kColumns; ++is)
+            zones.rows.push_back({{"LUPE", "0"},
+                                  {"IS", std::to_string(is)},
+                                  {"JZ", std::to_string(jz)},
+                                  {"MG", "1"},
+                                  {"NAMKF", zoneOf(is)}});
+    wholerun::Table& factors = m.tables["kf-i"];
+    factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                      {"COM", 'C', 20}};
+    for (size_t z = 0; z < kZones.size(); ++z)
+        factors.rows.push_back({{"NAME", kZones[z]},
+                                {"F", wholerun::fixed(s.factors[z], 4)},
+                                {"FMIN", wholerun::fixed(s.low, 4)},
+                                {"FMAX", wholerun::fixed(s.high, 4)}});
+    return m;
+}
+
+// The heads of the wells' cells in the result tables of the days: well ->
+// day -> head.
+std::map<std::string, std::map<int, double>> wellHeads(const ModelRun& run, const std::vector<int>& days) {
+    std::map<std::string, std::map<int, double>> heads;
+    for (int day : days)
+        for (const Well& w : kWells)
+            heads[w.name][day] = ModelRun::number(run.cell(label(day), w.is, w.jz, 1), "H");
+    return heads;
+}
+
+// The objective of the first base run and the final factors, as the
+// console lists them.
+double firstObjective(const std::string& console) {
+    const std::regex objective(R"(Iteration +0: Objective function = +([-+.0-9Ee]+))");
+    std::smatch match;
+    if (!std::regex_search(console, match, objective)) {
+        ADD_FAILURE() << "no objective of the first base run in\n" << console;
+        return std::nan("");
+    }
+    return std::stod(match[1]);
+}
+std::map<std::string, double> finalFactors(const std::string& console) {
+    std::map<std::string, double> f;
+    const size_t at = console.find("has an optimum");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no final factors in\n" << console;
+        return f;
+    }
+    const std::string tail = console.substr(at);
+    for (const std::string& zone : kZones) {
+        const std::regex line("kf.?" + zone + R"( +([-+.0-9]+))");
+        std::smatch match;
+        if (std::regex_search(tail, match, line))
+            f[zone] = std::stod(match[1]);
+        else
+            ADD_FAILURE() << "no final factor of " << zone << " in\n" << tail;
+    }
+    return f;
+}
+
+// The most that the rounding of the readings leaves of the objective: the
+// result tables give the heads to three decimals, so each reading lies at
+// most 5e-4 m from the computed head, and the objective, the root of the
+// summed squares over N - 1, is at most 5e-4 sqrt(N / (N - 1)) m; the
+// single precision of heads near 100 m (8e-6 m) adds nothing worth that.
+double roundingObjective(size_t readings) {
+    const double n = static_cast<double>(readings);
+    return 5e-4 * std::sqrt(n / (n - 1.0));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// PEST's model call in the folder of a run: its control file written, the
+// value files filled from the templates with the factors (as PEST fills
+// them, right-aligned between the markers), the model command started in
+// the PEST folder; the computed values it wrote, one a line.
+std::vector<double> pestCall(ModelRun& run, Model m, const std::vector<double>& factors) {
+    m.arguments = {"-pest", "write-pst"};
+    wholerun::runAgain(m, run);
+    EXPECT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path pest = run.folder / "pest";
+    std::map<std::string, double> byZone;
+    for (size_t z = 0; z < kZones.size(); ++z) byZone[kZones[z]] = factors[z];
+    std::string values;
+    for (const std::string& line : lines(wholerun::readFile(pest / "kf-i.tpl"))) {
+        const size_t first = line.find('#'), last = line.rfind('#');
+        if (line == "ptf #" || first == last) continue;
+        const std::string zone = line.substr(0, line.find(' '));
+        EXPECT_EQ(byZone.count(zone), 1u) << line;
+        std::string value = wholerun::fixed(byZone[zone], 6);
+        value = std::string(last - first + 1 - value.size(), ' ') + value;
+        values += line.substr(0, first) + value + "\n";
+    }
+    std::ofstream(pest / "kf-i.in", std::ios::binary) << values;
+    std::string error;
+    EXPECT_EQ(regression::runProgram({(pest / "veldra.sh").string()}, pest, run.folder / "call.txt", error), 0)
+        << error << wholerun::readFile(run.folder / "call.txt");
+    std::vector<double> out;
+    for (const std::string& line : lines(wholerun::readFile(pest / "fitm_out.dat"))) out.push_back(std::stod(line));
+    return out;
+}
+
+// The steady forward run is the closed form, and so are the identification
+// and PEST's model call at the true factors; the fit from 1, 1, 1 finds
+// them.
+TEST(FittedModel, SteadyIdentificationAndPestCallComputeTheForwardRun) {
+    Variant s;
+    s.steady = true;
+    const std::vector<double> closed = steadyHeads(kTrue);
+    const ModelRun forward = wholerun::runModel(model(s), "fitted_steady_forward");
+    ASSERT_EQ(forward.status, 0) << forward.report();
+    const auto heads = wellHeads(forward, {2});
+    for (const Well& w : kWells)
+        EXPECT_NEAR(heads.at(w.name).at(2), closed[static_cast<size_t>(w.is)], 2e-3) << w.name;
+    // The closed form of the start factors lies far from the readings.
+    const std::vector<double> start = steadyHeads({1.0, 1.0, 1.0});
+    EXPECT_GT(std::fabs(start[11] - closed[11]), 0.5);
+
+    s.readings = heads;
+    s.identify = true;
+    const ModelRun truth = wholerun::runModel(model(s), "fitted_steady_truth");
+    ASSERT_EQ(truth.status, 0) << truth.report();
+    EXPECT_LT(firstObjective(truth.console), roundingObjective(kWells.size())) << truth.console;
+
+    s.factors = {1.0, 1.0, 1.0};
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_steady_fit");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const std::map<std::string, double> found = finalFactors(fit.console);
+    for (size_t z = 0; z < kZones.size() && found.size() == kZones.size(); ++z)
+        EXPECT_NEAR(found.at(kZones[z]), kTrue[z], 0.01 * kTrue[z]) << kZones[z] << "\n" << fit.console;
+
+    s.identify = false;
+    ModelRun call = wholerun::runModel(model(s), "fitted_steady_pest");
+    const std::vector<double> computed = pestCall(call, model(s), kTrue);
+    ASSERT_EQ(computed.size(), kWells.size()) << call.report();
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(computed[k], closed[static_cast<size_t>(kWells[k].is)], 2e-3) << kWells[k].name;
+}
+
+// Transient: the identification's objective at the true factors is the
+// rounding of the readings, the fit from 1, 1, 1 recovers the true factors,
+// and PEST's model call at the true factors writes the forward run's heads
+// at every reading.
+TEST(FittedModel, TransientIdentificationAndPestCallComputeTheForwardRun) {
+    Variant s;
+    const ModelRun forward = wholerun::runModel(model(s), "fitted_transient_forward");
+    ASSERT_EQ(forward.status, 0) << forward.report();
+    const auto heads = wellHeads(forward, kDays);
+    // The heads fall from 100 m towards the steady state, and on the first
+    // day far enough that the factors show.
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const Well& w : kWells) {
+        double before = 100.0;
+        for (int day : kDays) {
+            const double h = heads.at(w.name).at(day);
+            EXPECT_LT(h, before) << w.name << " " << day;
+            EXPECT_GT(h, closed[static_cast<size_t>(w.is)] - 2e-3) << w.name << " " << day;
+            before = h;
+        }
+    }
+    EXPECT_LT(heads.at("w3").at(2), 99.0);
+
+    s.readings = heads;
+    s.identify = true;
+    const ModelRun truth = wholerun::runModel(model(s), "fitted_transient_truth");
+    ASSERT_EQ(truth.status, 0) << truth.report();
+    EXPECT_LT(firstObjective(truth.console), roundingObjective(kWells.size() * kDays.size())) << truth.console;
+
+    s.factors = {1.0, 1.0, 1.0};
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_transient_fit");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const std::map<std::string, double> found = finalFactors(fit.console);
+    for (size_t z = 0; z < kZones.size() && found.size() == kZones.size(); ++z)
+        EXPECT_NEAR(found.at(kZones[z]), kTrue[z], 0.01 * kTrue[z]) << kZones[z] << "\n" << fit.console;
+
+    s.identify = false;
+    ModelRun call = wholerun::runModel(model(s), "fitted_transient_pest");
+    const std::vector<double> computed = pestCall(call, model(s), kTrue);
+    // The observations in the order of the wells and, per well, of the
+    // readings.
+    ASSERT_EQ(computed.size(), kWells.size() * kDays.size()) << call.report();
+    size_t o = 0;
+    for (const Well& w : kWells)
+        for (int day : kDays)
+            EXPECT_NEAR(computed[o++], heads.at(w.name).at(day), 1e-3) << w.name << " " << day;
+}
+
+// The hydrograph table of the observation wells (#gangli s_all): its first
+// record of every well is the initial state, 100 m in every cell, and its
+// measured head is the reading where the well has one and empty where it
+// has none (w3 has readings on 3 and 5 January, the other wells none); the
+// computed heads are those of the result tables. The same with readings of
+// no well at all, and with "save", which keeps only the records that hold a
+// reading.
+TEST(FittedModel, TheHydrographTableStartsWithTheInitialStateAndMeasuresOnlyReadings) {
+    Variant s;
+    const ModelRun forward = wholerun::runModel(model(s), "fitted_hydrographs_forward");
+    ASSERT_EQ(forward.status, 0) << forward.report();
+    const auto heads = wellHeads(forward, kDays);
+    struct Case {
+        const char* what;
+        bool readings;
+        const char* unit;
+    };
+    for (const Case& c : {Case{"readings of w3", true, "s_all"}, Case{"no readings", false, "s_all"},
+                          Case{"readings of w3, their records alone", true, "save"}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.extra = {{"#gangli", "", "", c.unit}};
+        if (c.readings) v.readings = {{"w3", {{3, 97.125}, {5, 96.5}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+        const ModelRun run = wholerun::runModel(model(v), "fitted_hydrographs");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "fitmmess.dbf");
+        std::map<std::string, std::vector<Record>> byWell;
+        for (const Record& r : rows) byWell[r.at("NAME_EXT")].push_back(r);
+        const bool all = std::string(c.unit) == "s_all";
+        for (const Well& w : kWells) {
+            SCOPED_TRACE(w.name);
+            const std::vector<Record>& records = byWell[w.name];
+            const bool measured = c.readings && w.name == "w3";
+            if (!all) {
+                // The records of the readings, and no other.
+                ASSERT_EQ(records.size(), measured ? 2u : 0u);
+                for (const Record& r : records)
+                    EXPECT_TRUE(r.at("DATUM") == "20200103" || r.at("DATUM") == "20200105") << r.at("DATUM");
+                continue;
+            }
+            ASSERT_EQ(records.size(), kDays.size() + 1) << "the start and every day";
+            EXPECT_EQ(records[0].at("DATUM"), "20200101");
+            EXPECT_NEAR(ModelRun::number(records[0], "HB"), 100.0, 1e-3) << "the initial head";
+            EXPECT_EQ(records[0].at("HM"), "") << "no reading at the start";
+            for (size_t d = 0; d < kDays.size(); ++d) {
+                const Record& r = records[d + 1];
+                const int day = kDays[d];
+                EXPECT_EQ(r.at("DATUM"), date(day));
+                EXPECT_NEAR(ModelRun::number(r, "HB"), heads.at(w.name).at(day), 6e-3) << day;
+                if (measured && (day == 3 || day == 5))
+                    EXPECT_NEAR(ModelRun::number(r, "HM"), day == 3 ? 97.125 : 96.5, 6e-3) << day;
+                else
+                    EXPECT_EQ(r.at("HM"), "") << day << ": no reading, no measured head";
+            }
+        }
+    }
+}
+
+// PEST's observations take the weights of the well table as it gives them:
+// w3 0 (its readings in PEST's files with weight 0), w5 2, w8 blank (1),
+// w11 1; every reading of its own weight 1 (WICHTUNG 1.00).
+TEST(FittedModel, PestTakesTheWellsWeightsAsTheTableGivesThem) {
+    Variant s;
+    for (const Well& w : kWells)
+        for (int day : kDays) s.readings[w.name][day] = 95.0;
+    s.weights = {{"w3", "0"}, {"w5", "2"}, {"w8", ""}, {"w11", "1"}};
+    Model m = model(s);
+    m.arguments = {"-pest", "write-pst"};
+    const ModelRun run = wholerun::runModel(m, "fitted_pest_weights");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<std::string> control = lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"));
+    const std::map<std::string, double> want = {{"w3", 0.0}, {"w5", 2.0}, {"w8", 1.0}, {"w11", 1.0}};
+    bool inObservations = false;
+    std::map<std::string, int> seen;
+    for (const std::string& line : control) {
+        if (line.rfind("* ", 0) == 0) {
+            inObservations = line == "* observation data";
+            continue;
+        }
+        if (!inObservations) continue;
+        std::istringstream in(line);
+        std::string name, group;
+        double value = 0.0, weight = -1.0;
+        in >> name >> value >> weight >> group;
+        const std::string well = name.substr(0, name.rfind('_'));
+        ASSERT_EQ(want.count(well), 1u) << line;
+        EXPECT_DOUBLE_EQ(weight, want.at(well)) << line;
+        EXPECT_DOUBLE_EQ(value, 95.0) << line;
+        ++seen[well];
+    }
+    for (const Well& w : kWells) EXPECT_EQ(seen[w.name], static_cast<int>(kDays.size())) << w.name;
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The statistics of the readings at the end of a run, through whole runs of
+// the built engine, read back by shapelib.
+//
+// The model: 2 x 1 cells of 10 m in 110 layers, layer mg from -mg to
+// -(mg - 1) m, every head 100 m at the start and a fixed head of the same in
+// cell (1, 1, 1): nothing flows, every head stays 100 m, so that the
+// deviation of every reading is the reading less 100 m. Three observation
+// wells in column 2: w5 in layer 5, w100 in layer 100 and w101 in layer 101,
+// with readings on 6 and 11 January 2020: w5 100.2 and 99.8 m (RMSE 0.2 m),
+// w100 100.5 and 100.5 m (0.5 m), w101 100.3 and 100.3 m (0.3 m).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr int kLayers = 110;
+
+struct Well {
+    std::string name;
+    int layer;
+    double first, second;  // the readings of 6 and 11 January
+    double rmse;           // by hand
+};
+const std::vector<Well> kWells = {{"w5", 5, 100.2, 99.8, 0.2}, {"w100", 100, 100.5, 100.5, 0.5},
+                                  {"w101", 101, 100.3, 100.3, 0.3}};
+
+Model deepModel() {
+    Model m;
+    m.name = "deep";
+    m.columns = 2;
+    m.rows = 1;
+    m.layers = kLayers;
+    m.width = 10.0;
+    m.cell = [](int, int, int mg) { return wholerun::aquifer(-mg, 1.0, "1.00", -4, 100.0); };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.000",
+                          "20200101");
+    wholerun::Table& wells = m.tables["pest"];
+    wells.fields = WHOLERUNFIELDS::observationWells();
+    wholerun::Table& readings = m.tables["pebe"];
+    readings.fields = WHOLERUNFIELDS::readings();
+    for (const Well& w : kWells) {
+        wells.rows.push_back({{"NAME_EXT", w.name},
+                              {"X", wholerun::fixed(m.centreX(2), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", "2"},
+                              {"JZ", "1"},
+                              {"MG", std::to_string(w.layer)},
+                              {"WEIGHT", "1"}});
+        readings.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", "20200106"}, {"H", wholerun::fixed(w.first, 2)}});
+        readings.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", "20200111"}, {"H", wholerun::fixed(w.second, 2)}});
+    }
+    return m;
+}
+
+// error.dbf gives every well its layer in a field as wide as the model's
+// layers ask (MG 100 and 101, not their last two digits), with the RMSE of
+// its readings; error.txt lists the layers that hold wells, and only them.
+TEST(ObservationStatistics, EveryLayerInItsOwnWidthAndOnlyTheLayersWithWells) {
+    const ModelRun run = wholerun::runModel(deepModel(), "deep_statistics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    ASSERT_EQ(rows.size(), kWells.size()) << run.report();
+    for (const Well& w : kWells) {
+        SCOPED_TRACE(w.name);
+        const Record* found = nullptr;
+        for (const Record& r : rows)
+            if (r.at("PNAME") == w.name) found = &r;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(ModelRun::whole(*found, "MG"), w.layer);
+        EXPECT_EQ(ModelRun::whole(*found, "IS"), 2);
+        EXPECT_EQ(ModelRun::whole(*found, "JZ"), 1);
+        EXPECT_NEAR(ModelRun::number(*found, "RMSE"), w.rmse, 1e-3);
+        EXPECT_EQ(ModelRun::whole(*found, "ANZAHL"), 2);
+    }
+
+    const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+    std::istringstream in(listing);
+    std::vector<int> layers;
+    bool inLayers = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(" MGWL", 0) == 0) {
+            inLayers = true;
+            continue;
+        }
+        if (!inLayers) continue;
+        if (line.rfind("all MGWL", 0) == 0) break;
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"( *([0-9]+) +([0-9]+) +([0-9]+) .*)"))) {
+            layers.push_back(std::stoi(m[1]));
+            EXPECT_EQ(std::stoi(m[2]), 1) << line << ": one well";
+            EXPECT_EQ(std::stoi(m[3]), 2) << line << ": its two readings";
+        }
+    }
+    EXPECT_EQ(layers, (std::vector<int>{5, 100, 101})) << listing;
+}
+
+// Two rows of one well name are refused naming both rows and the name
+// (the readings of both would go to the first); names that differ in letter
+// case only are two wells, and that model runs.
+TEST(ObservationStatistics, TwoWellsOfOneNameAreRefusedNamingBothRows) {
+    struct Case {
+        const char* what;
+        std::string thirdName;
+        bool refused;
+    };
+    for (const Case& c : {Case{"one name twice", "w5", true}, Case{"names apart by their case", "W5", false}}) {
+        SCOPED_TRACE(c.what);
+        Model m = deepModel();
+        m.tables["pest"].rows[2]["NAME_EXT"] = c.thirdName;
+        for (NamedRow& r : m.tables["pebe"].rows)
+            if (r["NAME_EXT"] == "w101") r["NAME_EXT"] = c.thirdName;
+        const ModelRun run = wholerun::runModel(m, "deep_names");
+        if (!c.refused) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(text.find("The observation wells of rows 1 and 3 have one name, w5"), std::string::npos)
+            << run.console;
+        EXPECT_FALSE(std::filesystem::exists(run.folder / "result" / "error.dbf"));
+    }
+}
+
+}  // namespace
