@@ -338,8 +338,16 @@ bool TimeGraph::frames(std::string_view yText, double yLow, double yHigh, std::s
     if (!zText.empty()) lines.push_back("*zdim: " + std::string(zText));
     TLV::LINEFILES.comments = static_cast<int32_t>(lines.size());
     for (size_t k = 0; k < lines.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(lines[k], 72);
-    // 12. The frames.
+    // 12. The frames. A range without extent (a constant series: a
+    // volume that does not change, flows of 0) is widened around its value
+    // by a tenth of it (by 1 around 0), so that the curve lies inside the
+    // frame and the limits a save proposes are a range.
     auto frame = [&](char axis, double lo, double hi) {
+        if (!(hi > lo)) {
+            const double d = hi != 0.0 ? std::fabs(hi) * 0.1 : 1.0;
+            lo -= d;
+            hi += d;
+        }
         const std::array<double, 5> x = {axis_.x0, axis_.x1, axis_.x1, axis_.x0, axis_.x0};
         const std::array<double, 5> y = {lo, lo, hi, hi, lo};
         if (!tag(axis)) return false;

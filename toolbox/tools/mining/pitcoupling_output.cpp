@@ -31,6 +31,7 @@
 #include "foundation/base/cellkey.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/dbfnumbers.h"
+#include "foundation/dbase/tablelock.h"
 #include "pitcoupling.h"
 #include "foundation/base/routine.h"
 #include "foundation/formats/shapeio.h"
@@ -162,6 +163,33 @@ class CouplingOutput {
     }
     const std::string& problem() const { return problem_; }
     bool refused() const { return refused_; }
+    // The columns of an existing table in its own kinds, widths and
+    // decimals, in its order (the names kept in the output).
+    bool columnsOf(DBFHandle source) {
+        const int n = DBFGetFieldCount(source);
+        names_.assign(static_cast<size_t>(n), std::string());
+        columns_.clear();
+        for (int k = 0; k < n; ++k) {
+            char name[12] = {};
+            int width = 0, decimals = 0;
+            const DBFFieldType type = DBFGetFieldInfo(source, k, name, &width, &decimals);
+            names_[static_cast<size_t>(k)] = name;
+            if (DBFAddNativeFieldType(writer_.table(), name, DBFGetNativeFieldType(source, k), width, decimals) < 0)
+                return failed("column " + std::string(name));
+            columns_.push_back({nullptr, type, width, decimals});
+        }
+        for (size_t k = 0; k < columns_.size(); ++k) columns_[k].name = names_[k].c_str();
+        return true;
+    }
+    // A record of the source table copied byte for byte (its deletion
+    // mark included).
+    bool copy(DBFHandle source, int record) {
+        const char* tuple = DBFReadTuple(source, record);
+        if (tuple == nullptr || !DBFWriteTuple(writer_.table(), records_, const_cast<char*>(tuple)))
+            return failed("record " + std::to_string(records_ + 1));
+        ++records_;
+        return true;
+    }
 
   private:
     // Keeps the first failure, with the reason of a write that failed.
@@ -178,6 +206,7 @@ class CouplingOutput {
     DBASE::DbfNumbers numbers_;
     bool created_ = false;
     std::vector<Column> columns_;
+    std::vector<std::string> names_;
     int records_ = 0, shapesWritten_ = 0;
     std::string problem_;
     bool refused_ = false;
@@ -304,6 +333,111 @@ std::vector<Column> paraColumns(size_t count, const CELLKEY::KeyWidths& w) {
     return c;
 }
 
+// The boundary nodes table the engine reads for the model (its table
+// prefix, the first four characters of the project code, and "rast.dbf"),
+// when the RAST output would fall on it and it is there.
+bool isTheModelsBoundaryTable(const std::string& path) {
+    const std::string model = GRID::tablePrefix(data().options.code);
+    std::error_code ec;
+    return !model.empty() && model == FIXEDTEXT::trimRight(data().options.prefix) && fs::is_regular_file(path, ec);
+}
+
+// The stem of a boundary's name: its first three characters, in lower
+// case, as the engine names a boundary.
+std::string stemOf(std::string_view name) {
+    return FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(std::string(name))), 3));
+}
+
+// The lake's records joined into the model's own boundary nodes table,
+// after the user has agreed: the table's rows are kept byte for byte
+// (those of the lake's stem from an earlier coupling replaced), the
+// lake's rows follow in the table's own columns, and the table is edited
+// under its lock and put in place whole. "No" keeps the table as it was.
+// A value the lake needs that the table has no column for, or that its
+// column cannot hold, is refused with a message and the table stays.
+void joinIntoTheModel(const std::string& path, const std::vector<Column>& list,
+                      const std::vector<std::vector<Value>>& records, bool conversionFailed, int32_t& status) {
+    status = 0;
+    const std::string lake = stemOf(data().options.prefix);
+    auto refuse = [&](const std::string& what) {
+        TLV::DAFFIRM(english() ? "The file " + path + " is not written: " + what + "."
+                               : "Die Datei " + path + " wird nicht geschrieben: " + what + ".",
+                     1);
+        status = 1;
+        CATERR("writepara");
+    };
+    if (conversionFailed)
+        return refuse(english() ? "a conductivity that cannot be split"
+                                : "eine Leitf\xE4higkeit, die sich nicht zerlegen l\xE4sst");
+    TABLELOCK::Lock lock;
+    if (!lock.take(path, TABLELOCK::Mode::Edit, "writepara", status)) return;
+    DBFHandle source = DBFOpen(path.c_str(), "rb");
+    if (source == nullptr) return refuse(english() ? "it cannot be read" : "sie kann nicht gelesen werden");
+    struct Closer {
+        DBFHandle h;
+        ~Closer() { DBFClose(h); }
+    } closer{source};
+    const int nameField = DBFGetFieldIndex(source, "NAME");
+    if (nameField < 0) return refuse(english() ? "it has no field NAME" : "sie hat kein Feld NAME");
+    const int count = DBFGetRecordCount(source);
+    int earlier = 0;
+    for (int r = 0; r < count; ++r)
+        if (stemOf(DBFReadStringAttribute(source, r, nameField)) == lake) ++earlier;
+    const std::string rows = std::to_string(records.size());
+    const std::string question =
+        english() ? path + " is the model's boundary nodes table. Join the lake " + lake + " into it (" + rows +
+                        " rows" + (earlier > 0 ? ", in place of its " + std::to_string(earlier) + " rows of " + lake : "") +
+                        ")?"
+                  : path + " ist die Randbedingungstabelle des Modells. Den See " + lake + " hinzuf\xFCgen (" + rows +
+                        " Zeilen" +
+                        (earlier > 0 ? ", anstelle seiner " + std::to_string(earlier) + " Zeilen von " + lake : "") +
+                        ")?";
+    if (!TLV::DAFFIRM(question, 3)) {
+        TLV::DAFFIRM(english() ? "The model's table " + path + " is kept: the lake's records are not written."
+                               : "Die Tabelle des Modells " + path +
+                                     " bleibt, wie sie ist: die Zeilen des Sees werden nicht geschrieben.",
+                     1);
+        return;
+    }
+    // The lake's values in the table's columns; the head row of the lake
+    // carries column, row and layer 0.
+    std::vector<std::vector<std::pair<int, Value>>> placed;
+    for (size_t r = 0; r < records.size(); ++r) {
+        std::vector<std::pair<int, Value>> row;
+        for (size_t k = 0; k < list.size() && k < records[r].size(); ++k) {
+            Value v = records[r][k];
+            const std::string name = list[k].name;
+            if (r == 0 && (name == "IS" || name == "JZ" || name == "MG")) v = int32_t{0};
+            if (std::holds_alternative<std::monostate>(v)) continue;
+            if (const auto* t = std::get_if<std::string>(&v); t != nullptr && FIXEDTEXT::trimRight(*t).empty()) continue;
+            const int at = DBFGetFieldIndex(source, name.c_str());
+            // The coordinates and texts of a row are for people; a table
+            // without their columns takes the row without them.
+            if (at < 0 && (name == "X" || name == "Y" || name == "BILG" || name == "NAME_EXT" || name == "COM"))
+                continue;
+            if (at < 0)
+                return refuse(english() ? "it has no field " + name + " for the lake's records"
+                                        : "sie hat kein Feld " + name + " f\xFCr die Zeilen des Sees");
+            row.emplace_back(at, v);
+        }
+        placed.push_back(std::move(row));
+    }
+    CouplingOutput out(path, false);
+    if (!out.created()) return refuse(out.reason());
+    bool ok = out.columnsOf(source);
+    for (int r = 0; ok && r < count; ++r)
+        if (stemOf(DBFReadStringAttribute(source, r, nameField)) != lake) ok = out.copy(source, r);
+    const int fields = DBFGetFieldCount(source);
+    for (size_t r = 0; ok && r < placed.size(); ++r) {
+        std::vector<Value> values(static_cast<size_t>(fields));
+        for (const auto& [at, v] : placed[r]) values[static_cast<size_t>(at)] = v;
+        ok = out.record(values);
+    }
+    if (ok) ok = out.commit();
+    if (!ok) return refuse(out.problem());
+    boxCut("File " + path + " successfully written.");
+}
+
 }  // namespace
 
 bool splitConductivity(float value, float& mantissa, int32_t& exponent) {
@@ -325,6 +459,38 @@ bool splitConductivity(float value, float& mantissa, int32_t& exponent) {
 }
 
 void WRITECUTPARA(int32_t& status) {
+    // The PARA output falls on the model's global parameter table where the
+    // model reads it under that name (its prefix and "para.dbf", read
+    // while neither folder holds the table of the name with "par0.dbf"):
+    // it is replaced only after the user has agreed.
+    {
+        std::string path, dataFolder, sharedFolder;
+        if (!pathOf("para.dbf", path, status)) {
+            if (status <= 0) status = 1;
+            CATERR("writepara");
+            return;
+        }
+        const std::string model = GRID::tablePrefix(data().options.code);
+        std::error_code ec;
+        if (!model.empty() && model == FIXEDTEXT::trimRight(data().options.prefix) && fs::is_regular_file(path, ec)) {
+            int32_t found = 0;
+            TLV::tableFolders(dataFolder, sharedFolder, found);
+            bool zero = false;
+            for (const std::string& folder : {dataFolder, sharedFolder})
+                if (!folder.empty() && fs::is_regular_file(folder + model + "par0.dbf", ec)) zero = true;
+            if (!zero &&
+                !TLV::DAFFIRM(english() ? path + " is the model's parameter table. Replace it?"
+                                        : path + " ist die Parametertabelle des Modells. Ersetzen?",
+                              3)) {
+                TLV::DAFFIRM(english() ? "The model's table " + path + " is kept: the elements in the lake are not written."
+                                       : "Die Tabelle des Modells " + path +
+                                             " bleibt, wie sie ist: die Elemente im See werden nicht geschrieben.",
+                             1);
+                status = 0;
+                return;
+            }
+        }
+    }
     const std::vector<int32_t> rows = rowsOf([](const PitElement& p) { return p.inlake != 0; });
     std::vector<std::vector<Value>> records;
     bool conversionFailed = false;
@@ -415,6 +581,16 @@ void WRITERAST(int32_t& status) {
             r[22] = p.yc;
             records.push_back(r);
         }
+    }
+    std::string path;
+    if (!pathOf("rast.dbf", path, status)) {
+        if (status <= 0) status = 1;
+        CATERR("writepara");
+        return;
+    }
+    if (isTheModelsBoundaryTable(path)) {
+        joinIntoTheModel(path, list, records, !split, status);
+        return;
     }
     writeOutput("rast.dbf", false, list, records, {}, !split, status);
 }

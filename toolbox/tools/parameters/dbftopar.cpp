@@ -91,7 +91,6 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
         return;
     }
     const char* const keys[4] = {"lupe", "is", "jz", "mg"};
-    const int32_t slots[4] = {2, 3, 3, 2};
     for (int32_t k = 0; k < 4; ++k) {
         if (DBFIELDL(keys[k]) == 0) {
             DBASE::DBDISCARD();
@@ -101,8 +100,10 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
             return;
         }
     }
-    for (int32_t k = 0; k < 4; ++k) {
-        if (DBFIELDL(keys[k]) > slots[k]) {
+    // The cell key is read by its header's widths (a column of four
+    // places, a layer of three); only the magnifier code has its two.
+    for (int32_t k = 0; k < 1; ++k) {
+        if (DBFIELDL(keys[k]) > 2) {
             DBASE::DBDISCARD();
             CatValues v;
             v.a(keys[k], 10).a(last64(source), 64);
@@ -190,8 +191,11 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
     const int32_t lupeWidth = DBFIELDL("lupe"), lupeAt = DBPOSITION("lupe");
     const int32_t isAt = DBPOSITION("is"), jzAt = DBPOSITION("jz"), mgAt = DBPOSITION("mg");
     const int32_t isWidth = DBFIELDL("is"), jzWidth = DBFIELDL("jz"), mgWidth = DBFIELDL("mg");
+    // The staged record: the magnifier code in 2 places, then the column,
+    // row and layer in their fields' widths, then the chosen values.
+    const int32_t keyLength = 2 + isWidth + jzWidth + mgWidth;
     std::vector<int32_t> widths, positions;
-    int32_t length = 10;
+    int32_t length = keyLength;
     for (int32_t k = 0; k < count; ++k) {
         widths.push_back(DBFIELDL(fields[static_cast<size_t>(k)]));
         positions.push_back(DBPOSITION(fields[static_cast<size_t>(k)]));
@@ -217,9 +221,9 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
         std::string record;
         const std::string lupe = fieldText(text, lupeAt, lupeWidth);
         record += lupeWidth == 1 ? std::string(" ") + (lupe[0] == ' ' ? '0' : lupe[0]) : lupe.substr(0, 2);
-        record += FIXEDTEXT::fit(fieldText(text, isAt, isWidth), 3);
-        record += FIXEDTEXT::fit(fieldText(text, jzAt, jzWidth), 3);
-        record += FIXEDTEXT::fit(fieldText(text, mgAt, mgWidth), 2);
+        record += fieldText(text, isAt, isWidth);
+        record += fieldText(text, jzAt, jzWidth);
+        record += fieldText(text, mgAt, mgWidth);
         for (int32_t k = 0; k < count; ++k) record += fieldText(text, positions[static_cast<size_t>(k)], widths[static_cast<size_t>(k)]);
         ++staged;
         MEMWC1(index, record, staged, staged, status);
@@ -241,8 +245,10 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
             MEMRC1(index, entry, r, r, st);
             if (st != 0) return false;
             if (entry.substr(0, 2) != keyCode) continue;
-            if (!keyNumber(entry.substr(2, 3), u.is) || !keyNumber(entry.substr(5, 3), u.jz) ||
-                !keyNumber(entry.substr(8, 2), u.mg)) {
+            const auto isW = static_cast<size_t>(isWidth), jzW = static_cast<size_t>(jzWidth),
+                       mgW = static_cast<size_t>(mgWidth);
+            if (!keyNumber(entry.substr(2, isW), u.is) || !keyNumber(entry.substr(2 + isW, jzW), u.jz) ||
+                !keyNumber(entry.substr(2 + isW + jzW, mgW), u.mg)) {
                 pathMessage("TLVTOOLS", 20, sourcePath, st);
                 return false;
             }
@@ -253,7 +259,7 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
             }
             u.values.clear();
             u.kept = 0;
-            size_t slice = 10;
+            auto slice = static_cast<size_t>(keyLength);
             for (int32_t k = 0; k < count; ++k) {
                 const auto w = static_cast<size_t>(widths[static_cast<size_t>(k)]);
                 u.values.push_back(entry.substr(slice, w));

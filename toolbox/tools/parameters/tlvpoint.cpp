@@ -109,6 +109,13 @@ bool walkStart(const WALKLAYOUT::Walk& w, int32_t particle, int32_t& f, bool& th
     return three || layer != 0;
 }
 
+// The last step at which the particle has a position (0: none).
+int32_t lastPosition(const WALKLAYOUT::Walk& w, int32_t particle, int32_t steps) {
+    for (int32_t j = steps; j >= 1; --j)
+        if (w.positioned(particle, j)) return j;
+    return 0;
+}
+
 // Ends the points table of the text table's stem: put in place as one set
 // with the removal of the shapes of an earlier run, which would take this
 // table for their attributes, so that a program ended at any point leaves
@@ -183,6 +190,7 @@ bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandl
         int32_t f = 0, layer = 0, magnifier = 0;
         bool three = false;
         if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
+        const int32_t last = lastPosition(walk, p, walk.ns);
         int32_t start = stamp(walk.timeAt(p, f));
         const double T0 = roundHalfAway(walk.timeAt(p, f) / F);
         double s = 0.0;
@@ -193,9 +201,12 @@ bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandl
             const double z = three ? walk.value(4, p, j) : 0.0;
             const double dx = x - lx, dy = y - ly, dz = z - lz;
             const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (d <= 0.1) continue;
+            // A step of 0.1 or less is passed over, but the particle's
+            // last step is kept however short, so that the line ends where
+            // the path ends.
+            if (d <= 0.1 && (j != last || d == 0.0)) continue;
             s += d;
-            if (three) decode(walk.value(1, p, j), layer, magnifier);
+            decode(walk.value(1, p, j), layer, magnifier);
             const int32_t end = stamp(walk.timeAt(p, j));
             const double T = roundHalfAway(walk.timeAt(p, j) / F) - T0;
             // The numbers by the one rule of the number fields: a path
@@ -316,6 +327,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         int32_t f = 0, layer = 0, magnifier = 0;
         bool three = false;
         if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
+        const int32_t last = lastPosition(walk, p, NT);
         double s = 0.0;
         double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
         for (int32_t j = f; j <= NT; ++j) {
@@ -324,14 +336,19 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
             const double z = three ? walk.value(4, p, j) : 0.0;
             if (j > f) {
                 const double dx = x - lx, dy = y - ly, dz = three ? z - lz : 0.0;
-                if (std::fabs(dx) + std::fabs(dy) + std::fabs(dz) <= 0.1) continue;
+                // A step of 0.1 or less is passed over, but the
+                // particle's last step is kept however short.
+                const double moved = std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
+                if (moved <= 0.1 && (j != last || moved == 0.0)) continue;
                 s += std::sqrt(dx * dx + dy * dy + dz * dz);
                 lx = x;
                 ly = y;
                 lz = z;
-                if (three) decode(walk.value(1, p, j), layer, magnifier);
+                // Each retained position in its own cell's layer and
+                // magnifier, with or without an elevation.
+                decode(walk.value(1, p, j), layer, magnifier);
             }
-            if (three && magnifier < 0) {
+            if (magnifier < 0) {
                 BINWRITE(out.text, "#eof", status);
                 points.abandon();
                 CatValues v;

@@ -223,6 +223,11 @@ struct TableReading {
 // (OK on an empty list): nothing read, no array touched. A record whose
 // is, jz, mg, m1, m2, m3 or kop does not read: TALVERON 20 with the table.
 // "ascrda" on the traceback.
+// The part of a label that a field's text takes in its places: its last
+// places; a number that reaches further left written anew into them by
+// the rule of a field that cannot grow ("-1200.25" in 6: " -1200"), and
+// one that no such places hold whole ("101" of a layer in 2).
+std::string labelPart(const std::string& text, size_t places);
 void ASCRDA(const TableReading& in, int32_t& labelLength, int32_t& labelMode, int32_t& markingColour,
             int32_t& status);
 // The project ASCII table into asciread: per record its key (13 characters,

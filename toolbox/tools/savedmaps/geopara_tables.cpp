@@ -79,7 +79,8 @@ std::string fieldOf(std::string_view record, int32_t position, int32_t width) {
 // a conductivity; one written with fewer decimals or widened by the one
 // rule of the number fields) is written anew into the n places by the
 // rule of a field that cannot grow ("-1200", "2.0"), so that a label never
-// shows a cut number ("200.25", ".00").
+// shows a cut number ("200.25", ".00"); one that cannot be written so is
+// taken whole, wider than the n places ("101" of a layer).
 std::string lastOf(const std::string& text, size_t n) {
     if (text.size() < n) return std::string(n - text.size(), ' ') + text;
     const std::string kept = text.substr(text.size() - n);
@@ -92,7 +93,9 @@ std::string lastOf(const std::string& text, size_t n) {
     const size_t point = number.find('.');
     const int32_t decimals = point == std::string::npos ? 0 : static_cast<int32_t>(number.size() - point - 1);
     const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, static_cast<int32_t>(n), decimals);
-    return f.fit == NUMBERFIT::Fit::Wider ? kept : f.text;
+    // A number that no n places hold (layer 101 in the 2 of a layer) is
+    // shown whole: a label holds the field's value, whatever its width.
+    return f.fit == NUMBERFIT::Fit::Wider ? number : f.text;
 }
 std::string firstOf(const std::string& text, size_t n) {
     return FIXEDTEXT::fit(text, n);
@@ -211,6 +214,10 @@ bool eachRecord(int32_t records, const std::function<bool(const std::string&, bo
 }
 
 }  // namespace
+
+std::string labelPart(const std::string& text, size_t places) {
+    return lastOf(text, places);
+}
 
 LabelMenu& labelMenu() {
     static LabelMenu menu;
@@ -743,6 +750,12 @@ std::string composeLabel(LabelReading& s, const LabelRecord& r) {
         place(label, position, part);
         position += advance;
     };
+    // A field's last places, and a blank after them; a value wider than
+    // its places moves the parts after it on.
+    auto putLast = [&](const std::string& field, int32_t places) {
+        const std::string part = lastOf(field, static_cast<size_t>(places));
+        put(part, std::max(places, static_cast<int32_t>(part.size())) + 1);
+    };
     auto of = [&](const Field& f) { return fieldOf(text, f.at, f.width); };
     auto colourOf = [&](const Field& f) {
         std::string t = lastOf(of(f), 2);
@@ -752,9 +765,9 @@ std::string composeLabel(LabelReading& s, const LabelRecord& r) {
     };
     for (const int32_t k : m.choice) {
         switch (k) {
-            case 1: if (thick) put(lastOf(of(fl.mg), 2), 3); break;
-            case 2: if (thick) put(lastOf(of(fl.zu), 6), 7); break;
-            case 3: case 4: case 5: if (thick) put(lastOf(of(fl.m[k - 3]), 5), 6); break;
+            case 1: if (thick) putLast(of(fl.mg), 2); break;
+            case 2: if (thick) putLast(of(fl.zu), 6); break;
+            case 3: case 4: case 5: if (thick) putLast(of(fl.m[k - 3]), 5); break;
             case 6:
                 if (thick) {
                     // In its five places, with fewer decimals (a model 1,000 m thick).
@@ -768,10 +781,10 @@ std::string composeLabel(LabelReading& s, const LabelRecord& r) {
                     put(kf + (wide ? ke : ke.substr(1)), wide ? 7 : 6);
                 }
                 break;
-            case 10: if (thick) put(lastOf(of(fl.gwr), 4), 5); break;
-            case 11: if (thick) put(lastOf(of(fl.han), 6), 7); break;
-            case 12: case 13: case 14: if (thick) put(lastOf(of(fl.bil[k - 12]), 4), 5); break;
-            case 15: if (thick) put(lastOf(of(fl.isot), 2), 3); break;
+            case 10: if (thick) putLast(of(fl.gwr), 4); break;
+            case 11: if (thick) putLast(of(fl.han), 6); break;
+            case 12: case 13: case 14: if (thick) putLast(of(fl.bil[k - 12]), 4); break;
+            case 15: if (thick) putLast(of(fl.isot), 2); break;
             case 16:
                 if (thick && fl.colb.present()) {
                     in.background[r.at] = colourOf(fl.colb);

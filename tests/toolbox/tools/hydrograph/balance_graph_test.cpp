@@ -191,6 +191,43 @@ TEST_F(BalanceGraph, ShownAndSavedTheGraphReadsBack) {
     EXPECT_EQ(curves[2]->colour, 2);
 }
 
+// A balance of constant values (a volume of 0.396 million m3 that does not
+// change, no flow at all) is saved: each axis gets a range around its
+// value, a tenth of it (0.3564 to 0.4356), by 1 around 0 (-1 to 1), and
+// the curve lies inside its frame.
+TEST_F(BalanceGraph, AConstantBalanceIsSavedWithARangeAroundItsValues) {
+    static std::array<float, 9> proposed;
+    proposed.fill(0.0f);
+    TLV::graphicsServices().diagramLimits = [](bool, bool, double&, std::array<float, 9>& l,
+                                               const std::array<std::string, 3>&) {
+        proposed = l;
+        l[2] = l[5] = l[8] = 1.0f;
+    };
+    const std::vector<float> times = {86400.0f, 2 * 86400.0f, 3 * 86400.0f};
+    const std::vector<double> volumes(3, 0.396e6);
+    const std::vector<double> flows(15, 0.0);
+    const std::string file = (folder_ / "result" / "ganglinb" / "constant.lin").string();
+    timegraphs::answers() = {file};
+    int32_t status = 0;
+    HYDROGRAPH::GEOGRAFB("constant", times, volumes, flows, 3, 4, 6, status);
+    ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(file)) << testing::PrintToString(boxTexts());
+    // The limits the save proposes: the volume axis, then the flow axis.
+    EXPECT_NEAR(proposed[3], 0.3564f, 1e-5f);
+    EXPECT_NEAR(proposed[4], 0.4356f, 1e-5f);
+    EXPECT_NEAR(proposed[6], -1.0f, 1e-6f);
+    EXPECT_NEAR(proposed[7], 1.0f, 1e-6f);
+    // The curve at 0.396 lies inside.
+    const LineFile lf = readLineFile(file);
+    bool curve = false;
+    for (const auto& e : lf.elements)
+        if (e.kind == 0 && e.x.size() == 3) {
+            curve = true;
+            for (const double y : e.y) EXPECT_NEAR(y, 0.396, 1e-9);
+        }
+    EXPECT_TRUE(curve);
+}
+
 // Without output times the graph is not drawn: the message box, status 0.
 TEST_F(BalanceGraph, NoOutputTimesShowsNoValues) {
     int32_t status = 0;

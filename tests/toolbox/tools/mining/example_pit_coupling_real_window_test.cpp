@@ -12,7 +12,10 @@
 // (Xvfb), with keys and clicks sent by xdotool, from the survey without
 // its triangulation: it writes the tables the headless run wrote, record
 // for record, and GDAL draws the page's picture from its shapefiles pixel
-// for pixel. The test is skipped only when no X server can be started.
+// for pixel. The survey's boundary output falls on the model's own
+// boundary nodes table: the join is asked, answered "no", and the table
+// stays byte for byte. The test is skipped only when no X server can be
+// started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +50,10 @@ constexpr const char* kSurvey = "talveron/example/data/examsurv.dbf";
 // The example's parameter tables that Orvantie's menu offers: exampar0.dbf
 // in the data folder and the magnifier's exampar1.dbf in the shared folder.
 constexpr int32_t kExampleParameterTables = 2;
-constexpr const char* kTables[] = {"exampara.dbf", "examcheck.dbf", "examrast.dbf"};
+constexpr const char* kTables[] = {"exampara.dbf", "examcheck.dbf"};
+// The model's own boundary nodes table, on which the survey's boundary
+// output falls: the join of the lake is asked and answered "no".
+constexpr const char* kModelsTable = "examrast.dbf";
 
 class PitCouplingWindow : public xtest::RealSessionFixture {
   protected:
@@ -107,7 +113,8 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
             ok();                // the heads file proposed: h_202007.01
             check(15028, true);  // the bed at the cell's centre
             ok();
-            cancel();  // the menu: leave
+            pressLabelled("no");  // the lake not joined into the model's table
+            cancel();             // the menu: leave
         });
     }
     // The program started in the X server with the survey on its command
@@ -161,9 +168,13 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
         if (d == 0) return missing("the options dialog");
         if (!x.clickAndWaitChange(d, 30, 137, log) || !x.viewable(d) || !x.pressAndWaitGone(d, {"Return"}, log))
             return missing("the options: the cell's centre, OK");
-        // A box for each table written, then the menu: leave.
+        // A box for each table written, the question of the join (Return:
+        // its default "no") and the box that the model's table is kept,
+        // then the menu: leave.
         for (const char* t : kTables)
             if (!answerBox(x, w, "Return")) return missing(std::string(t) + " written");
+        if (!answerBox(x, w, "Return")) return missing("the join into the model's table asked");
+        if (!answerBox(x, w, "Return")) return missing("the model's table kept");
         return leave(x, program);
     }
     // The survey's triangulation removed, so that a run starts from the
@@ -178,7 +189,7 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
     }
     // The coupling's tables and shapefiles removed.
     void removeTheCoupling() {
-        for (const char* name : {"exampara", "examcheck", "examrast"})
+        for (const char* name : {"exampara", "examcheck"})
             for (const char* ext : {".dbf", ".shp", ".shx"}) fs::remove(data_ / (std::string(name) + ext));
     }
     std::vector<std::vector<std::map<std::string, std::string>>> tables() const {
@@ -213,8 +224,11 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
 };
 
 TEST_F(PitCouplingWindow, ThePagesCouplingInTheHeadlessAndTheRealWindowGivesThePagesPicture) {
+    const std::string modelsTable = fileContent(data_ / kModelsTable);
+    ASSERT_FALSE(modelsTable.empty());
     headlessSession();
     if (HasFatalFailure()) return;
+    EXPECT_EQ(fileContent(data_ / kModelsTable), modelsTable) << "the model's boundary table changed";
     const auto headless = tables();
     // One record per element in the lake: the upper aquifer's cells of 100 m
     // under the survey's square of 1 km from (4,591,000, 5,711,000), the
@@ -249,7 +263,7 @@ TEST_F(PitCouplingWindow, ThePagesCouplingInTheHeadlessAndTheRealWindowGivesTheP
         }
     }
     EXPECT_GT(both, 0u);
-    EXPECT_EQ(headless[2].size(), 1 + couplings);
+    EXPECT_GT(couplings, 0u);
     const fs::path made = picture("pit_coupling_elements_headless");
     ASSERT_FALSE(made.empty()) << fileContent(root_ / "gdal.txt");
     DOCPICTURE::expectShown(made, kPicture);
@@ -263,6 +277,7 @@ TEST_F(PitCouplingWindow, ThePagesCouplingInTheHeadlessAndTheRealWindowGivesTheP
     const int exitCode = realSession(x, what);
     ASSERT_EQ(exitCode, 0) << what << "; the program wrote: " << fileContent(programOutput());
     EXPECT_EQ(tables(), headless);
+    EXPECT_EQ(fileContent(data_ / kModelsTable), modelsTable) << "the model's boundary table changed";
     const fs::path real = picture("pit_coupling_elements_real_window");
     ASSERT_FALSE(real.empty()) << fileContent(root_ / "gdal.txt");
     EXPECT_EQ(DOCPICTURE::differsFromThePage(real, kPicture), 0) << "the real window's coupling does not give the page's picture";

@@ -32,6 +32,7 @@
 #include "tests/support/ogrinfo.h"
 #include "toolbox/tools/mining/pitcoupling.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tool_tables.h"
 #include "toolbox/base/tlv_files.h"
 
 namespace {
@@ -463,3 +464,131 @@ TEST_F(ExamplePitCoupling, ARunWithoutItsNeighbourIndexGetsItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of every file of a folder (not below it), by name.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return out;
+}
+
+// The records of a table as shapelib reads them, each field's text as it
+// stands.
+std::vector<std::vector<std::string>> rawRecords(const fs::path& table) {
+    std::vector<std::vector<std::string>> rows;
+    DBFHandle h = DBFOpen(table.c_str(), "rb");
+    if (h == nullptr) return rows;
+    for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+        std::vector<std::string> row;
+        for (int k = 0; k < DBFGetFieldCount(h); ++k) row.push_back(DBFReadStringAttribute(h, r, k));
+        rows.push_back(row);
+    }
+    DBFClose(h);
+    return rows;
+}
+
+}  // namespace
+
+// The page's walk-through on the example's own survey: its table examsurv
+// gives the prefix exam, so the boundary output falls on the model's own
+// boundary nodes table examrast.dbf. Answered "no", every table of the
+// model stays byte for byte and the engine runs the project as before;
+// answered "yes", the model's rows stay and the lake's follow, and a second
+// coupling replaces the lake's rows instead of adding them again.
+TEST_F(ExamplePitCoupling, TheModelsBoundaryTableIsKeptUnlessTheJoinOfTheLakeIsAgreed) {
+    const Bed b = pitBed();
+    const fs::path data(data_), rast = data / "examrast.dbf";
+    const auto before = filesOf(data);
+    ASSERT_TRUE(before.count("examrast.dbf"));
+    const auto modelRows = rawRecords(rast);
+    ASSERT_FALSE(modelRows.empty());
+    auto couple = [&](const char* answer, int32_t& status) {
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        check(15028, true);
+        ok();
+        pressLabelled(answer);
+        TLV::measuredServices().createCoupling("example", "examsurv", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()),
+                                               b.tri, static_cast<int32_t>(b.tri.size() / 3), status);
+    };
+    int32_t status = -1;
+    couple("no", status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << "the join was not asked: " << ::testing::PrintToString(boxTexts());
+    const auto after = filesOf(data);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), bytes) << name << " changed without a question";
+    }
+    EXPECT_TRUE(after.count("exampara.dbf") && after.count("examcheck.dbf"));
+    // The engine on the project as it stands after the coupling.
+    std::string error;
+    EXPECT_EQ(regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console_after.txt", error), 0)
+        << error << fileContent(project_ / "console_after.txt");
+
+    // The couplings from the check table the same coupling wrote: one row
+    // per "v" or "h", two per "hv".
+    size_t couplings = 0;
+    for (const auto& r : tooltables::readWithShapelib(data / "examcheck.dbf")) {
+        const std::string hv = r.at("hv");
+        couplings += hv == "v" || hv == "h" ? 1 : hv == "hv" ? 2 : 0;
+    }
+    ASSERT_GT(couplings, 0u);
+    for (int pass = 0; pass < 2; ++pass) {
+        status = -1;
+        couple("yes", status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        const auto rows = rawRecords(rast);
+        ASSERT_EQ(rows.size(), modelRows.size() + 1 + couplings) << "pass " << pass;
+        for (size_t r = 0; r < modelRows.size(); ++r) EXPECT_EQ(rows[r], modelRows[r]) << "row " << r + 1;
+        const auto joined = tooltables::readWithShapelib(rast);
+        const auto& head = joined[modelRows.size()];
+        EXPECT_EQ(head.at("name"), "exa");
+        EXPECT_EQ(head.at("art"), "s");
+        EXPECT_EQ(head.at("steu"), "q");
+        EXPECT_EQ(head.at("is"), "0");
+        EXPECT_EQ(head.at("mg"), "0");
+        for (size_t r = modelRows.size() + 1; r < joined.size(); ++r) {
+            EXPECT_EQ(joined[r].at("name"), "exa");
+            EXPECT_EQ(joined[r].at("art"), "s");
+            // The upper aquifer's cells under the survey's square.
+            EXPECT_EQ(joined[r].at("mg"), "1");
+            const int is = std::stoi(joined[r].at("is")), jz = std::stoi(joined[r].at("jz"));
+            EXPECT_TRUE(is >= 11 && is <= 20 && jz >= 11 && jz <= 20) << is << " " << jz;
+            // The colmation 1.0E-04 m/s over 0.3 m.
+            EXPECT_NEAR(std::stod(joined[r].at("kfk")) * std::pow(10.0, std::stod(joined[r].at("kek"))), 1.0e-4, 1e-12);
+            EXPECT_DOUBLE_EQ(std::stod(joined[r].at("d_r")), 0.3);
+        }
+    }
+}
+
+// A model whose global parameter table goes by its other name, exampara.dbf
+// (no exampar0.dbf in its folders), on which the survey's PARA output
+// falls: its replacement is asked, and "no" keeps it byte for byte.
+TEST_F(ExamplePitCoupling, TheModelsParameterTableUnderTheNameOfThePlainOutputIsKept) {
+    const Bed b = pitBed();
+    const fs::path data(data_), table = data / "exampara.dbf";
+    fs::rename(data / "exampar0.dbf", table);
+    const std::string before = fileContent(table);
+    ASSERT_FALSE(before.empty());
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    check(15028, true);
+    ok();
+    pressLabelled("no");  // the parameter table
+    pressLabelled("no");  // the boundary nodes table
+    int32_t status = -1;
+    TLV::measuredServices().createCoupling("example", "examsurv", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()),
+                                           b.tri, static_cast<int32_t>(b.tri.size() / 3), status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table), before);
+    EXPECT_TRUE(boxShown("exampara.dbf is kept")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(data / "examcheck.dbf"));
+}

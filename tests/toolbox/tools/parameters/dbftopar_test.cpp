@@ -105,6 +105,34 @@ TEST_F(Dbftopar, OnlyTheChosenLayers) {
     EXPECT_EQ(window().shownDialogs[2].text(1102), "Select MGWL projpar0.dbf");
 }
 
+// The key fields read by their header's widths, in the layout the
+// project's own tables have for 1,000 columns and 100 layers (IS and JZ of
+// four places, MG of three) and in one wider still (IS of six): the same
+// cells are addressed as by the narrow source, whatever the widths.
+TEST_F(Dbftopar, KeyFieldsOfEveryWidthAddressTheirCells) {
+    const int widths[][3] = {{4, 4, 3}, {6, 5, 4}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]));
+        tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
+        std::vector<dbtest::Field> source = kSource;
+        for (int k = 0; k < 3; ++k) source[static_cast<size_t>(k + 1)].width = w[k];
+        tooltables::writeTable(source_, source,
+                               {{"", "1", "1", "1", "k111", "x"},
+                                {"", "3", "2", "2", "k322", "x"},
+                                {"", "1001", "1", "1", "k", "x"},
+                                {"", "2", "1", "2", "k212", "x"}});
+        TLV::CATCLS();
+        answers(!DBFTOPAR_LAYERS.layers);
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(boxShown("projpar0.dbf:       3 values have been updated, 1 records outside the grid passed over"));
+        std::vector<std::string> kf;
+        for (const auto& r : tooltables::readWithShapelib(parameter_)) kf.push_back(r.at("kf"));
+        EXPECT_EQ(kf, (std::vector<std::string>{"k111", "old", "old", "k212", "old", "old", "old", "old", "old", "old",
+                                                 "old", "k322"}));
+    }
+}
+
 TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     const std::string before = fileContent(parameter_);
     // A table not in the required order: the update stops, the table stays.
@@ -119,14 +147,14 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     EXPECT_EQ(fileContent(parameter_), unsorted);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
 
-    // A key field wider than its place in the key is refused.
+    // A magnifier code wider than its two places is refused.
     tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
     std::vector<dbtest::Field> wide = kSource;
-    wide[1].width = 4;
-    tooltables::writeTable(source_, wide, {{"", "12", "1", "1", "k", "x"}});
+    wide[0].width = 3;
+    tooltables::writeTable(source_, wide, {{"", "1", "1", "1", "k", "x"}});
     TLV::CATCLS();
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("Field is         is wider than its place in the cell key:"));
+    EXPECT_TRUE(boxShown("Field lupe       is wider than its place in the cell key:"));
     EXPECT_EQ(fileContent(parameter_), before);
 
     // Without mg: the message, status 0, nothing changed.

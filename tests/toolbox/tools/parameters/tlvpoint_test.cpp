@@ -371,6 +371,67 @@ TEST_F(Tlvwalk, TheShapefileOfSegments) {
     }
 }
 
+// Each retained position in its own cell: a particle in the plane (no z)
+// that walks from the main grid (code 1) into magnifier 1 (code 101) and
+// out again, 10 m a day, and one in three dimensions whose last step is
+// 0.08 m. The text table shows every position of the first with its own
+// magnifier (the letter after the layer, blank for the main grid) and
+// keeps the second's last step, ending where the path ends (13.08 m, path
+// length 3.08 m), in the text table, the points table and the shapefile.
+TEST_F(Tlvwalk, EveryPositionInItsOwnCellAndTheLastStepKept) {
+    const double codes[] = {1, 1, 101, 101, 1};
+    std::vector<Position> plane, deep;
+    for (int j = 0; j < 5; ++j) {
+        times_.push_back(86400.0 * j);
+        plane.push_back({codes[j], 100.0 + 10.0 * j, 200.0, -1e38});
+        deep.push_back({2, j < 4 ? 10.0 + j : 13.08, 20.0, 5.0});
+    }
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({plane, deep}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{1 + 5 + 5});
+    struct Case {
+        size_t line;
+        const char* x;
+        const char* tail;  // the path length and what follows
+    };
+    const Case cases[] = {
+        {1, "     100.000", "       0.000      1"},   {2, "     110.000", "      10.000      1"},
+        {3, "     120.000", "      20.000      1 1"}, {4, "     130.000", "      30.000      1 1"},
+        {5, "     140.000", "      40.000      1"},   {10, "      13.080", "       3.080       5.000     2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text[c.line]);
+        EXPECT_EQ(text[c.line].substr(20, std::string(c.x).size()), c.x);
+        EXPECT_TRUE(text[c.line].ends_with(c.tail));
+    }
+    const auto rows = tooltables::readWithShapelib(folder_ / "save" / "wascii.dbf");
+    ASSERT_EQ(rows.size(), size_t{10});
+    EXPECT_EQ(rows[9].at("x"), "13.080");
+    EXPECT_EQ(rows[9].at("s"), "3.080");
+
+    out_.shapefile = true;
+    TLVWALK(timedWalk(valuesOf({plane, deep}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string base = (folder_ / "save" / "wascii").string();
+    SHPHandle shp = SHPOpen(base.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int entities = 0;
+    SHPGetInfo(shp, &entities, nullptr, nullptr, nullptr);
+    ASSERT_EQ(entities, 4 + 4);
+    SHPObject* o = SHPReadObject(shp, entities - 1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(o->padfX[1], 13.08, 1e-9);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    DBFHandle dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, entities - 1, DBFGetFieldIndex(dbf, "DELTAS")), 0.08, 5e-4);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, entities - 1, DBFGetFieldIndex(dbf, "S")), 3.08, 5e-4);
+    DBFClose(dbf);
+}
+
 // A code of no cell: the form of the layers from 100 on with a layer
 // outside 100 to 127 (-50, whose layer has the code 50; -128 beyond the
 // cell index; -1000 of layer 0).

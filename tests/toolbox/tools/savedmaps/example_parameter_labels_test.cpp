@@ -196,6 +196,23 @@ TEST_F(ExampleParameterLabels, ANumberThatFillsItsFieldIsNeverCutInItsLabel) {
     }
 }
 
+// A part of a label holds its field's value whatever the field's width:
+// layer 101 of an MG of 3 places in the 2 of a layer is "101", never
+// "01"; a number of its places or fewer keeps them, right-aligned.
+TEST(LabelPart, AFieldsValueWhateverItsWidth) {
+    struct Case {
+        const char* text;
+        size_t places;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"101", 2, "101"},        {"  1", 2, " 1"},         {" 99", 2, "99"},      {"1010", 3, "1010"},
+        {"-1200.25", 6, " -1200"}, {"2.00", 3, "2.0"},      {"    7", 2, " 7"},    {"7", 2, " 7"},
+        {"  abc", 2, "bc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SAVEDMAPS::labelPart(c.text, c.places), c.part) << c.text;
+}
+
 TEST_F(ExampleParameterLabels, ExtentColoursEveryThickCellOfTheShownLayer) {
     // The extent, then the colour list (coupling offered: one layer each)
     // with blue.
