@@ -398,9 +398,34 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
     SHPGetInfo(file.h, &count, &type, lo, hi);
     const int32_t base = type % 10;  // 3 polyline, 5 polygon, with Z (13, 15) or M (23, 25)
+    SHAPEIMPORT.cancelled = false;
+    SHAPEIMPORT.empty = count <= 0;
+    if (base == 1 || base == 8) {
+        // Points and multipoints (with Z or M too): said as what they are.
+        CatValues v;
+        v.i(type);
+        v.a(FIXEDTEXT::fit(c.shp, 64), 64);
+        CATMESS("TLVTOOLS", 1830, v, status);
+        return stop();
+    }
     if (!(type == 3 || type == 5 || type == 13 || type == 15 || type == 23 || type == 25)) {
         c.fail("TLVTOOLS", 190, c.shp);
         return stop();
+    }
+    if (count <= 0) {
+        // A shapefile of no records (GDAL and QGIS write them): its frame
+        // alone, the table not read (it has no records either).
+        const double fx[5] = {lo[0], hi[0], hi[0], lo[0], lo[0]}, fy[5] = {lo[1], lo[1], hi[1], hi[1], lo[1]};
+        for (const double v : {lo[0], lo[1], hi[0], hi[1]})
+            if (!TLV::coordinateUsable(v)) {
+                TLV::coordinateRefused(0, v, c.shp, status);
+                return stop();
+            }
+        opened = true;
+        if (!put(c.out, 5, 1, -1.0e38f, 0, 0, 0, listFlag ? "o" : "i", fx, fy, status)) return stop();
+        int32_t pen = 0;
+        if (!put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status)) return stop();
+        return;
     }
     // The header's box gives the frame: coordinates a map can hold.
     for (const double v : {lo[0], lo[1], hi[0], hi[1]})
@@ -452,6 +477,16 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
         DBASE::DBOPEN(c.dbf, status);
         if (status > 0) return stop();
     }
+    if (c.mode != Mode::OneSet && DBASE::TABLE.recordCount < count) {
+        // Each shape takes the record of its number: a shorter table would
+        // leave the last shapes without theirs.
+        CatValues v;
+        v.i(DBASE::TABLE.recordCount);
+        v.i(count);
+        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
+        CATMESS("TLVTOOLS", 1820, v, status);
+        return stop();
+    }
     if (c.mode == Mode::OneSet && DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     // The frame.
     {
@@ -473,8 +508,10 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             return stop();
         }
         if (st != 0) {
-            int32_t pen = 0;
-            put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+            // No answer: nothing is written (the frame written so far is
+            // dropped) and the caller ends there.
+            if (opened && TLV::lineFileOpen()) TLV::abandonLineFile();
+            SHAPEIMPORT.cancelled = true;
             return;
         }
         a.icol = colour;
@@ -506,12 +543,6 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             CATMESS("TLVTOOLS", 220, CatValues(), status);
             return stop();
         }
-        if (s.o->nVertices > kMaxPoints) {
-            CatValues v;
-            v.i(kMaxPoints);
-            CATMESS("TLVTOOLS", 230, v, status);
-            return stop();
-        }
         for (int32_t v = 0; v < s.o->nVertices; ++v)
             for (const double value : {s.o->padfX[v], s.o->padfY[v]})
                 if (!TLV::coordinateUsable(value)) {
@@ -534,14 +565,30 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
                 if (k > 0 && !(rings[h].hole && rings[h].owner == static_cast<int32_t>(r))) continue;
                 const ShapeRing& ring = rings[h];
                 const int32_t n = ring.to - ring.from;
-                xs.assign(s.o->padfX + ring.from, s.o->padfX + ring.to);
-                ys.assign(s.o->padfY + ring.from, s.o->padfY + ring.to);
                 const bool hole = k > 0;
+                if (n > kMaxPoints && base == 5) {
+                    // An area (or its hole) is one element: it cannot be cut.
+                    CatValues v;
+                    v.i(i + 1);
+                    v.i(n);
+                    v.i(kMaxPoints);
+                    v.a(FIXEDTEXT::fit(c.shp, 64), 64);
+                    CATMESS("TLVTOOLS", 1810, v, status);
+                    return stop();
+                }
                 const int32_t kind = base == 5 && !hole ? 1 : 0;
                 const int32_t style = hole ? 1 : a.ityp;
-                if (!put(c.out, n, a.id, a.value, a.icol, style, kind, hole ? TLV::kHoleText : std::string_view(a.text), xs,
-                         ys, status))
-                    return stop();
+                // A longer line in pieces of kMaxPoints points, each from the
+                // last point of the one before.
+                for (int32_t from = ring.from;; from += kMaxPoints - 1) {
+                    const int32_t to = std::min(ring.to, from + kMaxPoints);
+                    xs.assign(s.o->padfX + from, s.o->padfX + to);
+                    ys.assign(s.o->padfY + from, s.o->padfY + to);
+                    if (!put(c.out, to - from, a.id, a.value, a.icol, style, kind,
+                             hole ? TLV::kHoleText : std::string_view(a.text), xs, ys, status))
+                        return stop();
+                    if (to == ring.to) break;
+                }
             }
         }
     }
@@ -574,6 +621,7 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         int32_t nulls = 0;
         SHPTOLINU(in, output, name, false, x0, x1, y0, y1, nulls, status);
         if (status > 0) return stop();
+        if (SHAPEIMPORT.cancelled) return;
         saved(FIXEDTEXT::trimRight(output), nulls);
         return;
     }
@@ -628,6 +676,9 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         int32_t n = 0;
         SHPTOLINU(l.shapefile, l.output, l.element, true, x0, x1, y0, y1, n, status);
         if (status > 0) return stop();
+        // A properties dialog without an answer ends the list there: the
+        // files before it stay as written, no frame list is made.
+        if (SHAPEIMPORT.cancelled) return;
         nulls += n;
         last = l.output;
     }
