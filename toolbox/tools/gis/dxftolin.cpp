@@ -41,6 +41,23 @@ using GIS::replaceLast3;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr float kNoValue = -1.0e38f;
+// The farthest a chord of an arc, a circle or a polyline's bulge lies from
+// the curve it draws, in the drawing's units (metres of a map).
+constexpr double kChordTolerance = 0.01;
+// The chords of a curve at most: 10,000 (a radius up to about 1,000 km
+// keeps the tolerance).
+constexpr int32_t kMaxChords = 10000;
+
+// The number of equal chords that keep a sweep (radians) of a curve of
+// radius r, drawn stretched by up to the factor, within the tolerance.
+int32_t chordsOf(double r, double sweep, double stretch) {
+    const double R = std::fabs(r) * std::max(stretch, 1.0e-12);
+    const double a = std::fabs(sweep);
+    if (!(R > kChordTolerance) || !(a > 0.0)) return 1;
+    const double step = 2.0 * std::acos(1.0 - kChordTolerance / R);
+    const double n = std::ceil(a / step - 1.0e-9);
+    return static_cast<int32_t>(std::clamp(n, 1.0, static_cast<double>(kMaxChords)));
+}
 
 std::string trimBoth(std::string_view s) { return std::string(FIXEDTEXT::trimmedBothView(s)); }
 
@@ -163,6 +180,11 @@ struct Placement {
         x = u;
         y = v;
     }
+    // The most a length of the block grows when placed.
+    double stretch() const {
+        if (!active) return 1.0;
+        return std::max(std::hypot(a, c), std::hypot(b, d));
+    }
 };
 
 struct Element {
@@ -268,8 +290,46 @@ struct Converter {
         if (e.x.empty()) return;
         elements.push_back(std::move(e));
     }
+    // The points of a polyline with the arcs of its bulges (the bulge of a
+    // vertex, the tangent of a quarter of the arc's angle, positive
+    // counter-clockwise, bends the segment to the next vertex; in a closed
+    // polyline the last one bends the segment back to the first): each arc
+    // drawn through its points within the chord tolerance.
+    static void withBulges(Element& e, const std::vector<double>& bulges, bool closed, double stretch) {
+        const size_t n = e.x.size();
+        bool any = false;
+        for (size_t k = 0; k < std::min(n, bulges.size()); ++k) any = any || bulges[k] != 0.0;
+        if (!any) return;
+        std::vector<double> x, y;
+        for (size_t k = 0; k < n; ++k) {
+            x.push_back(e.x[k]);
+            y.push_back(e.y[k]);
+            const double b = k < bulges.size() ? bulges[k] : 0.0;
+            if (b == 0.0 || !std::isfinite(b) || (k + 1 == n && !closed)) continue;
+            const size_t m = k + 1 == n ? 0 : k + 1;
+            const double dx = e.x[m] - e.x[k], dy = e.y[m] - e.y[k];
+            const double c = std::hypot(dx, dy);
+            if (!(c > 0.0)) continue;
+            const double sweep = 4.0 * std::atan(b);
+            const double r = c / (2.0 * std::sin(std::fabs(sweep) / 2.0));
+            // The centre: left of the chord for a counter-clockwise arc.
+            const double off = (1.0 - b * b) / (4.0 * b);
+            const double cx = (e.x[k] + e.x[m]) / 2.0 - dy * off, cy = (e.y[k] + e.y[m]) / 2.0 + dx * off;
+            const double start = std::atan2(e.y[k] - cy, e.x[k] - cx);
+            const int32_t chords = chordsOf(r, sweep, stretch);
+            for (int32_t j = 1; j < chords; ++j) {
+                const double t = start + sweep * j / chords;
+                x.push_back(cx + r * std::cos(t));
+                y.push_back(cy + r * std::sin(t));
+            }
+        }
+        e.x = std::move(x);
+        e.y = std::move(y);
+    }
     // A polyline's points, its width and flags, as an element.
-    void polylineElement(Element e, double width, int32_t flags, const Placement& place) {
+    void polylineElement(Element e, double width, int32_t flags, const Placement& place,
+                         const std::vector<double>& bulges = {}) {
+        withBulges(e, bulges, (flags & 1) != 0, place.stretch());
         if (e.x.size() >= 2 && e.x[0] == e.x[1] && e.y[0] == e.y[1]) {
             e.x.erase(e.x.begin());
             e.y.erase(e.y.begin());
@@ -301,43 +361,56 @@ struct Converter {
             else if (p.code == 70) flags = integer(p.value);
         }
         attributes(c, place, e);
+        std::vector<double> bulges;
         for (size_t k = headEnd; k < std::min(seqend, end); ++k) {
             const Pair& p = dw.pairs[k];
             if (p.code == 0) continue;
             if (p.code == 10) {
                 e.x.push_back(number(p.value));
                 e.y.push_back(0.0);
+                bulges.push_back(0.0);
             } else if (p.code == 20 && !e.y.empty()) {
                 e.y.back() = number(p.value);
             } else if (p.code == 30 && z == 0.0) {
                 z = number(p.value);
+            } else if (p.code == 42 && !bulges.empty()) {
+                bulges.back() = number(p.value);
             }
         }
         e.value = elevation(z);
-        polylineElement(std::move(e), width, flags, place);
+        polylineElement(std::move(e), width, flags, place, bulges);
     }
 
-    // The points of the circle of the centre and radius at every multiple
-    // of 30 degrees from the start angle counter-clockwise to the end
-    // angle, with both ends.
-    static void arcPoints(double cx, double cy, double r, double start, double endAngle, bool circle, Element& e) {
+    // The points of the circle of the centre and radius from the start
+    // angle counter-clockwise to the end angle (a circle from 0 to 360
+    // degrees, closed on its first point), both ends exact and equal
+    // chords between them within the chord tolerance of the curve as the
+    // placement stretches it.
+    static void arcPoints(double cx, double cy, double r, double start, double endAngle, bool circle, double stretch,
+                          Element& e) {
         auto point = [&](double deg) {
             e.x.push_back(cx + r * std::cos(deg * kDegree));
             e.y.push_back(cy + r * std::sin(deg * kDegree));
         };
+        double stop = 360.0;
         if (circle) {
-            for (int32_t k = 0; k <= 12; ++k) point(30.0 * (k % 12));
-            return;
+            start = 0.0;
+        } else {
+            start = std::fmod(start, 360.0);
+            if (start < 0) start += 360.0;
+            stop = std::fmod(endAngle, 360.0);
+            if (stop < 0) stop += 360.0;
+            if (stop <= start) stop += 360.0;
         }
-        start = std::fmod(start, 360.0);
-        if (start < 0) start += 360.0;
-        double stop = std::fmod(endAngle, 360.0);
-        if (stop < 0) stop += 360.0;
-        if (stop <= start) stop += 360.0;
+        const int32_t chords = chordsOf(r, (stop - start) * kDegree, stretch);
         point(start);
-        for (double a = std::floor(start / 30.0) * 30.0 + 30.0; a < stop - 1e-9; a += 30.0)
-            if (a > start + 1e-9) point(a);
-        point(stop);
+        for (int32_t k = 1; k < chords; ++k) point(start + (stop - start) * k / chords);
+        if (circle) {
+            e.x.push_back(e.x.front());
+            e.y.push_back(e.y.front());
+        } else {
+            point(stop);
+        }
     }
 
     void entity(const std::string& type, size_t first, size_t end, const Placement& place) {
@@ -347,6 +420,7 @@ struct Converter {
         double z = 0, radius = 0, a50 = 0, a51 = 360, width = 0, height = -1;
         int32_t flags = 0;
         std::string text;
+        std::vector<double> bulges;
         if (type != "LINE" && type != "LWPOLYLINE" && type != "SOLID" && type != "CIRCLE" && type != "ARC" &&
             type != "TEXT")
             return;
@@ -358,8 +432,11 @@ struct Converter {
                 if (g == 10) {
                     e.x.push_back(number(p.value));
                     e.y.push_back(0.0);
+                    bulges.push_back(0.0);
                 } else if (g == 20 && !e.y.empty()) {
                     e.y.back() = number(p.value);
+                } else if (g == 42 && !bulges.empty()) {
+                    bulges.back() = number(p.value);
                 } else if (g == 38 && z == 0.0) {
                     z = number(p.value);
                 } else if (g == 43) {
@@ -380,7 +457,7 @@ struct Converter {
         attributes(c, place, e);
         if (type == "LWPOLYLINE") {
             e.value = elevation(z);
-            polylineElement(std::move(e), width, flags, place);
+            polylineElement(std::move(e), width, flags, place, bulges);
         } else if (type == "LINE") {
             e.x = {v[0], v[2]};
             e.y = {v[1], v[3]};
@@ -393,7 +470,7 @@ struct Converter {
             e.kind = dw.fillMode ? 1 : 0;
             add(std::move(e), place);
         } else if (type == "CIRCLE" || type == "ARC") {
-            arcPoints(v[0], v[1], radius, a50, a51, type == "CIRCLE", e);
+            arcPoints(v[0], v[1], radius, a50, a51, type == "CIRCLE", place.stretch(), e);
             add(std::move(e), place);
         } else {  // TEXT
             const double unit = scale * 0.00175;
