@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "gis_files.h"
 #include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
@@ -96,6 +97,31 @@ std::string namedField(const std::string& line) {
     return f == "??????????" ? std::string() : f;
 }
 
+// The code page of a table's texts: its ".cpg" beside it, else its dBase
+// language byte (byte 29): UTF-8 and the DOS code page 850 are converted
+// to the tool box's Windows-1252; Windows-1252, Latin-1 and tables that
+// say nothing are taken as they are.
+enum class CodePage { Ansi, Utf8, Dos850 };
+
+CodePage codePageOf(const std::string& dbf) {
+    for (const char* ext : {"cpg", "CPG"}) {
+        std::ifstream in(replaceLast3(dbf, ext), std::ios::binary);
+        if (!in) continue;
+        std::string word;
+        in >> word;
+        word = FIXEDTEXT::lowerCopy(word);
+        word.erase(std::remove(word.begin(), word.end(), '-'), word.end());
+        word.erase(std::remove(word.begin(), word.end(), '_'), word.end());
+        if (word == "utf8" || word == "65001") return CodePage::Utf8;
+        if (word == "850" || word == "cp850" || word == "ibm850" || word == "oem850") return CodePage::Dos850;
+        return CodePage::Ansi;
+    }
+    std::ifstream in(dbf, std::ios::binary);
+    char head[30] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == 30 && static_cast<unsigned char>(head[29]) == 0x02 ? CodePage::Dos850 : CodePage::Ansi;
+}
+
 struct Conversion {
     std::string shp, out, dbf, acl, elementName;
     bool listFlag = false;
@@ -103,6 +129,18 @@ struct Conversion {
     std::string classField, valueField, textField, layerField;
     std::vector<ClassRow> classes;
     int32_t& status;
+    CodePage codePage = CodePage::Ansi;
+    int32_t unheld = 0;  // characters of the texts that Windows-1252 cannot hold
+
+    // A text of the table in the tool box's code page.
+    std::string converted(const std::string& text) {
+        if (codePage == CodePage::Ansi) return text;
+        const std::string utf8 = codePage == CodePage::Utf8 ? text : CONSOLE::cp850ToUtf8(text);
+        const std::string ansi = CONSOLE::utf8ToCp1252(utf8);
+        const auto marks = [](const std::string& t) { return std::count(t.begin(), t.end(), '?'); };
+        unheld += static_cast<int32_t>(std::max<std::ptrdiff_t>(0, marks(ansi) - marks(utf8)));
+        return ansi;
+    }
 
     void fail(std::string_view section, int32_t number, std::string_view name) { nameMessage(section, number, name, status); }
 
@@ -242,7 +280,8 @@ struct Conversion {
     }
     std::string textField32(const std::string& record, const std::string& name) {
         std::string t;
-        return fieldText(record, name, t) ? FIXEDTEXT::fit(FIXEDTEXT::trimRight(t), 32) : std::string();
+        // Converted whole before the cut, so that no character is split.
+        return fieldText(record, name, t) ? FIXEDTEXT::fit(converted(FIXEDTEXT::trimRight(t)), 32) : std::string();
     }
 
     bool attributes(int32_t record, Attributes& a) {
@@ -434,6 +473,7 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             return stop();
         }
     // The attribute mode.
+    c.codePage = codePageOf(c.dbf);
     DBASE::DBOPEN(c.dbf, status);
     if (status > 0) return stop();
     bool direct = true;
@@ -595,6 +635,13 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     int32_t pen = 0;
     if (!put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status)) return stop();
+    if (c.unheld > 0) {
+        CatValues v;
+        v.i(c.unheld);
+        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
+        int32_t shown = 0;
+        CATMESS("TLVTOOLS", 1840, v, shown);
+    }
 }
 
 void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,71 @@ TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
     EXPECT_FALSE(fs::exists(folder_ / "one.lin"));
     EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
     for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+}
+
+// Tables as GDAL writes them: UTF-8 (with a .cpg "UTF-8") and Latin-1:
+// both give the texts in the tool box's
+// Windows-1252, "M\xfchlgraben S\xfcd" (0xFC), cut to 32 characters
+// after the conversion (26 letters of two bytes each in UTF-8 stay whole);
+// a letter that Windows-1252 has not (the L with stroke) is "?" and said.
+TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
+    ASSERT_TRUE(onPath("ogr2ogr"));
+    std::string umlauts;
+    for (int k = 0; k < 26; ++k) umlauts += "\xc3\xa4";  // 26 times a-umlaut in UTF-8
+    const fs::path json = folder_ / "texts.geojson";
+    std::ofstream(json) << R"({"type":"FeatureCollection","features":[)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":"M\u00fchlgraben S\u00fcd","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700100]]}},)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":"\u0141aba","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700200]]}},)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":")" << umlauts
+                        << R"(","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700300]]}}]})";
+    struct Case {
+        const char* stem;
+        std::vector<std::string> options;
+        const char* lstroke;  // the second text as the line file holds it
+        int32_t unheld;
+    };
+    // (GDAL 3.6 writes ISO-8859-1 unless told, the dBase language byte
+    // 0x57 and no .cpg; later releases UTF-8 with its .cpg.)
+    const Case cases[] = {{"utf8", {"-lco", "ENCODING=UTF-8"}, "?aba", 1}, {"latin1", {"-lco", "ENCODING=ISO-8859-1"}, "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const fs::path shp = folder_ / (std::string(c.stem) + ".shp");
+        std::vector<std::string> args = {"ogr2ogr", "-f", "ESRI Shapefile"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(shp.string());
+        args.push_back(json.string());
+        ASSERT_EQ(runCaptured(args, (folder_ / "ogr.log").string()), 0) << readText((folder_ / "ogr.log").string());
+        const auto warnings = [&] {
+            const auto t = boxTexts();
+            return std::count_if(t.begin(), t.end(), [](const std::string& b) {
+                return b.find("characters of the table's texts have no place") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        const fs::path out = folder_ / (std::string(c.stem) + ".lin");
+        ASSERT_EQ(import(shp, out), 0) << ::testing::PrintToString(boxTexts());
+        const LineFile f = readLineFile(out.string());
+        std::vector<std::string> texts, layers;
+        for (const LineElement& e : f.elements) {
+            if (e.kind == -1) layers.push_back(FIXEDTEXT::trimRight(e.text));
+            if (e.kind == 0 && e.np == 2) texts.push_back(FIXEDTEXT::trimRight(e.text));
+        }
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "M\xfchlgraben S\xfc" "d");
+        if (c.unheld > 0) {
+            EXPECT_EQ(texts[1], c.lstroke);
+        }
+        EXPECT_EQ(texts[2], std::string(26, '\xe4'));
+        ASSERT_FALSE(layers.empty());
+        EXPECT_EQ(layers.back(), "Gr\xe4" "ben");
+        EXPECT_EQ(warnings() - before, c.unheld > 0 ? 1 : 0) << ::testing::PrintToString(boxTexts());
+        if (c.unheld > 0) {
+            EXPECT_TRUE(boxShown("       1 characters")) << ::testing::PrintToString(boxTexts());
+        }
+    }
 }
 
 TEST_F(ShapeImport, ListFileWithItsFrameList) {
