@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "gis_files.h"
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/colors.h"
@@ -193,6 +195,59 @@ struct Element {
     std::string text = " ", layer;
     std::vector<double> x, y;
 };
+
+// The drawing's texts in the tool box's Windows-1252: from AC1021 (R2007)
+// on a DXF file holds UTF-8, before that the code page of $DWGCODEPAGE
+// (DOS850 converted, the ANSI code pages taken as Windows-1252), and any
+// version may write a character as "\U+XXXX". Every text and name group
+// is converted; the count of characters Windows-1252 cannot hold ("?").
+int32_t textsInToolboxCodePage(std::vector<Pair>& pairs) {
+    std::string version, codePage;
+    for (size_t k = 0; k + 1 < pairs.size(); ++k) {
+        if (pairs[k].code == 0 && trimBoth(pairs[k].value) == "ENDSEC") break;
+        if (pairs[k].code != 9) continue;
+        const std::string var = trimBoth(pairs[k].value);
+        if (var == "$ACADVER" && pairs[k + 1].code == 1) version = trimBoth(pairs[k + 1].value);
+        if (var == "$DWGCODEPAGE" && pairs[k + 1].code == 3) codePage = FIXEDTEXT::lowerCopy(trimBoth(pairs[k + 1].value));
+    }
+    const bool utf8 = version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021";
+    const bool dos850 = !utf8 && codePage.find("850") != std::string::npos;
+    int32_t unheld = 0;
+    for (Pair& p : pairs) {
+        const bool text = (p.code >= 1 && p.code <= 8) || (p.code >= 300 && p.code <= 309) || p.code == 999 ||
+                          (p.code >= 1000 && p.code <= 1009);
+        if (!text) continue;
+        const bool high = std::any_of(p.value.begin(), p.value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!high && p.value.find("\\U+") == std::string::npos && p.value.find("\\u+") == std::string::npos) continue;
+        std::string u = utf8 ? p.value : dos850 ? CONSOLE::cp850ToUtf8(p.value) : CONSOLE::cp1252ToUtf8(p.value);
+        // "\U+XXXX": the character of the code point, as UTF-8.
+        for (size_t at = 0; (at = u.find("\\", at)) != std::string::npos;) {
+            if (at + 7 > u.size() || (u[at + 1] != 'U' && u[at + 1] != 'u') || u[at + 2] != '+' ||
+                !std::all_of(u.begin() + static_cast<std::ptrdiff_t>(at + 3), u.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                             [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+                ++at;
+                continue;
+            }
+            const auto cp = static_cast<uint32_t>(std::stoul(u.substr(at + 3, 4), nullptr, 16));
+            std::string c;
+            if (cp < 0x80) {
+                c = std::string(1, static_cast<char>(cp));
+            } else if (cp < 0x800) {
+                c = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+            } else {
+                c = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F))};
+            }
+            u.replace(at, 7, c);
+            at += c.size();
+        }
+        const std::string ansi = CONSOLE::utf8ToCp1252(u);
+        const auto marks = [](const std::string& t) { return std::count(t.begin(), t.end(), '?'); };
+        unheld += static_cast<int32_t>(std::max<std::ptrdiff_t>(0, marks(ansi) - marks(u)));
+        p.value = ansi;
+    }
+    return unheld;
+}
 
 struct Drawing {
     std::vector<Pair> pairs;
@@ -686,6 +741,13 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         if (!readPairs(entry.path, dw.pairs)) {
             nameMessage("TLVTOOLS", 20, entry.path, status);
             return fail();
+        }
+        if (const int32_t unheld = textsInToolboxCodePage(dw.pairs); unheld > 0) {
+            CatValues v;
+            v.i(unheld);
+            v.a(FIXEDTEXT::fit(entry.path, 64), 64);
+            int32_t shown = 0;
+            CATMESS("TLVTOOLS", 1850, v, shown);
         }
         int32_t blocks = 0;
         if (!sections(dw, blocks)) {

@@ -265,6 +265,47 @@ TEST_F(DxfImport, BulgesArcsAndScaledCirclesFollowTheirCurves) {
     }
 }
 
+// Texts in the drawing's code page: R12 writes Windows-1252 bytes (its
+// $DWGCODEPAGE ANSI_1252) and "\U+0141" for the L with stroke, R2018
+// UTF-8: both give "M\xfchlgraben S\xfcd" in Windows-1252, its baseline
+// 14 letters long (2.5 x 14 x 1.25 = 43.75), the layer "Gr\xe4ben", and
+// "?aba" for the letter Windows-1252 has not, which is said once.
+TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
+    ASSERT_TRUE(fs::exists("/usr/bin/python3"));
+    for (const char* version : {"R12", "R2018"}) {
+        SCOPED_TRACE(version);
+        const fs::path dxf = folder_ / (std::string("texts") + version + ".dxf");
+        const fs::path out = folder_ / (std::string("texts") + version + ".lin");
+        ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_texts.py", dxf.string(),
+                               version},
+                              (folder_ / "py.log").string()),
+                  0)
+            << readText((folder_ / "py.log").string());
+        const auto warnings = [&] {
+            const auto t = boxTexts();
+            return std::count_if(t.begin(), t.end(), [](const std::string& b) {
+                return b.find("characters of the drawing's texts have no place") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        ASSERT_EQ(import(dxf, out), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(warnings() - before, 1);
+        const LineFile f = readLineFile(out.string());
+        std::vector<LineElement> texts;
+        std::vector<std::string> layers;
+        for (const LineElement& e : f.elements) {
+            if (e.kind == 3) texts.push_back(e);
+            if (e.kind == -1) layers.push_back(FIXEDTEXT::trimRight(e.text));
+        }
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(texts[0].text), "M\xfchlgraben S\xfc" "d");
+        EXPECT_NEAR(texts[0].x[1] - texts[0].x[0], 43.75, 1e-6);
+        EXPECT_EQ(FIXEDTEXT::trimRight(texts[1].text), "?aba");
+        ASSERT_FALSE(layers.empty());
+        EXPECT_EQ(layers[0], "Gr\xe4" "ben");
+    }
+}
+
 TEST_F(DxfImport, LongValuesAreReadWhole) {
     const fs::path dxf = folder_ / "long.DXF";
     const std::string x = std::string(70, ' ') + "4500000.1250000000000000000001";
