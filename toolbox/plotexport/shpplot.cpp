@@ -255,6 +255,14 @@ class ShapeOutput {
     // failed, the earlier files then as they were. A failed projection file
     // is shown (status positive), any other failure left to the caller.
     bool commit(int32_t projection, int32_t& status) {
+        // The code page of the table's texts, the tool box's Windows-1252,
+        // named for the readers that take a table's language byte 0x57 as
+        // Latin-1.
+        {
+            std::ofstream cpg(writer_.extra(".cpg"), std::ios::binary);
+            cpg << "1252";
+            if (!cpg.flush()) return false;
+        }
         SAFEFILE::FileSet set;
         const auto boxed = [this](const std::string& stem) {
             return numbers_.widen(stem + ".dbf") && (!boxed_ || (writeBox(stem + ".shp") && writeBox(stem + ".shx")));

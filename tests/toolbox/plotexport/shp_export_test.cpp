@@ -273,7 +273,7 @@ double shoelace(const std::vector<std::pair<double, double>>& r) {
 TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
     build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
            {0, 0, 0, 0, -1, kNone, "lake", {}, {}},
-           {5, 1, 5, 0, 1, kNone, "See", {X0 + 100, X0 + 1100, X0 + 1100, X0 + 100, X0 + 100},
+           {5, 1, 5, 0, 1, kNone, "See LG\xe4", {X0 + 100, X0 + 1100, X0 + 1100, X0 + 100, X0 + 100},
             {Y0 + 100, Y0 + 100, Y0 + 1100, Y0 + 1100, Y0 + 100}},
            {5, 1, 1, 1, 0, kNone, "hole", {X0 + 500, X0 + 700, X0 + 700, X0 + 500, X0 + 500},
             {Y0 + 500, Y0 + 500, Y0 + 700, Y0 + 700, Y0 + 500}},
@@ -345,6 +345,10 @@ TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
     ASSERT_EQ(polygons.size(), 1u) << readText(out);
     ASSERT_EQ(polygons[0].size(), 2u) << readText(out);
     EXPECT_DOUBLE_EQ(std::fabs(shoelace(polygons[0][0])) - std::fabs(shoelace(polygons[0][1])), 960000.0);
+    // The table's code page is named (.cpg "1252"): GDAL reads the a
+    // umlaut (0xE4 of Windows-1252) as it is.
+    EXPECT_EQ(readText(lake.substr(0, lake.size() - 3) + "cpg"), "1252");
+    EXPECT_NE(readText(out).find("TEXT (String) = See LG\xc3\xa4\n"), std::string::npos) << readText(out);
 }
 
 // Coordinates of eight digits before the point (an easting with its UTM
