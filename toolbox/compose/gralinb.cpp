@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "toolbox/graphics/graline.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
+#include "toolbox/plotdev/grvprim.h"
+#include "foundation/base/fixedtext.h"
 #include "pagestate.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
@@ -103,6 +106,23 @@ void GRALINB(std::span<const double> x, std::span<const double> y, int32_t n, in
              int32_t lineColour, std::span<const std::string> texts, int32_t labelColour, int32_t count,
              bool& reset) {
     if (DRAW.lineWidth == 2) TLV::GRALPW(1.0f);
+    if (DRAW.device == TLV::kDeviceArcView) {
+        // A GIS takes a labelled line whole, its text an attribute of the
+        // line: not cut at the label, no letters drawn.
+        std::string& text = PLOTDEV::ARCDEV.object.text;
+        const std::string kept = text;
+        if (FIXEDTEXT::isBlank(text) && count > 0 && !texts.empty()) text = FIXEDTEXT::fit(texts[0], 32);
+        std::pair<int32_t, int32_t> line{mapKind(lineKind), lineColour};
+        TLV::drawInPlan(
+            x, y, n, g_labels.clipX, g_labels.clipY,
+            [](void* context, int32_t points, std::span<const double> px, std::span<const double> py) {
+                const auto& [k, colour] = *static_cast<std::pair<int32_t, int32_t>*>(context);
+                TLV::GRAFCT(px, py, points, k, 0, colour);
+            },
+            &line);
+        text = kept;
+        return;
+    }
     PieceArguments a{mapKind(lineKind), lineColour, labelColour, count, texts, &reset};
     TLV::drawInPlan(
         x, y, n, g_labels.clipX, g_labels.clipY,

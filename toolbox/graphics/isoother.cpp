@@ -16,6 +16,7 @@
 #include "linwrite.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_timelabels.h"
@@ -209,6 +210,16 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
             if (box < 0) return;
         }
         if (box > 0) return fail();
+        // The file the graphic was read from, unchanged, is never written
+        // over by its own export (a Return at the proposed name): said, and
+        // the box again.
+        const std::string from = FIXEDTEXT::trimRight(source);
+        if (!BLOCK.graphicChanged && !from.empty() && SAMEFILE(file, from)) {
+            DAFFIRM(file + (INSTALL.language == 1 ? " is the graphic exported, unchanged: not saved over it"
+                                                  : " ist die exportierte Grafik, unver\xE4ndert: nicht \xFC" "berschrieben"),
+                    1);
+            continue;
+        }
         ++SAVES.confirmedSaves;
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)

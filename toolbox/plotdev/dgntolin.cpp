@@ -78,10 +78,26 @@ struct Import {
     int64_t element = 0;
     std::string drawing;
 
+    // The measuring walk: the elements' extent, nothing written.
+    bool measuring = false;
+    double xmin = 1.0e300, xmax = -1.0e300, ymin = 1.0e300, ymax = -1.0e300;
+
     bool put(int32_t np, int32_t pen, float value, int32_t first, int32_t second, int32_t kind, const std::string& text) {
+        const auto n0 = static_cast<size_t>(std::max(np, 0));
+        if (measuring) {
+            // (The coordinates a map cannot hold are refused by the walk
+            // that writes.)
+            for (size_t k = 0; k < n0 && k < x.size() && k < y.size(); ++k) {
+                if (!TLV::coordinateUsable(x[k]) || !TLV::coordinateUsable(y[k])) continue;
+                xmin = std::min(xmin, x[k]);
+                xmax = std::max(xmax, x[k]);
+                ymin = std::min(ymin, y[k]);
+                ymax = std::max(ymax, y[k]);
+            }
+            return true;
+        }
         // Coordinates a map can hold: an element (or a header, element 0)
         // that gives another refuses the drawing.
-        const auto n0 = static_cast<size_t>(std::max(np, 0));
         for (size_t k = 0; k < n0 && k < x.size() && k < y.size(); ++k)
             for (const double v : {x[k], y[k]})
                 if (!TLV::coordinateUsable(v)) {
@@ -273,7 +289,7 @@ bool element(Import& im, const Element& e, int32_t type, int32_t level, int32_t&
                           chars.empty() ? std::string(" ") : chars);
         }
         case 5:  // the colour table on level 1
-            if ((e.byte(0) & 63) == 1) {
+            if (!im.measuring && (e.byte(0) & 63) == 1) {
                 if (e.bytes.size() < 38 + 768) throw Damaged{};
                 COLORTABLE(std::span<const uint8_t>(e.bytes).subspan(38, 768), status);
                 if (status > 0) {
@@ -360,6 +376,38 @@ void COLORTABLE(std::span<const uint8_t> table, int32_t& status) {
     }
 }
 
+namespace {
+
+// Walks the elements once without writing, for their extent (im.xmin
+// ... im.ymax), and puts the walk back where it began; the walk that
+// writes reports what it cannot read.
+void measureElements(Import& im, DGNLIB::DgnInfo& info) {
+    int32_t status = 0;
+    const size_t start = info.offset;
+    const int32_t next = info.nextElement;
+    const std::string lastLayer = DGNIMPORT.lastLayer;
+    im.measuring = true;
+    for (;;) {
+        int32_t type = 0, level = 0;
+        if (!DGNLIB::DGNLOADRAWELEMENT(info, type, level)) break;
+        const Element e{info.element};
+        if (e.word(1) == 0) break;
+        try {
+            if (!element(im, e, type, level, status)) break;
+        } catch (const Damaged&) {
+            break;
+        }
+    }
+    im.measuring = false;
+    im.element = 0;
+    im.layerChanged = false;
+    DGNIMPORT.lastLayer = lastLayer;
+    info.offset = start;
+    info.nextElement = next;
+}
+
+}  // namespace
+
 void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y, int32_t& status) {
     status = 0;
     const std::string name = FIXEDTEXT::trimRight(DGNSET.importName);
@@ -415,9 +463,24 @@ void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y,
         DGNDEV.threeD = im.threeD;
         DGNDEV.scale = im.uor;
         DGNDEV.origin = {im.origin[0], im.origin[1], im.origin[2]};
-        const double xmin = (h.int32(28) - im.origin[0]) / im.uor, ymin = (h.int32(30) - im.origin[1]) / im.uor;
-        const double xmax = xmin + static_cast<float>(h.int32(34)) / im.uor;
-        const double ymax = ymin + static_cast<float>(h.int32(36)) / im.uor;
+        double xmin = (h.int32(28) - im.origin[0]) / im.uor, ymin = (h.int32(30) - im.origin[1]) / im.uor;
+        double xmax = xmin + static_cast<float>(h.int32(34)) / im.uor;
+        double ymax = ymin + static_cast<float>(h.int32(36)) / im.uor;
+        // The frame: the design file's range, where it holds the elements;
+        // else the elements' extent (GDAL's range lies 14,000 km from its
+        // elements).
+        measureElements(im, info);
+        const double slack = 1.0e-6 * std::max({1.0, std::fabs(xmax - xmin), std::fabs(ymax - ymin)});
+        const bool holds = im.xmin >= xmin - slack && im.xmax <= xmax + slack && im.ymin >= ymin - slack &&
+                           im.ymax <= ymax + slack;
+        if (im.xmin <= im.xmax && im.ymin <= im.ymax && !holds) {
+            xmin = im.xmin;
+            xmax = im.xmax;
+            ymin = im.ymin;
+            ymax = im.ymax;
+            if (xmax == xmin) xmax = xmin + 1.0;
+            if (ymax == ymin) ymax = ymin + 1.0;
+        }
         DGNIMPORT.window[0] = xmin;
         DGNIMPORT.window[1] = xmax;
         DGNIMPORT.window[2] = ymin;

@@ -42,6 +42,11 @@ struct DxfDevice {
     std::vector<std::string> headerCoordinates, headerStandard;  // 112 lines each
     std::map<std::string, std::unique_ptr<PlotOutput>> files;   // by layer code
     std::map<std::string, std::string> fileNames;               // by layer code
+    // By layer code: the file's header, its groups after the header and
+    // the layer names its entities carry in the order met, written at the
+    // close, so that the LAYER table of the header lists every layer the
+    // file uses.
+    std::map<std::string, std::vector<std::string>> headers, bodies, layerNames;
     PlotOutput listing;                                          // the layer listing, when open
     int32_t elementClass = 0;  // 0 ordinary, 1 coordinates layer, 2 frame
     double elevation = 0.0;

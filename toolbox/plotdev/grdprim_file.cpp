@@ -1,5 +1,6 @@
 // The DXF device: layer table, header templates, group writers and the
 // closing of the layer files and the listing.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -97,9 +98,10 @@ std::string groupLayerName() {
         name += d.widthIndex >= 10 ? '*' : static_cast<char>('0' + d.widthIndex);
     }
     // Characters that no DXF reader takes in a layer name (a layer
-    // Fluesse/Baeche with its slash is refused) become "_" in every form of
-    // the name; letters beyond ASCII stay, the file's code page holds them.
-    static constexpr std::string_view kRefused = "<>/\\\":;?*|=`,";
+    // Fluesse/Baeche with its slash is refused; R12 takes no blank) become
+    // "_" in every form of the name; letters beyond ASCII stay, the file's
+    // code page holds them.
+    static constexpr std::string_view kRefused = "<>/\\\":;?*|=`, ";
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos) c = '_';
     return FIXEDTEXT::trimRight(name);
@@ -138,13 +140,11 @@ PlotOutput* layerFile(std::string_view writer) {
     }
     const bool coordinates = isCoordinatesLayer(layer);
     d.elementClass = coordinates ? 1 : 0;
+    std::vector<std::string>& header = d.headers[code];
     for (const std::string& line : coordinates ? d.headerCoordinates : d.headerStandard) {
         std::string l = line;
         if (l.compare(0, 20, "TALVERON-DXF-Ausgabe") == 0) l = (FIXEDTEXT::trimRight(l) + ", Layer: " + layer).substr(0, 72);
-        if (!file->line(l)) {
-            d.status = 20;
-            return nullptr;
-        }
+        header.push_back(l);
     }
     PlotOutput* result = file.get();
     d.files.emplace(code, std::move(file));
@@ -153,13 +153,52 @@ PlotOutput* layerFile(std::string_view writer) {
 }
 
 void group(int32_t code, const std::string& value, std::string_view writer) {
-    PlotOutput* f = layerFile(writer);
-    if (f == nullptr) return;
+    if (layerFile(writer) == nullptr) return;
+    DxfDevice& d = DXFDEV;
+    const TLV::PlotLayers& t = layers();
+    const std::string& file = t.codes[static_cast<size_t>(t.current - 1)];
     const std::string v = code == 8 ? groupLayerName() : value;
-    if (!f->line(std::to_string(code)) || !f->line(v)) {
-        DXFDEV.status = 20;
-        CATERR(writer);
+    if (code == 8) {
+        std::vector<std::string>& names = d.layerNames[file];
+        if (std::find(names.begin(), names.end(), v) == names.end()) names.push_back(v);
     }
+    std::vector<std::string>& body = d.bodies[file];
+    body.push_back(std::to_string(code));
+    body.push_back(v);
+}
+
+// Writes a layer file: its header with a LAYER table entry (colour 7,
+// continuous) for every layer its entities carry after layer "0", and its
+// groups; false on a failed write.
+bool writeLayerFile(PlotOutput& out, const std::vector<std::string>& header, const std::vector<std::string>& body,
+                    const std::vector<std::string>& names) {
+    std::vector<std::string> entries;
+    for (const std::string& n : names) {
+        if (n == "0") continue;
+        for (const char* g : {"  0", "LAYER", "  2"}) entries.emplace_back(g);
+        entries.push_back(n);
+        for (const char* g : {" 70", "0", " 62", "7", "  6", "CONTINUOUS"}) entries.emplace_back(g);
+    }
+    // The end of the LAYER table: the first ENDTAB after its TABLE.
+    size_t end = header.size();
+    for (size_t k = 3; k + 1 < header.size(); ++k)
+        if (header[k] == "LAYER" && header[k - 2] == "TABLE") {
+            for (size_t m = k; m + 1 < header.size(); ++m)
+                if (header[m] == "  0" && header[m + 1] == "ENDTAB") {
+                    end = m;
+                    break;
+                }
+            break;
+        }
+    for (size_t k = 0; k < header.size(); ++k) {
+        if (k == end)
+            for (const std::string& e : entries)
+                if (!out.line(e)) return false;
+        if (!out.line(header[k])) return false;
+    }
+    for (const std::string& l : body)
+        if (!out.line(l)) return false;
+    return true;
 }
 
 }  // namespace
@@ -213,6 +252,9 @@ void GRDOPIWS(int32_t /*flag*/, int32_t& status) {
     for (auto& f : d.files) f.second->discard();
     d.files.clear();
     d.fileNames.clear();
+    d.headers.clear();
+    d.bodies.clear();
+    d.layerNames.clear();
     d.closedPolygonCount = d.areaCount = 0;
     d.status = 0;
     status = 0;
@@ -309,6 +351,13 @@ void GRDSTP() {
     // Every file in place, or (after a failure) none.
     if (d.status == 0) {
         for (auto& f : d.files)
+            if (!writeLayerFile(*f.second, d.headers[f.first], d.bodies[f.first], d.layerNames[f.first])) d.status = 20;
+    }
+    d.headers.clear();
+    d.bodies.clear();
+    d.layerNames.clear();
+    if (d.status == 0) {
+        for (auto& f : d.files)
             if (!f.second->commit()) d.status = 20;
         if (d.listing.isOpen() && !d.listing.commit()) d.status = 20;
     }
@@ -323,6 +372,9 @@ void resetDxf() {
     for (auto& f : DXFDEV.files) f.second->discard();
     DXFDEV.files.clear();
     DXFDEV.fileNames.clear();
+    DXFDEV.headers.clear();
+    DXFDEV.bodies.clear();
+    DXFDEV.layerNames.clear();
     DXFDEV.listing.discard();
     DXFDEV.status = 0;
     DXFDEV.baseName.clear();

@@ -12,7 +12,6 @@
 #include "plotdev_common.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_text.h"
-#include "foundation/base/numberfit.h"
 
 namespace PLOTDEV {
 
@@ -173,32 +172,28 @@ void writePatterns() {
     put("");
 }
 
-// A number of the page size in four places; PostScript reads its numbers
-// by the blanks between them, so a wider one is written whole.
-std::string field4(int32_t v) {
-    return NUMBERFIT::integer(v, 4).text;
-}
-
-void writePageFeature(int32_t urx, int32_t ury) {
+// The paper the plot is made for, as a comment of the header that a
+// spooler reads to choose its paper: "%%DocumentMedia:" with the format's
+// name, or "Plot" for the page of the box and 32 points around it, its
+// width and height in points. An encapsulated file never sets the page
+// device itself: a document that places it keeps its own page, and
+// Ghostscript takes the page from the box (-dEPSCrop) or from the comment.
+void writePageMedia(int32_t urx, int32_t ury) {
+    const auto media = [](const std::string& name, int32_t w, int32_t h) {
+        put("%%DocumentMedia: " + name + " " + GREINT2STR(w) + " " + GREINT2STR(h) + " 0 () ()");
+    };
     if (EPSSET.fixedPaper) {
         static constexpr const char* kNames[] = {"A0", "A1", "A2", "A3", "A4", "Maximum"};
         static constexpr int32_t kSizes[][2] = {{2384, 3370}, {1684, 2384}, {1191, 1684},
                                                 {842, 1191},  {595, 842},   {2568, 3801}};
         const int32_t f = EPSSET.paperFormat;
-        if (f < 0 || f > 5) {
-            put("%%EndFeature");
-            return;
-        }
-        put(std::string("%%BeginFeature: *Pagesize ") + kNames[f]);
+        if (f < 0 || f > 5) return;
         int32_t w = kSizes[f][0], h = kSizes[f][1];
         if (urx > w || ury > h) std::swap(w, h);
-        put("  <</PageSize[" + field4(w) + " " + field4(h) + "]/ImagingBBox null>> setpagedevice");
-        put("%%EndFeature");
+        media(kNames[f], w, h);
         return;
     }
-    put("%%BeginFeature:");
-    put("  <</PageSize[" + field4(urx + 32) + " " + field4(ury + 32) + "]/ImagingBBox null>> setpagedevice");
-    put("%%EndFeature");
+    media("Plot", urx + 32, ury + 32);
 }
 
 }  // namespace
@@ -361,7 +356,7 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         int32_t dateStatus = 0;
         TLV::GRADAT(date, dateStatus);
         put("%%CreationDate: " + date);
-        if (pg.pageSetup) writePageFeature(urx, ury);
+        if (pg.pageSetup) writePageMedia(urx, ury);
         put("%%LanguageLevel: 2");
         put("%%EndComments");
         GREWRITEHEADER();

@@ -8,7 +8,6 @@
 
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
-#include "toolbox/graphics/gratext.h"
 #include "grvprim.h"
 #include "toolbox/graphics/isosymb.h"
 #include "plotdev_common.h"
@@ -196,15 +195,20 @@ void GRVSYMB(double x, double y, int32_t symbol, float size, int32_t colour) {
     writeOutline(symbol == 10 || symbol > 20, ox, oy, n);
 }
 
-void GRVTXT(double x, double y, float height, float width, float angle, char c, int32_t colour) {
-    const std::string one(1, c);
-    withText(one, [&] { TLV::GRATXTBU(x, y, height, width, angle, one, colour, 1.0f); });
-}
+// Texts are no letter strokes in a GIS: a text is the point of its anchor
+// with the text as its attribute (written where the export writes point
+// files); a lone character is not written.
+void GRVTXT(double, double, float, float, float, char, int32_t) {}
 
-void GRVTXTP(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
-    const TLV::DrawingState& s = TLV::DRAW;
-    const float radians = angle * 3.1416f / 180.0f;
-    withText(text, [&] { TLV::GRATXTB(x, y, s.charHeight, s.charWidth, radians, anchor, text, colour, 1.0f); });
+void GRVTXTP(double x, double y, float, int32_t, std::string_view text, int32_t colour) {
+    if (FIXEDTEXT::trimRight(text).empty() || clippedAway(x, y)) return;
+    ArcObject& o = ARCDEV.object;
+    const int32_t kept = o.colour, symbol = o.symbol;
+    o.colour = colour;
+    o.symbol = 0;
+    withText(text, [&] { GRVPP(x, y); });
+    o.colour = kept;
+    o.symbol = symbol;
 }
 
 void GRVPIXEL(int32_t, std::span<const double>, std::span<const double>, int32_t) {

@@ -18,6 +18,7 @@
 #include "foundation/store/memory.h"
 #include "shpsettings.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/platform/plt_fltk.h"
 
 namespace PLOTEXPORT {
 
@@ -176,7 +177,11 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
         freeH = static_cast<float>(s.plotHeight);
     }
     std::string date = EXPORT.mapDate;
-    if (!TLV::commandLineRun()) {
+    // A graphic of the command line exported in the window asks as the
+    // menu's export does; unattended (no window, or a shapefile, whose
+    // settings file answers) it takes the defaults.
+    const bool unattended = TLV::commandLineRun() && (ext == "shp" || !PLATFORM::windowShown());
+    if (!unattended) {
         OPTDLG::GETLIMIT(full[0], full[1], full[2], full[3], xmin, xmax, ymin, ymax);
         if (xmin == xmax || ymin == ymax) {
             s.paperFormat = -1;
@@ -198,15 +203,25 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
         s.rotate = true;
         s.copies = 1;
         s.option3 = true;
-        date = "01.01.2020";
+        date = TLV::todayDate();
         freeW = freeH = 0.0f;
     } else {
-        // Unattended: the fixed defaults of a command-line run.
+        // Unattended: the defaults of a command-line run, 1:5000 on A0
+        // turned for the printer, or the smallest standard scale at which
+        // the limits fit A0 when they do not at 1:5000; today's date.
         s.option1 = false;
-        EXPORT.letterHeight = 8.75f;
         s.option3 = true;
-        date = "01.01.2015";
-        EXPORT.scale = 5000;
+        date = TLV::todayDate();
+        int32_t scale = 5000;
+        OPTDLG::PlotLayout layout;
+        OPTDLG::ISOMASS(ext, xmin, xmax, ymin, ymax, 0, true, false, scale, layout);
+        if (layout.minimumScale > scale) {
+            scale = 0;
+            OPTDLG::ISOMASS(ext, xmin, xmax, ymin, ymax, 0, true, false, scale, layout);
+        }
+        EXPORT.scale = scale;
+        // 1.75 mm on the paper (8.75 m at 1:5000).
+        EXPORT.letterHeight = 0.00175f * static_cast<float>(scale);
         s.paperFormat = 0;
         s.rotate = true;
         s.plotter = false;

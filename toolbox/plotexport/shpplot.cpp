@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,8 @@
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "toolbox/util/tlv_areas.h"
+#include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 
@@ -207,9 +210,12 @@ class ShapeOutput {
             if (DBFAddField(writer_.table(), c.name, c.type, c.width, c.decimals) < 0) return false;
         return true;
     }
-    bool shape(int type, const std::vector<double>& x, const std::vector<double>& y) {
-        SHPObject* o =
-            SHPCreateSimpleObject(type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
+    bool shape(int type, const std::vector<double>& x, const std::vector<double>& y,
+               const std::vector<int>& starts = {}) {
+        SHPObject* o = starts.size() > 1
+                           ? SHPCreateObject(type, -1, static_cast<int>(starts.size()), starts.data(), nullptr,
+                                             static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr)
+                           : SHPCreateSimpleObject(type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
         if (o == nullptr) return false;
         const int at = SHPWriteObject(writer_.shapes(), -1, o);
         SHPDestroyObject(o);
@@ -249,6 +255,14 @@ class ShapeOutput {
     // failed, the earlier files then as they were. A failed projection file
     // is shown (status positive), any other failure left to the caller.
     bool commit(int32_t projection, int32_t& status) {
+        // The code page of the table's texts, the tool box's Windows-1252,
+        // named for the readers that take a table's language byte 0x57 as
+        // Latin-1.
+        {
+            std::ofstream cpg(writer_.extra(".cpg"), std::ios::binary);
+            cpg << "1252";
+            if (!cpg.flush()) return false;
+        }
         SAFEFILE::FileSet set;
         const auto boxed = [this](const std::string& stem) {
             return numbers_.widen(stem + ".dbf") && (!boxed_ || (writeBox(stem + ".shp") && writeBox(stem + ".shx")));
@@ -413,12 +427,83 @@ CELLKEY::KeyWidths cellKeyWidths(std::ifstream& in, int32_t cpara, size_t key) {
     return CELLKEY::keyWidths(columns, rows, layers);
 }
 
+struct Ring {
+    std::vector<double> x, y;
+};
+
 struct Conversion {
     std::string base;
     int32_t projection = 0;
     std::vector<std::string> listing;
     std::set<std::string> written;
+    // Of the layer being converted: the holes of each area (by the area's
+    // place among the area objects), and which line objects are holes
+    // written with their area (by their place among the line objects).
+    std::vector<std::vector<Ring>> holesOfArea;
+    std::vector<bool> holeTaken;
 };
+
+double ringArea(const std::vector<double>& x, const std::vector<double>& y) {
+    double twice = 0.0;
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        twice += x[k] * y[j] - x[j] * y[k];
+    }
+    return 0.5 * twice;
+}
+
+// Whether ring a lies in ring b: its first point off b's boundary decides.
+bool ringInside(const Ring& a, const Ring& b) {
+    const auto n = static_cast<int32_t>(b.x.size());
+    for (size_t k = 0; k < a.x.size(); ++k) {
+        if (TLV::INPOLYR(a.x[k], a.y[k], b.x, b.y, n)) continue;
+        return TLV::INPOLYN(a.x[k], a.y[k], b.x, b.y, n);
+    }
+    return false;
+}
+
+// The holes of a layer's areas: every closed line of the text "hole"
+// (as a line graphics file holds an area's holes) that lies in an area of
+// the layer goes with the smallest such area, so that the area is written
+// as one polygon of its outer ring and its holes, and not as a line.
+void matchHoles(Conversion& c, const PLOTDEV::ArcViewDevice::LayerFiles& f) {
+    c.holesOfArea.clear();
+    c.holeTaken.clear();
+    const size_t areas = PLOTDEV::kArcAreas - 1, lines = PLOTDEV::kArcLines - 1;
+    if (!f.inUse[areas] || !f.inUse[lines]) return;
+    const auto readRings = [](const std::string& path, std::vector<Ring>& rings, std::vector<bool>* holes) {
+        std::ifstream in(path, std::ios::binary);
+        TextObject o;
+        bool bad = false;
+        while (nextObject(in, o, bad)) {
+            if (o.points < 1) continue;
+            const bool hole = FIXEDTEXT::trimRight(o.text) == TLV::kHoleText && o.points >= 4 &&
+                              o.x.front() == o.x.back() && o.y.front() == o.y.back();
+            if (holes != nullptr) holes->push_back(hole);
+            rings.push_back(holes == nullptr || hole ? Ring{o.x, o.y} : Ring{});
+        }
+    };
+    std::vector<Ring> outer, lineRings;
+    std::vector<bool> isHole;
+    readRings(f.paths[areas], outer, nullptr);
+    readRings(f.paths[lines], lineRings, &isHole);
+    c.holesOfArea.assign(outer.size(), {});
+    c.holeTaken.assign(lineRings.size(), false);
+    std::vector<double> size(outer.size());
+    for (size_t a = 0; a < outer.size(); ++a) size[a] = std::fabs(ringArea(outer[a].x, outer[a].y));
+    for (size_t h = 0; h < lineRings.size(); ++h) {
+        if (!isHole[h]) continue;
+        const double own = std::fabs(ringArea(lineRings[h].x, lineRings[h].y));
+        size_t best = outer.size();
+        for (size_t a = 0; a < outer.size(); ++a)
+            if (size[a] > own && ringInside(lineRings[h], outer[a]) && (best == outer.size() || size[a] < size[best]))
+                best = a;
+        if (best == outer.size()) continue;
+        c.holesOfArea[best].push_back(lineRings[h]);
+        c.holeTaken[h] = true;
+    }
+}
 
 // A failure of the conversion: the device status 4 and "arcspool".
 void failed(int32_t& status) {
@@ -522,8 +607,13 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     std::string lastLayer(32, ' ');
     const auto wellColumn = static_cast<int>(columns.size()) - 1;
     bool unreadable = false;
+    // The place of the object among the objects with points (holes are
+    // matched by it).
+    size_t place = 0;
     while (nextObject(in, o, bad)) {
         if (!points && o.points < 1) continue;
+        const size_t at = place++;
+        if (kind == PLOTDEV::kArcLines && at < c.holeTaken.size() && c.holeTaken[at]) continue;
         lastLayer = o.layer;
         const auto writeRow = [&](int r) {
             out.blankRow(r);
@@ -605,8 +695,23 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             continue;
         }
         std::vector<double> x = o.x, y = o.y;
-        if (type == SHPT_POLYGON) clockwise(x, y);
-        if (!out.shape(type, x, y)) {
+        std::vector<int> starts;
+        if (type == SHPT_POLYGON) {
+            // The outer ring clockwise, its holes counter-clockwise after it.
+            clockwise(x, y);
+            if (at < c.holesOfArea.size() && !c.holesOfArea[at].empty()) {
+                starts.push_back(0);
+                for (Ring h : c.holesOfArea[at]) {
+                    clockwise(h.x, h.y);
+                    std::reverse(h.x.begin(), h.x.end());
+                    std::reverse(h.y.begin(), h.y.end());
+                    starts.push_back(static_cast<int>(x.size()));
+                    x.insert(x.end(), h.x.begin(), h.x.end());
+                    y.insert(y.end(), h.y.begin(), h.y.end());
+                }
+            }
+        }
+        if (!out.shape(type, x, y, starts)) {
             PLOTEXPORT::settingsMessage(30, name, status);
             failed(status);
             return false;
@@ -710,8 +815,16 @@ void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int
     const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
     for (int32_t layer = 1; layer <= std::min(t.count, PLOTDEV::ArcViewDevice::kLayers); ++layer) {
         const PLOTDEV::ArcViewDevice::LayerFiles& f = ARCDEV.layers[static_cast<size_t>(layer - 1)];
+        matchHoles(c, f);
         for (const int32_t kind : {PLOTDEV::kArcPoints, PLOTDEV::kArcAreas, PLOTDEV::kArcLines}) {
             if (!f.inUse[static_cast<size_t>(kind - 1)]) continue;
+            if (kind == PLOTDEV::kArcLines && !c.holeTaken.empty() &&
+                std::all_of(c.holeTaken.begin(), c.holeTaken.end(), [](bool t) { return t; })) {
+                // Lines that are all holes of the areas: no line shapefile.
+                std::error_code ec;
+                fs::remove(f.paths[static_cast<size_t>(kind - 1)], ec);
+                continue;
+            }
             if (!convertFile(c, kind, layer, status)) return;
         }
     }

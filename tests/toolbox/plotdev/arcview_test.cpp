@@ -218,7 +218,8 @@ TEST_F(ArcViewTest, APlotReadBack) {
     TLV::DRAW.clipping = false;
     // Symbol 19 is the outline of symbol 10, as a line.
     TLV::GRASYMB(30, 30, 19, 1.0f, 4);
-    // A text at 90 degrees: stroke lines that carry the text.
+    // A text at 90 degrees: no letter strokes, the point of its anchor
+    // with the text.
     TLV::GRATXTP(20, 10, 90.0f, 8, "abc", 2);
     EXPECT_EQ(PLOTDEV::ARCDEV.object.text, std::string(32, ' '));
 
@@ -237,7 +238,7 @@ TEST_F(ArcViewTest, APlotReadBack) {
     EXPECT_EQ(boxesWith("Tiff ignored (Arcview-output)"), 1);
 
     const auto lines = readArc(file("planLinien_l.arc"));
-    ASSERT_GE(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].points, (Points{{1, 4}, {2, 5}, {3, 6}}));
     EXPECT_EQ(lines[0].colour, 3);
     EXPECT_EQ(lines[0].type, 1);
@@ -261,20 +262,13 @@ TEST_F(ArcViewTest, APlotReadBack) {
         EXPECT_NEAR(lines[4].points[static_cast<size_t>(i)][0], ox[static_cast<size_t>(i)], 1e-3);
         EXPECT_NEAR(lines[4].points[static_cast<size_t>(i)][1], oy[static_cast<size_t>(i)], 1e-3);
     }
-    // The text's strokes: colour 2, width class 1, all above the start
-    // point (the text runs upwards), each carrying the text.
-    ASSERT_GT(lines.size(), 5u);
-    for (size_t i = 5; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i].text, "abc" + std::string(29, ' '));
-        EXPECT_EQ(lines[i].colour, 2);
-        EXPECT_EQ(lines[i].id, 1);
-        for (const auto& p : lines[i].points) {
-            EXPECT_GE(p[1], 10.0 - 0.5);
-            EXPECT_LE(p[0], 20.0 + 0.5);
-            EXPECT_GE(p[0], 20.0 - 2.5);
-        }
-    }
+    for (const auto& l : lines) EXPECT_EQ(FIXEDTEXT::trimRight(l.text), "");
+    const auto texts = readArc(file("planLinien_p.arc"));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].points, (Points{{20, 10}}));
+    EXPECT_EQ(texts[0].text, "abc" + std::string(29, ' '));
+    EXPECT_EQ(texts[0].colour, 2);
+    EXPECT_EQ(texts[0].kind, 2);
 
     const auto areas = readArc(file("planFl\xe4" "chen_alt_g.arc"));
     ASSERT_EQ(areas.size(), 2u);

@@ -121,8 +121,16 @@ TEST_F(DgnImport, DrawingOfGdalImportsToTheSameCoordinatesAndTexts) {
     EXPECT_NE(screen().boxes.back().text.find("gdal.lin saved"), std::string::npos);
     const auto e = read("gdal.lin");
     ASSERT_EQ(e.size(), 6u);
-    EXPECT_EQ(e[0].np, 5);  // the frame of the first view
+    EXPECT_EQ(e[0].np, 5);
     EXPECT_EQ(e[0].text, "i");
+    // The frame: the elements' extent, from (0, 0) of the line of level
+    // 55 to x 400 and y 250 of the first line (GDAL's range lies 14,000 km
+    // away), the text within it; the tool box's own drawing keeps the
+    // range it writes (below).
+    EXPECT_NEAR(e[0].x[0], 0.0, 1e-6);
+    EXPECT_NEAR(e[0].x[1], 400.0, 1e-6);
+    EXPECT_NEAR(e[0].y[0], 0.0, 1e-6);
+    EXPECT_NEAR(e[0].y[2], 250.0, 1e-6);
     EXPECT_EQ(e[1].kind, 0);
     EXPECT_EQ(e[1].layer, "Wells");
     ASSERT_EQ(e[1].np, 3);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -253,6 +254,70 @@ TEST_F(DxfTest, EveryLayerNameIsOneThatReadersTake) {
         audit(name);
     }
     PLOTDEV::DXFSET.standardLayerNames = false;
+}
+
+// The LAYER table of every layer file names each layer its entities
+// carry (the plain name, with its width index, with a fill suffix, the
+// coordinates' frame), each a name R12 takes: a layer "Observation wells"
+// becomes "Observation_wells". ezdxf reads the table and its audit has
+// nothing to fix or to report.
+TEST_F(DxfTest, EveryLayerOfTheEntitiesIsInTheLayerTable) {
+    if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    open({{"Observation wells", ""}, {"Fl\xfc" "sse/B\xe4" "che", ""}});
+    TLV::GRALPW(1.0f);
+    TLV::GRAPL(5, std::array<double, 5>{0, 100, 100, 0, 0}, std::array<double, 5>{0, 0, 50, 50, 0});
+    for (const char* layer : {"Observation wells", "Fl\xfc" "sse/B\xe4" "che"}) {
+        TLV::selectPlotLayer(layer);
+        TLV::GRACOL(4);
+        TLV::GRALPW(2.0f);
+        TLV::GRAPL(2, std::array<double, 2>{10, 20}, std::array<double, 2>{10, 10});
+        TLV::GRALPW(0.0f);
+        TLV::GRAPL(2, std::array<double, 2>{10, 20}, std::array<double, 2>{20, 20});
+        PLOTDEV::DXFSET.closedPolygonSetting = PLOTDEV::DXFSET.closedPolygons = true;
+        TLV::GRAPFL(std::array<double, 4>{40, 60, 60, 40}, std::array<double, 4>{20, 20, 40, 40}, 4, 4, 0, 3);
+        PLOTDEV::DXFSET.closedPolygonSetting = PLOTDEV::DXFSET.closedPolygons = false;
+        TLV::DRAW.charHeight = 3.0f;
+        TLV::DRAW.charWidth = 2.0f;
+        TLV::GRATXTP(50.0, 25.0, 0.0f, 8, "B1", 1);
+    }
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
+    const std::string script = file("layers.py");
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "table = set(l.dxf.name for l in doc.layers)\n"
+                             "used = set(e.dxf.layer for e in doc.modelspace())\n"
+                             "auditor = doc.audit()\n"
+                             "print('fixes', len(auditor.fixes), 'errors', len(auditor.errors))\n"
+                             "for n in sorted(used - table): print('missing', n)\n"
+                             "for n in sorted(table): print('layer', n)\n";
+    for (const char* name : {"plan01.dxf", "plan02.dxf", "plan03.dxf"}) {
+        SCOPED_TRACE(name);
+        std::set<std::string> used;
+        for (const auto& g : entityGroups(file(name)))
+            if (g.first == "8") used.insert(g.second);
+        ASSERT_FALSE(used.empty());
+        // The table as the file holds it, read by hand.
+        const auto l = lines(file(name));
+        std::set<std::string> table;
+        for (size_t i = 0; i + 3 < l.size(); i += 2)
+            if (l[i] == "  0" && l[i + 1] == "LAYER" && l[i + 2] == "  2") table.insert(l[i + 3]);
+        for (const std::string& n : used) {
+            EXPECT_TRUE(table.count(n)) << n;
+            EXPECT_EQ(n.find(' '), std::string::npos) << n;
+        }
+        const std::string out = file(std::string(name) + ".layers.txt");
+        ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(name)}, out), 0) << readText(out);
+        const std::string report = readText(out);
+        EXPECT_NE(report.find("fixes 0 errors 0"), std::string::npos) << report;
+        EXPECT_EQ(report.find("missing"), std::string::npos) << report;
+    }
+    std::set<std::string> wells;
+    for (const auto& g : entityGroups(file("plan02.dxf")))
+        if (g.first == "8") wells.insert(g.second);
+    EXPECT_TRUE(wells.count("Observation_wells_2")) << ::testing::PrintToString(wells);
+    EXPECT_GE(wells.size(), 3u) << ::testing::PrintToString(wells);
 }
 
 // A map of two layers read back by GDAL and audited by ezdxf.

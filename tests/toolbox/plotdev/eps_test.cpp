@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,9 +89,12 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     TLV::DRAW.plotPage.pageSetup = true;
     openPlan();
     auto lines = closeAndRead();
-    EXPECT_EQ(lines[5], "%%BeginFeature:");
-    EXPECT_EQ(lines[6], "  <</PageSize[ 421  279]/ImagingBBox null>> setpagedevice");
-    EXPECT_EQ(lines[7], "%%EndFeature");
+    // The page of the box (389 x 247) and 32 points: a comment for the
+    // spooler, no page device operator.
+    EXPECT_EQ(lines[5], "%%DocumentMedia: Plot 421 279 0 () ()");
+    EXPECT_EQ(lines[6], "%%LanguageLevel: 2");
+    EXPECT_EQ(lines[7], "%%EndComments");
+    for (const std::string& line : lines) EXPECT_EQ(line.find("setpagedevice"), std::string::npos) << line;
 
     TLV::DRAW.plotPage.pageSetup = false;
     PLOTDEV::EPSSET.rotate = true;
@@ -112,8 +116,7 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     TLV::GRAOPIWS(0, status);
     ASSERT_EQ(status, 0);
     lines = closeAndRead("wide.eps");
-    EXPECT_EQ(lines[5], "%%BeginFeature: *Pagesize A4");
-    EXPECT_EQ(lines[6], "  <</PageSize[ 842  595]/ImagingBBox null>> setpagedevice");
+    EXPECT_EQ(lines[5], "%%DocumentMedia: A4 842 595 0 () ()");
 }
 
 // A page wider than the four places of its size: the number whole, which
@@ -129,11 +132,9 @@ TEST_F(EpsTest, APageSizeWiderThanFourPlacesIsWrittenWhole) {
     TLV::GRAPL(2, lx, ly);
     const auto lines = closeAndRead("long.eps");
     ASSERT_GT(lines.size(), 6u);
-    EXPECT_EQ(lines[5], "%%BeginFeature:");
-    const std::string& size = lines[6];
-    const size_t open = size.find('['), blank = size.find(' ', open + 1);
-    ASSERT_NE(blank, std::string::npos) << size;
-    const int width = std::stoi(size.substr(open + 1, blank - open - 1));
+    const std::string& size = lines[5];
+    ASSERT_EQ(size.rfind("%%DocumentMedia: Plot ", 0), 0u) << size;
+    const int width = std::stoi(size.substr(22));
     EXPECT_GT(width, 9999) << size;  // 4 km at 1:1000 and the margins: above 11,000 points
     EXPECT_EQ(size.find('*'), std::string::npos) << size;
     const int rc = runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file("long.eps")},
@@ -337,6 +338,72 @@ TEST_F(EpsTest, GhostscriptRendersThePlot) {
     p.at(0, 160, r, g, b);
     EXPECT_TRUE(r > 240 && g > 240 && b > 240) << r << " " << g << " " << b;
     pixel(-3.0, 25.0, r, g, b);
+    EXPECT_TRUE(r > 240 && g > 240 && b > 240);
+}
+
+// The plot placed in a document as a word processor or LaTeX places it:
+// the host page draws its text, saves its state, translates, runs the file
+// with showpage made void and restores. Made for fixed A4 paper, the file
+// keeps the host's page: the host's texts before and after it and the
+// plot's red square where the host put it all show on the one page
+// Ghostscript renders at 1 pixel a point.
+TEST_F(EpsTest, APlacedPlotKeepsTheHostsPage) {
+    TLV::DRAW.plotPage.pageSetup = true;
+    PLOTDEV::EPSSET.fixedPaper = true;
+    PLOTDEV::EPSSET.paperFormat = 4;
+    openPlan();
+    const std::array<double, 5> sx{10, 30, 30, 10, 10}, sy{10, 10, 30, 30, 10};
+    TLV::GRAPFL(sx, sy, 5, 2, 0, 0);
+    TLV::GRASTP();
+    ASSERT_EQ(PLOTDEV::EPSDEV.status, 0);
+    {
+        std::ofstream host(file("host.ps"), std::ios::binary);
+        host << "%!PS\n/Helvetica findfont 24 scalefont setfont\n72 720 moveto (Host before) show\n"
+             << "save /showpage {} def 200 300 translate (" << file("plan.eps") << ") run restore\n"
+             << "/Helvetica findfont 24 scalefont setfont 72 100 moveto (Host after) show\nshowpage\n";
+    }
+    const std::string picture = file("host.ppm");
+    const int rc = runCaptured({"gs", "-q", "-dSAFER", "--permit-file-read=" + file("plan.eps"), "-dNOPAUSE",
+                                "-dBATCH", "-sDEVICE=ppmraw", "-sPAPERSIZE=a4", "-r72",
+                                "-sOutputFile=" + picture, file("host.ps")},
+                               file("gs-host.txt"));
+    ASSERT_EQ(rc, 0) << readText(file("gs-host.txt"));
+    RgbPicture p;
+    ASSERT_TRUE(p.read(picture));
+    ASSERT_EQ(p.width, 595);
+    ASSERT_EQ(p.height, 842);
+    // Dark pixels of a text in the rows from the baseline up 17 points.
+    const auto inked = [&](int x0, int x1, int baseline) {
+        int dark = 0, r = 0, g = 0, b = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = baseline; y < baseline + 17; ++y) {
+                p.at(x, 842 - y, r, g, b);
+                if (r < 100 && g < 100 && b < 100) ++dark;
+            }
+        return dark;
+    };
+    EXPECT_GT(inked(72, 220, 720), 100);
+    EXPECT_GT(inked(72, 220, 100), 100);
+    // The red square of 20 by 20 m at 1:1000, 56.7 points a side (3,215
+    // pixels less its edges), all of it inside the declared box moved by
+    // the host's translation.
+    EpsBoxes boxes;
+    ASSERT_TRUE(epsBoxes(file("plan.eps"), file("gs-box.txt"), boxes)) << boxes.found;
+    int red = 0, outside = 0, r = 0, g = 0, b = 0;
+    for (int x = 0; x < p.width; ++x)
+        for (int y = 0; y < p.height; ++y) {
+            p.at(x, y, r, g, b);
+            if (!(r > 200 && g < 60 && b < 60)) continue;
+            ++red;
+            const int px = x - 200, py = 842 - y - 300;
+            if (px < boxes.declared[0] || px > boxes.declared[2] || py < boxes.declared[1] || py > boxes.declared[3])
+                ++outside;
+        }
+    EXPECT_GT(red, 2900);
+    EXPECT_LT(red, 3400);
+    EXPECT_EQ(outside, 0);
+    // Outside the plot and the texts the host's page stays white.
+    p.at(500, 600, r, g, b);
     EXPECT_TRUE(r > 240 && g > 240 && b > 240);
 }
 

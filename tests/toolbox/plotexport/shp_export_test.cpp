@@ -10,6 +10,8 @@
 #include <shapefil.h>
 
 #include <array>
+#include <cmath>
+#include <sstream>
 #include <cstring>
 
 #include "foundation/base/cellkey.h"
@@ -226,6 +228,127 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_EQ(listing.substr(0, 8), "Filename");
     EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+}
+
+// The rings of the polygons of GDAL's WKT listing (ogrinfo): each ring's
+// points.
+std::vector<std::vector<std::vector<std::pair<double, double>>>> wktPolygons(const std::string& listing) {
+    std::vector<std::vector<std::vector<std::pair<double, double>>>> polygons;
+    for (size_t at = listing.find("POLYGON (("); at != std::string::npos; at = listing.find("POLYGON ((", at + 1)) {
+        const size_t end = listing.find("))", at);
+        std::vector<std::vector<std::pair<double, double>>> rings;
+        std::stringstream text(listing.substr(at + 10, end - at - 10));
+        std::string ring;
+        while (std::getline(text, ring, ')')) {
+            const size_t open = ring.find('(');
+            if (open != std::string::npos) ring = ring.substr(open + 1);
+            std::vector<std::pair<double, double>> points;
+            std::stringstream list(ring);
+            std::string vertex;
+            while (std::getline(list, vertex, ',')) {
+                std::istringstream v(vertex);
+                double x = 0, y = 0;
+                if (v >> x >> y) points.emplace_back(x, y);
+            }
+            if (!points.empty()) rings.push_back(points);
+        }
+        polygons.push_back(rings);
+    }
+    return polygons;
+}
+
+double shoelace(const std::vector<std::pair<double, double>>& r) {
+    double twice = 0.0;
+    for (size_t k = 0; k + 1 < r.size(); ++k) twice += r[k].first * r[k + 1].second - r[k + 1].first * r[k].second;
+    return 0.5 * twice;
+}
+
+// A lake of 1000 by 1000 m with an island of 200 by 200 m (its hole, as a
+// line graphics file holds it: a closed line "hole" after the area), a
+// river with its name and a label: the lake is one Polygon record of its
+// outer ring clockwise and the hole counter-clockwise, 1,000,000 - 40,000 =
+// 960,000 m2 as GDAL reads it, no line of the hole; the river one record of
+// its three points with its name as TEXT, not cut at its label; no letter
+// of any text a line.
+TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {0, 0, 0, 0, -1, kNone, "lake", {}, {}},
+           {5, 1, 5, 0, 1, kNone, "See LG\xe4", {X0 + 100, X0 + 1100, X0 + 1100, X0 + 100, X0 + 100},
+            {Y0 + 100, Y0 + 100, Y0 + 1100, Y0 + 1100, Y0 + 100}},
+           {5, 1, 1, 1, 0, kNone, "hole", {X0 + 500, X0 + 700, X0 + 700, X0 + 500, X0 + 500},
+            {Y0 + 500, Y0 + 500, Y0 + 700, Y0 + 700, Y0 + 500}},
+           {0, 0, 0, 0, -1, kNone, "rivers", {}, {}},
+           {3, 1, 4, 1, 0, kNone, "Spree", {X0 + 1300, X0 + 1800, X0 + 2300}, {Y0 + 200, Y0 + 900, Y0 + 1600}},
+           {2, 8, 1, 1, 3, kNone, "B1", {X0 + 1500, X0 + 1700}, {Y0 + 300, Y0 + 300}}});
+    answer(false);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+
+    const std::string lake = shapefileOf("lake");
+    ASSERT_FALSE(lake.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    SHPHandle shp = SHPOpen(lake.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(type, SHPT_POLYGON);
+    ASSERT_EQ(count, 1);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->nParts, 2);
+    ASSERT_EQ(o->nVertices, 10);
+    const auto ringArea = [&](int from, int to) {
+        double twice = 0.0;
+        for (int k = from; k + 1 < to; ++k) twice += o->padfX[k] * o->padfY[k + 1] - o->padfX[k + 1] * o->padfY[k];
+        return 0.5 * twice;
+    };
+    EXPECT_EQ(o->panPartStart[1], 5);
+    EXPECT_DOUBLE_EQ(ringArea(0, 5), -1.0e6);   // clockwise
+    EXPECT_DOUBLE_EQ(ringArea(5, 10), 4.0e4);   // counter-clockwise
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    // No line of the lake's layer: its one line was the hole.
+    for (const auto& e : fs::directory_iterator(folder())) {
+        if (e.path().extension() != ".dbf") continue;
+        DBFHandle h = DBFOpen(e.path().string().c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        const int f = DBFGetFieldIndex(h, "TEXT");
+        for (int r = 0; f >= 0 && r < DBFGetRecordCount(h); ++r)
+            EXPECT_NE(std::string(DBFReadStringAttribute(h, r, f)), "hole") << e.path();
+        DBFClose(h);
+    }
+
+    const std::string rivers = shapefileOf("rivers");
+    ASSERT_FALSE(rivers.empty());
+    shp = SHPOpen(rivers.c_str(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(type, SHPT_ARC);
+    ASSERT_EQ(count, 1);  // the river whole; no stroke of "Spree" or "B1"
+    o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->nParts, 1);
+    ASSERT_EQ(o->nVertices, 3);
+    EXPECT_EQ(o->padfX[0], X0 + 1300);
+    EXPECT_EQ(o->padfY[2], Y0 + 1600);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+    DBFHandle dbf = DBFOpen((rivers.substr(0, rivers.size() - 3) + "dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "TEXT"))), "Spree");
+    DBFClose(dbf);
+
+    // GDAL reads the lake as one polygon of two rings, 960,000 m2.
+    ASSERT_TRUE(onPath("ogrinfo"));
+    const std::string out = file("lake.ogr.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", lake}, out), 0) << readText(out);
+    const auto polygons = wktPolygons(readText(out));
+    ASSERT_EQ(polygons.size(), 1u) << readText(out);
+    ASSERT_EQ(polygons[0].size(), 2u) << readText(out);
+    EXPECT_DOUBLE_EQ(std::fabs(shoelace(polygons[0][0])) - std::fabs(shoelace(polygons[0][1])), 960000.0);
+    // The table's code page is named (.cpg "1252"): GDAL reads the a
+    // umlaut (0xE4 of Windows-1252) as it is.
+    EXPECT_EQ(readText(lake.substr(0, lake.size() - 3) + "cpg"), "1252");
+    EXPECT_NE(readText(out).find("TEXT (String) = See LG\xc3\xa4\n"), std::string::npos) << readText(out);
 }
 
 // Coordinates of eight digits before the point (an easting with its UTM

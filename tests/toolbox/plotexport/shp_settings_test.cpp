@@ -11,6 +11,7 @@
 #include "toolbox/plotexport/shpsettings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/graphics/gradat.h"
 
 namespace {
 
@@ -224,6 +225,9 @@ TEST_F(ShapeSettingsTest, TheMapQuestionsTakeTheShapefileSettings) {
     EXPECT_TRUE(s.option2);
 
     writeCfg("scale        2500\ncharheight   2.000\nformat       A3\nlabeling     no\ncoordinates  yes\n");
+    // The day the test fixes: 1609459200 s after 1 January 1970 is
+    // 1 January 2021.
+    ::setenv("SOURCE_DATE_EPOCH", "1609459200", 1);
     TLV::LAUNCH.toolName = FIXEDTEXT::fit("tlvisol", 10);
     TLV::LAUNCH.firstFile = FIXEDTEXT::fit(file("plan.tlv"), 256);
     PLOTEXPORT::ISOQUESK(file("plan.shp"), x0, x1, y0, y1, s, status);
@@ -237,7 +241,52 @@ TEST_F(ShapeSettingsTest, TheMapQuestionsTakeTheShapefileSettings) {
     EXPECT_TRUE(s.option2);
     EXPECT_TRUE(s.option3);
     EXPECT_TRUE(s.rotate);
-    EXPECT_EQ(PLOTEXPORT::EXPORT.mapDate, "01.01.2020");
+    EXPECT_EQ(PLOTEXPORT::EXPORT.mapDate, "01.01.2021");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+// A map of another format exported unattended from the command line: the
+// day of the run, printed and stored, and a scale at which the limits fit
+// the printable 1155 by 831 mm of the A0 paper turned for the printer,
+// less 12 mm: 1:5000 where they fit at it, else the next standard scale.
+// 5700 by 4000 m need 5700 / 1143 mm, 1:4987, 1:5000 in hundreds: it
+// stays; 5800 m need 1:5075, 6000 by 6000 m 6000 / 819 mm, 1:7326: both
+// 1:10000; 40 by 90 km need 90000 / 819 mm, 1:109890, 1:109900 in
+// hundreds, above the standard scales, which is taken.
+TEST_F(ShapeSettingsTest, AnUnattendedMapExportTakesTodayAndAScaleThatFits) {
+    ::setenv("SOURCE_DATE_EPOCH", "1609459200", 1);
+    TLV::LAUNCH.toolName = FIXEDTEXT::fit("tlvtogis", 10);
+    TLV::LAUNCH.firstFile = FIXEDTEXT::fit(file("plan.tlv"), 256);
+    struct Case {
+        double width, height;
+        int32_t scale;
+    };
+    const Case cases[] = {{1000.0, 800.0, 5000},     {5700.0, 4000.0, 5000},        {5800.0, 4000.0, 10000},
+                          {6000.0, 6000.0, 10000},   {40000.0, 90000.0, 109900}};
+    for (const char* ext : {"eps", "gl2", "dxf"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ext) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));
+            PLOTEXPORT::PlotSettings s;
+            double x0 = 0.0, x1 = c.width, y0 = 0.0, y1 = c.height;
+            int32_t status = -1;
+            PLOTEXPORT::ISOQUESK(file(std::string("plan.") + ext), x0, x1, y0, y1, s, status);
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(PLOTEXPORT::EXPORT.scale, c.scale);
+            EXPECT_FLOAT_EQ(PLOTEXPORT::EXPORT.letterHeight, 0.00175f * static_cast<float>(c.scale));
+            EXPECT_EQ(s.paperFormat, 0);
+            EXPECT_TRUE(s.rotate);
+            EXPECT_EQ(PLOTEXPORT::EXPORT.mapDate, "01.01.2021");
+            std::string printed;
+            TLV::GRADAT(printed, status);
+            EXPECT_EQ(printed, "01.01.2021");
+            // The plot on the turned A0: the x extent along its 1155 mm,
+            // the y extent across its 831 mm, each less 12 mm.
+            EXPECT_LE(c.width * 1000.0 / c.scale + 12.0, 1155.0);
+            EXPECT_LE(c.height * 1000.0 / c.scale + 12.0, 831.0);
+        }
+    TLV::LAUNCH.toolName = std::string(10, ' ');
+    TLV::LAUNCH.firstFile = std::string(256, ' ');
+    ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

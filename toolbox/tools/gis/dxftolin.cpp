@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "gis_files.h"
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/colors.h"
@@ -41,6 +43,23 @@ using GIS::replaceLast3;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr float kNoValue = -1.0e38f;
+// The farthest a chord of an arc, a circle or a polyline's bulge lies from
+// the curve it draws, in the drawing's units (metres of a map).
+constexpr double kChordTolerance = 0.01;
+// The chords of a curve at most: 10,000 (a radius up to about 1,000 km
+// keeps the tolerance).
+constexpr int32_t kMaxChords = 10000;
+
+// The number of equal chords that keep a sweep (radians) of a curve of
+// radius r, drawn stretched by up to the factor, within the tolerance.
+int32_t chordsOf(double r, double sweep, double stretch) {
+    const double R = std::fabs(r) * std::max(stretch, 1.0e-12);
+    const double a = std::fabs(sweep);
+    if (!(R > kChordTolerance) || !(a > 0.0)) return 1;
+    const double step = 2.0 * std::acos(1.0 - kChordTolerance / R);
+    const double n = std::ceil(a / step - 1.0e-9);
+    return static_cast<int32_t>(std::clamp(n, 1.0, static_cast<double>(kMaxChords)));
+}
 
 std::string trimBoth(std::string_view s) { return std::string(FIXEDTEXT::trimmedBothView(s)); }
 
@@ -163,6 +182,11 @@ struct Placement {
         x = u;
         y = v;
     }
+    // The most a length of the block grows when placed.
+    double stretch() const {
+        if (!active) return 1.0;
+        return std::max(std::hypot(a, c), std::hypot(b, d));
+    }
 };
 
 struct Element {
@@ -171,6 +195,59 @@ struct Element {
     std::string text = " ", layer;
     std::vector<double> x, y;
 };
+
+// The drawing's texts in the tool box's Windows-1252: from AC1021 (R2007)
+// on a DXF file holds UTF-8, before that the code page of $DWGCODEPAGE
+// (DOS850 converted, the ANSI code pages taken as Windows-1252), and any
+// version may write a character as "\U+XXXX". Every text and name group
+// is converted; the count of characters Windows-1252 cannot hold ("?").
+int32_t textsInToolboxCodePage(std::vector<Pair>& pairs) {
+    std::string version, codePage;
+    for (size_t k = 0; k + 1 < pairs.size(); ++k) {
+        if (pairs[k].code == 0 && trimBoth(pairs[k].value) == "ENDSEC") break;
+        if (pairs[k].code != 9) continue;
+        const std::string var = trimBoth(pairs[k].value);
+        if (var == "$ACADVER" && pairs[k + 1].code == 1) version = trimBoth(pairs[k + 1].value);
+        if (var == "$DWGCODEPAGE" && pairs[k + 1].code == 3) codePage = FIXEDTEXT::lowerCopy(trimBoth(pairs[k + 1].value));
+    }
+    const bool utf8 = version.size() == 6 && version.compare(0, 2, "AC") == 0 && version >= "AC1021";
+    const bool dos850 = !utf8 && codePage.find("850") != std::string::npos;
+    int32_t unheld = 0;
+    for (Pair& p : pairs) {
+        const bool text = (p.code >= 1 && p.code <= 8) || (p.code >= 300 && p.code <= 309) || p.code == 999 ||
+                          (p.code >= 1000 && p.code <= 1009);
+        if (!text) continue;
+        const bool high = std::any_of(p.value.begin(), p.value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!high && p.value.find("\\U+") == std::string::npos && p.value.find("\\u+") == std::string::npos) continue;
+        std::string u = utf8 ? p.value : dos850 ? CONSOLE::cp850ToUtf8(p.value) : CONSOLE::cp1252ToUtf8(p.value);
+        // "\U+XXXX": the character of the code point, as UTF-8.
+        for (size_t at = 0; (at = u.find("\\", at)) != std::string::npos;) {
+            if (at + 7 > u.size() || (u[at + 1] != 'U' && u[at + 1] != 'u') || u[at + 2] != '+' ||
+                !std::all_of(u.begin() + static_cast<std::ptrdiff_t>(at + 3), u.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                             [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+                ++at;
+                continue;
+            }
+            const auto cp = static_cast<uint32_t>(std::stoul(u.substr(at + 3, 4), nullptr, 16));
+            std::string c;
+            if (cp < 0x80) {
+                c = std::string(1, static_cast<char>(cp));
+            } else if (cp < 0x800) {
+                c = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+            } else {
+                c = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F))};
+            }
+            u.replace(at, 7, c);
+            at += c.size();
+        }
+        const std::string ansi = CONSOLE::utf8ToCp1252(u);
+        const auto marks = [](const std::string& t) { return std::count(t.begin(), t.end(), '?'); };
+        unheld += static_cast<int32_t>(std::max<std::ptrdiff_t>(0, marks(ansi) - marks(u)));
+        p.value = ansi;
+    }
+    return unheld;
+}
 
 struct Drawing {
     std::vector<Pair> pairs;
@@ -268,8 +345,46 @@ struct Converter {
         if (e.x.empty()) return;
         elements.push_back(std::move(e));
     }
+    // The points of a polyline with the arcs of its bulges (the bulge of a
+    // vertex, the tangent of a quarter of the arc's angle, positive
+    // counter-clockwise, bends the segment to the next vertex; in a closed
+    // polyline the last one bends the segment back to the first): each arc
+    // drawn through its points within the chord tolerance.
+    static void withBulges(Element& e, const std::vector<double>& bulges, bool closed, double stretch) {
+        const size_t n = e.x.size();
+        bool any = false;
+        for (size_t k = 0; k < std::min(n, bulges.size()); ++k) any = any || bulges[k] != 0.0;
+        if (!any) return;
+        std::vector<double> x, y;
+        for (size_t k = 0; k < n; ++k) {
+            x.push_back(e.x[k]);
+            y.push_back(e.y[k]);
+            const double b = k < bulges.size() ? bulges[k] : 0.0;
+            if (b == 0.0 || !std::isfinite(b) || (k + 1 == n && !closed)) continue;
+            const size_t m = k + 1 == n ? 0 : k + 1;
+            const double dx = e.x[m] - e.x[k], dy = e.y[m] - e.y[k];
+            const double c = std::hypot(dx, dy);
+            if (!(c > 0.0)) continue;
+            const double sweep = 4.0 * std::atan(b);
+            const double r = c / (2.0 * std::sin(std::fabs(sweep) / 2.0));
+            // The centre: left of the chord for a counter-clockwise arc.
+            const double off = (1.0 - b * b) / (4.0 * b);
+            const double cx = (e.x[k] + e.x[m]) / 2.0 - dy * off, cy = (e.y[k] + e.y[m]) / 2.0 + dx * off;
+            const double start = std::atan2(e.y[k] - cy, e.x[k] - cx);
+            const int32_t chords = chordsOf(r, sweep, stretch);
+            for (int32_t j = 1; j < chords; ++j) {
+                const double t = start + sweep * j / chords;
+                x.push_back(cx + r * std::cos(t));
+                y.push_back(cy + r * std::sin(t));
+            }
+        }
+        e.x = std::move(x);
+        e.y = std::move(y);
+    }
     // A polyline's points, its width and flags, as an element.
-    void polylineElement(Element e, double width, int32_t flags, const Placement& place) {
+    void polylineElement(Element e, double width, int32_t flags, const Placement& place,
+                         const std::vector<double>& bulges = {}) {
+        withBulges(e, bulges, (flags & 1) != 0, place.stretch());
         if (e.x.size() >= 2 && e.x[0] == e.x[1] && e.y[0] == e.y[1]) {
             e.x.erase(e.x.begin());
             e.y.erase(e.y.begin());
@@ -301,43 +416,56 @@ struct Converter {
             else if (p.code == 70) flags = integer(p.value);
         }
         attributes(c, place, e);
+        std::vector<double> bulges;
         for (size_t k = headEnd; k < std::min(seqend, end); ++k) {
             const Pair& p = dw.pairs[k];
             if (p.code == 0) continue;
             if (p.code == 10) {
                 e.x.push_back(number(p.value));
                 e.y.push_back(0.0);
+                bulges.push_back(0.0);
             } else if (p.code == 20 && !e.y.empty()) {
                 e.y.back() = number(p.value);
             } else if (p.code == 30 && z == 0.0) {
                 z = number(p.value);
+            } else if (p.code == 42 && !bulges.empty()) {
+                bulges.back() = number(p.value);
             }
         }
         e.value = elevation(z);
-        polylineElement(std::move(e), width, flags, place);
+        polylineElement(std::move(e), width, flags, place, bulges);
     }
 
-    // The points of the circle of the centre and radius at every multiple
-    // of 30 degrees from the start angle counter-clockwise to the end
-    // angle, with both ends.
-    static void arcPoints(double cx, double cy, double r, double start, double endAngle, bool circle, Element& e) {
+    // The points of the circle of the centre and radius from the start
+    // angle counter-clockwise to the end angle (a circle from 0 to 360
+    // degrees, closed on its first point), both ends exact and equal
+    // chords between them within the chord tolerance of the curve as the
+    // placement stretches it.
+    static void arcPoints(double cx, double cy, double r, double start, double endAngle, bool circle, double stretch,
+                          Element& e) {
         auto point = [&](double deg) {
             e.x.push_back(cx + r * std::cos(deg * kDegree));
             e.y.push_back(cy + r * std::sin(deg * kDegree));
         };
+        double stop = 360.0;
         if (circle) {
-            for (int32_t k = 0; k <= 12; ++k) point(30.0 * (k % 12));
-            return;
+            start = 0.0;
+        } else {
+            start = std::fmod(start, 360.0);
+            if (start < 0) start += 360.0;
+            stop = std::fmod(endAngle, 360.0);
+            if (stop < 0) stop += 360.0;
+            if (stop <= start) stop += 360.0;
         }
-        start = std::fmod(start, 360.0);
-        if (start < 0) start += 360.0;
-        double stop = std::fmod(endAngle, 360.0);
-        if (stop < 0) stop += 360.0;
-        if (stop <= start) stop += 360.0;
+        const int32_t chords = chordsOf(r, (stop - start) * kDegree, stretch);
         point(start);
-        for (double a = std::floor(start / 30.0) * 30.0 + 30.0; a < stop - 1e-9; a += 30.0)
-            if (a > start + 1e-9) point(a);
-        point(stop);
+        for (int32_t k = 1; k < chords; ++k) point(start + (stop - start) * k / chords);
+        if (circle) {
+            e.x.push_back(e.x.front());
+            e.y.push_back(e.y.front());
+        } else {
+            point(stop);
+        }
     }
 
     void entity(const std::string& type, size_t first, size_t end, const Placement& place) {
@@ -347,6 +475,7 @@ struct Converter {
         double z = 0, radius = 0, a50 = 0, a51 = 360, width = 0, height = -1;
         int32_t flags = 0;
         std::string text;
+        std::vector<double> bulges;
         if (type != "LINE" && type != "LWPOLYLINE" && type != "SOLID" && type != "CIRCLE" && type != "ARC" &&
             type != "TEXT")
             return;
@@ -358,8 +487,11 @@ struct Converter {
                 if (g == 10) {
                     e.x.push_back(number(p.value));
                     e.y.push_back(0.0);
+                    bulges.push_back(0.0);
                 } else if (g == 20 && !e.y.empty()) {
                     e.y.back() = number(p.value);
+                } else if (g == 42 && !bulges.empty()) {
+                    bulges.back() = number(p.value);
                 } else if (g == 38 && z == 0.0) {
                     z = number(p.value);
                 } else if (g == 43) {
@@ -380,7 +512,7 @@ struct Converter {
         attributes(c, place, e);
         if (type == "LWPOLYLINE") {
             e.value = elevation(z);
-            polylineElement(std::move(e), width, flags, place);
+            polylineElement(std::move(e), width, flags, place, bulges);
         } else if (type == "LINE") {
             e.x = {v[0], v[2]};
             e.y = {v[1], v[3]};
@@ -393,7 +525,7 @@ struct Converter {
             e.kind = dw.fillMode ? 1 : 0;
             add(std::move(e), place);
         } else if (type == "CIRCLE" || type == "ARC") {
-            arcPoints(v[0], v[1], radius, a50, a51, type == "CIRCLE", e);
+            arcPoints(v[0], v[1], radius, a50, a51, type == "CIRCLE", place.stretch(), e);
             add(std::move(e), place);
         } else {  // TEXT
             const double unit = scale * 0.00175;
@@ -609,6 +741,13 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         if (!readPairs(entry.path, dw.pairs)) {
             nameMessage("TLVTOOLS", 20, entry.path, status);
             return fail();
+        }
+        if (const int32_t unheld = textsInToolboxCodePage(dw.pairs); unheld > 0) {
+            CatValues v;
+            v.i(unheld);
+            v.a(FIXEDTEXT::fit(entry.path, 64), 64);
+            int32_t shown = 0;
+            CATMESS("TLVTOOLS", 1850, v, shown);
         }
         int32_t blocks = 0;
         if (!sections(dw, blocks)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "gis_files.h"
 #include "foundation/dbase/dbopen.h"
 #include "toolbox/launcher/dialog.h"
@@ -96,6 +97,31 @@ std::string namedField(const std::string& line) {
     return f == "??????????" ? std::string() : f;
 }
 
+// The code page of a table's texts: its ".cpg" beside it, else its dBase
+// language byte (byte 29): UTF-8 and the DOS code page 850 are converted
+// to the tool box's Windows-1252; Windows-1252, Latin-1 and tables that
+// say nothing are taken as they are.
+enum class CodePage { Ansi, Utf8, Dos850 };
+
+CodePage codePageOf(const std::string& dbf) {
+    for (const char* ext : {"cpg", "CPG"}) {
+        std::ifstream in(replaceLast3(dbf, ext), std::ios::binary);
+        if (!in) continue;
+        std::string word;
+        in >> word;
+        word = FIXEDTEXT::lowerCopy(word);
+        word.erase(std::remove(word.begin(), word.end(), '-'), word.end());
+        word.erase(std::remove(word.begin(), word.end(), '_'), word.end());
+        if (word == "utf8" || word == "65001") return CodePage::Utf8;
+        if (word == "850" || word == "cp850" || word == "ibm850" || word == "oem850") return CodePage::Dos850;
+        return CodePage::Ansi;
+    }
+    std::ifstream in(dbf, std::ios::binary);
+    char head[30] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == 30 && static_cast<unsigned char>(head[29]) == 0x02 ? CodePage::Dos850 : CodePage::Ansi;
+}
+
 struct Conversion {
     std::string shp, out, dbf, acl, elementName;
     bool listFlag = false;
@@ -103,6 +129,18 @@ struct Conversion {
     std::string classField, valueField, textField, layerField;
     std::vector<ClassRow> classes;
     int32_t& status;
+    CodePage codePage = CodePage::Ansi;
+    int32_t unheld = 0;  // characters of the texts that Windows-1252 cannot hold
+
+    // A text of the table in the tool box's code page.
+    std::string converted(const std::string& text) {
+        if (codePage == CodePage::Ansi) return text;
+        const std::string utf8 = codePage == CodePage::Utf8 ? text : CONSOLE::cp850ToUtf8(text);
+        const std::string ansi = CONSOLE::utf8ToCp1252(utf8);
+        const auto marks = [](const std::string& t) { return std::count(t.begin(), t.end(), '?'); };
+        unheld += static_cast<int32_t>(std::max<std::ptrdiff_t>(0, marks(ansi) - marks(utf8)));
+        return ansi;
+    }
 
     void fail(std::string_view section, int32_t number, std::string_view name) { nameMessage(section, number, name, status); }
 
@@ -242,7 +280,8 @@ struct Conversion {
     }
     std::string textField32(const std::string& record, const std::string& name) {
         std::string t;
-        return fieldText(record, name, t) ? FIXEDTEXT::fit(FIXEDTEXT::trimRight(t), 32) : std::string();
+        // Converted whole before the cut, so that no character is split.
+        return fieldText(record, name, t) ? FIXEDTEXT::fit(converted(FIXEDTEXT::trimRight(t)), 32) : std::string();
     }
 
     bool attributes(int32_t record, Attributes& a) {
@@ -398,9 +437,34 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
     SHPGetInfo(file.h, &count, &type, lo, hi);
     const int32_t base = type % 10;  // 3 polyline, 5 polygon, with Z (13, 15) or M (23, 25)
+    SHAPEIMPORT.cancelled = false;
+    SHAPEIMPORT.empty = count <= 0;
+    if (base == 1 || base == 8) {
+        // Points and multipoints (with Z or M too): said as what they are.
+        CatValues v;
+        v.i(type);
+        v.a(FIXEDTEXT::fit(c.shp, 64), 64);
+        CATMESS("TLVTOOLS", 1830, v, status);
+        return stop();
+    }
     if (!(type == 3 || type == 5 || type == 13 || type == 15 || type == 23 || type == 25)) {
         c.fail("TLVTOOLS", 190, c.shp);
         return stop();
+    }
+    if (count <= 0) {
+        // A shapefile of no records (GDAL and QGIS write them): its frame
+        // alone, the table not read (it has no records either).
+        const double fx[5] = {lo[0], hi[0], hi[0], lo[0], lo[0]}, fy[5] = {lo[1], lo[1], hi[1], hi[1], lo[1]};
+        for (const double v : {lo[0], lo[1], hi[0], hi[1]})
+            if (!TLV::coordinateUsable(v)) {
+                TLV::coordinateRefused(0, v, c.shp, status);
+                return stop();
+            }
+        opened = true;
+        if (!put(c.out, 5, 1, -1.0e38f, 0, 0, 0, listFlag ? "o" : "i", fx, fy, status)) return stop();
+        int32_t pen = 0;
+        if (!put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status)) return stop();
+        return;
     }
     // The header's box gives the frame: coordinates a map can hold.
     for (const double v : {lo[0], lo[1], hi[0], hi[1]})
@@ -409,6 +473,7 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             return stop();
         }
     // The attribute mode.
+    c.codePage = codePageOf(c.dbf);
     DBASE::DBOPEN(c.dbf, status);
     if (status > 0) return stop();
     bool direct = true;
@@ -452,6 +517,16 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
         DBASE::DBOPEN(c.dbf, status);
         if (status > 0) return stop();
     }
+    if (c.mode != Mode::OneSet && DBASE::TABLE.recordCount < count) {
+        // Each shape takes the record of its number: a shorter table would
+        // leave the last shapes without theirs.
+        CatValues v;
+        v.i(DBASE::TABLE.recordCount);
+        v.i(count);
+        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
+        CATMESS("TLVTOOLS", 1820, v, status);
+        return stop();
+    }
     if (c.mode == Mode::OneSet && DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     // The frame.
     {
@@ -473,8 +548,10 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             return stop();
         }
         if (st != 0) {
-            int32_t pen = 0;
-            put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+            // No answer: nothing is written (the frame written so far is
+            // dropped) and the caller ends there.
+            if (opened && TLV::lineFileOpen()) TLV::abandonLineFile();
+            SHAPEIMPORT.cancelled = true;
             return;
         }
         a.icol = colour;
@@ -506,12 +583,6 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             CATMESS("TLVTOOLS", 220, CatValues(), status);
             return stop();
         }
-        if (s.o->nVertices > kMaxPoints) {
-            CatValues v;
-            v.i(kMaxPoints);
-            CATMESS("TLVTOOLS", 230, v, status);
-            return stop();
-        }
         for (int32_t v = 0; v < s.o->nVertices; ++v)
             for (const double value : {s.o->padfX[v], s.o->padfY[v]})
                 if (!TLV::coordinateUsable(value)) {
@@ -534,20 +605,43 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
                 if (k > 0 && !(rings[h].hole && rings[h].owner == static_cast<int32_t>(r))) continue;
                 const ShapeRing& ring = rings[h];
                 const int32_t n = ring.to - ring.from;
-                xs.assign(s.o->padfX + ring.from, s.o->padfX + ring.to);
-                ys.assign(s.o->padfY + ring.from, s.o->padfY + ring.to);
                 const bool hole = k > 0;
+                if (n > kMaxPoints && base == 5) {
+                    // An area (or its hole) is one element: it cannot be cut.
+                    CatValues v;
+                    v.i(i + 1);
+                    v.i(n);
+                    v.i(kMaxPoints);
+                    v.a(FIXEDTEXT::fit(c.shp, 64), 64);
+                    CATMESS("TLVTOOLS", 1810, v, status);
+                    return stop();
+                }
                 const int32_t kind = base == 5 && !hole ? 1 : 0;
                 const int32_t style = hole ? 1 : a.ityp;
-                if (!put(c.out, n, a.id, a.value, a.icol, style, kind, hole ? TLV::kHoleText : std::string_view(a.text), xs,
-                         ys, status))
-                    return stop();
+                // A longer line in pieces of kMaxPoints points, each from the
+                // last point of the one before.
+                for (int32_t from = ring.from;; from += kMaxPoints - 1) {
+                    const int32_t to = std::min(ring.to, from + kMaxPoints);
+                    xs.assign(s.o->padfX + from, s.o->padfX + to);
+                    ys.assign(s.o->padfY + from, s.o->padfY + to);
+                    if (!put(c.out, to - from, a.id, a.value, a.icol, style, kind,
+                             hole ? TLV::kHoleText : std::string_view(a.text), xs, ys, status))
+                        return stop();
+                    if (to == ring.to) break;
+                }
             }
         }
     }
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     int32_t pen = 0;
     if (!put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status)) return stop();
+    if (c.unheld > 0) {
+        CatValues v;
+        v.i(c.unheld);
+        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
+        int32_t shown = 0;
+        CATMESS("TLVTOOLS", 1840, v, shown);
+    }
 }
 
 void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
@@ -574,6 +668,7 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         int32_t nulls = 0;
         SHPTOLINU(in, output, name, false, x0, x1, y0, y1, nulls, status);
         if (status > 0) return stop();
+        if (SHAPEIMPORT.cancelled) return;
         saved(FIXEDTEXT::trimRight(output), nulls);
         return;
     }
@@ -628,6 +723,9 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         int32_t n = 0;
         SHPTOLINU(l.shapefile, l.output, l.element, true, x0, x1, y0, y1, n, status);
         if (status > 0) return stop();
+        // A properties dialog without an answer ends the list there: the
+        // files before it stay as written, no frame list is made.
+        if (SHAPEIMPORT.cancelled) return;
         nulls += n;
         last = l.output;
     }

@@ -30,11 +30,19 @@ namespace SHPIMPORT {
 // Kept for the program run.
 struct ShapeImportState {
     bool frameLetter = true;  // cleared by a shapefile named "koordinaten"
+    // The last conversion ended at the properties dialog without an answer:
+    // it wrote nothing, and a list stops there.
+    bool cancelled = false;
+    // The shapefile of the last conversion held no records.
+    bool empty = false;
 };
 extern ShapeImportState SHAPEIMPORT;
 void resetShapeImport();
 
-// The caps of one record and of the classification table.
+// The caps of one record and of the classification table: a line of more
+// points is written in pieces of at most kMaxPoints points, each beginning
+// at the last point of the one before; an area ring of more is refused
+// with its record and the file.
 constexpr int32_t kMaxParts = 20000;
 constexpr int32_t kMaxPoints = 32767;
 constexpr int32_t kMaxClasses = 128;
@@ -45,8 +53,10 @@ constexpr int32_t kMaxClasses = 128;
 // positive after a message ("shptolin" on the traceback).
 void SHPTOLIN(std::string_view input, std::string& output, int32_t& status);
 // Converts one shapefile; the list flag gives the frame text "o" (set) or
-// "i"; the box is widened by the shapefile's box. nullShapes counts the
-// null shapes skipped.
+// "i"; the box is widened by the shapefile's box (not by an empty file's).
+// nullShapes counts the null shapes skipped. A shapefile of no records
+// gives its frame alone; Cancel in the properties dialog writes nothing
+// (SHAPEIMPORT.cancelled), status 0.
 void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_view elementName, bool listFlag,
                double& xmin, double& xmax, double& ymin, double& ymax, int32_t& nullShapes, int32_t& status);
 

@@ -216,6 +216,60 @@ void READ_IFD(T_TIFF& t, int32_t& status) {
     clearPadding(t);
 }
 
+namespace {
+
+// The values of a GeoTIFF tag of doubles (libtiff reads the tags it does
+// not know as they stand): empty when the directory has none.
+std::vector<double> doubles(::TIFF* tif, uint32_t tag) {
+    uint32_t count = 0;
+    double* values = nullptr;
+    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+    if (field == nullptr || TIFFFieldDataType(field) != TIFF_DOUBLE) return {};
+    if (TIFFGetField(tif, tag, &count, &values) != 1 || values == nullptr) return {};
+    return std::vector<double>(values, values + count);
+}
+
+// The raster type of the GeoKey directory: true for RasterPixelIsPoint
+// (key 1025, value 2), whose tie point is a pixel's centre.
+bool pixelIsPoint(::TIFF* tif) {
+    uint32_t count = 0;
+    uint16_t* keys = nullptr;
+    const TIFFField* field = TIFFFindField(tif, 34735, TIFF_ANY);
+    if (field == nullptr || TIFFFieldDataType(field) != TIFF_SHORT) return false;
+    if (TIFFGetField(tif, 34735, &count, &keys) != 1 || keys == nullptr || count < 4) return false;
+    for (uint32_t k = 4; k + 3 < count && k / 4 <= keys[3]; k += 4)
+        if (keys[k] == 1025 && keys[k + 1] == 0) return keys[k + 3] == 2;
+    return false;
+}
+
+}  // namespace
+
+bool GEOTIFFWORLD(std::string_view file, std::array<double, 6>& world) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, quietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, quietHandler, nullptr);
+    ::TIFF* tif = TIFFOpenExt(std::string(file).c_str(), "rm", options);
+    TIFFOpenOptionsFree(options);
+    if (tif == nullptr) return false;
+    const std::vector<double> scale = doubles(tif, 33550), tie = doubles(tif, 33922), matrix = doubles(tif, 34264);
+    // A tie point's raster position is a pixel's corner (area) or centre
+    // (point); a world file names the centre of the first pixel.
+    const double centre = pixelIsPoint(tif) ? 0.0 : 0.5;
+    TIFFClose(tif);
+    if (matrix.size() >= 16) {
+        // x = a i + b j + d, y = e i + f j + h.
+        const double a = matrix[0], b = matrix[1], d = matrix[3], e = matrix[4], f = matrix[5], h = matrix[7];
+        world = {a, e, b, f, d + (a + b) * centre, h + (e + f) * centre};
+        return true;
+    }
+    if (scale.size() >= 2 && tie.size() >= 6) {
+        const double sx = scale[0], sy = scale[1];
+        world = {sx, 0.0, 0.0, -sy, tie[3] - tie[0] * sx + sx * centre, tie[4] + tie[1] * sy - sy * centre};
+        return true;
+    }
+    return false;
+}
+
 void countBits(const T_TIFF& t, int64_t& zeros, int64_t& ones) {
     ones = 0;
     for (uint8_t v : t.raster) ones += __builtin_popcount(v);  // padding bits are clear

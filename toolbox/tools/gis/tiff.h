@@ -18,6 +18,7 @@
 // the reader reserve more than the file's size.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ struct T_TIFF {
 void READ_TIF(std::string_view file, T_TIFF& tiff, int32_t& status);
 // Checks the header and decodes the first directory and its raster.
 void READ_IFD(T_TIFF& tiff, int32_t& status);
+// The placement a GeoTIFF's own tags give its first image, as the six
+// values of a world file (A, D, B, E, C, F: the centre of the first
+// pixel), from its ModelTransformationTag or else its ModelPixelScaleTag
+// and first ModelTiepointTag, a tie point of RasterPixelIsPoint taken as a
+// pixel's centre, one of PixelIsArea as its corner (as GDAL places them);
+// false when the file holds neither.
+bool GEOTIFFWORLD(std::string_view file, std::array<double, 6>& world);
 // Counts the clear and set pixel bits (padding not counted); when the image
 // is inverted and the clear bits are fewer, asks whether it is to be drawn
 // inverted: No clears the inverted flag.

@@ -1,6 +1,7 @@
 #include "tiftolin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -190,6 +191,8 @@ struct Writer {
 // pixel sizes above 0 and at most 1e6 (a pixel of 1,000 km; E of either
 // sign), the rotation terms and the origin within the coordinates a map
 // can hold. False after TLVTOOLS 30 (a value missing) or 620.
+bool worldUsable(const std::string& world, const double (&v)[6], int32_t& status);
+
 bool readWorld(const std::string& world, double (&v)[6], int32_t& status) {
     std::ifstream in(world, std::ios::binary);
     std::string line;
@@ -201,6 +204,11 @@ bool readWorld(const std::string& world, double (&v)[6], int32_t& status) {
         }
         value = n[0];
     }
+    return worldUsable(world, v, status);
+}
+
+// The checks of the six values, of a world file or a GeoTIFF's tags.
+bool worldUsable(const std::string& world, const double (&v)[6], int32_t& status) {
     constexpr double kLargestPixel = 1.0e6;
     const ValueRange ranges[6] = {{1.0e-9, kLargestPixel}, kCoordinateRange, kCoordinateRange,
                                   {-kLargestPixel, -1.0e-9}, kCoordinateRange, kCoordinateRange};
@@ -271,10 +279,16 @@ Step readSettings(TifRun& s, int32_t& status) {
     }
     s.colour = TIFFIMPORT.colour;
     bool cancelled = false;
-    if (fs::exists(s.world, ec)) {
+    // Without a world file a GeoTIFF is placed by its own tags (the
+    // messages about them name the TIFF).
+    std::array<double, 6> tags{};
+    const bool worldFile = fs::exists(s.world, ec);
+    const bool geoTiff = !worldFile && TIFFMOD::GEOTIFFWORLD(s.tif, tags);
+    if (geoTiff) s.world = s.tif;
+    if (worldFile || geoTiff) {
         s.output = replaceLast3(s.output, "top");
-        double v[6] = {0, 0, 0, 0, 0, 0};
-        if (!readWorld(s.world, v, status)) return Step::fail;
+        double v[6] = {tags[0], tags[1], tags[2], tags[3], tags[4], tags[5]};
+        if (worldFile ? !readWorld(s.world, v, status) : !worldUsable(s.world, v, status)) return Step::fail;
         s.A = v[0];
         s.E = std::fabs(v[3]);
         s.C = v[4];

@@ -25,9 +25,61 @@ bool isMarker(const std::string& record) {
     return record.compare(0, 5, "MG(;)") == 0;
 }
 
+// The scaling a plot's drawing is made in: the rotation "RO...", the
+// scaling points "IP..." and the user window "SC..." of its set-up (the
+// records before its first marker), each the command as it stands between
+// blanks with the words after it that continue its numbers (",10080,10080"
+// after "IP0,0"). Empty where the set-up has none.
+struct Scaling {
+    std::string rotation, points, window;
+    bool operator==(const Scaling&) const = default;
+};
+
+Scaling scalingOf(const std::vector<std::string>& records) {
+    Scaling s;
+    for (const std::string& record : records) {
+        if (isMarker(record)) break;
+        size_t at = 0;
+        bool quoted = false;
+        std::string* last = nullptr;
+        while (at < record.size()) {
+            size_t end = at;
+            while (end < record.size() && (quoted || record[end] != ' ')) {
+                if (record[end] == '"') quoted = !quoted;
+                ++end;
+            }
+            const std::string word = record.substr(at, end - at);
+            if (!quoted && !word.empty() && word[0] == ',' && last != nullptr) {
+                *last += word;
+            } else {
+                last = nullptr;
+                if (!quoted && word.size() > 2) {
+                    if (word.compare(0, 2, "RO") == 0) last = &s.rotation;
+                    if (word.compare(0, 2, "IP") == 0) last = &s.points;
+                    if (word.compare(0, 2, "SC") == 0) last = &s.window;
+                    if (last != nullptr) *last = word;
+                }
+            }
+            at = end + 1;
+        }
+    }
+    return s;
+}
+
+// One record that puts a plot's scaling in force; a plot without a
+// rotation, scaling points or window gets the plotter's defaults (no
+// rotation, the default P1 and P2, plotter units).
+std::string scalingRecord(const Scaling& s) {
+    return (s.rotation.empty() ? std::string("RO0") : s.rotation) + " " + (s.points.empty() ? std::string("IP") : s.points) +
+           " " + (s.window.empty() ? std::string("SC") : s.window);
+}
+
 // Appends the drawing part of a further file: its records between its
-// first and its second marker.
-bool insertDrawing(const std::string& name, const std::vector<std::string>& records, PLOTDEV::PlotOutput& out) {
+// first and its second marker, drawn at the file's own scale. inForce is
+// the scaling in force on the sheet; a further file of another scaling
+// puts its own in force first.
+bool insertDrawing(const std::string& name, const std::vector<std::string>& records, Scaling& inForce,
+                   PLOTDEV::PlotOutput& out) {
     const size_t slash = name.find_last_of(INSTALL.pathSeparator);
     const std::string caption = "Read " + name.substr(slash == std::string::npos ? 0 : slash + 1, 15);
     TLV::GEOWORK(caption, 0.0f);
@@ -37,6 +89,11 @@ bool insertDrawing(const std::string& name, const std::vector<std::string>& reco
         TLV::GEOWORK(caption, static_cast<float>(100.0 * static_cast<double>(k + 1) / static_cast<double>(count)));
         if (isMarker(records[k])) {
             if (++markers == 2) break;
+            const Scaling own = scalingOf(records);
+            if (own != inForce) {
+                inForce = own;
+                if (!out.line(scalingRecord(own))) return false;
+            }
             continue;
         }
         if (markers == 1 && !out.line(records[k])) return false;
@@ -96,13 +153,18 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     if (!out.open(output)) return fileMessage(30, output, "hpgjoin", status);
     int32_t markers = 0;
     bool ok = true;
+    // Each plot is drawn at its own scale: the first file's end draws in
+    // its scaling again.
+    const Scaling first = scalingOf(contents[0]);
     for (const std::string& record : contents[0]) {
         if (!isMarker(record)) {
             ok = ok && out.line(record);
             continue;
         }
         if (++markers == 2) {
-            for (size_t k = 1; ok && k < files.size(); ++k) ok = insertDrawing(files[k], contents[k], out);
+            Scaling inForce = first;
+            for (size_t k = 1; ok && k < files.size(); ++k) ok = insertDrawing(files[k], contents[k], inForce, out);
+            if (ok && inForce != first) ok = out.line(scalingRecord(first));
         }
     }
     const bool english = INSTALL.language == 1;

@@ -1,12 +1,13 @@
 // The DXF import on drawings written by ezdxf in R12 and R2000: every
-// entity with its vertices as written (arcs within the chord error of 30
-// degree steps, their ends exact; a scaled and rotated block insertion
-// placed as DXF defines it), BYLAYER colours and line types from the LAYER
+// entity with its vertices as written (arcs, circles and polyline bulges
+// within 0.01 of their curves, their ends exact; a scaled and rotated block
+// insertion placed as DXF defines it), BYLAYER colours and line types from the LAYER
 // table, colour 7 black, the extent from the entities under a stale header
 // extent, compared also with GDAL's reading of the same file; the drawings
 // that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,23 @@ bool sameVertices(const LineElement& e, const std::vector<std::pair<double, doub
 bool greenish(int32_t pen) {
     const auto c = PLOTDEV::programColour(pen);
     return c.g > 150 && c.r < 80 && c.b < 80;
+}
+
+// Every point from..to of the element on the circle, and no chord between
+// them farther than 0.01 (the import's chord tolerance) from it: the
+// sagitta r - sqrt(r^2 - (l/2)^2) of a chord of length l.
+void expectOnCircle(const LineElement& e, size_t from, size_t to, double cx, double cy, double r) {
+    double off = 0.0, sagitta = 0.0;
+    for (size_t k = from; k < to; ++k) {
+        off = std::max(off, std::fabs(std::hypot(e.x[k] - cx, e.y[k] - cy) - r));
+        if (k + 1 < to) {
+            const double l = std::hypot(e.x[k + 1] - e.x[k], e.y[k + 1] - e.y[k]);
+            sagitta = std::max(sagitta, r - std::sqrt(r * r - l * l / 4));
+        }
+    }
+    EXPECT_LT(off, 1e-9);
+    EXPECT_LE(sagitta, 0.01 + 1e-12);
+    EXPECT_GT(sagitta, 0.005);  // and not far finer than it needs
 }
 
 class DxfImport : public ToolProjectFixture {
@@ -126,22 +144,21 @@ TEST_F(DxfImport, EveryEntityAsWrittenInR12AndR2000) {
         // SOLID: corners 1, 2, 4, 3, 1.
         EXPECT_EQ(E[8].x, (std::vector<double>{70, 80, 80, 70, 70}));
         EXPECT_EQ(E[8].y, (std::vector<double>{0, 0, 10, 10, 0}));
-        // CIRCLE: 12 chords closed, every point on the circle.
-        ASSERT_EQ(E[10].np, 13);
-        for (int32_t k = 0; k < 13; ++k)
-            EXPECT_NEAR(std::hypot(E[10].x[static_cast<size_t>(k)] - 50, E[10].y[static_cast<size_t>(k)] - 50), 10.0, 1e-9);
+        // CIRCLE of radius 10: chords of at most 2 acos(1 - 0.01 / 10) =
+        // 5.126 degrees, 71 of them closed, every point on the circle, no
+        // chord farther than 0.01 from it.
+        ASSERT_EQ(E[10].np, 72);
+        expectOnCircle(E[10], 0, 72, 50, 50, 10.0);
+        EXPECT_EQ(E[10].x.front(), E[10].x.back());
+        EXPECT_EQ(E[10].y.front(), E[10].y.back());
         EXPECT_EQ(E[10].style, 2);
-        // ARC 10 to 100 degrees: its ends exact, 30, 60 and 90 between; the
-        // chords stay within r (1 - cos 15 degrees) of the arc.
-        const std::vector<double> angles = {10, 30, 60, 90, 100};
-        ASSERT_EQ(E[11].np, 5);
-        for (size_t k = 0; k < angles.size(); ++k) {
-            EXPECT_NEAR(E[11].x[k], 20 * std::cos(angles[k] * kPi / 180), 1e-9);
-            EXPECT_NEAR(E[11].y[k], 20 * std::sin(angles[k] * kPi / 180), 1e-9);
-        }
-        for (size_t k = 0; k + 1 < angles.size(); ++k) {
-            const double mx = (E[11].x[k] + E[11].x[k + 1]) / 2, my = (E[11].y[k] + E[11].y[k + 1]) / 2;
-            EXPECT_LE(20 - std::hypot(mx, my), 20 * (1 - std::cos(15 * kPi / 180)) + 1e-9);
+        // ARC of radius 20 from 10 to 100 degrees: its ends exact, 90
+        // degrees in 25 chords of at most 2 acos(1 - 0.01 / 20) = 3.624.
+        ASSERT_EQ(E[11].np, 26);
+        expectOnCircle(E[11], 0, 26, 0, 0, 20.0);
+        for (const auto& [k, angle] : {std::pair<size_t, double>{0, 10.0}, {25, 100.0}}) {
+            EXPECT_NEAR(E[11].x[k], 20 * std::cos(angle * kPi / 180), 1e-9);
+            EXPECT_NEAR(E[11].y[k], 20 * std::sin(angle * kPi / 180), 1e-9);
         }
         // TEXT: the baseline of 5 characters of height 2.5, the height factor
         // at the scale 1000 (3.5 times the larger side 205.5 gives 719).
@@ -173,6 +190,119 @@ TEST_F(DxfImport, EveryEntityAsWrittenInR12AndR2000) {
                 std::fabs(g.back().first - E[11].x.front()) < 1e-9 && std::fabs(g.back().second - E[11].y.front()) < 1e-9)
                 arcEnds = true;
         EXPECT_TRUE(arcEnds);
+    }
+}
+
+// Arcs as CAD draws them, in R12 (the vertices' bulges of a POLYLINE) and
+// R2000 (an LWPOLYLINE's): a half circle of radius 200 from (0, 0) to
+// (400, 0) (bulge 1) through (200, -200), in 158 chords of at most
+// 2 acos(1 - 0.01 / 200) = 1.146 degrees, then straight on to (400, 100);
+// the closing segment of a square bent clockwise (bulge -0.5) on the
+// circle about (-37.5, 550) of radius 62.5 (chord 100, sweep
+// 4 atan 0.5 = 106.26 degrees, 52 chords) reaching x = 25; a circle and an
+// arc of radius 200 in 315 and 79 chords; a unit circle in a block placed
+// with x scale 2 and y scale 3: the ellipse of half axes 2 and 3.
+TEST_F(DxfImport, BulgesArcsAndScaledCirclesFollowTheirCurves) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "ezdxf is needed";
+    for (const char* version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        const fs::path dxf = folder_ / (std::string("bulges") + version + ".dxf");
+        const fs::path out = folder_ / (std::string("bulges") + version + ".lin");
+        ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_bulges.py", dxf.string(),
+                               version},
+                              (folder_ / "py.log").string()),
+                  0)
+            << readText((folder_ / "py.log").string());
+        TLV::LINEFILES.binary = true;
+        ASSERT_EQ(import(dxf, out), 0);
+        TLV::LINEFILES.binary = false;
+        const LineFile f = readLineFile(out.string());
+        std::vector<LineElement> drawn;
+        for (size_t k = 1; k < f.elements.size(); ++k)
+            if (f.elements[k].kind != -1) drawn.push_back(f.elements[k]);
+        ASSERT_EQ(drawn.size(), 5u);
+        const LineElement& river = drawn[0];
+        ASSERT_EQ(river.np, 160);
+        expectOnCircle(river, 0, 159, 200, 0, 200);
+        EXPECT_EQ(river.x[0], 0.0);
+        EXPECT_EQ(river.x[158], 400.0);
+        EXPECT_EQ(river.y[158], 0.0);
+        EXPECT_EQ(river.x[159], 400.0);
+        EXPECT_EQ(river.y[159], 100.0);
+        const double lowest = *std::min_element(river.y.begin(), river.y.end());
+        EXPECT_NEAR(lowest, -200.0, 0.01);
+        for (size_t k = 0; k < 159; ++k) EXPECT_LE(river.y[k], 1e-9) << k;  // counter-clockwise: below the chord
+
+        const LineElement& square = drawn[1];
+        EXPECT_EQ(square.kind, 1);
+        ASSERT_EQ(square.np, 4 + 51 + 1);
+        EXPECT_EQ(square.x[3], 0.0);
+        EXPECT_EQ(square.y[3], 600.0);
+        expectOnCircle(square, 3, 55, -37.5, 550, 62.5);
+        EXPECT_EQ(square.x[55], 0.0);
+        EXPECT_EQ(square.y[55], 500.0);
+        const double rightmost = *std::max_element(square.x.begin() + 3, square.x.end());
+        EXPECT_NEAR(rightmost, 25.0, 0.01);
+
+        ASSERT_EQ(drawn[2].np, 316);
+        expectOnCircle(drawn[2], 0, 316, 0, 1000, 200);
+        ASSERT_EQ(drawn[3].np, 80);
+        expectOnCircle(drawn[3], 0, 80, 500, 1000, 200);
+        EXPECT_NEAR(drawn[3].x[79], 500.0, 1e-9);
+        EXPECT_NEAR(drawn[3].y[79], 1200.0, 1e-9);
+
+        const LineElement& ellipse = drawn[4];
+        double worst = 0.0, wide = 0.0, high = 0.0;
+        for (size_t k = 0; k < ellipse.x.size(); ++k) {
+            const double u = (ellipse.x[k] - 1000) / 2, v = (ellipse.y[k] - 1000) / 3;
+            worst = std::max(worst, std::fabs(u * u + v * v - 1));
+            wide = std::max(wide, std::fabs(ellipse.x[k] - 1000));
+            high = std::max(high, std::fabs(ellipse.y[k] - 1000));
+        }
+        EXPECT_LT(worst, 1e-9);
+        EXPECT_NEAR(wide, 2.0, 0.01);
+        EXPECT_NEAR(high, 3.0, 0.01);
+    }
+}
+
+// Texts in the drawing's code page: R12 writes Windows-1252 bytes (its
+// $DWGCODEPAGE ANSI_1252) and "\U+0141" for the L with stroke, R2018
+// UTF-8: both give "M\xfchlgraben S\xfcd" in Windows-1252, its baseline
+// 14 letters long (2.5 x 14 x 1.25 = 43.75), the layer "Gr\xe4ben", and
+// "?aba" for the letter Windows-1252 has not, which is said once.
+TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
+    ASSERT_TRUE(fs::exists("/usr/bin/python3"));
+    for (const char* version : {"R12", "R2018"}) {
+        SCOPED_TRACE(version);
+        const fs::path dxf = folder_ / (std::string("texts") + version + ".dxf");
+        const fs::path out = folder_ / (std::string("texts") + version + ".lin");
+        ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_texts.py", dxf.string(),
+                               version},
+                              (folder_ / "py.log").string()),
+                  0)
+            << readText((folder_ / "py.log").string());
+        const auto warnings = [&] {
+            const auto t = boxTexts();
+            return std::count_if(t.begin(), t.end(), [](const std::string& b) {
+                return b.find("characters of the drawing's texts have no place") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        ASSERT_EQ(import(dxf, out), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(warnings() - before, 1);
+        const LineFile f = readLineFile(out.string());
+        std::vector<LineElement> texts;
+        std::vector<std::string> layers;
+        for (const LineElement& e : f.elements) {
+            if (e.kind == 3) texts.push_back(e);
+            if (e.kind == -1) layers.push_back(FIXEDTEXT::trimRight(e.text));
+        }
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(texts[0].text), "M\xfchlgraben S\xfc" "d");
+        EXPECT_NEAR(texts[0].x[1] - texts[0].x[0], 43.75, 1e-6);
+        EXPECT_EQ(FIXEDTEXT::trimRight(texts[1].text), "?aba");
+        ASSERT_FALSE(layers.empty());
+        EXPECT_EQ(layers[0], "Gr\xe4" "ben");
     }
 }
 

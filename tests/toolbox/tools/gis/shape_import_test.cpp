@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/dialog/getdraw.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
@@ -302,7 +306,8 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         {"parts_ok", parts(20000), 0, "saved"},
         {"parts_over", parts(20001), 1, "more than 20,000 part"},
         {"points_ok", points(32767), 0, "saved"},
-        {"points_over", points(32768), 1, "more than 32767 point"},
+        // A longer line is taken in pieces (see ALineOfAHundredThousandVertices).
+        {"points_over", points(32768), 0, "saved"},
         // Coordinates no map can hold: refused with the record (the header's
         // box, record 0, holds them too), never taken into a frame.
         {"point_nan", of({{{4500000, 5700000}, {std::nan(""), 5700010}}}), 1,
@@ -327,7 +332,7 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
     std::ofstream(folder_ / "fake.shp") << std::string(200, 'x');
     std::ofstream(folder_ / "fake.shx") << std::string(200, 'x');
     const std::pair<const char*, const char*> refused[] = {
-        {"points.shp", "Missing attribute polyline or polygon"},
+        {"points.shp", "The shapefile holds points (shape type     1); the import"},
         {"fake.shp", "Dataset is not a shape file"},
         {"gone.shp", "I/O-error during read"},
         {"short.shp", "I/O-error during read"},
@@ -337,6 +342,195 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         EXPECT_EQ(import(folder_ / file, folder_ / "refused.lin"), 1);
         EXPECT_TRUE(boxShown(message));
         EXPECT_FALSE(fs::exists(folder_ / "refused.lin"));
+    }
+}
+
+// A digitised river of 100,000 vertices: four lines of 32,767, 32,767,
+// 32,767 and 1,702 points (100,000 + 3 joints), each beginning at the
+// last point of the one before, their points those of the record in order.
+// An area ring of 40,000 points cannot be cut: refused with its record,
+// its size, the limit and the file.
+TEST_F(ShapeImport, ALineOfAHundredThousandVertices) {
+    Record river;
+    river.parts.emplace_back();
+    for (int k = 0; k < 100000; ++k) river.parts[0].emplace_back(4500000.0 + 0.5 * k, 5700000.0 + (k % 13) * 0.25);
+    river.text = "Spree";
+    writeShapefile(folder_ / "river", SHPT_ARC, {river});
+    ASSERT_EQ(import(folder_ / "river.shp", folder_ / "river.lin"), 0);
+    const LineFile f = readLineFile((folder_ / "river.lin").string());
+    std::vector<int32_t> sizes;
+    std::vector<std::pair<double, double>> joined;
+    for (size_t e = 1; e < f.elements.size(); ++e) {
+        const LineElement& l = f.elements[e];
+        if (l.np <= 0) continue;
+        sizes.push_back(l.np);
+        EXPECT_EQ(FIXEDTEXT::trimRight(l.text), "Spree");
+        if (!joined.empty()) {
+            EXPECT_EQ(joined.back().first, l.x[0]);
+            EXPECT_EQ(joined.back().second, l.y[0]);
+        }
+        for (size_t k = joined.empty() ? 0 : 1; k < l.x.size(); ++k) joined.emplace_back(l.x[k], l.y[k]);
+    }
+    EXPECT_EQ(sizes, (std::vector<int32_t>{32767, 32767, 32767, 1702}));
+    ASSERT_EQ(joined.size(), 100000u);
+    for (size_t k = 0; k < joined.size(); k += 997) {
+        EXPECT_DOUBLE_EQ(joined[k].first, river.parts[0][k].first);
+        EXPECT_DOUBLE_EQ(joined[k].second, river.parts[0][k].second);
+    }
+    EXPECT_EQ(joined.back(), river.parts[0].back());
+
+    Record lake;
+    lake.parts.emplace_back();
+    for (int k = 0; k < 40000; ++k) {
+        const double t = 2.0 * M_PI * k / 40000.0;
+        lake.parts[0].emplace_back(4500000.0 + 1000.0 * std::cos(t), 5700000.0 - 1000.0 * std::sin(t));
+    }
+    lake.parts[0].push_back(lake.parts[0].front());
+    writeShapefile(folder_ / "lake", SHPT_POLYGON, {lake});
+    TLV::CATCLS();
+    EXPECT_EQ(import(folder_ / "lake.shp", folder_ / "lake.lin"), 1);
+    EXPECT_TRUE(boxShown("Record        1 holds a ring of    40001 points")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("at most  32767 points")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown((folder_ / "lake.shp").string()));
+    EXPECT_FALSE(fs::exists(folder_ / "lake.lin"));
+}
+
+// An empty shapefile (no records, as GDAL and QGIS write one) gives its
+// frame alone and does not stop the list it stands in; a table shorter
+// than its shapefile is refused with both counts.
+TEST_F(ShapeImport, EmptyShapefilesAndShortTables) {
+    writeShapefile(folder_ / "empty", SHPT_ARC, {});
+    Record r = of({{{10, 20}, {30, 40}}});
+    r.layer = "a";
+    writeShapefile(folder_ / "one", SHPT_ARC, {r});
+    std::ofstream(folder_ / "set.ins") << (folder_ / "empty.shp").string() << " x Leer\r\n"
+                                       << (folder_ / "one.shp").string() << " x Oder\r\n";
+    type(1052, "set.liv");
+    ok();
+    std::string out(256, ' ');
+    int32_t status = -1;
+    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const LineFile empty = readLineFile((folder_ / "empty.lin").string());
+    ASSERT_EQ(empty.elements.size(), 1u);
+    EXPECT_EQ(empty.elements[0].np, 5);
+    const LineFile one = readLineFile((folder_ / "one.lin").string());
+    EXPECT_EQ(one.elements.size(), 3u);
+    // The frame list frames the one file with shapes.
+    const std::string liv = readText((folder_ / "set.liv").string());
+    EXPECT_EQ(liv.substr(0, liv.find(">")), std::string(" 5 1 -1.e+38 0 0 0 i\r\n") +
+                                                 "     10.000      20.000\r\n     30.000      20.000\r\n" +
+                                                 "     30.000      40.000\r\n     10.000      40.000\r\n" +
+                                                 "     10.000      20.000\r\n");
+
+    // Two shapes over a table of one record.
+    writeShapefile(folder_ / "two", SHPT_ARC, {r, r});
+    const fs::path shortTable = folder_ / "shorttable";
+    writeShapefile(shortTable, SHPT_ARC, {r});
+    fs::copy_file(folder_ / "shorttable.dbf", folder_ / "two.dbf", fs::copy_options::overwrite_existing);
+    TLV::CATCLS();
+    EXPECT_EQ(import(folder_ / "two.shp", folder_ / "two.lin"), 1);
+    EXPECT_TRUE(boxShown("The table has        1 records, the shapefile        2")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown((folder_ / "two.dbf").string()));
+    EXPECT_FALSE(fs::exists(folder_ / "two.lin"));
+}
+
+// A table without the property fields and no answer to the classifying
+// field nor to the properties dialog (Cancel, or a run without a display):
+// nothing is written and nothing said saved, for one shapefile and for a
+// list, which ends there without its frame list.
+TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
+    OPTDLG::registerDrawTemplates();  // the properties dialog
+    const std::vector<std::pair<double, double>> a = {{1, 1}, {2, 2}};
+    writeShapefile(folder_ / "plain", SHPT_ARC, {of({a})}, false);
+    Record r = of({a});
+    writeShapefile(folder_ / "one", SHPT_ARC, {r});
+    cancel();  // the classifying field
+    cancel();  // the properties
+    EXPECT_EQ(import(folder_ / "plain.shp", folder_ / "plain.lin"), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(fs::exists(folder_ / "plain.lin"));
+    for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    // Where a run from the command line says it was cancelled.
+    EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "Classifying field");
+
+    std::ofstream(folder_ / "set.ins") << (folder_ / "plain.shp").string() << " x Bach\r\n"
+                                       << (folder_ / "one.shp").string() << " x Oder\r\n";
+    cancel();
+    cancel();
+    std::string out(256, ' ');
+    int32_t status = -1;
+    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(fs::exists(folder_ / "plain.lin"));
+    EXPECT_FALSE(fs::exists(folder_ / "one.lin"));
+    EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
+    for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+}
+
+// Tables as GDAL writes them: UTF-8 (with a .cpg "UTF-8") and Latin-1:
+// both give the texts in the tool box's
+// Windows-1252, "M\xfchlgraben S\xfcd" (0xFC), cut to 32 characters
+// after the conversion (26 letters of two bytes each in UTF-8 stay whole);
+// a letter that Windows-1252 has not (the L with stroke) is "?" and said.
+TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
+    ASSERT_TRUE(onPath("ogr2ogr"));
+    std::string umlauts;
+    for (int k = 0; k < 26; ++k) umlauts += "\xc3\xa4";  // 26 times a-umlaut in UTF-8
+    const fs::path json = folder_ / "texts.geojson";
+    std::ofstream(json) << R"({"type":"FeatureCollection","features":[)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":"M\u00fchlgraben S\u00fcd","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700100]]}},)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":"\u0141aba","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700200]]}},)"
+                        << R"({"type":"Feature","properties":{"icol":3,"ityp":1,"id":2,"iart":0,"text":")" << umlauts
+                        << R"(","layer":"Gr\u00e4ben","lz":"F","z":1.5},)"
+                        << R"("geometry":{"type":"LineString","coordinates":[[4500000,5700000],[4500100,5700300]]}}]})";
+    struct Case {
+        const char* stem;
+        std::vector<std::string> options;
+        const char* lstroke;  // the second text as the line file holds it
+        int32_t unheld;
+    };
+    // (GDAL 3.6 writes ISO-8859-1 unless told, the dBase language byte
+    // 0x57 and no .cpg; later releases UTF-8 with its .cpg.)
+    const Case cases[] = {{"utf8", {"-lco", "ENCODING=UTF-8"}, "?aba", 1}, {"latin1", {"-lco", "ENCODING=ISO-8859-1"}, "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const fs::path shp = folder_ / (std::string(c.stem) + ".shp");
+        std::vector<std::string> args = {"ogr2ogr", "-f", "ESRI Shapefile"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(shp.string());
+        args.push_back(json.string());
+        ASSERT_EQ(runCaptured(args, (folder_ / "ogr.log").string()), 0) << readText((folder_ / "ogr.log").string());
+        const auto warnings = [&] {
+            const auto t = boxTexts();
+            return std::count_if(t.begin(), t.end(), [](const std::string& b) {
+                return b.find("characters of the table's texts have no place") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        const fs::path out = folder_ / (std::string(c.stem) + ".lin");
+        ASSERT_EQ(import(shp, out), 0) << ::testing::PrintToString(boxTexts());
+        const LineFile f = readLineFile(out.string());
+        std::vector<std::string> texts, layers;
+        for (const LineElement& e : f.elements) {
+            if (e.kind == -1) layers.push_back(FIXEDTEXT::trimRight(e.text));
+            if (e.kind == 0 && e.np == 2) texts.push_back(FIXEDTEXT::trimRight(e.text));
+        }
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "M\xfchlgraben S\xfc" "d");
+        if (c.unheld > 0) {
+            EXPECT_EQ(texts[1], c.lstroke);
+        }
+        EXPECT_EQ(texts[2], std::string(26, '\xe4'));
+        ASSERT_FALSE(layers.empty());
+        EXPECT_EQ(layers.back(), "Gr\xe4" "ben");
+        EXPECT_EQ(warnings() - before, c.unheld > 0 ? 1 : 0) << ::testing::PrintToString(boxTexts());
+        if (c.unheld > 0) {
+            EXPECT_TRUE(boxShown("       1 characters")) << ::testing::PrintToString(boxTexts());
+        }
     }
 }
 

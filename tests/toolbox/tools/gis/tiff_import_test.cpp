@@ -137,6 +137,7 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
         int inkValue;                       // the cell value of ink in the grid
         std::vector<std::string> options;   // gdal_translate's creation options
         std::vector<std::string> tiffcp;    // a further copy through tiffcp
+        bool worldFile = true;              // else placed by its GeoTIFF tags alone
     };
     const std::vector<Case> cases = {
         {"plain", 0, {}, {}},
@@ -144,17 +145,40 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
         {"tiled", 0, {"-co", "TILED=YES", "-co", "BLOCKXSIZE=16", "-co", "BLOCKYSIZE=16"}, {}},
         {"miniswhite", 1, {"-co", "PHOTOMETRIC=MINISWHITE"}, {}},
         {"lsb_fill_bigendian", 0, {}, {"-f", "lsb2msb", "-B", "-r", "1"}},
+        // As GDAL, QGIS and scanners write them: the tie point and pixel
+        // scale in the file, no world file; the tie point at a pixel's
+        // corner (PixelIsArea), at its centre (PixelIsPoint), or a
+        // transformation matrix in their place.
+        {"geotiff_area", 0, {}, {}, false},
+        {"geotiff_point", 0, {"-mo", "AREA_OR_POINT=Point"}, {}, false},
+        {"geotiff_matrix", 0, {}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path asc = grid(c.name, c.inkValue);
         fs::path tif = folder_ / (std::string(c.name) + ".tif");
-        std::vector<std::string> args = {"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1",
-                                         "-co", "TFW=YES"};
+        std::vector<std::string> args = {"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1"};
+        if (c.worldFile) args.insert(args.end(), {"-co", "TFW=YES"});
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(asc.string());
         args.push_back(tif.string());
         run(args);
+        if (std::string(c.name) == "geotiff_matrix") {
+            // GDAL writes the placement as a ModelTransformationTag when it
+            // turns the raster: here by 1e-5 m over its width, far below the
+            // half pixel the import takes as none.
+            std::ostringstream top, right;
+            top.precision(17);
+            right.precision(17);
+            top << kYll + kH * kCell;
+            right << kXll + kW * kCell;
+            std::ostringstream turned;
+            turned.precision(17);
+            turned << kYll + kH * kCell + 1.0e-5;
+            run({"gdal_edit.py", "-a_ulurll", std::to_string(kXll), top.str(), right.str(), turned.str(),
+                 std::to_string(kXll), std::to_string(kYll), tif.string()});
+        }
+        ASSERT_EQ(fs::exists(folder_ / (std::string(c.name) + ".tfw")), c.worldFile);
         if (!c.tiffcp.empty()) {
             const fs::path copy = folder_ / (std::string(c.name) + "_c.tif");
             std::vector<std::string> t = {"tiffcp"};
@@ -206,10 +230,13 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
     }
 }
 
+// A TIFF without a world file and without GeoTIFF tags (a scan): in
+// pixel units.
 TEST_F(TiffImport, WithoutWorldFileInPixelUnits) {
     const fs::path asc = grid("plan", 0);
     const fs::path tif = folder_ / "plan.tif";
-    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", asc.string(), tif.string()});
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "PROFILE=BASELINE",
+         asc.string(), tif.string()});
     std::error_code ec;
     fs::remove(folder_ / "plan.tif.aux.xml", ec);
     const fs::path out = folder_ / "map.lin";

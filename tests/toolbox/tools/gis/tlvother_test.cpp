@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoblp.h"
 #include "toolbox/graphics/isoother.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
 #include "toolbox/base/tlv_files.h"
@@ -154,6 +155,32 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     GIS::TLVTOGIS(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback().back(), "tlvtogis");
+}
+
+// Return at the name the save box proposes, the graphic's own: its file is
+// not written over (the answer "yes" to "exists, save anyway?" too), the
+// box says so and comes back; the graphic keeps its bytes.
+TEST_F(TlvOther, TlvtogisNeverSavesTheGraphicOverItself) {
+    const fs::path tlv = folder_ / "isoline" / "plan.tlv";
+    writeGraphic(tlv, {"*title: Plan"});
+    std::string before;
+    ASSERT_TRUE(FILEBYTES::read(tlv, before));
+    std::string file = tlv.string();
+    type(1052, "plan.tlv");
+    ok();
+    pressLabelled("yes");  // exists, save anyway?
+    cancel();              // the save box again
+    cancel();              // the next file choice
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    std::string after;
+    ASSERT_TRUE(FILEBYTES::read(tlv, after));
+    EXPECT_TRUE(after == before) << "the graphic's " << before.size() << " bytes became " << after.size();
+    EXPECT_TRUE(boxShown("plan.tlv is the graphic exported, unchanged: not saved over it"))
+        << ::testing::PrintToString(boxTexts());
 }
 
 // The export's name outside the project, as an absolute path elsewhere or

@@ -1467,7 +1467,8 @@ TEST_F(TlvgangpExample, TheSheetsOfOneValueAxisOpenTheirPagesWithTheWiderMargins
         // therefore holds the whole drawing.
         EXPECT_LE(urx, 595);
         EXPECT_LE(ury, 842);
-        EXPECT_NE(readText(eps).find("  <</PageSize[ 595  842]/ImagingBBox null>> setpagedevice"), std::string::npos);
+        EXPECT_NE(readText(eps).find("\r\n%%DocumentMedia: A4 595 842 0 () ()\r\n"), std::string::npos);
+        EXPECT_EQ(readText(eps).find("setpagedevice"), std::string::npos);
         // HP-GL/2: the input and user windows.
         const std::string gl2 = readText((sheets_ / (std::string(c.sheet) + ".gl2")).string());
         std::vector<std::string> problems;

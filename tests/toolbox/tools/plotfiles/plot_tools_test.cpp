@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "tests/support/test_folder.h"
 #include "toolbox/launcher/tlvtools.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/plot_readers.h"
 
 namespace {
 
@@ -202,6 +205,123 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("is not a list of HP-GL/2 plots to join")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(std::filesystem::exists(file("maps/a.gls")));
+}
+
+// The lines a plot draws on paper, in millimetres from the plotter's
+// origin: every PA, PD and PU point taken through the scaling in force
+// (IP in plotter units of 0.025 mm, SC the user window over it), each line
+// with the number of markers before it and its points in user units.
+struct PaperLine {
+    int markers = 0;
+    std::vector<std::pair<double, double>> paper, user;
+};
+
+std::vector<PaperLine> paperLines(const std::vector<hpgl::Command>& commands) {
+    std::vector<PaperLine> lines;
+    std::vector<double> ip, sc;
+    int markers = 0;
+    bool down = false, open = false;
+    std::pair<double, double> at{0, 0}, atPaper{0, 0};
+    for (const hpgl::Command& c : commands) {
+        if (c.name == "MG") ++markers;
+        if (c.name == "IP") ip = hpgl::numbers(c.params);
+        if (c.name == "SC") sc = hpgl::numbers(c.params);
+        if (c.name != "PA" && c.name != "PD" && c.name != "PU") continue;
+        if (c.name == "PD") down = true;
+        if (c.name == "PU") down = open = false;
+        const auto v = hpgl::numbers(c.params);
+        for (size_t k = 0; k + 1 < v.size(); k += 2) {
+            EXPECT_TRUE(ip.size() == 4 && sc.size() == 4) << "a point drawn without a scaling";
+            if (ip.size() != 4 || sc.size() != 4) return lines;
+            const double px = 0.025 * (ip[0] + (v[k] - sc[0]) * (ip[2] - ip[0]) / (sc[1] - sc[0]));
+            const double py = 0.025 * (ip[1] + (v[k + 1] - sc[2]) * (ip[3] - ip[1]) / (sc[3] - sc[2]));
+            if (down) {
+                if (!open) lines.push_back({markers, {atPaper}, {at}});
+                open = true;
+                lines.back().paper.emplace_back(px, py);
+                lines.back().user.emplace_back(v[k], v[k + 1]);
+            }
+            at = {v[k], v[k + 1]};
+            atPaper = {px, py};
+        }
+    }
+    return lines;
+}
+
+// The example's map at 1:25000 and its overview at 1:50000 (the plot
+// export's own files) joined on one sheet: every line of either plot lies
+// on the sheet where it lies on the plot's own paper, the overview's
+// drawing 0.02 mm per metre of the map (1000 mm / 50000), the map's
+// drawing and its end 0.04 mm per metre.
+TEST_F(PlotTools, HpgspoolDrawsEachPlotAtItsOwnScale) {
+    namespace fs = std::filesystem;
+    const fs::path inputs = fs::path(VELDRA_SOURCES) / "example" / "inputs" / "hpgspool";
+    fs::create_directories(file("maps"));
+    for (const char* name : {"heads.gl2", "overview.gl2"})
+        fs::copy_file(inputs / name, file(std::string("maps/") + name), fs::copy_options::overwrite_existing);
+    write(file("maps/sheet.inf"), "heads.gl2\r\noverview.gl2\r\n");
+    int32_t status = -1;
+    PLOTFILES::HPGSPOOL(file("maps/sheet.inf"), status);
+    ASSERT_EQ(status, 0);
+
+    const auto linesOf = [](const std::string& path) {
+        std::vector<std::string> problems;
+        const auto commands = hpgl::parse(FILEBYTES::read(path), &problems);
+        EXPECT_TRUE(problems.empty()) << path << ": " << problems.front();
+        return paperLines(commands);
+    };
+    const std::vector<PaperLine> heads = linesOf(file("maps/heads.gl2"));
+    const std::vector<PaperLine> overview = linesOf(file("maps/overview.gl2"));
+    const std::vector<PaperLine> sheet = linesOf(file("maps/sheet.gls"));
+    // The sheet: the map's set-up and drawing, the overview's drawing, the
+    // map's end.
+    std::vector<PaperLine> expected;
+    for (const PaperLine& l : heads)
+        if (l.markers < 2) expected.push_back(l);
+    size_t fromOverview = 0;
+    for (const PaperLine& l : overview)
+        if (l.markers == 1) {
+            expected.push_back(l);
+            ++fromOverview;
+        }
+    for (const PaperLine& l : heads)
+        if (l.markers == 2) expected.push_back(l);
+    ASSERT_GT(fromOverview, 20u);
+    ASSERT_EQ(sheet.size(), expected.size());
+    const size_t overviewStart = static_cast<size_t>(
+        std::count_if(heads.begin(), heads.end(), [](const PaperLine& l) { return l.markers < 2; }));
+    double worstPlace = 0.0, worstOverview = 0.0, worstMap = 0.0;
+    size_t overviewChecked = 0, mapChecked = 0;
+    for (size_t k = 0; k < sheet.size(); ++k) {
+        ASSERT_EQ(sheet[k].paper.size(), expected[k].paper.size()) << "line " << k;
+        for (size_t j = 0; j < sheet[k].paper.size(); ++j)
+            worstPlace = std::max({worstPlace, std::fabs(sheet[k].paper[j].first - expected[k].paper[j].first),
+                                   std::fabs(sheet[k].paper[j].second - expected[k].paper[j].second)});
+        // Paper per metre of the map along the line's first segment.
+        const auto& p = sheet[k].paper;
+        const auto& u = sheet[k].user;
+        const double metres = std::hypot(u[1].first - u[0].first, u[1].second - u[0].second);
+        if (metres < 1.0) continue;
+        const double mm = std::hypot(p[1].first - p[0].first, p[1].second - p[0].second);
+        if (k >= overviewStart && k < overviewStart + fromOverview) {
+            worstOverview = std::max(worstOverview, std::fabs(mm / metres - 0.02));
+            ++overviewChecked;
+        } else if (k < overviewStart && expected[k].markers == 1) {
+            worstMap = std::max(worstMap, std::fabs(mm / metres - 0.04));
+            ++mapChecked;
+        }
+    }
+    EXPECT_LT(worstPlace, 1e-6);
+    ASSERT_GT(overviewChecked, 0u);
+    ASSERT_GT(mapChecked, 0u);
+    EXPECT_LT(worstOverview, 1e-9);
+    EXPECT_LT(worstMap, 1e-9);
+    // The two lines of scaling the sheet adds, as its page gives them: 135
+    // lines in all.
+    const std::string text = content(file("maps/sheet.gls"));
+    EXPECT_NE(text.find("\r\nRO0 IP0,0,5280,5280 SC-300,6300,-300,6300PU\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nRO0 IP0,0,10080,10080 SC-150,6150,-150,6150PU\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 135);
 }
 
 // A plot or a list outside the project (the folder the tools run in),
