@@ -36,7 +36,7 @@ struct SectionSize {
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
-    {"BRVIER", 10, 20, 10, 19},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
+    {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 31, 120, 31, 121}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 316, 498, 315, 503},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 826 && total(&SectionSize::englishLines) == 1512);
-static_assert(total(&SectionSize::germanMessages) == 812 && total(&SectionSize::germanLines) == 1506);
+static_assert(total(&SectionSize::englishMessages) == 827 && total(&SectionSize::englishLines) == 1516);
+static_assert(total(&SectionSize::germanMessages) == 813 && total(&SectionSize::germanLines) == 1511);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 826u : 812u) << language(english);
-        EXPECT_EQ(lines, english ? 1512u : 1506u) << language(english);
+        EXPECT_EQ(messages, english ? 827u : 813u) << language(english);
+        EXPECT_EQ(lines, english ? 1516u : 1511u) << language(english);
     }
 }
 
