@@ -33,6 +33,9 @@ struct FlowState {
     // Per well: its withdrawal from dry cells has been noted (cleared when
     // it pumps again, so that a later dry spell is noted too).
     std::vector<uint8_t> dryWells;
+    // Per well: that it runs at its bottom short of its withdrawal has been
+    // noted (cleared when it takes its rate again).
+    std::vector<uint8_t> shortWells;
     // A withdrawal of recharge, and one of a boundary condition, that a dry
     // volume did not give has been noted (the first of each in a run).
     bool dryRechargeNoted = false, dryBoundaryNoted = false;

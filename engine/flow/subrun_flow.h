@@ -664,6 +664,10 @@ double wellRate(const WellControl& w, float h);
 // heads; the level and exchange of every pipe segment go to headsOut and
 // flowsOut, and a segment that runs dry loses its conductance.
 double pipeRate(const WellControl& w, float h);
+// Names each well held at its lowest level (its bottom or hmin) that takes
+// less than its withdrawal in the interval (BRVIER 111), once until it takes
+// its rate again; at the end of an interval.
+void noteShortWells(int32_t& status);
 // The level at which the well gives the target rate Q (in: start level hw,
 // target Q; out: the level found and the rate there).
 void BRVHBV(const WellControl& w, float& hw, float& Q, int32_t& status);

@@ -13,6 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/value_ranges.h"
+#include "foundation/register/boundary_counts.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -451,4 +452,46 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     }
     if (!ok) return CATERR("brvqb");
     end();
+}
+
+void noteShortWells(int32_t& status) {
+    status = 0;
+    const BoundaryCounts& b = BOUNDARY_COUNTS;
+    const int32_t nW = b.nw;
+    if (nW < 1 || !exists(ARR::sovvrm) || !exists(ARR::sovvr) || !exists(ARR::sovhr)) return;
+    const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    std::vector<uint8_t>& noted = FLOW_STATE.shortWells;
+    if (noted.size() < static_cast<size_t>(nW)) noted.resize(static_cast<size_t>(nW), 0);
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    for (int32_t i = 1; i <= nW && static_cast<size_t>(i) <= states.size(); ++i) {
+        const int32_t n = b.ns + i;
+        float target = 0.0f, taken = 0.0f, level = 0.0f;
+        MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), std::span<float>(&target, 1), n, n, status);
+        MEMRR1(MEMORYMOD::required(ARR::sovvr, status), std::span<float>(&taken, 1), n, n, status);
+        MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), n, n, status);
+        if (status != 0) return CATERR("brvier");
+        uint8_t& said = noted[static_cast<size_t>(i - 1)];
+        // A withdrawal held at the well's lowest level that takes less than
+        // its rate: said once until the well takes its rate again.
+        const bool held = states[static_cast<size_t>(i - 1)] == 6;
+        if (!(held && target < 0.0f && taken > target - 1e-3f * target)) {
+            if (!held) said = 0;
+            continue;
+        }
+        if (said != 0) continue;
+        said = 1;
+        std::string name = rowName(n, status);
+        if (status != 0) return CATERR("brvier");
+        CatValues values;
+        values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
+            .r(static_cast<float>(target * factor))
+            .a(unit, 6)
+            .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+            .r(level)
+            .r(static_cast<float>(taken * factor))
+            .a(unit, 6);
+        int32_t shown = 0;
+        CATMESS("BRVIER", 111, values, shown);
+    }
 }

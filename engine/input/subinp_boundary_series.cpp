@@ -915,6 +915,18 @@ void SeriesReader::readRow(bool& blockValid, int32_t& status) {
             blockValid = false;
             return;
         }
+        if (record_[0] > 0 && record_[2] == 1) {
+            // A constant boundary that has its row already: this row is a
+            // further one, and the boundary keeps the first.
+            warn(610);
+            INPWARLINE(english() ? " The boundary is constant (zeit k) and takes one row of values, which it has: "
+                                   "this row is a further one. A series of rows takes zeit s, p or t."
+                                 : " Die Randbedingung ist konstant (zeit k) und nimmt eine Zeile von Werten, "
+                                   "die sie hat: diese Zeile ist eine weitere. Eine Reihe von Zeilen nimmt zeit s, "
+                                   "p oder t.");
+            blockValid = false;
+            return;
+        }
         if (record_[0] > 0) warn(610);
         record_[0] = -record_[0];
     } else if (!blockValid) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "foundation/register/current_interval.h"
@@ -237,6 +238,38 @@ TEST_F(Wells, ARateControlledWellGoesOnAtItsLowerLevelLimit) {
     EXPECT_NEAR(flow(1), -20.0 / resistance, 1e-7);
     EXPECT_NEAR(heads()[static_cast<size_t>(at(6) - 1)], 100.0 - 2500.0 * 20.0 / resistance, 1e-3);
     EXPECT_NE(std::find(codes_.begin(), codes_.end(), 8), codes_.end()) << "the switch asked for an iteration";
+}
+
+// The well of the case above without its lower level limit but with its
+// bottom at 80 m: it is held there, and takes what its screen gives at its
+// bottom, the 20 m over the same resistances in series, less than its
+// rate; the protocol names it once (BRVIER 111) with its rate, the level
+// and what it takes, in the run's flow unit (m3/s).
+TEST_F(Wells, ARateControlledWellBeyondWhatItsScreenGivesIsNamedAtItsBottom) {
+    Well w = well(5, -0.01f);
+    w.bottom = 80.0f;
+    wells_ = {w};
+    buildWaters(ends());
+    ASSERT_EQ(flowStep(1e10), 0) << output();
+    // The end of the interval, twice: the second says nothing more.
+    for (int k = 0; k < 2; ++k) {
+        int32_t status = 0;
+        noteShortWells(status);
+        ASSERT_EQ(status, 0) << output();
+    }
+    const double resistance = 2500.0 + 1.0 / (10.0 * kPerMetre);
+    EXPECT_NEAR(level(1), 80.0f, 1e-3);
+    EXPECT_NEAR(flow(1), -20.0 / resistance, 1e-6);
+    const size_t at = output().find("Message  111 in BRVIER");
+    ASSERT_NE(at, std::string::npos) << output();
+    EXPECT_EQ(output().find("Message  111 in BRVIER", at + 1), std::string::npos) << "said once" << output();
+    const std::string text = output().substr(at, 600);
+    EXPECT_NE(text.find("brn"), std::string::npos) << text;
+    EXPECT_NE(text.find("-1.00000E-02 m3/s"), std::string::npos) << text;
+    EXPECT_NE(text.find("8.00000E+01 m"), std::string::npos) << text;
+    char taken[32];
+    std::snprintf(taken, sizeof taken, "%.5E", -20.0 / resistance);
+    EXPECT_NE(text.find(std::string(taken).substr(0, 6)), std::string::npos) << taken << "\n" << text;
 }
 
 TEST_F(Wells, ARateControlledWellWithinItsLimitsPumpsItsRate) {

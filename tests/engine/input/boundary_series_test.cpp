@@ -366,6 +366,16 @@ TEST_F(BoundarySeriesTest, Messages) {
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
+    // A constant boundary given twice is said at its second row, which the
+    // boundary does not take: it keeps its first row and expects no values.
+    TearDown();
+    SetUp();
+    EXPECT_EQ(readRabe({lft, {.name = "lft", .is = "1", .jz = "4", .mg = "1", .value = "3"}}), -1);
+    EXPECT_NE(output().find("Message  610 in INPUT"), std::string::npos) << output();
+    EXPECT_NE(output().find("rabe.dbf, record 2"), std::string::npos) << output();
+    EXPECT_NE(output().find("The boundary is constant (zeit k) and takes one row of values"), std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("Boundary values at lft"), std::string::npos) << output();
     // An import without the folder of the other run is refused.
     TearDown();
     SetUp();
