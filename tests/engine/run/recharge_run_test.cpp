@@ -428,7 +428,8 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
         std::vector<std::vector<std::string>> terrain, classes;
         for (int32_t c = 1; c <= n; ++c) {
             const SoilColumn& soil = soils[static_cast<size_t>(c - 1)];
-            for (const char* jz : {"1", "2"}) terrain.push_back({"", std::to_string(c), jz, "1", "23", std::to_string(c), ""});
+            for (const char* jz : {"1", "2"})
+                terrain.push_back({"", std::to_string(c), jz, "1", "23", std::to_string(c), ""});
             classes.push_back({std::to_string(c), "", soil.upper, soil.lower, std::to_string(soil.landUse), "0",
                                soil.annual, ""});
         }
@@ -598,6 +599,45 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
                 count, lines, applied);
     EXPECT_EQ(count, kDays);
     EXPECT_NEAR(lines, applied, 1e-5 * applied);
+}
+
+// ---------------------------------------------------------------------------
+// A recharge rate of the cell's own (the parameter table's gwr, 1e-9 m/s) on
+// a closed column of 100 m x 100 m through January in daily steps: every
+// day's "Groundwater recharge" line of the flow balance is the rate times
+// the area, from the first day on, for a withdrawal as for recharge, and
+// January's total is 31 of those days (+-133.92 m3 for +-5e-9 m/s); the
+// head moves by the month's depth over the porosity.
+TEST_F(RechargeRun, AGivenRateTakesItsFullValueFromTheFirstDay) {
+    for (const double gwr : {-5.0, 5.0}) {
+        SCOPED_TRACE(gwr);
+        resetAll();
+        SetUp();
+        Layer cell{0.0, 23.0, -4, 15.0, ""};
+        cell.gwr = gwr;
+        column({cell});
+        ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                            {"#beginn", "", "20210101"},
+                            {"#end", "", "20210201"},
+                            {"#dtmax", "", "", "", "", "1"},
+                            {"#parame", "r"},
+                            {"#dimens"}},
+                           false),
+                  0)
+            << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double day = gwr * 1e-9 * 1e4;  // m3/s
+        std::vector<double> lines;
+        const std::string label = "Groundwater recharge                  :";
+        for (size_t at = output().find(label); at != std::string::npos; at = output().find(label, at + 1))
+            lines.push_back(std::stod(output().substr(at + label.size(), 24)));
+        ASSERT_EQ(lines.size(), 31u) << output();
+        for (size_t d = 0; d < lines.size(); ++d) EXPECT_NEAR(lines[d], day, 1e-6 * std::fabs(day)) << "day " << d + 1;
+        EXPECT_NEAR(WATER_BALANCE.cumulativeRecharge, 31.0 * kDay * day, 1e-5 * 31.0 * kDay * std::fabs(day));
+        const double expected = 31.0 * kDay * gwr * 1e-9 / porosity;
+        EXPECT_NEAR(doubles("solh").at(0) - 15.0, expected, 1e-3 * std::fabs(expected));
+    }
 }
 
 // ---------------------------------------------------------------------------
