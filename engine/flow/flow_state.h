@@ -42,6 +42,9 @@ struct FlowState {
     // Set before the first sub-step of an output interval, cleared after
     // each completed sub-step.
     bool firstSubStep = true;
+    // The storage terms have evaluated the states of the volumes ("sovzus")
+    // in a sub-step of the run.
+    bool volumeStatesEvaluated = false;
     // Pass of the non-linear iteration: 0 coarse, 1 final, 2 extra final
     // pass with horizontal wells.
     int32_t pass = 0;

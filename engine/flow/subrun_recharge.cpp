@@ -99,10 +99,15 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
             for (size_t v = 0; v < N; ++v) flow[v] *= idfactor[v];
         // 3.
         // A volume is dry at its bottom, or in the dry state of the head
-        // evaluation.
+        // evaluation. Before the storage terms of the run's first sub-step
+        // have evaluated the states they hold nothing yet: a withdrawal then
+        // counts from the first sub-step on where the head lies above the
+        // bottom.
         const double accuracy = RUN.control.epsv;
+        const bool evaluated = FLOW_STATE.volumeStatesEvaluated;
         auto dry = [&, &head = head, &bottom = bottom, &states = states](size_t v) {
-            return dryHead(head[v], bottom[v], accuracy) || (2 * v + 1 < states.size() && states[2 * v + 1] == 0);
+            return dryHead(head[v], bottom[v], accuracy) ||
+                   (evaluated && 2 * v + 1 < states.size() && states[2 * v + 1] == 0);
         };
         for (size_t v = 0; v < N; ++v) {
             if (flow[v] < -1e-20f && dry(v)) {

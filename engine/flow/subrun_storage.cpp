@@ -291,6 +291,7 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
             }
         }
     });
+    FLOW_STATE.volumeStatesEvaluated = true;
 }
 
 void lakeLeakageFactors(int32_t& status) {

@@ -185,6 +185,7 @@ struct StationRead {
     std::array<int32_t, kMaxColumns> valueSlots{};
     bool withStation = false;
     int32_t highest = 1, last = 0;
+    bool unsortedShown = false;  // message 652 was shown for the table
     bool anyAccepted = false;
     std::array<float, kMaxColumns> firstValues{};  // of the table's first accepted record
     std::vector<Record> records;                    // of the station being read
@@ -254,8 +255,14 @@ void StationRead::record() {
             return;
         }
         if (anyAccepted && rec.station < last) {
-            int32_t shown = 0;
-            CATMESS("INPUT", 652, CatValues{}, shown);
+            // Once per table: its first record out of order, by table,
+            // record and stations; the later ones are skipped with it.
+            if (!unsortedShown) {
+                unsortedShown = true;
+                ERRORLOGMOD::OUTMESS(placeLine("IKLIM", "."));
+                int32_t shown = 0;
+                CATMESS("INPUT", 652, CatValues().i(rec.station).i(last), shown);
+            }
             errorMark = true;
             return;
         }

@@ -288,7 +288,7 @@ bool LysimeterRead::nextClass(int32_t number, int32_t& s) {
 // An undated record: a depth point of the class.
 void LysimeterRead::depthRecord(ClassSeries& c, double amount, int32_t& s) {
     if (amount < 0.0 || amount > 5.0) {
-        INPWAR(901, CatValues{}, s);
+        INPWAR(901, CatValues{}, "GWN", allowedRange(0.0, 5.0), s);
         if (s > 0) return;
         warned = true;
     }
@@ -296,7 +296,7 @@ void LysimeterRead::depthRecord(ClassSeries& c, double amount, int32_t& s) {
         c.d1 = static_cast<float>(amount);
     } else {
         if (!(amount > c.d1)) {
-            INPWAR(901, CatValues{}, s);
+            INPWAR(901, CatValues{}, "GWN", allowedAbove(c.d1), s);
             if (s > 0) return;
             warned = true;
         }

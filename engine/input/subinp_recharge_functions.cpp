@@ -345,6 +345,16 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
 
 void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
     status = 0;
+    // The time factors of the recharge come from this table or from the
+    // periods of "#period", never from both: the second of them is refused.
+    bool both = false;
+    if (MODEL_TIME.periodState == 2) {
+        INPWAR(906, CatValues{}, status);
+        if (status > 0) return CATERR("readgwfz");
+        both = true;
+    } else {
+        MODEL_TIME.periodState = 1;
+    }
     const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(entry)];
     if (FIXEDTEXT::isBlank(e.table)) {
         INPWAR(905, CatValues{}, status);
@@ -408,5 +418,5 @@ void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
     RECHARGE_TIMES.mode = times.empty() ? 0 : 1;
     RECHARGE_TIMES.count = static_cast<int32_t>(times.size());
     RECHARGE_TIMES.times = times;
-    status = warned || table.rejected > 0 ? -1 : 0;
+    status = both || warned || table.rejected > 0 ? -1 : 0;
 }

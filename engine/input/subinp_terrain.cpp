@@ -112,6 +112,19 @@ bool TerrainReader::rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_
     jz = DBASE::REQUEST[kJz].intValue;
     mg = DBASE::REQUEST[kMg].intValue;
     if (validFunction(DBASE::REQUEST[kIgwf].intValue) && g.contains(is, jz, mg)) return true;
+    // The warning names the first field that is wrong and what it allows
+    // (a row must name its layer: an absent or empty mg is none).
+    struct Key {
+        const char* field;
+        int32_t value, high;
+    };
+    const Key keys[] = {{"IGWF", DBASE::REQUEST[kIgwf].intValue, 999999}, {"IS", is, g.m}, {"JZ", jz, g.n}, {"MG", mg, g.l}};
+    for (const Key& key : keys) {
+        if (key.value >= 1 && key.value <= key.high) continue;
+        INPWAR(556, CatValues{}, key.field, allowedRange(1.0, key.high), status);
+        mark_ = true;
+        return false;
+    }
     warn(556, status);
     return false;
 }

@@ -33,6 +33,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_fields.h"
@@ -129,11 +130,17 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
         group.clear();
         open = false;
     };
-    auto warn = [&](int32_t number, const CatValues& values, int32_t& s) {
-        INPWAR(number, values, s);
+    // A warning names the row's field and what it allows.
+    auto warn = [&](int32_t number, const CatValues& values, std::string_view field, const std::string& allowed,
+                    int32_t& s) {
+        INPWAR(number, values, field, allowed, s);
         failed = true;
         table.warned = true;
     };
+    const bool english = INSTALL.language == 1;
+    const std::string soils = english ? "a code of the soil class table (Ss, fS, mS, Sl2, Ls2, Lu, Tu3, Hhz1, ...)"
+                                      : "ein Code der Bodenartentabelle (Ss, fS, mS, Sl2, Ls2, Lu, Tu3, Hhz1, ...)";
+    const std::string uses = english ? "0 to 6, 98 or 99" : "0 bis 6, 98 oder 99";
     // 4. - 5.
     READTABLE(
         table,
@@ -142,7 +149,7 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
             const int32_t cls = r[kClass].intValue;
             // A class without a row of "gwvert" is refused.
             if (cls < 1 || cls > n) {
-                warn(3046, CatValues().i(cls), s);
+                warn(3046, CatValues().i(cls), "IGWF", allowedRange(1.0, n), s);
                 return;
             }
             const float time = rowTime();
@@ -154,7 +161,9 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
             if (!group.empty()) {
                 if (time < lastTime) return;
                 if (group.size() == kGroupRows) {
-                    warn(640, CatValues{}, s);
+                    INPWAR(640, CatValues{}, s);
+                failed = true;
+                table.warned = true;
                     if (s > 0) return;
                     group.clear();
                 }
@@ -163,17 +172,17 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
             const std::string upper = soilCode(r[kUpper].textValue);
             std::string lower = soilCode(r[kLower].textValue);
             if (soilClassOf(upper) == 0) {
-                warn(903, CatValues().a(upper, 4), s);
+                warn(903, CatValues().a(upper, 4), "BART1", soils, s);
                 if (s > 0) return;
             }
             if (FIXEDTEXT::trimmedView(lower).empty()) lower = upper;
             if (soilClassOf(lower) == 0) {
-                warn(903, CatValues().a(lower, 4), s);
+                warn(903, CatValues().a(lower, 4), "BART2", soils, s);
                 if (s > 0) return;
             }
             const int32_t use = r[kLandUse].intValue;
             if (!knownLandUse(use)) {
-                warn(904, CatValues().i(use), s);
+                warn(904, CatValues().i(use), "NART", uses, s);
                 if (s > 0) return;
             }
             float factor = static_cast<float>(1.0 - r[kReduction].realValue / 100.0);

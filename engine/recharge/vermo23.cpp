@@ -26,6 +26,23 @@ VermoWork& W() {
 constexpr double kThreshold = 0.01;   // inflows below it drive no drainage (mm/d)
 constexpr double kCaseMargin = 0.01;  // m between the groundwater surface and a zone boundary
 
+// The water content of a soil class whose pores are full, vol%: its total
+// porosity, at least its field capacity (the water a zone holds in any case).
+double poresOf(int32_t soilClass) {
+    return std::max(static_cast<double>(GETPHI(soilClass)), static_cast<double>(GETFK(soilClass)));
+}
+
+// A zone holds at most what its pores hold (thickness in m, content in
+// vol%); the water beyond percolates with the zone's drainage of the day.
+// Returns the amount, mm.
+double beyondPores(double& storage, double thickness, double pores) {
+    const double full = 10.0 * pores * thickness;
+    if (!(storage > full) || thickness <= 0.0) return 0.0;
+    const double excess = storage - full;
+    storage = full;
+    return excess;
+}
+
 // The day of the year of a date (1 on 1 January), kept within 1 to 366;
 // day 0 of the calendar is 31 December 1899, day 365 of its year.
 int32_t dayOfYear(std::string_view date) {
@@ -108,6 +125,12 @@ void chain(double first, bool firstAlways) {
         }
         FVT(i);
         w.sEnd[j] += kept;
+        // A sublayer holds above field capacity at most what its pores hold
+        // beyond it; the rest flows on.
+        const double h = w.d[2] / n;
+        double full = fc2(h) + w.sEnd[j];
+        w.o[j] += beyondPores(full, h, w.pores2);
+        w.sEnd[j] = full - fc2(h);
     }
     w.chainStart = start + fc2(w.d[2]);
     FWET();
@@ -304,6 +327,7 @@ void WEFBER(int32_t k) {
         }
     }
     w.x[z] += w.kept[z];
+    w.drainage[z] += beyondPores(w.x[z], w.d[z], k < 3 ? w.pores1 : w.pores2) / w.dd;
     if (w.x[z] < 0.0) {
         w.eta += w.x[z];
         w.x[z] = 0.0;
@@ -445,6 +469,8 @@ void VERMO23(std::string_view date, double P, double ETp, double depth) {
     w.fk2 = GETFK(w.lowerIndex);
     w.pwp1 = w.fk1 - GETNFK(w.upperIndex);
     w.pwp2 = w.fk2 - GETNFK(w.lowerIndex);
+    w.pores1 = poresOf(w.upperIndex);
+    w.pores2 = poresOf(w.lowerIndex);
     // 5. Forcing.
     w.p = P;
     w.etp = ETp;

@@ -66,6 +66,9 @@ struct VermoWork {
     // Soil: field capacities and wilting points of the upper (zones 1, 2)
     // and the lower soil (zone 3), vol%.
     double fk1 = 0.0, fk2 = 0.0, pwp1 = 0.0, pwp2 = 0.0;
+    // The water the pores hold when full, of the upper and the lower soil,
+    // vol%: the total porosity, at least the field capacity.
+    double pores1 = 0.0, pores2 = 0.0;
     // Vegetation of the day: root depth today and tomorrow, effective root
     // zone, leaf area indices and interception capacities of the upper and
     // the lower storey.

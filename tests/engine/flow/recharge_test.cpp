@@ -140,6 +140,12 @@ TEST_F(RechargeStep, AVolumeAtItsBottomOrInTheDryStateGivesNoWithdrawal) {
     rate = {-1e-8f, -1e-8f, -1e-8f, -1e-8f};
     head = {1e-9, 0.002, 5.0, 0.0005};  // within rounding, above #epsv, wet, within #epsv (0.001 m)
     states = {0, 1, 0, 1, 0, 0, 0, 1};  // volume 3 is in the dry state
+    // Before the storage terms of the run's first sub-step have evaluated
+    // the states, a state of 0 says nothing: volume 3 gives its withdrawal.
+    FLOW_STATE.volumeStatesEvaluated = false;
+    EXPECT_FLOAT_EQ(run(0.0, 100.0)[2], -1e-6f) << "the states not yet evaluated";
+    FLOW_STATE = FlowState{};
+    FLOW_STATE.volumeStatesEvaluated = true;
     const std::vector<float> q = run(0.0, 100.0);
     EXPECT_EQ(q[0], 0.0f);
     EXPECT_FLOAT_EQ(q[1], -1e-6f) << "2 mm of water above the bottom";

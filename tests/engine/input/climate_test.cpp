@@ -294,6 +294,25 @@ TEST_F(ClimateTable, ReportedTables) {
     EXPECT_NE(output().find("at date: 12"), std::string::npos) << output();
 }
 
+// Stations out of order are named once for the table: its record that
+// comes first out of order and the two stations, whatever records follow.
+TEST_F(ClimateTable, StationsOutOfOrderAreNamedOnceWithTheirRecord) {
+    console_.clear();
+    EXPECT_EQ(climate({{"2", "10", "1", "1", ""},
+                       {"2", "11", "1", "1", ""},
+                       {"1", "12", "1", "1", ""},
+                       {"1", "13", "1", "1", ""},
+                       {"1", "14", "1", "1", ""}}),
+              -1)
+        << output();
+    EXPECT_EQ(shown(652), 1u) << output();
+    EXPECT_NE(output().find("Table democlim.dbf, record 3, field IKLIM."), std::string::npos) << output();
+    EXPECT_NE(output().find("station    1 follows"), std::string::npos) << output();
+    EXPECT_NE(output().find("station    2."), std::string::npos) << output();
+    EXPECT_EQ(output().find("*.mes"), std::string::npos) << output();
+    EXPECT_FALSE(CLIMATE_STATIONS.read);
+}
+
 // Amounts that no climate gives: negative precipitation or potential
 // evapotranspiration, more than 100 m in a record; each is named with its
 // field (INPUT 3040), the table gives no series and is left as it was.

@@ -157,6 +157,31 @@ TEST_F(LysimeterTable, WarnedTables) {
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
+    // A depth is named with its record, its field and what it allows: 0 to
+    // 5 m, and a second depth above the first (5 m and 0 m are valid).
+    const struct {
+        Rows rows;
+        const char* place;
+        const char* allowed;
+    } depths[] = {
+        {{{"1", "0", "6", ""}, {"1", "10", "1", ""}, {"1", "20", "1", ""}}, "record 1, field GWN:", "Allowed: 0 to 5."},
+        {{{"1", "0", "2", ""}, {"1", "0", "1.5", ""}, {"1", "10", "1", ""}, {"1", "20", "1", ""}},
+         "record 2, field GWN:", "Allowed: above 2."},
+    };
+    for (const auto& d : depths) {
+        SCOPED_TRACE(d.place);
+        console_.clear();
+        RECHARGE_FUNCTIONS = RechargeFunctions{};
+        RUN.control.groundwaterFunctions = 1;
+        EXPECT_EQ(lysimeter(d.rows), -1) << output();
+        EXPECT_NE(output().find(d.place), std::string::npos) << output();
+        EXPECT_NE(output().find(d.allowed), std::string::npos) << output();
+    }
+    console_.clear();
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    EXPECT_EQ(lysimeter({{"1", "0", "0", ""}, {"1", "0", "5", ""}, {"1", "10", "1", ""}, {"1", "20", "1", ""}}), 0)
+        << output();
+    EXPECT_EQ(record(1).depths, (std::vector<float>{0.0f, 5.0f}));
 }
 
 TEST_F(LysimeterTable, RecordsThatExcludeEachOther) {

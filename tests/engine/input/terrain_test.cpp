@@ -59,6 +59,12 @@ TEST_F(TerrainTest, GlobalRowsAndTheirWarnings) {
     EXPECT_EQ(integers("geogwi"), (std::vector<int32_t>{4, 6, 999999, 0}));
     EXPECT_EQ(occurrences("Message  557"), 1u) << output();
     EXPECT_EQ(inputWarningCount(), 4);  // 557 and three times 556
+    // Each 556 names its field and what it allows: the numbers 0 and
+    // 1000000, the column 3 of a grid of 2.
+    EXPECT_NE(output().find("field IGWF:"), std::string::npos) << output();
+    EXPECT_EQ(occurrences("Allowed: 1 to 999999."), 2u) << output();
+    EXPECT_NE(output().find("field IS:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: 1 to 2."), std::string::npos) << output();
     EXPECT_EQ(BUILD_INPUT.highestRechargeFunction, 999999);
     EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
     // Without the field of the layer no row names a layer.
@@ -66,6 +72,8 @@ TEST_F(TerrainTest, GlobalRowsAndTheirWarnings) {
     EXPECT_EQ(read({row("0", 1, 1, "10", "4"), row("0", 2, 1, "10", "4")}, terrainFields(nullptr, false)),
               -1);
     EXPECT_EQ(inputWarningCount(), 2);
+    EXPECT_NE(output().find("field MG:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: 1 to 1."), std::string::npos) << output();
 }
 
 TEST_F(TerrainTest, MagnifierRowsReplaceTheirParentsValues) {

@@ -109,13 +109,18 @@ TEST_F(VermoTable, RowsThatAreWarnedAbout) {
         std::vector<std::string> bad;
         const char* message;
         size_t rows;  // rows of "gwverm" afterwards (the good row and the bad one when kept)
+        const char* field;    // named with the record
+        const char* allowed;  // what it allows
     };
     const Case cases[] = {
-        {"unknown upper soil", row(1, "5", "Xx"), "Soil type Xx   is unknown.", 2},
-        {"unknown lower soil", row(1, "5", "Ss", "mss"), "Soil type mss  is unknown.", 2},
-        {"unknown land use", row(1, "5", "Ss", "", "7"), "Land use    7 is unknown.", 2},
-        {"class 0", row(0, "5"), "IGWF class     0 is unknown.", 1},
-        {"class beyond the classes", row(3, "5"), "IGWF class     3 is unknown.", 1},
+        {"unknown upper soil", row(1, "5", "Xx"), "Soil type Xx   is unknown.", 2, "field BART1:",
+         "Allowed: a code of the soil class table (Ss, fS, mS, Sl2, Ls2, Lu, Tu3, Hhz1, ...)."},
+        {"unknown lower soil", row(1, "5", "Ss", "mss"), "Soil type mss  is unknown.", 2, "field BART2:",
+         "Allowed: a code of the soil class table"},
+        {"unknown land use", row(1, "5", "Ss", "", "7"), "Land use    7 is unknown.", 2, "field NART:",
+         "Allowed: 0 to 6, 98 or 99."},
+        {"class 0", row(0, "5"), "IGWF class     0 is unknown.", 1, "field IGWF:", "Allowed: 1 to 2."},
+        {"class beyond the classes", row(3, "5"), "IGWF class     3 is unknown.", 1, "field IGWF:", "Allowed: 1 to 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +128,8 @@ TEST_F(VermoTable, RowsThatAreWarnedAbout) {
         EXPECT_EQ(readTable({row(2, "0"), c.bad}), -1) << output();
         EXPECT_EQ(occurrences(c.message), 1u) << output();
         EXPECT_EQ(occurrences("Record:"), 1u);
+        EXPECT_EQ(occurrences(c.field), 1u) << output();
+        EXPECT_EQ(occurrences(c.allowed), 1u) << output();
         EXPECT_EQ(reals("gwverm").size(), c.rows * 6);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
         int32_t status = 0;

@@ -22,6 +22,7 @@
 #include "engine/recharge/vermo_formulas.h"
 #include "engine/recharge/vermo_work.h"
 #include "engine/recharge/vget.h"
+#include "foundation/register/vermdata.h"
 
 namespace {
 
@@ -157,6 +158,44 @@ TEST_F(DayModel, AWetDayDrainsAndADryDayEvaporates) {
     EXPECT_EQ(VERMO_WORK.pn, 0.0);
     EXPECT_GT(VERMO_WORK.eta, 0.0);
     EXPECT_LT(VERMO_WORK.recharge, wet);
+}
+
+// A zone holds what its pores hold: the total porosity of its soil (42.1 %
+// for Sl2), at least its field capacity (24 %). A storm of
+// 200 mm on the 5 cm root zone of grassland in January (its pores hold
+// 10 x 42.1 x 0.05 = 21.05 mm) fills the root zone and lets the rest
+// percolate to the zone below, which holds it (1.05 m of the same soil:
+// 442.05 mm), and the day closes its balance.
+TEST_F(DayModel, AStormBeyondThePoresPercolates) {
+    const int32_t sl2 = soilClassOf("Sl2 ");
+    ASSERT_GT(sl2, 0);
+    ASSERT_FLOAT_EQ(GETPHI(sl2), 42.1f);
+    ASSERT_GT(GETPHI(sl2), GETFK(sl2));
+    element("Sl2 ", "Sl2 ", 2, 150.0);
+    VERMO23("14.01.2021", 0.0, 0.0, 3.0);
+    VERMO23("15.01.2021", 200.0, 0.0, 3.0);
+    expectBalances("the storm");
+    const VermoWork& w = VERMO_WORK;
+    ASSERT_EQ(w.caseNumber, 3);
+    ASSERT_NEAR(w.d[0], 0.05, 1e-8);
+    const double pores = 10.0 * static_cast<double>(GETPHI(sl2)) * w.d[0];
+    EXPECT_NEAR(w.x[0], pores, 1e-9);
+    // What fell through and did not stay percolated to zone 2.
+    EXPECT_NEAR(w.drainage[0], w.w0[0] + w.pn - w.eta - pores, 1e-9);
+    EXPECT_GT(w.drainage[0], 150.0);
+    EXPECT_LE(w.x[1], 10.0 * static_cast<double>(GETPHI(sl2)) * w.d[1] + 1e-9);
+    EXPECT_NEAR(w.x[1], w.w0[1] + w.drainage[0] - w.drainage[1], 1e-9);
+    // A storm on a column whose zones are all full passes to the groundwater.
+    element("Sl2 ", "Sl2 ", 2, 150.0);
+    VERMO23("14.01.2021", 0.0, 0.0, 0.5);
+    double before = 0.0;
+    for (const char* date : {"15.01.2021", "16.01.2021", "17.01.2021"}) {
+        before = static_cast<double>(VERMO_WORK.record.storage[0]) + VERMO_WORK.record.storage[1];
+        VERMO23(date, 500.0, 0.0, 0.5);
+        expectBalances(date);
+    }
+    EXPECT_NEAR(w.x[0] + w.x[1], 10.0 * static_cast<double>(GETPHI(sl2)) * 0.5, 1e-4);
+    EXPECT_NEAR(w.recharge, w.pn - w.eta - (w.x[0] + w.x[1] - before), 1e-6);
 }
 
 TEST_F(DayModel, CapillaryRiseCanMakeTheRechargeNegative) {

@@ -185,6 +185,17 @@ class RechargeRun : public InputFixture {
         r.zeit = "k";
         return r;
     }
+    // The value list of "#period": rows of five factors, each a mantissa
+    // and its exponent.
+    void periodTable(const std::vector<std::vector<std::string>>& rows) {
+        std::vector<dbtest::Field> fields;
+        for (int k = 1; k <= 5; ++k) {
+            fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
+            fields.push_back({"EXP" + std::to_string(k), 'N', 3});
+        }
+        fields.push_back({"COM", 'C', 10});
+        projecttest::writeTable(data(code_ + "peri.dbf"), fields, rows);
+    }
     // The terrain table of the column: ground level and recharge class.
     void terrain(const std::string& gel, const std::string& igwf) {
         projecttest::writeTable(data(code_ + "terr.dbf"),
@@ -218,81 +229,93 @@ class RechargeRun : public InputFixture {
 // would lower the head), a year of daily climate. The recharge
 // that the run applies over the year is the recharge the day model gives
 // alone for the same days, depth and climate; the element's record at the
-// end is the one the day model leaves.
+// end is the one the day model leaves. The class's rdf is no scale of the
+// recharge: 0 and 50 % give the same; 100 % (a factor of 0.01 or less) lets
+// only the days whose throughfall exceeds their actual evapotranspiration
+// recharge, and the record goes on as before.
 TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
-    column({{0.0, 23.0, -4, 20.0, ""}});
-    boundaries({node("fix", 1, "t")}, {"20.0"});
-    terrain("23", "1");
-    projecttest::writeTable(data(code_ + "verm.dbf"),
-                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
-                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
-                            {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
-    const ClimateYear climate = writeClimate(data(code_ + "klim.dbf"));
-    std::vector<projecttest::ControlRow> rows = year();
-    rows.push_back({"#terrai", "r"});
-    rows.push_back({"#klima", "r"});
-    // No recharge class table: the classes are those of the terrain table.
-    rows.push_back({"#vermo", "r"});
-    ASSERT_EQ(runInput(rows, false), 0) << output();
-    EXPECT_EQ(RUN.control.groundwaterFunctions, 0);
-    EXPECT_EQ(output().find("The number of Vermo data is incorrect"), std::string::npos) << output();
-    ASSERT_NE(MEMNR("gwvert"), 0);
-    int32_t status = 0;
-    SUBBLD(status);
-    ASSERT_EQ(status, 0) << output();
-    const std::vector<int32_t> elements = integers("pavvsp");
-    EXPECT_EQ(elements, std::vector<int32_t>{1});
-    SUBRUN(nullptr, status);
-    ASSERT_EQ(status, 0) << output();
-    const std::vector<int32_t> state = integers("vermosp");
-    ASSERT_EQ(state.size(), static_cast<size_t>(kVermoWords));
-    const double applied = WATER_BALANCE.cumulativeRecharge;
+    for (const char* rdf : {"0", "50", "100"}) {
+        SCOPED_TRACE(std::string("rdf ") + rdf);
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, 20.0, ""}});
+        boundaries({node("fix", 1, "t")}, {"20.0"});
+        terrain("23", "1");
+        projecttest::writeTable(data(code_ + "verm.dbf"),
+                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                                 {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                                {{"1", "", "Sl2", "mS", "2", rdf, "150", ""}});
+        const ClimateYear climate = writeClimate(data(code_ + "klim.dbf"));
+        std::vector<projecttest::ControlRow> rows = year();
+        rows.push_back({"#terrai", "r"});
+        rows.push_back({"#klima", "r"});
+        // No recharge class table: the classes are those of the terrain table.
+        rows.push_back({"#vermo", "r"});
+        ASSERT_EQ(runInput(rows, false), 0) << output();
+        EXPECT_EQ(RUN.control.groundwaterFunctions, 0);
+        EXPECT_EQ(output().find("The number of Vermo data is incorrect"), std::string::npos) << output();
+        ASSERT_NE(MEMNR("gwvert"), 0);
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        const std::vector<int32_t> elements = integers("pavvsp");
+        EXPECT_EQ(elements, std::vector<int32_t>{1});
+        SUBRUN(nullptr, status);
+        ASSERT_EQ(status, 0) << output();
+        const std::vector<int32_t> state = integers("vermosp");
+        ASSERT_EQ(state.size(), static_cast<size_t>(kVermoWords));
+        const double applied = WATER_BALANCE.cumulativeRecharge;
 
-    // The day model alone: the build's call that starts the record, then
-    // one call per day with that day's climate as the run converts it.
-    resetVermo();
-    std::vector<int32_t> alone(kVermoWords, 0);
-    float throughfall = 0.0f, evaporation = 0.0f;
-    // The day's rates (m/s, the amount of a day over its length in single
-    // precision) as the climate series holds them, in mm/d.
-    auto rate = [&](int32_t d, int32_t column) {
-        const double mm = column == 1 ? climate.precipitation[static_cast<size_t>(d)]
-                                      : climate.evapotranspiration[static_cast<size_t>(d)];
-        return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f;
-    };
-    int32_t mode = 1;
-    VERMGWR({.time = 0.0,
-             .length = 86400.0f,
-             .precipitation = rate(0, 1),
-             .potentialEvapotranspiration = rate(0, 2),
-             .annualRecharge = 150.0f,
-             .upper = "Sl2 ",
-             .lower = "mS  ",
-             .landUse = 2,
-             .depth = 3.0f},
-            1, alone, 1, throughfall, evaporation, mode);
-    double total = 0.0, sum = 0.0;
-    for (int32_t d = 0; d < kDays; ++d) {
-        const float r = VERMGWR({.time = d * kDay,
-                                 .length = 86400.0f,
-                                 .precipitation = rate(d, 1),
-                                 .potentialEvapotranspiration = rate(d, 2),
-                                 .annualRecharge = 150.0f,
-                                 .upper = "Sl2 ",
-                                 .lower = "mS  ",
-                                 .landUse = 2,
-                                 .depth = 3.0f},
-                                1, alone, 1, throughfall, evaporation, mode);
-        total += static_cast<double>(r) * 1e4 * kDay;  // m3 on 100 m x 100 m
-        sum += static_cast<double>(r) * 8.64e7;
+        // The day model alone: the build's call that starts the record, then
+        // one call per day with that day's climate as the run converts it.
+        resetVermo();
+        std::vector<int32_t> alone(kVermoWords, 0);
+        float throughfall = 0.0f, evaporation = 0.0f;
+        // The day's rates (m/s, the amount of a day over its length in single
+        // precision) as the climate series holds them, in mm/d.
+        auto rate = [&](int32_t d, int32_t column) {
+            const double mm = column == 1 ? climate.precipitation[static_cast<size_t>(d)]
+                                          : climate.evapotranspiration[static_cast<size_t>(d)];
+            return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f;
+        };
+        int32_t mode = 1;
+        VERMGWR({.time = 0.0,
+                 .length = 86400.0f,
+                 .precipitation = rate(0, 1),
+                 .potentialEvapotranspiration = rate(0, 2),
+                 .annualRecharge = 150.0f,
+                 .upper = "Sl2 ",
+                 .lower = "mS  ",
+                 .landUse = 2,
+                 .depth = 3.0f},
+                1, alone, 1, throughfall, evaporation, mode);
+        double total = 0.0, sum = 0.0, wet = 0.0;
+        for (int32_t d = 0; d < kDays; ++d) {
+            const float r = VERMGWR({.time = d * kDay,
+                                     .length = 86400.0f,
+                                     .precipitation = rate(d, 1),
+                                     .potentialEvapotranspiration = rate(d, 2),
+                                     .annualRecharge = 150.0f,
+                                     .upper = "Sl2 ",
+                                     .lower = "mS  ",
+                                     .landUse = 2,
+                                     .depth = 3.0f},
+                                    1, alone, 1, throughfall, evaporation, mode);
+            total += static_cast<double>(r) * 1e4 * kDay;  // m3 on 100 m x 100 m
+            sum += static_cast<double>(r) * 8.64e7;
+            if (throughfall > evaporation) wet += static_cast<double>(r) * 1e4 * kDay;
+        }
+        if (std::string(rdf) == "100") total = wet;
+        std::printf("recharge of the year: %.1f mm by the day model, %.1f m3 applied by the run (%.1f m3 expected)\n",
+                    sum, applied, total);
+        EXPECT_EQ(state, alone);
+        EXPECT_NEAR(applied, total, 1e-5 * std::fabs(total));
+        // A sand with 150 mm/a of mean recharge and this climate recharges,
+        // on the days with more throughfall than evapotranspiration less.
+        EXPECT_GT(sum, 50.0);
+        EXPECT_LT(sum, 800.0);
+        EXPECT_LT(wet, 0.99 * sum * 1e-3 * 1e4);
     }
-    std::printf("recharge of the year: %.1f mm by the day model, %.1f m3 applied by the run (%.1f m3 expected)\n",
-                sum, applied, total);
-    EXPECT_EQ(state, alone);
-    EXPECT_NEAR(applied, total, 1e-5 * std::fabs(total));
-    // A sand with 150 mm/a of mean recharge and this climate recharges.
-    EXPECT_GT(sum, 50.0);
-    EXPECT_LT(sum, 800.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -428,7 +451,8 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
         std::vector<std::vector<std::string>> terrain, classes;
         for (int32_t c = 1; c <= n; ++c) {
             const SoilColumn& soil = soils[static_cast<size_t>(c - 1)];
-            for (const char* jz : {"1", "2"}) terrain.push_back({"", std::to_string(c), jz, "1", "23", std::to_string(c), ""});
+            for (const char* jz : {"1", "2"})
+                terrain.push_back({"", std::to_string(c), jz, "1", "23", std::to_string(c), ""});
             classes.push_back({std::to_string(c), "", soil.upper, soil.lower, std::to_string(soil.landUse), "0",
                                soil.annual, ""});
         }
@@ -598,6 +622,45 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
                 count, lines, applied);
     EXPECT_EQ(count, kDays);
     EXPECT_NEAR(lines, applied, 1e-5 * applied);
+}
+
+// ---------------------------------------------------------------------------
+// A recharge rate of the cell's own (the parameter table's gwr, 1e-9 m/s) on
+// a closed column of 100 m x 100 m through January in daily steps: every
+// day's "Groundwater recharge" line of the flow balance is the rate times
+// the area, from the first day on, for a withdrawal as for recharge, and
+// January's total is 31 of those days (+-133.92 m3 for +-5e-9 m/s); the
+// head moves by the month's depth over the porosity.
+TEST_F(RechargeRun, AGivenRateTakesItsFullValueFromTheFirstDay) {
+    for (const double gwr : {-5.0, 5.0}) {
+        SCOPED_TRACE(gwr);
+        resetAll();
+        SetUp();
+        Layer cell{0.0, 23.0, -4, 15.0, ""};
+        cell.gwr = gwr;
+        column({cell});
+        ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                            {"#beginn", "", "20210101"},
+                            {"#end", "", "20210201"},
+                            {"#dtmax", "", "", "", "", "1"},
+                            {"#parame", "r"},
+                            {"#dimens"}},
+                           false),
+                  0)
+            << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double day = gwr * 1e-9 * 1e4;  // m3/s
+        std::vector<double> lines;
+        const std::string label = "Groundwater recharge                  :";
+        for (size_t at = output().find(label); at != std::string::npos; at = output().find(label, at + 1))
+            lines.push_back(std::stod(output().substr(at + label.size(), 24)));
+        ASSERT_EQ(lines.size(), 31u) << output();
+        for (size_t d = 0; d < lines.size(); ++d) EXPECT_NEAR(lines[d], day, 1e-6 * std::fabs(day)) << "day " << d + 1;
+        EXPECT_NEAR(WATER_BALANCE.cumulativeRecharge, 31.0 * kDay * day, 1e-5 * 31.0 * kDay * std::fabs(day));
+        const double expected = 31.0 * kDay * gwr * 1e-9 / porosity;
+        EXPECT_NEAR(doubles("solh").at(0) - 15.0, expected, 1e-3 * std::fabs(expected));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -782,18 +845,39 @@ TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
 // the days, over the porosity: 100e-9 m/s x (0.5 x 876,600 s + 2 x
 // (1,728,000 - 876,600) s) / 0.2, where without the factors it would rise
 // by 100e-9 m/s x 1,728,000 s / 0.2.
+// The time factors of the recharge come from "#gwfzei" or from the periods
+// of "#period": both together, in either order, are refused (INPUT 906),
+// and the run ends after the input.
+TEST_F(RechargeRun, PeriodsAndTimeFactorsTogetherAreRefused) {
+    for (const bool periodFirst : {true, false}) {
+        SCOPED_TRACE(periodFirst ? "#period first" : "#gwfzei first");
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, 10.0, "", 100.0}});
+        periodTable({{"0.5", "", "2", "", "1", "", "1", "", "1", ""}, {"1", "", "0", "", "0", "", "0", "", "0", ""}});
+        projecttest::writeTable(data(code_ + "gwfz.dbf"), {{"DATUM", 'D', 8}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"20210101", "0.5", ""}});
+        std::vector<projecttest::ControlRow> control = {{"#time-unit", "", "", "calendar"},
+                                                        {"#beginn", "", "20210101"},
+                                                        {"#end", "", "20210121"},
+                                                        {"#dtmax", "", "", "", "", "1"},
+                                                        {"#parame", "r"},
+                                                        {"#dimens"}};
+        if (periodFirst) control.push_back({"#period", "r"});
+        control.push_back({"#gwfzei", "r"});
+        if (!periodFirst) control.push_back({"#period", "r"});
+        EXPECT_NE(runInput(control, false), 0) << output();
+        EXPECT_NE(output().find("Message  906 in INPUT"), std::string::npos) << output();
+        EXPECT_NE(output().find("#PERIODE and #GWFZEIT are incorrect."), std::string::npos) << output();
+    }
+}
+
 TEST_F(RechargeRun, PeriodFactorsFromTheirTableScaleTheRecharge) {
     column({{0.0, 23.0, -4, 10.0, "", 100.0}});
-    std::vector<dbtest::Field> fields;
-    for (int k = 1; k <= 5; ++k) {
-        fields.push_back({"REAL" + std::to_string(k), 'N', 12, 4});
-        fields.push_back({"EXP" + std::to_string(k), 'N', 3});
-    }
-    fields.push_back({"COM", 'C', 10});
     std::vector<std::vector<std::string>> rows = {{"0.5", "", "2", "", "1", "", "1", "", "1", ""}};
     for (int r = 0; r < 6; ++r) rows.push_back({"1", "", "1", "", "1", "", "1", "", "1", ""});
     rows.push_back({"1", "", "0", "", "0", "", "0", "", "0", ""});
-    projecttest::writeTable(data(code_ + "peri.dbf"), fields, rows);
+    periodTable(rows);
     ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
                         {"#beginn", "", "20210101"},
                         {"#end", "", "20210121"},
