@@ -512,6 +512,8 @@ TEST_F(TwoZones, AParameterThatNoWellSeesKeepsItsFactor) {
     // It never enters a step ("kf-far  1.000 -->  1.000" would report one).
     EXPECT_FALSE(std::regex_search(console, std::regex("kf-far +[0-9.]+ -->"))) << console;
     EXPECT_EQ(savedFactors(fitted_->folder()).at("far"), 1.0);
+    // The final listing says why: no reading sees it.
+    EXPECT_TRUE(std::regex_search(console, std::regex("kf-far +1\\.00000  seen by no reading"))) << console;
     // The listing of the first iteration shows it with sensitivity 0.
     const std::string listing = readFile(fitted_->folder() / "result" / "pident00.geo");
     ASSERT_FALSE(listing.empty());
