@@ -39,9 +39,9 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 10, 20, 10, 19},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 31, 120, 31, 121}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 313, 485, 312, 491},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 314, 488, 313, 494},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 58, 26, 63},   {"PAVIER", 27, 42, 27, 42},
-    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
+    {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 820 && total(&SectionSize::englishLines) == 1490);
-static_assert(total(&SectionSize::germanMessages) == 806 && total(&SectionSize::germanLines) == 1485);
+static_assert(total(&SectionSize::englishMessages) == 822 && total(&SectionSize::englishLines) == 1496);
+static_assert(total(&SectionSize::germanMessages) == 808 && total(&SectionSize::germanLines) == 1491);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 820u : 806u) << language(english);
-        EXPECT_EQ(lines, english ? 1490u : 1485u) << language(english);
+        EXPECT_EQ(messages, english ? 822u : 808u) << language(english);
+        EXPECT_EQ(lines, english ? 1496u : 1491u) << language(english);
     }
 }
 
