@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/coupling/cback.h"
+#include "foundation/base/runsettings.h"
 
 // The stop rule of the steady iteration, given the balance error of each
 // repetition in percent: it ends when the error's magnitude is below the

@@ -316,18 +316,31 @@ bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
     });
 }
 
-// The final factors: message 100 and one line per parameter.
-void listFactors(const PIDENTDATA::Counts& c, int32_t& status) {
+// The final factors: message 100 and one line per parameter, with what
+// the fit could not do said after the factor: a factor held on one of its
+// bounds, and one whose change no reading sees (its sensitivity runs
+// changed no deviation), which the fit cannot find.
+void listFactors(const PIDENTDATA::Counts& c, const std::vector<bool>& blind, int32_t& status) {
     std::vector<float> fakto(static_cast<size_t>(std::max(c.nz, 1)) * 27);
     MEMRDR(MEMNR(ARR::geofakto), fakto, status);
     if (status != 0) return;
     CATMESS("PIDENT", 100, CatValues{}, status);
     if (status != 0) return;
+    const bool en = english();
     for (int32_t p = 1; p <= c.np; ++p) {
         int32_t k = 0, z = 0;
         PIDENTDATA::kindAndZone(p, k, z);
+        const float f = fakto[PIDENTDATA::factorAt(c.nz, z, k, 1)];
+        const float low = fakto[PIDENTDATA::factorAt(c.nz, z, k, 2)], high = fakto[PIDENTDATA::factorAt(c.nz, z, k, 3)];
+        std::string note;
+        if (static_cast<size_t>(p - 1) < blind.size() && blind[static_cast<size_t>(p - 1)])
+            note = en ? "  seen by no reading" : "  von keinem Messwert gesehen";
+        else if (low < high && f <= low)
+            note = en ? "  held on its lower bound" : "  an seiner unteren Grenze gehalten";
+        else if (low < high && f >= high)
+            note = en ? "  held on its upper bound" : "  an seiner oberen Grenze gehalten";
         const std::string line = FIXEDTEXT::fit(std::string(9, ' ') + FIXEDTEXT::fit(PIDENTDATA::label(k, z), 13) +
-                                                    EDIT::F(fakto[PIDENTDATA::factorAt(c.nz, z, k, 1)], 10, 5),
+                                                    EDIT::F(f, 10, 5) + note,
                                                 72);
         CONSOLE::writeLine(FIXEDTEXT::trimRight(" " + line));
         CATLIN(line);
@@ -360,7 +373,32 @@ struct IdentificationLoop {
     // the step of its first iteration.
     bool locked = false;
     bool nothingToFit = false;  // the base run compared no measured value
+    // Per parameter: its sensitivity run of the last iteration changed no
+    // deviation at any reading.
+    std::vector<bool> blind{};
 };
+
+// The parameters whose sensitivity run changed no deviation of the base
+// run: no reading sees them. A parameter without a sensitivity run is none.
+bool blindParameters(IdentificationLoop& L, const std::vector<bool>& ran, int32_t& status) {
+    const PIDENTDATA::Counts& c = L.c;
+    L.blind.assign(static_cast<size_t>(std::max(c.np, 0)), false);
+    if (c.ng < 1 || c.nt < 1 || c.np < 1) return true;
+    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
+    if (!exists(ARR::piddh) || static_cast<size_t>(elementCount(ARR::piddh)) != size) return true;
+    std::vector<float> d(size);
+    MEMRDR(MEMNR(ARR::piddh), d, status);
+    if (status != 0) return false;
+    for (int32_t r = 1; r <= c.np; ++r) {
+        if (!ran[static_cast<size_t>(r - 1)]) continue;
+        bool same = true;
+        for (int32_t t = 1; t <= c.nt && same; ++t)
+            for (int32_t i = 1; i <= c.ng && same; ++i)
+                same = d[PIDENTDATA::deviationAt(c, i, t, r)] == d[PIDENTDATA::deviationAt(c, i, t, c.np + 1)];
+        L.blind[static_cast<size_t>(r - 1)] = same;
+    }
+    return true;
+}
 
 // The objective of run r (0 the base run) of iteration h; false after a
 // failure, and the outcome for the base run: taken back along the step
@@ -523,6 +561,7 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
             return true;
         }
         // The sensitivity runs, each with its column of "piddf".
+        std::vector<bool> ran(static_cast<size_t>(std::max(c.np, 0)), false);
         for (int32_t r = 1; r <= c.np; ++r) {
             std::vector<float> column(static_cast<size_t>(c.np));
             MEMRR2(MEMNR(ARR::piddf), column, 1, c.np, r, r, status);
@@ -531,7 +570,9 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
             std::copy(column.begin(), column.end(), ZONES.values.begin());
             run.runIndex = r;
             if (!oneRun(L, r, outcome, status)) return false;
+            ran[static_cast<size_t>(r - 1)] = true;
         }
+        if (!blindParameters(L, ran, status)) return false;
         // The Gauss-Newton step.
         PIDGNW(L.userUnattended, status);
         if (status != 0) return false;
@@ -594,7 +635,7 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
     // 3. The factors of the last accepted base run, saved and listed.
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
     PIDSAVE(status);
-    if (status == 0) listFactors(c, status);
+    if (status == 0) listFactors(c, L.blind, status);
     if (status != 0) return fail();
     run.iterationsDone = IDENTIFICATION.iterations - h0;
     OUTPUT_RUN.savesHeld = false;

@@ -4,6 +4,8 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/identification_state.h"
 #include "foundation/store/memory.h"
@@ -36,7 +38,28 @@ bool porosityFromKf(size_t v) {
     return 2 * v < flags.size() && flags[2 * v] != 0;
 }
 
+// The retardation zones whose bounds a run raised to 1 / R and said so:
+// each is said once in a program run.
+std::vector<int32_t> g_raisedZones;
+
+void resetRaisedZones() {
+    g_raisedZones.clear();
+}
+
+// Says once that the bounds of retardation zone z were raised from low and
+// high to the least factor that keeps R at 1 or above.
+void sayRaised(int32_t z, float low, float high, float least) {
+    if (std::find(g_raisedZones.begin(), g_raisedZones.end(), z) != g_raisedZones.end()) return;
+    g_raisedZones.push_back(z);
+    CatValues v;
+    v.r(low).r(high).a(FIXEDTEXT::trimRight(ZONES.name(z, 8)), 10).r(least);
+    int32_t shown = 0;
+    CATMESS("PIDENT", 125, v, shown);
+}
+
 }  // namespace
+
+VELDRA_SUBSYSTEM(pident_raised_bounds, resetRaisedZones)
 
 void PIDSET(int32_t ns, int32_t& status) {
     status = 0;
@@ -142,6 +165,7 @@ void PIDSET(int32_t ns, int32_t& status) {
                 const float t = 1.0f / retardation[v];
                 float& lower = fakto[factorAt(c.nz, z, 8, 2)];
                 float& upper = fakto[factorAt(c.nz, z, 8, 3)];
+                if (t > lower) sayRaised(z, lower, upper, t);
                 lower = std::max(t, lower);
                 upper = std::max(t, upper);
             }

@@ -232,8 +232,12 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     char code = ' ';
     const RowGrid grid = rowGrid(text(s.lupe), magnifier, code);
     if (grid == RowGrid::Unreadable || grid == RowGrid::BeyondCount) {
+        // Named on the well table, with its field and row; the well is left
+        // out as a passed-over one, so that its readings are not said again
+        // to lack their well, and the run ends after the input.
         INPWAR(570, CatValues(), INPUTFIELDS::field(s.lupe).name, status);
         t.warned = true;
+        wells.ignored.push_back(name);
         return;
     }
     cellOutsideTheGrid(row, s, magnifier);

@@ -388,7 +388,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
     INPUTFIELDS::request(t, kFields);
     READTABLE(
         t,
-        [&](int32_t, int32_t& s) {
+        [&](int32_t row, int32_t& s) {
             using INPUTFIELDS::field;
             const float f = static_cast<float>(field(kFactor).realValue);
             const float fmin = static_cast<float>(field(kLowest).realValue);
@@ -399,12 +399,18 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 warning = true;
                 return;
             }
+            const std::string name = FIXEDTEXT::fit(field(kName).textValue, kZoneNameLength);
             if (f < fmin || f > fmax) {
-                INPWAR(951, CatValues(), s);
+                // The row, its zone and its values; the zone counts as given
+                // (no INPUT 953 besides), and the run ends after the input.
+                CatValues v;
+                v.i(row).a(kIdentificationTexts[kindAt], 4).r(f).a(FIXEDTEXT::trimRight(name), 10).r(fmin).r(fmax);
+                INPWAR(3073, v, s);
                 warning = true;
+                for (int32_t z = 1; z <= zones; ++z)
+                    if (ZONES.name(z, kind) == name) given[static_cast<size_t>(z - 1)] = true;
                 return;
             }
-            const std::string name = FIXEDTEXT::fit(field(kName).textValue, kZoneNameLength);
             for (int32_t z = 1; z <= zones; ++z) {
                 if (ZONES.name(z, kind) != name) continue;
                 factor[static_cast<size_t>(z - 1)] = f;

@@ -100,6 +100,8 @@ struct Variant {
     std::vector<projecttest::ControlRow> extra;
     // The wells' weights as the table gives them ("": blank), where given.
     std::map<std::string, std::string> weights;
+    // The lower bounds of the zones, where given (else low).
+    std::map<std::string, double> lows;
 };
 
 Model model(const Variant& s) {
@@ -186,7 +188,7 @@ Model model(const Variant& s) {
     for (size_t z = 0; z < kZones.size(); ++z)
         factors.rows.push_back({{"NAME", kZones[z]},
                                 {"F", wholerun::fixed(s.factors[z], 4)},
-                                {"FMIN", wholerun::fixed(s.low, 4)},
+                                {"FMIN", wholerun::fixed(s.lows.count(kZones[z]) != 0 ? s.lows.at(kZones[z]) : s.low, 4)},
                                 {"FMAX", wholerun::fixed(s.high, 4)}});
     return m;
 }
@@ -454,6 +456,59 @@ TEST(FittedModel, PestTakesTheWellsWeightsAsTheTableGivesThem) {
         ++seen[well];
     }
     for (const Well& w : kWells) EXPECT_EQ(seen[w.name], static_cast<int>(kDays.size())) << w.name;
+}
+
+// A start factor outside its bounds is refused naming its row, its zone,
+// the factor and the bounds (zoneb, row 2: 0.05 below 0.1), and nothing
+// else is said of the zone; a factor on its bound is one of them, and that
+// model runs.
+TEST(FittedModel, AStartFactorOutsideItsBoundsIsNamedWithItsZone) {
+    struct Case {
+        const char* what;
+        double zoneb;
+        bool refused;
+    };
+    for (const Case& c : {Case{"below its bounds", 0.05, true}, Case{"on its lower bound", 0.1, false}}) {
+        SCOPED_TRACE(c.what);
+        Variant s;
+        s.factors = {1.0, c.zoneb, 2.0};
+        const ModelRun run = wholerun::runModel(model(s), "fitted_start_factor");
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        if (!c.refused) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            EXPECT_EQ(text.find("lies outside its bounds"), std::string::npos) << run.console;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(text.find("Row 2 of the Kf-identification: the factor 5.00000E-02"), std::string::npos) << run.console;
+        EXPECT_NE(text.find("of zone zoneb lies outside its bounds 1.00000E-01 to 1.00000E+01"), std::string::npos) << run.console;
+        EXPECT_EQ(text.find("No factor is defined for zone"), std::string::npos) << run.console;
+    }
+}
+
+// A factor that the fit holds on its bound is said so in the final
+// listing: zoneb, whose true factor 0.5 lies below its lower bound 0.8,
+// ends on 0.8; the two others are found (steady readings of the closed
+// form) and carry no note.
+TEST(FittedModel, AFactorHeldOnItsBoundIsSaidSo) {
+    Variant s;
+    s.steady = true;
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+    s.identify = true;
+    s.factors = {1.0, 1.0, 1.0};
+    s.lows = {{"zoneb", 0.8}};
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_bound");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const size_t at = fit.console.find("has an optimum");
+    ASSERT_NE(at, std::string::npos) << fit.console;
+    const std::string tail = fit.console.substr(at);
+    EXPECT_TRUE(std::regex_search(tail, std::regex(R"(kf-zoneb +0\.80000  held on its lower bound)"))) << tail;
+    for (const char* zone : {"zonea", "zonec"}) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(tail, m, std::regex(std::string("kf-") + zone + R"( +[0-9.]+(.*))"))) << tail;
+        EXPECT_EQ(m[1].str(), "") << zone << " carries no note";
+    }
 }
 
 }  // namespace

@@ -512,6 +512,8 @@ TEST_F(TwoZones, AParameterThatNoWellSeesKeepsItsFactor) {
     // It never enters a step ("kf-far  1.000 -->  1.000" would report one).
     EXPECT_FALSE(std::regex_search(console, std::regex("kf-far +[0-9.]+ -->"))) << console;
     EXPECT_EQ(savedFactors(fitted_->folder()).at("far"), 1.0);
+    // The final listing says why: no reading sees it.
+    EXPECT_TRUE(std::regex_search(console, std::regex("kf-far +1\\.00000  seen by no reading"))) << console;
     // The listing of the first iteration shows it with sensitivity 0.
     const std::string listing = readFile(fitted_->folder() / "result" / "pident00.geo");
     ASSERT_FALSE(listing.empty());
@@ -1068,6 +1070,28 @@ TEST_F(ConcentrationIdentification, TheIdentificationRecoversTheFactorsWithAFall
 // the start factors and the readings: per well the count n, the standard
 // deviation sqrt(S / max(n - 1, 1)) and its share of the summed squares in
 // %; the sum row with N and sqrt(S / (N - 1)), which is the objective.
+// A lower bound of the retardation factor below 1 / R (0.4 with R = 2)
+// would let the retardation fall below 1: the run raises the bounds to 0.5
+// and says so once, with the zone and both bounds as given.
+TEST(RetardationBounds, ABoundRaisedToKeepTheRetardationIsSaidOnce) {
+    const ColumnProject p(fs::current_path() / ("identification-re-bounds-" + std::to_string(::getpid())));
+    ASSERT_TRUE(p.factors(1.0, 1.0));
+    ASSERT_TRUE(p.ProjectFolder::factors({{"col", 1.0, 0.4, 3.0}}, "re"));
+    ASSERT_TRUE(p.readings({{0, 20.0, 0.5}, {1, 30.0, 0.25}}));
+    ASSERT_TRUE(p.control(true, stopRows("0")));
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::string text = std::regex_replace(p.console(), std::regex(R"(\s+)"), " ");
+    const std::string said = "The bounds 4.00000E-01 to 3.00000E+00 of the retardation factor of zone col are "
+                             "raised to 5.00000E-01";
+    const size_t at = text.find(said);
+    EXPECT_NE(at, std::string::npos) << p.console();
+    if (at != std::string::npos) {
+        EXPECT_EQ(text.find(said, at + 1), std::string::npos) << "said once";
+    }
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) fs::remove_all(p.folder(), ec);
+}
+
 TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
     ASSERT_TRUE(ready_);
     const std::vector<std::vector<float>> start = start_->hydrographs("pem");

@@ -140,4 +140,17 @@ TEST(ObservationStatistics, TwoWellsOfOneNameAreRefusedNamingBothRows) {
     }
 }
 
+// A well whose magnifier the model does not have is named on the well
+// table, with its field LUPE and its row; no other message says the well
+// is missing.
+TEST(ObservationStatistics, AnUnknownMagnifierIsNamedOnTheWellTable) {
+    Model m = deepModel();
+    m.tables["pest"].rows[1]["LUPE"] = "9";
+    const ModelRun run = wholerun::runModel(m, "deep_magnifier");
+    EXPECT_NE(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Table deeppest.dbf, record 2, field LUPE"), std::string::npos) << run.console;
+    EXPECT_EQ(text.find("is undefined"), std::string::npos) << run.console;
+}
+
 }  // namespace

@@ -115,9 +115,16 @@ TEST_F(Gauges, HeadsFlowsReadingsAndTexts) {
     ASSERT_EQ(status, 0) << output();
     const std::vector<float> heads = floats("sovpeg");
     EXPECT_EQ(heads, (std::vector<float>{11.0f, 10.0f, -6e37f, 15.0f, -1e38f}));
-    // The first interval of a fresh run sets both planes.
-    EXPECT_EQ(peg(1, 1, 1), 11.0f);
+    // The first interval of a fresh run sets both planes: the first with
+    // the initial state, the initial heads of 10 m in the well's volumes,
+    // and the readings of the run's start (row 1: well 2 reads 9.5 m, well
+    // 1 nothing), the second with the interval's end.
+    EXPECT_EQ(peg(1, 1, 1), 10.0f);
     EXPECT_EQ(peg(1, 1, 2), 11.0f);
+    EXPECT_EQ(peg(1, 2, 1), -1e38f);
+    EXPECT_FLOAT_EQ(peg(2, 2, 1), 9.5f);
+    // A gauge of a group, whose start no step computes: the interval end's.
+    EXPECT_EQ(peg(5, 1, 1), peg(5, 1, 2));
     // The dry gauge within its period.
     EXPECT_EQ(MESSSTELLEN::PEGBEWG.value, (std::vector<float>{0, 0, -1, 0, 0}));
     // Measured: the flagged reading of row 2 is kept 10000 m lower.
@@ -183,9 +190,13 @@ TEST_F(Gauges, ALaterIntervalKeepsTheFirstPlane) {
     CURRENT_INTERVAL.t2 = 2.0f * 86400.0f;
     SOVPEG(status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(peg(1, 1, 1), 11.0f);
+    EXPECT_EQ(peg(1, 1, 1), 10.0f);
     EXPECT_EQ(peg(1, 1, 2), 12.0f);
     EXPECT_FLOAT_EQ(peg(2, 2, 2), 9.7f);  // well 2 reads at row 3
+    // A well without a reading has no measured value in either plane, never
+    // its computed head.
+    EXPECT_EQ(peg(4, 2, 1), -1e38f);
+    EXPECT_EQ(peg(4, 2, 2), -1e38f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the identification factor tables with the saved state of an earlier
 // identification.
 #include <bit>
+#include <regex>
 
 #include "foundation/base/fixedtext.h"
 #include "engine/input/identification_state.h"
@@ -371,7 +372,14 @@ TEST_F(IdentificationTest, FactorsAndBoundsPerZone) {
                                            {"sand", "1.3", "0.4", "2.5", ""},  // a later row replaces
                                            {"silt", "9", "9", "9", "muster"}});
     EXPECT_EQ(status, -1);
-    EXPECT_NE(output().find("The identification data are incorrect."), std::string::npos);
+    // The factor outside its bounds is named with its row, zone and values,
+    // and clay is not said besides to have no factor.
+    const std::string said = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(said.find("Row 2 of the Kf-identification: the factor 2.00000E+00 of zone clay lies outside its "
+                        "bounds 5.00000E-01 to 1.50000E+00."),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(said.find("No factor is defined for zone clay"), std::string::npos) << output();
     EXPECT_NE(output().find(" Kf-Identification: Zone loam is not defined."), std::string::npos) << output();
     EXPECT_TRUE(IDENTIFICATION.factorTable[0]);
     EXPECT_FALSE(IDENTIFICATION.factorTable[2]);
