@@ -162,14 +162,15 @@ void velocityKind(std::span<const float> t, int32_t kind, std::span<float> value
 }
 
 // The box's place of a cell: the magnifier (its character, or its number
-// with the two-character layout) in 3, column and row in 4, layer in 3.
+// with the two-character layout) in 3, column and row in 4, layer in 3,
+// each number after a blank and whole however wide.
 std::string boxCell(const GRID::ComparisonStatistics::Cell& c) {
-    char t[64];
+    char t[96];
     if (TLVDATA.lupewidth == 2) {
-        std::snprintf(t, sizeof t, " at%3d%4d%4d%3d", c.grid % 1000, c.column % 10000, c.row % 10000, c.layer % 1000);
+        std::snprintf(t, sizeof t, " at%3d %3d %3d %2d", c.grid, c.column, c.row, c.layer);
     } else {
         const char code = c.grid >= 0 && c.grid <= 31 ? "0123456789abcdefghijklmnopqrstuv"[c.grid] : '*';
-        std::snprintf(t, sizeof t, " at  %c%4d%4d%3d", code, c.column % 10000, c.row % 10000, c.layer % 1000);
+        std::snprintf(t, sizeof t, " at  %c %3d %3d %2d", code, c.column, c.row, c.layer);
     }
     return t;
 }

@@ -81,6 +81,14 @@ struct IsolineState {
     // The lake reconstruction's information boxes are shown (a map series
     // clears it, so that no box waits for a user).
     bool lakeMessages = true;
+    // What an unattended series did in place of a question (a lake left
+    // out, with its reason), for its closing box; each text once.
+    std::vector<std::string> seriesNotes;
+    void noteForSeries(const std::string& text) {
+        for (const std::string& t : seriesNotes)
+            if (t == text) return;
+        seriesNotes.push_back(text);
+    }
 };
 extern IsolineState ISOLINE_STATE;
 

@@ -516,7 +516,18 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // A run from the command line or a map of a series asks nothing.
     const bool unattended = commandLineMode();
     // 2. Command-line mode: the incoming extent is the remembered limits.
-    if (unattended) EXTENT.remembered = {xmin, xmax, ymin, ymax};
+    // A map of a series takes the window its rows give (xmin ... ymax of
+    // the map list), on each axis where it spans one.
+    if (unattended) {
+        EXTENT.remembered = {xmin, xmax, ymin, ymax};
+        const IsolineState& s = ISOLINE_STATE;
+        if (s.presetX1 != s.presetX2 && s.presetY1 != s.presetY2) {
+            EXTENT.remembered[0] = std::min(s.presetX1, s.presetX2);
+            EXTENT.remembered[1] = std::max(s.presetX1, s.presetX2);
+            EXTENT.remembered[2] = std::min(s.presetY1, s.presetY2);
+            EXTENT.remembered[3] = std::max(s.presetY1, s.presetY2);
+        }
+    }
     // 3. Resets.
     xmin = 1e38;
     xmax = -1e38;

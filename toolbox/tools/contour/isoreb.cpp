@@ -536,7 +536,9 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
         if (WELL_TABLE.firstCall) {
             WELL_TABLE.firstCall = false;
             if (n == 0) return;
-            WELL_TABLE.blank = TLV::DAFFIRM(run.en ? "Do you want to blank open-cut-mine area"
+            // An unattended series takes the question's default: blanked.
+            WELL_TABLE.blank = ISOLINE_STATE.seriesRunning ||
+                               TLV::DAFFIRM(run.en ? "Do you want to blank open-cut-mine area"
                                                    : "Soll der Restlochbereich \"geblankt\" werden",
                                             2);
         }

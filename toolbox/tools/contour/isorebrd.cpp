@@ -118,6 +118,13 @@ bool configuration(const std::string& out, std::span<const float> saved, int32_t
     bool exists = present(file);
     if (exists) return read(exists);
     const bool en = english();
+    // An unattended series takes the dialog's default (the lakes are not
+    // drawn) and says so in its closing box.
+    if (ISOLINE_STATE.seriesRunning) {
+        ISOLINE_STATE.noteForSeries(en ? "isoline/" + name + " not found: the lakes are not drawn"
+                                       : "isoline/" + name + " nicht gefunden: die Seen werden nicht gezeichnet");
+        return false;
+    }
     for (;;) {
         int32_t choice = 3;
         const std::string shown = FIXEDTEXT::trimRight(file);
@@ -269,7 +276,14 @@ void ISOREBRD(std::string_view gaugeArray, int32_t layer, std::span<double> chun
         std::string contour = out + "isoline/" + lake + ".bln";
         if (!present(contour) && !alternative.empty()) contour = alternative + "isoline/" + lake + ".bln";
         if (!present(contour)) {
-            if (++LAKE_TABLE.missingAsked <= 3) {
+            if (ISOLINE_STATE.seriesRunning) {
+                // Unattended: the lake goes without its outline, as after
+                // "continue", and the closing box names it.
+                ISOLINE_STATE.noteForSeries(english() ? "lake " + lake + ": isoline/" + lake +
+                                                            ".bln not found, the lake is not drawn"
+                                                      : "See " + lake + ": isoline/" + lake +
+                                                            ".bln nicht gefunden, der See wird nicht gezeichnet");
+            } else if (++LAKE_TABLE.missingAsked <= 3) {
                 const bool go = TLV::DAFFIRM(english() ? "File " + lake + ".bln not found, continue?"
                                                        : "Datei " + lake + ".bln nicht gefunden, fortfahren?",
                                              3);

@@ -25,6 +25,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "isoblnpu.h"
 #include "isoline_state.h"
+#include "toolbox/launcher/talveron.h"
 #include "toolbox/graphics/isoother.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_questions.h"
@@ -281,6 +282,9 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         if (TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles > filesBefore) {
             ++TLVISOLDATA.mapsSaved;
             if (EXTENT.mapFromCutout) ++TLVISOLDATA.mapsInCutout;
+        } else {
+            skippedRow(e.firstRow, "the map of " + name + " wrote no file",
+                       "die Karte von " + name + " schrieb keine Datei");
         }
     }
     return true;
@@ -308,6 +312,10 @@ void closingBox(bool english) {
         if (rows.size() > kShown)
             lines.push_back(english ? "  and " + std::to_string(rows.size() - kShown) + " further rows"
                                     : "  und " + std::to_string(rows.size() - kShown) + " weitere Zeilen");
+    }
+    if (!ISOLINE_STATE.seriesNotes.empty()) {
+        lines.push_back(english ? "Not done without a window:" : "Ohne Fenster nicht getan:");
+        for (const std::string& t : ISOLINE_STATE.seriesNotes) lines.push_back("  " + t);
     }
     TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
 }
@@ -428,8 +436,10 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             e.time = time;
             if (calendar)
                 e.name = FIXEDTEXT::fit(blank(field(kWhen).textValue) ? hext : dateName(field(kWhen).textValue), 24);
-            else
-                e.name = FIXEDTEXT::fit(timeName(field(kWhen).realValue), 24);
+            else  // a row of time 0 that names a result maps that result
+                e.name = FIXEDTEXT::fit(field(kWhen).realValue == 0.0 && !hext.empty() ? hext
+                                                                                      : timeName(field(kWhen).realValue),
+                                        24);
             e.layers = {layer};
             e.themes = {theme};
             e.rows = {row};
@@ -555,11 +565,14 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     TLVISOLDATA.simulationBegin = begin;
     TLVISOLDATA.simulationEnd = end;
     // 9. The simulated period only, or all results.
+    // From the command line nothing is asked: every result counts.
     TLVISOLDATA.periodFilter =
+        !TLV::commandLineRun() &&
         TLV::ALTERL(english ? "Consider results only within simulation time?"
                             : "Nur Ergebnisse innerhalb des Simulationszeitraums ber\xFC"
                               "cksichtigen?",
                     english ? "Yes" : "Ja", english ? "No" : "Nein") == 1;
+    ISOLINE_STATE.seriesNotes.clear();
     // 10. to 12.
     AREABOPN("graphik", status);
     if (status > 0) return fail();

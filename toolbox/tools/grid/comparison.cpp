@@ -40,7 +40,13 @@ std::string cellText(const ComparisonStatistics::Cell& c, int32_t layoutKind) {
         std::snprintf(grid, sizeof grid, "%2d", c.grid);
         t = grid;
     }
-    return t + CELLKEY::cell(c.column, c.row, c.layer);
+    // Column, row and layer as numbers, each after a blank, in 2, 2 and 1
+    // places at least (the places of the table within 99 columns and rows
+    // and 9 layers), wider ones whole: the letters of a key are no text for
+    // people.
+    char cell[64];
+    std::snprintf(cell, sizeof cell, " %2d %2d %1d", c.column, c.row, c.layer);
+    return t + cell;
 }
 
 ComparisonStatistics::ComparisonStatistics(std::vector<int32_t> layers, int32_t global)
@@ -104,21 +110,33 @@ std::vector<std::string> ComparisonStatistics::lines(std::string_view title, boo
             } else {
                 std::snprintf(label, sizeof label, "%2d ", g % 100);
             }
-            place(line, 1, label);
+            // Each column at its place, or a blank after the last character
+            // of the one before it where that is wider (a cell of 1,010
+            // columns).
+            size_t end = 0;
+            auto put = [&](size_t column, const std::string& text) {
+                const size_t first = std::min(text.find_first_not_of(' '), text.size());
+                const size_t apart = end + 2 > first ? end + 2 - first : 1;
+                const size_t at = end == 0 ? column : std::max(column, apart);
+                place(line, at, text);
+                const size_t last = text.find_last_not_of(' ');
+                if (last != std::string::npos) end = at + last;
+            };
+            put(1, label);
             char layer[16];
             if (r == rows + 1) {
                 std::snprintf(layer, sizeof layer, "  sum");
             } else {
                 std::snprintf(layer, sizeof layer, "%5d", r % 100000);
             }
-            place(line, 4, layer);
-            place(line, 11, scientific(e.min));
-            place(line, 23, cellText(e.minCell, layoutKind));
-            place(line, 35, scientific(e.max));
-            place(line, 47, cellText(e.maxCell, layoutKind));
-            place(line, 59, scientific(e.sum / static_cast<double>(e.count)));
-            place(line, 71, scientific(e.sumF / static_cast<double>(e.count)));
-            out.push_back(line.substr(0, 80));
+            put(4, layer);
+            put(11, scientific(e.min));
+            put(23, cellText(e.minCell, layoutKind));
+            put(35, scientific(e.max));
+            put(47, cellText(e.maxCell, layoutKind));
+            put(59, scientific(e.sum / static_cast<double>(e.count)));
+            put(71, scientific(e.sumF / static_cast<double>(e.count)));
+            out.push_back(line.size() > 80 ? line : line.substr(0, 80));
         }
         out.push_back(" ");
     }

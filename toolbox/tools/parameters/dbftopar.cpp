@@ -97,6 +97,10 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
             DAFFIRM(en ? "Dataset does not contain all fields lupe, is, jz, mg."
                        : "Datei enth\xE4lt nicht alle Felder lupe, is, jz, mg",
                     1);
+            // A source without its cell key is a failure, not a run that
+            // found nothing to do.
+            status = 1;
+            CATERR("dbftopar");
             return;
         }
     }

@@ -189,7 +189,9 @@ void ISOPARRD(int32_t key, int32_t index, std::string& text, int32_t& status) {
     if (ke1[0] == ' ') ke1 = ke1.substr(1, 2) + " ";
     // 8. Positions 3 to 33, the gwl code.
     char body[64];
-    std::snprintf(body, sizeof body, "%4d%4d%3d%7.1f%6.1f ", is, jz, mg, static_cast<double>(zu),
+    // Each number after a blank, whole however wide (column 1,005, layer
+    // 110, a bottom of -1,100 m), in the places of the example's numbers.
+    std::snprintf(body, sizeof body, " %3d %3d %2d %6.1f %5.1f ", is, jz, mg, static_cast<double>(zu),
                   static_cast<double>(m1 + m2 + m3));
     line += body + kf1 + ke1;
     if (gDisplay.gwl) {

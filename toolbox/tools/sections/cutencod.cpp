@@ -11,6 +11,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_caterror.h"
@@ -115,7 +116,7 @@ bool exists(const std::string& file, bool& there) {
 }
 
 void saved(const std::string& file) {
-    TLV::DAFFIRM(file + " gespeichert", 1);
+    TLV::DAFFIRM(file + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
 }
 
 void tooMany(int32_t count, int32_t& status) {

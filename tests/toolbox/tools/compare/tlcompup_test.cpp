@@ -5,6 +5,8 @@
 // read back as text by its columns.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -69,9 +71,17 @@ std::vector<TableRow> rowsOf(const std::vector<std::string>& lines) {
     for (size_t k = 4; k < lines.size(); ++k) {
         const std::string& l = lines[k];
         if (l.size() < 80) continue;
-        auto number = [&](size_t column) { return std::strtod(l.substr(column - 1, 10).c_str(), nullptr); };
-        rows.push_back({l.substr(0, 3), l.substr(3, 5), number(11), number(35), number(59), number(71), l.substr(22, 10),
-                        l.substr(46, 10)});
+        // The label and the layer in their places; then the numbers, each
+        // apart from the next: the minimum, its cell (magnifier, column,
+        // row, layer), the maximum, its cell and the two means.
+        std::istringstream words(l.substr(8));
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.size() != 12) continue;
+        auto cell = [&](size_t k) { return w[k] + " " + w[k + 1] + " " + w[k + 2] + " " + w[k + 3]; };
+        rows.push_back({l.substr(0, 3), l.substr(3, 5), std::strtod(w[0].c_str(), nullptr),
+                        std::strtod(w[5].c_str(), nullptr), std::strtod(w[10].c_str(), nullptr),
+                        std::strtod(w[11].c_str(), nullptr), cell(1), cell(6)});
     }
     return rows;
 }
@@ -144,9 +154,9 @@ TEST_F(FieldComparison, FieldsHalfAMetreApartGiveOneHalfInEveryRowOfEveryBlock) 
     EXPECT_DOUBLE_EQ(rows[10].meanF, 13.5);
     // Equal differences: the minimum names the first cell in topology
     // order, the maximum the last.
-    EXPECT_EQ(rows[2].minCell, " 0  1  1 1");
-    EXPECT_EQ(rows[2].maxCell, " 0  2  1 2");
-    EXPECT_EQ(rows[10].maxCell, " 1  1  1 4");
+    EXPECT_EQ(rows[2].minCell, "0 1 1 1");
+    EXPECT_EQ(rows[2].maxCell, "0 2 1 2");
+    EXPECT_EQ(rows[10].maxCell, "1 1 1 4");
     const COMPARE::CompareSummary& s = COMPARE::lastComparison();
     EXPECT_EQ(s.count, kCells);
     EXPECT_DOUBLE_EQ(s.minimum, 0.5);
@@ -251,8 +261,8 @@ TEST_F(FieldComparison, ArraysThatDoNotFitTheTopologyAndOversizedGridsAreRefused
 }
 
 // A main grid of 127 layers, the most the cell index holds (without the
-// magnifier): each layer of the table names its cells by the cell key,
-// layer 100 as "A0", 127 as "C7", and the differences of each layer (a
+// magnifier): each layer of the table names its cells by their numbers,
+// layer 100 as 100, 127 as 127 (never in the letters of a key), and the differences of each layer (a
 // thousandth of the layer in metres, more in column 2) are those of its
 // cells.
 TEST_F(FieldComparison, AGridOf127LayersIsComparedLayerByLayer) {
@@ -272,15 +282,15 @@ TEST_F(FieldComparison, AGridOf127LayersIsComparedLayerByLayer) {
     for (const TableRow& r : rowsOf(linesOf(table("h_20200701"))))
         if (r.label == " 0 ") byLayer[FIXEDTEXT::trimLeft(r.layer)] = r;
     for (const char* layer : {"1", "99", "100", "101", "127", "sum"}) EXPECT_EQ(byLayer.count(layer), 1u) << layer;
-    EXPECT_EQ(byLayer["100"].minCell, " 0  1  1A0");
-    EXPECT_EQ(byLayer["100"].maxCell, " 0  2  1A0");
+    EXPECT_EQ(byLayer["100"].minCell, "0 1 1 100");
+    EXPECT_EQ(byLayer["100"].maxCell, "0 2 1 100");
     EXPECT_NEAR(byLayer["100"].min, 0.1, 1e-5);
     EXPECT_NEAR(byLayer["100"].max, 0.6, 1e-5);
-    EXPECT_EQ(byLayer["101"].minCell, " 0  1  1A1");
-    EXPECT_EQ(byLayer["127"].minCell, " 0  1  1C7");
-    EXPECT_EQ(byLayer["127"].maxCell, " 0  2  1C7");
+    EXPECT_EQ(byLayer["101"].minCell, "0 1 1 101");
+    EXPECT_EQ(byLayer["127"].minCell, "0 1 1 127");
+    EXPECT_EQ(byLayer["127"].maxCell, "0 2 1 127");
     EXPECT_NEAR(byLayer["127"].max, 0.627, 1e-5);
-    EXPECT_EQ(byLayer["sum"].maxCell, " 0  2  1C7");
+    EXPECT_EQ(byLayer["sum"].maxCell, "0 2 1 127");
 }
 
 TEST_F(FieldComparison, TheBoxOfTheMenuShowsTheOverallFigures) {

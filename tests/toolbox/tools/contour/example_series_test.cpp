@@ -416,6 +416,19 @@ TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
     }
     EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", broken.string()}, project_, output), 0) << output;
     EXPECT_NE(output.find("row     1 of the map list"), std::string::npos) << output;
+
+    // A list whose rows give no map: nothing is asked (the question of
+    // the simulated period is no window's), every row is named with its
+    // reason, and the run is not taken for a cancelled one.
+    const fs::path none = project_ / "None" / "examimas.dbf";
+    fs::create_directories(none.parent_path());
+    writeMapList(none, {{"20150315", 1, "", "", ""}, {"20200701", 1, "", "", ""}}, true, false, {"", "muster"});
+    runProgramAlone({TALVERON_PROGRAM, "Tlvisol", none.string()}, project_, output);
+    EXPECT_EQ(output.find("Cancelled at"), std::string::npos) << output;
+    EXPECT_EQ(output.find("simulation time"), std::string::npos) << output;
+    EXPECT_NE(output.find("0 isoline maps saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("Row 1: the result h_201503.15 is not in the save folder"), std::string::npos) << output;
+    EXPECT_NE(output.find("Row 2: a template row"), std::string::npos) << output;
 }
 
 // A map name that holds a path or ".." is refused with its row before any
@@ -657,6 +670,45 @@ TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     std::array<double, 4> shownBox{};
     frameOf(shownBox);
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], inner[k], 1e-3) << k;
+}
+
+// A map whose rows give a window (xmin ... ymax of the map list) is drawn
+// in that window, as the engine's contour job of the row draws it: the
+// frame of its line file is the window, also with the cut-out file there.
+TEST_F(ExampleSeries, AMapOfAWindowIsDrawnInItsWindow) {
+    const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
+    std::ofstream(project_ / "save" / "clipsave.dat")
+        << "*   xmin    xmax\n4590000.000 4593000.000\n*   ymin    ymax\n5710000.000 5713000.000\n";
+    const std::array<double, 4> window = {4590950.0, 4592100.0, 5710405.0, 5711625.0};
+    DBFHandle h = DBFCreate(table().c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    for (const char* f : {"XMIN", "XMAX", "YMIN", "YMAX"}) DBFAddField(h, f, FTDouble, 12, 2);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    std::string date = "20200701";
+    DBFWriteAttributeDirectly(h, 0, 0, date.data());
+    DBFWriteIntegerAttribute(h, 0, 1, 1);
+    DBFWriteIntegerAttribute(h, 0, 2, 0);
+    for (int k = 0; k < 4; ++k) DBFWriteDoubleAttribute(h, 0, 3 + k, window[static_cast<size_t>(k)]);
+    DBFWriteIntegerAttribute(h, 0, 7, 1);
+    DBFWriteIntegerAttribute(h, 0, 8, 0);
+    DBFClose(h);
+    fs::remove(lin);
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_FALSE(boxShown("in the extent of save/clipsave.dat")) << shown();
+    const LineFile f = readLineFile(lin.string());
+    ASSERT_FALSE(f.elements.empty());
+    const LineElement& e = f.elements.front();
+    ASSERT_EQ(e.np, 5);
+    const std::array<double, 4> frame = {*std::min_element(e.x.begin(), e.x.end()), *std::max_element(e.x.begin(), e.x.end()),
+                                         *std::min_element(e.y.begin(), e.y.end()), *std::max_element(e.y.begin(), e.y.end())};
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(frame[k], window[k], 1e-3) << k;
 }
 
 // An existence question that fails is no missing file: a result whose name

@@ -157,10 +157,11 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     EXPECT_TRUE(boxShown("Field lupe       is wider than its place in the cell key:"));
     EXPECT_EQ(fileContent(parameter_), before);
 
-    // Without mg: the message, status 0, nothing changed.
+    // Without mg: the message, status 1, nothing changed.
     std::vector<dbtest::Field> noLayer = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2}, {"KF", 'C', 8}};
     tooltables::writeTable(source_, noLayer, {{"", "1", "1", "k"}});
-    EXPECT_EQ(run(), 0);
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("Dataset does not contain all fields lupe, is, jz, mg."));
     EXPECT_EQ(fileContent(parameter_), before);
 

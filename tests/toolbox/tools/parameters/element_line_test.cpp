@@ -7,6 +7,8 @@
 // in the mouse read-out of a map refused once, the names shown after it.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -134,6 +136,36 @@ TEST_F(ElementLine, TheCellsRecordLaidOutWithItsFlows) {
     EXPECT_EQ(line(key(7, 1, 1, 1), 5, status), "");
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(tracebackNames().empty());
+}
+
+// A cell beyond 999 columns or 99 layers: each number of the line stands
+// apart from its neighbours, whole (column 1,005 of the global grid, layer
+// 110), so that a reader splitting at blanks reads magnifier, column, row
+// and layer.
+TEST_F(ElementLine, WideCellsAreNumbersApart) {
+    openStore();
+    // One-character magnifier codes: the packed key holds 1,023 columns.
+    TLVDATA.lupewidth = 1;
+    PARAMETERS::elementDisplay().codeWidth = 1;
+    struct Case {
+        int columns, rows, layers;
+        int32_t is, jz, mg;
+    };
+    const Case cases[] = {{1006, 2, 1, 1005, 2, 1}, {2, 3, 111, 2, 3, 110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.is) + " " + std::to_string(c.mg));
+        table("projpara.dbf", c.columns, c.rows, c.layers);
+        int32_t status = 0;
+        std::istringstream words(line(key(0, c.is, c.jz, c.mg), 0, status));
+        ASSERT_EQ(status, 0);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        ASSERT_GE(w.size(), 4u);
+        EXPECT_EQ(w[0], "0");
+        EXPECT_EQ(w[1], std::to_string(c.is));
+        EXPECT_EQ(w[2], std::to_string(c.jz));
+        EXPECT_EQ(w[3], std::to_string(c.mg));
+    }
 }
 
 TEST_F(ElementLine, TheTableOfEachCodeWidthAndMagnifier) {

@@ -166,11 +166,11 @@ TEST_F(GeosaverWideGrid, TheCellOfColumn1005HasTheHeadTheEngineWrote) {
     }
 
     // The information line of the cell under the pointer: its code in
-    // places 1 and 2 (" 0"), then its column, row and layer in four, four
-    // and three places (column 1,005 whole in places 3 to 6, its own cell),
-    // the bottom and the thickness of its record (-10 m and 10 m).
-    EXPECT_EQ(info1005.substr(0, 13), " 01005   1  1") << info1005;
-    EXPECT_EQ(info1000.substr(0, 13), " 01000   1  1") << info1000;
+    // places 1 and 2 (" 0"), then its column, row and layer, each after a
+    // blank (column 1,005 whole, its own cell, apart from the code), the
+    // bottom and the thickness of its record (-10 m and 10 m).
+    EXPECT_EQ(info1005.substr(0, 14), " 0 1005   1  1") << info1005;
+    EXPECT_EQ(info1000.substr(0, 14), " 0 1000   1  1") << info1000;
     EXPECT_NE(info1005.find("  -10.0  10.0"), std::string::npos) << info1005;
 
     // The value table, read by GDAL: the cell of column 1,005 by its name,

@@ -123,7 +123,7 @@ class ExampleSection : public ExampleToolFixture {
         EXPECT_TRUE(window().scriptDone());
         EXPECT_TRUE(tracebackNames().empty())
             << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
-        EXPECT_TRUE(boxShown("example.mg gespeichert"));
+        EXPECT_TRUE(boxShown("example.mg saved"));
     }
 
     // The saved section's columns, layers, labels and terrain.

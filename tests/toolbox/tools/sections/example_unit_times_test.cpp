@@ -21,6 +21,7 @@
 //     the rows too): each map's arrows are its own time's saved vx by a
 //     factor of the cell that both times share.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <cmath>
 #include <filesystem>
@@ -36,6 +37,8 @@
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/contour/geoisol_services.h"
+#include "toolbox/tools/contour/isoipr.h"
+#include "toolbox/tools/contour/tlvisol.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
 #include "toolbox/tools/sections/sections_install.h"
@@ -126,6 +129,73 @@ TEST_F(UnitTimes, GeosaverMapsEachTimeWithItsOwnHeads) {
     // name (the kind letter, the label, the layer).
     ASSERT_NO_FATAL_FAILURE(expectHeadsMaps({{kEarly, early}, {kLate, late}},
                                             {"h_1000000,", "h_10000000,", "h100000001", "h1000000001"}, "h_100000,"));
+}
+
+// What each map of a series drew: the values the contour pipeline took.
+std::vector<std::vector<float>>& drawn() {
+    static std::vector<std::vector<float>> d;
+    return d;
+}
+void drawingPipeline(const GEOISOL::PipelineArguments& a, int32_t& mode, int32_t& status) {
+    GEOISOL::ISOIPR(a, mode, status);
+    drawn().emplace_back(a.values.begin(), a.values.end());
+}
+
+// A map list of a project counted in seconds whose rows give no time and
+// name their results by hextname: each map draws the heads of the result
+// its row names (the late one on the closed form), not those of time 0.
+TEST_F(UnitTimes, TlvisolMapsTheResultEachRowNames) {
+    std::vector<float> early, late;
+    ASSERT_NO_FATAL_FAILURE(checkTimes(early, late));
+    const fs::path list = project_ / "maps" / "stripimas.dbf";
+    fs::create_directories(list.parent_path());
+    DBFHandle h = DBFCreate(list.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "ZEIT", FTDouble, 12, 2);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    DBFAddField(h, "HMIN", FTDouble, 8, 2);
+    DBFAddField(h, "HMAX", FTDouble, 8, 2);
+    DBFAddField(h, "DH", FTDouble, 8, 2);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    DBFAddField(h, "FNAME", FTString, 32, 0);
+    DBFAddField(h, "HEXTNAME", FTString, 24, 0);
+    const std::pair<const char*, const char*> rows[] = {{"late", kLate}, {"early", kEarly}};
+    for (int r = 0; r < 2; ++r) {
+        DBFWriteDoubleAttribute(h, r, 0, 0.0);
+        DBFWriteIntegerAttribute(h, r, 1, 1);
+        DBFWriteIntegerAttribute(h, r, 2, 0);
+        DBFWriteDoubleAttribute(h, r, 3, 21.0);
+        DBFWriteDoubleAttribute(h, r, 4, 29.0);
+        DBFWriteDoubleAttribute(h, r, 5, 1.0);
+        DBFWriteIntegerAttribute(h, r, 6, 1);
+        DBFWriteIntegerAttribute(h, r, 7, 0);
+        DBFWriteStringAttribute(h, r, 8, rows[r].first);
+        DBFWriteStringAttribute(h, r, 9, rows[r].second);
+    }
+    DBFClose(h);
+    cancel();  // every result, not only those of the simulated period
+    drawn().clear();
+    GEOISOL::TOOLSTATE.pipeline = drawingPipeline;
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::TLVISOL(list.string(), w1, w2, 1500000, status);
+    GEOISOL::TOOLSTATE.pipeline = GEOISOL::ISOIPR;
+    ASSERT_EQ(status, 0) << shownTexts() << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[0].name), kLate);
+    EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[1].name), kEarly);
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, 2) << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(drawn().size(), 2u) << ::testing::PrintToString(boxTexts());
+    for (size_t m = 0; m < 2; ++m) {
+        const std::vector<float>& heads = m == 0 ? late : early;
+        ASSERT_GE(drawn()[m].size(), heads.size());
+        for (size_t i = 0; i < heads.size(); ++i) EXPECT_FLOAT_EQ(drawn()[m][i], heads[i]) << "map " << m << " cell " << i + 1;
+    }
+    // The late map on the Dupuit parabola between 30 m and 24 m.
+    for (int i = 0; i < kCells; ++i)
+        EXPECT_NEAR(drawn()[0][static_cast<size_t>(i)], closedForm(kX0 + kWidth * (i + 0.5)), 5e-3) << "cell " << i + 1;
 }
 
 TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {

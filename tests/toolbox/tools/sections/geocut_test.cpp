@@ -301,7 +301,7 @@ TEST_F(SectionRun, ColumnsAlongARowAndADiagonalAreTheCrossedCellsBetweenTheLayer
                          "+------+------+------+------+------+", "|   1  |   5  |   0  |   1  |  30  |",
                          "|   2  |   5  |   0  |   1  |  50  |", "|   3  |   5  |   0  |   1  |  70  |",
                          "+------+------+------+------+------+"}));
-    EXPECT_TRUE(boxShown("proj1.mg gespeichert"));
+    EXPECT_TRUE(boxShown("proj1.mg saved"));
 }
 
 }  // namespace
