@@ -432,6 +432,45 @@ TEST_F(FirstModel, TheCourantNumberChangesNoPathLine) {
     EXPECT_FALSE(paths[0].empty());
     EXPECT_EQ(paths[0], paths[1]);
 }
+// The text of the page's table and its field types without one field.
+Text withoutField(const DOCPAGES::Page& page, const std::string& name, const std::string& field) {
+    const Csv t = pageTable(page, name);
+    const int c = t.column(field);
+    EXPECT_GE(c, 0) << name << " has no field " << field;
+    Text out;
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t k = 0, written = 0; k < cells.size(); ++k)
+            if (static_cast<int>(k) != c) text += (written++ ? "," : "") + cells[k];
+        return text + "\n";
+    };
+    out.csv = line(t.names);
+    for (const auto& r : t.rows) out.csv += line(r);
+    for (const auto& b : page.blocks)
+        if (b.kind == "text" && b.option("write") == name + ".csvt") {
+            std::vector<std::string> types;
+            std::stringstream all(b.text.substr(0, b.text.find_last_not_of("\n") + 1));
+            for (std::string type; std::getline(all, type, ',');) types.push_back(type);
+            out.csvt = line(types);
+        }
+    EXPECT_FALSE(out.csvt.empty());
+    return out;
+}
+
+// The page's model without the initial heads (its parameter table without
+// `han`, so no cell has one, as 0 everywhere gives): the run stops before
+// its steps, naming the field, the table and what else gives initial heads.
+TEST_F(FirstModel, WithoutInitialHeadsTheRunNamesTheField) {
+    std::string console;
+    EXPECT_NE(runAgain(sandbox_, project(), "nohan", {{"wfiepar0", withoutField(page_, "wfiepar0", "han")}}, console),
+              0)
+        << console;
+    EXPECT_NE(console.find("Message   55 in PAVIER"), std::string::npos) << console;
+    EXPECT_NE(console.find("han        of the parameter table wfiepar0.dbf"), std::string::npos) << console;
+    EXPECT_NE(console.find("#alt-ha"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Successful run"), std::string::npos) << console;
+}
+
 
 // The model's name comes from the data folder of the catalogue, not from
 // the project's folder: in a folder of another name the run asks for the

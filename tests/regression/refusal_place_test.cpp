@@ -792,6 +792,10 @@ void requiredFieldCases(std::vector<PlaceCase>& cases) {
         {"examlupe.dbf", {"KZ"}, "KZ"},
         {"exampest.dbf", {"MG"}, "MG"},
     };
+        // The key of the parameter table, which gives the grid's size.
+        {"exampar0.dbf", {"IS"}, "IS"},
+        {"exampar0.dbf", {"JZ"}, "JZ"},
+        {"exampar0.dbf", {"MG"}, "MG"},
     for (const Value& v : values) {
         PlaceCase c;
         std::string left;
@@ -1153,7 +1157,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LeftOutCase{"examrast.dbf", "KEK"}, LeftOutCase{"examrast.dbf", "D_R"},
                     LeftOutCase{"examrast.dbf", "FL"}, LeftOutCase{"examrast.dbf", "SOHLE"},
                     LeftOutCase{"examrabe.dbf", "HZ"}, LeftOutCase{"exampar0.dbf", "HAN"},
-                    LeftOutCase{"exampest.dbf", "NAME_INT"}),
+                    LeftOutCase{"exampest.dbf", "NAME_INT"}, LeftOutCase{"exampest.dbf", "FIUK"},
+                    LeftOutCase{"exampest.dbf", "FIOK"}, LeftOutCase{"exampest.dbf", "GWLUK"}),
     [](const testing::TestParamInfo<LeftOutCase>& info) {
         return testName(std::string(info.param.file).substr(4, 4) + " " + info.param.field);
     });

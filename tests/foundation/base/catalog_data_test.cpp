@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 313, 486, 312, 492},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 27, 42, 27, 42},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 14, 19, 14, 21}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 22, 45, 22, 45},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 12, 21, 12, 20},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 822 && total(&SectionSize::englishLines) == 1500);
-static_assert(total(&SectionSize::germanMessages) == 808 && total(&SectionSize::germanLines) == 1496);
+static_assert(total(&SectionSize::englishMessages) == 823 && total(&SectionSize::englishLines) == 1505);
+static_assert(total(&SectionSize::germanMessages) == 809 && total(&SectionSize::germanLines) == 1501);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 822u : 808u) << language(english);
-        EXPECT_EQ(lines, english ? 1500u : 1496u) << language(english);
+        EXPECT_EQ(messages, english ? 823u : 809u) << language(english);
+        EXPECT_EQ(lines, english ? 1505u : 1501u) << language(english);
     }
 }
 
