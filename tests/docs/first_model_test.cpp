@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +254,13 @@ TEST_F(FirstModel, TheStorageMakesUpTheBalance) {
     EXPECT_GT(change, withoutRiver) << "the river gives water";
     EXPECT_LT(change, 0.0) << "the wells take more than the recharge gives";
     EXPECT_NEAR(change, flows, 1e-4 * std::fabs(change));
+    // The balance error the prose states: change less the sources and sinks.
+    std::string text;
+    for (const std::string& line : page_.lines) text += line + " ";
+    const std::regex stated("within its balance error,\\s+([0-9,]+) m\xC2\xB3");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, stated)) << "the page states the balance error";
+    EXPECT_NEAR(std::atof(m[1].str().c_str()), std::fabs(change - flows), 0.5);
 }
 
 // The river's listing at the end of the run against the page's tables:
@@ -301,6 +310,20 @@ TEST_F(FirstModel, TheRiverStandsAtItsBedPlusTheKeyCurvesDepth) {
     }
     EXPECT_GT(exchange, 0.0) << "the river loses water to the drawn-down aquifer";
     EXPECT_NEAR(inflow - arriving, exchange, 1.0) << "the river's balance, m3/d";
+    // The page's prose states the same figures, to the m3/d.
+    std::string text;
+    for (const std::string& line : page_.lines) text += line + " ";
+    const std::regex stated("gives the aquifer ([0-9,]+) m\xC2\xB3/d at\\s+the end of the year: ([0-9,]+) "
+                            "m\xC2\xB3/d enter the reach, ([0-9,]+) m\xC2\xB3/d leave it");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, stated)) << "the page states the river's figures";
+    auto number = [](std::string digits) {
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        return std::atof(digits.c_str());
+    };
+    EXPECT_NEAR(number(m[1]), exchange, 1.0);
+    EXPECT_EQ(number(m[2]), inflow);
+    EXPECT_NEAR(number(m[3]), arriving, 1.0);
 }
 
 // A table of a variant of the page's model: its text and its field types
@@ -409,29 +432,6 @@ TEST_F(FirstModel, RechargeOnTheRowsOfEveryLayerAddsUp) {
     EXPECT_NEAR(lastRecharge(console), 3 * 1728.0, 0.01) << console;
 }
 
-// The path lines step at most a hundredth of a cell whatever #couran says:
-// a point started in the lower aquifer 150 m east of well 1 walks the same
-// path towards the well, to the byte, with #couran 0.05 and 1.
-TEST_F(FirstModel, TheCourantNumberChangesNoPathLine) {
-    const Text start{"x,y,mg\n4600800,5700550,3\n", "\"Real(12.2)\",\"Real(12.2)\",\"Integer(3)\"\n"};
-    std::string paths[2];
-    const char* numbers[2] = {"0.05", "1"};
-    for (int k = 0; k < 2; ++k) {
-        std::string console;
-        const std::string folder = std::string("couran") + (k == 0 ? "005" : "1");
-        ASSERT_EQ(runAgain(sandbox_, project(), folder,
-                           {{"wfiestro", start},
-                            {"wfield", controlWith(page_, {"#pathli,r,,,,", std::string("#couran,,,,") + numbers[k] + ","})}},
-                           console),
-                  0)
-            << console;
-        const fs::path file = sandbox_ / "variants" / folder / "talveron" / folder / "save" / "wa202201.01";
-        ASSERT_TRUE(fs::is_regular_file(file)) << console;
-        paths[k] = FILEBYTES::read(file);
-    }
-    EXPECT_FALSE(paths[0].empty());
-    EXPECT_EQ(paths[0], paths[1]);
-}
 // The text of the page's table and its field types without one field.
 Text withoutField(const DOCPAGES::Page& page, const std::string& name, const std::string& field) {
     const Csv t = pageTable(page, name);
@@ -471,6 +471,29 @@ TEST_F(FirstModel, WithoutInitialHeadsTheRunNamesTheField) {
     EXPECT_EQ(console.find("Successful run"), std::string::npos) << console;
 }
 
+// The path lines step at most a hundredth of a cell whatever #couran says:
+// a point started in the lower aquifer 150 m east of well 1 walks the same
+// path towards the well, to the byte, with #couran 0.05 and 1.
+TEST_F(FirstModel, TheCourantNumberChangesNoPathLine) {
+    const Text start{"x,y,mg\n4600800,5700550,3\n", "\"Real(12.2)\",\"Real(12.2)\",\"Integer(3)\"\n"};
+    std::string paths[2];
+    const char* numbers[2] = {"0.05", "1"};
+    for (int k = 0; k < 2; ++k) {
+        std::string console;
+        const std::string folder = std::string("couran") + (k == 0 ? "005" : "1");
+        ASSERT_EQ(runAgain(sandbox_, project(), folder,
+                           {{"wfiestro", start},
+                            {"wfield", controlWith(page_, {"#pathli,r,,,,", std::string("#couran,,,,") + numbers[k] + ","})}},
+                           console),
+                  0)
+            << console;
+        const fs::path file = sandbox_ / "variants" / folder / "talveron" / folder / "save" / "wa202201.01";
+        ASSERT_TRUE(fs::is_regular_file(file)) << console;
+        paths[k] = FILEBYTES::read(file);
+    }
+    EXPECT_FALSE(paths[0].empty());
+    EXPECT_EQ(paths[0], paths[1]);
+}
 
 // The model's name comes from the data folder of the catalogue, not from
 // the project's folder: in a folder of another name the run asks for the
