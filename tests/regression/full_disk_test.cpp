@@ -53,15 +53,21 @@ int runWithFileSizeLimit(rlim_t bytes, const fs::path& project, const fs::path& 
     return status;
 }
 
-TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
-    const fs::path work = fs::temp_directory_path() / ("veldra_full_disk_" + std::to_string(::getpid()));
+// A copy of the example in a folder of this process (work/project) whose
+// first result tables are those of the date.
+fs::path exampleWithFirstTablesAt(const std::string& name, const char* date) {
+    const fs::path work = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(work);
-    const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, work / "project");
+    damage::setField(work / "project" / "talveron" / "example" / "data" / "examrmas.dbf", 1, "DATUM", date);
+    return work;
+}
+
+TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
     // The first result tables after the first month of the run, so that the
     // test does not wait for a year of steps.
-    const fs::path mask = project / "talveron" / "example" / "data" / "examrmas.dbf";
-    damage::setField(mask, 1, "DATUM", "20190201");
+    const fs::path work = exampleWithFirstTablesAt("veldra_full_disk_", "20190201");
+    const fs::path project = work / "project";
 
     // A result table of the global grid takes some megabytes; every other
     // file before it stays below the limit.
@@ -104,12 +110,8 @@ TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
 // before its result tables), and the run's last words say so, naming each
 // of them; the files that the start of the run wrote are no earlier run's.
 TEST(FullDisk, InTheSecondPartTheRunNamesItsGraphs) {
-    const fs::path work = fs::temp_directory_path() / ("veldra_full_disk_second_" + std::to_string(::getpid()));
-    fs::remove_all(work);
+    const fs::path work = exampleWithFirstTablesAt("veldra_full_disk_second_", "20200601");
     const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
-    const fs::path mask = project / "talveron" / "example" / "data" / "examrmas.dbf";
-    damage::setField(mask, 1, "DATUM", "20200601");
     const auto started = fs::file_time_type::clock::now();
 
     const fs::path console = work / "console.txt";
