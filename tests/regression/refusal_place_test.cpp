@@ -531,6 +531,8 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#rho-mass", "EXP", "1e30", "Message 3040 in INPUT", "density unit's power of 1e30", nullptr, true,
          "EXP", nullptr, "EXP       : the value  1.00000E+30 lies outside"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
+         "blank, j, y, n"},
+        {"#rmaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of a table", nullptr, true, "JNR",
          "blank, j, y, n, r"},
         // The switch "r" of a keyword that gives its values in its row.
         {"#lokale", "JNR", "r", "Message  525 in INPUT", "table of a keyword without one", nullptr, true, "JNR",
