@@ -914,12 +914,6 @@ void MasterReading::afterLastRow(int32_t& status) {
     }
     if (wells >= 1 && elementCount >= 1 && !writeFilterElements(status)) return CATERR(kRoutine);
     if (!writeBalanceClasses(status)) return CATERR(kRoutine);
-    // Rows refused above are missing from the counts of the first pass: the
-    // refusals say why, and the input ends with them.
-    if (warned && (couplings != bc.nce || elements != bc.nfe)) {
-        status = -1;
-        return;
-    }
     if (couplings != bc.nce) {
         countLines("In readran ", bc.nce, "In readras ", couplings, " Gewaesserkopplungen gefunden");
         return fail(1000);
@@ -928,7 +922,7 @@ void MasterReading::afterLastRow(int32_t& status) {
         countLines("In readran ", bc.nfe, "In readras ", elements, " Flusselemente gefunden");
         return fail(1000);
     }
-    if (bc.nf >= 1 && !warned && !checkReaches(status)) return status > 0 ? CATERR(kRoutine) : fail(1000);
+    if (bc.nf >= 1 && !checkReaches(status)) return status > 0 ? CATERR(kRoutine) : fail(1000);
     if (BOUNDARY_COORDINATES.allocated && wells >= 1) wellGeometry();
     status = warned ? -1 : 0;
 }

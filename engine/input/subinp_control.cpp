@@ -384,17 +384,6 @@ void resolveTables(const SpoolEntry& row, int32_t& status) {
         parameterTables(row, key7, status);
         return;
     }
-    // A keyword of the data set that gives its values in its row reads no
-    // table: its switch is refused, not the keyword.
-    if (keywordClass(key7) >= 0) {
-        PLACEKEYWORD(row.keyword, row.row);
-        INPWAR(525, CatValues(), "jnr",
-               INSTALL.language == 1 ? "blank, j, y, n; the keyword reads no table"
-                                     : "leer, j, y, n; das Schl\xFCsselwort liest keine Tabelle",
-               status);
-        status = std::max(status, 4);
-        return;
-    }
     CatValues values;
     values.a(row.keyword, 15);
     CATMESS("SPOOL", 70, values, status);

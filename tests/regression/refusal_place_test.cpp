@@ -534,9 +534,6 @@ void keywordCases(std::vector<PlaceCase>& cases) {
          "blank, j, y, n"},
         {"#rmaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of a table", nullptr, true, "JNR",
          "blank, j, y, n, r"},
-        // The switch "r" of a keyword that gives its values in its row.
-        {"#lokale", "JNR", "r", "Message  525 in INPUT", "table of a keyword without one", nullptr, true, "JNR",
-         "blank, j, y, n; the keyword reads no table"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
          "UNIT", "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
         {"#q-unit", "UNIT", "xyz", "Message  525 in INPUT", "unknown flow unit", nullptr, true, "UNIT",
@@ -1182,24 +1179,6 @@ TEST(LeftOutWellFields, NamesAndPlaces) {
         EXPECT_NE(r.output.find("Successful run"), std::string::npos) << field << "\n" << r.output;
         fs::remove_all(r.work);
     }
-}
-
-// A river element refused for its bed (no thickness, INPUT 583) ends the
-// input with that refusal: the element missing from the reach makes no
-// fault of the program's own (INPUT 1000), and no internal count lines.
-TEST(RefusedRiverElement, EndsTheInputWithItsOwnRefusal) {
-    damaged::DamagedRun r;
-    ASSERT_NO_THROW(r = damaged::runDamaged("river", "bed", kExample, [](const fs::path& p) {
-                        const uint32_t row = damage::findRecord(table(p, "examrast.dbf"), "COM", "river element");
-                        ASSERT_NE(row, 0u);
-                        damage::setField(table(p, "examrast.dbf"), row, "D_R", "0");
-                    }));
-    EXPECT_GT(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Message  583 in INPUT"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("Message 1000 in INPUT"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("gefunden"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("Successful run"), std::string::npos) << r.output;
-    fs::remove_all(r.work);
 }
 
 // A row "r" of the control data set given twice reads its table once: the
