@@ -27,6 +27,7 @@ struct ResultMask {
     bool allocated = false;
     std::vector<ResultMaskEntry> entries;
     std::string keyword;  // the keyword whose table gave the entries ("#rmaske", "#pmaske")
+    std::string table;    // the file name of that table ("examrmas.dbf")
 };
 struct SaveMask {
     bool allocated = false;

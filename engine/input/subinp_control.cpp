@@ -558,8 +558,14 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         // A switch that is none of blank, j, y, n and r means nothing the
         // user can rely on.
         if (!active && jnr != "r" && jnr != "n") {
+            // r only where the keyword reads a table.
+            const std::string primary = primaryKeyword(key7);
+            const bool tables =
+                keywordClass(key7) < 0 || inList(primary, kSpoolCodes) || inList(primary, kParameterCodes);
             PLACEKEYWORD(keyword, i);
-            refuse(525, CatValues(), "jnr", INSTALL.language == 1 ? "blank, j, y, n, r" : "leer, j, y, n, r");
+            refuse(525, CatValues(), "jnr",
+                   INSTALL.language == 1 ? (tables ? "blank, j, y, n, r" : "blank, j, y, n")
+                                         : (tables ? "leer, j, y, n, r" : "leer, j, y, n"));
             if (status > 0) return fail();
             continue;
         }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/fixedtext.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/register/model_time.h"
 #include "output_masks.h"
@@ -104,10 +105,11 @@ SaveMaskEntry saveRow(float time) {
     return e;
 }
 
-void replaceResultMask(std::vector<ResultMaskEntry> entries, std::string_view keyword) {
+void replaceResultMask(std::vector<ResultMaskEntry> entries, std::string_view keyword, std::string_view table) {
     RESULT_MASK.allocated = true;
     RESULT_MASK.entries = std::move(entries);
     RESULT_MASK.keyword = keyword;
+    RESULT_MASK.table = FIXEDTEXT::trimRight(table);
 }
 
 }  // namespace
@@ -118,7 +120,7 @@ void READPMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(t, kPrintFields);
     std::vector<ResultMaskEntry> entries = readMask(t, printRow, false, status);
     if (status > 0) return;
-    replaceResultMask(std::move(entries), "#pmaske");
+    replaceResultMask(std::move(entries), "#pmaske", t.name);
 }
 
 void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
@@ -127,7 +129,7 @@ void READRMAS(Folder, Folder, int32_t& entry, int32_t& status) {
     INPUTFIELDS::request(t, kResultFields);
     std::vector<ResultMaskEntry> entries = readMask(t, resultRow, false, status);
     if (status > 0) return;
-    replaceResultMask(std::move(entries), "#rmaske");
+    replaceResultMask(std::move(entries), "#rmaske", t.name);
 }
 
 void READSMAS(Folder, Folder, int32_t& entry, int32_t& status) {

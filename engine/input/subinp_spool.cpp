@@ -149,9 +149,23 @@ void SPLDIM(std::string_view path, int32_t& status) {
     const std::string last =
         DBASE::TABLE.recordBuffer.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength));
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
-    PLACETABLE(cut == std::string_view::npos ? path : path.substr(cut + 1), DBASE::TABLE.recordCount);
+    const std::string_view file = cut == std::string_view::npos ? path : path.substr(cut + 1);
     int32_t numbers[3] = {0, 0, 0};
     const char* names[3] = {"is", "jz", "mg"};
+    // A table without one of the key's fields is refused for the field
+    // before any of its records is taken.
+    for (const char* name : names) {
+        if (DBASE::DBFIELDL(name) > 0) continue;
+        PLACETABLE(file, 0);
+        ERRORLOGMOD::OUTMESS(placeLine(name));
+        CatValues values;
+        values.a(name, 10).a(pathTail64(path), 64);
+        CATMESS("DBOPEN", 60, values, status);
+        if (status == 0) status = 4;
+        return fail();
+    }
+    MODEL_SPOOL.parameterTable = std::string(file);
+    PLACETABLE(file, DBASE::TABLE.recordCount);
     for (int32_t c = 0; c < 3; ++c) {
         std::string text;
         int32_t flag = 0;

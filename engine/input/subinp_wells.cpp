@@ -131,13 +131,17 @@ constexpr WellSlots kLegacySlots = wellSlots(kLegacyFields, "name", "namkop", kL
 constexpr WellSlots kFreeSlots = wellSlots(kFreeFields, "name_ext", "name_int", kFreeTexts);
 constexpr WellSlots kAquiferSlots = wellSlots(kAquiferFields, "name_ext", "name_int", kLevelTexts);
 
-// The layout by the fields of the open table.
+// The layout by the fields of the open table: namkop (or name without
+// name_ext) marks the older one, any of the free fields the free-field one;
+// otherwise the aquifer and screen layout, whose five texts may each be
+// left out. (An older table without namkop fails at its first read for
+// the missing field, a named one without name_ext for that.)
 WellLayout wellLayout() {
     if (DBASE::DBFIELDL("namkop") > 0) return WellLayout::Legacy;
-    if (DBASE::DBFIELDL("feld1") > 0 && DBASE::DBFIELDL("feld2") > 0) return WellLayout::FreeField;
-    if (DBASE::DBFIELDL("fiuk") > 0 && DBASE::DBFIELDL("fiok") > 0) return WellLayout::AquiferFilter;
-    // Without namkop the first read fails for the missing field.
-    return WellLayout::Legacy;
+    if (DBASE::DBFIELDL("name_ext") <= 0 && DBASE::DBFIELDL("name") > 0) return WellLayout::Legacy;
+    for (const std::string_view free : kFreeTexts)
+        if (DBASE::DBFIELDL(free) > 0) return WellLayout::FreeField;
+    return WellLayout::AquiferFilter;
 }
 
 void requestWellFields(InputTable& t, WellLayout layout) {

@@ -10,6 +10,8 @@
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
 #include "divier_data.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/model_spool.h"
 #include "foundation/register/no_value.h"
 #include "foundation/base/runsettings.h"
 #include "subbld.h"
@@ -248,7 +250,18 @@ bool initialHeads(Work& work, int32_t& status) {
         if (a[v] < kThin) h[v] = b[v];
     // 3. - 4.
     centres(work);
-    if (anyMissing(h) && !fillMissing(work, h, status)) return false;
+    if (anyMissing(h) && !fillMissing(work, h, status)) {
+        // A layer without any head: where the heads come from.
+        if (!exists(ARR::geop)) {
+            CatValues values;
+            const std::string field =
+                RUN.control.alternativeHead ? FIXEDTEXT::trimRight(RUN.control.alternativeHeadField) : "han";
+            values.a(field, 10).a(MODEL_SPOOL.parameterTable, 24);
+            int32_t shown = 0;
+            CATMESS("PAVIER", 55, values, shown);
+        }
+        return false;
+    }
     // 5. Not below the base of the stack.
     for (size_t v = 0; v < n; ++v) h[v] = h[v] > b[v] ? h[v] : b[v];
     defineReals(ARR::pavha, h, N, 0, status);

@@ -215,14 +215,17 @@ bool mergeArray(std::string_view name, std::span<float> L, int32_t& count, std::
 
 // The rows of the result mask that make no result tables, said in the
 // protocol (the run goes on): a time that no output time of the run
-// matches (INPUT 3061: before the start or after the end), and a time that
-// an earlier row gives already (INPUT 3062), whose row the output never
-// takes. A mask whose every row lies outside the run would leave the run
-// without a result table: INPUT 3067 ends it.
-void resultMaskRowsWithoutOutput(double start, double end, int32_t& status) {
+// matches (INPUT 3061: before the start or after the end), the start of the
+// run (INPUT 3068: the output of the start writes the parameter tables and
+// the saved start, the result tables come at the ends of the steps), and a
+// time that an earlier row gives already (INPUT 3062), whose row the output
+// never takes. A mask none of whose rows makes a result table (a spin-up, the
+// first part of a run continued later) is said once more, naming the mask
+// and the run (INPUT 3067); the run goes on all the same.
+void resultMaskRowsWithoutOutput(double start, double end) {
     std::vector<const ResultMaskEntry*> bound;
+    int32_t shown = 0;
     for (const ResultMaskEntry& r : RESULT_MASK.entries) {
-        int32_t shown = 0;
         if (r.outputTime <= 0) {
             CatValues values;
             values.i(r.row)
@@ -230,6 +233,12 @@ void resultMaskRowsWithoutOutput(double start, double end, int32_t& status) {
                 .a(MODELTIMETEXT(start), 10)
                 .a(MODELTIMETEXT(end), 10);
             CATMESS("INPUT", 3061, values, shown);
+            continue;
+        }
+        if (r.outputTime == 1) {
+            CatValues values;
+            values.i(r.row).a(MODELTIMETEXT(r.time), 10);
+            CATMESS("INPUT", 3068, values, shown);
             continue;
         }
         const auto earlier = std::find_if(bound.begin(), bound.end(), [&](const ResultMaskEntry* e) {
@@ -245,14 +254,13 @@ void resultMaskRowsWithoutOutput(double start, double end, int32_t& status) {
     }
     // (A run that ends before its start is refused before its steps, INPUT
     // 3042.)
-    const auto outside = [&](const ResultMaskEntry& r) { return outsideTheRun(r.time, start, end); };
-    if (!(end > start) || RESULT_MASK.entries.empty() ||
-        !std::all_of(RESULT_MASK.entries.begin(), RESULT_MASK.entries.end(), outside))
-        return;
+    if (!(end > start) || RESULT_MASK.entries.empty() || !bound.empty()) return;
     CatValues values;
-    values.a(MODELTIMETEXT(start), 10).a(MODELTIMETEXT(end), 10);
-    CATMESS("INPUT", 3067, values, status);
-    if (status == 0) status = 4;
+    values.a(MODELTIMETEXT(start), 10)
+        .a(MODELTIMETEXT(end), 10)
+        .a(FIXEDTEXT::fit(RESULT_MASK.keyword, 7), 7)
+        .a(RESULT_MASK.table, 40);
+    CATMESS("INPUT", 3067, values, shown);
 }
 
 // The times of a record list merged into the list.
@@ -656,8 +664,7 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
             const int32_t j = matchingRow(contim, r.time, false);
             r.outputTime = j == 0 ? -1 : j;
         }
-        resultMaskRowsWithoutOutput(start, end, status);
-        if (status != 0) return fail();
+        resultMaskRowsWithoutOutput(start, end);
     }
     outputLabelsApart(contim, status);
     if (status != 0) return fail();

@@ -20,6 +20,7 @@
 #include "output.h"
 #include "output_hooks.h"
 #include "output_internal.h"
+#include "output_reach.h"
 #include "output_savedrun.h"
 #include "output_services.h"
 #include "output_waters.h"
@@ -101,6 +102,7 @@ bool graphics(bool last, int32_t& status) {
     if (status == 0 && MMASKE.allocated) OUTPUTWORK::callService(OUTPUT_SERVICES.wellGraphs, "geomessp", done, status);
     if (status == 0 && table) OUTPUTWORK::callService(OUTPUT_SERVICES.boundaryTable, "geoascip", done, status);
     if (status != 0) return false;
+    if (requests) OUTPUTREACH::graphsDone(currentOutputTime());
     OUTGNGD(status);
     return status == 0 && turn.giveBack(status);
 }

@@ -16,6 +16,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/formats/gangturn.h"
 #include "foundation/formats/running_store.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/model_time.h"
@@ -34,6 +35,7 @@ struct Reach {
     timespec started{};               // when the run began (zero: not known)
     bool timeLoop = false;            // the time loop began
     std::optional<float> lastDone;    // the model time of the last output finished
+    std::optional<float> lastGraphs;  // that of the last graphs of the hydrographs written
     timespec begun{};                 // when the output under way (or the time loop) began
 };
 Reach& reach() {
@@ -135,15 +137,16 @@ void contourMaps(const std::string& folder, float t, const timespec& moment, std
 }
 
 // The files of a folder whose names the test takes, written before the
-// moment, in the order of their names.
+// moment (with since, at or after it), in the order of their names.
 template <class Takes>
-void namedFiles(const std::string& folder, const timespec& moment, Takes takes, std::vector<std::string>& files) {
+void namedFiles(const std::string& folder, const timespec& moment, Takes takes, std::vector<std::string>& files,
+                bool since = false) {
     std::error_code ec;
     std::vector<std::string> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name.front() == '.' || SAFEFILE::temporaryName(name, true)) continue;
-        if (it->is_regular_file(ec) && takes(name) && writtenBefore(it->path(), moment))
+        if (it->is_regular_file(ec) && takes(name) && writtenBefore(it->path(), moment) != since)
             found.push_back(folder + name);
     }
     std::sort(found.begin(), found.end());
@@ -208,6 +211,10 @@ void outputDone(double time) {
     reach().lastDone = static_cast<float>(time);
 }
 
+void graphsDone(double time) {
+    reach().lastGraphs = static_cast<float>(time);
+}
+
 std::vector<EarlierFiles> earlierFiles() {
     const Reach& r = reach();
     if (!r.timeLoop) return {};
@@ -219,8 +226,13 @@ std::vector<EarlierFiles> earlierFiles() {
     if (!SUBBLDWORK::listingFolder("isoline", isoline, status)) isoline.clear();
     std::vector<EarlierFiles> earlier;
     std::vector<std::string> seen;
-    for (const float t : outputTimes()) {
+    const std::vector<float> times = outputTimes();
+    for (const float t : times) {
         if (r.lastDone && !(t > *r.lastDone)) continue;
+        // The files of the start (of a run continuing an earlier one too)
+        // that the output of the start wrote are this run's.
+        const bool start = t <= times.front() + MODEL_TIME.tolerance;
+        const timespec& moment = start ? r.started : r.begun;
         EarlierFiles e;
         double number = 0.0;
         outputTimeLabel(t, e.label, number);
@@ -228,14 +240,14 @@ std::vector<EarlierFiles> earlierFiles() {
         seen.push_back(e.label);
         e.shown = shownTime(e.label);
         const std::string saved = SAVEDRUN::timeLabel(t);
-        kindFiles(folders.save, saved, r.begun, e.files);
-        if (folders.result != folders.save) kindFiles(folders.result, saved, r.begun, e.files);
+        kindFiles(folders.save, saved, moment, e.files);
+        if (folders.result != folders.save) kindFiles(folders.result, saved, moment, e.files);
         if (!results.empty()) {
-            tableFolder(results + INSTALL.pathSeparator + timeFolderName(e.label), r.begun, e.files);
-            namedFiles(results + INSTALL.pathSeparator, r.begun,
+            tableFolder(results + INSTALL.pathSeparator + timeFolderName(e.label), moment, e.files);
+            namedFiles(results + INSTALL.pathSeparator, moment,
                        [&](const std::string& name) { return spanOf(name, saved); }, e.files);
         }
-        contourMaps(isoline, t, r.begun, e.files);
+        contourMaps(isoline, t, moment, e.files);
         if (!e.files.empty()) earlier.push_back(std::move(e));
     }
     // The files of the end of the run, which it did not reach: its store and
@@ -247,17 +259,37 @@ std::vector<EarlierFiles> earlierFiles() {
     namedFiles(folders.save, r.started, storedAtTheEnd, end.files);
     if (!results.empty()) namedFiles(results + INSTALL.pathSeparator, r.started, writtenAtTheEnd, end.files);
     if (!end.files.empty()) earlier.push_back(std::move(end));
+    // The graphs of the hydrographs that this run wrote at its saved output
+    // times: they show the run up to the last of those.
+    if (r.lastGraphs) {
+        EarlierFiles graphs;
+        graphs.graphs = true;
+        double number = 0.0;
+        outputTimeLabel(*r.lastGraphs, graphs.label, number);
+        graphs.shown = shownTime(graphs.label);
+        std::string folder = GANGTURN::markerFolder();
+        if (!folder.empty() && folder.back() != INSTALL.pathSeparator) folder += INSTALL.pathSeparator;
+        const auto lines = [](const std::string& name) { return endsWith(name, ".lin"); };
+        namedFiles(folder, r.started, lines, graphs.files, true);
+        std::string balances = folder.substr(0, folder.size() - 1);
+        const size_t cut = balances.find_last_of(INSTALL.pathSeparator);
+        balances = (cut == std::string::npos ? std::string() : balances.substr(0, cut + 1)) + "ganglinb" +
+                   INSTALL.pathSeparator;
+        namedFiles(balances, r.started, lines, graphs.files, true);
+        if (!graphs.files.empty()) earlier.push_back(std::move(graphs));
+    }
     return earlier;
 }
 
 void report(const std::vector<EarlierFiles>& earlier) {
-    if (earlier.empty()) return;
     int32_t status = 0;
-    CATMESS("OUTPUT", 3600, CatValues(), status);
+    if (std::any_of(earlier.begin(), earlier.end(), [](const EarlierFiles& e) { return !e.graphs; }))
+        CATMESS("OUTPUT", 3600, CatValues(), status);
     // One line per output time, its files after it, as many to a line as
     // the console's width holds.
     constexpr size_t kWidth = 78;
     for (const EarlierFiles& e : earlier) {
+        if (e.graphs) CATMESS("OUTPUT", 3601, CatValues().a(e.shown, 10), status);
         std::string line = "  " + e.shown + ":";
         const std::string indent(line.size() + 1, ' ');
         for (size_t k = 0; k < e.files.size(); ++k) {

@@ -62,17 +62,30 @@ bool g_failed = false;
 // Set when the user left the project menu with its exit.
 bool g_leftMenu = false;
 
+// A path longer than the message's field of 64 characters is shown there
+// by its first 61 and "...", and whole on the line after the message.
+std::string pathField(const std::string& path) {
+    return path.size() > 64 ? path.substr(0, 61) + "..." : path;
+}
+void wholePath(const std::string& path) {
+    if (path.size() <= 64) return;
+    const std::string line = "  " + path;
+    CONSOLE::writeLine(line);
+    CATLIN(line);
+}
+
 // Waits while the tool box edits tables of the project (VELDRA 105, once),
 // taking the lock as soon as the last edit has ended; after the limit of
 // the wait VELDRA 106 with the seconds waited, and Edited stays the
 // outcome.
 RUNLOCK::Outcome waitForEdits(const std::string& folder, int64_t& holder, std::string& path, int32_t& status) {
-    const auto shown = [&] { return path.size() > 64 ? path.substr(path.size() - 64) : path; };
+    const auto shown = [&] { return pathField(path); };
     const auto who = [&] { return static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999)); };
     CatValues told;
     told.i(who()).a(shown(), 64);
     int32_t shownStatus = 0;
     CATMESS("VELDRA", 105, told, shownStatus);
+    wholePath(path);
     const auto start = std::chrono::steady_clock::now();
     RUNLOCK::Outcome outcome = RUNLOCK::Outcome::Edited;
     while (outcome == RUNLOCK::Outcome::Edited) {
@@ -81,6 +94,7 @@ RUNLOCK::Outcome waitForEdits(const std::string& folder, int64_t& holder, std::s
             CatValues values;
             values.i(who()).i(static_cast<int32_t>(std::min(waited, 99999.0))).a(shown(), 64);
             CATMESS("VELDRA", 106, values, status);
+            wholePath(path);
             if (status == 0) status = 4;
             return outcome;
         }
@@ -110,16 +124,15 @@ bool lockProjectFolder(int32_t& status) {
         }
     }
     if (outcome != RUNLOCK::Outcome::Held && outcome != RUNLOCK::Outcome::NotAFile) return true;
-    std::string shown = path;
-    if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
     CatValues values;
     if (outcome == RUNLOCK::Outcome::NotAFile) {
-        values.a(shown, 64);
+        values.a(pathField(path), 64);
         CATMESS("VELDRA", 130, values, status);
     } else {
-        values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown, 64);
+        values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(pathField(path), 64);
         CATMESS("VELDRA", 100, values, status);
     }
+    wholePath(path);
     if (status == 0) status = 4;
     CATERR("lockproj");
     return false;
@@ -150,10 +163,10 @@ bool folderTakesFiles(const std::string& folder, std::string& reason) {
 // traceback.
 void folderRefused(int32_t number, const std::string& folder, const std::string& reason, std::string_view routine,
                    int32_t& status) {
-    const auto tail = [](const std::string& text) { return text.size() > 64 ? text.substr(text.size() - 64) : text; };
     CatValues values;
-    values.a(tail(folder), 64).a(tail(reason), 64);
+    values.a(pathField(folder), 64).a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
     CATMESS("VELDRA", number, values, status);
+    wholePath(folder);
     if (status == 0) status = 4;
     CATERR(routine);
 }
@@ -528,8 +541,10 @@ bool VELDRASTART(int32_t& status) {
                             scan.action == CMDARGS::Action::WriteBat);
     if (!checkProtocolFolder(status)) return fail();
     CATINI(VELDRA_PROGRAM_NAME, true);
-    // A run ended by a signal says so in its protocol.
-    ERRORLOGMOD::noteSignalEnd("VELDRA", 140);
+    // A run ended by a signal says so in its protocol, and what its saved
+    // run holds: the run before's hydrographs and extremes, or this run's
+    // once its store is in place.
+    ERRORLOGMOD::noteSignalEnd("VELDRA", 140, 141);
     RUN.unattended = false;
 
     int32_t words = 0;

@@ -363,9 +363,18 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     if (st.repeat && !st.diversionNotice) {
         st.diversionNotice = true;
         CONSOLE::writeLine("");
-        CONSOLE::writeFree(INSTALL.language == 1
-                               ? "Comments of the same type can be found in the *.mes file."
-                               : "Weitere gleichartige Ausschriften befinden sich in der *.mes-Datei.");
+        // The repeats go to the protocol: the notice names it where it is
+        // no ".mes" file (protokol.txt).
+        const std::string name = std::filesystem::path(st.protocolPath).filename().string();
+        const bool mes = name.size() > 4 && FIXEDTEXT::lowerCopy(name.substr(name.size() - 4)) == ".mes";
+        if (st.protocolUnit == 0 || mes)
+            CONSOLE::writeFree(INSTALL.language == 1
+                                   ? "Comments of the same type can be found in the *.mes file."
+                                   : "Weitere gleichartige Ausschriften befinden sich in der *.mes-Datei.");
+        else
+            CONSOLE::writeFree(INSTALL.language == 1
+                                   ? "Comments of the same type can be found in the protocol " + name + "."
+                                   : "Weitere gleichartige Ausschriften befinden sich im Protokoll " + name + ".");
     }
 
     // 6. Lead-in.

@@ -54,7 +54,10 @@ void CATCLS();
 // replacements under way are gone. Closing or opening the protocol clears
 // it. Nothing when the protocol is not open or the catalog has no such
 // message.
-void noteSignalEnd(std::string_view section, int32_t number);
+// With numberWhenPlaced, that message is written in its place once the
+// program has put the set of files in place that it keeps back until its
+// end (SAFEFILE::setSignalNoteVariant).
+void noteSignalEnd(std::string_view section, int32_t number, int32_t numberWhenPlaced = 0);
 // Decodes one placeholder field from "[" to "]": kind 1 to 5 ("iefar"),
 // decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);

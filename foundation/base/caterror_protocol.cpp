@@ -167,18 +167,18 @@ void CATINI(std::string_view programName, bool openProtocol) {
 
 namespace ERRORLOGMOD {
 
-void noteSignalEnd(std::string_view section, int32_t number) {
-    auto& st = state();
-    if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr) return;
-    const int protocol = ::fileno(UNITS::handle(st.protocolUnit));
-    std::string key = FIXEDTEXT::fit(section, 8);
-    CAPSLK(key);
+namespace {
+
+// The notes of the message for each ending signal, as CATMESS shows it,
+// as the notes' variant; false when the catalog has no such message or
+// its fields do not take the signal's name.
+bool signalNotesOf(const std::string& key, int32_t number, int32_t variant, int protocol,
+                   std::vector<SAFEFILE::SignalNote>& notes) {
     static CatalogLines lines;
     int32_t lineCount = 0;
     CATERTXT(key, lines, lineCount);
     int32_t first = -1, last = -1;
-    if (!findMessage(lines, lineCount, number, first, last)) return;
-    std::vector<SAFEFILE::SignalNote> notes;
+    if (!findMessage(lines, lineCount, number, first, last)) return false;
     for (const int signal : SAFEFILE::endingSignals()) {
         const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGQUIT";
         CatValues values;
@@ -200,9 +200,24 @@ void noteSignalEnd(std::string_view section, int32_t number) {
             protocolText += output + "\n";
             consoleText += CONSOLE::cp1252ToUtf8(output) + "\n";
         }
-        if (!filled || consumed != values.count()) return;
-        notes.push_back(SAFEFILE::SignalNote{signal, {{protocol, protocolText}, {STDOUT_FILENO, consoleText}}});
+        if (!filled || consumed != values.count()) return false;
+        notes.push_back(
+            SAFEFILE::SignalNote{signal, {{protocol, protocolText}, {STDOUT_FILENO, consoleText}}, variant});
     }
+    return true;
+}
+
+}  // namespace
+
+void noteSignalEnd(std::string_view section, int32_t number, int32_t numberWhenPlaced) {
+    auto& st = state();
+    if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr) return;
+    const int protocol = ::fileno(UNITS::handle(st.protocolUnit));
+    std::string key = FIXEDTEXT::fit(section, 8);
+    CAPSLK(key);
+    std::vector<SAFEFILE::SignalNote> notes;
+    if (!signalNotesOf(key, number, 0, protocol, notes)) return;
+    if (numberWhenPlaced > 0 && !signalNotesOf(key, numberWhenPlaced, 1, protocol, notes)) return;
     SAFEFILE::setSignalNotes(std::move(notes));
 }
 

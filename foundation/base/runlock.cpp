@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "safefile.h"
+
 namespace RUNLOCK {
 namespace {
 
@@ -135,6 +137,9 @@ Outcome acquire(const std::string& folder, int64_t& holder, std::string& path) {
         }
         g_fd = fd;
         g_path = path;
+        // A run ended by a signal (SIGTERM, an interrupt at the console)
+        // leaves no lock file behind either.
+        SAFEFILE::removeAtExit(g_path);
         if (!g_atExit) {
             // A run that ends through the program's stop (a fatal message)
             // gives the lock up on its way out as well.
@@ -150,7 +155,10 @@ void release() {
     if (g_fd < 0) return;
     // Removed while still locked: a program that opened the file meanwhile
     // finds it gone and starts on a new one.
-    ::unlink(g_path.c_str());
+    // (The file the name gives may be another program's already, where the
+    // program's removals at its end went first.)
+    if (stillThere(g_fd, g_path)) ::unlink(g_path.c_str());
+    SAFEFILE::forgetAtExit(g_path);
     ::close(g_fd);
     g_fd = -1;
     g_path.clear();

@@ -47,6 +47,9 @@ std::vector<SignalNote>& signalNotes() {
     return notes;
 }
 
+// Which of the notes of a signal the handler writes (setSignalNoteVariant).
+volatile std::sig_atomic_t g_noteVariant = 0;
+
 // Removes the files directly in the folder, then the folder, with system
 // calls alone (a signal handler may make no others): the entries are read
 // into a buffer of fixed size, as often as the folder still holds some.
@@ -91,7 +94,7 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 extern "C" void removePendingOnSignal(int signal) {
     removePendingAtExit();
     for (const SignalNote& note : signalNotes()) {
-        if (note.signal != signal) continue;
+        if (note.signal != signal || note.variant != g_noteVariant) continue;
         for (const auto& [fd, bytes] : note.writes) {
             const char* at = bytes.data();
             size_t left = bytes.size();
@@ -315,7 +318,12 @@ void setSignalNotes(std::vector<SignalNote> notes) {
         SignalsHeld held;
         old.swap(signalNotes());
         signalNotes().swap(notes);
+        g_noteVariant = 0;
     }
+}
+
+void setSignalNoteVariant(int32_t variant) {
+    g_noteVariant = static_cast<std::sig_atomic_t>(variant);
 }
 
 std::string linkTarget(std::string_view path) {

@@ -93,13 +93,18 @@ std::span<const int> endingSignals();
 // What the program writes when one of the ending signals ends it (after
 // the files and folders above are gone): for the signal, the bytes written
 // to each of the open file descriptors. setSignalNotes replaces all notes
-// (an empty list clears them); a descriptor must stay open until the notes
-// are cleared.
+// (an empty list clears them) and turns to variant 0; a descriptor must
+// stay open until the notes are cleared. A signal has a note of each
+// variant of what the program has done so far (variant 1: the program has
+// put the set of files in place that it keeps back until its end), and the
+// handler writes those of the variant setSignalNoteVariant gave last.
 struct SignalNote {
     int signal = 0;
     std::vector<std::pair<int, std::string>> writes;  // descriptor and bytes
+    int32_t variant = 0;
 };
 void setSignalNotes(std::vector<SignalNote> notes);
+void setSignalNoteVariant(int32_t variant);
 
 // The file a path names with symbolic links followed (at most 40 of them).
 std::string linkTarget(std::string_view path);

@@ -264,8 +264,8 @@ void BINWRITE(std::string_view name, std::string_view text, int32_t& status) {
     LineWriter& w = g_engineWriter;
     if (!w.open() && !startFile(w, name)) {
         const int error = errno;
-        CONSOLE::writeFree(std::to_string(error) + " " + std::strerror(error));
         fail("BINWRITE", 10, nullptr, "binwrite", status);
+        nameTheFile(name, error);
         return;
     }
     const std::string_view t = FIXEDTEXT::trimmedView(text);

@@ -131,7 +131,11 @@ bool place(const std::string& saveFolder, std::vector<std::string>& placed, std:
             if ((family || s.afresh) && !drop("gangline." + std::string(extension))) return false;
         for (const std::string_view name : kExtremes)
             if (s.afresh && !drop(name)) return false;
+        // A signal that comes while the set goes in place ends the run
+        // after it: the note the run leaves then says which set is there.
+        SAFEFILE::SignalsHeld held;
         if (!set.place(&failedTarget)) return false;
+        SAFEFILE::setSignalNoteVariant(1);
     }
     close();
     s.afresh = false;

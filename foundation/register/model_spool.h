@@ -17,6 +17,7 @@ struct ModelSpool {
     int32_t m = 0, n = 0, l = 0;  // columns, rows and layers of the global grid
     double x0 = 0.0, y0 = 0.0;    // model origin
     bool pa00 = false;            // the global parameter table is a pa00 table
+    std::string parameterTable;   // the file name of the global parameter table ("exampar0.dbf")
     // Magnifier-code form of the tables: 0 undecided, 1 one character ("1"
     // to "9", "a" to "v"), 2 numbers up to 99. The numeric form also sets
     // RUN.magnifierMode to Wide (runsettings.h), which the key routines read.

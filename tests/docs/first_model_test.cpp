@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +254,13 @@ TEST_F(FirstModel, TheStorageMakesUpTheBalance) {
     EXPECT_GT(change, withoutRiver) << "the river gives water";
     EXPECT_LT(change, 0.0) << "the wells take more than the recharge gives";
     EXPECT_NEAR(change, flows, 1e-4 * std::fabs(change));
+    // The balance error the prose states: change less the sources and sinks.
+    std::string text;
+    for (const std::string& line : page_.lines) text += line + " ";
+    const std::regex stated("within its balance error,\\s+([0-9,]+) m\xC2\xB3");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, stated)) << "the page states the balance error";
+    EXPECT_NEAR(std::atof(m[1].str().c_str()), std::fabs(change - flows), 0.5);
 }
 
 // The river's listing at the end of the run against the page's tables:
@@ -301,6 +310,20 @@ TEST_F(FirstModel, TheRiverStandsAtItsBedPlusTheKeyCurvesDepth) {
     }
     EXPECT_GT(exchange, 0.0) << "the river loses water to the drawn-down aquifer";
     EXPECT_NEAR(inflow - arriving, exchange, 1.0) << "the river's balance, m3/d";
+    // The page's prose states the same figures, to the m3/d.
+    std::string text;
+    for (const std::string& line : page_.lines) text += line + " ";
+    const std::regex stated("gives the aquifer ([0-9,]+) m\xC2\xB3/d at\\s+the end of the year: ([0-9,]+) "
+                            "m\xC2\xB3/d enter the reach, ([0-9,]+) m\xC2\xB3/d leave it");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, stated)) << "the page states the river's figures";
+    auto number = [](std::string digits) {
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        return std::atof(digits.c_str());
+    };
+    EXPECT_NEAR(number(m[1]), exchange, 1.0);
+    EXPECT_EQ(number(m[2]), inflow);
+    EXPECT_NEAR(number(m[3]), arriving, 1.0);
 }
 
 // A table of a variant of the page's model: its text and its field types
@@ -407,6 +430,45 @@ TEST_F(FirstModel, RechargeOnTheRowsOfEveryLayerAddsUp) {
               0)
         << console;
     EXPECT_NEAR(lastRecharge(console), 3 * 1728.0, 0.01) << console;
+}
+
+// The text of the page's table and its field types without one field.
+Text withoutField(const DOCPAGES::Page& page, const std::string& name, const std::string& field) {
+    const Csv t = pageTable(page, name);
+    const int c = t.column(field);
+    EXPECT_GE(c, 0) << name << " has no field " << field;
+    Text out;
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t k = 0, written = 0; k < cells.size(); ++k)
+            if (static_cast<int>(k) != c) text += (written++ ? "," : "") + cells[k];
+        return text + "\n";
+    };
+    out.csv = line(t.names);
+    for (const auto& r : t.rows) out.csv += line(r);
+    for (const auto& b : page.blocks)
+        if (b.kind == "text" && b.option("write") == name + ".csvt") {
+            std::vector<std::string> types;
+            std::stringstream all(b.text.substr(0, b.text.find_last_not_of("\n") + 1));
+            for (std::string type; std::getline(all, type, ',');) types.push_back(type);
+            out.csvt = line(types);
+        }
+    EXPECT_FALSE(out.csvt.empty());
+    return out;
+}
+
+// The page's model without the initial heads (its parameter table without
+// `han`, so no cell has one, as 0 everywhere gives): the run stops before
+// its steps, naming the field, the table and what else gives initial heads.
+TEST_F(FirstModel, WithoutInitialHeadsTheRunNamesTheField) {
+    std::string console;
+    EXPECT_NE(runAgain(sandbox_, project(), "nohan", {{"wfiepar0", withoutField(page_, "wfiepar0", "han")}}, console),
+              0)
+        << console;
+    EXPECT_NE(console.find("Message   55 in PAVIER"), std::string::npos) << console;
+    EXPECT_NE(console.find("han        of the parameter table wfiepar0.dbf"), std::string::npos) << console;
+    EXPECT_NE(console.find("#alt-ha"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Successful run"), std::string::npos) << console;
 }
 
 // The path lines step at most a hundredth of a cell whatever #couran says:

@@ -53,15 +53,21 @@ int runWithFileSizeLimit(rlim_t bytes, const fs::path& project, const fs::path& 
     return status;
 }
 
-TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
-    const fs::path work = fs::temp_directory_path() / ("veldra_full_disk_" + std::to_string(::getpid()));
+// A copy of the example in a folder of this process (work/project) whose
+// first result tables are those of the date.
+fs::path exampleWithFirstTablesAt(const std::string& name, const char* date) {
+    const fs::path work = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(work);
-    const fs::path project = work / "project";
-    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, project);
+    EXAMPLEPROJECT::copyProjectFiles(EXAMPLE_PROJECT, work / "project");
+    damage::setField(work / "project" / "talveron" / "example" / "data" / "examrmas.dbf", 1, "DATUM", date);
+    return work;
+}
+
+TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
     // The first result tables after the first month of the run, so that the
     // test does not wait for a year of steps.
-    const fs::path mask = project / "talveron" / "example" / "data" / "examrmas.dbf";
-    damage::setField(mask, 1, "DATUM", "20190201");
+    const fs::path work = exampleWithFirstTablesAt("veldra_full_disk_", "20190201");
+    const fs::path project = work / "project";
 
     // A result table of the global grid takes some megabytes; every other
     // file before it stays below the limit.
@@ -94,6 +100,48 @@ TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
     const std::string protocol = damage::readFile(project / "protokol.txt");
     EXPECT_NE(protocol.find("Message   35 in OUTPUT"), std::string::npos);
     EXPECT_NE(protocol.find("File too large"), std::string::npos);
+    fs::remove_all(work);
+}
+
+// A disk that fills in the second part of the run (the first result table,
+// of June in the transient year, after the monthly saves from January on):
+// the graphs of the hydrographs in "gangline" and "ganglinb" are this run's
+// up to the last save it made, 1 June 2020 (the save of an output time comes
+// before its result tables), and the run's last words say so, naming each
+// of them; the files that the start of the run wrote are no earlier run's.
+TEST(FullDisk, InTheSecondPartTheRunNamesItsGraphs) {
+    const fs::path work = exampleWithFirstTablesAt("veldra_full_disk_second_", "20200601");
+    const fs::path project = work / "project";
+    const auto started = fs::file_time_type::clock::now();
+
+    const fs::path console = work / "console.txt";
+    std::string error;
+    const int status = runWithFileSizeLimit(1500000, project, console, error);
+    ASSERT_GE(status, 0) << error;
+    EXPECT_EQ(status, 1);
+    const std::string out = damage::readFile(console);
+    EXPECT_NE(out.find("db202006.01/examres0.dbf"), std::string::npos) << out;
+    const size_t said = out.find("Message 3601 in OUTPUT");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_NE(out.find("this run's up to", said), std::string::npos) << out;
+    EXPECT_NE(out.find("01.06.2020, the last output time it drew them at", said), std::string::npos) << out;
+    // Every graph is this run's and named after the message.
+    size_t graphs = 0;
+    for (const char* folder : {"gangline", "ganglinb"}) {
+        if (!fs::exists(project / folder)) continue;
+        for (const auto& item : fs::directory_iterator(project / folder)) {
+            if (item.path().extension() != ".lin") continue;
+            ++graphs;
+            EXPECT_GE(fs::last_write_time(item.path()), started) << item.path();
+            EXPECT_NE(out.find(std::string(folder) + "/" + item.path().filename().string(), said), std::string::npos)
+                << item.path() << "\n"
+                << out.substr(said);
+        }
+    }
+    EXPECT_GT(graphs, 0u) << "the example's masks ask for graphs of wells and boundaries";
+    // The start's files are this run's: no line of the start.
+    EXPECT_EQ(out.find("  01.01.2019:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Successful run"), std::string::npos);
     fs::remove_all(work);
 }
 

@@ -52,8 +52,8 @@ using Files = std::map<fs::path, std::string>;
 const fs::path kData = fs::path("talveron") / "example" / "data";
 
 // What is no result of the run: the protocols (checked by themselves), the
-// console, and the run lock (a lock held by the operating system, which an
-// ended run leaves as an empty name).
+// console, and the run lock (a lock held by the operating system, whose file
+// a run killed by force leaves).
 bool outsideTheCheck(const fs::path& relative) {
     const std::string name = relative.string();
     return name == "protokol.txt" || name == "protokol.txm" || name == "console.txt" || name == "veldra.lock";
@@ -64,6 +64,14 @@ bool outsideTheCheck(const fs::path& relative) {
 bool ofTheRun(const fs::path& relative) {
     const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
     return first == "save" || first == "result";
+}
+
+// Whether a file is one of the saved run's hydrographs and running head
+// extremes, which go in place as one set when the run has ended.
+bool ofTheStore(const fs::path& relative) {
+    if (relative.parent_path() != "save") return false;
+    const std::string name = relative.filename().string();
+    return name.rfind("gangline.", 0) == 0 || name == "hmin" || name == "hmax" || name == "hqu" || name == "qgqu";
 }
 
 // The references' project: every file compared is written as a run in it
@@ -287,11 +295,27 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
     // steps come after the close depends on how the output's threads end.
     const bool closedBefore = path.empty() && step >= r.steps - 2 && protocol.find("Successful run") != std::string::npos;
     if (!protocol.empty() && !closedBefore && signal != SIGKILL) {
-        EXPECT_NE(protocol.find("Message  140 in VELDRA  :\n Error: The run was interrupted by the signal " + name),
-                  std::string::npos)
-            << where << "\n"
-            << protocol.substr(protocol.size() > 600 ? protocol.size() - 600 : 0);
+        // The note says which hydrographs and extremes the saved run holds:
+        // the run before's while the run went on (140), this run's once they
+        // were put in place (141).
+        const std::string said = " in VELDRA  :\n Error: The run was interrupted by the signal " + name;
+        const bool going = protocol.find("Message  140" + said) != std::string::npos;
+        const bool placed = protocol.find("Message  141" + said) != std::string::npos;
+        EXPECT_NE(going, placed) << where << "\n" << protocol.substr(protocol.size() > 600 ? protocol.size() - 600 : 0);
+        const Files& store = placed ? r.after : r.before;
+        for (const auto& [file, bytes] : r.after) {
+            if (!ofTheStore(file)) continue;
+            {
+                const auto held = now.find(file), meant = store.find(file);
+                EXPECT_TRUE(held == now.end() ? meant == store.end() : meant != store.end() && meant->second == held->second)
+                    << where << ": " << file << " is not the " << (placed ? "new" : "earlier") << " run's";
+            }
+        }
         EXPECT_EQ(protocol.find("Successful run"), std::string::npos) << where;
+    }
+    // The run's lock goes with a run that a signal ends.
+    if (signal != SIGKILL) {
+        EXPECT_FALSE(fs::exists(project / "veldra.lock")) << where;
     }
 }
 

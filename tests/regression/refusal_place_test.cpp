@@ -531,6 +531,8 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#rho-mass", "EXP", "1e30", "Message 3040 in INPUT", "density unit's power of 1e30", nullptr, true,
          "EXP", nullptr, "EXP       : the value  1.00000E+30 lies outside"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
+         "blank, j, y, n"},
+        {"#rmaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of a table", nullptr, true, "JNR",
          "blank, j, y, n, r"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
          "UNIT", "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
@@ -789,6 +791,10 @@ void requiredFieldCases(std::vector<PlaceCase>& cases) {
         {"examrabe.dbf", {"RANDWERT"}, "RANDWERT"},
         {"exambrun.dbf", {"LUPE"}, "LUPE"},
         {"exampar0.dbf", {"KF1", "M1"}, "M1"},
+        // The key of the parameter table, which gives the grid's size.
+        {"exampar0.dbf", {"IS"}, "IS"},
+        {"exampar0.dbf", {"JZ"}, "JZ"},
+        {"exampar0.dbf", {"MG"}, "MG"},
         {"examlupe.dbf", {"KZ"}, "KZ"},
         {"exampest.dbf", {"MG"}, "MG"},
     };
@@ -1153,7 +1159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LeftOutCase{"examrast.dbf", "KEK"}, LeftOutCase{"examrast.dbf", "D_R"},
                     LeftOutCase{"examrast.dbf", "FL"}, LeftOutCase{"examrast.dbf", "SOHLE"},
                     LeftOutCase{"examrabe.dbf", "HZ"}, LeftOutCase{"exampar0.dbf", "HAN"},
-                    LeftOutCase{"exampest.dbf", "NAME_INT"}),
+                    LeftOutCase{"exampest.dbf", "NAME_INT"}, LeftOutCase{"exampest.dbf", "FIUK"},
+                    LeftOutCase{"exampest.dbf", "FIOK"}, LeftOutCase{"exampest.dbf", "GWLUK"}),
     [](const testing::TestParamInfo<LeftOutCase>& info) {
         return testName(std::string(info.param.file).substr(4, 4) + " " + info.param.field);
     });

@@ -328,6 +328,10 @@ TEST_F(Turns, AMarkerThatCannotBeMadeStopsTheWriter) {
     step(2);
     EXPECT_GT(outputTime(2), 0);
     EXPECT_NE(output().find("Message   10 in BINWRITE"), std::string::npos) << output();
+    // The line after the message names the file and the system's reason.
+    EXPECT_NE(output().find("\n  " + folder + "veldra.ini: ", output().find("Message   10 in BINWRITE")),
+              std::string::npos)
+        << output();
     EXPECT_EQ(traceback().back(), "outgang");
     EXPECT_FALSE(fileExists(folder + "veldra.inf"));
     EXPECT_FALSE(fileExists(file("inf")));

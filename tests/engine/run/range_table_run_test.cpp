@@ -1075,31 +1075,37 @@ TEST(RunTimes, EveryUnitRunsUpToItsRangeAndRefusesBeyond) {
 }
 
 // A result mask whose one row lies after the end or before the start of a
-// run of ten days would leave the run without a result table: it ends
-// before its steps with INPUT 3067 naming the run, never "Successful run";
-// its row at the end (and at the end within the time tolerance of 0.01
-// day) writes the steady row.
-TEST(ResultMaskOutsideTheRun, EndsTheRunThatWouldWriteNoResultTable) {
+// run of ten days, or at its start, makes no result table: the run says so,
+// naming the mask, its table and the run's span, and goes on to its end (a
+// spin-up or the first part of a run continued later writes no result
+// table); its row at the end (and at the end within the time tolerance of
+// 0.01 day) writes the steady row.
+TEST(ResultMaskOutsideTheRun, RunsOnWithANoteWhereNoRowWritesAResultTable) {
+    enum class Row { outside, start, end };
     struct Case {
         const char* time;
-        bool refused;
+        Row row;
     };
-    for (const Case& c : {Case{"20", true}, Case{"10.02", true}, Case{"-5", true}, Case{"-0.02", true},
-                          Case{"10", false}, Case{"10.009", false}}) {
+    for (const Case& c : {Case{"20", Row::outside}, Case{"10.02", Row::outside}, Case{"-5", Row::outside},
+                          Case{"-0.02", Row::outside}, Case{"0", Row::start}, Case{"0.009", Row::start},
+                          Case{"10", Row::end}, Case{"10.009", Row::end}}) {
         SCOPED_TRACE(c.time);
         Model m;
         runIn("d", "0", "10")(m);
         m.resultTime = c.time;
         const Outcome o = runModel(std::string("ResultMask_") + c.time, m);
-        if (c.refused) {
-            ASSERT_EQ(o.run.error, "");
-            EXPECT_NE(o.run.status, 0) << o.run.console;
-            EXPECT_FALSE(says(o, "Successful run")) << o.run.console;
+        if (c.row == Row::end) {
+            plainHeads(o);
+            EXPECT_FALSE(says(o, "Message 3067 in INPUT")) << o.run.console;
+        } else {
+            ranToItsEnd(o);
             EXPECT_TRUE(says(o, "Message 3067 in INPUT")) << o.run.console;
             EXPECT_TRUE(says(o, "No row of the result mask lies within the run, 0")) << o.run.console;
+            EXPECT_TRUE(says(o, "Keyword #rmaske, table rangrmas.dbf")) << o.run.console;
+            // The row's own note: outside the run, or at its start.
+            EXPECT_EQ(says(o, "Message 3061 in INPUT"), c.row == Row::outside) << o.run.console;
+            EXPECT_EQ(says(o, "Message 3068 in INPUT"), c.row == Row::start) << o.run.console;
             EXPECT_TRUE(o.results.empty()) << o.results;
-        } else {
-            plainHeads(o);
         }
         if (!::testing::Test::HasFailure()) fs::remove_all(o.run.folder);
     }

@@ -571,6 +571,31 @@ TEST_F(StartupTest, LockFileThatIsNoPlainFileRefusesTheRun) {
     }
 }
 
+// A project folder whose path is longer than the message's field (a lock
+// file of 230 characters): the message shows its first 61 characters and
+// "...", and the whole path on the line after it.
+TEST_F(StartupTest, ALongProjectPathIsShownWholeAfterTheMessage) {
+    fs::path deep = dir_;
+    while (deep.string().size() < 200) deep /= "a folder of the project's path";
+    fs::create_directories(deep);
+    const fs::path project = projecttest::writeProject(deep, "wells4");
+    projecttest::writeControl(project / "data" / "wells4.dbf", {{"#eof"}});
+    const fs::path lock = project / "veldra.lock";
+    fs::create_directory(lock);
+    ASSERT_GT(lock.string().size(), 200u);
+    TestFolder::enter(project);
+    resetRunSettings();
+    commandLine({"run"});
+    int32_t status = 0;
+    VELDRAUP(CBACK, status);
+    EXPECT_TRUE(VELDRAFAILED());
+    const std::string out = console_.output();
+    EXPECT_NE(out.find("Message  130 in VELDRA"), std::string::npos) << out;
+    EXPECT_NE(out.find("  " + lock.string().substr(0, 61) + "... "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  " + lock.string() + "\n"), std::string::npos) << out;
+    fs::remove(lock);
+}
+
 // The result and save folders are tried at the start: one that cannot take
 // a file ends the run before the input phase, naming the folder and why.
 TEST_F(StartupTest, OutputFolderThatTakesNoFileEndsTheRunAtItsStart) {

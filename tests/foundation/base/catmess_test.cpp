@@ -290,6 +290,28 @@ TEST_F(CatmessRepeatTest, FifthIdenticalMessageIsHeldBackFromTheConsole) {
     EXPECT_FALSE(ERRORLOGMOD::state().repeat);
 }
 
+// A protocol of another name than *.mes (the projects' protokol.txt) is
+// named by the notice, where the repeats are, in both languages.
+TEST_F(CatmessRepeatTest, TheNoticeNamesAProtocolOfAnotherName) {
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ERRORLOGMOD::CATCLS();
+        INSTALL.language = language;
+        std::ofstream("filname") << "catpro    protokol.txt\n";
+        CATINI("veldra", true);
+        console();
+        for (int k = 1; k <= 4; ++k) show("TESTCAT", 100, CatValues());
+        console();
+        show("TESTCAT", 100, CatValues());
+        EXPECT_EQ(console(), language == 1
+                                 ? "\n Comments of the same type can be found in the protocol protokol.txt.\n"
+                                 : "\n Weitere gleichartige Ausschriften befinden sich im Protokoll protokol.txt.\n");
+        EXPECT_EQ(countOf(fileContent(folder_.path() / "protokol.txt"), "Message  100 in TESTCAT :"), 5u);
+        show("TESTCAT", 70, CatValues().i(1).i(2));
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(CatmessRepeatTest, HeldBackErrorStillReturnsItsStatus) {
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(show("TESTCAT", 10, CatValues().i(k).r(1.0f)), 4);
     EXPECT_TRUE(ERRORLOGMOD::state().repeat);
