@@ -119,6 +119,16 @@ TEST_F(PlotTools, BohrrissStarsAndRefusals) {
     EXPECT_NE(out.find(label('9')), std::string::npos);
     EXPECT_NE(out.find("LB- * -" + ETX + "\r\n"), std::string::npos) << out;  // at the end of its line
 
+    // A file that holds no plot (no placeholder, no IN, no PCL switch) is
+    // refused with a message naming it, and no copy is made.
+    write(file("notes.gl2"), "a list of wells\r\nB1 B2 B3\r\n");
+    TLV::CATCLS();
+    PLOTFILES::BOHRRISS(file("notes.gl2"), status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("holds no HP-GL/2 plot")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(std::filesystem::exists(file("notes.gls")));
+    EXPECT_EQ(traceback().back(), "bohrriss");
+
     // A plot file whose copy would be itself is refused, and stays as it is.
     write(file("plan.gls"), text);
     PLOTFILES::BOHRRISS(file("plan.gls"), status);
