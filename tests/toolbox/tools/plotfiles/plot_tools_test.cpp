@@ -20,6 +20,7 @@
 #include "toolbox/tools/plotfiles/plotfiles_install.h"
 #include "tests/support/test_folder.h"
 #include "toolbox/launcher/tlvtools.h"
+#include "foundation/base/fixedtext.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/plot_readers.h"
 
@@ -160,7 +161,10 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(content(file("maps/sheet.gls")),
               "IN;A\r\nPDA;\r\nPUA;\r\nPDB;\r\nPUB;\r\nPDC;\r\nPUC;\r\nPGA;\r\n");
-    EXPECT_EQ(lastBox().back(), file("maps/sheet.gls") + " saved");
+    EXPECT_TRUE(boxShown(file("maps/sheet.gls") + " saved")) << testing::PrintToString(boxTexts());
+    // The file without markers is said: its drawing is not on the sheet.
+    EXPECT_TRUE(boxShown("holds no joining markers")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(FIXEDTEXT::trimLeft(lastBox().back()), file("maps/d.gl2"));
 
     // One file: itself without its markers.
     write(file("maps/one.inf"), "b.gl2\r\n");
