@@ -106,7 +106,7 @@ void GRALINB(std::span<const double> x, std::span<const double> y, int32_t n, in
              int32_t lineColour, std::span<const std::string> texts, int32_t labelColour, int32_t count,
              bool& reset) {
     if (DRAW.lineWidth == 2) TLV::GRALPW(1.0f);
-    if (DRAW.device == TLV::kDeviceArcView) {
+    if (DRAW.device == TLV::kDeviceArcView && PLOTDEV::ARCDEV.open) {
         // A GIS takes a labelled line whole, its text an attribute of the
         // line: not cut at the label, no letters drawn.
         std::string& text = PLOTDEV::ARCDEV.object.text;

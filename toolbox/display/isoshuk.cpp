@@ -855,6 +855,9 @@ Step labelPass(ShukRun& s, int32_t& status) {
         readElement(s.g.labelX, s.g.labelY, lp, e, x, y, s.maxPoints, r, status);
         if (status > 0) return Step::fail;
         if (e.np < 1) break;
+        // A label goes on its gauge's layer, which the label block names
+        // (not on the layer the main walk ended on).
+        if (exportDevice(r.device) && TLV::BLOCK.exportLayer != 0) DRAW.plotLayers.current = TLV::BLOCK.exportLayer;
         if (s.fileDevice)
             TLV::GEOWORK(s.caption,
                          std::min(100.0f, 100.0f * static_cast<float>(VIEW.lastRedrawSlots + lp) / s.total));

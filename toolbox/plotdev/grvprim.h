@@ -107,6 +107,7 @@ struct ArcViewDevice {
     double xmin = 1.0e38, xmax = -1.0e38, ymin = 1.0e38, ymax = -1.0e38;
     ArcObject object;
     bool refusalShown = false;  // the message on a failed file or field, once per plot
+    bool open = false;          // between GRVOPIWS and GRVSTP: a plot is being written
 };
 
 extern ArcViewSettings ARCSET;

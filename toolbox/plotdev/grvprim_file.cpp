@@ -170,6 +170,7 @@ void GRVOPIWS(int32_t /*flag*/, int32_t& status) {
             if (f) f->discard();
     d.status = 0;
     d.refusalShown = false;
+    d.open = true;
     status = 0;
     // A new plot starts from known attributes.
     d.object = ArcObject{};
@@ -244,6 +245,7 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
 
 void GRVSTP() {
     ArcViewDevice& d = ARCDEV;
+    d.open = false;
     for (auto& l : d.layers) {
         for (size_t k = 0; k < 3; ++k) {
             auto& f = l.files[k];

@@ -26,6 +26,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/display/isoshuk.h"
+#include "toolbox/display/label_placement.h"
 #include "tests/support/page_fixture.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/sample_object.h"
@@ -522,6 +523,50 @@ TEST_F(MapRedraw, TheOldGaugeLabelListIsRemoved) {
     build({{2, 1, 2, 1, 0, kNone, "", {100.0, 900.0}, {100.0, 100.0}}});
     recorded(0.0, 1000.0, 0.0, 1000.0);
     EXPECT_FALSE(std::filesystem::exists(file("plan.pof")));
+}
+
+// The label placement's block as the placement writes it: the gauges'
+// layer, then a well's name.
+void wellLabel(DISPLAY::LabelPlacement& call, int32_t& status) {
+    int32_t at = 0;
+    const std::vector<double> none, x{480.0, 560.0}, y{520.0, 520.0};
+    ISOBLKWT(call.labelX, call.labelY, at, {0, 0, 0.0f, 0, 0, -1, FIXEDTEXT::fit("wells", 32)}, none, none,
+             call.labelCapacity, status);
+    ISOBLKWT(call.labelX, call.labelY, at, {2, 8, 1.0f, 1, 1, 3, FIXEDTEXT::fit("B1", 32)}, x, y, call.labelCapacity,
+             status);
+    call.slots = at;
+}
+
+// A well's label goes on the wells' layer, on which its gauge stands, not
+// on the rivers' layer the map's last element left current.
+TEST_F(MapRedraw, AGaugesLabelGoesOnItsGaugesLayer) {
+    DRAW.plotLayers.count = 3;
+    DRAW.plotLayers.names[0] = FIXEDTEXT::fit("coordinates", 32);
+    DRAW.plotLayers.names[1] = FIXEDTEXT::fit("wells", 32);
+    DRAW.plotLayers.names[2] = FIXEDTEXT::fit("rivers", 32);
+    build({
+        {0, 0, 0, 0, -1, kNone, "wells", {}, {}},
+        {1, 1, 2, 1, 2, kNone, "B1", {500.0}, {500.0}},
+        {0, 0, 0, 0, -1, kNone, "rivers", {}, {}},
+        {2, 1, 4, 1, 0, kNone, "", {100.0, 900.0}, {100.0, 100.0}},
+    });
+    const auto hook = DISPLAY::mapRedrawServices().labelPlacement;
+    DISPLAY::mapRedrawServices().labelPlacement = wellLabel;
+    recorded(0.0, 1000.0, 0.0, 1000.0);
+    DISPLAY::mapRedrawServices().labelPlacement = hook;
+    bool label = false, river = false;
+    for (const Op& o : ops()) {
+        if (o.what == "text" && o.text == "B1") {
+            label = true;
+            EXPECT_EQ(o.layer, 2);
+        }
+        if (o.what == "line" && o.n == 2 && o.y[0] == 100.0) {
+            river = true;
+            EXPECT_EQ(o.layer, 3);
+        }
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(river);
 }
 
 // The ArcView attribute record: a labelled single point without text is

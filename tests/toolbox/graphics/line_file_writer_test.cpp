@@ -86,6 +86,27 @@ TEST_F(LineFileWriter, BinaryRecordsAtTheirOffsets) {
     EXPECT_EQ(f.elements[3].text, std::string(21, 'w'));
 }
 
+// A text whose group of four begins with a letter of 128 or above: the
+// word as the format page gives it, -(68 * 2^24 + 114 * 2^16 + 103 * 2^8 +
+// 101) for "\xc4rge" (the bytes 9B 98 8D BB), and the text back whole;
+// groups of plain letters as they stand.
+TEST_F(LineFileWriter, TextWordsOfLettersBeyondAscii) {
+    LINEFILES.binary = true;
+    const std::string file = folder_->file("words.lin");
+    element(file, 1, 1, 0, "\xc4rgers Gr\xe4" "ben");
+    close(file);
+    const std::string bytes = lineFileBytes(file);
+    ASSERT_GE(bytes.size(), 3u * 80);
+    EXPECT_EQ(lineFileInt(bytes, 80 + 24), 13);
+    EXPECT_EQ(lineFileInt(bytes, 80 + 28), -(68 * (1 << 24) + 114 * (1 << 16) + 103 * (1 << 8) + 101));
+    EXPECT_EQ(bytes.substr(80 + 28, 4), std::string("\x9b\x98\x8d\xbb", 4));
+    // "rs G": plain letters, the word of their values.
+    EXPECT_EQ(lineFileInt(bytes, 80 + 32), ('r' << 24) + ('s' << 16) + (' ' << 8) + 'G');
+    const LineFile f = readLineFile(file);
+    ASSERT_EQ(f.elements.size(), 1u);
+    EXPECT_EQ(f.elements[0].text, "\xc4rgers Gr\xe4" "ben");
+}
+
 TEST_F(LineFileWriter, PointElementsCommentsAndControlElements) {
     LINEFILES.binary = true;
     const std::string file = folder_->file("points.lin");

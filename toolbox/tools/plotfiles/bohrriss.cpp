@@ -74,12 +74,27 @@ void BOHRRISS(std::string_view file, int32_t& status) {
 
     std::vector<std::string> records;
     if (!readLines(input, kRecord, records)) return fileMessage(20, input, "bohrriss", status);
-    PLOTDEV::PlotOutput out;
-    if (!out.open(output)) return fileMessage(30, output, "bohrriss", status);
-
     std::vector<std::string> digits, letters;
     bool scale = false;
     collect(records, digits, letters, scale);
+    // A file that holds no plot (no placeholder, no initialization of
+    // HP-GL/2, no switch from PCL to it) is refused: its copy would be no
+    // numbered plot.
+    const bool plot = !digits.empty() || !letters.empty() ||
+                      std::any_of(records.begin(), records.end(), [](const std::string& r) {
+                          return r.compare(0, 2, "IN") == 0 || r.find("IN;") != std::string::npos ||
+                                 r.find("\x1b%") != std::string::npos;
+                      });
+    if (!plot) {
+        CatValues values;
+        values.a(FIXEDTEXT::lastCharacters(input, 64), 64);
+        CATMESS("TLVTOOLS", 1860, values, status);
+        if (status <= 0) status = 1;
+        return CATERR("bohrriss");
+    }
+    PLOTDEV::PlotOutput out;
+    if (!out.open(output)) return fileMessage(30, output, "bohrriss", status);
+
     std::sort(digits.begin(), digits.end());
     std::sort(letters.begin(), letters.end());
     const int32_t v = scale ? variant : 0;

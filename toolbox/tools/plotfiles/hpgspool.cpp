@@ -79,7 +79,7 @@ std::string scalingRecord(const Scaling& s) {
 // the scaling in force on the sheet; a further file of another scaling
 // puts its own in force first.
 bool insertDrawing(const std::string& name, const std::vector<std::string>& records, Scaling& inForce,
-                   PLOTDEV::PlotOutput& out) {
+                   PLOTDEV::PlotOutput& out, std::vector<std::string>& unmarked) {
     const size_t slash = name.find_last_of(INSTALL.pathSeparator);
     const std::string caption = "Read " + name.substr(slash == std::string::npos ? 0 : slash + 1, 15);
     TLV::GEOWORK(caption, 0.0f);
@@ -99,6 +99,7 @@ bool insertDrawing(const std::string& name, const std::vector<std::string>& reco
         if (markers == 1 && !out.line(records[k])) return false;
     }
     TLV::GEOWORK(caption, 100.0f);
+    if (markers == 0) unmarked.push_back(name);
     return true;
 }
 
@@ -153,6 +154,7 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     if (!out.open(output)) return fileMessage(30, output, "hpgjoin", status);
     int32_t markers = 0;
     bool ok = true;
+    std::vector<std::string> unmarked;  // further files without markers: not on the sheet
     // Each plot is drawn at its own scale: the first file's end draws in
     // its scaling again.
     const Scaling first = scalingOf(contents[0]);
@@ -163,7 +165,8 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
         }
         if (++markers == 2) {
             Scaling inForce = first;
-            for (size_t k = 1; ok && k < files.size(); ++k) ok = insertDrawing(files[k], contents[k], inForce, out);
+            for (size_t k = 1; ok && k < files.size(); ++k)
+                ok = insertDrawing(files[k], contents[k], inForce, out, unmarked);
             if (ok && inForce != first) ok = out.line(scalingRecord(first));
         }
     }
@@ -181,6 +184,12 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     }
     if (!ok || !out.commit()) return fileMessage(30, output, "hpgjoin", status);
     TLV::saidSaved(output);
+    for (const std::string& f : unmarked) {
+        CatValues values;
+        values.a(FIXEDTEXT::lastCharacters(f, 64), 64);
+        int32_t shown = 0;
+        CATMESS("TLVTOOLS", 1870, values, shown);
+    }
 }
 
 }  // namespace PLOTFILES

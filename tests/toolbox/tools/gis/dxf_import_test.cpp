@@ -80,6 +80,17 @@ class DxfImport : public ToolProjectFixture {
         ToolProjectFixture::SetUp();
         openStore();
     }
+    // The drawing an ezdxf fixture script of tests/data/gis writes, in the
+    // version, as stem version ".dxf"; false (with the script's words) when
+    // it could not be written.
+    bool drawnBy(const std::string& script, const std::string& stem, const char* version, fs::path& dxf) {
+        dxf = folder_ / (stem + version + ".dxf");
+        const std::string log = (folder_ / "py.log").string();
+        const int rc = runCaptured(
+            {"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/" + script, dxf.string(), version}, log);
+        EXPECT_EQ(rc, 0) << readText(log);
+        return rc == 0;
+    }
     int32_t import(const fs::path& dxf, const fs::path& out) {
         std::string s = dxf.string(), o = out.string();
         int32_t status = -1;
@@ -203,16 +214,11 @@ TEST_F(DxfImport, EveryEntityAsWrittenInR12AndR2000) {
 // arc of radius 200 in 315 and 79 chords; a unit circle in a block placed
 // with x scale 2 and y scale 3: the ellipse of half axes 2 and 3.
 TEST_F(DxfImport, BulgesArcsAndScaledCirclesFollowTheirCurves) {
-    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "ezdxf is needed";
     for (const char* version : {"R12", "R2000"}) {
         SCOPED_TRACE(version);
-        const fs::path dxf = folder_ / (std::string("bulges") + version + ".dxf");
+        fs::path dxf;
+        ASSERT_TRUE(drawnBy("dxf_bulges.py", "bulges", version, dxf));
         const fs::path out = folder_ / (std::string("bulges") + version + ".lin");
-        ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_bulges.py", dxf.string(),
-                               version},
-                              (folder_ / "py.log").string()),
-                  0)
-            << readText((folder_ / "py.log").string());
         TLV::LINEFILES.binary = true;
         ASSERT_EQ(import(dxf, out), 0);
         TLV::LINEFILES.binary = false;
@@ -271,16 +277,11 @@ TEST_F(DxfImport, BulgesArcsAndScaledCirclesFollowTheirCurves) {
 // 14 letters long (2.5 x 14 x 1.25 = 43.75), the layer "Gr\xe4ben", and
 // "?aba" for the letter Windows-1252 has not, which is said once.
 TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
-    ASSERT_TRUE(fs::exists("/usr/bin/python3"));
     for (const char* version : {"R12", "R2018"}) {
         SCOPED_TRACE(version);
-        const fs::path dxf = folder_ / (std::string("texts") + version + ".dxf");
+        fs::path dxf;
+        ASSERT_TRUE(drawnBy("dxf_texts.py", "texts", version, dxf));
         const fs::path out = folder_ / (std::string("texts") + version + ".lin");
-        ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_texts.py", dxf.string(),
-                               version},
-                              (folder_ / "py.log").string()),
-                  0)
-            << readText((folder_ / "py.log").string());
         const auto warnings = [&] {
             const auto t = boxTexts();
             return std::count_if(t.begin(), t.end(), [](const std::string& b) {

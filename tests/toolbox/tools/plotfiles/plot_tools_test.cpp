@@ -20,6 +20,7 @@
 #include "toolbox/tools/plotfiles/plotfiles_install.h"
 #include "tests/support/test_folder.h"
 #include "toolbox/launcher/tlvtools.h"
+#include "foundation/base/fixedtext.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/plot_readers.h"
 
@@ -119,6 +120,16 @@ TEST_F(PlotTools, BohrrissStarsAndRefusals) {
     EXPECT_NE(out.find(label('9')), std::string::npos);
     EXPECT_NE(out.find("LB- * -" + ETX + "\r\n"), std::string::npos) << out;  // at the end of its line
 
+    // A file that holds no plot (no placeholder, no IN, no PCL switch) is
+    // refused with a message naming it, and no copy is made.
+    write(file("notes.gl2"), "a list of wells\r\nB1 B2 B3\r\n");
+    TLV::CATCLS();
+    PLOTFILES::BOHRRISS(file("notes.gl2"), status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("holds no HP-GL/2 plot")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(std::filesystem::exists(file("notes.gls")));
+    EXPECT_EQ(traceback().back(), "bohrriss");
+
     // A plot file whose copy would be itself is refused, and stays as it is.
     write(file("plan.gls"), text);
     PLOTFILES::BOHRRISS(file("plan.gls"), status);
@@ -150,7 +161,10 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(content(file("maps/sheet.gls")),
               "IN;A\r\nPDA;\r\nPUA;\r\nPDB;\r\nPUB;\r\nPDC;\r\nPUC;\r\nPGA;\r\n");
-    EXPECT_EQ(lastBox().back(), file("maps/sheet.gls") + " saved");
+    EXPECT_TRUE(boxShown(file("maps/sheet.gls") + " saved")) << testing::PrintToString(boxTexts());
+    // The file without markers is said: its drawing is not on the sheet.
+    EXPECT_TRUE(boxShown("holds no joining markers")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(FIXEDTEXT::trimLeft(lastBox().back()), file("maps/d.gl2"));
 
     // One file: itself without its markers.
     write(file("maps/one.inf"), "b.gl2\r\n");
