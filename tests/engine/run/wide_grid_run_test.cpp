@@ -255,7 +255,8 @@ TEST(WideGridRunMaps, TheMapsOfLayers102To127DrawTheirLayersHeads) {
 // table holds every cell once, MG in 3 places and layers 1 to 100 in it,
 // its heads those of the closed form and of the saved heads (each volume's
 // cell from the saved cell index "fvindex"); the observation well of layer
-// 100 stands in the hydrograph table with its layer, its key and its head.
+// 100 stands in the hydrograph table with its layer, its key and its head
+// (at the start its initial head, then that of the closed form).
 TEST(WideGridRunLarge, AHundredLayersOfAHundredByAHundredCellsWithTheirTables) {
     GridCase c{"HundredCubed", 100, 100, 100, false, 1, 100, false, 3, 3, 3};
     c.saved = true;
@@ -317,7 +318,9 @@ TEST(WideGridRunLarge, AHundredLayersOfAHundredByAHundredCellsWithTheirTables) {
         EXPECT_EQ(layer[r], "100");
         // Column 1, row 1, layer 100: 1 x 10^6 + 1 x 10^3 + 100.
         EXPECT_EQ(std::stod(key[r]), 1001100.0);
-        EXPECT_NEAR(std::stod(hb[r]), closedHead(c, 1), 1e-2);
+        // The first record is the run's start, its initial head of 100 m;
+        // the later ones the closed form.
+        EXPECT_NEAR(std::stod(hb[r]), r == 0 ? 100.0 : closedHead(c, 1), 1e-2) << "record " << r + 1;
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(run.folder);
 }

@@ -993,11 +993,10 @@ TEST_F(VivededeExample, TheCurveOfAWellIsItsColumnOfTheEnginesTable) {
 }
 
 // The markers of the graph of a well are its readings: for each of GWM 1
-// and GWM 2 the engine's table fills every output time of its column HM
-// (the computed head where there is no reading), but the markers stand
-// only at the days of the well's readings in the example's readings table
-// exampebe.dbf (read here with shapelib), with their values; the dashed
-// line runs through the whole column.
+// and GWM 2 the engine's table holds a value in its column HM only at the
+// output times with a reading, and the markers stand only at the days of
+// the well's readings in the example's readings table exampebe.dbf (read
+// here with shapelib), with their values.
 TEST_F(VivededeExample, TheMarkersOfAWellAreItsReadingsAlone) {
     for (const auto& [position, well] : {std::pair{1, "GWM 1"}, std::pair{2, "GWM 2"}}) {
         SCOPED_TRACE(well);
@@ -1014,7 +1013,8 @@ TEST_F(VivededeExample, TheMarkersOfAWellAreItsReadingsAlone) {
                     ++column;
             DBFClose(t);
         }
-        ASSERT_GT(column, x.size() + 10) << "the column holds far more values than readings";
+        ASSERT_GE(column, 1u) << "the column holds the readings";
+        ASSERT_LE(column, x.size()) << "the column holds no value where there is no reading";
         const fs::path saved = project_ / "result" / "gangline" / (std::string("markers") + well[4] + ".lin");
         fs::create_directories(saved.parent_path());
         timegraphs::answers() = {saved.string(), ""};
