@@ -118,7 +118,7 @@ TEST_F(SupportPoints, TheTableHoldsTheCentresAndTheBorderReadByGdalAndByTheLoade
     int32_t status = -1;
     run(status);
     ASSERT_EQ(status, 0) << (boxTexts().empty() ? "" : boxTexts().back());
-    EXPECT_TRUE(boxShown("gespeichert"));
+    EXPECT_TRUE(boxShown(" saved"));
     // The points expected: every centre and every node of the border.
     std::map<std::pair<long, long>, float> expected;
     for (int j = 1; j <= 3; ++j)
