@@ -414,8 +414,9 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
                 return;
             }
             // The optimisation lowers a rate from qbrun down to qbrumin:
-            // a lowest rate above the start would raise it instead.
-            if (target.qmin > target.qmax) {
+            // a lowest rate above the start would raise it instead (a
+            // lowest rate of 0 leaves the well alone).
+            if (target.qmin != 0.0f && target.qmin > target.qmax) {
                 CatValues values;
                 values.a(target.name, 16)
                     .r(static_cast<float>(field(kHighest).realValue))

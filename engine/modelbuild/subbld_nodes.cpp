@@ -219,16 +219,28 @@ namespace {
 void reportSeriesEnds(int32_t& status) {
     const int32_t nbn = BOUNDARY_COUNTS.ns;
     const int32_t georbg = MEMNR(ARR::georbg);
-    if (nbn <= 0 || georbg == 0 || MEMNR(ARR::georst) == 0 || MEMNR(ARR::contim) == 0) return;
+    // The times of the output list and of the series rows, as reals (a
+    // model without them, or with them in another form, has none to say).
+    auto typed = [](std::string_view name, int32_t type) {
+        const int32_t index = MEMNR(name);
+        if (index == 0) return false;
+        const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(index);
+        return e.typeCode() == type && e.elementLength() == 4;
+    };
+    if (nbn <= 0 || georbg == 0 || !typed(ARR::georst, MEMORYMOD::kReal) || !typed(ARR::contim, MEMORYMOD::kReal) ||
+        !typed(ARR::georbg, MEMORYMOD::kInteger))
+        return;
     MEMORYMOD::Binding bind(status);
     const auto t = bind.view<const float>(ARR::contim);
     const auto rows = bind.view<const float>(ARR::georst);
-    if (!bind.ok() || t.size() < 2 || rows.empty()) return;
+    const auto records = bind.view<const int32_t>(ARR::georbg);
+    const int32_t words = bind.extents(ARR::georbg)[0];
+    if (!bind.ok() || t.size() < 2 || rows.empty() || words < 5 ||
+        records.size() < static_cast<size_t>(words) * static_cast<size_t>(nbn))
+        return;
     const float eps = MODEL_TIME.tolerance;
-    std::vector<int32_t> record;
     for (int32_t j = 1; j <= nbn; ++j) {
-        BOUNDARY::readRecord(georbg, j, record, status);
-        if (status > 0) return;
+        const int32_t* record = records.data() + static_cast<size_t>(words) * static_cast<size_t>(j - 1);
         const int32_t mode = record[2], n = record[3], first = record[4];
         if (mode == 1 || n < 1 || first < 1 || static_cast<size_t>(first + n - 1) > rows.size()) continue;
         const float begins = rows[static_cast<size_t>(first - 1)], ends = rows[static_cast<size_t>(first + n - 2)];
