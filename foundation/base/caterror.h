@@ -34,8 +34,10 @@ void CATINI(std::string_view programName, bool openProtocol);
 // Writes one line (without trailing blanks) to the protocol file when open.
 void CATLIN(std::string_view line);
 
-// Line array of a catalog section: at most 512 lines of 81 characters.
-using CatalogLines = std::array<std::string, 512>;
+// Line array of a catalog section: at most 1,024 lines of 81 characters
+// (a section's lines past it could not be found; the catalog's tests hold
+// every section within it).
+using CatalogLines = std::array<std::string, 1024>;
 
 // Fills the lines of a section from the provider of the current language.
 void CATERTXT(std::string_view sectionKey, CatalogLines& lines, int32_t& count);

@@ -387,7 +387,8 @@ TEST_F(SettingsTest, EveryWordStatedIsOneTaken) {
     EXPECT_EQ(runInput({{"#iterat", "x", "", "", "50"}}), 4);
     EXPECT_NE(output().find("Keyword #iterat (record 2 of demo.dbf), field JNR:"), std::string::npos)
         << output();
-    EXPECT_NE(output().find(" Allowed: blank, j, y, n, r."), std::string::npos) << output();
+    // #iterat gives its values in its row: r (a table) is no choice there.
+    EXPECT_NE(output().find(" Allowed: blank, j, y, n."), std::string::npos) << output();
     for (const char* sw : {"", "j", "y", "n"}) {
         runInput({{"#iterat", sw, "", "", "50"}});
         EXPECT_EQ(inputWarningCount(), 0) << sw << output();

@@ -255,6 +255,8 @@ TEST_P(CatalogSection, SizesAndLayout) {
         const auto lines = catalogSectionLines(english, size.name, found);
         ASSERT_TRUE(found) << where << ": section missing";
         EXPECT_EQ(static_cast<int>(lines.size()), english ? size.englishLines : size.germanLines) << where;
+        // The messages past the line array of a section are never found.
+        EXPECT_LE(lines.size(), std::tuple_size_v<CatalogLines>) << where;
         const auto messages = messagesOf(lines, english, size.name);
         EXPECT_EQ(static_cast<int>(messages.size()), english ? size.englishMessages : size.germanMessages)
             << where;
