@@ -29,6 +29,7 @@
 #include "engine/input/inpgang.h"
 #include "install_all.h"
 #include "foundation/base/mcpu.h"
+#include "foundation/base/safefile.h"
 #include "foundation/store/memalloc.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
@@ -61,6 +62,15 @@ namespace {
 bool g_failed = false;
 // Set when the user left the project menu with its exit.
 bool g_leftMenu = false;
+// The project's lock file while this run holds it (removed at a signal).
+std::string g_lockPath;
+
+// Gives the project's lock up and takes it off the files a signal removes.
+void releaseProjectLock() {
+    if (!g_lockPath.empty()) SAFEFILE::forgetAtExit(g_lockPath);
+    g_lockPath.clear();
+    RUNLOCK::release();
+}
 
 // A path longer than the message's field of 64 characters is shown there
 // by its first 61 and "...", and whole on the line after the message.
@@ -122,6 +132,12 @@ bool lockProjectFolder(int32_t& status) {
             CATERR("lockproj");
             return false;
         }
+    }
+    if (outcome == RUNLOCK::Outcome::Taken) {
+        // A run ended by a signal (SIGTERM, an interrupt at the console)
+        // leaves no lock file behind either.
+        g_lockPath = path;
+        SAFEFILE::removeAtExit(g_lockPath);
     }
     if (outcome != RUNLOCK::Outcome::Held && outcome != RUNLOCK::Outcome::NotAFile) return true;
     CatValues values;
@@ -494,7 +510,7 @@ void VELDRAUP(CallbackFn callback, int32_t& status) {
     // Leaving the project menu ends the program without a run: there is
     // nothing to report and no protocol was opened.
     if (g_leftMenu) {
-        RUNLOCK::release();
+        releaseProjectLock();
         status = 0;
         return;
     }
@@ -647,7 +663,7 @@ void VELDRAEND(int32_t& status) {
     GEOTIME(2, "veldrarun");
     GEOTIME(3, "");
     ERRORLOGMOD::CATCLS();
-    RUNLOCK::release();
+    releaseProjectLock();
     status = 0;
 }
 

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "safefile.h"
-
 namespace RUNLOCK {
 namespace {
 
@@ -137,9 +135,6 @@ Outcome acquire(const std::string& folder, int64_t& holder, std::string& path) {
         }
         g_fd = fd;
         g_path = path;
-        // A run ended by a signal (SIGTERM, an interrupt at the console)
-        // leaves no lock file behind either.
-        SAFEFILE::removeAtExit(g_path);
         if (!g_atExit) {
             // A run that ends through the program's stop (a fatal message)
             // gives the lock up on its way out as well.
@@ -158,7 +153,6 @@ void release() {
     // (The file the name gives may be another program's already, where the
     // program's removals at its end went first.)
     if (stillThere(g_fd, g_path)) ::unlink(g_path.c_str());
-    SAFEFILE::forgetAtExit(g_path);
     ::close(g_fd);
     g_fd = -1;
     g_path.clear();

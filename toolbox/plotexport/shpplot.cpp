@@ -531,6 +531,53 @@ std::string listingLine(const std::string& file, int32_t records, const char* ty
 }
 
 // One text file of a layer into its shapefile.
+// The columns of a layer's table: plain, the cells of a parameter or
+// boundary map, or labelled (X, Y, PNAME and the attribute texts, whose
+// number goes to texts).
+std::vector<Column> tableColumns(bool points, bool cells, bool boundaries, bool labelled, bool wells, int32_t most,
+                                 bool narrow, int32_t& texts) {
+    std::vector<Column> columns = plainColumns(points);
+    texts = 0;
+    if (cells) {
+        columns[2].decimals = 3;
+        for (const Column& cell : cellColumns(kCellPlaces, narrow, false)) columns.push_back(cell);
+    } else if (boundaries) {
+        for (const Column& cell : cellColumns(kBoundaryPlaces, narrow, true)) columns.push_back(cell);
+    } else if (points || labelled) {
+        columns.push_back({"X", FTDouble, 11, 3});
+        columns.push_back({"Y", FTDouble, 11, 3});
+        columns.push_back({"PNAME", FTString, 16, 0});
+        if (points)
+            texts = wells && most >= 3 ? most - 1 : most;
+        else
+            texts = most <= 2 ? 2 : 20;
+    }
+    static const char* const kAsci[] = {"ASCI1",  "ASCI2",  "ASCI3",  "ASCI4",  "ASCI5",  "ASCI6",  "ASCI7",
+                                        "ASCI8",  "ASCI9",  "ASCI10", "ASCI11", "ASCI12", "ASCI13", "ASCI14",
+                                        "ASCI15", "ASCI16", "ASCI17", "ASCI18", "ASCI19", "ASCI20"};
+    for (int32_t t = 0; t < std::min(texts, 20); ++t)
+        columns.push_back({kAsci[t], FTString, points || t < 2 ? 32 : 16, 0});
+    if (wells) columns.push_back({"DIFF", FTDouble, 8, 3});
+    return columns;
+}
+
+// An area's rings as one shape: the outer ring clockwise, the holes that
+// lie in it counter-clockwise after it (their first points in starts).
+void areaRings(const Conversion& c, size_t at, std::vector<double>& x, std::vector<double>& y,
+               std::vector<int>& starts) {
+    clockwise(x, y);
+    if (at >= c.holesOfArea.size() || c.holesOfArea[at].empty()) return;
+    starts.push_back(0);
+    for (Ring h : c.holesOfArea[at]) {
+        clockwise(h.x, h.y);
+        std::reverse(h.x.begin(), h.x.end());
+        std::reverse(h.y.begin(), h.y.end());
+        starts.push_back(static_cast<int>(x.size()));
+        x.insert(x.end(), h.x.begin(), h.x.end());
+        y.insert(y.end(), h.y.begin(), h.y.end());
+    }
+}
+
 bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     PLOTDEV::ArcViewDevice::LayerFiles& f = ARCDEV.layers[static_cast<size_t>(layer - 1)];
     const size_t k = static_cast<size_t>(kind - 1);
@@ -562,32 +609,9 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         field(first, 30, 71).find(':') != std::string::npos && first.compare(72, 4, "mgwl") == 0)
         cpara = MEMNR("cpara");
 
-    // The table: plain, labelled (X, Y, PNAME and the attribute texts).
-    std::vector<Column> columns = plainColumns(points);
     const bool cells = parameters || cpara > 0;
     int32_t texts = 0;
-    if (cells) {
-        columns[2].decimals = 3;
-        for (const Column& cell : cellColumns(kCellPlaces, narrow, false)) columns.push_back(cell);
-    } else if (boundaries) {
-        for (const Column& cell : cellColumns(kBoundaryPlaces, narrow, true)) columns.push_back(cell);
-    } else if (points) {
-        columns.push_back({"X", FTDouble, 11, 3});
-        columns.push_back({"Y", FTDouble, 11, 3});
-        columns.push_back({"PNAME", FTString, 16, 0});
-        texts = wells && most >= 3 ? most - 1 : most;
-    } else if (labelled) {
-        columns.push_back({"X", FTDouble, 11, 3});
-        columns.push_back({"Y", FTDouble, 11, 3});
-        columns.push_back({"PNAME", FTString, 16, 0});
-        texts = most <= 2 ? 2 : 20;
-    }
-    static const char* const kAsci[] = {"ASCI1",  "ASCI2",  "ASCI3",  "ASCI4",  "ASCI5",  "ASCI6",  "ASCI7",
-                                        "ASCI8",  "ASCI9",  "ASCI10", "ASCI11", "ASCI12", "ASCI13", "ASCI14",
-                                        "ASCI15", "ASCI16", "ASCI17", "ASCI18", "ASCI19", "ASCI20"};
-    for (int32_t t = 0; t < std::min(texts, 20); ++t)
-        columns.push_back({kAsci[t], FTString, points || t < 2 ? 32 : 16, 0});
-    if (wells) columns.push_back({"DIFF", FTDouble, 8, 3});
+    const std::vector<Column> columns = tableColumns(points, cells, boundaries, labelled, wells, most, narrow, texts);
 
     ShapeOutput out(name, type);
     out.box(ARCDEV.xmin, ARCDEV.ymin, ARCDEV.xmax, ARCDEV.ymax);
@@ -696,21 +720,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         }
         std::vector<double> x = o.x, y = o.y;
         std::vector<int> starts;
-        if (type == SHPT_POLYGON) {
-            // The outer ring clockwise, its holes counter-clockwise after it.
-            clockwise(x, y);
-            if (at < c.holesOfArea.size() && !c.holesOfArea[at].empty()) {
-                starts.push_back(0);
-                for (Ring h : c.holesOfArea[at]) {
-                    clockwise(h.x, h.y);
-                    std::reverse(h.x.begin(), h.x.end());
-                    std::reverse(h.y.begin(), h.y.end());
-                    starts.push_back(static_cast<int>(x.size()));
-                    x.insert(x.end(), h.x.begin(), h.x.end());
-                    y.insert(y.end(), h.y.begin(), h.y.end());
-                }
-            }
-        }
+        if (type == SHPT_POLYGON) areaRings(c, at, x, y, starts);
         if (!out.shape(type, x, y, starts)) {
             PLOTEXPORT::settingsMessage(30, name, status);
             failed(status);

@@ -400,6 +400,114 @@ std::vector<ShapeRing> shapeRings(const SHPObject* o, bool polygon) {
     return rings;
 }
 
+// The attribute mode of a shapefile's table: its own properties fields
+// (direct), the classes of a classifying field (the .acl file, written
+// when a field is chosen) or one set of properties for every shape; false
+// when the table cannot be read or is shorter than the shapes.
+bool chooseAttributeMode(Conversion& c, int32_t base, int32_t count, int32_t& closing, int32_t& status) {
+    c.codePage = codePageOf(c.dbf);
+    DBASE::DBOPEN(c.dbf, status);
+    if (status > 0) return false;
+    bool direct = true;
+    for (const char* f : {"icol", "ityp", "id", "iart", "text", "layer", "lz"}) direct = direct && DBASE::DBFIELDL(f) > 0;
+    if (direct) {
+        c.mode = Mode::Direct;
+    } else {
+        bool useFile = false;
+        if (fs::exists(c.acl)) {
+            const bool en = english();
+            const std::string lines[3] = {"shptolin", (en ? "File: " : "Datei: ") + c.acl,
+                                          en ? "exists. Shall it be used?" : "existiert, soll sie benutzt werden?"};
+            useFile = TLV::GRWMESSG(lines, 3, 3);
+        }
+        if (!useFile) {
+            const auto names = Conversion::fieldNames();
+            const int32_t pick = TLV::GETSELKT(english() ? "Classifying field" : "Klassifizierungsfeld", names,
+                                               static_cast<int32_t>(names.size()), "");
+            if (pick > 0) {
+                if (!c.writeClasses(names[static_cast<size_t>(pick - 1)], base)) return false;
+                useFile = true;
+            }
+        }
+        if (useFile) {
+            c.mode = Mode::Classes;
+            if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
+            if (!c.readClasses()) return false;
+            DBASE::DBOPEN(c.dbf, status);
+            if (status > 0) return false;
+            if (c.classField.empty() || DBASE::DBFIELDL(c.classField) <= 0) {
+                GEOPAUSE(FIXEDTEXT::fit("Feld " + FIXEDTEXT::fit(c.classField, 10) + ": Klassifizierungsfeld", 36));
+                c.fail("TLVTOOLS", 20, c.acl);
+                return false;
+            }
+        } else {
+            c.mode = Mode::OneSet;
+        }
+    }
+    if (c.mode != Mode::OneSet && DBASE::TABLE.state != DBASE::kStateOpen) {
+        DBASE::DBOPEN(c.dbf, status);
+        if (status > 0) return false;
+    }
+    if (c.mode != Mode::OneSet && DBASE::TABLE.recordCount < count) {
+        // Each shape takes the record of its number: a shorter table would
+        // leave the last shapes without theirs.
+        CatValues v;
+        v.i(DBASE::TABLE.recordCount);
+        v.i(count);
+        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
+        CATMESS("TLVTOOLS", 1820, v, status);
+        return false;
+    }
+    return true;
+}
+
+// The rings of shape i (number i + 1) as elements: every outer ring of a
+// polygon as an area with the holes that lie in it right after it, the
+// parts of a polyline as lines in their order; a part longer than an
+// element holds in pieces of kMaxPoints points, each from the last point of
+// the one before (an area, which cannot be cut, is refused).
+bool putShapeRings(Conversion& c, const SHPObject* o, int32_t i, int32_t base, const Attributes& a,
+                   std::vector<double>& xs, std::vector<double>& ys, int32_t& status) {
+    const std::vector<ShapeRing> rings = shapeRings(o, base == 5);
+    // Every outer ring of a polygon as an area, the holes that lie in it
+    // right after it; the parts of a polyline as lines in their order.
+    for (size_t r = 0; r < rings.size(); ++r) {
+        if (rings[r].hole) continue;
+        for (size_t k = 0; k <= rings.size(); ++k) {
+            // The outer ring first, then its holes in their order.
+            const size_t h = k == 0 ? r : k - 1;
+            if (k > 0 && !(rings[h].hole && rings[h].owner == static_cast<int32_t>(r))) continue;
+            const ShapeRing& ring = rings[h];
+            const int32_t n = ring.to - ring.from;
+            const bool hole = k > 0;
+            if (n > kMaxPoints && base == 5) {
+                // An area (or its hole) is one element: it cannot be cut.
+                CatValues v;
+                v.i(i + 1);
+                v.i(n);
+                v.i(kMaxPoints);
+                v.a(FIXEDTEXT::fit(c.shp, 64), 64);
+                CATMESS("TLVTOOLS", 1810, v, status);
+                return false;
+            }
+            const int32_t kind = base == 5 && !hole ? 1 : 0;
+            const int32_t style = hole ? 1 : a.ityp;
+            // A longer line in pieces of kMaxPoints points, each from the
+            // last point of the one before.
+            for (int32_t from = ring.from;; from += kMaxPoints - 1) {
+                const int32_t to = std::min(ring.to, from + kMaxPoints);
+                xs.assign(o->padfX + from, o->padfX + to);
+                ys.assign(o->padfY + from, o->padfY + to);
+                if (!put(c.out, to - from, a.id, a.value, a.icol, style, kind,
+                         hole ? TLV::kHoleText : std::string_view(a.text), xs, ys, status))
+                    return false;
+                if (to == ring.to) break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_view elementName, bool listFlag,
@@ -473,60 +581,8 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             return stop();
         }
     // The attribute mode.
-    c.codePage = codePageOf(c.dbf);
-    DBASE::DBOPEN(c.dbf, status);
-    if (status > 0) return stop();
-    bool direct = true;
-    for (const char* f : {"icol", "ityp", "id", "iart", "text", "layer", "lz"}) direct = direct && DBASE::DBFIELDL(f) > 0;
     int32_t closing = 0;
-    if (direct) {
-        c.mode = Mode::Direct;
-    } else {
-        bool useFile = false;
-        if (fs::exists(c.acl)) {
-            const bool en = english();
-            const std::string lines[3] = {"shptolin", (en ? "File: " : "Datei: ") + c.acl,
-                                          en ? "exists. Shall it be used?" : "existiert, soll sie benutzt werden?"};
-            useFile = TLV::GRWMESSG(lines, 3, 3);
-        }
-        if (!useFile) {
-            const auto names = Conversion::fieldNames();
-            const int32_t pick = TLV::GETSELKT(english() ? "Classifying field" : "Klassifizierungsfeld", names,
-                                               static_cast<int32_t>(names.size()), "");
-            if (pick > 0) {
-                if (!c.writeClasses(names[static_cast<size_t>(pick - 1)], base)) return stop();
-                useFile = true;
-            }
-        }
-        if (useFile) {
-            c.mode = Mode::Classes;
-            if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
-            if (!c.readClasses()) return stop();
-            DBASE::DBOPEN(c.dbf, status);
-            if (status > 0) return stop();
-            if (c.classField.empty() || DBASE::DBFIELDL(c.classField) <= 0) {
-                GEOPAUSE(FIXEDTEXT::fit("Feld " + FIXEDTEXT::fit(c.classField, 10) + ": Klassifizierungsfeld", 36));
-                c.fail("TLVTOOLS", 20, c.acl);
-                return stop();
-            }
-        } else {
-            c.mode = Mode::OneSet;
-        }
-    }
-    if (c.mode != Mode::OneSet && DBASE::TABLE.state != DBASE::kStateOpen) {
-        DBASE::DBOPEN(c.dbf, status);
-        if (status > 0) return stop();
-    }
-    if (c.mode != Mode::OneSet && DBASE::TABLE.recordCount < count) {
-        // Each shape takes the record of its number: a shorter table would
-        // leave the last shapes without theirs.
-        CatValues v;
-        v.i(DBASE::TABLE.recordCount);
-        v.i(count);
-        v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
-        CATMESS("TLVTOOLS", 1820, v, status);
-        return stop();
-    }
+    if (!chooseAttributeMode(c, base, count, closing, status)) return stop();
     if (c.mode == Mode::OneSet && DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     // The frame.
     {
@@ -594,43 +650,7 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
             lastLayer = FIXEDTEXT::fit(a.layer, 32);
             if (!put(c.out, 0, 0, 0.0f, 0, 0, -1, lastLayer, {}, {}, status)) return stop();
         }
-        const std::vector<ShapeRing> rings = shapeRings(s.o, base == 5);
-        // Every outer ring of a polygon as an area, the holes that lie in it
-        // right after it; the parts of a polyline as lines in their order.
-        for (size_t r = 0; r < rings.size(); ++r) {
-            if (rings[r].hole) continue;
-            for (size_t k = 0; k <= rings.size(); ++k) {
-                // The outer ring first, then its holes in their order.
-                const size_t h = k == 0 ? r : k - 1;
-                if (k > 0 && !(rings[h].hole && rings[h].owner == static_cast<int32_t>(r))) continue;
-                const ShapeRing& ring = rings[h];
-                const int32_t n = ring.to - ring.from;
-                const bool hole = k > 0;
-                if (n > kMaxPoints && base == 5) {
-                    // An area (or its hole) is one element: it cannot be cut.
-                    CatValues v;
-                    v.i(i + 1);
-                    v.i(n);
-                    v.i(kMaxPoints);
-                    v.a(FIXEDTEXT::fit(c.shp, 64), 64);
-                    CATMESS("TLVTOOLS", 1810, v, status);
-                    return stop();
-                }
-                const int32_t kind = base == 5 && !hole ? 1 : 0;
-                const int32_t style = hole ? 1 : a.ityp;
-                // A longer line in pieces of kMaxPoints points, each from the
-                // last point of the one before.
-                for (int32_t from = ring.from;; from += kMaxPoints - 1) {
-                    const int32_t to = std::min(ring.to, from + kMaxPoints);
-                    xs.assign(s.o->padfX + from, s.o->padfX + to);
-                    ys.assign(s.o->padfY + from, s.o->padfY + to);
-                    if (!put(c.out, to - from, a.id, a.value, a.icol, style, kind,
-                             hole ? TLV::kHoleText : std::string_view(a.text), xs, ys, status))
-                        return stop();
-                    if (to == ring.to) break;
-                }
-            }
-        }
+        if (!putShapeRings(c, s.o, i, base, a, xs, ys, status)) return stop();
     }
     if (DBASE::TABLE.state == DBASE::kStateOpen) DBASE::DBCLOS(closing);
     int32_t pen = 0;
