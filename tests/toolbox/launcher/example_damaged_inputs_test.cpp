@@ -353,15 +353,15 @@ class ExampleDamagedInputs : public LauncherFixture {
 
 TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
     const std::string lines = "isoline/h20200701_m01.lin";
-    // Line 100 of the contour lines is the header of a line of 149 points
-    // (its count, pen, value, colour, type and kind), line 101 its first
+    // Line 153 of the contour lines is the header of a line of 148 points
+    // (its count, pen, value, colour, type and kind), line 154 its first
     // point; line 2 of the cut-out its first vertex.
     std::string header;
-    line(100, [&](const std::string& text) {
+    line(153, [&](const std::string& text) {
         header = text;
         return text;
     })(fileContent(project_ / lines));
-    ASSERT_EQ(header.substr(0, 12), "  149   2  9") << header;
+    ASSERT_EQ(header.substr(0, 12), "  148   2  9") << header;
     const std::string coordinate = "Error: Element ";
     const std::string outside = "a coordinate outside -1.0E+09 to 1.0E+09:";
     const std::string structure = "Error: The structure of the contour line file is incorrect";
@@ -379,15 +379,15 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
          {"Tlvspool", "isoline/notes.lin"},
          {"Error: The output file was not written; it is not there:", "isoline/notes.blb"}, lines},
         // Coordinates and values of line files and cut-out areas.
-        {"x 1e308", lines, line(101, word(0, "1e308")), {"Tlvlinvk", lines}, {coordinate, outside, lines}},
-        {"y NaN", lines, line(101, word(1, "NaN")), {"Tlvlinvk", lines}, {notRead, lines}},
-        {"x -1e10", lines, line(101, word(0, "-1e10")), {"Tlvlinvk", lines}, {coordinate, outside, "-1.00000E+10"}},
-        {"value 1e308", lines, line(100, word(2, "1e308")), {"Tlvlinvk", lines}, {coordinate, lines}},
-        {"pen -1e6", lines, line(100, word(1, "-1e6")), {"Tlvlinvk", lines}, {structure, lines}},
-        {"kind 1e6", lines, line(100, word(5, "1e6")), {"Tlvspool", lines}, {structure, lines}},
+        {"x 1e308", lines, line(154, word(0, "1e308")), {"Tlvlinvk", lines}, {coordinate, outside, lines}},
+        {"y NaN", lines, line(154, word(1, "NaN")), {"Tlvlinvk", lines}, {notRead, lines}},
+        {"x -1e10", lines, line(154, word(0, "-1e10")), {"Tlvlinvk", lines}, {coordinate, outside, "-1.00000E+10"}},
+        {"value 1e308", lines, line(153, word(2, "1e308")), {"Tlvlinvk", lines}, {coordinate, lines}},
+        {"pen -1e6", lines, line(153, word(1, "-1e6")), {"Tlvlinvk", lines}, {structure, lines}},
+        {"kind 1e6", lines, line(153, word(5, "1e6")), {"Tlvspool", lines}, {structure, lines}},
         {"cut-out x 1e308", "isoline/middle.clp", line(2, word(0, "1e308")),
          {"Tlvclip", "isoline/middle.clp", lines}, {coordinate, outside, "isoline/middle.clp"}},
-        {"clipped x 1e308", lines, line(101, word(0, "1e308")), {"Tlvclip", "isoline/middle.clp", lines},
+        {"clipped x 1e308", lines, line(154, word(0, "1e308")), {"Tlvclip", "isoline/middle.clp", lines},
          {coordinate, outside, lines}},
         // A binary line file without its end record, or with bytes after it.
         {"binary cut", "isoline/lines.blb", halved(), {"Tlvlinvk", "isoline/lines.blb"}, {cut, "isoline/lines.blb"}},
