@@ -278,29 +278,23 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
                                           : climate.evapotranspiration[static_cast<size_t>(d)];
             return 0.001f * static_cast<float>(mm) / 86400.0f * 8.64e7f;
         };
+        // The column's day d, as the run gives it to the soil-water balance.
+        auto day = [&](int32_t d) -> RechargeElementStep {
+            return {.time = d * kDay,
+                    .length = 86400.0f,
+                    .precipitation = rate(d, 1),
+                    .potentialEvapotranspiration = rate(d, 2),
+                    .annualRecharge = 150.0f,
+                    .upper = "Sl2 ",
+                    .lower = "mS  ",
+                    .landUse = 2,
+                    .depth = 3.0f};
+        };
         int32_t mode = 1;
-        VERMGWR({.time = 0.0,
-                 .length = 86400.0f,
-                 .precipitation = rate(0, 1),
-                 .potentialEvapotranspiration = rate(0, 2),
-                 .annualRecharge = 150.0f,
-                 .upper = "Sl2 ",
-                 .lower = "mS  ",
-                 .landUse = 2,
-                 .depth = 3.0f},
-                1, alone, 1, throughfall, evaporation, mode);
+        VERMGWR(day(0), 1, alone, 1, throughfall, evaporation, mode);
         double total = 0.0, sum = 0.0, wet = 0.0;
         for (int32_t d = 0; d < kDays; ++d) {
-            const float r = VERMGWR({.time = d * kDay,
-                                     .length = 86400.0f,
-                                     .precipitation = rate(d, 1),
-                                     .potentialEvapotranspiration = rate(d, 2),
-                                     .annualRecharge = 150.0f,
-                                     .upper = "Sl2 ",
-                                     .lower = "mS  ",
-                                     .landUse = 2,
-                                     .depth = 3.0f},
-                                    1, alone, 1, throughfall, evaporation, mode);
+            const float r = VERMGWR(day(d), 1, alone, 1, throughfall, evaporation, mode);
             total += static_cast<double>(r) * 1e4 * kDay;  // m3 on 100 m x 100 m
             sum += static_cast<double>(r) * 8.64e7;
             if (throughfall > evaporation) wet += static_cast<double>(r) * 1e4 * kDay;
