@@ -7,6 +7,7 @@
 // table win afterwards (the merges).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/runsettings.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -64,6 +66,19 @@ bool rangeOf(std::string_view name, ValueRange& range) {
     return false;
 }
 
+// With PHREEQC the last component is the pH: its rows give a pH, which the
+// transport carries as the hydrogen-ion concentration 10^-pH (0, not given,
+// stays 0 here and keeps the value the cell has).
+bool isPHArray(std::string_view name) {
+    const int32_t n = RUN.control.transport.nrho;
+    return RUN.control.transport.pHLast() && n >= 1 && n <= kMaxComponents &&
+           name == ARR::componentName(ARR::FAMILY::georh, n);
+}
+
+float hydrogenIon(float pH) {
+    return pH > 0.0f ? static_cast<float>(1.0 / std::pow(10.0, static_cast<double>(pH))) : pH;
+}
+
 // The magnifier's array from the global one: each cell its parent's value
 // (the recharge only in the highest sub-layer of a parent layer), in a
 // block "readindl" of its own.
@@ -95,6 +110,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
     int32_t rejected = 0;
     ValueRange range{};
     const bool ranged = rangeOf(name, range);
+    const bool pH = isPHArray(name);
     if (constant) {
         // A constant outside its quantity's range fills nothing (INPUT 3040
         // names the keyword); the run ends after the input phase.
@@ -104,7 +120,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             status = -1;
             return;
         }
-        std::fill(work.begin(), work.end(), factor * fill);
+        std::fill(work.begin(), work.end(), pH ? hydrogenIon(factor * fill) : factor * fill);
     } else {
         const size_t cut = path.find_last_of(INSTALL.pathSeparator);
         InputTable t =
@@ -172,6 +188,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 mark = true;
                 continue;
             }
+            if (pH) value = hydrogenIon(value);
             for (int32_t z = b[4]; z <= b[5]; ++z)
                 for (int32_t y = b[2]; y <= b[3]; ++y)
                     for (int32_t x = b[0]; x <= b[1]; ++x) work[g.at(x, y, z)] = value;

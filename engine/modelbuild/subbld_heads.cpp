@@ -123,9 +123,14 @@ bool densities(Work& work, int32_t& status) {
     const bool coupled = components > 0 && !BUILD_INPUT.constantDensity;
     using ARR::componentName;
     namespace F = ARR::FAMILY;
-    // 1. - 2. The components start at 0, the water at 1000 kg/m3.
+    // 1. - 2. The components start at 0, the water at 1000 kg/m3; with
+    // PHREEQC the last component, the pH, at 7 (its hydrogen-ion value
+    // 1e-7), where no input gives one.
+    const int32_t pHComponent = RUN.control.transport.pHLast() ? components : 0;
+    constexpr float kNeutral = 1.0e-7f;
     for (int32_t k = 1; k <= components; ++k)
-        if (!defineFilled(componentName(F::pavrh, k), N, 0, 0.0f, status)) return false;
+        if (!defineFilled(componentName(F::pavrh, k), N, 0, k == pHComponent ? kNeutral : 0.0f, status))
+            return false;
     if (components == 1 && second && !defineFilled(componentName(F::pavrh, 2), N, 0, 0.0f, status)) return false;
     if (coupled && !defineFilled(ARR::pavrho, N, 0, 1000.0f, status)) return false;
     // 3.
@@ -142,6 +147,9 @@ bool densities(Work& work, int32_t& status) {
         if (status != 0) return false;
         for (float& v : values)
             if (!(v >= kNoValueLimit) || !std::isfinite(v)) v = 0.0f;
+        if (k == pHComponent)
+            for (float& v : values)
+                if (!(v > 0.0f)) v = kNeutral;
         defineReals(componentName(F::pavrh, k), values, N, 0, status);
         if (status != 0) return false;
         given = true;

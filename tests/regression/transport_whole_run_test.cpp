@@ -919,6 +919,45 @@ void fileExchange() {
     }
 }
 
+// The pH given by its keyword row (a constant for every cell, as "#rh1"
+// gives the first component) is a pH as in the initial-state table: the
+// transport carries 10^-pH, so transport.out holds 1e-7 at pH 7 and the
+// partner's doubling lowers the pH by log10 2 a step, wherever the row
+// stands against "#phreeq"; without a row the pH is 7.
+void exchangeOfThePHOfItsKeywordRow() {
+    struct Case {
+        const char* label;
+        bool rowBeforeCoupling;
+        bool pHRow;
+    };
+    for (const Case c : {Case{"#rh2 before #phreeq", true, true}, Case{"#rh2 after #phreeq", false, true},
+                         Case{"no #rh2 row", true, false}}) {
+        SCOPED_TRACE(c.label);
+        Model m = chemistryStrip("exkw", 2, "exchange");
+        m.control.push_back({"#rh1", "", "", "", "", "1.0"});
+        if (!c.rowBeforeCoupling) m.control.push_back({"#phreeq"});
+        if (c.pHRow) m.control.push_back({"#rh2", "", "", "", "", "7.0"});
+        if (c.rowBeforeCoupling) m.control.push_back({"#phreeq"});
+        const ModelRun run = wholerun::runModel(m, "phreeqc_keyword_ph");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 30.0}) {
+            const std::vector<Record> cells = run.results(fixed(t, 0));
+            ASSERT_EQ(cells.size(), 3u) << t;
+            const double steps = t / kChemistryStep;
+            for (const Record& r : cells) {
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), std::pow(2.0, steps), 1e-5 * std::pow(2.0, steps)) << t;
+                EXPECT_NEAR(ModelRun::number(r, "RH2"), 7.0 - steps * std::log10(2.0), 1e-5) << t;
+            }
+        }
+        const std::vector<std::string> out = fileLines(run.folder / "result" / "transport.out");
+        ASSERT_EQ(out.size(), 4u) << run.report();
+        for (size_t v = 1; v <= 3; ++v) {
+            EXPECT_NEAR(std::stod(out[v].substr(50, 20)), 32.0, 1e-5) << out[v];
+            EXPECT_NEAR(std::stod(out[v].substr(70, 20)), 32.0e-7, 1e-12) << out[v];
+        }
+    }
+}
+
 // A restart of the file exchange from the arrays saved at 10 days (the pH
 // component among them) goes on as the long run: 2^(t / 5) and the pH
 // 7 - (t / 5) log10 2 at 20 and 30 days.
@@ -1440,6 +1479,7 @@ const Case kCases[] = {
     {"IdentificationWithNothingToFit", identificationWithNothingToFit},
     {"PhreeqcFileExchange", fileExchange},
     {"PhreeqcFileExchangeRestart", exchangeRestart},
+    {"PhreeqcExchangeOfThePHOfItsKeywordRow", exchangeOfThePHOfItsKeywordRow},
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
