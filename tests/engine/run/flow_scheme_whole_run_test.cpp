@@ -507,3 +507,72 @@ TEST(FlowScheme, TheSubLayersOfAThinLayerTakeEqualShares) {
         for (const Record& r : sub) EXPECT_NEAR(number(r, "M1"), b / c.kteil, 0.006);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Given heads on the model's edge
+
+// A strip of 20 cells along its flow and 4 across (10 m thick, kf 1e-4
+// m/s: T = 1e-3 m2/s, confined) between heads of 100 m and 90 m given in
+// its end cells, which act on their end faces: along x (the heads in the
+// end columns) and along y (in the end rows), on square cells of 10 m and
+// on cells of 20 m x 5 m and of 5 m x 20 m. The strip carries T W dh / L
+// (L the 20 cells' length, W the 4 cells' width), a quarter of it through
+// each end cell (0.1 %): 172.800 m3/d on square cells, 43.200 m3/d where
+// the cells are 20 m long along the flow and 5 m across, 691.200 m3/d
+// where they are 5 m long and 20 m across. Every cell's head lies on the
+// line from 100 m to 90 m, 100 - 10 (i - 1/2) / 20 m in the i-th cell from
+// the west (south) end, the corner cells too (2 mm; 99.750 m in the end
+// cells): the corner cells' heads act on their end faces only, not on the
+// strip's closed sides.
+TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
+    struct Case {
+        const char* what;
+        bool alongX;
+        double dx, dy;
+        double flow;  // m3/d, the whole strip's
+    };
+    const Case cases[] = {
+        {"along x, square cells of 10 m", true, 10.0, 10.0, 172.8},
+        {"along x, cells of 20 m x 5 m", true, 20.0, 5.0, 43.2},
+        {"along x, cells of 5 m x 20 m", true, 5.0, 20.0, 691.2},
+        {"along y, square cells of 10 m", false, 10.0, 10.0, 172.8},
+        {"along y, cells of 5 m x 20 m", false, 5.0, 20.0, 43.2},
+        {"along y, cells of 20 m x 5 m", false, 20.0, 5.0, 691.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = 4;
+        Model m = wholerun::steadyStrip(c.alongX ? along : across);
+        m.rows = c.alongX ? across : along;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            return cell;
+        };
+        // Cell k of line j, from the west (south) end of the strip.
+        auto at = [&](int k, int j) { return c.alongX ? std::pair{k, j} : std::pair{j, k}; };
+        for (int j = 1; j <= across; ++j) {
+            const auto [iw, jw] = at(1, j);
+            const auto [ie, je] = at(along, j);
+            boundary(m, "w" + std::to_string(j), iw, jw, 1, "1", 100.0);
+            boundary(m, "e" + std::to_string(j), ie, je, 1, "1", 90.0);
+        }
+        const ModelRun run = wholerun::runModel(m, "edge_heads_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double length = along * (c.alongX ? c.dx : c.dy), width = across * (c.alongX ? c.dy : c.dx);
+        const double Q = 1e-3 * width * 10.0 / length * kDay;
+        ASSERT_NEAR(Q, c.flow, 1e-9);
+        for (int j = 1; j <= across; ++j) {
+            EXPECT_NEAR(flow(run, "w" + std::to_string(j)), Q / across, 1e-3 * Q / across) << "line " << j;
+            EXPECT_NEAR(flow(run, "e" + std::to_string(j)), -Q / across, 1e-3 * Q / across) << "line " << j;
+        }
+        const Heads heads(run);
+        for (int k = 1; k <= along; ++k)
+            for (int j = 1; j <= across; ++j) {
+                const auto [is, jz] = at(k, j);
+                EXPECT_NEAR(heads(is, jz, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3) << "cell " << k << " of line " << j;
+            }
+    }
+}
