@@ -629,6 +629,11 @@ struct WellStepArrays {
     std::span<float> sovhbl, sovvbl, brvhrg, brvvrg, brvlrg;
     std::span<const int32_t> divindex, divindst;
     std::span<float> smoothed;  // smoothed head per volume
+    // The well radius of each element, and the factors of the conductances
+    // between the volumes ("pavsto", from "pavindst" on) that make the
+    // aquifer anisotropic in plan; empty where the model has none.
+    std::span<const float> radii, pavsto;
+    std::span<const int32_t> pavindst;
 };
 // The filter wells of the flow step: element conductances, the control
 // step of each well (rate or level), coupling factors and extra properties.

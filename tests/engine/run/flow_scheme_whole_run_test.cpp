@@ -576,3 +576,85 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
             }
     }
 }
+
+// ---------------------------------------------------------------------------
+// A well in an anisotropic aquifer
+
+// A well of 0.15 m radius (kind b, screened over the whole 20 m of kf 1e-4
+// m/s) pumping 864 m3/d (0.01 m3/s) from the middle cell of a square of
+// 410 m (41 x 41 cells of 10 m, and 81 x 81 cells of 5 m over 405 m),
+// heads of 100 m given around it, the conductances in y a quarter of those
+// in x: #sty 0.25 (kx = 1e-4, ky = 2.5e-5 m/s), or #stx 4 (kx = 4e-4, ky =
+// 1e-4 m/s). In x' = x (ky / kx)^(1/4), y' = y (kx / ky)^(1/4) the flow is
+// radial in an aquifer of sqrt(kx ky) (Thiem): h(r) - hw = Q / (2 pi b
+// sqrt(kx ky)) ln(r' / rw') with the well's radius there rw' = rw ((ky /
+// kx)^(1/4) + (kx / ky)^(1/4)) / 2. From the well's level to the heads 40
+// m east and 40 m north of it: 8.245 m and 9.348 m under #sty 0.25, 2.061
+// m and 2.337 m under #stx 4, within 1 % (the lattice's deviation from
+// the logarithm four and eight cells out, 0.6 % met) on either grid; the
+// two grids' levels within 0.05 m (0.02 m met, the 5 m narrower square
+// among it). (The isotropic well term put the level 2.18 m high on 10 m
+// cells and 1.59 m on 5 m cells under #sty 0.25, the two grids 0.53 m
+// apart.)
+TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
+    struct Case {
+        const char* keyword;
+        double factor, kx, ky;
+    };
+    const Case cases[] = {{"#sty", 0.25, 1e-4, 2.5e-5}, {"#stx", 4.0, 4e-4, 1e-4}};
+    const double Q = 0.01, b = 20.0, rw = 0.15;
+    for (const Case& c : cases) {
+        std::vector<double> levels;
+        for (const double width : {10.0, 5.0}) {
+            SCOPED_TRACE(std::string(c.keyword) + " " + wholerun::fixed(c.factor, 2) + ", cells of " +
+                         wholerun::fixed(width, 0) + " m");
+            const int n = width == 10.0 ? 41 : 81, well = (n + 1) / 2;
+            Model m = wholerun::steadyStrip(n);
+            m.rows = n;
+            m.width = width;
+            m.control.push_back({c.keyword, "", "", "", "", wholerun::fixed(c.factor, 2)});
+            m.control.push_back({"#brunne", "r"});
+            for (int k = 1; k <= n; ++k) {
+                boundary(m, "w", 1, k, 1, "1", 100.0);
+                boundary(m, "e", n, k, 1, "1", 100.0);
+                if (k == 1 || k == n) continue;
+                boundary(m, "s", k, 1, 1, "1", 100.0);
+                boundary(m, "n", k, n, 1, "1", 100.0);
+            }
+            const std::string at = std::to_string(well);
+            m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
+                                             {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
+            m.tables["rast"].rows.push_back(
+                {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+            for (const char* date : {"20200101", "20200201"})
+                m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
+                                                 {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
+            m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                                {{{"NAME", "brn"},
+                                  {"IS", at},
+                                  {"JZ", at},
+                                  {"X", wholerun::fixed(m.centreX(well), 2)},
+                                  {"Y", wholerun::fixed(m.centreY(well), 2)},
+                                  {"NAME_EXT", "well"}}}};
+            const ModelRun run = wholerun::runModel(m, "anisotropic_well");
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "QR"), -864.0, 1e-3);
+            const double hw = number(rows.front(), "HR");
+            levels.push_back(hw);
+            const double mean = std::sqrt(c.kx * c.ky), q = std::pow(c.ky / c.kx, 0.25);
+            const double rwt = rw * (q + 1.0 / q) / 2.0;
+            auto thiem = [&](double rt) { return Q / (2.0 * std::numbers::pi * b * mean) * std::log(rt / rwt); };
+            const int cells = static_cast<int>(40.0 / width);
+            const Heads heads(run);
+            const double east = thiem(40.0 * q), north = thiem(40.0 / q);
+            EXPECT_NEAR(heads(well + cells, well, 1) - hw, east, 0.01 * east);
+            EXPECT_NEAR(heads(well, well + cells, 1) - hw, north, 0.01 * north);
+            EXPECT_NEAR(heads(well - cells, well, 1) - hw, east, 0.01 * east);
+            EXPECT_NEAR(heads(well, well - cells, 1) - hw, north, 0.01 * north);
+        }
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_NEAR(levels[0], levels[1], 0.05) << c.keyword;
+    }
+}
