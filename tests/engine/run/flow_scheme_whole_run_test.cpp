@@ -585,7 +585,9 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // 410 m (41 x 41 cells of 10 m, and 81 x 81 cells of 5 m over 405 m),
 // heads of 100 m given around it, the conductances in y a quarter of those
 // in x: #sty 0.25 (kx = 1e-4, ky = 2.5e-5 m/s), or #stx 4 (kx = 4e-4, ky =
-// 1e-4 m/s). In x' = x (ky / kx)^(1/4), y' = y (kx / ky)^(1/4) the flow is
+// 1e-4 m/s); and both halved by #stx and #sty 0.5 (kx = ky = 5e-5 m/s, an
+// isotropic aquifer of half the kf, 8.890 m to 40 m from the well either
+// way). In x' = x (ky / kx)^(1/4), y' = y (kx / ky)^(1/4) the flow is
 // radial in an aquifer of sqrt(kx ky) (Thiem): h(r) - hw = Q / (2 pi b
 // sqrt(kx ky)) ln(r' / rw') with the well's radius there rw' = rw ((ky /
 // kx)^(1/4) + (kx / ky)^(1/4)) / 2. From the well's level to the heads 40
@@ -598,21 +600,24 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // apart.)
 TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
     struct Case {
-        const char* keyword;
-        double factor, kx, ky;
+        const char* what;
+        std::vector<std::pair<std::string, double>> rows;  // keyword, factor
+        double kx, ky;
     };
-    const Case cases[] = {{"#sty", 0.25, 1e-4, 2.5e-5}, {"#stx", 4.0, 4e-4, 1e-4}};
+    const Case cases[] = {{"#sty 0.25", {{"#sty", 0.25}}, 1e-4, 2.5e-5},
+                          {"#stx 4", {{"#stx", 4.0}}, 4e-4, 1e-4},
+                          {"#stx and #sty 0.5", {{"#stx", 0.5}, {"#sty", 0.5}}, 5e-5, 5e-5}};
     const double Q = 0.01, b = 20.0, rw = 0.15;
     for (const Case& c : cases) {
         std::vector<double> levels;
         for (const double width : {10.0, 5.0}) {
-            SCOPED_TRACE(std::string(c.keyword) + " " + wholerun::fixed(c.factor, 2) + ", cells of " +
-                         wholerun::fixed(width, 0) + " m");
+            SCOPED_TRACE(std::string(c.what) + ", cells of " + wholerun::fixed(width, 0) + " m");
             const int n = width == 10.0 ? 41 : 81, well = (n + 1) / 2;
             Model m = wholerun::steadyStrip(n);
             m.rows = n;
             m.width = width;
-            m.control.push_back({c.keyword, "", "", "", "", wholerun::fixed(c.factor, 2)});
+            for (const auto& [keyword, factor] : c.rows)
+                m.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 2)});
             m.control.push_back({"#brunne", "r"});
             for (int k = 1; k <= n; ++k) {
                 boundary(m, "w", 1, k, 1, "1", 100.0);
@@ -655,6 +660,6 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
             EXPECT_NEAR(heads(well, well - cells, 1) - hw, north, 0.01 * north);
         }
         ASSERT_EQ(levels.size(), 2u);
-        EXPECT_NEAR(levels[0], levels[1], 0.05) << c.keyword;
+        EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
     }
 }
