@@ -523,13 +523,16 @@ TEST(FlowScheme, TheSubLayersOfAThinLayerTakeEqualShares) {
 // line from 100 m to 90 m, 100 - 10 (i - 1/2) / 20 m in the i-th cell from
 // the west (south) end, the corner cells too (2 mm; 99.750 m in the end
 // cells): the corner cells' heads act on their end faces only, not on the
-// strip's closed sides.
+// strip's closed sides. A magnifier of 2 x 2 over cells 8 to 12 along the
+// strip, across all of it, leaves the flow and the heads of the global
+// cells as they are.
 TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
     struct Case {
         const char* what;
         bool alongX;
         double dx, dy;
         double flow;  // m3/d, the whole strip's
+        bool magnified = false;  // cells 8 to 12 along the strip divided 2 x 2 across it all
     };
     const Case cases[] = {
         {"along x, square cells of 10 m", true, 10.0, 10.0, 172.8},
@@ -538,6 +541,8 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
         {"along y, square cells of 10 m", false, 10.0, 10.0, 172.8},
         {"along y, cells of 5 m x 20 m", false, 5.0, 20.0, 43.2},
         {"along y, cells of 20 m x 5 m", false, 20.0, 5.0, 691.2},
+        {"along x, cells of 20 m x 5 m, a magnifier", true, 20.0, 5.0, 43.2, true},
+        {"along y, cells of 5 m x 20 m, a magnifier", false, 5.0, 20.0, 43.2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -559,6 +564,13 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
             boundary(m, "w" + std::to_string(j), iw, jw, 1, "1", 100.0);
             boundary(m, "e" + std::to_string(j), ie, je, 1, "1", 90.0);
         }
+        if (c.magnified) {
+            if (c.alongX) {
+                magnifier(m, 2, 2, 1, 8, 12, 1, across);
+            } else {
+                magnifier(m, 2, 2, 1, 1, across, 8, 12);
+            }
+        }
         const ModelRun run = wholerun::runModel(m, "edge_heads_strip");
         ASSERT_EQ(run.status, 0) << run.report();
         const double length = along * (c.alongX ? c.dx : c.dy), width = across * (c.alongX ? c.dy : c.dx);
@@ -571,6 +583,7 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
         const Heads heads(run);
         for (int k = 1; k <= along; ++k)
             for (int j = 1; j <= across; ++j) {
+                if (c.magnified && k >= 8 && k <= 12) continue;
                 const auto [is, jz] = at(k, j);
                 EXPECT_NEAR(heads(is, jz, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3) << "cell " << k << " of line " << j;
             }
