@@ -292,6 +292,16 @@ using Groups = std::array<std::vector<int32_t>, 6>;
 
 class HandCounted : public Coupling {
   protected:
+    // A fresh build of a grid of 4 x 1 x 1 cells in the language (1
+    // English, 2 German).
+    void startIn(int32_t language) {
+        SUBSYSTEM::resetRecords();
+        resetDivierData();
+        ERRORLOGMOD::reset();
+        clearOutput();
+        INSTALL.language = language;
+        grid(4, 1, 1);
+    }
     Groups groups(int32_t v) const {
         Groups g;
         for (int32_t d = 0; d < 6; ++d) g[static_cast<size_t>(d)] = neighbours(v, d);
@@ -393,12 +403,7 @@ TEST_F(HandCounted, SingleLayerWithoutRefinementsReadsTheGridDirectly) {
 // language.
 TEST_F(HandCounted, ACellOfLokaleBesideAMagnifierOfAnotherDivision) {
     for (int32_t language : {1, 2}) {
-        SUBSYSTEM::resetRecords();
-        resetDivierData();
-        ERRORLOGMOD::reset();
-        clearOutput();
-        INSTALL.language = language;
-        grid(4, 1, 1);
+        startIn(language);
         RUN.control.magnifierKind = 3;
         subdivide(0, 2, 1, 1);
         magnifier(1, 3, 3, 1, 1, 1, 1, 2, 2, 1);
@@ -420,12 +425,7 @@ TEST_F(HandCounted, ACellOfLokaleBesideAMagnifierOfAnotherDivision) {
 // on.
 TEST_F(HandCounted, UnequalDivisionsAcrossAFace) {
     for (int32_t language : {1, 2}) {
-        SUBSYSTEM::resetRecords();
-        resetDivierData();
-        ERRORLOGMOD::reset();
-        clearOutput();
-        INSTALL.language = language;
-        grid(4, 1, 1);
+        startIn(language);
         magnifier(1, 2, 2, 1, 1, 1, 1, 1, 2, 1);
         magnifier(2, 3, 3, 1, 1, 1, 1, 1, 3, 1);
         int32_t status = 0;
