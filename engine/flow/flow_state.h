@@ -39,6 +39,9 @@ struct FlowState {
     // A withdrawal of recharge, and one of a boundary condition, that a dry
     // volume did not give has been noted (the first of each in a run).
     bool dryRechargeNoted = false, dryBoundaryNoted = false;
+    // The solvers of the flow equations that the run has named (conjugate
+    // gradients, multigrid), each once, at its first solve.
+    bool conjugateGradientsNamed = false, multigridNamed = false;
     // Set before the first sub-step of an output interval, cleared after
     // each completed sub-step.
     bool firstSubStep = true;

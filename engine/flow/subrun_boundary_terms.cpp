@@ -6,11 +6,15 @@
 // the unsaturated-zone model.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "engine/modelbuild/boundary_control.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_services.h"
 #include "flow_state.h"
 #include "foundation/utilities/geoutil.h"
@@ -23,6 +27,71 @@
 
 using namespace SUBRUNWORK;
 
+namespace {
+
+// The open outer faces of a volume on which the head of its boundary acts,
+// and their factor: each face's length over its own distance from the
+// centre. A line of boundaries along the model's edge gives that edge its
+// head: a face acts where the edge goes on, where a volume beside the
+// volume along the face holds a boundary of kind 1 or 2 and has the same
+// face open; the faces across the line (the sides of a strip whose end
+// column holds the heads, closed to the flow) take no head. A boundary
+// along none of whose faces the edge goes on (one alone, or at a step of a
+// stair-stepped edge) acts on all its open faces, the volume's factor.
+class EdgeFaces {
+  public:
+    EdgeFaces(std::span<const int32_t> records, std::span<const int32_t> entries, std::span<const int32_t> kinds,
+              std::span<const int32_t> volumes)
+        : records_(records), entries_(entries) {
+        for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k)
+            if ((kinds[k] == 1 || kinds[k] == 2) && volumes[k] > 0) held_.push_back(volumes[k]);
+        std::sort(held_.begin(), held_.end());
+    }
+
+    // The factor of the faces where the head of volume v acts; all, the
+    // factor of all its open faces, where the edge goes on along none.
+    double factor(int32_t v, double all) const {
+        const size_t i = static_cast<size_t>(v - 1);
+        if (8 * static_cast<size_t>(v) > records_.size() || i >= DIVIERDATA.dxfv.size() ||
+            i >= DIVIERDATA.dyfv.size())
+            return all;
+        const double dx = DIVIERDATA.dxfv[i], dy = DIVIERDATA.dyfv[i];
+        // The x faces (groups x+ and x-) and the volumes beside them in y,
+        // the y faces and the volumes beside them in x.
+        struct Faces {
+            int32_t plus, minus, alongPlus, alongMinus;
+            double length, distance;
+        };
+        double f = 0.0;
+        for (const Faces& p : {Faces{0, 3, 1, 4, dy, 0.5 * dx}, Faces{1, 4, 0, 3, dx, 0.5 * dy}})
+            for (const int32_t g : {p.plus, p.minus})
+                if (open(v, g) && p.distance > 0.0 && (goesOn(v, p.alongPlus, g) || goesOn(v, p.alongMinus, g)))
+                    f += p.length / p.distance;
+        return f > 0.0 ? f : all;
+    }
+
+  private:
+    int32_t count(int32_t v, int32_t g) const { return records_[8 * static_cast<size_t>(v - 1) + 1 + g]; }
+    bool open(int32_t v, int32_t g) const { return count(v, g) == 0; }
+    // Whether a volume of v's group "along" holds a boundary with its face g open.
+    bool goesOn(int32_t v, int32_t along, int32_t g) const {
+        int32_t start = records_[8 * static_cast<size_t>(v - 1)];
+        for (int32_t q = 0; q < along; ++q) start += std::max(0, count(v, q));
+        for (int32_t p = start; p < start + count(v, along); ++p) {
+            if (p < 1 || static_cast<size_t>(p) > entries_.size()) break;
+            const int32_t e = std::abs(entries_[static_cast<size_t>(p - 1)]);
+            if (e < 1 || 8 * static_cast<size_t>(e) > records_.size()) continue;
+            if (std::binary_search(held_.begin(), held_.end(), e) && open(e, g)) return true;
+        }
+        return false;
+    }
+
+    std::span<const int32_t> records_, entries_;
+    std::vector<int32_t> held_;
+};
+
+}  // namespace
+
 void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, double tNow, double dt,
            int32_t& status) {
     const auto& [kinds, volumes, heads, flows, sovh, bottom, thickness, kf, face, conductance] = arrays;
@@ -30,7 +99,10 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
     const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
     MEMORYMOD::Binding bind(status);
     auto extra = bind.optional<const int32_t>(ARR::divextra);
+    auto records = bind.view<const int32_t>(ARR::divindst);
+    auto entries = bind.view<const int32_t>(ARR::divindex);
     if (status != 0) return CATERR("sovlr");
+    const EdgeFaces edges(records, entries, kinds, volumes);
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const bool first = FLOW_STATE.boundaryConductanceFirst;
     const size_t nB = conductance.size();
@@ -41,7 +113,7 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
             continue;
         }
         const size_t i = static_cast<size_t>(v - 1);
-        const double f = face[i];
+        const double f = narrow || face[i] == 0.0f ? face[i] : edges.factor(v, face[i]);
         if (f == 0.0) {
             conductance[k] = 0.0f;
             continue;

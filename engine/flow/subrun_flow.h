@@ -252,6 +252,9 @@ constexpr int32_t kSolverFailed = 20;
 // the iteration (the coarse passes take conjugate gradients), with the
 // multigrid switch on and more than 700000 nodes.
 bool multigridChosen(int32_t n, bool finalPass, bool switchedOn);
+// Names in the listing the solver that a solve of n unknowns takes (SOLVER
+// 140 the conjugate gradients, 150 the multigrid), each once in the run.
+void nameSolver(bool multigrid, int32_t n);
 // Solves the flow system of the named arrays ("sold", "solad", "solind",
 // "solrs", from the start heads "solx", into "solx") in the block "solucg":
 // by conjugate gradients, or by multigrid for a system of more than 700000
@@ -629,6 +632,11 @@ struct WellStepArrays {
     std::span<float> sovhbl, sovvbl, brvhrg, brvvrg, brvlrg;
     std::span<const int32_t> divindex, divindst;
     std::span<float> smoothed;  // smoothed head per volume
+    // The well radius of each element, and the factors of the conductances
+    // between the volumes ("pavsto", from "pavindst" on) that make the
+    // aquifer anisotropic in plan; empty where the model has none.
+    std::span<const float> radii, pavsto;
+    std::span<const int32_t> pavindst;
 };
 // The filter wells of the flow step: element conductances, the control
 // step of each well (rate or level), coupling factors and extra properties.

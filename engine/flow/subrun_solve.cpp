@@ -26,10 +26,21 @@ bool multigridChosen(int32_t n, bool finalPass, bool switchedOn) {
     return finalPass && switchedOn && n > kMultigridNodes;
 }
 
+void nameSolver(bool multigrid, int32_t n) {
+    bool& named = multigrid ? FLOW_STATE.multigridNamed : FLOW_STATE.conjugateGradientsNamed;
+    if (named) return;
+    named = true;
+    CatValues values;
+    values.i(n);
+    int32_t shown = 0;
+    CATMESS("SOLVER", multigrid ? 150 : 140, values, shown);
+}
+
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
                      int32_t& iterations, int32_t& status) {
     return inBlock("solucg", status, [&]() {
         const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
+        nameSolver(multigrid, n);
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
         auto x = chunk<double>(nn);
         auto ad = chunk<double>(mm);

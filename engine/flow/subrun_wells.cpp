@@ -10,13 +10,17 @@
 // element count of the wells, and every element range is checked against
 // the element arrays before it is used.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/base/routine.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
+#include "engine/modelbuild/divier_data.h"
 #include "flow_state.h"
 #include "foundation/register/no_value.h"
 #include "subrun_flow.h"
@@ -87,6 +91,51 @@ void smoothHeads(const WellStepArrays& a, size_t N) {
         }
         a.smoothed[v] = static_cast<float>(sum / count);
     }
+}
+
+// The factors of the conductances in x and in y about volume v (1-based):
+// the mean of the factors of its faces in each direction, those of its own
+// forward entries and those of its backward neighbours' entries towards it;
+// 1 in a direction without faces or without factors.
+std::pair<double, double> planFactors(const WellStepArrays& a, int32_t v) {
+    auto count = [&](int32_t u, int32_t g) { return std::max(a.divindst[8 * static_cast<size_t>(u - 1) + 1 + g], 0); };
+    auto holds = [&](int32_t u) {
+        return u >= 1 && 8 * static_cast<size_t>(u) <= a.divindst.size() && static_cast<size_t>(u) <= a.pavindst.size();
+    };
+    // The factor of entry j of the forward group d of volume u.
+    auto factor = [&](int32_t u, int32_t d, int32_t j) {
+        size_t p = static_cast<size_t>(std::max(a.pavindst[static_cast<size_t>(u - 1)], 1) - 1);
+        for (int32_t g = 0; g < d; ++g) p += static_cast<size_t>(count(u, g));
+        p += static_cast<size_t>(j);
+        return p < a.pavsto.size() ? static_cast<double>(a.pavsto[p]) : 1.0;
+    };
+    // The first entry (1-based in "divindex") of group g of volume u.
+    auto start = [&](int32_t u, int32_t g) {
+        int32_t s = a.divindst[8 * static_cast<size_t>(u - 1)];
+        for (int32_t q = 0; q < g; ++q) s += count(u, q);
+        return s;
+    };
+    std::array<double, 2> mean{1.0, 1.0};
+    if (a.pavsto.empty() || !holds(v)) return {1.0, 1.0};
+    for (int32_t d = 0; d < 2; ++d) {
+        double sum = 0.0;
+        int32_t faces = 0;
+        for (int32_t j = 0; j < count(v, d); ++j, ++faces) sum += factor(v, d, j);
+        for (int32_t q = 0; q < count(v, d + 3); ++q) {
+            const size_t at = static_cast<size_t>(start(v, d + 3) + q - 1);
+            const int32_t u = at < a.divindex.size() ? std::abs(a.divindex[at]) : 0;
+            if (!holds(u)) continue;
+            for (int32_t j = 0; j < count(u, d); ++j) {
+                const size_t to = static_cast<size_t>(start(u, d) + j - 1);
+                if (to < a.divindex.size() && std::abs(a.divindex[to]) == v) {
+                    sum += factor(u, d, j);
+                    ++faces;
+                }
+            }
+        }
+        if (faces > 0 && sum > 0.0) mean[static_cast<size_t>(d)] = sum / faces;
+    }
+    return {mean[0], mean[1]};
 }
 
 // The well step over the wells: the step's arrays, the interval's times and
@@ -200,8 +249,25 @@ bool WellStep::conductances() {
             const float spacing = word(11);
             const float rA = std::sqrt(a.divdf[vv] / 3.14159f);
             if (n > 1 && spacing > 0.0f && rA > spacing) I = static_cast<float>(n - 1) * std::log(rA / spacing);
+            // In a plan anisotropic aquifer (conductances in x and y of kx
+            // and ky) the well sees the mean sqrt(kx ky) through the radius
+            // of the cell that stands for the well's head in x' = x (ky /
+            // kx)^(1/4), y' = y (kx / ky)^(1/4), where the flow is radial:
+            // re = 0.28 sqrt(sqrt(ky / kx) dx^2 + sqrt(kx / ky) dy^2) /
+            // ((ky / kx)^(1/4) + (kx / ky)^(1/4)); isotropic, 0.1404
+            // sqrt(dx^2 + dy^2), the radius term's own. A filter's own kf
+            // is what the well sees.
+            float Fa = F, mean = 1.0f;
+            const auto [sx, sy] = kb > 0.0f ? std::pair{1.0, 1.0} : planFactors(a, v);
+            if (sx > 0.0 && sy > 0.0) mean = static_cast<float>(std::sqrt(sx * sy));
+            if (sx != sy && mean > 0.0f && vv < DIVIERDATA.dxfv.size() && vv < DIVIERDATA.dyfv.size() &&
+                el < a.radii.size() && a.radii[el] > 0.0f) {
+                const double q = std::sqrt(sy / sx), dx = DIVIERDATA.dxfv[vv], dy = DIVIERDATA.dyfv[vv];
+                const double re = 0.28 * std::sqrt(q * dx * dx + dy * dy / q) / (std::sqrt(q) + 1.0 / std::sqrt(q));
+                Fa = static_cast<float>(std::log(re / a.radii[el]));
+            }
             // A radius term without length carries nothing.
-            if (F + I > 0.0f) C = kTwoPi * P * f * k / (F + I);
+            if (Fa + I > 0.0f) C = kTwoPi * P * f * k * mean / (Fa + I);
         } else if (subkind == 2) {
             const float D = F - std::log(static_cast<float>(std::max(1, n - 1)));
             if (!(D > 1e-15f)) {
@@ -472,6 +538,9 @@ void BRVIER(int32_t& status) {
             a.brvlrg = bind.view<float>(ARR::brvlrg);
             a.divindst = bind.view<const int32_t>(ARR::divindst);
             a.divindex = bind.view<const int32_t>(ARR::divindex);
+            a.radii = bind.optional<const float>(ARR::bgvbrb);
+            a.pavsto = bind.optional<const float>(ARR::pavsto);
+            a.pavindst = bind.optional<const int32_t>(ARR::pavindst);
             if (status != 0) return false;
             // The element work arrays hold the elements of the largest well.
             int32_t largest = 1;

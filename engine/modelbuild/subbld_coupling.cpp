@@ -462,6 +462,15 @@ class CouplingMatrix {
         }
     }
 
+    // Whether a block holds a cell divided by #lokale (its centre volume).
+    static bool holdsSubdivided(Block& b) {
+        for (int32_t z = 1; z <= b.ez; ++z)
+            for (int32_t y = 1; y <= b.ey; ++y)
+                for (int32_t x = 1; x <= b.ex; ++x)
+                    if (const int32_t v = b.at(x, y, z); v > 0 && subdividedEntry(v) != 0) return true;
+        return false;
+    }
+
     // Brings two blocks to a common resolution along the axes; false when
     // the message about unequal divisions returned a positive status.
     bool equalise(Block& own, Block& other, std::initializer_list<int> axes, int32_t i, int32_t j, int32_t k,
@@ -478,6 +487,12 @@ class CouplingMatrix {
                 values.i(i).i(j).i(k).i(ai).i(aj).i(ak);
                 values.a(gridText(i, j, k), 24).a(gridText(ai, aj, ak), 24).a(MAGNIFIERS.table, 12);
                 CATMESS("DIVIER", 40, values, status);
+                // Where a cell of #lokale meets the other grid, what keeps
+                // the divisions whole.
+                if (holdsSubdivided(own) || holdsSubdivided(other)) {
+                    int32_t shown = 0;
+                    CATMESS("DIVIER", 41, CatValues{}, shown);
+                }
                 if (status > 0) return false;
             }
         }

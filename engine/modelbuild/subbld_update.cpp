@@ -338,7 +338,13 @@ bool UpdatePass::groundLevels() {
     return true;
 }
 
-// 8. Boundary factor of the open outer faces.
+// 8. Boundary factor of the open outer faces: each face's length over its
+// own distance from the centre, summed over the faces (the conductance of
+// the half cells between the centre and each face, per unit of kf and
+// saturated thickness). A model one column or one row wide takes the faces
+// along itself, their summed lengths over their summed distances: one face
+// of a cell at either end, and a cell alone (a column of layers) exchanges
+// with its given head as through one of its two faces.
 bool UpdatePass::boundaryFactors() {
     auto widthX = [&](int32_t v) {
         return static_cast<size_t>(v) <= dxfv.size() ? dxfv[static_cast<size_t>(v - 1)] : 0.0f;
@@ -353,18 +359,20 @@ bool UpdatePass::boundaryFactors() {
     PARALLEL::forRangesOrHere(static_cast<size_t>(N), kVolumesPerPart, [&](size_t from, size_t to) {
         for (int32_t v = static_cast<int32_t>(from) + 1; v <= static_cast<int32_t>(to); ++v) {
             const int32_t* rec = &records[static_cast<size_t>(v - 1) * 8];
-            float L = 0.0f, D = 0.0f;
+            float f = 0.0f;
             // An open face pair along one axis: plus and minus group, face
             // length, distance to the face, and the groups for "divextra".
             auto faces = [&](int32_t plus, int32_t minus, float length, float distance) {
-                L = 0.0f;
-                D = 0.0f;
+                f = 0.0f;
+                float L = 0.0f, D = 0.0f;
                 for (int32_t g : {plus, minus})
-                    if (rec[1 + g] == 0) {
+                    if (rec[1 + g] == 0 && distance > 0.0f) {
+                        f += length / distance;
                         L += length;
                         D += distance;
                     }
                 if (!narrow) return;
+                f = D > 0.0f ? L / D : 0.0f;
                 int32_t& x = extra[static_cast<size_t>(v - 1)];
                 if (rec[1 + plus] == 0 && rec[1 + minus] > 0)
                     x = entries[static_cast<size_t>(groupStart(records, v, minus) - 1)];
@@ -373,15 +381,14 @@ bool UpdatePass::boundaryFactors() {
             };
             if (!narrow) {
                 faces(0, 3, widthY(v), widthX(v) / 2.0f);
-                const float lx = L, dxs = D;
+                const float fx = f;
                 faces(1, 4, widthX(v), widthY(v) / 2.0f);
-                L += lx;
-                D += dxs;
+                f += fx;
             } else {
                 if (m == 1) faces(1, 4, widthX(v), widthY(v) / 2.0f);
                 if (n == 1) faces(0, 3, widthY(v), widthX(v) / 2.0f);
             }
-            result[static_cast<size_t>(v - 1)] = D > 0.0f ? L / D : 0.0f;
+            result[static_cast<size_t>(v - 1)] = f;
         }
     });
     defineReals(ARR::divlrf, result.first(static_cast<size_t>(N)), N, 0, status);

@@ -2,6 +2,9 @@
 // terms of the boundary conditions in the equations of a sub-step.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
 #include "engine/flow/flow_state.h"
@@ -13,9 +16,11 @@ namespace {
 class BoundaryTerms : public FlowFixture {
   protected:
     // 3 x 3 cells of 10 m in one layer (bottom 0 m, top 10 m), 1e-4 m/s;
-    // heads 8 m; the interval 0 - 100 s, the sub-step 25 - 35 s.
-    void setUpGrid(int32_t columns, int32_t rows) {
+    // heads 8 m; the interval 0 - 100 s, the sub-step 25 - 35 s. The rows
+    // are rowHeight high where one is given.
+    void setUpGrid(int32_t columns, int32_t rows, float rowHeight = 0.0f) {
         grid(columns, rows, 1);
+        if (rowHeight > 0.0f) writeReals("geody", std::vector<float>(static_cast<size_t>(rows), rowHeight));
         cellValue("geokf", 0, 1e-4f);
         cellValue("geoh", 0, 8.0f);
         CURRENT_INTERVAL.t1 = 0.0f;
@@ -57,10 +62,11 @@ TEST_F(BoundaryTerms, AHeadWithoutFaceIsGivenAndAtAFaceExchanges) {
     EXPECT_FLOAT_EQ(given(centre, 2), 0.1f);
     EXPECT_EQ(state(1), 3);
     EXPECT_EQ(reals("sovlr")[0], -1e38f);
-    // The corner has two open faces (face factor 2): the conductance from the
-    // saturated thicknesses at the head (8 m) and at the boundary head at the
-    // sub-step's end (13.5 m, cut at the top).
-    const double C = 2.0 * 0.5 * 1e-4 * (8.0 + 10.0);
+    // The corner has two open faces and no head beside it: the head acts on
+    // both, each 10 m long and 5 m from the centre (face factor 2 + 2); the
+    // conductance from the saturated thicknesses at the head (8 m) and at
+    // the boundary head at the sub-step's end (13.5 m, cut at the top).
+    const double C = 4.0 * 0.5 * 1e-4 * (8.0 + 10.0);
     expectClose(reals("sovlr")[1], C);
     expectClose(sovd2(corner), C);
     expectClose(sovrs(corner, 2), C * 12.5);
@@ -68,6 +74,40 @@ TEST_F(BoundaryTerms, AHeadWithoutFaceIsGivenAndAtAFaceExchanges) {
     EXPECT_EQ(given(corner, 1), -1e38f);
     // Kind t at a face is a given head all the same.
     EXPECT_FLOAT_EQ(given(edge, 1), 12.5f);
+}
+
+// A head on the model's edge acts on the open faces along which the edge of
+// given heads goes on, each face with its own distance: on cells of 10 m x
+// 20 m an x face adds 20 / 5 = 4, a y face 10 / 10 = 1. In a grid of 7 x 7
+// such cells the corner of a column of heads takes its x face (4), the
+// corner of a row of heads its y face (1), a corner between a column and a
+// row of heads both (5), and a head alone in a corner both (5); the cells
+// of a column or a row take the face of the edge. The conductance is that
+// factor x 0.5 x kf x (8 m + 9 m), the saturated heights at the cell's head
+// and at the given head.
+TEST_F(BoundaryTerms, AHeadOnTheEdgeActsOnTheFacesWhereTheEdgeGoesOn) {
+    setUpGrid(7, 7, 20.0f);
+    struct Case {
+        const char* what;
+        int32_t column, row;
+        double factor;
+    };
+    const Case cases[] = {
+        {"the corner of a column of heads", 1, 1, 4.0}, {"in the column", 1, 2, 4.0},
+        {"the column's end", 1, 3, 4.0},                {"the corner of a row of heads", 7, 1, 1.0},
+        {"in the row", 6, 1, 1.0},                      {"the row's end", 5, 1, 1.0},
+        {"a corner between a column and a row", 1, 7, 5.0}, {"the column beside it", 1, 6, 4.0},
+        {"the row beside it", 2, 7, 1.0},               {"a head alone in a corner", 7, 7, 5.0},
+    };
+    std::vector<Condition> conditions;
+    for (const Case& c : cases) conditions.push_back(condition(1, volumeOf(0, c.column, c.row, 1), 9.0f));
+    build(conditions);
+    ASSERT_EQ(pass(), 0) << output();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        expectClose(reals("sovlr")[k], cases[k].factor * 0.5 * 1e-4 * (8.0 + 9.0));
+        EXPECT_EQ(state(static_cast<int32_t>(k) + 1), 3);
+    }
 }
 
 TEST_F(BoundaryTerms, FlowLimitsOfHeadDependentBoundaries) {

@@ -292,6 +292,16 @@ using Groups = std::array<std::vector<int32_t>, 6>;
 
 class HandCounted : public Coupling {
   protected:
+    // A fresh build of a grid of 4 x 1 x 1 cells in the language (1
+    // English, 2 German).
+    void startIn(int32_t language) {
+        SUBSYSTEM::resetRecords();
+        resetDivierData();
+        ERRORLOGMOD::reset();
+        clearOutput();
+        INSTALL.language = language;
+        grid(4, 1, 1);
+    }
     Groups groups(int32_t v) const {
         Groups g;
         for (int32_t d = 0; d < 6; ++d) g[static_cast<size_t>(d)] = neighbours(v, d);
@@ -387,17 +397,35 @@ TEST_F(HandCounted, SingleLayerWithoutRefinementsReadsTheGridDirectly) {
     EXPECT_EQ(groups(4), (Groups{{{}, {}, {}, {3}, {2}, {}}}));
 }
 
+// A cell divided 3 x 3 by #lokale beside a magnifier of 2 x 2: the
+// divisions do not fit (DIVIER 40), and the message says what keeps them
+// whole where a cell of #lokale meets another grid (41), in either
+// language.
+TEST_F(HandCounted, ACellOfLokaleBesideAMagnifierOfAnotherDivision) {
+    for (int32_t language : {1, 2}) {
+        startIn(language);
+        RUN.control.magnifierKind = 3;
+        subdivide(0, 2, 1, 1);
+        magnifier(1, 3, 3, 1, 1, 1, 1, 2, 2, 1);
+        int32_t status = 0;
+        DIVIER(status);
+        const char* info = language == 1 ? "Message   41 in DIVIER  :\n Information: A cell divided by #lokale meets this"
+                                         : "Message   41 in DIVIER  :\n Information: Eine mit #lokale geteilte Zelle";
+        EXPECT_NE(output().find(language == 1 ? "Division between    2   1   1 and    3   1   1."
+                                              : "Inkorrekte Teilung zwischen    2   1   1 und    3   1   1"),
+                  std::string::npos)
+            << output();
+        EXPECT_NE(output().find(info), std::string::npos) << output();
+        EXPECT_EQ(status > 0, language == 1) << output();
+    }
+}
+
 // Magnifiers of 2 and 3 rows meet across a face: an error in English ends
 // the coupling matrix; in German it is an information and the build goes
 // on.
 TEST_F(HandCounted, UnequalDivisionsAcrossAFace) {
     for (int32_t language : {1, 2}) {
-        SUBSYSTEM::resetRecords();
-        resetDivierData();
-        ERRORLOGMOD::reset();
-        clearOutput();
-        INSTALL.language = language;
-        grid(4, 1, 1);
+        startIn(language);
         magnifier(1, 2, 2, 1, 1, 1, 1, 1, 2, 1);
         magnifier(2, 3, 3, 1, 1, 1, 1, 1, 3, 1);
         int32_t status = 0;
@@ -409,6 +437,8 @@ TEST_F(HandCounted, UnequalDivisionsAcrossAFace) {
                 << output();
             EXPECT_EQ(traceback(), (std::vector<std::string>{"divdx3", "divier"}));
             EXPECT_FALSE(exists("divindst"));
+            // Two magnifiers meet: nothing of #lokale.
+            EXPECT_EQ(output().find("#lokale"), std::string::npos) << output();
         } else {
             EXPECT_EQ(status, 0) << output();
             EXPECT_NE(output().find("Information: Inkorrekte Teilung zwischen    2   1   1 und    3   1   1"),

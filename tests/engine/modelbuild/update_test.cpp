@@ -224,8 +224,10 @@ TEST_F(Update, BoundaryFactorOfOpenFaces) {
     grid(2, 2, 1);
     writeReals("geody", {20.0f, 20.0f});
     discretise();
-    // Each corner volume of a 10 m x 20 m cell has two open faces.
-    EXPECT_EQ(reals("divlrf"), (std::vector<float>{2.0f, 2.0f, 2.0f, 2.0f}));
+    // Each corner volume of a 10 m x 20 m cell has two open faces, each
+    // with its own distance: the x face 20 m long, 5 m from the centre, the
+    // y face 10 m long, 10 m from it: 20 / 5 + 10 / 10 = 5.
+    EXPECT_EQ(reals("divlrf"), (std::vector<float>{5.0f, 5.0f, 5.0f, 5.0f}));
     EXPECT_FALSE(exists("divextra"));
 }
 

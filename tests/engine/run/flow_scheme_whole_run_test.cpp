@@ -507,3 +507,172 @@ TEST(FlowScheme, TheSubLayersOfAThinLayerTakeEqualShares) {
         for (const Record& r : sub) EXPECT_NEAR(number(r, "M1"), b / c.kteil, 0.006);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Given heads on the model's edge
+
+// A strip of 20 cells along its flow and 4 across (10 m thick, kf 1e-4
+// m/s: T = 1e-3 m2/s, confined) between heads of 100 m and 90 m given in
+// its end cells, which act on their end faces: along x (the heads in the
+// end columns) and along y (in the end rows), on square cells of 10 m and
+// on cells of 20 m x 5 m and of 5 m x 20 m. The strip carries T W dh / L
+// (L the 20 cells' length, W the 4 cells' width), a quarter of it through
+// each end cell (0.1 %): 172.800 m3/d on square cells, 43.200 m3/d where
+// the cells are 20 m long along the flow and 5 m across, 691.200 m3/d
+// where they are 5 m long and 20 m across. Every cell's head lies on the
+// line from 100 m to 90 m, 100 - 10 (i - 1/2) / 20 m in the i-th cell from
+// the west (south) end, the corner cells too (2 mm; 99.750 m in the end
+// cells): the corner cells' heads act on their end faces only, not on the
+// strip's closed sides. A magnifier of 2 x 2 over cells 8 to 12 along the
+// strip, across all of it, leaves the flow and the heads of the global
+// cells as they are.
+TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
+    struct Case {
+        const char* what;
+        bool alongX;
+        double dx, dy;
+        double flow;  // m3/d, the whole strip's
+        bool magnified = false;  // cells 8 to 12 along the strip divided 2 x 2 across it all
+    };
+    const Case cases[] = {
+        {"along x, square cells of 10 m", true, 10.0, 10.0, 172.8},
+        {"along x, cells of 20 m x 5 m", true, 20.0, 5.0, 43.2},
+        {"along x, cells of 5 m x 20 m", true, 5.0, 20.0, 691.2},
+        {"along y, square cells of 10 m", false, 10.0, 10.0, 172.8},
+        {"along y, cells of 5 m x 20 m", false, 5.0, 20.0, 43.2},
+        {"along y, cells of 20 m x 5 m", false, 20.0, 5.0, 691.2},
+        {"along x, cells of 20 m x 5 m, a magnifier", true, 20.0, 5.0, 43.2, true},
+        {"along y, cells of 5 m x 20 m, a magnifier", false, 5.0, 20.0, 43.2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = 4;
+        Model m = wholerun::steadyStrip(c.alongX ? along : across);
+        m.rows = c.alongX ? across : along;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            return cell;
+        };
+        // Cell k of line j, from the west (south) end of the strip.
+        auto at = [&](int k, int j) { return c.alongX ? std::pair{k, j} : std::pair{j, k}; };
+        for (int j = 1; j <= across; ++j) {
+            const auto [iw, jw] = at(1, j);
+            const auto [ie, je] = at(along, j);
+            boundary(m, "w" + std::to_string(j), iw, jw, 1, "1", 100.0);
+            boundary(m, "e" + std::to_string(j), ie, je, 1, "1", 90.0);
+        }
+        if (c.magnified) {
+            if (c.alongX) {
+                magnifier(m, 2, 2, 1, 8, 12, 1, across);
+            } else {
+                magnifier(m, 2, 2, 1, 1, across, 8, 12);
+            }
+        }
+        const ModelRun run = wholerun::runModel(m, "edge_heads_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double length = along * (c.alongX ? c.dx : c.dy), width = across * (c.alongX ? c.dy : c.dx);
+        const double Q = 1e-3 * width * 10.0 / length * kDay;
+        ASSERT_NEAR(Q, c.flow, 1e-9);
+        for (int j = 1; j <= across; ++j) {
+            EXPECT_NEAR(flow(run, "w" + std::to_string(j)), Q / across, 1e-3 * Q / across) << "line " << j;
+            EXPECT_NEAR(flow(run, "e" + std::to_string(j)), -Q / across, 1e-3 * Q / across) << "line " << j;
+        }
+        const Heads heads(run);
+        for (int k = 1; k <= along; ++k)
+            for (int j = 1; j <= across; ++j) {
+                if (c.magnified && k >= 8 && k <= 12) continue;
+                const auto [is, jz] = at(k, j);
+                EXPECT_NEAR(heads(is, jz, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3) << "cell " << k << " of line " << j;
+            }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A well in an anisotropic aquifer
+
+// A well of 0.15 m radius (kind b, screened over the whole 20 m of kf 1e-4
+// m/s) pumping 864 m3/d (0.01 m3/s) from the middle cell of a square of
+// 410 m (41 x 41 cells of 10 m, and 81 x 81 cells of 5 m over 405 m),
+// heads of 100 m given around it, the conductances in y a quarter of those
+// in x: #sty 0.25 (kx = 1e-4, ky = 2.5e-5 m/s), or #stx 4 (kx = 4e-4, ky =
+// 1e-4 m/s); and both halved by #stx and #sty 0.5 (kx = ky = 5e-5 m/s, an
+// isotropic aquifer of half the kf, 8.890 m to 40 m from the well either
+// way). In x' = x (ky / kx)^(1/4), y' = y (kx / ky)^(1/4) the flow is
+// radial in an aquifer of sqrt(kx ky) (Thiem): h(r) - hw = Q / (2 pi b
+// sqrt(kx ky)) ln(r' / rw') with the well's radius there rw' = rw ((ky /
+// kx)^(1/4) + (kx / ky)^(1/4)) / 2. From the well's level to the heads 40
+// m east and 40 m north of it: 8.245 m and 9.348 m under #sty 0.25, 2.061
+// m and 2.337 m under #stx 4, within 1 % (the lattice's deviation from
+// the logarithm four and eight cells out, 0.6 % met) on either grid; the
+// two grids' levels within 0.05 m (0.02 m met, the 5 m narrower square
+// among it). (The isotropic well term put the level 2.18 m high on 10 m
+// cells and 1.59 m on 5 m cells under #sty 0.25, the two grids 0.53 m
+// apart.)
+TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, double>> rows;  // keyword, factor
+        double kx, ky;
+    };
+    const Case cases[] = {{"#sty 0.25", {{"#sty", 0.25}}, 1e-4, 2.5e-5},
+                          {"#stx 4", {{"#stx", 4.0}}, 4e-4, 1e-4},
+                          {"#stx and #sty 0.5", {{"#stx", 0.5}, {"#sty", 0.5}}, 5e-5, 5e-5}};
+    const double Q = 0.01, b = 20.0, rw = 0.15;
+    for (const Case& c : cases) {
+        std::vector<double> levels;
+        for (const double width : {10.0, 5.0}) {
+            SCOPED_TRACE(std::string(c.what) + ", cells of " + wholerun::fixed(width, 0) + " m");
+            const int n = width == 10.0 ? 41 : 81, well = (n + 1) / 2;
+            Model m = wholerun::steadyStrip(n);
+            m.rows = n;
+            m.width = width;
+            for (const auto& [keyword, factor] : c.rows)
+                m.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 2)});
+            m.control.push_back({"#brunne", "r"});
+            for (int k = 1; k <= n; ++k) {
+                boundary(m, "w", 1, k, 1, "1", 100.0);
+                boundary(m, "e", n, k, 1, "1", 100.0);
+                if (k == 1 || k == n) continue;
+                boundary(m, "s", k, 1, 1, "1", 100.0);
+                boundary(m, "n", k, n, 1, "1", 100.0);
+            }
+            const std::string at = std::to_string(well);
+            m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
+                                             {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
+            m.tables["rast"].rows.push_back(
+                {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+            for (const char* date : {"20200101", "20200201"})
+                m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
+                                                 {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
+            m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                                {{{"NAME", "brn"},
+                                  {"IS", at},
+                                  {"JZ", at},
+                                  {"X", wholerun::fixed(m.centreX(well), 2)},
+                                  {"Y", wholerun::fixed(m.centreY(well), 2)},
+                                  {"NAME_EXT", "well"}}}};
+            const ModelRun run = wholerun::runModel(m, "anisotropic_well");
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "QR"), -864.0, 1e-3);
+            const double hw = number(rows.front(), "HR");
+            levels.push_back(hw);
+            const double mean = std::sqrt(c.kx * c.ky), q = std::pow(c.ky / c.kx, 0.25);
+            const double rwt = rw * (q + 1.0 / q) / 2.0;
+            auto thiem = [&](double rt) { return Q / (2.0 * std::numbers::pi * b * mean) * std::log(rt / rwt); };
+            const int cells = static_cast<int>(40.0 / width);
+            const Heads heads(run);
+            const double east = thiem(40.0 * q), north = thiem(40.0 / q);
+            EXPECT_NEAR(heads(well + cells, well, 1) - hw, east, 0.01 * east);
+            EXPECT_NEAR(heads(well, well + cells, 1) - hw, north, 0.01 * north);
+            EXPECT_NEAR(heads(well - cells, well, 1) - hw, east, 0.01 * east);
+            EXPECT_NEAR(heads(well, well - cells, 1) - hw, north, 0.01 * north);
+        }
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
+    }
+}

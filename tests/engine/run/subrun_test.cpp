@@ -280,6 +280,23 @@ TEST(SteadyStop, EndsBelowTheAccuracyOrTheSecondTimeTheErrorFailsToFall) {
     }
 }
 
+// The listing names the solver of the flow equations at its first solve,
+// once in the run: the strip's 20 unknowns by the conjugate gradients; a
+// system that the multigrid takes in its final pass says that too, once.
+TEST_F(TimeLoop, TheListingNamesTheSolverOnceAtItsFirstSolve) {
+    model({0.0f, 864000.0f, 1728000.0f});
+    ASSERT_EQ(run(), 0) << output();
+    EXPECT_EQ(occurrences(output(), "The flow equations (          20 unknowns) are solved by"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "conjugate gradients, preconditioned by an incomplete"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "algebraic multigrid"), 0) << output();
+    nameSolver(true, 800000);
+    nameSolver(true, 800000);
+    nameSolver(false, 20);
+    EXPECT_EQ(occurrences(output(), "The last solve of each step (      800000 unknowns) is made"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "by algebraic multigrid (AMGCL, #amgcl)."), 1) << output();
+    EXPECT_EQ(occurrences(output(), "conjugate gradients, preconditioned by an incomplete"), 1) << output();
+}
+
 // The solver of a system: multigrid only in the final pass, with the
 // switch on and more than 700000 nodes; exactly 700000 never.
 TEST(MultigridThreshold, OnlyTheFinalPassOfALargeSystemWithTheSwitchOn) {
