@@ -39,12 +39,12 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 323, 523, 322, 530},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 40, 100, 40, 101},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 837 && total(&SectionSize::englishLines) == 1554);
-static_assert(total(&SectionSize::germanMessages) == 823 && total(&SectionSize::germanLines) == 1552);
+static_assert(total(&SectionSize::englishMessages) == 839 && total(&SectionSize::englishLines) == 1564);
+static_assert(total(&SectionSize::germanMessages) == 825 && total(&SectionSize::germanLines) == 1563);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
