@@ -54,6 +54,9 @@ struct FlowState {
     double rejectedRechargeVolume = 0.0;
     // A full volume's rejected recharge has been noted (the first in a run).
     bool fullRechargeNoted = false;
+    // The observation wells noted as lying in dry cells (one flag per
+    // well, from 0), each the first time in a run.
+    std::vector<uint8_t> dryGaugesNoted;
     double baseflow = 0.0;           // "Baseflow" total
     double baseflowArcegmo = 0.0;    // "Baseflow to ArcEGMO" total
     // Centre of the volume of the last one-time parameter change (kind g);
