@@ -53,6 +53,13 @@ struct FlowState {
     int32_t pass = 0;
     double rechargeVolume = 0.0;     // recharge volume of the sub-steps, m3 (read and cleared by the balance)
     double cutRechargeVolume = 0.0;  // recharge cut where heads rose above ground, m3
+    // The same since the last balance (read and cleared by the balance), m3.
+    double rejectedRechargeVolume = 0.0;
+    // A full volume's rejected recharge has been noted (the first in a run).
+    bool fullRechargeNoted = false;
+    // The observation wells noted as lying in dry cells (one flag per
+    // well, from 0), each the first time in a run.
+    std::vector<uint8_t> dryGaugesNoted;
     double baseflow = 0.0;           // "Baseflow" total
     double baseflowArcegmo = 0.0;    // "Baseflow to ArcEGMO" total
     // Centre of the volume of the last one-time parameter change (kind g);

@@ -226,6 +226,12 @@ void termsTable(double dt) {
         else
             w.cumulativeRecharge += f.rechargeVolume;
     }
+    // What full volumes rejected of their recharge (their heads above the
+    // ground), besides the recharge they took.
+    if (f.rejectedRechargeVolume != 0.0)
+        tableLine(en ? "             Recharge rejected by full cells       :"
+                     : "             Abgewiesene Neubildung voller Zellen  :",
+                  rate(f.rejectedRechargeVolume), false, flowName);
     if (w.groundwaterRunoffVolume != 0.0) {
         tableLine(en ? "             Groundwater surface runoff            :"
                      : "             Oberirdischer Neubildungsabfluss      :",
@@ -251,6 +257,7 @@ void termsTable(double dt) {
         w.cumulativeBaseflowArcegmo += f.baseflowArcegmo * dt;
     }
     f.rechargeVolume = 0.0;
+    f.rejectedRechargeVolume = 0.0;
     w.groundwaterRunoffVolume = 0.0;
     w.runoffInterflowVolume = 0.0;
     f.baseflow = 0.0;

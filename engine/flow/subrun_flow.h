@@ -358,6 +358,10 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
 // boundary condition boundary (from 1); the first of each in a run (SOVIER
 // 330 and 331), whose text says that others are not noted.
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate);
+// Notes that grid volume v (from 1), whose head rose above its ground,
+// takes of its recharge rate (m3/s) only taken: the first such volume of a
+// run (SOVIER 332), whose text says that others are not noted.
+void noteFullVolume(int32_t v, double ground, double rate, double taken);
 
 // ===========================================================================
 // Boundary conditions per step and their series

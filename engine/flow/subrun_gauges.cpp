@@ -17,6 +17,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_time.h"
+#include "flow_state.h"
 #include "river_discharges.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "subrun_balances.h"
@@ -55,13 +56,17 @@ bool gaugePlanes(MESSSTELLEN::GaugePlanes& planes, int32_t np, void (*allocate)(
     return status == 0;
 }
 
-// Head and flow of observation point i (0-based) by its kind.
+// Head and flow of observation point i (0-based) by its kind. A well in
+// the cells whose cells are all dry (each head at or below the cell's own
+// bottom, within the head accuracy of the run: its water table lies below
+// the cell) has no computed head: it is no value, and dry is set.
 void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
-           int32_t groupCount, std::span<const int32_t> riverNodes, std::span<const float> riverFlows, float& head,
-           float& flow) {
+           int32_t groupCount, std::span<const int32_t> riverNodes, std::span<const float> riverFlows,
+           std::span<const float> cellBottoms, float& head, float& flow, bool& dry) {
     head = kMissing;
     flow = 0.0f;
+    dry = false;
     const size_t n = static_cast<size_t>(std::clamp(p.count, 0, 3));
     auto h = [&](int32_t v) { return v >= 1 && static_cast<size_t>(v) <= solh.size() ? solh[v - 1] : kMissing; };
     if (p.kind == 0 || p.kind == -1) {
@@ -71,6 +76,7 @@ void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::sp
             // A dry gauge: its own head, and the dry flag within the range
             // of its readings.
             head = static_cast<float>(first);
+            dry = true;
             const int32_t r = CURRENT_INTERVAL.row;
             const auto at = static_cast<size_t>(i);
             if (2 * at + 1 < PEGBEWG.range.size() && PEGBEWG.range[2 * at] <= r && r <= PEGBEWG.range[2 * at + 1] &&
@@ -79,10 +85,17 @@ void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::sp
             return;
         }
         double sum = 0.0;
+        bool wet = false;
         for (size_t e = 0; e < n; ++e) {
             const int32_t v = p.volumes[e];
             const double z = v >= 1 && static_cast<size_t>(v) <= bottoms.size() ? bottoms[v - 1] : 0.0;
             sum += static_cast<double>(p.weights[e]) * std::max(h(v), z);
+            const double zb = v >= 1 && static_cast<size_t>(v) <= cellBottoms.size() ? cellBottoms[v - 1] : z;
+            if (v >= 1 && !dryHead(h(v), zb, RUN.control.epsv)) wet = true;
+        }
+        if (!wet) {
+            dry = true;
+            return;
         }
         head = static_cast<float>(sum);
     } else if (p.kind == -2) {
@@ -102,6 +115,23 @@ void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::sp
         const int32_t g = p.volumes[0];
         if (g >= 1 && g <= groupCount) flow = groups[static_cast<size_t>(groupCount + g - 1)];
     }
+}
+
+// Notes observation well i (0-based) the first time in the run that its
+// cells are dry at an interval end t (SOVIER 333): its computed head is no
+// value while they are, and its readings of that time are in no pair of
+// the statistics or of an identification.
+void noteDryGauge(int32_t i, bool dry, float t) {
+    std::vector<uint8_t>& noted = FLOW_STATE.dryGaugesNoted;
+    if (!dry) return;
+    if (noted.size() <= static_cast<size_t>(i)) noted.resize(static_cast<size_t>(i) + 1, 0);
+    if (noted[static_cast<size_t>(i)] != 0) return;
+    noted[static_cast<size_t>(i)] = 1;
+    const T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i)];
+    CatValues values;
+    values.a(FIXEDTEXT::fit(p.name, 16), 16).a(MODELTIMETEXT(t), 10);
+    int32_t shown = 0;
+    CATMESS("SOVIER", 333, values, shown);
 }
 
 // The reading row nearest to the interval end t: row r + 1 when it has a
@@ -218,12 +248,16 @@ void SOVPEG(int32_t& status) {
     auto sovhr = bind.optional<const float>(ARR::sovhr);
     auto sovvr = bind.optional<const float>(ARR::sovvr);
     auto groups = bind.optional<const float>(ARR::geoqgr);
+    auto cellBottoms = bind.view<const float>(ARR::divz);
     if (status != 0) return fail();
     const int32_t groupCount = exists(ARR::geoqgr) ? SUBBLDWORK::dimension(ARR::geoqgr, 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
-    for (int32_t i = 0; i < np; ++i)
+    for (int32_t i = 0; i < np; ++i) {
+        bool dry = false;
         gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
-              riverFlows, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)]);
+              riverFlows, cellBottoms, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)], dry);
+        noteDryGauge(i, dry, t);
+    }
     // 4. and 5. The heads, kept for the hydrographs in the observation-well
     // module's planes, which the hydrograph writer and the well
     // optimisation read.
@@ -243,11 +277,12 @@ void SOVPEG(int32_t& status) {
         if (status != 0) return fail();
         const std::vector<double> h0(initial.begin(), initial.end());
         float unused = 0.0f;
+        bool dry = false;
         for (int32_t i = 0; i < np; ++i) {
             const T_PEGSTAMM& p = points[static_cast<size_t>(i)];
             if (p.kind == 0 || p.kind == -1 || p.kind == -2)
-                gauge(p, i, h0, bottoms, sovhr, sovvr, groups, groupCount, riverNodes, riverFlows,
-                      start[static_cast<size_t>(i)], unused);
+                gauge(p, i, h0, bottoms, sovhr, sovvr, groups, groupCount, riverNodes, riverFlows, cellBottoms,
+                      start[static_cast<size_t>(i)], unused, dry);
         }
     }
     // A measured value is a reading, never a computed head in its place.

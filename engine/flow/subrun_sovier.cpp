@@ -579,6 +579,15 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
             float largest = 0.0f;
             int32_t code = 0;
             FLOW_STATE.firstSubStep = first;
+            // An attempt that is not accepted moves no water: its recharge
+            // leaves the balance's totals as they were before it.
+            const double recharged = FLOW_STATE.rechargeVolume, cut = FLOW_STATE.cutRechargeVolume,
+                         rejected = FLOW_STATE.rejectedRechargeVolume;
+            auto forget = [&]() {
+                FLOW_STATE.rechargeVolume = recharged;
+                FLOW_STATE.cutRechargeVolume = cut;
+                FLOW_STATE.rejectedRechargeVolume = rejected;
+            };
             if (!inBlock("sovtzt", status, [&]() {
                     SOVTZT(t0, t1, tc, dt, limit, largest, code, iterations, first, callback, status);
                     return status == 0;
@@ -593,11 +602,13 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
                     return false;
                 }
                 dt /= 2.0;
+                forget();
                 continue;
             }
             if (code != 0) {
                 if (!(grimex && RUN.arcegmoSwitch != 0) && p.proposal * rate > dhMax)
                     p.proposal = cutProposal(dhMax, rate);
+                forget();
                 continue;
             }
             break;

@@ -7,6 +7,10 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
+#include "subinp.h"
+#include "subinp_reader.h"
 
 RechargeFunctions RECHARGE_FUNCTIONS;
 RechargeFactorSeries RECHARGE_FACTOR_SERIES;
@@ -31,13 +35,37 @@ std::string rechargeTimeText(double time) {
     return FIXEDTEXT::fit(text, 10);
 }
 
-bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times) {
+void rechargeClassesMissing(int32_t entry, int32_t& status) {
+    const std::string table = FIXEDTEXT::trimRight(SPOOL_TABLE[static_cast<size_t>(entry)].table);
+    const bool english = INSTALL.language == 1;
+    INPWARAT(880, CatValues{}, table, 0, "", "IGWF",
+             english ? "the recharge classes of the cells, which the model has none of: the terrain table "
+                       "(#terrai) gives no cell a class (its IGWF above 0), and no class table (#gwfi) counts any"
+                     : "die Neubildungsklassen der Zellen, von denen das Modell keine hat: die Gel\xE4ndetabelle "
+                       "(#terrai) gibt keiner Zelle eine Klasse (ihr IGWF \374ber 0), und keine Klassentabelle "
+                       "(#gwfi) z\xE4hlt eine",
+             status);
+}
+
+std::string rechargeClassesAllowed(int32_t classes) {
+    const bool english = INSTALL.language == 1;
+    return allowedRange(1.0, classes) + (english ? ", the recharge classes of the terrain table (IGWF)"
+                                                 : ", die Neubildungsklassen der Gel\xE4ndetabelle (IGWF)");
+}
+
+bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times, std::string_view table) {
     for (size_t i = 1; i < times.size(); ++i) {
         if (times[i] > times[i - 1]) continue;
         char label[24];
         std::snprintf(label, sizeof label, "%10d", number);
         int32_t shown = 0;
         CATMESS("INPUT", 651, CatValues().a(label, 16).a(rechargeTimeText(times[i]), 10), shown);
+        const bool english = INSTALL.language == 1;
+        ERRORLOGMOD::OUTMESS(placeLineOf(table, 0, timeColumn().name, "."));
+        ERRORLOGMOD::OUTMESS(allowedLine(english ? "times rising within a recharge class (IGWF), each record "
+                                                   "of a class later than the one before"
+                                                 : "innerhalb einer Klasse (IGWF) steigende Zeiten, jeder Satz "
+                                                   "einer Klasse sp\xE4ter als der vor ihm"));
         return true;
     }
     return false;

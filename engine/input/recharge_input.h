@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Recharge functions by class (one record per recharge class): the depth
@@ -70,8 +71,16 @@ extern RechargeTimeList RECHARGE_TIMES;
 std::string rechargeTimeText(double time);
 // The first of the times of a recharge function (or class) `number` that
 // does not follow the one before it, shown as INPUT 651 with the number and
-// that time; false when the times ascend.
-bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times);
+// that time, then the table and its time field with what the field allows;
+// false when the times ascend.
+bool rechargeTimesOutOfOrder(int32_t number, std::span<const double> times, std::string_view table);
+// INPUT 880 for the table of control-data-set entry `entry` when the model
+// has no recharge class: named by the table's field IGWF, with where the
+// classes come from.
+void rechargeClassesMissing(int32_t entry, int32_t& status);
+// The words of what the field IGWF of a table of classes allows: the
+// classes 1 to `classes`, in the run's language.
+std::string rechargeClassesAllowed(int32_t classes);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

@@ -43,6 +43,8 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/runsettings.h"
 #include "recharge_input.h"
 #include "subinp.h"
 #include "subinp_fields.h"
@@ -60,6 +62,10 @@ struct Record {
     double time = 0.0;
     bool timed = false;
     std::array<float, kMaxColumns> values{};
+    // An undated record of the evaporation table (a depth line): its
+    // record number and text, for a message about its depths.
+    int32_t number = 0;
+    std::string text;
 };
 
 // What one of the two readers differs in.
@@ -163,6 +169,8 @@ struct StationCut {
     int32_t station = 1;
     bool hasDepthLine = false;
     std::array<float, kMaxColumns> depth{};
+    int32_t depthRecord = 0;
+    std::string depthText;
     std::vector<float> times;
     std::vector<float> values;  // kind.columns per time
 };
@@ -233,7 +241,12 @@ void StationRead::closeStation() {
     StationCut& cut = cuts.emplace_back();
     cut.station = records.front().station;
     cut.hasDepthLine = depthLine >= 0;
-    if (cut.hasDepthLine) cut.depth = records[static_cast<size_t>(depthLine)].values;
+    if (cut.hasDepthLine) {
+        const Record& line = records[static_cast<size_t>(depthLine)];
+        cut.depth = line.values;
+        cut.depthRecord = line.number;
+        cut.depthText = line.text;
+    }
     cut.times.resize(s.times.size());
     cut.values.resize(s.times.size() * width);
     for (size_t i = 0; i < s.times.size(); ++i) {
@@ -283,6 +296,10 @@ void StationRead::record() {
         rec.timed = kind.evaporation ? !time.missing : rec.time != 0.0;
     }
     if (!rec.timed) rec.time = kind.evaporation ? kNoTime : 0.0;
+    if (!rec.timed && kind.evaporation) {
+        rec.number = INPUTPLACE().record;
+        rec.text = FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
+    }
     // The amounts of a record (mm over its interval) lie in what a climate
     // gives: precipitation and potential evapotranspiration not below 0, no
     // amount beyond 100 m (the wettest places get 12 to 26 m in a year, and a
@@ -343,7 +360,16 @@ bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
                 if (depth[c] > 0.0f) ++columns;
             for (int32_t c = 1; c < columns; ++c) {
                 if (!(depth[static_cast<size_t>(c - 1)] < depth[static_cast<size_t>(c)])) {
-                    INPWAR(889, CatValues{}, status);
+                    // Named at the station's depth line, by the first class
+                    // whose depth does not rise.
+                    const bool english = INSTALL.language == 1;
+                    INPWARAT(889, CatValues{}, name, cut.depthRecord, cut.depthText,
+                             kEvaporationValues[static_cast<size_t>(c)],
+                             english ? "depths rising from EVAW1 on (m), as many classes as the line gives "
+                                       "depths above 0"
+                                     : "von EVAW1 an steigende Tiefen (m), so viele Klassen, wie die Zeile Tiefen "
+                                       "\374ber 0 gibt",
+                             status);
                     if (status > 0) {
                         CATERR(kind.routine);
                         return false;
@@ -378,7 +404,15 @@ bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
         const std::vector<float>& t = series.times[k];
         for (size_t i = 1; i < n; ++i) {
             if (t[i - 1] >= t[i]) {
-                notIncreasing("", t[i]);
+                // Named by the station, then the table's time field and what
+                // it allows.
+                const bool english = INSTALL.language == 1;
+                notIncreasing((english ? "station " : "Station ") + std::to_string(cut.station), t[i]);
+                ERRORLOGMOD::OUTMESS(placeLineOf(name, 0, timeColumn().name, "."));
+                ERRORLOGMOD::OUTMESS(allowedLine(english ? "times rising within a station (IKLIM), each record of a "
+                                                           "station later than the one before"
+                                                         : "innerhalb einer Station (IKLIM) steigende Zeiten, jeder "
+                                                           "Satz einer Station sp\xE4ter als der vor ihm"));
                 errorMark = true;
             } else if (!kind.evaporation) {
                 const float dt = t[i] - t[i - 1];

@@ -21,6 +21,8 @@
 #include "subinp.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "subinp_reader.h"
+#include "recharge_input.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -114,6 +116,20 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     if (WALK.boundaryNodes) {
         WATERSWITHOUTRELATION(status);
         if (readerFailed(status)) return;
+    }
+    // 4c. Recharge functions of the numbered layout take the climatic water
+    //     balance of the climate table above their first depth: without a
+    //     climate table the model cannot be built.
+    if (const RechargeFunctions& f = RECHARGE_FUNCTIONS;
+        f.allocated && f.withoutFactorFields && !f.lysimeter && !f.climateRead) {
+        const int32_t k = SPOOLENTRY("#gwfunc");
+        const std::string table =
+            k > 0 ? FIXEDTEXT::trimRight(SPOOL_TABLE[static_cast<size_t>(k)].table) : std::string("(#gwfunc)");
+        CatValues values;
+        values.a(table, 16);
+        INPWARAT(3690, values, table, 0, "", "GWN1", {}, status);
+        if (status > 0) return;
+        WALK.warning = true;
     }
     // 5. Transport preparation.
     TRANSPORTAFTERWALK(status);

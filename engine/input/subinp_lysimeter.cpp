@@ -30,6 +30,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "recharge_input.h"
+#include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_fields.h"
@@ -114,6 +115,10 @@ struct LysimeterRead {
     int32_t numberSlot = 0, timeSlot = 0, amountSlot = 0;
     std::vector<std::array<int32_t, 2>> soluteSlots;
     bool warned = false, present = false, beyond = false;
+    // The record of a class beyond the class count, and its class.
+    int32_t beyondRecord = 0, beyondClass = 0;
+    std::string beyondText;
+    int32_t lastClass = 0;  // the class of the table's last record
     ClassSeries current;
     std::vector<float> concentrations;
 
@@ -193,7 +198,7 @@ bool LysimeterRead::finish(ClassSeries& c) {
         if (!warning(908, CatValues().i(c.number))) return false;
         warned = true;
     }
-    if (rechargeTimesOutOfOrder(c.number, c.times)) warned = true;
+    if (rechargeTimesOutOfOrder(c.number, c.times, table.name)) warned = true;
     return c.stored;
 }
 
@@ -271,13 +276,16 @@ bool LysimeterRead::nextClass(int32_t number, int32_t& s) {
     current.stored = number >= 1 && number <= classes;
     if (number > classes) {
         // A class beyond the class count: neither it nor the records after
-        // it are stored (the end reports 880).
+        // it are stored (the end reports 880 with this record).
         beyond = true;
+        beyondRecord = INPUTPLACE().record;
+        beyondText = FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
+        beyondClass = number;
         return false;
     }
     if (number < 0) {
         // A negative class is no class.
-        INPWAR(901, CatValues{}, s);
+        INPWAR(901, CatValues{}, "IGWF", rechargeClassesAllowed(classes), s);
         if (s > 0) return false;
         warned = true;
         current.number = 0;
@@ -340,6 +348,7 @@ void LysimeterRead::record(int32_t& s) {
     const double amount = INPUTFIELDS::field(amountSlot).realValue;
     rowConcentrations();
     const int32_t number = INPUTFIELDS::field(numberSlot).intValue;
+    lastClass = number;
     if (beyond) return;
     if (number != current.number && !nextClass(number, s)) return;
     if (current.number == 0) return;
@@ -351,7 +360,31 @@ void LysimeterRead::record(int32_t& s) {
 void LysimeterRead::end() {
     if (table.rejected > 0) warned = true;
     if (beyond || current.number != classes) {
-        if (!warning(880, CatValues{})) return;
+        // Named at the class beyond the class count, or for the table as a
+        // whole whose last class is not the highest.
+        const bool english = INSTALL.language == 1;
+        const std::string allowed =
+            rechargeClassesAllowed(classes) +
+            (english ? ", each class's records together, the classes in ascending order up to the last, " +
+                           std::to_string(classes)
+                     : ", die S\xE4tze jeder Klasse beieinander, die Klassen aufsteigend bis zur letzten, " +
+                           std::to_string(classes));
+        if (beyond)
+            INPWARAT(880, CatValues{}, table.name, beyondRecord, beyondText, "IGWF", allowed, status);
+        else
+            INPWARAT(880, CatValues{}, table.name, 0, "", "IGWF", allowed, status);
+        if (status > 0) return CATERR("readlysi");
+        INPWARLINE(beyond ? (english ? " Class " + std::to_string(beyondClass) +
+                                           " lies beyond the model's classes: neither its records nor those after "
+                                           "it are read."
+                                     : " Die Klasse " + std::to_string(beyondClass) +
+                                           " liegt jenseits der Klassen des Modells: weder ihre S\xE4tze noch die "
+                                           "nach ihr werden gelesen.")
+                          : (english ? " The table ends with class " + std::to_string(lastClass) +
+                                           ", not with the model's last class " + std::to_string(classes) + "."
+                                     : " Die Tabelle endet mit der Klasse " + std::to_string(lastClass) +
+                                           ", nicht mit der letzten Klasse des Modells " + std::to_string(classes) +
+                                           "."));
         warned = true;
     }
     const bool keep = !beyond && finish(current);
@@ -376,7 +409,9 @@ void READLYSI(Folder, Folder, int32_t& entry, int32_t& status) {
     read.classes = rechargeClassCount();
     // Preconditions.
     if (read.classes < 1) {
-        if (read.warning(880, CatValues{})) status = -1;
+        rechargeClassesMissing(entry, status);
+        if (status > 0) return CATERR("readlysi");
+        status = -1;
         return;
     }
     if (CLIMATE_TIME_GRID.times.empty()) {

@@ -830,6 +830,20 @@ void INPWAR(int32_t number, const CatValues& values, std::string_view field, std
     inputWarning(number, values.words(), values.count(), field, allowed, status);
 }
 
+void INPWARAT(int32_t number, const CatValues& values, std::string_view table, int32_t record,
+              std::string_view recordText, std::string_view field, std::string_view allowed, int32_t& status) {
+    const InputPlace kept = INPUTPLACE();
+    const std::string keptRecord = DBASE::CURRENT_RECORD;
+    const bool keptWhole = g_wholeTable;
+    PLACETABLE(table, std::max(record, 0));
+    if (record > 0) DBASE::CURRENT_RECORD = std::string(recordText);
+    g_wholeTable = record <= 0;
+    inputWarning(number, values.words(), values.count(), field, allowed, status);
+    g_wholeTable = keptWhole;
+    DBASE::CURRENT_RECORD = keptRecord;
+    INPUTPLACE() = kept;
+}
+
 void INPWARLINE(std::string_view line) {
     if (line.empty()) return;
     if (!ERRORLOGMOD::state().repeat) CONSOLE::writeFree(line);

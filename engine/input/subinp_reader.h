@@ -347,6 +347,12 @@ void INPWAR(int32_t number, const CatValues& values, std::string_view field, int
 // message's text.
 void INPWAR(int32_t number, const CatValues& values, std::string_view field, std::string_view allowed,
             int32_t& status);
+// The same warning about another record of a table than the one read last
+// (record from 1, its text as the table holds it), or about the table as a
+// whole (record 0, no record line): the place and the record read last are
+// kept.
+void INPWARAT(int32_t number, const CatValues& values, std::string_view table, int32_t record,
+              std::string_view recordText, std::string_view field, std::string_view allowed, int32_t& status);
 // An input warning that says what the run does with the input and lets it
 // go on: shown and counted toward the limit as INPWAR does, it does not end
 // the input phase.

@@ -27,6 +27,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "recharge_input.h"
+#include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subinp.h"
 #include "subinp_fields.h"
@@ -89,6 +90,12 @@ struct FunctionRead {
 
     bool warning(int32_t number, const CatValues& values, int32_t& s) {
         INPWAR(number, values, s);
+        warned = true;
+        return s <= 0;
+    }
+    // A warning about a field of the record read last and what it allows.
+    bool warning(int32_t number, std::string_view field, const std::string& allowed, int32_t& s) {
+        INPWAR(number, CatValues{}, field, allowed, s);
         warned = true;
         return s <= 0;
     }
@@ -176,7 +183,7 @@ bool FunctionRead::store(Block& b, int32_t& s) {
     }
     b.times.resize(b.rows);
     b.rates.resize(b.rows);
-    if (rechargeTimesOutOfOrder(b.number, b.times)) warned = true;
+    if (rechargeTimesOutOfOrder(b.number, b.times, table.name)) warned = true;
     r.defined = true;
     r.points = K;
     r.depths = b.depths;
@@ -209,7 +216,11 @@ bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bo
             block.depths.shrink_to_fit();
             return true;
         }
-        if (MODEL_TIME.timeUnit == 6) return warning(885, CatValues{}, s);
+        if (MODEL_TIME.timeUnit == 6)
+            return warning(885, v[0] < 0.0f || v[0] > v[1] ? "GWFN" : "GWFF",
+                           INSTALL.language == 1 ? "depths of 0 <= GWFN <= GWFF <= 10 m in a depth record"
+                                                 : "Tiefen von 0 <= GWFN <= GWFF <= 10 m in einem Tiefensatz",
+                           s);
         // Taken as a data record at time 0.
         timed = true;
         t = 0.0;
@@ -218,9 +229,23 @@ bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bo
     }
     for (int32_t k = 1; k < K; ++k)
         if (v[static_cast<size_t>(k)] == 0.0f) v[static_cast<size_t>(k)] = v[static_cast<size_t>(k - 1)] + 0.1f;
-    for (int32_t k = 0; k + 1 < K; ++k)
-        if (v[static_cast<size_t>(k)] > v[static_cast<size_t>(k + 1)]) good = false;
-    if (!good && !warning(885, CatValues{}, s)) return false;
+    int32_t falling = 0;
+    for (int32_t k = 0; k + 1 < K && good; ++k)
+        if (v[static_cast<size_t>(k)] > v[static_cast<size_t>(k + 1)]) {
+            good = false;
+            falling = k + 1;
+        }
+    if (!good) {
+        std::string field(kNumbered[static_cast<size_t>(falling)]);
+        const bool english = INSTALL.language == 1;
+        if (!warning(885, field,
+                     english ? "depths that do not fall from GWN1 on (m; a depth of 0 after GWN1 is the one "
+                               "before it + 0.1 m)"
+                             : "von GWN1 an nicht fallende Tiefen (m; eine Tiefe 0 nach GWN1 ist die vor ihr "
+                               "+ 0,1 m)",
+                     s))
+            return false;
+    }
     block.depths = v;
     return true;
 }
@@ -236,7 +261,7 @@ bool FunctionRead::record(int32_t& s) {
         defaults(block);
         if (number < 1) {
             // No function: its records are passed over.
-            if (!warning(885, CatValues{}, s)) return false;
+            if (!warning(885, "IGWF", rechargeClassesAllowed(F), s)) return false;
         }
     }
     std::vector<float> v = values();
@@ -279,7 +304,12 @@ bool FunctionRead::finish() {
         const int32_t number = block.number;
         if (!store(block, status)) return false;
         if (number != F && !warning(881, CatValues{}, status)) return false;
-        if (rows == 0 && !warning(885, CatValues{}, status)) return false;
+        if (rows == 0 &&
+            !warning(885, timeColumn().name,
+                     INSTALL.language == 1 ? "a function with at least one dated record after its depth record"
+                                           : "eine Funktion mit mindestens einem datierten Satz nach ihrem Tiefensatz",
+                     status))
+            return false;
     }
     RechargeFunctions& f = RECHARGE_FUNCTIONS;
     f.allocated = true;
@@ -299,8 +329,9 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
     FunctionRead read(status);
     const int32_t assigned = rechargeClassCount();
     if (assigned <= 0) {
-        if (read.warning(880, CatValues{}, status)) status = -1;
-        else CATERR("readgwfu");
+        rechargeClassesMissing(entry, status);
+        if (status > 0) return CATERR("readgwfu");
+        status = -1;
         return;
     }
     if (RECHARGE_FUNCTIONS.allocated) {
@@ -388,7 +419,7 @@ void READGWFZ(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             const float factor = static_cast<float>(INPUTFIELDS::field(factorSlot).realValue);
             if (factor < 0.0f || factor > 1000.0f) {
-                INPWAR(905, CatValues{}, s);
+                INPWAR(905, CatValues{}, "FAKTOR", allowedRange(0.0, 1000.0), s);
                 if (s > 0) return;
                 warned = true;
             }

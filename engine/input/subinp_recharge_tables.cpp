@@ -233,7 +233,7 @@ void READGWFK(Folder, Folder, int32_t& entry, int32_t& count, int32_t& status) {
     if (status > 0) return;
     bool warned = table.rejected > 0;
     if (count < 1 || count > 999999) {
-        INPWAR(880, CatValues{}, status);
+        INPWARAT(880, CatValues{}, table.name, 0, "", "IGWF", allowedRange(1.0, 999999.0), status);
         count = 1;
         if (status > 0) return CATERR("readgwfk");
         warned = true;

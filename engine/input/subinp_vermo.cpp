@@ -203,7 +203,12 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
                status);
         if (status == 0) MEMWTR(index, words, status);
     } else {
-        INPWAR(885, CatValues{}, status);
+        // A table without a row the soil-water balance can take.
+        INPWARAT(885, CatValues{}, table.name, 0, "", "IGWF",
+                 english ? "at least one row of a class " + allowedRange(1.0, n) + " with a known soil and land use"
+                         : "mindestens eine Zeile einer Klasse " + allowedRange(1.0, n) +
+                               " mit bekannter Bodenart und Nutzung",
+                 status);
         failed = true;
     }
     if (status == 0) MEMWTI(MEMNR(ARR::gwvert), pointers, status);

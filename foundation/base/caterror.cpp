@@ -363,14 +363,14 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     if (st.repeat && !st.diversionNotice) {
         st.diversionNotice = true;
         CONSOLE::writeLine("");
-        // The repeats go to the protocol: the notice names it where it is
-        // no ".mes" file (protokol.txt).
+        // The repeats go to the protocol, which the notice names; without
+        // a protocol they go nowhere, and the notice says so.
         const std::string name = std::filesystem::path(st.protocolPath).filename().string();
-        const bool mes = name.size() > 4 && FIXEDTEXT::lowerCopy(name.substr(name.size() - 4)) == ".mes";
-        if (st.protocolUnit == 0 || mes)
+        if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr)
             CONSOLE::writeFree(INSTALL.language == 1
-                                   ? "Comments of the same type can be found in the *.mes file."
-                                   : "Weitere gleichartige Ausschriften befinden sich in der *.mes-Datei.");
+                                   ? "Further comments of the same type are not shown: the run writes no protocol."
+                                   : "Weitere gleichartige Ausschriften werden nicht gezeigt: der Lauf schreibt "
+                                     "kein Protokoll.");
         else
             CONSOLE::writeFree(INSTALL.language == 1
                                    ? "Comments of the same type can be found in the protocol " + name + "."

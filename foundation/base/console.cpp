@@ -229,6 +229,16 @@ std::string utf8ToCp1252(std::string_view text) {
 // colour sequences goes out as it is, without a converted copy (the
 // progress lines of the hot loops write such texts).
 namespace {
+uint64_t g_writings = 0;
+bool g_lineStart = true;
+
+// One more writing, which ends with text (its line end when lineEnd).
+void wrote(std::string_view text, bool lineEnd) {
+    ++g_writings;
+    if (lineEnd) g_lineStart = true;
+    else if (!text.empty()) g_lineStart = text.back() == '\n';
+}
+
 void put(std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x80 && c != '\x1B';
@@ -242,6 +252,7 @@ void writeLine(std::string_view text) {
     put(text);
     out() << '\n';
     out().flush();
+    wrote(text, true);
 }
 
 void writeFree(std::string_view text) {
@@ -249,11 +260,21 @@ void writeFree(std::string_view text) {
     put(text);
     out() << '\n';
     out().flush();
+    wrote(text, true);
 }
 
 void write(std::string_view text) {
     put(text);
     out().flush();
+    wrote(text, false);
+}
+
+uint64_t writings() {
+    return g_writings;
+}
+
+bool atLineStart() {
+    return g_lineStart;
 }
 
 void writeRaw(std::string_view bytes) {
@@ -263,6 +284,7 @@ void writeRaw(std::string_view bytes) {
         out() << withoutColours(bytes);
     }
     out().flush();
+    wrote(bytes, false);
 }
 
 void flush() {

@@ -44,6 +44,11 @@ void write(std::string_view text);
 void writeRaw(std::string_view bytes);
 // Flushes what was written.
 void flush();
+// The writings of the writers above so far, and whether the last of them
+// ended its line (true before the first): a progress line finds by them
+// that a message came between its blocks.
+uint64_t writings();
+bool atLineStart();
 
 // Reads one line (without its line end, a trailing CR removed) and converts
 // it to Windows-1252. Returns false at the end of input; the line is then empty.

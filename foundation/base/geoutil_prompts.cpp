@@ -86,6 +86,7 @@ struct ProgressState {
     bool lineFinished = true;
     int32_t nextThreshold = 0;
     int32_t blocksShown = 0;
+    uint64_t writings = 0;  // the console's writings after the line's own last
 
     static std::array<char, kCaption> blanks() {
         std::array<char, kCaption> b;
@@ -103,6 +104,17 @@ void writeBlocks(int32_t n) {
     for (int32_t k = 0; k < n && length + kBlock.size() <= bytes.size(); ++k, length += kBlock.size())
         std::copy(kBlock.begin(), kBlock.end(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     CONSOLE::writeRaw(std::string_view(bytes.data(), length));
+}
+
+// The head of a progress line: a blank, then the caption and a colon in 28
+// columns.
+void writeCaption(std::string_view text) {
+    std::array<char, 29> header;
+    header.fill(' ');
+    const size_t length = std::min(text.size(), header.size() - 1);
+    std::copy_n(text.begin(), length, header.begin() + 1);
+    if (length + 1 < header.size()) header[length + 1] = ':';
+    CONSOLE::write(std::string_view(header.data(), header.size()));
 }
 }  // namespace
 
@@ -131,16 +143,17 @@ void consoleWork(std::string_view caption, float percent) {
     if (!(percent >= 99.0f)) k = percent > -1.0e6f ? static_cast<int32_t>(percent) + 1 : -1000000;
     if (start) {
         p.lineFinished = false;
-        // A blank, then the caption and a colon in 28 columns.
-        std::array<char, 29> header;
-        header.fill(' ');
-        const std::string_view text = FIXEDTEXT::trimmedView(caption);
-        const size_t length = std::min(text.size(), header.size() - 1);
-        std::copy_n(text.begin(), length, header.begin() + 1);
-        if (length + 1 < header.size()) header[length + 1] = ':';
-        CONSOLE::write(std::string_view(header.data(), header.size()));
+        writeCaption(FIXEDTEXT::trimmedView(caption));
         p.blocksShown = 0;
         p.nextThreshold = 0;
+    }
+    // Something else wrote to the console since the line's last blocks (a
+    // message): the line goes on below it, its caption and blocks shown
+    // again, never inside the message.
+    if (!start && !p.lineFinished && CONSOLE::writings() != p.writings) {
+        if (!CONSOLE::atLineStart()) CONSOLE::writeLine("");
+        writeCaption(p.caption());
+        writeBlocks(p.blocksShown);
     }
     if (!p.lineFinished) {
         if (k > p.nextThreshold) {
@@ -170,6 +183,7 @@ void consoleWork(std::string_view caption, float percent) {
         const std::string_view kept = caption.substr(0, ProgressState::kCaption);
         std::copy(kept.begin(), kept.end(), p.lastCaption.begin());
     }
+    p.writings = CONSOLE::writings();
 }
 
 void GEOSELCT(std::span<const std::string> names, int32_t n, std::span<std::string> selected, int32_t& count,

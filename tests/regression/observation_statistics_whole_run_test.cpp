@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
@@ -110,6 +111,81 @@ TEST(ObservationStatistics, EveryLayerInItsOwnWidthAndOnlyTheLayersWithWells) {
         }
     }
     EXPECT_EQ(layers, (std::vector<int>{5, 100, 101})) << listing;
+}
+
+// An observation well in a dry cell has no computed head to compare: its
+// readings are in no pair while the cell is dry, and the run says so once.
+// Two cells of 10 m side by side, nothing flowing: column 1 from 0 to 10 m
+// holding a fixed head of 5 m, column 2 from 20 to 30 m with an initial
+// head of 5 m, below its bottom, so dry all the run (the water of column 1
+// lies below column 2's bottom and cannot reach it). Well "wet" in column 1
+// reads 5.2 and 4.8 m on 6 and 11 January (RMSE 0.2 m by hand), well "dry"
+// in column 2 reads 21 m on both days: the statistics hold the wet well's
+// two pairs alone, layer 1 one well with two readings.
+TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
+    Model m = deepModel();
+    m.name = "drym";
+    m.layers = 1;
+    m.cell = [](int is, int, int) {
+        return is == 1 ? wholerun::aquifer(0.0, 10.0, "1.00", -4, 5.0) : wholerun::aquifer(20.0, 10.0, "1.00", -4, 20.5);
+    };
+    m.tables["rabe"].rows.clear();
+    m.tables["rast"].rows.clear();
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "5.000",
+                          "20200101");
+    wholerun::Table& wells = m.tables["pest"];
+    wholerun::Table& readings = m.tables["pebe"];
+    wells.rows.clear();
+    readings.rows.clear();
+    for (const auto& [name, column, reading] : {std::tuple{"wet", 1, 5.2}, std::tuple{"dry", 2, 21.0}}) {
+        wells.rows.push_back({{"NAME_EXT", name},
+                              {"X", wholerun::fixed(m.centreX(column), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(column)},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
+        readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", "20200106"}, {"H", wholerun::fixed(reading, 2)}});
+        readings.rows.push_back(
+            {{"NAME_EXT", name}, {"DATUM", "20200111"}, {"H", wholerun::fixed(column == 1 ? 4.8 : reading, 2)}});
+    }
+    m.control.push_back({"#gangli", "", "", "s_all"});
+    const ModelRun run = wholerun::runModel(m, "dry_statistics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    // The hydrograph table: the dry well's initial head, 20.5 m, then no
+    // computed head at its readings, where its cell is dry at the end, the
+    // readings themselves kept.
+    std::vector<Record> dry;
+    for (const Record& r : wholerun::readTable(run.folder / "result" / "drymmess.dbf"))
+        if (r.at("NAME_EXT") == "dry") dry.push_back(r);
+    ASSERT_EQ(dry.size(), 3u) << run.report();
+    EXPECT_NEAR(ModelRun::number(dry[0], "HB"), 20.5, 1e-3);
+    for (size_t k = 1; k < dry.size(); ++k) {
+        EXPECT_EQ(dry[k].at("HB"), "") << dry[k].at("DATUM") << ": no computed head in a dry cell";
+        EXPECT_NEAR(ModelRun::number(dry[k], "HM"), 21.0, 1e-3) << dry[k].at("DATUM");
+    }
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Message 333 in SOVIER : Information: The observation well dry"), std::string::npos)
+        << run.console;
+    EXPECT_EQ(text.find("The observation well wet"), std::string::npos) << run.console;
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    bool wet = false;
+    for (const Record& r : rows) {
+        if (r.at("PNAME") == "wet") {
+            wet = true;
+            EXPECT_EQ(ModelRun::whole(r, "ANZAHL"), 2);
+            EXPECT_NEAR(ModelRun::number(r, "RMSE"), 0.2, 1e-3);
+        } else {
+            EXPECT_EQ(ModelRun::whole(r, "ANZAHL"), 0) << r.at("PNAME") << ": no pair while dry";
+        }
+    }
+    EXPECT_TRUE(wet) << run.report();
+    const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(listing, match, std::regex(R"(\n *1 +([0-9]+) +([0-9]+) )"))) << listing;
+    EXPECT_EQ(std::stoi(match[1]), 1) << listing << ": one well with pairs";
+    EXPECT_EQ(std::stoi(match[2]), 2) << listing << ": its two readings";
 }
 
 // Two rows of one well name are refused naming both rows and the name

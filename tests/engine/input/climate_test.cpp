@@ -290,8 +290,11 @@ TEST_F(ClimateTable, ReportedTables) {
         EXPECT_EQ(CLIMATE_STATIONS.read, c.built);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
-    // The times that are not increasing are named in the run's unit.
-    EXPECT_NE(output().find("at date: 12"), std::string::npos) << output();
+    // The times that are not increasing are named in the run's unit, with
+    // their station, the table's time field and what it allows.
+    EXPECT_NE(output().find("station 1        at date: 12"), std::string::npos) << output();
+    EXPECT_NE(output().find("Table democlim.dbf, field ZEIT."), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: times rising within a station (IKLIM)"), std::string::npos) << output();
 }
 
 // Stations out of order are named once for the table: its record that
@@ -471,6 +474,50 @@ TEST_F(EvaporationTable, ReportedTables) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(evaporation(c.rows), -1) << output();
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
+    }
+}
+
+// Depths that do not rise are named at the station's depth line, by the
+// first class whose depth does not rise, whatever record the table read
+// last (the second station's depth line lies at record 4); depths that
+// rise are taken.
+TEST_F(EvaporationTable, DepthsThatDoNotRiseAreNamedAtTheirDepthLine) {
+    ASSERT_EQ(climate({{"1", "10", "1", "1", ""}, {"1", "20", "1", "1", ""}, {"2", "10", "1", "1", ""},
+                       {"2", "20", "1", "1", ""}}),
+              0)
+        << output();
+    const struct {
+        const char* what;
+        std::vector<std::string> second;
+        const char* place;  // empty: no warning
+    } cases[] = {
+        {"a depth of 0 after the first", {"0.5", "0", "1.0"}, "Table demoevap.dbf, record 4, field EVAW2:"},
+        {"a depth below the one before", {"0.5", "1.5", "1.0"}, "Table demoevap.dbf, record 4, field EVAW3:"},
+        {"equal depths", {"1.0", "1.0"}, "Table demoevap.dbf, record 4, field EVAW2:"},
+        {"rising depths", {"0.5", "1.0", "2.0"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_.clear();
+        const Rows rows = {evaw("1", "", {"0.5"}), evaw("1", "10", {"1"}), evaw("1", "20", {"1"}),
+                           evaw("2", "", c.second), evaw("2", "10", {"1"}), evaw("2", "20", {"1"})};
+        if (*c.place == '\0') {
+            EXPECT_EQ(evaporation(rows), 0) << output();
+            EXPECT_EQ(EVAPORATION_SERIES.depths[1], (std::vector<float>{0.5f, 1.0f, 2.0f}));
+            continue;
+        }
+        EXPECT_EQ(evaporation(rows), -1) << output();
+        const size_t place = output().find(c.place);
+        ASSERT_NE(place, std::string::npos) << output();
+        const size_t line = output().find("Record:", place);
+        ASSERT_NE(line, std::string::npos) << output();
+        // The record is the depth line of station 2, not the last record.
+        const std::string record = output().substr(line, output().find('\n', line) - line);
+        EXPECT_EQ(record.substr(0, 12), "Record:    2") << record;
+        EXPECT_NE(record.find(std::string(" ") + c.second[0] + " "), std::string::npos) << record;
+        EXPECT_EQ(record.find(" 10 "), std::string::npos) << record;
+        EXPECT_NE(output().find("The depths not found or incorrectly sorted.", place), std::string::npos);
+        EXPECT_NE(output().find("Allowed: depths rising from EVAW1 on (m)", place), std::string::npos) << output();
     }
 }
 

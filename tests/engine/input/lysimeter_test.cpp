@@ -184,6 +184,52 @@ TEST_F(LysimeterTable, WarnedTables) {
     EXPECT_EQ(record(1).depths, (std::vector<float>{0.0f, 5.0f}));
 }
 
+// INPUT 880 says why the classes do not fit: the model has none, the table
+// ends before the model's last class, or a class lies beyond the model's
+// classes (named at its record, and nothing after it is read). Times that
+// do not rise name the table's time field and what it allows.
+TEST_F(LysimeterTable, TheClassesThatDoNotFitAreNamedWithTheirReason) {
+    const struct {
+        const char* what;
+        int32_t classes;
+        Rows rows;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"no recharge classes", 0, {{"1", "10", "1", ""}},
+         {"Table demolysi.dbf, field IGWF:", "Allowed: the recharge classes of the cells, which the model has none of"}},
+        {"the table ends before the last class", 2, {{"1", "10", "1", ""}, {"1", "20", "1", ""}},
+         {"Table demolysi.dbf, field IGWF:", "Allowed: 1 to 2, the recharge classes of the terrain table (IGWF)",
+          "The table ends with class 1, not with the model's last class 2."}},
+        {"a class beyond the classes", 2,
+         {{"1", "10", "1", ""}, {"1", "20", "1", ""}, {"3", "10", "1", ""}, {"2", "10", "1", ""}},
+         {"Table demolysi.dbf, record 3, field IGWF:",
+          "Class 3 lies beyond the model's classes: neither its records nor those after it are read."}},
+        {"times that do not rise", 1, {{"1", "10", "1", ""}, {"1", "20", "1", ""}, {"1", "15", "1", ""}},
+         {"Time sequence is not increased monotonously:", "Table demolysi.dbf, field ZEIT.",
+          "Allowed: times rising within a recharge class (IGWF)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_.clear();
+        RECHARGE_FUNCTIONS = RechargeFunctions{};
+        RUN.control.groundwaterFunctions = c.classes;
+        BUILD_INPUT.highestRechargeFunction = 0;
+        EXPECT_EQ(lysimeter(c.rows), -1) << output();
+        size_t at = 0;
+        for (const char* line : c.lines) {
+            at = output().find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << output();
+            if (at == std::string::npos) break;
+        }
+    }
+    // The model's classes 1 and 2 in order are read without a word.
+    console_.clear();
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    RUN.control.groundwaterFunctions = 2;
+    EXPECT_EQ(lysimeter({{"1", "10", "1", ""}, {"1", "20", "1", ""}, {"2", "10", "1", ""}, {"2", "20", "1", ""}}), 0)
+        << output();
+}
+
 TEST_F(LysimeterTable, RecordsThatExcludeEachOther) {
     // Message 907 is an error: the input phase ends with it.
     RECHARGE_FUNCTIONS.allocated = true;

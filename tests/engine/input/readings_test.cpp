@@ -105,6 +105,9 @@ TEST_F(ReadingsTest, TimesInEveryUnit) {
         {1, "2", 2.0},           {2, "2", 120.0},
         {3, "2", 7200.0},        {4, "2.5", 2.5 * kDay},
         {5, "0.5", 0.5 * kYear}, {6, "20200111", 10 * kDay},  // ten days after the start date
+        // A time in years takes its decimals beyond two (the field is 14.4):
+        // 0.0274 a is 10.008 days, where 0.03 a would be 10.96.
+        {5, "0.0274", 0.0274 * kYear},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);

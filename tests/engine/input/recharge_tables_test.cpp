@@ -704,6 +704,10 @@ TEST_F(RechargeFunctionTable, NumberedColumnsAndDepthRecords) {
                         numberedFields(3)),
               -1);
     EXPECT_EQ(shown(885), 1u) << output();
+    // Named by the first depth that falls, GWN2 (1 after 3), and what the
+    // depths allow.
+    EXPECT_NE(output().find("Table demogwfu.dbf, record 1, field GWN2:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: depths that do not fall from GWN1 on"), std::string::npos) << output();
 }
 
 // In a run of calendar dates the depth record is the one without a date:
@@ -774,10 +778,17 @@ TEST_F(RechargeFunctionTable, PreconditionsAndALastBlockWithoutRows) {
     EXPECT_EQ(functions({{"1", "1", "1", "1", ""}}), -1);
     EXPECT_EQ(shown(880), 1u);
     EXPECT_FALSE(RECHARGE_FUNCTIONS.allocated);
+    // The table as a whole, by its field IGWF and where classes come from.
+    EXPECT_NE(output().find("Table demogwfu.dbf, field IGWF:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: the recharge classes of the cells, which the model has none of"),
+              std::string::npos)
+        << output();
     RUN.control.groundwaterFunctions = 2;
     EXPECT_EQ(functions({{"1", "1", "1", "1", ""}, {"2", "0", "0.5", "1", ""}}), -1);
     EXPECT_EQ(shown(885), 1u) << output();
     EXPECT_EQ(record(2).rows, 0);
+    EXPECT_NE(output().find(", field ZEIT:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: a function with at least one dated record"), std::string::npos) << output();
     // A second table meets the series of the first: an error message.
     EXPECT_GT(functions({{"1", "1", "1", "1", ""}, {"2", "1", "1", "1", ""}}), 0);
     EXPECT_EQ(shown(907), 1u);
@@ -827,6 +838,8 @@ TEST_F(TimeFactorTable, TimesBeforeTheStartCollapseIntoTheStart) {
 TEST_F(TimeFactorTable, AFactorOutOfRangeDiscardsTheList) {
     EXPECT_EQ(factors({{"2", "0.5", ""}, {"5", "1500", ""}}), -1);
     EXPECT_EQ(shown(905), 1u) << output();
+    EXPECT_NE(output().find("Table demogwfz.dbf, record 2, field FAKTOR:"), std::string::npos) << output();
+    EXPECT_NE(output().find("Allowed: 0 to 1000."), std::string::npos) << output();
     EXPECT_TRUE(RECHARGE_FACTOR_SERIES.times.empty());
     EXPECT_EQ(RECHARGE_TIMES.count, 0);
     // An entry that names no table.

@@ -35,6 +35,7 @@
 #include "engine/input/subinp_readers.h"
 #include "engine/run/subrun.h"
 #include "engine/flow/subrun_step.h"
+#include "engine/flow/flow_state.h"
 #include "engine/recharge/vermgwr.h"
 #include "engine/recharge/vermo_work.h"
 #include "engine/recharge/vget.h"
@@ -828,6 +829,121 @@ TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
     ASSERT_GT(porosity, 0.0);
     const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity;
     EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+}
+
+// ---------------------------------------------------------------------------
+// A recharge function that fills a closed column up to its ground: the
+// column's one cell of 100 m x 100 m reaches from 0 to the ground at 23 m
+// (porosity 0.2, specific storage 1e-5 1/m), its head starts at 22 m, and
+// the function gives 1000e-9 m/s at every depth: 864 m3/d. Below the ground
+// the head rises 0.432 m a day; from the third day on the cell is full and
+// rejects the recharge its head cannot take below the ground. Every day the
+// recharge the balance lists is the water that entered: the change of the
+// stored water, which the closed column has from nowhere else; what enters
+// and what the cell rejected make up the function's 864 m3 of every day, and
+// the note of the full cell names it.
+TEST_F(RechargeRun, ARechargeFunctionFillingAClosedColumnListsTheWaterThatEnters) {
+    constexpr int32_t kDaysRun = 10;
+    constexpr double kArea = 1e4, kPorosity = 0.2, kS0 = 1e-5, kTop = 23.0, kRate = 1000e-9;
+    column({{0.0, kTop, -4, 22.0, ""}});
+    terrain("23", "1");
+    projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                            {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3},
+                             {"COM", 'C', 10}},
+                            {{"1", "0.0", "1000", "1000", ""}});
+    ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kDaysRun * kDay, 1)},
+                        {"#dtmax", "", "", "", "", number(kDay, 1)},
+                        {"#parame", "r"},
+                        {"#dimens"},
+                        {"#terrai", "r"},
+                        {"#gwfunc", "r"}},
+                       false),
+              0)
+        << output();
+    int32_t status = 0;
+    SUBBLD(status);
+    ASSERT_EQ(status, 0) << output();
+    SUBRUN(nullptr, status);
+    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(output().find("Message  345 in SOVIER"), std::string::npos) << output();
+    // The stored water of the column at head h.
+    auto stored = [&](double h) {
+        return h <= kTop ? kPorosity * kArea * h : kPorosity * kArea * kTop + kS0 * kArea * kTop * (h - kTop);
+    };
+    std::vector<double> lines;
+    const std::string label = "Groundwater recharge                  :";
+    for (size_t at = output().find(label); at != std::string::npos; at = output().find(label, at + 1))
+        lines.push_back(std::stod(output().substr(at + label.size(), 24)));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kDaysRun)) << output();
+    const double full = kRate * kArea;  // m3/s
+    // The first two days fill the pores below the ground.
+    for (size_t d = 0; d < 2; ++d) EXPECT_NEAR(lines[d], full, 1e-6 * full) << "day " << d + 1;
+    double entered = 0.0;
+    for (size_t d = 0; d < lines.size(); ++d) {
+        EXPECT_LE(lines[d], full * (1.0 + 1e-6)) << "day " << d + 1;
+        entered += lines[d] * kDay;
+    }
+    const double end = doubles("solh").at(0);
+    std::printf("head at the end %.4f m, entered %.3f m3, rejected %.3f m3\n", end, entered,
+                FLOW_STATE.cutRechargeVolume);
+    // The cell ends full, its head at its ground (the rejection begins 1 cm
+    // above it): 1 m of pores of 0.2 over 1e4 m2 took 2,000 m3.
+    EXPECT_NEAR(end, kTop, 0.01);
+    EXPECT_NEAR(entered, 2000.0, 0.05);
+    EXPECT_NEAR(entered, stored(end) - stored(22.0), 1e-4 * full * kDay);
+    EXPECT_NEAR(WATER_BALANCE.cumulativeRecharge, entered, 1e-4 * full * kDay);
+    EXPECT_NEAR(entered + FLOW_STATE.cutRechargeVolume, kDaysRun * kDay * full, 1e-4 * full * kDay);
+    EXPECT_LT(entered, 0.9 * kDaysRun * kDay * full);
+    const size_t note = output().find("Message  332 in SOVIER");
+    ASSERT_NE(note, std::string::npos) << output();
+    std::printf("%s\n", output().substr(note, 700).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Recharge functions of the numbered layout (gwn1 to gwn3) take the
+// climatic water balance of the climate table above their first depth: the
+// input refuses them without a climate table (INPUT 3690, naming the table
+// and its field GWN1, the run ending after the input); with the climate
+// table the model builds and runs, its column 13 m below the ground (below
+// the last depth, 2 m) taking the last rate, 300e-9 m/s, for January.
+TEST_F(RechargeRun, NumberedRechargeFunctionsNeedTheClimateTable) {
+    for (const bool climate : {false, true}) {
+        SCOPED_TRACE(climate ? "with #klima" : "without #klima");
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, 10.0, ""}});
+        terrain("23", "1");
+        projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                                {{"IGWF", 'N', 6}, {"DATUM", 'D', 8}, {"GWN1", 'N', 10, 3}, {"GWN2", 'N', 10, 3},
+                                 {"GWN3", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"1", "", "0.5", "1", "2", ""}, {"1", "20210101", "100", "200", "300", ""}});
+        std::vector<projecttest::ControlRow> control = {{"#time-unit", "", "", "calendar"},
+                                                        {"#beginn", "", "20210101"},
+                                                        {"#end", "", "20210201"},
+                                                        {"#dtmax", "", "", "", "", "1"},
+                                                        {"#parame", "r"},
+                                                        {"#dimens"},
+                                                        {"#terrai", "r"},
+                                                        {"#gwfunc", "r"}};
+        if (climate) {
+            writeClimate(data(code_ + "klim.dbf"));
+            control.push_back({"#klima", "r"});
+        }
+        const int32_t input = runInput(control, false);
+        if (!climate) {
+            EXPECT_NE(input, 0) << output();
+            const size_t place = output().find("Table " + code_ + "gwfu.dbf, field GWN1:");
+            ASSERT_NE(place, std::string::npos) << output();
+            EXPECT_NE(output().find("Message 3690 in INPUT", place), std::string::npos) << output();
+            EXPECT_NE(output().find("set gives no climate table (#klima).", place), std::string::npos) << output();
+            continue;
+        }
+        ASSERT_EQ(input, 0) << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double expected = 300e-9 * 31.0 * kDay / porosity;
+        EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -281,7 +281,7 @@ TEST_F(CatmessRepeatTest, FifthIdenticalMessageIsHeldBackFromTheConsole) {
     EXPECT_EQ(countOf(console(), "Message  100"), 4u);
     show("TESTCAT", 100, CatValues());
     EXPECT_TRUE(ERRORLOGMOD::state().repeat);
-    EXPECT_EQ(console(), "\n Comments of the same type can be found in the *.mes file.\n");
+    EXPECT_EQ(console(), "\n Comments of the same type can be found in the protocol run.mes.\n");
     show("TESTCAT", 100, CatValues());
     EXPECT_EQ(console(), "");  // the notice is shown once per run of repeats
     EXPECT_EQ(countOf(protocol(), "Message  100 in TESTCAT :"), 6u);
@@ -307,6 +307,30 @@ TEST_F(CatmessRepeatTest, TheNoticeNamesAProtocolOfAnotherName) {
                                  ? "\n Comments of the same type can be found in the protocol protokol.txt.\n"
                                  : "\n Weitere gleichartige Ausschriften befinden sich im Protokoll protokol.txt.\n");
         EXPECT_EQ(countOf(fileContent(folder_.path() / "protokol.txt"), "Message  100 in TESTCAT :"), 5u);
+        show("TESTCAT", 70, CatValues().i(1).i(2));
+    }
+    INSTALL.language = 1;
+}
+
+// A run without a protocol (its name "dummy") keeps the repeats nowhere: the
+// notice names no file, in both languages.
+TEST_F(CatmessRepeatTest, WithoutAProtocolTheNoticeNamesNoFile) {
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ERRORLOGMOD::CATCLS();
+        INSTALL.language = language;
+        std::ofstream("filname") << "catpro    dummy\n";
+        CATINI("veldra", true);
+        ASSERT_EQ(ERRORLOGMOD::state().protocolUnit, 0);
+        console();
+        for (int k = 1; k <= 4; ++k) show("TESTCAT", 100, CatValues());
+        console();
+        show("TESTCAT", 100, CatValues());
+        EXPECT_EQ(console(), language == 1 ? "\n Further comments of the same type are not shown: the run writes no "
+                                             "protocol.\n"
+                                           : "\n Weitere gleichartige Ausschriften werden nicht gezeigt: der Lauf "
+                                             "schreibt kein Protokoll.\n");
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / "dummy"));
         show("TESTCAT", 70, CatValues().i(1).i(2));
     }
     INSTALL.language = 1;

@@ -170,6 +170,28 @@ TEST_F(ConsoleTest, ProgressLineGrowsInStepsAndEnds) {
     EXPECT_EQ(take(), "");
 }
 
+// A message between the blocks of a progress line is never broken by them:
+// the line goes on below it with its caption and the blocks shown so far.
+TEST_F(ConsoleTest, ProgressLineGoesOnBelowAMessage) {
+    GEOWORK("Geofiltration", 0.0f);
+    take();
+    GEOWORK("Geofiltration", 10.0f);
+    EXPECT_EQ(take(), blocks(5));
+    CONSOLE::writeLine("");
+    CONSOLE::writeFree("Message    1 in SOVIER  :");
+    take();
+    GEOWORK("Geofiltration", 20.0f);
+    EXPECT_EQ(take(), " Geofiltration:" + std::string(14, ' ') + blocks(6) + blocks(5));
+    // Nothing in between: the blocks go on in the same line.
+    GEOWORK("Geofiltration", 30.0f);
+    EXPECT_EQ(take(), blocks(5));
+    // A text without line end is ended first.
+    CONSOLE::write("Press Enter");
+    take();
+    GEOWORK("Geofiltration", 100.0f);
+    EXPECT_EQ(take(), "\n Geofiltration:" + std::string(14, ' ') + blocks(16) + blocks(33) + "\n");
+}
+
 TEST_F(ConsoleTest, ProgressLineNewCaptionStartsAtZero) {
     GEOWORK("first", 0.0f);
     take();
