@@ -144,6 +144,27 @@ PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
     };
 }
 
+std::string listedFiles(const std::string& list, const std::vector<std::string>& files, bool shapefiles) {
+    const bool en = INSTALL.language == 1;
+    const auto nameOf = [](const std::string& path) {
+        const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+        return cut == std::string::npos ? path : path.substr(cut + 1);
+    };
+    std::string text = list;
+    if (files.empty()) return text;
+    const std::string count = std::to_string(files.size());
+    if (files.size() == 1)
+        text += en ? (shapefiles ? " and its shapefile " : " and its layer file ")
+                   : (shapefiles ? " und sein Shapefile " : " und seine Layerdatei ");
+    else
+        text += en ? " and its " + count + (shapefiles ? " shapefiles " : " layer files ")
+                   : " und seine " + count + (shapefiles ? " Shapefiles " : " Layerdateien ");
+    text += nameOf(files.front());
+    if (files.size() == 2) text += (en ? " and " : " und ") + nameOf(files.back());
+    if (files.size() > 2) text += (en ? " to " : " bis ") + nameOf(files.back());
+    return text;
+}
+
 void reportSaved(std::string_view file, bool failed, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     if (failed && PLOTDEV::lastWriteError() != 0) {
@@ -291,7 +312,8 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         restore(status);
         return fail();
     }
-    reportSaved(block.file, failed, status);
+    const std::string savedFiles = !failed && d.savedFiles != nullptr ? d.savedFiles(block) : std::string();
+    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status);
     restore(status);
     if (failed || status > 0) return fail();
     status = 0;
