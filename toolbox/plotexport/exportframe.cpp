@@ -46,6 +46,21 @@ bool startsWith(std::string_view text, std::string_view head) {
 
 int32_t rebuildCounter = 0;
 
+// The screen's layer count, which the export's layer list borrows (the
+// block reader filters by the export's table while it is 0), given back
+// when the export ends: a second export of the same graphic, and a
+// section rebuilt for it from its visible layers, find the layers again.
+class ScreenLayerCount {
+  public:
+    ScreenLayerCount() : count_(TLV::LAYERS.count.load()) {}
+    ~ScreenLayerCount() { TLV::LAYERS.count = count_; }
+    ScreenLayerCount(const ScreenLayerCount&) = delete;
+    ScreenLayerCount& operator=(const ScreenLayerCount&) = delete;
+
+  private:
+    int32_t count_;
+};
+
 // The section flag of the page for the redraw, put back when the export
 // ends.
 class SectionFlag {
@@ -193,6 +208,7 @@ bool rebuildFile(std::string& path, int32_t& status) {
 void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exaggeration, int32_t& status) {
     status = 0;
     PLOTDEV::forgetWriteError();
+    const ScreenLayerCount screenLayers;
     auto fail = [&] { CATERR(d.routine); };
     EXPORT.section = false;
     BlockHead head;
