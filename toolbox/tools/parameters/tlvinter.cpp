@@ -121,7 +121,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         DBASE::DBDISCARD();
         CatValues v;
         v.a(FIXEDTEXT::fit(fieldName, 8), 8);
-        v.a(FIXEDTEXT::fit(path, 64), 64);
+        v.a(FIXEDTEXT::lastCharacters(path, 64), 64);  // the name at its end
         CATMESS("DBOPEN", 60, v, status);
         return fail();
     }
