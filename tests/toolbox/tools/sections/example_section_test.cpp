@@ -339,6 +339,7 @@ class ExampleSection : public ExampleToolFixture {
                 }
         EXPECT_EQ(met, static_cast<int32_t>((hx.size() + 96) / 97));
     }
+    void labelledSectionToSave();
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -399,9 +400,11 @@ std::vector<DxfEntity> dxfEntities(const std::vector<fs::path>& files, const fs:
 // (the layers' columns with their kf labels, the terrain, the head line,
 // the arrows, the column numbers), read back by ezdxf and GDAL (DXF) and
 // by shapelib and GDAL (shapefiles), and its box names the files written.
-TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
-    // The exports, as the program installs them at its start; the trace
-    // along row 31 again.
+// The session up to the section of row 31 shown with its kf labels, the
+// head line of layers 1 to 2 and red velocity arrows, exaggerated 10
+// times, and File, Save... chosen; the exports as the program installs
+// them at its start (the trace along row 31 again).
+void ExampleSection::labelledSectionToSave() {
     TLV::installAll();
     GEOISOL::toolServices().isopcut = sectiontrace::row31;
     select(1082, GEOISOL::kHeadSections);  // Sections h
@@ -423,6 +426,10 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
     type(10891, "200");
     ok();
     window().menu(TLV::kMenuFile, 2);
+}
+
+TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
+    labelledSectionToSave();
     type(1052, "sec.lin");
     ok();
     ok();  // the window and exaggeration as they are
@@ -595,6 +602,76 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
         EXPECT_EQ(written[layer].areas, d.areas);
         EXPECT_EQ(written[layer].texts, d.texts);
         EXPECT_GE(written[layer].lines, d.lines);
+    }
+}
+
+// The same section exported as DGN, which proposes the exaggeration 1:
+// read back by GDAL, it holds the kf labels of every layer column, and
+// its head line lies at the true heights of the line file (98.923 m at
+// the section's start, not ten times that), inside the section's height
+// range of 20 to 100 m.
+TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
+    ASSERT_TRUE(OGRINFO::available());
+    labelledSectionToSave();
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    type(1052, "sec.dgn");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the DGN settings
+    ok();      // the levels stay (no)
+    cancel();  // dgncolor.tab is not edited (no)
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    const fs::path lin = find("sec.lin"), dgn = find("sec.dgn");
+    ASSERT_FALSE(lin.empty());
+    ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile(lin.string());
+    std::multiset<std::string> labels;
+    for (const LineElement& e : lineFileLayer(f, "MGWL"))
+        if (e.kind == 3) labels.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+    ASSERT_GT(labels.size(), 100u);
+    const std::string out = OGRINFO::read(dgn, dgn.parent_path() / "sec.dgn.txt");
+    std::multiset<std::string> texts;
+    std::vector<std::pair<double, double>> points;
+    double ylo = 1e30, yhi = -1e30;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t t = line.find("Text (String) = "); t != std::string::npos) {
+            const std::string text = line.substr(t + 16);
+            if (labels.count(text)) texts.insert(text);
+        }
+        if (const size_t at = line.find("LINESTRING ("); at != std::string::npos) {
+            std::istringstream pts(line.substr(at + 12));
+            for (std::string p; std::getline(pts, p, ',');) {
+                double x = 0, y = 0;
+                if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) {
+                    points.push_back({x, y});
+                    ylo = std::min(ylo, y);
+                    yhi = std::max(yhi, y);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(texts, labels) << out.substr(0, 2000);
+    // Every line within the section's true height range (the frame on it).
+    EXPECT_GE(ylo, 20.0 - 1e-3);
+    EXPECT_LE(yhi, 100.0 + 1e-3);
+    const std::vector<LineElement> heads = lineFileLayer(f, "h");
+    ASSERT_EQ(heads.size(), 1u);
+    // Its points at their true heights, within the design file's
+    // resolution: the first, middle and last of the head line.
+    const LineElement& h = heads[0];
+    for (const size_t k : {size_t{0}, h.x.size() / 2, h.x.size() - 1}) {
+        double nearest = 1e30;
+        for (const auto& [x, y] : points) nearest = std::min(nearest, std::hypot(x - h.x[k], y - h.y[k]));
+        EXPECT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
     }
 }
 
