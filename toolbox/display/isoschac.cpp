@@ -113,7 +113,13 @@ Step wait(std::array<double, 4>& window, int32_t& action) {
     REQUESTS.promptField = 0;
     REQUESTS.mouseState = 1;
     TLV::GRAREC(window[0], window[1], window[2], window[3]);
-    if (REQUESTS.mouseState.load() == 3 || REQUESTS.exit.load()) return Step::Leave;
+    if (REQUESTS.mouseState.load() == 3 || REQUESTS.exit.load()) {
+        // The menu command that ends the wait is taken, as in the map loop:
+        // left set, it would end the redraw of the export that the save
+        // after the loop makes (the section's plot files held nothing).
+        REQUESTS.menuEvent = false;
+        return Step::Leave;
+    }
     action = REQUESTS.promptField.exchange(0);
     const bool fullMap = REQUESTS.fullMap.exchange(false);
     REQUESTS.menuEvent = false;

@@ -509,6 +509,14 @@ Step mainWalk(ShucRun& r, int32_t& status) {
             }
             resetExportAttributes();
             if (np < 1) break;
+            // Each element on its own layer of the layered exports (one
+            // without a layer where the export list has no "tlvself" for
+            // it stays where it was).
+            {
+                const int32_t before = DRAW.plotLayers.current;
+                elementExportLayer(r.device);
+                if (DRAW.plotLayers.current == 0) DRAW.plotLayers.current = before;
+            }
             if (colour > r.colourLimit) colour = 1;
             const std::span<const double> px(x.data(), static_cast<size_t>(np));
             const std::span<const double> py(y.data(), static_cast<size_t>(np));
@@ -554,6 +562,8 @@ Step labelPass(ShucRun& r, int32_t& status) {
         TLV::ISOBLKRD(lx, ly, lp, r.element, x, y, r.maxPoints, status);
         if (status > 0) return Step::fail;
         if (np < 1) break;
+        // A label goes on its point's layer, which the label block names.
+        if (TLV::BLOCK.exportLayer != 0) elementExportLayer(r.device);
         if (!r.screen) {
             const double total = static_cast<double>(VIEW.lastRedrawSlots + call.slots);
             if (total > 0.0)

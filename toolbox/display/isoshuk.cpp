@@ -43,6 +43,19 @@ void resetMapRedraw() {
     mapRedrawServices() = MapRedrawServices{};
 }
 
+void elementExportLayer(int32_t device) {
+    if (device != TLV::kDeviceArcView && device != TLV::kDeviceDxf && device != TLV::kDeviceDgn) return;
+    TLV::PlotLayers& layers = TLV::DRAW.plotLayers;
+    layers.current = TLV::BLOCK.exportLayer;
+    if (layers.current != 0) return;
+    for (int32_t i = 0; i < std::min(layers.count, TLV::PlotLayers::kLayers); ++i) {
+        if (FIXEDTEXT::trimRight(layers.names[static_cast<size_t>(i)]) == "tlvself") {
+            layers.current = i + 1;
+            return;
+        }
+    }
+}
+
 namespace {
 
 using TLV::DRAW;
@@ -130,16 +143,7 @@ void setDgnValue(float v) {
 // export layer; an element without a layer goes onto the layer "tlvself"
 // of the export layer list, when the list has one.
 void selfLayer(const Redraw& r) {
-    if (!exportDevice(r.device)) return;
-    TLV::PlotLayers& layers = DRAW.plotLayers;
-    layers.current = TLV::BLOCK.exportLayer;
-    if (layers.current != 0) return;
-    for (int32_t i = 0; i < std::min(layers.count, TLV::PlotLayers::kLayers); ++i) {
-        if (FIXEDTEXT::trimRight(layers.names[static_cast<size_t>(i)]) == "tlvself") {
-            layers.current = i + 1;
-            return;
-        }
-    }
+    elementExportLayer(r.device);
 }
 
 void flushRaster(Redraw& r) {

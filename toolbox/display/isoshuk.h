@@ -73,6 +73,12 @@ struct MapRedrawState {
 extern MapRedrawState MAPREDRAW;
 void resetMapRedraw();
 
+// On the layered exports (ArcView, DXF, DGN): the layer of the element
+// the block reader delivered last becomes the current export layer; an
+// element without a layer goes onto the layer "tlvself" of the export
+// layer list, when the list has one.
+void elementExportLayer(int32_t device);
+
 // The caption of a redraw's progress on a file device: "Write " and the
 // graphic's file name, its extension replaced by the device's.
 std::string progressCaption(std::string_view name, int32_t device);

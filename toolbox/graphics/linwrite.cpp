@@ -458,8 +458,14 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
                 if (!j.put(0, 0, 0.0f, 0, 0, -1, penScaleText(LINEFILES.penScale), {}, {})) return failed();
             }
             if (np <= 0) break;
+            // The heights back to true ones, then stretched anew, in double:
+            // the factors' quotient in single precision (0.1f for 1 / 10) put
+            // a height on the upper limit just above it, and the clip took
+            // the terrain of the section's top away.
             if (BLOCK.section || j.temporary)
-                for (int32_t k = 0; k < np; ++k) y[static_cast<size_t>(k)] *= j.newFactor / j.oldFactor;
+                for (int32_t k = 0; k < np; ++k)
+                    y[static_cast<size_t>(k)] =
+                        y[static_cast<size_t>(k)] / static_cast<double>(j.oldFactor) * static_cast<double>(j.newFactor);
             const auto n = static_cast<size_t>(np);
             if (np == 1) {
                 if (x[0] >= j.window[0] && x[0] <= j.window[1] && y[0] >= j.window[2] && y[0] <= j.window[3] &&

@@ -280,7 +280,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     bool readBack = false;
     if (DGNSETTINGS.askLevels) {
         const std::string name = FIXEDTEXT::trimRight(shortName);
-        if (!TLV::DAFFIRM(name + (english() ? " saved, you can change Ebene"
+        if (!TLV::DAFFIRM(name + (english() ? " saved, do you want to change the levels?"
                                             : " gespeichert, wollen Sie die Ebenen \xE4ndern?"),
                           3))
             DGNSETTINGS.askLevels = false;

@@ -243,10 +243,26 @@ bool dxfAfterClose(const ExportBlock& block, int32_t& status) {
 
 }  // namespace
 
+namespace {
+
+// The layer list and the layer files the export wrote, in the order of
+// their numbers.
+std::string dxfSavedFiles(const ExportBlock& block) {
+    std::vector<std::string> files;
+    for (const auto& f : PLOTDEV::DXFDEV.fileNames) files.push_back(f.second);
+    return listedFiles(dxfLayerList(block.file), files, false);
+}
+
+}  // namespace
+
 const MapExportDevice& dxfDevice() {
-    static const MapExportDevice d{TLV::kDeviceDxf, "dxfplot",  &EXPORT.dxf, dxfBeforeQuestions,
-                                   dxfAfterQuestions, dxfBeforeDraw, dxfAbandon, dxfFailed,
-                                   dxfAfterClose,    false};
+    static const MapExportDevice d = [] {
+        MapExportDevice m{TLV::kDeviceDxf, "dxfplot",  &EXPORT.dxf, dxfBeforeQuestions,
+                          dxfAfterQuestions, dxfBeforeDraw, dxfAbandon, dxfFailed,
+                          dxfAfterClose,    false};
+        m.savedFiles = dxfSavedFiles;
+        return m;
+    }();
     return d;
 }
 

@@ -46,6 +46,21 @@ bool startsWith(std::string_view text, std::string_view head) {
 
 int32_t rebuildCounter = 0;
 
+// The screen's layer count, which the export's layer list borrows (the
+// block reader filters by the export's table while it is 0), given back
+// when the export ends: a second export of the same graphic, and a
+// section rebuilt for it from its visible layers, find the layers again.
+class ScreenLayerCount {
+  public:
+    ScreenLayerCount() : count_(TLV::LAYERS.count.load()) {}
+    ~ScreenLayerCount() { TLV::LAYERS.count = count_; }
+    ScreenLayerCount(const ScreenLayerCount&) = delete;
+    ScreenLayerCount& operator=(const ScreenLayerCount&) = delete;
+
+  private:
+    int32_t count_;
+};
+
 // The section flag of the page for the redraw, put back when the export
 // ends.
 class SectionFlag {
@@ -144,6 +159,27 @@ PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
     };
 }
 
+std::string listedFiles(const std::string& list, const std::vector<std::string>& files, bool shapefiles) {
+    const bool en = INSTALL.language == 1;
+    const auto nameOf = [](const std::string& path) {
+        const size_t cut = path.find_last_of(INSTALL.pathSeparator);
+        return cut == std::string::npos ? path : path.substr(cut + 1);
+    };
+    std::string text = list;
+    if (files.empty()) return text;
+    const std::string count = std::to_string(files.size());
+    if (files.size() == 1)
+        text += en ? (shapefiles ? " and its shapefile " : " and its layer file ")
+                   : (shapefiles ? " und sein Shapefile " : " und seine Layerdatei ");
+    else
+        text += en ? " and its " + count + (shapefiles ? " shapefiles " : " layer files ")
+                   : " und seine " + count + (shapefiles ? " Shapefiles " : " Layerdateien ");
+    text += nameOf(files.front());
+    if (files.size() == 2) text += (en ? " and " : " und ") + nameOf(files.back());
+    if (files.size() > 2) text += (en ? " to " : " bis ") + nameOf(files.back());
+    return text;
+}
+
 void reportSaved(std::string_view file, bool failed, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     if (failed && PLOTDEV::lastWriteError() != 0) {
@@ -172,6 +208,7 @@ bool rebuildFile(std::string& path, int32_t& status) {
 void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exaggeration, int32_t& status) {
     status = 0;
     PLOTDEV::forgetWriteError();
+    const ScreenLayerCount screenLayers;
     auto fail = [&] { CATERR(d.routine); };
     EXPORT.section = false;
     BlockHead head;
@@ -291,7 +328,8 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         restore(status);
         return fail();
     }
-    reportSaved(block.file, failed, status);
+    const std::string savedFiles = !failed && d.savedFiles != nullptr ? d.savedFiles(block) : std::string();
+    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status);
     restore(status);
     if (failed || status > 0) return fail();
     status = 0;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "toolbox/graphics/isoblk.h"
@@ -71,6 +72,10 @@ struct MapExportDevice {
     // shapefile export's text files in the temporary folder); empty: the
     // output file.
     std::string (*drawFile)(const ExportBlock& block) = nullptr;
+    // What the "saved" box names, for a format that writes files of names
+    // of its own in place of the output file (the DXF layer files and
+    // their list, the shapefiles and their listing); empty: the output file.
+    std::string (*savedFiles)(const ExportBlock& block) = nullptr;
 };
 
 // The export. exaggeration: in the section's exaggeration as the caller
@@ -112,6 +117,13 @@ PLOTDEV::BlockWalk blockLayers(const ExportBlock& block);
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
 void reportSaved(std::string_view file, bool failed, int32_t& status);
+
+// The files of a layered export as the "saved" box names them: the list
+// file with its folder, then its written files by their names, the first
+// and the last of more than two ("plan.dxl and its 3 layer files
+// plan01.dxf to plan03.dxf"); shapefiles: the files are shapefiles, not
+// layer files.
+std::string listedFiles(const std::string& list, const std::vector<std::string>& files, bool shapefiles);
 
 // The temporary graphic of a section rebuild: a name of its own in the
 // temporary folder for every export. False after FILENAME's message.

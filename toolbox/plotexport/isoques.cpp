@@ -245,8 +245,13 @@ void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, d
               PlotSettings& s, int32_t& status) {
     status = 0;
     const std::string ext = extensionOf(file, true);
-    const float built = exaggeration < 0.0f ? 1.0f : std::fabs(exaggeration);
-    float chosen = built;
+    // The limits dialog takes the heights by the section's own exaggeration
+    // (its absolute value); a negative one asks for 1 as the new one. (The
+    // heights of a section of exaggeration 10 read by a factor of 1 were
+    // ten times too high, and the rebuilt section for a shapefile lay
+    // outside its own limits: the files held the frame alone.)
+    const float built = std::fabs(exaggeration);
+    float chosen = exaggeration < 0.0f ? 1.0f : built;
     OPTDLG::GETLIMIC(xmin, xmax, ymin, ymax, built, chosen);
     if (xmin == xmax || ymin == ymax) {
         s.paperFormat = -1;

@@ -436,6 +436,7 @@ struct Conversion {
     int32_t projection = 0;
     std::vector<std::string> listing;
     std::set<std::string> written;
+    std::vector<std::string> shapefiles;  // in the order written
     // Of the layer being converted: the holes of each area (by the area's
     // place among the area objects), and which line objects are holes
     // written with their area (by their place among the line objects).
@@ -753,6 +754,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         return false;
     }
     c.written.insert(name);
+    c.shapefiles.push_back(name);
     std::error_code ec;
     fs::remove(textFile, ec);
     c.listing.push_back(listingLine(name, row, points ? "Point" : type == SHPT_POLYGON ? "Polygon" : "PolyLine",
@@ -807,8 +809,16 @@ void settingsMessageFor(const std::string& path, int32_t& status) {
     CATERR("arcspool");
 }
 
+namespace {
+
+// The shapefiles of the last conversion, for the box that names them.
+std::vector<std::string> g_shapefilesWritten;
+
+}  // namespace
+
 void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int32_t, int32_t& status) {
     status = 0;
+    g_shapefilesWritten.clear();
     Conversion c;
     const std::string o = FIXEDTEXT::trimRight(output);
     c.base = o.size() > 4 ? o.substr(0, o.size() - 4) : o;
@@ -844,6 +854,7 @@ void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int
         return;
     }
     removeStale(c);
+    g_shapefilesWritten = c.shapefiles;
     status = 0;
 }
 
@@ -914,12 +925,22 @@ bool shpAfterClose(const ExportBlock& block, int32_t& status) {
     return true;
 }
 
+// The listing and the shapefiles the conversion wrote.
+std::string shpSavedFiles(const ExportBlock& block) {
+    const std::string o = FIXEDTEXT::trimRight(block.file);
+    return PLOTEXPORT::listedFiles((o.size() > 4 ? o.substr(0, o.size() - 4) : o) + ".shl", g_shapefilesWritten, true);
+}
+
 }  // namespace
 
 const PLOTEXPORT::MapExportDevice& shapeDevice() {
-    static const PLOTEXPORT::MapExportDevice d{
-        TLV::kDeviceArcView, "arcplot", &EXPORT.shp, nullptr, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
-        shpAfterClose,       false,     true,        shpDrawFile};
+    static const PLOTEXPORT::MapExportDevice d = [] {
+        PLOTEXPORT::MapExportDevice m{
+            TLV::kDeviceArcView, "arcplot", &EXPORT.shp, nullptr, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
+            shpAfterClose,       false,     true,        shpDrawFile};
+        m.savedFiles = shpSavedFiles;
+        return m;
+    }();
     return d;
 }
 

@@ -28,8 +28,10 @@ void GEOPFAD(std::string_view path, int32_t& ierr) {
     const std::string text = FIXEDTEXT::trimRight(path);
     const size_t a = text.find("talveron");
     if (a == std::string::npos) {
-        CatValues none;
-        CATMESS("TALVERON", 60, none, ierr);
+        // Named with the path it looked in.
+        CatValues v;
+        v.a(FIXEDTEXT::fit(text, 64), 64);
+        CATMESS("TALVERON", 60, v, ierr);
         CATERR("geopfad");
         ierr = 1;
         return;

@@ -8,7 +8,10 @@
 // A set menu event flag, a failing page and an empty block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/display/display_state.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "toolbox/plotdev/plot_layers.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/display/isoshuc.h"
 #include "tests/support/page_fixture.h"
@@ -262,6 +266,83 @@ TEST_F(SectionRedraw, DxfCarriesTheValueLabels) {
     EXPECT_TRUE(at("-3.5", 1800.0, 1200.0, false));
     EXPECT_EQ(texts.count("P3"), 0u);
     EXPECT_EQ(texts.count("+7.0"), 0u);
+}
+
+// The layered DXF export puts each element of a section on its own layer,
+// as the block names it: the layer's fill and its kf label on "MGWL", the
+// head line and an arrow on "h", a well's labelled point and its label on
+// "wells"; the frame on the coordinates' layer. Read back by GDAL, every
+// file of the export, entity by entity.
+TEST_F(SectionRedraw, EachElementOfTheDxfOnItsLayer) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    const float none = -1.0e38f;
+    build({{0, 0, 0, -1, none, "MGWL", {}, {}},
+           {1, 5, 1, 1, none, "", {400, 1400, 1400, 400, 400}, {600, 600, 900, 900, 600}},
+           {1, 1, 0, 3, 1.0f, "5-4", {600, 1200}, {750, 750}},
+           {0, 0, 0, -1, none, "h", {}, {}},
+           {2, 4, 1, 0, none, "", {100, 1200, 2400}, {1100, 1050, 1000}},
+           {1, 2, 9, 0, none, "", {800, 1100}, {1300, 1300}},
+           {0, 0, 0, -1, none, "wells", {}, {}},
+           {1, 2, 3, 2, none, "B1", {2000}, {700}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    DRAW.device = kDeviceDxf;
+    DRAW.page = DRAW.plan;
+    int32_t status = -1;
+    auto position = std::make_shared<int32_t>(0);
+    PLOTDEV::GRDLAYER(
+        false,
+        [this, position](PLOTDEV::BlockElement& e, int32_t& walkStatus) {
+            TLV::BlockElement element{.text = std::string(32, ' ')};
+            ISOBLKRD(xs_, ys_, *position, element, x_, y_, 1000, walkStatus);
+            if (walkStatus > 0 || element.np < 1) return false;
+            e.layer = BLOCK.layer;
+            e.text = element.text;
+            return true;
+        },
+        status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(redraw(kDeviceDxf), 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    // Every entity of every layer file: its layer, its geometry's kind and
+    // its text.
+    struct Entity {
+        std::string layer, geometry, text;
+    };
+    std::vector<Entity> entities;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
+        const std::string listing = f.path().string() + ".txt";
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+        std::istringstream in(readText(listing));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("OGRFeature(", 0) == 0) entities.emplace_back();
+            if (entities.empty()) continue;
+            if (const size_t t = line.find("Layer (String) = "); t != std::string::npos) entities.back().layer = line.substr(t + 17);
+            if (const size_t t = line.find("Text (String) = "); t != std::string::npos) entities.back().text = line.substr(t + 16);
+            for (const char* g : {"POINT", "LINESTRING", "POLYGON", "MULTILINESTRING"})
+                if (line.rfind(std::string("  ") + g + " ", 0) == 0 && entities.back().geometry.empty()) entities.back().geometry = g;
+        }
+    }
+    const auto on = [&](const std::string& layer, const std::string& geometry, const std::string& text = "") {
+        return std::count_if(entities.begin(), entities.end(), [&](const Entity& e) {
+            // (a layer's entities of each colour on a layer of their own:
+            // "h_1", "h_4")
+            return (e.layer == layer || e.layer.rfind(layer + "_", 0) == 0) && e.geometry.rfind(geometry, 0) == 0 && (text.empty() || e.text == text);
+        });
+    };
+    EXPECT_GE(on("MGWL", "POLYGON") + on("MGWL", "LINESTRING"), 1) << "the layer's fill";
+    EXPECT_EQ(on("MGWL", "POINT", "5-4"), 1) << "its kf label";
+    EXPECT_GE(on("h", "LINESTRING"), 2) << "the head line and the arrow";
+    EXPECT_GE(on("wells", ""), 1) << "the well";
+    EXPECT_EQ(on("coordinates", "POINT", "5-4"), 0);
+    EXPECT_EQ(on("coordinates", "POINT", "B1"), 0);
+    EXPECT_GE(on("coordinates", "LINESTRING"), 1) << "the frame";
+    for (const Entity& e : entities)
+        EXPECT_TRUE(e.layer.rfind("MGWL", 0) == 0 || e.layer.rfind("h", 0) == 0 || e.layer.rfind("wells", 0) == 0 ||
+                    e.layer.rfind("coordinates", 0) == 0)
+            << e.layer << " " << e.geometry << " " << e.text;
 }
 
 // A set menu event flag ends the walk with status 0: neither the elements

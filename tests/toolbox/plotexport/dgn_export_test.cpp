@@ -340,7 +340,17 @@ TEST_F(DgnExport, AnEditedLevelListMovesTheElements) {
         type(1115, "10000");
         check(1127, true);
         ok();
-        cancel();  // yes: change the levels
+        // Yes: change the levels (the question's texts kept).
+        std::string asked;
+        window().action([this, &asked] {
+            PLATFORM::Dialog* d = window().openNow;
+            ASSERT_NE(d, nullptr);
+            for (const auto& c : d->controls()) asked += c.text + "|";
+            PLATFORM::Dialog::Action a;
+            a.kind = PLATFORM::Dialog::Action::Press;
+            a.control = PLATFORM::kCancel;
+            d->userAction(a);
+        });
         look([&] {
             std::ofstream(file("plan.ind"), std::ios::binary)
                 << " Ebene Layer\r\n    1  coordinates\r\n    2  tlvself\r\n    7  heads\r\n" << c.wellsLine << "\r\n";
@@ -349,6 +359,8 @@ TEST_F(DgnExport, AnEditedLevelListMovesTheElements) {
         colourQuestion();
         ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone());
+        // The question in the installation's language alone.
+        EXPECT_NE(asked.find("plan.ind saved, do you want to change the levels?"), std::string::npos) << asked;
         const auto f = features(file("plan.dgn"));
         EXPECT_EQ(levelOf(f, kHeadsLine), c.headsLevel);
         EXPECT_EQ(levelOf(f, kWellsLine), c.wellsLevel);

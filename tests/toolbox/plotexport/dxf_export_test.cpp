@@ -7,6 +7,11 @@
 // new plot is complete, and Cancel leaving the folder as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
 #include "tests/support/plot_export_fixture.h"
@@ -190,9 +195,22 @@ TEST_F(DxfExport, MapReadBackByGdalAndEzdxf) {
     ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_TRUE(boxShown(file("dxf.cfg") + " saved"));
-    EXPECT_TRUE(boxShown(file("plan.dxf") + " saved"));
     // The layer list: its heading, one line per layer file, the scale.
     const std::string list = readText(file("plan.dxl"));
+    // The box names the files written, the layer list and its layer files
+    // (no plan.dxf is written).
+    std::vector<std::string> layerFiles;
+    {
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("plan", 0) == 0) layerFiles.push_back(FIXEDTEXT::trimRight(line.substr(0, 32)));
+    }
+    ASSERT_EQ(layerFiles.size(), 2u) << list;
+    for (const std::string& f : layerFiles) EXPECT_TRUE(std::filesystem::exists(file(f))) << f;
+    EXPECT_TRUE(boxShown(file("plan.dxl") + " and its 2 layer files " + layerFiles.front() + " and " +
+                         layerFiles.back() + " saved"))
+        << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown(file("plan.dxf") + " saved"));
     EXPECT_EQ(list.substr(0, 39), "Dataset                         Layer\r\n");
     const std::string headsFile = fileOfLayer(list, "heads"), wellsFile = fileOfLayer(list, "wells");
     ASSERT_FALSE(headsFile.empty()) << list;

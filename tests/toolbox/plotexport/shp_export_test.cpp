@@ -143,7 +143,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     answer(false);
     ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("plan.shp"))) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown(file("plan.shl"))) << ::testing::PrintToString(boxTexts());
 
     // The area: one clockwise ring of the four drawn points, the closed
     // form sizes of one polygon of four points (100 + 8 + 48 + 64 bytes,
@@ -228,6 +228,15 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_EQ(listing.substr(0, 8), "Filename");
     EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+    // The box names what was written, the listing and its two shapefiles
+    // (no plan.shp is written).
+    std::string box;
+    for (const std::string& t : boxTexts())
+        if (t.find(file("plan.shl") + " and its 2 shapefiles ") != std::string::npos) box = t;
+    EXPECT_NE(box.find(fs::path(heads).filename().string()), std::string::npos) << ::testing::PrintToString(boxTexts());
+    EXPECT_NE(box.find(fs::path(zones).filename().string()), std::string::npos) << box;
+    EXPECT_NE(box.find(" saved"), std::string::npos) << box;
+    EXPECT_FALSE(fs::exists(file("plan.shp")));
 }
 
 // The rings of the polygons of GDAL's WKT listing (ogrinfo): each ring's

@@ -177,6 +177,11 @@ TEST_F(FileServices, RootPathFromAChosenFile) {
     TLV::GEOPFAD("/Talveron/proj1/x.dbf", ierr);  // the search is case-sensitive
     EXPECT_EQ(ierr, 1);
     EXPECT_EQ(INSTALL.rootFolder, "/opt/talveron/p 2/");
-    EXPECT_NE(lastBox()[0].find("TALVERON-Environment was not found"), std::string::npos);
+    // The message says what is missing and names the path it looked in.
+    std::string box;
+    for (const std::string& l : lastBox()) box += l + "\n";
+    EXPECT_NE(box.find("TALVERON-Environment was not found: the path lies in no"), std::string::npos) << box;
+    EXPECT_NE(box.find("folder talveron, in which the tool box finds its projects:"), std::string::npos) << box;
+    EXPECT_NE(box.find("/Talveron/proj1/x.dbf"), std::string::npos) << box;
     EXPECT_EQ(traceback(), std::vector<std::string>{"geopfad"});
 }

@@ -142,6 +142,18 @@ struct Conversion {
         return ansi;
     }
 
+    // The classifying field's value of a record in the tool box's code
+    // page, converted whole before any cut so that no character is split
+    // (the classification file holds the values as the user edits it).
+    std::string classValue(const std::string& record, int32_t at, int32_t width) {
+        const std::string raw = columns(record, static_cast<size_t>(at), static_cast<size_t>(at + width - 1));
+        if (codePage == CodePage::Ansi) return raw;
+        const int32_t before = unheld;
+        std::string v = converted(FIXEDTEXT::trimRight(raw));
+        unheld = before;  // said once, for the texts that the elements take
+        return v;
+    }
+
     void fail(std::string_view section, int32_t number, std::string_view name) { nameMessage(section, number, name, status); }
 
     // The field names of the open table.
@@ -154,7 +166,7 @@ struct Conversion {
 
     // Writes the classification file from the distinct values of the field.
     bool writeClasses(const std::string& field, int32_t shapeType) {
-        const int32_t width = std::min<int32_t>(DBASE::DBFIELDL(field), 16);
+        const int32_t width = DBASE::DBFIELDL(field);
         const int32_t at = DBASE::DBPOSITION(field);
         std::vector<std::string> values;
         bool end = DBASE::TABLE.recordCount <= 0;
@@ -166,7 +178,7 @@ struct Conversion {
             std::string text;
             DBASE::DBREADL(text, end, status);
             if (status > 0) return false;
-            const std::string v = FIXEDTEXT::fit(columns(text, static_cast<size_t>(at), static_cast<size_t>(at + width - 1)), 16);
+            const std::string v = FIXEDTEXT::fit(classValue(text, at, width), 16);
             if (std::find(values.begin(), values.end(), v) != values.end()) continue;
             if (static_cast<int32_t>(values.size()) == kMaxClasses) {
                 int32_t closing = 0;
@@ -297,12 +309,11 @@ struct Conversion {
             a.text = textField32(text, "text");
             a.layer = textField32(text, "layer");
         } else {
-            const int32_t width = std::min<int32_t>(DBASE::DBFIELDL(classField), 16);
-            const int32_t at = DBASE::DBPOSITION(classField);
-            const std::string v =
-                FIXEDTEXT::fit(columns(text, static_cast<size_t>(at), static_cast<size_t>(at + width - 1)), static_cast<size_t>(width));
+            const int32_t width = DBASE::DBFIELDL(classField);
+            const auto compared = static_cast<size_t>(std::min<int32_t>(width, 16));
+            const std::string v = FIXEDTEXT::fit(classValue(text, DBASE::DBPOSITION(classField), width), compared);
             for (const auto& row : classes)
-                if (row.value.compare(0, static_cast<size_t>(width), v) == 0) {
+                if (FIXEDTEXT::fit(row.value, compared) == v) {
                     a.icol = row.icol;
                     a.ityp = row.ityp;
                     a.id = row.id;

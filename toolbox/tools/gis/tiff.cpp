@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "foundation/base/caterror.h"
 #include "gis_files.h"
@@ -182,15 +183,23 @@ void READ_IFD(T_TIFF& t, int32_t& status) {
     uint32_t w = 0, hgt = 0;
     uint16_t compression = 1, photometric = 1, bits = 1, samples = 1, orientation = 0, unit = 2;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &hgt)) return notTiff();
+    // A compressed or not bilevel image is said once, by one message that
+    // names what the file holds and what the import reads.
+    auto notReadable = [&](int32_t number, std::initializer_list<int32_t> values) {
+        CatValues v;
+        for (int32_t value : values) v.i(value);
+        v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(t.name), 64), 64);
+        CATMESS("TLVTOOLS", number, v, status);
+        if (status <= 0) status = 1;
+        CATERR("tifrd");
+    };
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    if (compression != COMPRESSION_NONE)
-        return refuse("The TIFF is compressed", "Die TIFF-Datei ist komprimiert");
+    if (compression != COMPRESSION_NONE) return notReadable(1880, {compression});
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = 0;
     if (bits != 1 || samples != 1 || (photometric != PHOTOMETRIC_MINISWHITE && photometric != PHOTOMETRIC_MINISBLACK))
-        return refuse("The TIFF is not a black and white image (one bit per pixel)",
-                      "Die TIFF-Datei ist kein Schwarz-Weiss-Bild (ein Bit je Pixel)");
+        return notReadable(1890, {bits, samples, photometric});
     if (w == 0 || hgt == 0 || w > static_cast<uint32_t>(INT32_MAX - 7) || hgt > static_cast<uint32_t>(INT32_MAX))
         return refuse("The TIFF holds no rows", "Die TIFF-Datei enth\xE4lt keine Zeilen");
     t.width = static_cast<int32_t>(w);

@@ -109,9 +109,10 @@ void rowError(const SheetList& list, size_t record, int32_t& status);
 void columnError(const SheetList& list, size_t record, std::string_view column, int32_t& status);
 
 // The sheet values of one row, then the dates and the marker defaults.
-// flowsRequired: a read error of hmin .. dq is a row error. False after a
-// row error (reported).
-bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_t& status);
+// flowsRequired: hmin .. dq must read. A number column that holds no
+// number is named with the row (an information, status 0) and the row is
+// not usable. False after a failure.
+bool fillValues(const SheetList& list, size_t record, bool flowsRequired, bool& usable, int32_t& status);
 
 // The sheet values of a row of the lists of wells, densities and waters:
 // its name, texts, the numbers of the head and flow axes (densities: of

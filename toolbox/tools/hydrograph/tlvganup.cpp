@@ -182,23 +182,23 @@ bool rowDates(int32_t& status) {
 }
 
 // Steps 1 to 5 of the sheet values from one row, then the dates and the
-// marker defaults. flowsRequired: a read error of hmin .. dq is a row
-// error. False after a row error (reported).
-bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_t& status) {
+// marker defaults. flowsRequired: hmin .. dq must read. A number column
+// that holds no number is named with the row (an information) and the row
+// is not usable: it makes no sheet, and the batch goes on (the whole batch
+// ended there). False after a failure.
+bool fillValues(const SheetList& list, size_t record, bool flowsRequired, bool& usable, int32_t& status) {
     SheetValues& v = sheets().values;
     const std::string& r = list.records[record];
     rowTexts(list, r, v);
-    bool ok = true;
-    ok &= list.real(r, "hmin", v.hmin);
-    ok &= list.real(r, "hmax", v.hmax);
-    ok &= list.real(r, "dh", v.dh);
-    ok &= list.real(r, "qmin", v.qmin);
-    ok &= list.real(r, "qmax", v.qmax);
-    ok &= list.real(r, "dq", v.dq);
-    if (!ok && flowsRequired) {
-        rowError(list, record, status);
-        return false;
-    }
+    usable = true;
+    const auto unread = [&](std::string_view column) {
+        columnError(list, record, column, status);
+        usable = false;
+        return true;
+    };
+    for (const auto& [column, value] : {std::pair<const char*, float*>{"hmin", &v.hmin}, {"hmax", &v.hmax},
+                                        {"dh", &v.dh}, {"qmin", &v.qmin}, {"qmax", &v.qmax}, {"dq", &v.dq}})
+        if (!list.real(r, column, *value) && flowsRequired) return unread(column);
     for (size_t m = 0; m < 3; ++m) {
         const std::string k = std::to_string(m + 1);
         v.attr[m] = list.text(r, "attrlinie" + k, 32);
@@ -207,10 +207,7 @@ bool fillValues(const SheetList& list, size_t record, bool flowsRequired, int32_
         v.wert[m] = 0.0f;
         if (!list.has("attrlinie" + k)) continue;
         const bool read = list.real(r, "wertlinie" + k, v.wert[m]);
-        if (!read && !FIXEDTEXT::isBlank(v.attr[m])) {
-            rowError(list, record, status);
-            return false;
-        }
+        if (!read && !FIXEDTEXT::isBlank(v.attr[m])) return unread("wertlinie" + k);
     }
     return rowDates(status);
 }
@@ -358,8 +355,15 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
     b.written = 0;
     for (size_t g = 0; g < groups.names.size(); ++g) {
         const std::string& group = groups.names[g];
-        if (!fillValues(list, groupRow(list, group), false, status)) return false;
+        bool usable = true;
+        if (!fillValues(list, groupRow(list, group), false, usable, status)) return false;
         st.displayName = group;
+        if (!usable) {
+            // Named with its row and column: the group makes no sheet.
+            st.declined = true;
+            b.after(groups.counts[g]);
+            continue;
+        }
         if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
         std::fill(b.sums.begin(), b.sums.end(), 0.0f);
         bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
@@ -428,7 +432,14 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
         if (templateRow(list, list.records[r])) continue;
         std::string key;
         if (!rowKey(list, r, key, status)) return false;
-        if (!fillValues(list, r, true, status)) return false;
+        bool usable = true;
+        if (!fillValues(list, r, true, usable, status)) return false;
+        if (!usable) {
+            // Named with its row and column: the row makes no sheet.
+            st.declined = true;
+            b.after(1);
+            continue;
+        }
         st.displayName = list.has("namegang") ? list.text(list.records[r], "namegang") : std::string(" ");
         for (size_t c = 0; c < 3 && c < key.size(); ++c)
             key[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[c])));

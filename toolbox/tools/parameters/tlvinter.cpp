@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
@@ -113,7 +114,18 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
     const int32_t xAt = DBPOSITION("x"), xW = DBFIELDL("x"), yAt = DBPOSITION("y"), yW = DBFIELDL("y");
     const int32_t zAt = DBPOSITION("z"), zW = DBFIELDL("z"), eAt = DBPOSITION("zexp"), eW = DBFIELDL("zexp");
     const int32_t comAt = DBPOSITION("com"), comW = DBFIELDL("com");
-    if (xW < 1 || yW < 1 || zW < 7) {
+    // A field of the points that the table has not is named (it was said
+    // as a read error of the table).
+    for (const auto& [fieldName, width] : {std::pair{"X", xW}, {"Y", yW}, {"Z", zW}}) {
+        if (width >= 1) continue;
+        DBASE::DBDISCARD();
+        CatValues v;
+        v.a(FIXEDTEXT::fit(fieldName, 8), 8);
+        v.a(FIXEDTEXT::lastCharacters(path, 64), 64);  // the name at its end
+        CATMESS("DBOPEN", 60, v, status);
+        return fail();
+    }
+    if (zW < 7) {
         // Not a measured-points table of the form the tool rewrites.
         DBASE::DBDISCARD();
         pathMessage("TLVTOOLS", 20, path, status);

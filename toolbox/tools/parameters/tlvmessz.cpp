@@ -144,6 +144,18 @@ Step readWells(MessuRun& s, int32_t& status) {
         DBASE::DBDISCARD();
         return Step::fail;
     }
+    // A coordinate field that the table has not is named (its wells were
+    // refused one by one as blank values).
+    for (const char* field : {"x", "y"}) {
+        if (DBFIELDL(field) > 0) continue;
+        DBASE::DBDISCARD();
+        CatValues v;
+        v.a(FIXEDTEXT::fit(field, 8), 8);
+        v.a(FIXEDTEXT::lastCharacters(table, 64), 64);  // the name at its end
+        CATMESS("DBOPEN", 60, v, status);
+        if (status <= 0) status = 1;
+        return Step::fail;
+    }
     const int32_t records = DBASE::TABLE.recordCount;
     const bool screens = DBFIELDL("fiuk") > 0;
     const bool named = DBFIELDL("name_ext") > 0 || DBFIELDL("namkop") > 0;

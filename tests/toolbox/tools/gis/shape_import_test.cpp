@@ -534,6 +534,55 @@ TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
     }
 }
 
+// The classes of a UTF-8 table's classifying field: its values in the
+// tool box's Windows-1252 in the classification file, cut to 16 letters
+// after the conversion (the 16 bytes of "M\xc3\xbchlgrabenstra\xc3\x9f" would
+// end inside the sharp s), and each record of the filled-in file matched
+// by its converted value.
+TEST_F(ShapeImport, ClassesOfAUtf8TableInTheToolBoxCodePage) {
+    ASSERT_TRUE(onPath("ogr2ogr"));
+    const fs::path json = folder_ / "classes.geojson";
+    std::ofstream out(json);
+    out << R"({"type":"FeatureCollection","features":[)";
+    const char* names[] = {"M\\u00fchlgrabenstra\\u00dfe Ost", "W\\u00f6hrdgraben", "W\\u00f6hrdgraben"};
+    for (int k = 0; k < 3; ++k)
+        out << (k > 0 ? "," : "") << R"({"type":"Feature","properties":{"name":")" << names[k]
+            << R"("},"geometry":{"type":"LineString","coordinates":[[0,0],[10,)" << 10 * (k + 1) << "]]}}";
+    out << "]}";
+    out.close();
+    const fs::path shp = folder_ / "classes.shp";
+    ASSERT_EQ(runCaptured({"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=UTF-8", shp.string(), json.string()},
+                          (folder_ / "ogr.log").string()),
+              0)
+        << readText((folder_ / "ogr.log").string());
+    type(1081, "name");
+    ok();
+    ASSERT_EQ(import(shp, folder_ / "classes.lin"), 0) << ::testing::PrintToString(boxTexts());
+    const std::string acl = readText((folder_ / "classes.acl").string());
+    const std::string rule = "+------------------+------+------+------+------+\r\n";
+    EXPECT_EQ(acl.substr(acl.find(rule, acl.find("| name")) + rule.size()),
+              "| M\xfchlgrabenstra\xdf" "e |      |      |  0   |      |\r\n"
+              "| W\xf6hrdgraben      |      |      |  0   |      |\r\n" +
+                  rule);
+    // The user's colours for the two classes, written in the tool box's
+    // code page as the file came.
+    std::string filled = acl;
+    filled.replace(filled.find("e |      |      |"), 17, "e |   5  |   1  |");
+    filled.replace(filled.find("n      |      |      |"), 22, "n      |  12  |   2  |");
+    std::ofstream(folder_ / "classes.acl", std::ios::binary) << filled;
+    screen().answer(true);
+    ASSERT_EQ(import(shp, folder_ / "classes.lin"), 0) << ::testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile((folder_ / "classes.lin").string());
+    std::vector<int> colours, styles;
+    for (const LineElement& e : f.elements)
+        if (e.kind == 0 && e.np == 2) {
+            colours.push_back(e.colour);
+            styles.push_back(e.style);
+        }
+    EXPECT_EQ(colours, (std::vector<int>{5, 12, 12}));
+    EXPECT_EQ(styles, (std::vector<int>{1, 2, 2}));
+}
+
 TEST_F(ShapeImport, ListFileWithItsFrameList) {
     Record r1 = of({{{10, 20}, {30, 40}}}), r2 = of({{{-5, 0}, {100, 200}}});
     r1.layer = r2.layer = "a";

@@ -306,9 +306,10 @@ TEST_F(TiffImport, FilesThatAreRefused) {
         bool asks;            // the colour question comes before the refusal
     };
     const Case cases[] = {
-        {"lzw.tif", "The TIFF is compressed", "I/O-error during read", true},
-        {"gray.tif", "not a black and white image", "I/O-error during read", true},
-        {"rgb.tif", "not a black and white image", "I/O-error during read", true},
+        // Said once, by the message naming what the file holds (LZW is 5).
+        {"lzw.tif", "", "The TIFF is compressed (compression     5)", true},
+        {"gray.tif", "", "The TIFF is no black and white image (   8 bits,    1", true},
+        {"rgb.tif", "", "The TIFF is no black and white image (   8 bits,    3", true},
         {"text.tif", "The file is not in TIFF format", "I/O-error during write", true},
         {"empty.tif", "", "I/O-error during write", false},
         {"missing.tif", "", "I/O-error during write", false},
@@ -341,6 +342,11 @@ TEST_F(TiffImport, FilesThatAreRefused) {
             EXPECT_TRUE(boxShown(c.box));
         }
         EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
+        if (std::string_view(c.message).starts_with("The TIFF is")) {
+            // One box: the refusal is not said again as a read error.
+            EXPECT_FALSE(boxShown("I/O-error")) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown(c.file)) << testing::PrintToString(boxTexts());
+        }
         EXPECT_EQ(traceback().back(), "tiftolin");
         EXPECT_FALSE(fs::exists(folder_ / "out.lin"));
         EXPECT_FALSE(fs::exists(folder_ / "out.top"));

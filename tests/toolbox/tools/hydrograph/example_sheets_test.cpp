@@ -404,6 +404,36 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
     EXPECT_TRUE(boxShown("1x110")) << "the row's text";
 }
 
+// A row whose hmin holds letters is named with its row and column, makes
+// no sheet, and the batch goes on: the other rows' sheets are written and
+// the run ends with status 0 (the whole batch ended there, nothing written).
+TEST_F(TlvgangpExample, LettersInHminNameTheRowAndTheOthersAreWritten) {
+    std::vector<Row> rows = exampleRows();
+    Row bad = rows.front();
+    bad.namegang = "bad";
+    rows.push_back(bad);
+    const fs::path list = writeList(rows);
+    {
+        std::fstream f(list, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const int32_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const int32_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+        // HMIN after the mark and NAME 12, LUPE 1, IS 4, JZ 4, MG 3,
+        // NAMEGANG 12 and COM 8.
+        const size_t at = static_cast<size_t>(headerLength + recordLength * static_cast<int32_t>(rows.size() - 1) + 45);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write("       abc", 10);
+    }
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    char number[8];
+    std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
+    EXPECT_TRUE(boxShown(std::string("In row ") + number + " of the sheet list the column")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("hmin       holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("of the sheet list cannot be read")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(sheets_ / "wells.lin")) << "the other rows' sheets";
+    EXPECT_FALSE(fs::exists(sheets_ / "bad.lin"));
+}
+
 }  // namespace
 
 namespace {

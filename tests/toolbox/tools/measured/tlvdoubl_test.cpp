@@ -189,7 +189,7 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
     std::vector<std::vector<std::string>> shortRows;
     for (const auto& r : rows) shortRows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[10]});
     const Case cases[] = {
-        {noDel, shortRows, 2, "Double point search is only available for dBASE-files"},
+        {noDel, shortRows, 2, "(1 character), which the table has not:"},
         {wideSym, rows, 2, "The structure is incorrect:"},
         {kPoints, {point("1x0", "0", "1")}, 2, "I/O-error during read:"},
         {kPoints, rows, 1, "Insufficient memory"},
@@ -211,6 +211,38 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
         EXPECT_EQ(fileContent(table_), bytes);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
     }
+}
+
+// A table of the fields the page names, X, Y, Z, ZEXP, COM and the mark
+// DEL, and no others: its duplicate is marked (the second of two points
+// 0.5 m apart of the same value, the first kept); without DEL the refusal
+// names the field and the table.
+TEST_F(Duplicates, ATableOfThePagesFieldsAlone) {
+    const std::vector<dbtest::Field> fields = {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 3},
+                                               {"ZEXP", 'N', 3},   {"COM", 'C', 10},   {"DEL", 'C', 1}};
+    tooltables::writeTable(table_, fields, {{"100", "200", "5", "", "", ""}, {"100.5", "200", "5", "", "", ""},
+                                            {"300", "200", "7", "", "", ""}});
+    type(1002, "1");
+    ok();
+    type(1002, "0.01");
+    ok();
+    select(1079, 1);  // the first point is kept
+    std::vector<double> x(3), y(3);
+    std::vector<float> v(3);
+    std::vector<uint8_t> s(3);
+    std::vector<int32_t> order(3);
+    int32_t n = 3, status = -1;
+    GEODOUBL(table_.string(), x, y, v, s, order, n, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(marks(), ".y.") << ::testing::PrintToString(boxTexts());
+
+    tooltables::writeTable(table_, {fields.begin(), fields.end() - 1},
+                           {{"100", "200", "5", "", ""}, {"100.5", "200", "5", "", ""}});
+    n = 3;
+    GEODOUBL(table_.string(), x, y, v, s, order, n, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("in the field del")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("points.dbf")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(Duplicates, TheToolsDriver) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/edit_elsewhere.h"
 #include "tests/support/example_tool_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/lake_bed.h"
@@ -592,3 +593,52 @@ TEST_F(ExamplePitCoupling, TheModelsParameterTableUnderTheNameOfThePlainOutputIs
     EXPECT_TRUE(boxShown("exampara.dbf is kept")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::exists(data / "examcheck.dbf"));
 }
+
+namespace {
+
+// The join of the lake into the model's boundary nodes table is an edit
+// under the table's lock: while another program edits examrast.dbf (here
+// it appends a copy of the table's first row), the join waits for it and
+// then joins into the table that program left, whose new row is kept
+// beside the model's rows; nothing of the other edit is lost. The other
+// program goes on only once the wait here has begun.
+TEST_F(ExamplePitCoupling, TheJoinWaitsForAnotherProgramsEditOfTheBoundaryTableAndKeepsIt) {
+    const Bed b = pitBed();
+    const fs::path rast = fs::path(data_) / "examrast.dbf";
+    const auto modelRows = rawRecords(rast);
+    ASSERT_FALSE(modelRows.empty());
+    EditElsewhere other(rast.string(), [&] {
+        DBFHandle h = DBFOpen(rast.c_str(), "r+b");
+        if (h == nullptr) return;
+        size_t length = 1;  // the deletion mark, then the fields
+        for (int k = 0; k < DBFGetFieldCount(h); ++k) {
+            int width = 0;
+            DBFGetFieldInfo(h, k, nullptr, &width, nullptr);
+            length += static_cast<size_t>(width);
+        }
+        std::string first(DBFReadTuple(h, 0), length);
+        DBFWriteTuple(h, DBFGetRecordCount(h), first.data());
+        DBFClose(h);
+    });
+    ASSERT_TRUE(other.held());
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    check(15028, true);
+    ok();
+    pressLabelled("yes");  // wait for the other program
+    pressLabelled("yes");  // join the lake
+    int32_t status = -1;
+    TLV::measuredServices().createCoupling("example", "examsurv", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()),
+                                           b.tri, static_cast<int32_t>(b.tri.size() / 3), status);
+    EXPECT_EQ(other.end(), 0);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+    const auto rows = rawRecords(rast);
+    ASSERT_GT(rows.size(), modelRows.size() + 1);
+    for (size_t r = 0; r < modelRows.size(); ++r) EXPECT_EQ(rows[r], modelRows[r]) << "row " << r + 1;
+    EXPECT_EQ(rows[modelRows.size()], modelRows[0]) << "the other program's row";
+    const auto joined = tooltables::readWithShapelib(rast);
+    EXPECT_EQ(joined[modelRows.size() + 1].at("name"), "exa") << "the lake's rows after it";
+}
+
+}  // namespace

@@ -174,3 +174,24 @@ TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A well table without its Y field is refused by the message that names
+// the field and the table (each well was refused as a blank value), and
+// it stays byte for byte.
+TEST_F(ExampleTlvmessz, AWellTableWithoutYNamesTheMissingField) {
+    const fs::path table = data_ / "noy.dbf";
+    tooltables::writeTable(table,
+                           {{"NAME_EXT", 'C', 16}, {"X", 'N', 11, 3}, {"LUPE", 'N', 2}, {"IS", 'N', 3}, {"JZ", 'N', 3},
+                            {"MG", 'N', 2}, {"COM", 'C', 10}},
+                           {{"GWM 9", "4592050", "0", "20", "41", "1", ""}});
+    const std::string before = fileContent(table);
+    EXPECT_GT(run(table.string()), 0);
+    EXPECT_TRUE(boxShown("Field y        is missing, dBASE file:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("noy.dbf")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("observation wells assigned"));
+    EXPECT_EQ(fileContent(table), before);
+}
+
+}  // namespace

@@ -173,6 +173,9 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
          {{"X", 'N', 11, 3}, {"Y", 'N', 14, 1}, {"Z", 'N', 7, 2}},
          {{"1", "2", "3"}, {"1", "-2000000000.0", "3"}},
          "A coordinate of record        2 (0: the header) is no number"},
+        // A field of the points that the table has not, named.
+        {"no y", {{"X", 'N', 11, 3}, {"Z", 'N', 7, 2}}, {{"1", "3"}}, "Field Y        is missing, dBASE file:"},
+        {"no z", {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}}, {{"1", "2"}}, "Field Z        is missing, dBASE file:"},
         {"a z narrower than 7",
          {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 5, 1}},
          {{"1", "2", "3"}},

@@ -11,16 +11,20 @@
 // real-window test's sessions instead. With its annotations the same
 // section carries velocity arrows and the column numbers of the row.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,8 +41,11 @@
 #include "toolbox/tools/measured/isohcut.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/plot_readers.h"
 #include "tests/support/section_trace.h"
 #include "toolbox/tools/sections/sections_install.h"
+#include "toolbox/program/talveron_install.h"
+#include "toolbox/plotexport/shpsettings.h"
 #include "toolbox/base/tlv_files.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/traceback_names.h"
@@ -332,12 +339,341 @@ class ExampleSection : public ExampleToolFixture {
                 }
         EXPECT_EQ(met, static_cast<int32_t>((hx.size() + 96) / 97));
     }
+    void labelledSectionToSave();
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
         return {};
     }
 };
+
+// The layer name a DXF file gives a layer of the line file (standard
+// layer names, as dxf.cfg sets them by default): every character but
+// letters, digits and "$", "_", "-", "+" written as "_".
+std::string dxfLayerName(const std::string& layer) {
+    std::string n = FIXEDTEXT::trimRight(layer);
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("$_-+").find(c) == std::string::npos) c = '_';
+    return n;
+}
+
+struct DxfEntity {
+    std::string layer, type, text;
+    std::vector<std::pair<double, double>> points;
+};
+
+// Every entity of the DXF files as ezdxf reads them, and whether each
+// entity's layer is in its file's LAYER table.
+std::vector<DxfEntity> dxfEntities(const std::vector<fs::path>& files, const fs::path& scratch, bool& tabled) {
+    std::vector<std::string> args = {"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_entities.py"};
+    std::vector<DxfEntity> out;
+    tabled = true;
+    for (const fs::path& f : files) {
+        const fs::path listing = scratch / (f.filename().string() + ".ezdxf.txt");
+        std::vector<std::string> one = args;
+        one.push_back(f.string());
+        EXPECT_EQ(runCaptured(one, listing.string()), 0) << readText(listing.string());
+        std::istringstream in(readText(listing.string()));
+        std::set<std::string> table;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> parts;
+            std::istringstream cells(line);
+            for (std::string c; std::getline(cells, c, '\t');) parts.push_back(c);
+            if (parts.size() >= 2 && parts[0] == "table") table.insert(parts[1]);
+            if (parts.empty() || parts[0] != "entity" || parts.size() < 4) continue;
+            DxfEntity e{parts[1], parts[2], parts[3], {}};
+            std::istringstream pts(parts.size() > 4 ? parts[4] : "");
+            for (std::string p; std::getline(pts, p, ';');) {
+                double x = 0, y = 0;
+                if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) e.points.push_back({x, y});
+            }
+            if (!table.count(e.layer)) tabled = false;
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// The section with its kf labels, head line and velocity arrows saved as
+// a line file, then exported as DXF and as shapefiles: each export holds
+// what the window draws, every layer of the line file with its elements
+// (the layers' columns with their kf labels, the terrain, the head line,
+// the arrows, the column numbers), read back by ezdxf and GDAL (DXF) and
+// by shapelib and GDAL (shapefiles), and its box names the files written.
+// The session up to the section of row 31 shown with its kf labels, the
+// head line of layers 1 to 2 and red velocity arrows, exaggerated 10
+// times, and File, Save... chosen; the exports as the program installs
+// them at its start (the trace along row 31 again).
+void ExampleSection::labelledSectionToSave() {
+    TLV::installAll();
+    GEOISOL::toolServices().isopcut = sectiontrace::row31;
+    select(1082, GEOISOL::kHeadSections);  // Sections h
+    ok();
+    select(1053, position("h", "h_202007.01"));
+    ok();
+    ok();              // the whole model
+    select(1082, 1);   // labels: kf
+    ok();
+    type(1002, "10");  // exaggeration 10
+    ok();
+    select(1106, 1);  // the heads of layers 1
+    select(1106, 2);  // to 2
+    ok();
+    select(1082, 2);  // the arrows in red
+    ok();
+    ok();  // the saved velocities
+    type(10881, "100");
+    type(10891, "200");
+    ok();
+    window().menu(TLV::kMenuFile, 2);
+}
+
+TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
+    labelledSectionToSave();
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    type(1052, "sec.dxf");
+    ok();
+    ok();  // the window and exaggeration
+    // The plot settings: A0 at 1:2500, at which the magnifier's column
+    // numbers fit their columns of 33 m.
+    select(1117, 1);
+    type(1115, "2500");
+    ok();
+    ok();  // the settings shown again with the plot's size at that scale
+    type(1052, "sec.shp");
+    ok();
+    ok();  // the window and exaggeration (1 proposed)
+    ok();  // the shapefile settings
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    // The shapefiles by the extended names, whose point files carry the
+    // texts (the classic names have no point files).
+    SHAPE::SETTINGS.extshape = true;
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    SHAPE::SETTINGS.extshape = false;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+    // What the window draws, as the line file holds it: per layer its
+    // areas, lines and texts.
+    const fs::path lin = find("sec.lin");
+    ASSERT_FALSE(lin.empty());
+    const LineFile f = readLineFile(lin.string());
+    struct Drawn {
+        size_t areas = 0, lines = 0;
+        std::multiset<std::string> texts;
+        std::vector<std::pair<double, double>> linePoints;
+    };
+    std::map<std::string, Drawn> drawn;
+    {
+        std::string layer;
+        for (const LineElement& e : f.elements) {
+            if (e.kind == -1) {
+                if (!e.text.empty() && e.text[0] != '\x1b') layer = FIXEDTEXT::trimRight(e.text);
+                continue;
+            }
+            if (layer.empty()) continue;
+            Drawn& d = drawn[layer];
+            if (e.kind == 1) ++d.areas;
+            if (e.kind == 0) {
+                ++d.lines;
+                for (size_t k = 0; k < e.x.size(); ++k) d.linePoints.push_back({e.x[k], e.y[k]});
+            }
+            if (e.kind == 3) d.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        }
+    }
+    for (const char* layer : {"MGWL", "Terrain", "h", "migration-v (m/d)", "Indices"})
+        EXPECT_TRUE(drawn.count(layer)) << layer;
+    ASSERT_GT(drawn["MGWL"].areas, 100u);
+    ASSERT_EQ(drawn["MGWL"].texts.size(), drawn["MGWL"].areas);
+    ASSERT_GT(drawn["migration-v (m/d)"].lines, 5u);
+    const fs::path folder = lin.parent_path();
+
+    // The DXF: the layer files its list names, read by ezdxf.
+    const fs::path dxl = folder / "sec.dxl";
+    ASSERT_TRUE(fs::exists(dxl)) << ::testing::PrintToString(boxTexts());
+    std::vector<fs::path> dxfFiles;
+    {
+        std::istringstream in(readText(dxl.string()));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("sec", 0) == 0) dxfFiles.push_back(folder / FIXEDTEXT::trimRight(line.substr(0, 32)));
+    }
+    ASSERT_GE(dxfFiles.size(), 5u) << readText(dxl.string()) << ::testing::PrintToString(boxTexts());
+    for (const fs::path& d : dxfFiles) EXPECT_TRUE(fs::exists(d)) << d;
+    EXPECT_TRUE(boxShown("isoline/sec.dxl and its " + std::to_string(dxfFiles.size()) + " layer files " +
+                         dxfFiles.front().filename().string() + " to " + dxfFiles.back().filename().string() + " saved"))
+        << ::testing::PrintToString(boxTexts());
+    bool tabled = false;
+    const std::vector<DxfEntity> entities = dxfEntities(dxfFiles, folder, tabled);
+    EXPECT_TRUE(tabled) << "every entity's layer in its file's LAYER table";
+    for (const auto& [layer, d] : drawn) {
+        SCOPED_TRACE(layer);
+        const std::string name = dxfLayerName(layer);
+        std::multiset<std::string> texts;
+        size_t shapes = 0;
+        // (a layer's entities of each colour on a layer of their own, its
+        // name and "_" with a number)
+        const auto onLayer = [&](const DxfEntity& e) { return e.layer == name || e.layer.rfind(name + "_", 0) == 0; };
+        for (const DxfEntity& e : entities) {
+            if (!onLayer(e)) continue;
+            if (e.type == "TEXT") texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+            else ++shapes;
+        }
+        EXPECT_EQ(texts, d.texts);
+        EXPECT_GE(shapes, d.areas + d.lines);
+    }
+    // The head line, point by point at its place in the drawing: the
+    // distance along the section and the height stretched 10 times (the
+    // line file holds three decimals).
+    {
+        const std::vector<LineElement> heads = lineFileLayer(f, "h");
+        ASSERT_EQ(heads.size(), 1u);
+        const LineElement& h = heads[0];
+        const DxfEntity* line = nullptr;
+        for (const DxfEntity& e : entities)
+            if ((e.layer == "h" || e.layer.rfind("h_", 0) == 0) && (line == nullptr || e.points.size() > line->points.size()))
+                line = &e;
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->points.size(), h.x.size());
+        double dx = 0.0, dy = 0.0;
+        for (size_t k = 0; k < h.x.size(); ++k) {
+            dx = std::max(dx, std::abs(line->points[k].first - h.x[k]));
+            dy = std::max(dy, std::abs(line->points[k].second - 10.0 * h.y[k]));
+        }
+        EXPECT_LT(dx, 1e-2);
+        EXPECT_LT(dy, 1e-2);
+    }
+
+    // The shapefiles the listing names, read by shapelib: per layer the
+    // areas as polygons, the texts as points carrying them, the lines.
+    const fs::path shl = folder / "sec.shl";
+    ASSERT_TRUE(fs::exists(shl)) << ::testing::PrintToString(boxTexts());
+    std::vector<fs::path> shapefiles;
+    {
+        std::istringstream in(readText(shl.string()));
+        std::string line;
+        std::getline(in, line);  // the heading
+        // A line per shapefile: its name in the first 32 columns.
+        for (; std::getline(in, line);) {
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (!name.empty() && name.find(".shp") != std::string::npos) shapefiles.push_back(folder / name);
+        }
+    }
+    ASSERT_FALSE(shapefiles.empty()) << readText(shl.string());
+    EXPECT_TRUE(boxShown("isoline/sec.shl and its " + std::to_string(shapefiles.size()) + " shapefiles " +
+                         shapefiles.front().filename().string() + " to " + shapefiles.back().filename().string() +
+                         " saved"))
+        << ::testing::PrintToString(boxTexts());
+    std::map<std::string, Drawn> written;
+    for (const fs::path& s : shapefiles) {
+        SCOPED_TRACE(s.string());
+        const std::string stem = (s.parent_path() / s.stem()).string();
+        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+        DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
+        ASSERT_NE(shp, nullptr);
+        ASSERT_NE(dbf, nullptr);
+        int count = 0, type = 0;
+        SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+        EXPECT_GE(layerField, 0);
+        for (int r = 0; r < count && layerField >= 0; ++r) {
+            Drawn& d = written[DBFReadStringAttribute(dbf, r, layerField)];
+            if (type == SHPT_POLYGON) ++d.areas;
+            if (type == SHPT_ARC) ++d.lines;
+            if (type == SHPT_POINT && textField >= 0) {
+                const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)));
+                if (!t.empty()) d.texts.insert(t);
+            }
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+        if (OGRINFO::available()) {
+            const std::string out = OGRINFO::read(s, folder / (s.filename().string() + ".ogr.txt"));
+            EXPECT_NE(out.find("Feature Count: " + std::to_string(count)), std::string::npos) << out.substr(0, 400);
+        }
+    }
+    for (const auto& [layer, d] : drawn) {
+        SCOPED_TRACE(layer);
+        ASSERT_TRUE(written.count(layer));
+        EXPECT_EQ(written[layer].areas, d.areas);
+        EXPECT_EQ(written[layer].texts, d.texts);
+        EXPECT_GE(written[layer].lines, d.lines);
+    }
+}
+
+// The same section exported as DGN, which proposes the exaggeration 1:
+// read back by GDAL, it holds the kf labels of every layer column, and
+// its head line lies at the true heights of the line file (98.923 m at
+// the section's start, not ten times that), inside the section's height
+// range of 20 to 100 m.
+TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
+    ASSERT_TRUE(OGRINFO::available());
+    labelledSectionToSave();
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    type(1052, "sec.dgn");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the DGN settings
+    ok();      // the levels stay (no)
+    cancel();  // dgncolor.tab is not edited (no)
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    const fs::path lin = find("sec.lin"), dgn = find("sec.dgn");
+    ASSERT_FALSE(lin.empty());
+    ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
+    const LineFile f = readLineFile(lin.string());
+    std::multiset<std::string> labels;
+    for (const LineElement& e : lineFileLayer(f, "MGWL"))
+        if (e.kind == 3) labels.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+    ASSERT_GT(labels.size(), 100u);
+    const std::string out = OGRINFO::read(dgn, dgn.parent_path() / "sec.dgn.txt");
+    std::multiset<std::string> texts;
+    std::vector<std::pair<double, double>> points;
+    double ylo = 1e30, yhi = -1e30;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t t = line.find("Text (String) = "); t != std::string::npos) {
+            const std::string text = line.substr(t + 16);
+            if (labels.count(text)) texts.insert(text);
+        }
+        if (const size_t at = line.find("LINESTRING ("); at != std::string::npos) {
+            std::istringstream pts(line.substr(at + 12));
+            for (std::string p; std::getline(pts, p, ',');) {
+                double x = 0, y = 0;
+                if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) {
+                    points.push_back({x, y});
+                    ylo = std::min(ylo, y);
+                    yhi = std::max(yhi, y);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(texts, labels) << out.substr(0, 2000);
+    // Every line within the section's true height range (the frame on it).
+    EXPECT_GE(ylo, 20.0 - 1e-3);
+    EXPECT_LE(yhi, 100.0 + 1e-3);
+    const std::vector<LineElement> heads = lineFileLayer(f, "h");
+    ASSERT_EQ(heads.size(), 1u);
+    // Its points at their true heights, within the design file's
+    // resolution: the first, middle and last of the head line.
+    const LineElement& h = heads[0];
+    for (const size_t k : {size_t{0}, h.x.size() / 2, h.x.size() - 1}) {
+        double nearest = 1e30;
+        for (const auto& [x, y] : points) nearest = std::min(nearest, std::hypot(x - h.x[k], y - h.y[k]));
+        EXPECT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
+    }
+}
 
 TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
     ASSERT_GT(position("h", "h_202007.01"), 0);
