@@ -384,9 +384,11 @@ std::vector<StepWater> stepBalances(const std::string& console) {
 }
 
 // The run's balance at its end: the change of what it stores (with the
-// water in filled pores) is its sources and sinks.
+// water in filled pores) is its sources and sinks (the message of a run in
+// dates, or in a time unit).
 void expectRunBalanceCloses(const std::string& console) {
-    const size_t at = console.find("change in storage per veldra run");
+    size_t at = console.find("change in storage per veldra run");
+    if (at == std::string::npos) at = console.find("changing reserves per veldra run");
     ASSERT_NE(at, std::string::npos) << console;
     const double change = std::stod(console.substr(console.find(':', at) + 1, 13));
     const size_t q = console.find("sources and sinks per veldra run", at);
@@ -645,28 +647,41 @@ TEST_F(BoundaryKinds, EveryRunOfAnIdentificationFillsThePoresAnew) {
     EXPECT_NEAR(absolute(zone), absolute(base), 1e-5 * absolute(base));
 }
 
-// The strip of a filling head's volumes: ten cells of 100 m in one row,
-// bottom 50 m, 60 m thick, kf 1e-4 m/s, ne 0.2, heads 95 m, from 1 January
-// 2021 to the end in steps of at most dtmax days (sub-steps of at most
-// dtimax days where given); cell 1 holds 95 m, cell 10 is a filling head
-// (kind v) of hmin = hmax = 100 m with its value and the further fields of
-// its node row (its flow limits). Results at the end.
+// The strip of a filling head's volumes: ten cells of 100 m in one row (of
+// the height dy), bottom 50 m, 60 m thick, kf 1e-4 m/s, ne 0.2, heads 95 m,
+// from 1 January 2021 to the end in steps of at most dtmax days (sub-steps
+// of at most dtimax days where given), or in the time unit from 0 to the
+// end; cell 1 holds 95 m, cell 10 is a filling head (kind v) of hmin = hmax
+// = 100 m with its value and the further fields of its node row (its flow
+// limits). Results at the end.
 Model volumeStrip(const std::string& end, const std::string& dtmax, const std::string& dtimax,
-                  const std::string& value, const NamedRow& limits) {
+                  const std::string& value, const NamedRow& limits, const std::string& unit = "",
+                  double dy = 100.0) {
     Model m = wholerun::steadyStrip(10);
-    m.control.erase(m.control.begin() + 9);  // transient
-    m.control[2].datum = "20210101";
-    m.control[3].datum = end;
-    m.control[4].real = dtmax;
+    m.dy = {dy};
+    std::string start = "20210101";
+    if (unit.empty()) {
+        m.control.erase(m.control.begin() + 9);  // transient
+        m.control[2].datum = start;
+        m.control[3].datum = end;
+        m.control[4].real = dtmax;
+        m.tables["rmas"].rows = {{{"DATUM", end}, {"RESULT", "1"}, {"RAND", "1"}}};
+    } else {
+        start = "0.00";
+        m.control = wholerun::unitRun(unit, 0.0, std::stod(end), std::stod(dtmax));
+        for (const char* table : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({table, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    }
     if (!dtimax.empty()) m.control.insert(m.control.begin() + 5, {"#dtimax", "", "", "", "", dtimax});
-    m.tables["rmas"].rows = {{{"DATUM", end}, {"RESULT", "1"}, {"RAND", "1"}}};
     m.cell = [](int, int, int) { return wholerun::aquifer(50.0, 60.0, "1.00", -4, 95.0); };
     wholerun::addBoundary(m, {{"NAME", "spw"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "95.0",
-                          "20210101");
+                          start);
     NamedRow node = {{"NAME", "vvv"}, {"IS", "10"},       {"JZ", "1"},       {"MG", "1"},
                      {"ART", "v"},    {"HMIN", "100.00"}, {"HMAX", "100.00"}};
     node.insert(limits.begin(), limits.end());
-    wholerun::addBoundary(m, node, value, "20210101");
+    wholerun::addBoundary(m, node, value, start);
     return m;
 }
 
@@ -697,32 +712,41 @@ RunWater runWater(const std::vector<StepWater>& steps) {
 // now hold: the sum of ne x A x (h - 95 m) over the cells is 375 m3 (to
 // the 3 decimals of the result table's heads). A day's steps (its first
 // sub-steps of 8,640 s growing to the day), with sub-steps of at most a
-// quarter of a day, and in one step of 10 days.
+// quarter of a day, in one step of 10 days, in hours, and on cells of 100
+// x 50 m, whose porosity falls by 500 / (5,000 m2 x 60 m) to 0.19833 while
+// the heads hold the same 375 m3.
 TEST_F(BoundaryKinds, AFillingHeadBringsItsVolumeOnceOverTheRunWhateverItsSubSteps) {
     const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
     struct Case {
         const char* name;
+        const char* end;
         const char* dtmax;
         const char* dtimax;
+        const char* unit;
+        double dy;
+        const char* label;  // of the results at the end (none: the balances alone)
     };
-    for (const Case& c : {Case{"v_volume_days", "1", ""}, Case{"v_volume_quarters", "1", "0.25"},
-                          Case{"v_volume_one_step", "10", ""}}) {
+    for (const Case& c : {Case{"v_volume_days", "20210111", "1", "", "", 100.0, "202101.11"},
+                          Case{"v_volume_quarters", "20210111", "1", "0.25", "", 100.0, "202101.11"},
+                          Case{"v_volume_one_step", "20210111", "10", "", "", 100.0, "202101.11"},
+                          Case{"v_volume_hours", "240.00", "24", "6", "hour", 100.0, ""},
+                          Case{"v_volume_oblong", "20210111", "1", "", "", 50.0, "202101.11"}}) {
         SCOPED_TRACE(c.name);
-        const ModelRun run =
-            wholerun::runModel(volumeStrip("20210111", c.dtmax, c.dtimax, "100.0", limits), c.name);
+        const Model m = volumeStrip(c.end, c.dtmax, c.dtimax, "100.0", limits, c.unit, c.dy);
+        const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         const RunWater w = runWater(stepBalances(run.console));
         EXPECT_NEAR(w.filled, 500.0, 0.01);
         EXPECT_NEAR(w.sources, 500.0, 1.0) << "the volume it may bring";
         EXPECT_NEAR(w.change, 0.0, 1.0);
         expectRunBalanceCloses(run.console);
-        const std::string end = "202101.11";
-        const double ne = 0.2 - 500.0 / (10000.0 * 60.0);
-        EXPECT_NEAR(number(run.cell(end, 10, 1, 1), "NE"), ne, 0.0006);
+        if (std::string(c.label).empty()) continue;
+        const double A = 100.0 * c.dy, ne = 0.2 - 500.0 / (A * 60.0);
+        EXPECT_NEAR(number(run.cell(c.label, 10, 1, 1), "NE"), ne, 0.0006);
         double held = 0.0;
         for (int is = 1; is <= 10; ++is) {
-            const Record cell = run.cell(end, is, 1, 1);
-            held += (is == 10 ? ne : 0.2) * 10000.0 * (number(cell, "H") - 95.0);
+            const Record cell = run.cell(c.label, is, 1, 1);
+            held += (is == 10 ? ne : 0.2) * A * (number(cell, "H") - 95.0);
             if (is < 10) {
                 EXPECT_NEAR(number(cell, "NE"), 0.2, 1e-6) << is;
             }
