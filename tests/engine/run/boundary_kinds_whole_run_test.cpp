@@ -755,6 +755,41 @@ TEST_F(BoundaryKinds, AFillingHeadBringsItsVolumeOnceOverTheRunWhateverItsSubSte
     }
 }
 
+// The same filling head in a magnifier of 2 x 2 over cells 9 and 10, in its
+// cell of 50 x 50 m at the strip's east end: it brings its 500 m3 as in
+// the strip of one grid, and the porosity of its cell falls by 500 /
+// (2,500 m2 x 60 m) to 0.19667.
+TEST_F(BoundaryKinds, AFillingHeadInAMagnifierBringsItsVolumeOnce) {
+    const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
+    Model m = volumeStrip("20210111", "1", "", "100.0", limits);
+    m.control.push_back({"#lupe", "r"});
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                        {{{"KZ", "1"},
+                          {"NAME", "m1"},
+                          {"ITEIL", "2"},
+                          {"JTEIL", "2"},
+                          {"I1", "9"},
+                          {"I2", "10"},
+                          {"J1", "1"},
+                          {"J2", "1"}}}};
+    for (const char* table : {"rast", "rabe"})
+        for (NamedRow& r : m.tables[table].rows)
+            if (r["NAME"] == "vvv") {
+                r["LUPE"] = "1";
+                r["IS"] = "4";
+                r["JZ"] = "1";
+            }
+    const ModelRun run = wholerun::runModel(m, "v_volume_magnifier");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const RunWater w = runWater(stepBalances(run.console));
+    EXPECT_NEAR(w.filled, 500.0, 0.01);
+    EXPECT_NEAR(w.sources, 500.0, 1.0);
+    EXPECT_NEAR(w.change, 0.0, 1.0);
+    expectRunBalanceCloses(run.console);
+    EXPECT_NEAR(number(run.cell("202101.11", 4, 1, 1, "res1"), "NE"), 0.2 - 500.0 / (2500.0 * 60.0), 0.0006);
+    EXPECT_NEAR(number(run.cell("202101.11", 4, 2, 1, "res1"), "NE"), 0.2, 1e-6);
+}
+
 // With limits of -1e25 and 1e25 the head brings what the pores of its
 // cell can take, all of them: ne x A x thickness = 0.2 x 10,000 m2 x 60 m
 // = 120,000 m3 (its porosity falls to 0 and never below), and then nothing
