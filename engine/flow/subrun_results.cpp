@@ -2,6 +2,7 @@
 // kind-10 boundary nodes, head statistics, net flows per volume and the
 // effective porosity of layered volumes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -111,15 +112,53 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
 
 namespace {
 
-// The water V that filled the pores of volume M (area A, thickness m) and
-// lowered its porosity by f to the sub-layer porosities n: the fall of
-// porosity takes A f s out of the drainable water below the water table (s
-// the saturated thickness); the rest of V, the pores filled above it, is
-// water the step also counted there, and the head falls by it, so that the
-// volume holds what came in and what filled its pores once. A saturated
-// volume keeps its head. The filled water is booked for the balances.
-bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const float> n, int32_t& status) {
-    const auto v = static_cast<size_t>(M - 1);
+// The pores a filling head filled in volume M: its area A and thickness m,
+// its own porosities (one, or those of its three sub-layers from the
+// bottom, d their thicknesses) before and after the fall.
+struct PoreFill {
+    int32_t M = 0;
+    float A = 0.0f, m = 0.0f;
+    size_t layers = 1;
+    std::array<float, 3> d{}, before{}, after{};
+    std::array<double, 3> fall{};  // of each porosity: the fall asked for, or all it had
+
+    // The water the fall of porosity took in over the saturated thickness
+    // of head h above the bottom zb, and in all.
+    double below(double h, double zb) const {
+        double sum = 0.0, bottom = zb;
+        for (size_t k = 0; k < layers; ++k) {
+            sum += fall[k] * std::clamp(h - bottom, 0.0, double{d[k]});
+            bottom += d[k];
+        }
+        return static_cast<double>(A) * sum;
+    }
+    double filled() const { return below(1e30, 0.0); }
+    // The drainable water the volume holds at head h above the bottom zb,
+    // at its porosities before the fall.
+    double held(double h, double zb) const {
+        double sum = 0.0, bottom = zb;
+        for (size_t k = 0; k < layers; ++k) {
+            sum += static_cast<double>(before[k]) * std::clamp(h - bottom, 0.0, double{d[k]});
+            bottom += d[k];
+        }
+        return static_cast<double>(A) * sum;
+    }
+    // The water the pores can still take.
+    double room() const {
+        double sum = 0.0;
+        for (size_t k = 0; k < layers; ++k) sum += static_cast<double>(d[k]) * after[k];
+        return static_cast<double>(A) * sum;
+    }
+};
+
+// The water V that filled the pores of the volume (p): the fall of porosity
+// takes in the water of the pores below the water table (of the drainable
+// water); the rest of V, the pores filled above it, is water the step also
+// counted there, and the head falls by it, so that the volume holds what
+// came in and what filled its pores once. A saturated volume keeps its
+// head. The filled water is booked for the balances.
+bool poresFilled(const PoreFill& p, double V, int32_t& status) {
+    const auto v = static_cast<size_t>(p.M - 1);
     const size_t nv = static_cast<size_t>(DIVIERDATA.nvol);
     FilledPores& filled = FILLED_PORES;
     if (v >= nv) return true;
@@ -133,51 +172,81 @@ bool poresFilled(int32_t M, double V, float f, float A, float m, std::span<const
     auto solha = bind.optional<const double>(ARR::solha);
     auto divz = bind.view<const float>(ARR::divz);
     auto pavs0 = bind.optional<const float>(ARR::pavs0);
-    auto divdzm = n.size() == 3 ? bind.optional<const float>(ARR::divdzm) : std::span<const float>{};
     if (!bind.ok()) return false;
     if (v >= std::min({solh.size(), sovh.size(), solha.size(), divz.size(), pavs0.size()})) return true;
-    const double zb = divz[v], T = m, top = zb + T;
-    auto saturated = [&](double h) { return std::clamp(h - zb, 0.0, T); };
+    const double zb = divz[v], T = p.m, top = zb + T;
     const double h = solh[v];
     // The porosity at the water table: of the sub-layer that holds it.
-    float ne = n[0];
-    if (n.size() == 3 && divdzm.size() >= 3 * (v + 1)) {
-        double bottom = zb;
-        for (size_t k = 0; k < 3; ++k) {
-            ne = n[k];
-            bottom += divdzm[3 * v + k];
-            if (h < bottom) break;
-        }
+    float ne = p.after[0];
+    double bottom = zb;
+    for (size_t k = 0; k < p.layers; ++k) {
+        ne = p.after[k];
+        bottom += p.d[k];
+        if (h < bottom) break;
     }
-    const double above = static_cast<double>(A) * f * (T - saturated(h));
-    const double dh = volumeHeadChange(-above, h, zb, top, T, static_cast<double>(A) * ne,
-                                       static_cast<double>(A) * pavs0[v] * T, 1.0);
+    const double above = std::max(0.0, V - p.below(h, zb));
+    const double dh = volumeHeadChange(-above, h, zb, top, T, static_cast<double>(p.A) * ne,
+                                       static_cast<double>(p.A) * pavs0[v] * T, 1.0);
     solh[v] = h + dh;
     sovh[v] = static_cast<float>(solh[v]);
-    filled.atStart[v] += static_cast<double>(A) * f * saturated(solha[v]);
+    filled.atStart[v] += p.below(solha[v], zb);
     return true;
 }
 
-// Lowers the porosity of volume M by f, never below 0: its own (of its
-// three sub-layers, "pavnes", when it has them, else "pavne") and the
+// Lowers the porosity of the volume (p) by f, never below 0: its own (of
+// its three sub-layers, "pavnes", when it has them, else "pavne") and the
 // step's copy "sovne" when there is one, so that the flow step, its balance
 // and the results take the one porosity. (The volume's "pavne" beside its
 // sub-layers is the start of the step's copy, which every run of an
-// identification takes anew.) n receives its own porosities after the
-// fall.
-bool lowerPorosity(int32_t M, float f, std::span<float> n, int32_t& status) {
+// identification takes anew.) p receives its own porosities before and
+// after the fall.
+bool lowerPorosity(PoreFill& p, double f, int32_t& status) {
     const bool sublayers = exists(ARR::pavnes);
     for (const char* name : {sublayers ? ARR::pavnes : ARR::pavne, ARR::sovne}) {
         if (!exists(name)) continue;
         const int32_t layers = name == ARR::pavnes ? 3 : 1;
         std::array<float, 3> held{};
         auto values = std::span<float>(held).first(static_cast<size_t>(layers));
-        const int32_t first = layers * (M - 1) + 1, last = layers * M;
+        const int32_t first = layers * (p.M - 1) + 1, last = layers * p.M;
         MEMRR1(MEMORYMOD::required(name, status), values, first, last, status);
-        for (float& p : values) p = std::max(0.0f, p - f);
+        const std::array<float, 3> before = held;
+        for (float& n : values) n = static_cast<float>(std::max(0.0, n - f));
         if (status == 0) MEMWR1(MEMORYMOD::required(name, status), values, first, last, status);
         if (status != 0) return false;
-        if (name != ARR::sovne && values.size() == n.size()) std::copy(values.begin(), values.end(), n.begin());
+        if (name != ARR::sovne && values.size() == p.layers) {
+            p.before = before;
+            p.after = held;
+            for (size_t k = 0; k < p.layers; ++k) p.fall[k] = std::min(f, double{before[k]});
+        }
+    }
+    return true;
+}
+
+// The volume M's area, thickness and sub-layers for a filling of its pores.
+bool poreFillOf(int32_t M, const char* thicknessName, PoreFill& p, int32_t& status) {
+    p.M = M;
+    p.layers = exists(ARR::pavnes) ? 3 : 1;
+    MEMRR1(MEMORYMOD::required(ARR::divdf, status), std::span<float>(&p.A, 1), M, M, status);
+    if (status == 0)
+        MEMRR1(MEMORYMOD::required(thicknessName, status), std::span<float>(&p.m, 1), M, M, status);
+    if (status != 0) return false;
+    p.d = {p.m, 0.0f, 0.0f};
+    // Its own porosities.
+    const char* own = p.layers == 3 ? ARR::pavnes : ARR::pavne;
+    const int32_t n = static_cast<int32_t>(p.layers);
+    MEMRR1(MEMORYMOD::required(own, status), std::span<float>(p.before).first(p.layers), n * (M - 1) + 1,
+           n * M, status);
+    if (status != 0) return false;
+    p.after = p.before;
+    if (p.layers == 3) {
+        auto d = std::span<float>(p.d);
+        if (exists(ARR::divdzm)) {
+            MEMRR1(MEMORYMOD::required(ARR::divdzm, status), d, 3 * M - 2, 3 * M, status);
+            if (status != 0) return false;
+        }
+        // Sub-layers that do not make up the volume's thickness share it.
+        if (const float sum = p.d[0] + p.d[1] + p.d[2]; !(sum > 0.0f) || std::fabs(sum - p.m) > 1e-3f * p.m)
+            p.d.fill(p.m / 3.0f);
     }
     return true;
 }
@@ -192,8 +261,8 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
     const int32_t words = dimension(ARR::georbg, 1);
     const int32_t nn = static_cast<int32_t>(std::min(ravinr.size(), flows.size()));
     if (words < 8) return;
+    const int32_t limits = MEMNR(ARR::ravvri);
     std::vector<int32_t> record(static_cast<size_t>(words));
-    const int32_t layers = exists(ARR::pavnes) ? 3 : 1;
     const char* thicknessName = exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz;
     for (int32_t b = 1; b <= nn; ++b) {
         MEMRI2(georbg, record, 1, words, b, b, status);
@@ -208,7 +277,6 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
             const float s = realWord(record[7]);
             float taken = static_cast<float>(std::max(0.0, s - q * dt));
             if (taken < 1e-5f) taken = 0.0f;
-            record[7] = wordOf(taken);
             // What the stock gave: all of it when it is spent, else the
             // step's inflow (a stock far above it, such as a limit of 1e25
             // m3, keeps its value in a real, and their difference would be
@@ -216,27 +284,58 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
             const float V = taken == 0.0f ? s : static_cast<float>(q * dt);
             const int32_t M = ravinr[static_cast<size_t>(b - 1)];
             if (V > 0.0f && M >= 1) {
-                float A = 0.0f, m = 0.0f;
-                MEMRR1(MEMORYMOD::required(ARR::divdf, status), std::span<float>(&A, 1), M, M, status);
-                if (status == 0) MEMRR1(MEMORYMOD::required(thicknessName, status), std::span<float>(&m, 1), M, M, status);
-                if (status != 0) return fail();
-                const float f = A * m > 0.0f ? V / (A * m) : 0.0f;
-                if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += A * f * m;
-                WATER_BALANCE.poresFilled += A * f * m;
-                std::array<float, 3> n{};
-                auto part = std::span<float>(n).first(static_cast<size_t>(layers));
-                if (!lowerPorosity(M, f, part, status) || !poresFilled(M, A * f * m, f, A, m, part, status))
-                    return fail();
+                PoreFill p;
+                if (!poreFillOf(M, thicknessName, p, status)) return fail();
+                // The fall takes the pores' water from what the volume
+                // holds at its head (the pores above its water table are
+                // filled from the water below it): at most all of it, so
+                // that its head stays within it.
+                double water = V;
+                if (const int32_t solh = MEMNR(ARR::solh); solh != 0) {
+                    double h = 0.0;
+                    float zb = 0.0f;
+                    MEMRD1(solh, std::span<double>(&h, 1), M, M, status);
+                    if (status == 0)
+                        MEMRR1(MEMORYMOD::required(ARR::divz, status), std::span<float>(&zb, 1), M, M,
+                               status);
+                    if (status != 0) return fail();
+                    water = std::min(water, p.held(h, zb));
+                }
+                const double f = p.A * p.m > 0.0f ? water / (static_cast<double>(p.A) * p.m) : 0.0;
+                if (!lowerPorosity(p, f, status)) return fail();
+                // The pores take the inflow, or where the volume's water or
+                // its porosity above 0 held less, what they held; the rest of
+                // the inflow stays water of the aquifer.
+                bool full = water < V;
+                for (size_t k = 0; k < p.layers; ++k) full = full || p.before[k] < f;
+                const double into = full ? p.filled() : static_cast<double>(V);
+                if (CURRENT_INTERVAL.row == 1) WATER_BALANCE.porosityReduction += into;
+                WATER_BALANCE.poresFilled += into;
+                if (into > 0.0 && !poresFilled(p, into, status)) return fail();
+                // The stock gave what filled the pores (the rest of the
+                // inflow, where the volume could not hold the water for
+                // them, stays water of the aquifer), and it brings no more
+                // than the pores can still take: full pores take nothing.
+                const double left = static_cast<double>(taken) + (static_cast<double>(V) - into);
+                taken = static_cast<float>(std::min(left, p.room()));
+                if (taken < 1e-5f) taken = 0.0f;
             }
+            record[7] = wordOf(taken);
         }
         MEMWI2(georbg, record, 1, words, b, b, status);
         if (status != 0) return fail();
+        // What is left of the volumes limits the next sub-steps of the step.
+        if (limits != 0) {
+            const std::array<float, 2> left = {realWord(record[6]), realWord(record[7])};
+            MEMWR2(limits, left, 1, 2, b, b, status);
+            if (status != 0) return fail();
+        }
     }
 }
 
-void SOVHGW(std::span<float> lowest, std::span<float> highest, std::span<float> mean, std::span<const float> head,
-            std::span<float> rechargeMean, std::span<const float> recharge, std::span<const float> area,
-            bool rechargePresent, int32_t nv) {
+void SOVHGW(std::span<float> lowest, std::span<float> highest, std::span<float> mean,
+            std::span<const float> head, std::span<float> rechargeMean, std::span<const float> recharge,
+            std::span<const float> area, bool rechargePresent, int32_t nv) {
     const size_t n = static_cast<size_t>(nv);
     const float c = mean[n];
     for (size_t i = 0; i < n; ++i) {

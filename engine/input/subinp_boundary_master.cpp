@@ -471,7 +471,9 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
             v.qmax = kBig;
         }
         if (kind == 4 && v.qmax == kBig) v.qmax = 0.0f;
-        const float t = static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+        // A filling head's limits are volumes (m3), the same in every time
+        // unit; the others are rates per time unit.
+        const float t = kind == 10 ? 1.0f : static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
         if (std::fabs(v.qmin) < 1e35f) v.qmin /= t;
         if (std::fabs(v.qmax) < 1e35f) v.qmax /= t;
         if (kind == 8) v.qmax = 0.0f;

@@ -354,9 +354,10 @@ TEST_F(BoundaryKinds, ALeakageAboveTheTopRunsOnItsCellsSoilClass) {
 // The water balance of each step as the run's storage messages give it:
 // the change of the storage, the sources and sinks, the volume-balance
 // error (0 where the message has none) and the water that filled pores (0
-// where the step has none), m3.
+// where the step has none), m3, and the rate of the sources alone (in the
+// run's flow unit, m3/d).
 struct StepWater {
-    double change = 0.0, sources = 0.0, error = 0.0, filled = 0.0;
+    double change = 0.0, sources = 0.0, error = 0.0, filled = 0.0, inflow = 0.0;
 };
 std::vector<StepWater> stepBalances(const std::string& console) {
     std::vector<StepWater> steps;
@@ -376,15 +377,18 @@ std::vector<StepWater> stepBalances(const std::string& console) {
         EXPECT_TRUE(valueAfter(at, "sources and sinks per time step", end, w.sources)) << console.substr(at, 400);
         valueAfter(at, "volume-balance-error", end, w.error);
         valueAfter(at, "Water that filled pores", end, w.filled);
+        valueAfter(at, "sources rate per time step", end, w.inflow);
         steps.push_back(w);
     }
     return steps;
 }
 
 // The run's balance at its end: the change of what it stores (with the
-// water in filled pores) is its sources and sinks.
+// water in filled pores) is its sources and sinks (the message of a run in
+// dates, or in a time unit).
 void expectRunBalanceCloses(const std::string& console) {
-    const size_t at = console.find("change in storage per veldra run");
+    size_t at = console.find("change in storage per veldra run");
+    if (at == std::string::npos) at = console.find("changing reserves per veldra run");
     ASSERT_NE(at, std::string::npos) << console;
     const double change = std::stod(console.substr(console.find(':', at) + 1, 13));
     const size_t q = console.find("sources and sinks per veldra run", at);
@@ -457,7 +461,10 @@ TEST_F(BoundaryKinds, AFillingHeadHoldsHmaxUntilItHasFilledItsShareOfThePores) {
     }
     EXPECT_NEAR(filled, 0.5 * 0.2 * 10000.0 * 10.0, 0.1);
     EXPECT_NEAR(in - change, filled, 0.5);
-    EXPECT_GT(in, filled) << "more came in than filled the pores: the rest raised the heads";
+    // It brings its share and no more, whatever the sub-steps of the step
+    // in which the share runs out: the strip is closed, so all that came in
+    // is the share.
+    EXPECT_NEAR(in, filled, 0.5) << "every cubic metre it brought filled pores";
     const size_t storage = run.console.rfind("Storage of aquifer at");
     ASSERT_NE(storage, std::string::npos);
     const double last = std::stod(run.console.substr(run.console.find(':', storage) + 1, 13));
@@ -638,6 +645,185 @@ TEST_F(BoundaryKinds, EveryRunOfAnIdentificationFillsThePoresAnew) {
     }
     EXPECT_NEAR(absolute(base), squares, 0.01 + 1e-3 * squares);
     EXPECT_NEAR(absolute(zone), absolute(base), 1e-5 * absolute(base));
+}
+
+// The strip of a filling head's volumes: ten cells of 100 m in one row (of
+// the height dy), bottom 50 m, 60 m thick, kf 1e-4 m/s, ne 0.2, heads 95 m,
+// from 1 January 2021 to the end in steps of at most dtmax days (sub-steps
+// of at most dtimax days where given), or in the time unit from 0 to the
+// end; cell 1 holds 95 m, cell 10 is a filling head (kind v) of hmin = hmax
+// = 100 m with its value and the further fields of its node row (its flow
+// limits). Results at the end.
+Model volumeStrip(const std::string& end, const std::string& dtmax, const std::string& dtimax,
+                  const std::string& value, const NamedRow& limits, const std::string& unit = "",
+                  double dy = 100.0) {
+    Model m = wholerun::steadyStrip(10);
+    m.dy = {dy};
+    std::string start = "20210101";
+    if (unit.empty()) {
+        m.control.erase(m.control.begin() + 9);  // transient
+        m.control[2].datum = start;
+        m.control[3].datum = end;
+        m.control[4].real = dtmax;
+        m.tables["rmas"].rows = {{{"DATUM", end}, {"RESULT", "1"}, {"RAND", "1"}}};
+    } else {
+        start = "0.00";
+        m.control = wholerun::unitRun(unit, 0.0, std::stod(end), std::stod(dtmax));
+        for (const char* table : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({table, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    }
+    if (!dtimax.empty()) m.control.insert(m.control.begin() + 5, {"#dtimax", "", "", "", "", dtimax});
+    m.cell = [](int, int, int) { return wholerun::aquifer(50.0, 60.0, "1.00", -4, 95.0); };
+    wholerun::addBoundary(m, {{"NAME", "spw"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "95.0",
+                          start);
+    NamedRow node = {{"NAME", "vvv"}, {"IS", "10"},       {"JZ", "1"},       {"MG", "1"},
+                     {"ART", "v"},    {"HMIN", "100.00"}, {"HMAX", "100.00"}};
+    node.insert(limits.begin(), limits.end());
+    wholerun::addBoundary(m, node, value, start);
+    return m;
+}
+
+// The water the runs' steps brought, filled into pores and stored, m3.
+struct RunWater {
+    double sources = 0.0, filled = 0.0, change = 0.0;
+};
+RunWater runWater(const std::vector<StepWater>& steps) {
+    RunWater w;
+    for (const StepWater& s : steps) {
+        EXPECT_NEAR(s.sources, s.change + s.filled, 1e-5 * std::fabs(s.sources) + 0.01) << "a step's balance";
+        w.sources += s.sources;
+        w.filled += s.filled;
+        w.change += s.change;
+    }
+    return w;
+}
+
+// A filling head with its flow limits holds hmax within them, qmax the
+// volume it may bring over the whole run: 500 m3 (qmax 5e2), whatever its
+// steps and sub-steps. Every cubic metre fills the pores of cell 10, whose
+// porosity falls by 500 / (10,000 m2 x 60 m) to 0.19917; the strip's water
+// closes over the run as sources = storage change + filled pores, with a
+// storage change of nothing beyond the little the given head at cell 1
+// takes (well under a cubic metre in ten days). Of the 500 m3 the pores
+// above the water table take 10,000 m2 x 15 m x 8.33e-4 = 125 m3; the
+// pores below it held water already, 375 m3 that the heads of the strip
+// now hold: the sum of ne x A x (h - 95 m) over the cells is 375 m3 (to
+// the 3 decimals of the result table's heads). A day's steps (its first
+// sub-steps of 8,640 s growing to the day), with sub-steps of at most a
+// quarter of a day, in one step of 10 days, in hours, and on cells of 100
+// x 50 m, whose porosity falls by 500 / (5,000 m2 x 60 m) to 0.19833 while
+// the heads hold the same 375 m3.
+TEST_F(BoundaryKinds, AFillingHeadBringsItsVolumeOnceOverTheRunWhateverItsSubSteps) {
+    const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
+    struct Case {
+        const char* name;
+        const char* end;
+        const char* dtmax;
+        const char* dtimax;
+        const char* unit;
+        double dy;
+        const char* label;  // of the results at the end (none: the balances alone)
+    };
+    for (const Case& c : {Case{"v_volume_days", "20210111", "1", "", "", 100.0, "202101.11"},
+                          Case{"v_volume_quarters", "20210111", "1", "0.25", "", 100.0, "202101.11"},
+                          Case{"v_volume_one_step", "20210111", "10", "", "", 100.0, "202101.11"},
+                          Case{"v_volume_hours", "240.00", "24", "6", "hour", 100.0, ""},
+                          Case{"v_volume_oblong", "20210111", "1", "", "", 50.0, "202101.11"}}) {
+        SCOPED_TRACE(c.name);
+        const Model m = volumeStrip(c.end, c.dtmax, c.dtimax, "100.0", limits, c.unit, c.dy);
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const RunWater w = runWater(stepBalances(run.console));
+        EXPECT_NEAR(w.filled, 500.0, 0.01);
+        EXPECT_NEAR(w.sources, 500.0, 1.0) << "the volume it may bring";
+        EXPECT_NEAR(w.change, 0.0, 1.0);
+        expectRunBalanceCloses(run.console);
+        if (std::string(c.label).empty()) continue;
+        const double A = 100.0 * c.dy, ne = 0.2 - 500.0 / (A * 60.0);
+        EXPECT_NEAR(number(run.cell(c.label, 10, 1, 1), "NE"), ne, 0.0006);
+        double held = 0.0;
+        for (int is = 1; is <= 10; ++is) {
+            const Record cell = run.cell(c.label, is, 1, 1);
+            held += (is == 10 ? ne : 0.2) * A * (number(cell, "H") - 95.0);
+            if (is < 10) {
+                EXPECT_NEAR(number(cell, "NE"), 0.2, 1e-6) << is;
+            }
+        }
+        EXPECT_NEAR(held, 375.0, 10.0) << "the drainable water the filled pores below the water table held";
+    }
+}
+
+// The same filling head in a magnifier of 2 x 2 over cells 9 and 10, in its
+// cell of 50 x 50 m at the strip's east end: it brings its 500 m3 as in
+// the strip of one grid, and the porosity of its cell falls by 500 /
+// (2,500 m2 x 60 m) to 0.19667.
+TEST_F(BoundaryKinds, AFillingHeadInAMagnifierBringsItsVolumeOnce) {
+    const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
+    Model m = volumeStrip("20210111", "1", "", "100.0", limits);
+    m.control.push_back({"#lupe", "r"});
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                        {{{"KZ", "1"},
+                          {"NAME", "m1"},
+                          {"ITEIL", "2"},
+                          {"JTEIL", "2"},
+                          {"I1", "9"},
+                          {"I2", "10"},
+                          {"J1", "1"},
+                          {"J2", "1"}}}};
+    for (const char* table : {"rast", "rabe"})
+        for (NamedRow& r : m.tables[table].rows)
+            if (r["NAME"] == "vvv") {
+                r["LUPE"] = "1";
+                r["IS"] = "4";
+                r["JZ"] = "1";
+            }
+    const ModelRun run = wholerun::runModel(m, "v_volume_magnifier");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const RunWater w = runWater(stepBalances(run.console));
+    EXPECT_NEAR(w.filled, 500.0, 0.01);
+    EXPECT_NEAR(w.sources, 500.0, 1.0);
+    EXPECT_NEAR(w.change, 0.0, 1.0);
+    expectRunBalanceCloses(run.console);
+    EXPECT_NEAR(number(run.cell("202101.11", 4, 1, 1, "res1"), "NE"), 0.2 - 500.0 / (2500.0 * 60.0), 0.0006);
+    EXPECT_NEAR(number(run.cell("202101.11", 4, 2, 1, "res1"), "NE"), 0.2, 1e-6);
+}
+
+// With limits of -1e25 and 1e25 the head brings what the pores of its
+// cell can take, all of them: ne x A x thickness = 0.2 x 10,000 m2 x 60 m
+// = 120,000 m3 (its porosity falls to 0 and never below), and then nothing
+// more; the run's balance closes. Two years in monthly steps. Without
+// flow limits, its value is the share of the drainable water at the first
+// step: 0.5 x 0.2 x 10,000 m2 x 45 m = 45,000 m3, and the porosity falls
+// by 45,000 / 600,000 m3 to 0.125.
+TEST_F(BoundaryKinds, AFillingHeadStopsWhenThePoresOfItsCellAreFull) {
+    struct Case {
+        const char* name;
+        const char* value;
+        NamedRow limits;
+        double volume;
+    };
+    for (const Case& c : {Case{"v_full_pores",
+                               "100.0",
+                               {{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}},
+                               0.2 * 10000.0 * 60.0},
+                          Case{"v_share_pores", "0.5", {}, 0.5 * 0.2 * 10000.0 * 45.0}}) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run = wholerun::runModel(volumeStrip("20230101", "30", "", c.value, c.limits), c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<StepWater> steps = stepBalances(run.console);
+        ASSERT_GT(steps.size(), 20u);
+        const RunWater w = runWater(steps);
+        EXPECT_NEAR(w.filled, c.volume, 1e-5 * c.volume);
+        for (const StepWater& s : steps) EXPECT_LT(std::fabs(s.error), 0.05) << "m3";
+        expectRunBalanceCloses(run.console);
+        EXPECT_NEAR(number(run.cell("202301.01", 10, 1, 1), "NE"), 0.2 - c.volume / 600000.0, 0.0006);
+        // Its last months bring nothing: the water of the strip drains to
+        // cell 1 and nothing comes in.
+        EXPECT_EQ(steps.back().filled, 0.0);
+        EXPECT_LT(steps.back().inflow, 1e-3) << "m3/d";
+    }
 }
 
 // The box: 5 x 5 cells of 100 m, 20 m thick, kf 1e-4 m/s, heads of 100 m
