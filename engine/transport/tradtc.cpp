@@ -55,15 +55,25 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
     auto along = [&](float q, float width, float factor) {
         return width > 0.0f ? std::fabs(q) * (0.5f + factor * alpha / width) : 0.0f;
     };
+    // The water that leaves the volume: its discharges, or the outflow
+    // through its faces where that is more (water leaving on opposite
+    // sides, whose mean discharges cancel).
+    const float discharge = std::fabs(a.traqx[i]) + std::fabs(a.traqy[i]) + std::fabs(a.traqz[i]);
+    const float out = i < a.outflow.size() ? a.outflow[i] : 0.0f;
     // The rate at which the volume's mass can leave it: decay, outflow and
     // dispersion. The dispersion of the faces themselves, transverse and
     // diffusive parts included, when the conductance is given; else the
-    // longitudinal dispersion of the volume's own discharges.
-    const float H = a.conductance.empty()
-                        ? 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
-                                  along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz))
-                        : vm * Rmax * lambda + std::fabs(a.traqx[i]) + std::fabs(a.traqy[i]) +
-                              std::fabs(a.traqz[i]) + a.conductance[i];
+    // longitudinal dispersion of the volume's own discharges (the outflow
+    // beyond them with the dispersion of the smallest width).
+    float H = 0.0f;
+    if (a.conductance.empty()) {
+        H = 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
+                    along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz));
+        const float narrowest = std::min({a.widthX[i], a.widthY[i], a.divdz[i]});
+        if (out > discharge) H += 2.0f * along(out - discharge, narrowest, 1.0f);
+    } else {
+        H = vm * Rmax * lambda + std::max(discharge, out) + a.conductance[i];
+    }
     b.stored = vm * Rmin;
     b.lambda = lambda;
     if (H > 1e-15f) {
@@ -185,6 +195,20 @@ void dispersionConductance(std::span<const Logical> active, std::span<const int3
             const float g = coefficient * area / distance;
             conductance[ii] += g;
             conductance[jj] += g;
+        });
+    }
+}
+
+void faceOutflow(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                 std::span<const float> sovrat, std::span<float> outflow) {
+    const size_t n = outflow.size();
+    std::fill(outflow.begin(), outflow.end(), 0.0f);
+    for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
+        forwardCouplings(divindst, divindex, i, [&](int32_t, int32_t j, int32_t L) {
+            if (j < 1 || static_cast<size_t>(j) > n || L < 1 || static_cast<size_t>(L) > sovrat.size()) return;
+            const float Q = sovrat[static_cast<size_t>(L - 1)];
+            if (Q > 0.0f) outflow[static_cast<size_t>(i - 1)] += Q;
+            else outflow[static_cast<size_t>(j - 1)] -= Q;
         });
     }
 }
