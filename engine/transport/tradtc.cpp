@@ -26,6 +26,9 @@ namespace TRANSPORT {
 
 namespace {
 
+// The most sub-steps an interval may take.
+constexpr double kMostSubsteps = 1.0e7;
+
 bool english() {
     return INSTALL.language == 1;
 }
@@ -330,6 +333,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         return b;
     };
     float Dmin = t1 - t0;
+    size_t tightest = n;  // the volume of the shortest bound
     combined = 0;
     for (size_t i = 0; i < n; ++i) {
         if (a.selected[i] == 0) continue;
@@ -361,20 +365,29 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
             };
             if (!tryPartner(5)) tryPartner(2);
         }
-        Dmin = std::min(Dmin, bound);
+        if (bound < Dmin) {
+            Dmin = bound;
+            tightest = i;
+        }
     }
     // 6. The combined volumes are counted as they are combined.
-    // 7.
-    if (Dmin < floor) {
-        if (state.stabilityWarning) {
-            CatValues values;
-            values.i(static_cast<int32_t>(Dmin + 0.5f)).i(static_cast<int32_t>(floor + 0.5f));
-            CATMESS("TRANS", 20, values, status);
-            if (status != 0) return fail();
-            CONSOLE::writeLine("");
-            state.stabilityWarning = false;
-        }
-        Dmin = floor;
+    // 7. A bound below the floor is kept: the sub-steps stay within the
+    // stability of every volume however short they must be (raised to the
+    // floor, they let a volume take more than it holds and gain mass
+    // without end). An interval that would take more than kMostSubsteps of
+    // them ends the transport with TRANS 22, naming the volume and the
+    // sub-step it needs.
+    if (Dmin < floor && tightest < n && static_cast<double>(t1 - t0) > kMostSubsteps * static_cast<double>(Dmin)) {
+        std::array<int32_t, 3> packed{};
+        int32_t nameStatus = 0;
+        GEONAM(static_cast<int32_t>(tightest + 1), packed, nameStatus);
+        std::string name(12, ' ');
+        if (nameStatus == 0) MOVITC(packed, name, 12);
+        CatValues values;
+        values.a(name, 12).r(Dmin).r(t1 - t0);
+        CATMESS("TRANS", 22, values, status);
+        if (status == 0) status = 4;
+        return fail();
     }
     dt = Dmin;
     // 8.

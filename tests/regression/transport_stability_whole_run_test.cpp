@@ -8,13 +8,18 @@
 //     rises above the 1 kg/m3 that enters; the mass in the model is the
 //     mass injected while the front stays inside it (the balance), and
 //     the cells the injected water has filled hold 1 (the radial front of
-//     plug flow, r = sqrt(Q t / (pi b n))).
+//     plug flow, r = sqrt(Q t / (pi b n)));
+//   - a strip whose cells the water passes in 100 s, far below the 720 s
+//     that sub-steps once took at least: the sub-steps stay within that
+//     bound, and the strip fills with the 1 kg/m3 that enters, no cell
+//     above it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
@@ -148,6 +153,70 @@ TEST(TransportStability, AnInjectedCellHoldsWhatEntersInOneLayer) {
         EXPECT_GT(before, 0.999);
     }
     for (const auto& [t, well] : injected[0]) EXPECT_NEAR(injected[1][t], well, 0.005) << "day " << t;
+}
+
+// A strip of 20 cells of 0.5 m in a row of 1 m, one layer 1 m thick, kf
+// 1e-2 m/s, ne 0.20 and ns 0.20 (0.2 m3 of water a cell), the heads held
+// on its west and east faces 2 m apart: 0.002 m3/s pass every cell, whose
+// water they renew in 100 s. Water of 1 kg/m3 enters in the west; times in
+// hours, output times at 12 and 24 hours, dispersivity 0.1 m.
+Model fastStrip() {
+    Model m;
+    m.name = "fast";
+    m.columns = 20;
+    m.dx.assign(20, 0.5);
+    m.dy = {1.0};
+    m.x0 = 0.0;
+    m.y0 = 0.0;
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 1.0, "1.00", -2, 50.0);
+        r["S0EXP"] = "-9";
+        return r;
+    };
+    m.control = wholerun::unitRun("h", 0.0, 24.0, 24.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "0.1"});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.control.push_back({"#zeit", "r"});
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                             {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4}}),
+                        {}};
+    for (const auto& [name, is, head, c] : {std::tuple{"west", 1, 51.0, 1.0}, std::tuple{"east", 20, 49.0, 0.0}}) {
+        wholerun::addBoundary(m,
+                              {{"NAME", name},
+                               {"IS", std::to_string(is)},
+                               {"JZ", "1"},
+                               {"MG", "1"},
+                               {"ART", "1"},
+                               {"STEU", "h"},
+                               {"ZEIT", "k"}},
+                              fixed(head, 3), "0.00");
+        m.tables["rabe"].rows.back()["MIG1"] = fixed(c, 4);
+    }
+    m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "12.0000"}, {"REAL2", "24.0000"}}}};
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", "12.00"}, {"RESULT", "1"}, {"RAND", "0"}},
+                         {{"ZEIT", "24.00"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+    return m;
+}
+
+// The water renews every cell 432 times in 12 hours: at both output times
+// the strip holds the 1 kg/m3 that enters in every cell (within 1e-3), none
+// above it; the sub-steps, bound by the cells' 100 s, were taken as 720 s,
+// in which the explicit transport gains mass without end.
+TEST(TransportStability, SubStepsShorterThanTheFloorKeepAFastStripStable) {
+    const ModelRun run = wholerun::runModel(fastStrip(), "fast_strip");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const char* label : {"12", "24"}) {
+        std::map<int, double> c;
+        for (const Record& r : run.results(label)) c[ModelRun::whole(r, "IS")] = ModelRun::number(r, "RH1");
+        ASSERT_EQ(c.size(), 20u) << label;
+        for (const auto& [is, value] : c) EXPECT_NEAR(value, 1.0, 1e-3) << "hour " << label << ", cell " << is;
+    }
 }
 
 }  // namespace
