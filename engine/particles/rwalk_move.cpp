@@ -377,7 +377,7 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
         const size_t j = static_cast<size_t>(e[0] - 1);
         const double sum = static_cast<double>(width[i]) + width[j];
         if (!(sum > 0.0)) return 0.0;
-        const double dzb = static_cast<double>(grid.zb[j]) - grid.zb[i];
+        const double dzb = bottomRise(grid.zb[i], grid.m[i], grid.zb[j], grid.m[j]);
         return 2.0 * (d == plus ? dzb : -dzb) / sum;
     };
     const double sx = slope(m.xi, kXp, kXm, g.dx), sy = slope(m.eta, kYp, kYm, g.dy);
