@@ -67,6 +67,10 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
             const size_t j = static_cast<size_t>(neighbour - 1);
             const bool ownJ = j >= low && j <= high;
             if (!ownI && !ownJ) continue;
+            // No water passes into or out of a dry neighbour here: its head
+            // is its bottom, no level of its water, and the difference to
+            // it would be a flow the flow solution does not have.
+            if (!wet(j)) continue;
             const size_t coupling = C + static_cast<size_t>(k) - 1;
             float E = 0.0f;
             if (darcy) {

@@ -86,12 +86,14 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
     const int32_t R = std::max(RUN.control.magnifierKind, 1);
     auto fail = [&]() { CATERR("divdx4"); };
 
-    // 1. Grid widths, at least 0.05 m (a width that is not a number too).
+    // 1. Grid widths: every cell keeps its own width, however narrow; only
+    // a width that is not above 0 (or not a number) becomes 0.05 m, so that
+    // no volume has no size.
     if (!readReals(ARR::geodx, xWidths, status) || !readReals(ARR::geody, yWidths, status)) return fail();
     std::span<float> dx = xWidths.first(static_cast<size_t>(mg.m));
     std::span<float> dy = yWidths.first(static_cast<size_t>(mg.n));
-    for (float& w : dx) w = w >= 0.05f ? w : 0.05f;
-    for (float& w : dy) w = w >= 0.05f ? w : 0.05f;
+    for (float& w : dx) w = w > 0.0f ? w : 0.05f;
+    for (float& w : dy) w = w > 0.0f ? w : 0.05f;
 
     // 2-3. Widths and plan areas.
     if (!allocate(d.dxfv, static_cast<size_t>(N), 0.0f, "the volume widths", status) ||

@@ -264,14 +264,26 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
 // plan rectangle holds it; else 0.
 int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGrid& grid);
 
+// Where RWASET places the new particles of a volume. kWhereReached: in the
+// part of the volume that its inflow reaches in a sub-step of length dt
+// (next to the faces it enters through, along each axis on which it covers
+// 0.005 of the width or more; else anywhere), age 0: the particles of the
+// mass booked up to now. kAtEntry: on the face of one such axis (the axis
+// chosen by its share of the inflow; anywhere in the volume when there is
+// none), each entering at a random time of the coming sub-step of length
+// dt, which its age holds as a negative number until the movement takes it
+// from there: the particles of the mass that enters in that sub-step.
+enum class Placement { kWhereReached, kAtEntry };
 // Turns pending mass into particles: removes round(-P / mass) particles of
 // every volume with pending mass P < 0 and places round(P / mass) new ones
-// in every volume with P > 0 where its inflow enters in a sub-step of length
-// dt; thins the store (RWAREORG) when it would overflow; chooses the mass
-// per particle when no particle exists.
+// in every volume with P > 0 as placement says, anywhere in a volume that
+// held gives a prescribed mass (one held at its concentration; held empty:
+// none); thins the store (RWAREORG) when it would overflow; chooses the
+// mass per particle when no particle exists.
 void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, std::span<int32_t> counts,
             std::span<int32_t> list, double& mass, int32_t capacity, const VolumeGrid& grid,
-            FaceVelocities faces, float dt, int32_t& status);
+            FaceVelocities faces, float dt, Placement placement, std::span<const float> held,
+            int32_t& status);
 // Removes about a third of the particles of every volume and raises the mass
 // per particle so that the total mass stays (RWALK 20).
 void RWAREORG(ParticleList particles, int32_t& count, std::span<int32_t> counts, std::span<int32_t> list,

@@ -160,7 +160,8 @@ void RWAREORG(ParticleList particles, int32_t& count, std::span<int32_t> counts,
 
 void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, std::span<int32_t> counts,
             std::span<int32_t> list, double& mass, int32_t capacity, const VolumeGrid& grid,
-            FaceVelocities faces, float dt, int32_t& status) {
+            FaceVelocities faces, float dt, Placement placement, std::span<const float> held,
+            int32_t& status) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;
@@ -229,16 +230,23 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
             }
             if (m < 1) continue;
         }
-        // Where the inflow enters within the sub-step.
-        float lo[3], hi[3];
+        // Where the inflow enters: the axes along which it covers 0.005 of
+        // the width or more in a sub-step, each with its mean relative
+        // velocity (the water that enters through a face per second is
+        // that velocity times the volume).
+        float lo[3], hi[3], u[3];
+        bool along[3];
+        float across = 0.0f;
         const std::span<float> axes[3] = {faces.x, faces.y, faces.z};
         for (int32_t a = 0; a < 3; ++a) {
-            const float u = 0.5f * (axes[a][2 * j] + axes[a][2 * j + 1]);
-            const float w = u * dt;
+            u[a] = 0.5f * (axes[a][2 * j] + axes[a][2 * j + 1]);
+            const float w = u[a] * dt;
+            along[a] = std::fabs(w) >= 0.005f;
+            if (along[a]) across += std::fabs(u[a]);
             lo[a] = 0.0f;
             hi[a] = 1.0f;
-            if (std::fabs(w) >= 0.005f) {
-                if (u > 0.0f) hi[a] = std::min(1.0f, w);
+            if (along[a]) {
+                if (u[a] > 0.0f) hi[a] = std::min(1.0f, w);
                 else lo[a] = std::max(0.0f, 1.0f + w);
             }
         }
@@ -247,15 +255,38 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
             const size_t k = static_cast<size_t>(count + p);
             float r[3];
             for (float& x : r) x = std::clamp(RANGL(), 1e-5f, 0.9999f);
-            const double lx = lo[0] + (hi[0] - lo[0]) * r[0], ly = lo[1] + (hi[1] - lo[1]) * r[1],
-                         lz = lo[2] + (hi[2] - lo[2]) * r[2];
+            double l[3] = {lo[0] + (hi[0] - lo[0]) * r[0], lo[1] + (hi[1] - lo[1]) * r[1],
+                           lo[2] + (hi[2] - lo[2]) * r[2]};
+            float age = 0.0f;
+            if (j < held.size() && held[j] != 0.0f) {
+                // A volume held at its concentration holds it throughout.
+                for (int32_t a = 0; a < 3; ++a) l[a] = r[a];
+            } else if (placement == Placement::kAtEntry) {
+                // The particle enters at a random time of the sub-step
+                // through the inflow face of one axis (chosen by the share
+                // of the inflow through it), anywhere across it; it waits
+                // at the face until then (its age is minus that time).
+                for (int32_t a = 0; a < 3; ++a) l[a] = r[a];
+                if (across > 0.0f) {
+                    float pick = RANGL() * across;
+                    int32_t face = -1;
+                    for (int32_t a = 0; a < 3; ++a) {
+                        if (!along[a]) continue;
+                        face = a;
+                        if (pick < std::fabs(u[a])) break;
+                        pick -= std::fabs(u[a]);
+                    }
+                    if (face >= 0) l[face] = u[face] > 0.0f ? 1e-5 : 1.0 - 1e-5;
+                }
+                age = -std::clamp(RANGL(), 0.0f, 1.0f) * dt;
+            }
             particles.setVolume(k, volume);
             particles.setOrigin(k, volume);
-            particles.setX(k, (lx - 0.5) * g.dx[j] + g.xc[j]);
-            particles.setY(k, (ly - 0.5) * g.dy[j] + g.yc[j]);
-            particles.setZ(k, lz * grid.m[j] + grid.zb[j]);
+            particles.setX(k, (l[0] - 0.5) * g.dx[j] + g.xc[j]);
+            particles.setY(k, (l[1] - 0.5) * g.dy[j] + g.yc[j]);
+            particles.setZ(k, l[2] * grid.m[j] + grid.zb[j]);
             particles.setPath(k, 0.0f);
-            particles.setAge(k, 0.0f);
+            particles.setAge(k, age);
         }
         counts[j] += static_cast<int32_t>(m);
         count += static_cast<int32_t>(m);
@@ -346,7 +377,7 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
         const size_t j = static_cast<size_t>(e[0] - 1);
         const double sum = static_cast<double>(width[i]) + width[j];
         if (!(sum > 0.0)) return 0.0;
-        const double dzb = static_cast<double>(grid.zb[j]) - grid.zb[i];
+        const double dzb = bottomRise(grid.zb[i], grid.m[i], grid.zb[j], grid.m[j]);
         return 2.0 * (d == plus ? dzb : -dzb) / sum;
     };
     const double sx = slope(m.xi, kXp, kXm, g.dx), sy = slope(m.eta, kYp, kYm, g.dy);
@@ -422,14 +453,34 @@ void faceBounds(Move& m) {
     }
 }
 
-// 7. - 8. The move of at least a minute (at most what is left of T): the
-// particle's new place and path; the time it took.
-double advance(const Walk& walk, Walker& p, Move& m, double T) {
+// A jump that would carry the particle out through a face beyond which no
+// volume lies (the edge of the model) is reflected there: it ends as far
+// inside as it would have ended outside, measured from where it began,
+// and the advection is added after it. The edge holds back the solute
+// that disperses against it (no dispersive flux through it) without
+// heaping the particles on the face: a volume at an inflow edge holds the
+// concentration that enters.
+void reflectAtEdges(Move& m) {
+    const double start[3] = {m.xi, m.eta, m.zeta};
+    for (int32_t a = 0; a < 3; ++a) {
+        double& j = m.jump[static_cast<size_t>(a)];
+        const double end = start[a] + j;
+        if (end < 0.0 && m.rec[1 + a + 3] < 1) j = -end - start[a];
+        else if (end > 1.0 && m.rec[1 + a] < 1 && !(a == 2 && m.w < 1.0)) j = 2.0 - end - start[a];
+    }
+}
+
+// 7. - 8. The move of at least shortest seconds (at most what is left of
+// T; 60 s for the moves of the step, none for the first move of a
+// particle that enters): the particle's new place and path; the time it
+// took.
+double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest = 60.0) {
     const auto& g = walk.grid.geometry;
     const size_t i = p.i;
-    const double tau = std::min(T, std::max(m.t, 60.0));
+    const double tau = std::min(T, std::max(m.t, shortest));
     const double root = std::sqrt(tau);
     m.jump = {m.Jx * root * inverse(m.dx), m.Jy * root * inverse(m.dy), m.Jz * root * inverse(m.dz)};
+    reflectAtEdges(m);
     m.xn = m.xi + m.ux * tau + m.jump[0];
     m.en = m.eta + m.uy * tau + m.jump[1];
     m.zn = m.zeta + m.uz * tau + m.jump[2];
@@ -566,20 +617,30 @@ void crossFaces(const Walk& walk, Walker& p, Move& m) {
     }
 }
 
-// Moves particle k over the time dt, move by move, and books it into the
-// volume it ends in.
-void moveParticle(Walk& walk, size_t k) {
+// Moves particle k over the time T, move by move, and books it into the
+// volume it ends in. A particle that enters within the sub-step (entering)
+// first moves with the water alone for a random part of a move, as the
+// water that entered with it since the last move of the particles before
+// it has moved, and then as they do.
+void moveParticle(Walk& walk, size_t k, double T, bool entering) {
     const ParticleList& particles = walk.particles;
     const int32_t start = particles.volume(k);
     if (start < 1 || static_cast<size_t>(start) > walk.n) return;
     Walker p{static_cast<size_t>(start - 1), particles.x(k), particles.y(k), particles.z(k), particles.path(k)};
-    double T = walk.dt;
     while (T > 0.0) {
         ++walk.moves;
         Move m = velocities(walk, p, T);
-        dispersiveJump(walk, p, m);
-        faceBounds(m);
-        const double tau = advance(walk, p, m, T);
+        double tau = 0.0;
+        if (entering) {
+            entering = false;
+            m.t *= std::clamp(static_cast<double>(RANGL()), 0.0, 1.0);
+            faceBounds(m);
+            tau = advance(walk, p, m, T, 0.0);
+        } else {
+            dispersiveJump(walk, p, m);
+            faceBounds(m);
+            tau = advance(walk, p, m, T);
+        }
         if (!walk.in.porosity.empty())
             for (int32_t a = 0; a < 3; ++a) {
                 // The face the jump heads for, then the one behind it,
@@ -611,11 +672,28 @@ void book(TRANSPORT::Accumulators& balance, double m) {
 }
 
 // 5. Fixed-concentration volumes get back to their mass; the records of
-// those volumes take the deficit.
-void restorePrescribed(const Walk& walk, double mass, std::span<MigrationRecord> records,
+// those volumes take the deficit. Such a volume holds its concentration
+// throughout, as the water leaving it carries it: its particles are spread
+// evenly over it again (the particles of its deficit are placed so by
+// RWASET), so that its outflow faces pass the held concentration whatever
+// the sub-step, where particles left where they moved would thin out
+// towards its outflow until the next sub-step tops it up.
+void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<MigrationRecord> records,
                        TRANSPORT::Accumulators& balance) {
     const MoveInputs& in = walk.in;
     const std::span<int32_t> counts = walk.work.counts;
+    const auto& g = walk.grid.geometry;
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        const int32_t v = walk.particles.volume(k);
+        if (v < 1 || static_cast<size_t>(v) > walk.n) continue;
+        const size_t i = static_cast<size_t>(v - 1);
+        if (in.prescribed[i] == 0.0f) continue;
+        float r[3];
+        for (float& x : r) x = std::clamp(RANGL(), 1e-5f, 0.9999f);
+        walk.particles.setX(k, (r[0] - 0.5) * g.dx[i] + g.xc[i]);
+        walk.particles.setY(k, (r[1] - 0.5) * g.dy[i] + g.yc[i]);
+        walk.particles.setZ(k, r[2] * walk.grid.m[i] + walk.grid.zb[i]);
+    }
     for (size_t i = 0; i < walk.n; ++i) {
         if (in.prescribed[i] == 0.0f) continue;
         const double deficit = in.prescribed[i] - counts[i] * mass;
@@ -727,13 +805,20 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
         for (size_t i = 0; i < n; ++i) work.pending[i] += static_cast<double>(dt) * in.inflow[i];
-        RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt, status);
+        RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
+               Placement::kAtEntry, in.prescribed, status);
         if (status != 0) return fail();
         for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
-            particles.setAge(k, particles.age(k) + dt);
-            if (dt > 0.0f) moveParticle(walk, k);
+            // A particle that enters in this sub-step moves from its entry
+            // on (its age is minus the time until then).
+            const float age = particles.age(k);
+            const bool entering = age < 0.0f;
+            const double T =
+                entering ? std::max(0.0, static_cast<double>(dt) + age) : static_cast<double>(dt);
+            particles.setAge(k, entering ? static_cast<float>(T) : age + dt);
+            if (dt > 0.0f) moveParticle(walk, k, T, entering);
         }
-        if (!in.prescribed.empty()) restorePrescribed(walk, mass, records, balance);
+        if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
         decayAndOutflow(walk, mass, balance);
         // 9. After the last sub-step: particles of dry volumes drop, and
         // the pending mass becomes particles once more.
@@ -741,7 +826,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             dropFromDry(walk, count);
             status = 0;
             RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
-                   status);
+                   Placement::kWhereReached, in.prescribed, status);
             if (status != 0) return fail();
         }
     }

@@ -80,6 +80,21 @@ struct FaceVelocities {
 
 // The grid of the finite volumes as the path lines and the random walk
 // read it.
+// The rise from the bottom of volume i to that of its neighbour j (m) that
+// a point follows along a sloping layer: the difference of their bottoms,
+// or none where the two are unlike parts of one layer, one of them holding
+// the other's range with a thickness half as large again or more (a layer
+// divided into sub-layers by a magnifier beside its undivided part: the
+// bottom of an upper sub-layer lies above the layer's bottom, which is no
+// slope).
+inline double bottomRise(double zbI, double mI, double zbJ, double mJ) {
+    const double db = zbJ - zbI, dt = (zbJ + mJ) - (zbI + mI);
+    const double ratio = mI > 0.0 && mJ > 0.0 ? mJ / mI : 1.0;
+    const bool unlike = ratio >= 1.5 || ratio <= 1.0 / 1.5;
+    const bool holds = (db < -0.1 && dt >= -0.1) || (db > 0.1 && dt <= 0.1);
+    return unlike && holds ? 0.0 : db;
+}
+
 struct VolumeGrid {
     VolumeGeometry geometry;            // centres and widths
     std::span<const float> zb, m;       // "divz", "divdz"

@@ -422,7 +422,7 @@ class Mover {
         const size_t nv = static_cast<size_t>(n - 1);
         const double sum = static_cast<double>(width[nv]) + width[v];
         if (!(sum > 0.0)) return 0.0;
-        const double rise = static_cast<double>(model_.zb[nv]) - model_.zb[v];
+        const double rise = bottomRise(model_.zb[v], model_.m[v], model_.zb[nv], model_.m[nv]);
         return (ahead ? rise : -rise) * 2.0 / sum;
     }
 

@@ -76,6 +76,10 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 const int32_t n = entry(p);
                 if (!volume(n)) continue;
                 const size_t nv = static_cast<size_t>(n - 1);
+                // A dry neighbour passes no water (its head is its bottom,
+                // no level of its water): the link gives neither face a
+                // velocity, and the face takes that of its opposite face.
+                if (!(h[nv] > zb[nv])) continue;
                 const double rn = eachSide ? kf[nv] : poreConductivity(kf[nv], ne[nv]);
                 const double denominator = ri * width[nv] + rn * width[i];
                 const double C = denominator > 0.0 ? 2.0 * ri * rn / denominator : 0.0;

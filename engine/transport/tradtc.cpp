@@ -26,6 +26,9 @@ namespace TRANSPORT {
 
 namespace {
 
+// The most sub-steps an interval may take.
+constexpr double kMostSubsteps = 1.0e7;
+
 bool english() {
     return INSTALL.language == 1;
 }
@@ -55,15 +58,25 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
     auto along = [&](float q, float width, float factor) {
         return width > 0.0f ? std::fabs(q) * (0.5f + factor * alpha / width) : 0.0f;
     };
+    // The water that leaves the volume: its discharges, or the outflow
+    // through its faces where that is more (water leaving on opposite
+    // sides, whose mean discharges cancel).
+    const float discharge = std::fabs(a.traqx[i]) + std::fabs(a.traqy[i]) + std::fabs(a.traqz[i]);
+    const float out = i < a.outflow.size() ? a.outflow[i] : 0.0f;
     // The rate at which the volume's mass can leave it: decay, outflow and
     // dispersion. The dispersion of the faces themselves, transverse and
     // diffusive parts included, when the conductance is given; else the
-    // longitudinal dispersion of the volume's own discharges.
-    const float H = a.conductance.empty()
-                        ? 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
-                                  along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz))
-                        : vm * Rmax * lambda + std::fabs(a.traqx[i]) + std::fabs(a.traqy[i]) +
-                              std::fabs(a.traqz[i]) + a.conductance[i];
+    // longitudinal dispersion of the volume's own discharges (the outflow
+    // beyond them with the dispersion of the smallest width).
+    float H = 0.0f;
+    if (a.conductance.empty()) {
+        H = 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
+                    along(a.traqy[i], a.widthY[i], 1.0f) + along(a.traqz[i], a.divdz[i], fz));
+        const float narrowest = std::min({a.widthX[i], a.widthY[i], a.divdz[i]});
+        if (out > discharge) H += 2.0f * along(out - discharge, narrowest, 1.0f);
+    } else {
+        H = vm * Rmax * lambda + std::max(discharge, out) + a.conductance[i];
+    }
     b.stored = vm * Rmin;
     b.lambda = lambda;
     if (H > 1e-15f) {
@@ -189,6 +202,20 @@ void dispersionConductance(std::span<const Logical> active, std::span<const int3
     }
 }
 
+void faceOutflow(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                 std::span<const float> sovrat, std::span<float> outflow) {
+    const size_t n = outflow.size();
+    std::fill(outflow.begin(), outflow.end(), 0.0f);
+    for (int32_t i = 1; i <= static_cast<int32_t>(n); ++i) {
+        forwardCouplings(divindst, divindex, i, [&](int32_t, int32_t j, int32_t L) {
+            if (j < 1 || static_cast<size_t>(j) > n || L < 1 || static_cast<size_t>(L) > sovrat.size()) return;
+            const float Q = sovrat[static_cast<size_t>(L - 1)];
+            if (Q > 0.0f) outflow[static_cast<size_t>(i - 1)] += Q;
+            else outflow[static_cast<size_t>(j - 1)] -= Q;
+        });
+    }
+}
+
 void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds) {
     const size_t n = a.active.size();
     const float fz = RUN.control.transport.verticalFactor;
@@ -306,6 +333,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         return b;
     };
     float Dmin = t1 - t0;
+    size_t tightest = n;  // the volume of the shortest bound
     combined = 0;
     for (size_t i = 0; i < n; ++i) {
         if (a.selected[i] == 0) continue;
@@ -337,20 +365,29 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
             };
             if (!tryPartner(5)) tryPartner(2);
         }
-        Dmin = std::min(Dmin, bound);
+        if (bound < Dmin) {
+            Dmin = bound;
+            tightest = i;
+        }
     }
     // 6. The combined volumes are counted as they are combined.
-    // 7.
-    if (Dmin < floor) {
-        if (state.stabilityWarning) {
-            CatValues values;
-            values.i(static_cast<int32_t>(Dmin + 0.5f)).i(static_cast<int32_t>(floor + 0.5f));
-            CATMESS("TRANS", 20, values, status);
-            if (status != 0) return fail();
-            CONSOLE::writeLine("");
-            state.stabilityWarning = false;
-        }
-        Dmin = floor;
+    // 7. A bound below the floor is kept: the sub-steps stay within the
+    // stability of every volume however short they must be (raised to the
+    // floor, they let a volume take more than it holds and gain mass
+    // without end). An interval that would take more than kMostSubsteps of
+    // them ends the transport with TRANS 22, naming the volume and the
+    // sub-step it needs.
+    if (Dmin < floor && tightest < n && static_cast<double>(t1 - t0) > kMostSubsteps * static_cast<double>(Dmin)) {
+        std::array<int32_t, 3> packed{};
+        int32_t nameStatus = 0;
+        GEONAM(static_cast<int32_t>(tightest + 1), packed, nameStatus);
+        std::string name(12, ' ');
+        if (nameStatus == 0) MOVITC(packed, name, 12);
+        CatValues values;
+        values.a(name, 12).r(Dmin).r(t1 - t0);
+        CATMESS("TRANS", 22, values, status);
+        if (status == 0) status = 4;
+        return fail();
     }
     dt = Dmin;
     // 8.

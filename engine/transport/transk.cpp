@@ -253,6 +253,7 @@ bool SubStepLoop::intervalTables() {
         dispersionConductance(a.active, a.divindst, a.divindex, a.trahmz, a.tradis, a.widthX, a.widthY, a.divdz,
                               a.totalPorosity, diffusion, a.conductance);
     }
+    if (!a.outflow.empty()) faceOutflow(a.divindst, a.divindex, a.sovrat, a.outflow);
     stabilityTables();
     return true;
 }
@@ -277,6 +278,7 @@ void SubStepLoop::stabilityTables() {
     stability.divindst = a.divindst;
     stability.divindex = a.divindex;
     stability.conductance = a.conductance;
+    stability.outflow = a.outflow;
     staticBounds = a.bounds.size() >= n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
 }
 

@@ -342,12 +342,21 @@ struct StabilityArrays {
     // The dispersive conductance of every volume (dispersionConductance);
     // without it the bound takes the longitudinal dispersion alone.
     std::span<const float> conductance;
+    // The water leaving every volume through its faces (faceOutflow), m3/s;
+    // empty: the bound takes the discharges alone.
+    std::span<const float> outflow;
     // The bound of every volume when it holds for the whole interval (below
     // 0: none); empty when the bounds are formed at every call.
     std::span<const float> bounds;
     // The combination list holds no partner yet: every entry is (i, 0).
     bool listClear = false;
 };
+// The water leaving every volume through its faces towards its neighbours
+// (m3/s): over its couplings, the flow out of it. A volume whose water
+// leaves on opposite sides (a well's, one of recharge) has mean discharges
+// near 0 along each axis; its explicit sub-step is bound by this outflow.
+void faceOutflow(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
+                 std::span<const float> sovrat, std::span<float> outflow);
 // The bound of every volume (below 0 where it has none).
 void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds);
 // The dispersive conductance of every active volume: over all its faces
@@ -410,6 +419,7 @@ struct StepArrays {
     std::span<int32_t> combination;      // work 2 N
     std::span<double> storeBackup;       // work N x (C + 1): the stagnant store before a sub-step
     std::span<float> conductance;        // work N: the dispersive conductance of every volume
+    std::span<float> outflow;            // work N: the water leaving every volume through its faces
     CouplingTable couplings;             // work: the coupling table (chain empty with upwind weights)
     std::span<float> bounds;             // work N: stability bounds that hold for the interval
     std::span<const float> widthX, widthY;

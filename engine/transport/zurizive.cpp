@@ -257,6 +257,7 @@ bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
         a.combination = chunk<int32_t>(2 * n);
         a.storeBackup = chunk<double>(n * (C + 1));
         a.conductance = chunk<float>(n);
+        a.outflow = chunk<float>(n);
         a.bounds = chunk<float>(n);
         a.couplings.owner = chunk<int32_t>(K);
         a.couplings.neighbour = chunk<int32_t>(K);

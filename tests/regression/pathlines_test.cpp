@@ -633,16 +633,20 @@ TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
 // moves it by a good part of a cell and would show as a speed far outside.
 class MagnifierCrossing : public UniformFlow {
   protected:
-    void magnifierModel() {
+    // The magnifier divides the layer into sublayers of equal thickness
+    // where given.
+    void magnifierModel(const std::string& sublayers = "") {
         model();
         ASSERT_TRUE(writeTable(data("pathlupe.dbf"),
                                magnifierFields(),
-                               {{"1", "fine", "5", "5", "", "18", "22", "1", "6", "", "", "middle"}}));
-        ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30, 1,
-                                        kX0 + 170.0, kY0, 2.0, [](int, int, int) {
+                               {{"1", "fine", "5", "5", sublayers, "18", "22", "1", "6", "", "", "middle"}}));
+        // The magnifier's table holds its sublayers, the upper first.
+        const int layers = sublayers.empty() ? 1 : 2;
+        ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30, layers,
+                                        kX0 + 170.0, kY0, 2.0, [layers](int, int, int mg) {
                                             Cell c;
-                                            c.bottom = 0.0;
-                                            c.thickness = 10.0;
+                                            c.bottom = layers == 1 ? 0.0 : 10.0 - 5.0 * mg;
+                                            c.thickness = 10.0 / layers;
                                             c.kf = 1.0;
                                             c.kfExponent = -4;
                                             c.head = 102.0;
@@ -656,8 +660,10 @@ class MagnifierCrossing : public UniformFlow {
         isochrones({"20200131", "20200301", "20200331", "20200430", "20200530", "20200629", "20200729"});
     }
     // Every record of every point against its neighbours in time; the
-    // number of records in the magnifier.
-    int32_t crossings(const PathLines& p, const std::vector<Start>& points, double sign) {
+    // number of records in the magnifier, whose location code of each point
+    // is 101 or the one given.
+    int32_t crossings(const PathLines& p, const std::vector<Start>& points, double sign,
+                      const std::vector<int32_t>& codes = {}) {
         int32_t inMagnifier = 0;
         for (int32_t i = 1; i <= p.npts; ++i) {
             const Start& s = points[static_cast<size_t>(i - 1)];
@@ -667,7 +673,8 @@ class MagnifierCrossing : public UniformFlow {
                 EXPECT_NEAR(p.z(i, k), s.z, 1e-6);
                 const double x = p.x(i, k) - kX0;
                 const bool inside = x > 170.0 && x < 220.0;
-                EXPECT_EQ(p.code(i, k), inside ? 101 : 1) << x;
+                const int32_t code = codes.empty() ? 101 : codes[static_cast<size_t>(i - 1)];
+                EXPECT_EQ(p.code(i, k), inside ? code : 1) << x;
                 inMagnifier += inside;
                 if (k == 1 || p.time(k) == p.time(k - 1)) continue;
                 const double speed = sign * (p.x(i, k) - p.x(i, k - 1)) / (p.time(k) - p.time(k - 1));
@@ -688,6 +695,32 @@ TEST_F(MagnifierCrossing, ForwardIntoTheMagnifierAndOutAgain) {
     // 210 days at 4e-6 m/s: 72.6 m, out of the magnifier at 220 m.
     EXPECT_GT(p.x(1, p.marks) - kX0, 220.0);
     EXPECT_GT(p.x(2, p.marks) - kX0, 220.0);
+}
+
+// The magnifier divides the layer into two sublayers of 5 m: a point at 7.5
+// m (the upper sublayer, code 101) and one at 2.5 m (the lower, code 102)
+// cross it level with the level flow, forward and backward: the bottom of
+// the upper sublayer, 5 m above the layer's bottom beside it, is no slope of
+// the layer (taken as one, it sank a point leaving the magnifier by 2.1 to
+// 2.5 m).
+TEST_F(MagnifierCrossing, LevelThroughAMagnifierThatDividesTheLayer) {
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        magnifierModel("2");
+        const std::vector<Start> points = forward
+                                              ? std::vector<Start>{{kX0 + 150.0, kY0 + 23.3, 0, 7.5},
+                                                                   {kX0 + 150.0, kY0 + 31.1, 0, 2.5}}
+                                              : std::vector<Start>{{kX0 + 240.0, kY0 + 23.3, 0, 7.5},
+                                                                   {kX0 + 240.0, kY0 + 31.1, 0, 2.5}};
+        starts(forward ? "stro" : "schu", points);
+        ASSERT_TRUE(runSteady(forward ? "#pathli" : "#protec", 5.0, {{"#lupe", "r", "", "", "", "", "", ""}}));
+        const PathLines p = saved("202001.02");
+        EXPECT_GT(crossings(p, points, forward ? 1.0 : -1.0, {101, 102}), 0);
+        for (int32_t i = 1; i <= 2; ++i) {
+            if (forward) EXPECT_GT(p.x(i, p.marks) - kX0, 220.0) << i;
+            else EXPECT_LT(p.x(i, p.marks) - kX0, 170.0) << i;
+        }
+    }
 }
 
 TEST_F(MagnifierCrossing, BackwardOutOfTheMagnifierUpstream) {

@@ -75,11 +75,14 @@ TEST_F(ResultsTest, HorizontalVelocityIsTheMeanOverTheCouplingsOfAVolume) {
     EXPECT_FLOAT_EQ(v.vx[1], 2e-5f);
     EXPECT_FLOAT_EQ(v.vx[2], 4e-5f);
 
-    // A dry volume (head at its bottom) has no horizontal velocity even where
-    // its wet neighbours added to it.
+    // A dry volume (head at its bottom) has no horizontal velocity, and its
+    // wet neighbours none through their faces towards it: its head is no
+    // level of water (volume 1, whose only coupling it is, once took
+    // 10 m x 4e-5 = 4e-4 towards it).
     v = horizontal({10.0, 0.0, 8.0}, 1e-4f);
     EXPECT_FLOAT_EQ(v.vx[1], 0.0f);
-    EXPECT_FLOAT_EQ(v.vx[0], 4e-4f);
+    EXPECT_FLOAT_EQ(v.vx[0], 0.0f);
+    EXPECT_FLOAT_EQ(v.vx[2], 0.0f);
 }
 
 TEST_F(ResultsTest, DensitiesAddTheirTermWithoutTracerMode) {

@@ -15,7 +15,7 @@ namespace {
 class Geometry : public BuildFixture {};
 
 TEST_F(Geometry, WidthsAreasAndCentresOfEveryKindOfVolume) {
-    // Column 1 (30 m) is subdivided 3 x 3, column 2 is narrower than 5 cm,
+    // Column 1 (30 m) is subdivided 3 x 3, column 2 is 1 cm wide,
     // column 3 (20 m) carries a magnifier of two columns.
     grid(3, 1, 1);
     MODEL_SPOOL.x0 = 1000.0;
@@ -35,14 +35,15 @@ TEST_F(Geometry, WidthsAreasAndCentresOfEveryKindOfVolume) {
         EXPECT_NEAR(d.xfv[k], 1015.0 + ((v - 1) % 3 - 1) * 10.0, 1e-4) << v;
         EXPECT_NEAR(d.yfv[k], 2005.0 + ((v - 1) / 3 - 1) * 10.0 / 3.0, 1e-4) << v;
     }
-    EXPECT_FLOAT_EQ(d.dxfv[9], 0.05f);
-    EXPECT_NEAR(d.xfv[9], 1030.025, 1e-3);
+    // The narrow cell keeps its own width of 1 cm.
+    EXPECT_FLOAT_EQ(d.dxfv[9], 0.01f);
+    EXPECT_NEAR(d.xfv[9], 1030.005, 1e-3);
     EXPECT_FLOAT_EQ(d.dxfv[10], 10.0f);
-    EXPECT_NEAR(d.xfv[10], 1035.05, 1e-3);
-    EXPECT_NEAR(d.xfv[11], 1045.05, 1e-3);
+    EXPECT_NEAR(d.xfv[10], 1035.01, 1e-3);
+    EXPECT_NEAR(d.xfv[11], 1045.01, 1e-3);
     const auto area = reals("divdf");
     EXPECT_FLOAT_EQ(area[0], 100.0f / 3.0f);
-    EXPECT_FLOAT_EQ(area[9], 0.5f);
+    EXPECT_FLOAT_EQ(area[9], 0.1f);
     EXPECT_FLOAT_EQ(area[11], 100.0f);
 }
 

@@ -191,7 +191,8 @@ TEST_F(RandomWalkKernels, PendingMassBecomesParticlesWhereTheInflowEnters) {
     grid.fx[4] = grid.fx[5] = -0.3f / 86400.0f;
     int32_t count = 0, status = -1;
     double mass = 1.0;
-    RWASET(pending, list(), count, counts, work, mass, 1000, rw(), grid.faces(), 86400.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 1000, rw(), grid.faces(), 86400.0f,
+           Placement::kWhereReached, {}, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(count, 200);
     EXPECT_EQ(counts, (std::vector<int32_t>{0, 100, 100}));
@@ -213,6 +214,56 @@ TEST_F(RandomWalkKernels, PendingMassBecomesParticlesWhereTheInflowEnters) {
     }
 }
 
+// The mass that enters in a sub-step becomes particles on the face its
+// inflow comes through (the lower x face with +0.3 per sub-step, the upper
+// with -0.3; anywhere when the inflow covers less than 0.005 of the width),
+// anywhere across it, each with minus a random time of the sub-step as its
+// age: spread evenly over the sub-step (the mean of 100 uniform times lies
+// within 4 x sqrt(1 / 1200) of the middle).
+TEST_F(RandomWalkKernels, MassEnteringInTheSubstepStartsOnItsInflowFace) {
+    row(3);
+    store(1000);
+    std::vector<int32_t> counts(3, 0), work(1000 + 3 + 1);
+    std::vector<double> pending = {100.0, 100.0, 100.0};
+    grid.fx[0] = grid.fx[1] = 0.001f / 86400.0f;
+    grid.fx[2] = grid.fx[3] = 0.3f / 86400.0f;
+    grid.fx[4] = grid.fx[5] = -0.3f / 86400.0f;
+    int32_t count = 0, status = -1;
+    double mass = 1.0;
+    const float dt = 86400.0f;
+    RWASET(pending, list(), count, counts, work, mass, 1000, rw(), grid.faces(), dt, Placement::kAtEntry, {},
+           status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, 300);
+    EXPECT_EQ(counts, (std::vector<int32_t>{100, 100, 100}));
+    std::vector<double> mean(3, 0.0), spread(3, 0.0), lowest(3, 1.0), highest(3, 0.0);
+    for (int32_t k = 0; k < count; ++k) {
+        const size_t kk = static_cast<size_t>(k), v = static_cast<size_t>(list().volume(kk) - 1);
+        const double xi = (list().x(kk) - 10.0 * static_cast<double>(v)) / 10.0;
+        if (v == 1) {
+            EXPECT_NEAR(xi, 0.0, 1e-4);
+        }
+        if (v == 2) {
+            EXPECT_NEAR(xi, 1.0, 1e-4);
+        }
+        spread[v] += xi / 100.0;
+        const double eta = list().y(kk) / 10.0;
+        EXPECT_GT(eta, 0.0);
+        EXPECT_LT(eta, 1.0);
+        const double wait = -list().age(kk) / dt;
+        EXPECT_GE(wait, 0.0);
+        EXPECT_LE(wait, 1.0);
+        mean[v] += wait / 100.0;
+        lowest[v] = std::min(lowest[v], xi);
+        highest[v] = std::max(highest[v], xi);
+    }
+    // Volume 1 (0.001 of its width a sub-step) takes them anywhere.
+    EXPECT_NEAR(spread[0], 0.5, 4.0 * std::sqrt(1.0 / 1200.0));
+    EXPECT_LT(lowest[0], 0.1);
+    EXPECT_GT(highest[0], 0.9);
+    for (double m : mean) EXPECT_NEAR(m, 0.5, 4.0 * std::sqrt(1.0 / 1200.0));
+}
+
 // Negative pending mass removes particles at random, at most those the
 // volume holds; the rest stays pending.
 TEST_F(RandomWalkKernels, NegativePendingMassRemovesParticles) {
@@ -222,10 +273,12 @@ TEST_F(RandomWalkKernels, NegativePendingMassRemovesParticles) {
     std::vector<double> pending = {10.0, 4.0};
     int32_t count = 0, status = 0;
     double mass = 1.0;
-    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     ASSERT_EQ(count, 14);
     pending = {-3.2, -9.0};
-    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(counts, (std::vector<int32_t>{7, 0}));
     EXPECT_EQ(count, 7);
@@ -244,7 +297,8 @@ TEST_F(RandomWalkKernels, FirstPlacementChoosesTheMassPerParticle) {
     std::vector<double> pending = {30.0, 90.0};
     int32_t count = 0, status = 0;
     double mass = 0.0;
-    RWASET(pending, list(), count, counts, work, mass, 400, rw(), grid.faces(), 0.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 400, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     EXPECT_DOUBLE_EQ(mass, 120.0 / 300.0);
     EXPECT_EQ(count, 300);
 }
@@ -279,10 +333,12 @@ TEST_F(RandomWalkKernels, OverflowThinsTheStore) {
     std::vector<double> pending = {90.0};
     int32_t count = 0, status = 0;
     double mass = 1.0;
-    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     ASSERT_EQ(count, 90);
     pending = {60.0};
-    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f, status);
+    RWASET(pending, list(), count, counts, work, mass, 100, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     EXPECT_EQ(status, 0);
     EXPECT_LE(count, 100);
     EXPECT_GT(mass, 1.0);
@@ -508,7 +564,8 @@ TEST_F(RandomWalkMovement, DecayRemovesParticlesAndBooksTheMass) {
     std::vector<double> start(10, 0.0);
     start[4] = 400.0;
     int32_t status = 0;
-    RWASET(start, list(), count, counts, work, mass, 1000, rw(), grid.faces(), 0.0f, status);
+    RWASET(start, list(), count, counts, work, mass, 1000, rw(), grid.faces(), 0.0f,
+           Placement::kWhereReached, {}, status);
     ASSERT_EQ(count, 400);
     ASSERT_EQ(move(1, 86400.0f), 0);
     EXPECT_NEAR(balance.decay[0], 200.0, 1e-4);  // the rate is a real

@@ -65,17 +65,18 @@ TEST(WalkVelocities, TwoVolumesSideBySide) {
 }
 
 // A dry volume (head at or below its bottom) has no velocity; the links it
-// owns (towards +x) are skipped, a link of a wet volume into it is
-// evaluated with its head.
+// owns (towards +x) are skipped, and so is a link of a wet volume into it:
+// its head is its bottom, no level of water, and the difference to it is no
+// flow (it once gave volume 1 a velocity of (10 - (-1)) x 5e-5 / 10 into
+// the dry volume). Volume 1, whose only link is that one, has none.
 TEST(WalkVelocities, DryVolumeHasNoVelocityAndOwnsNoLink) {
     Grid g;
     g.build(3, 1, 1);
     g.head = {10.0f, -1.0f, 9.0f};  // the middle volume below its bottom (0 m)
     Inputs in(g);
     in.run();
-    // 1 -> 2: (10 - (-1)) C with C = 2 r r / (r dx + r dx) = r / dx = 5e-5.
-    EXPECT_NEAR(in.face(1, 0, 1), 11.0f * 5e-5f / 10.0f, 1e-9f);
-    EXPECT_NEAR(in.face(1, 0, 0), in.face(1, 0, 1), 1e-12f);
+    EXPECT_EQ(in.face(1, 0, 1), 0.0f);
+    EXPECT_EQ(in.face(1, 0, 0), 0.0f);
     for (int side = 0; side < 2; ++side) EXPECT_EQ(in.face(2, 0, side), 0.0f);
     // 2 -> 3 is the dry volume's link: volume 3 has none on either face.
     EXPECT_EQ(in.face(3, 0, 0), 0.0f);

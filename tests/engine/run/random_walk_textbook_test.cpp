@@ -51,12 +51,34 @@ double ogataBanks(double x, double t, double v, double D, double R = 1.0, double
     return 0.5 * (a + b);
 }
 
-// One column of m cells of dx along x, one row of 1 m, one layer 10 m
-// thick, confined, with fixed heads at both ends that drive a uniform flow;
-// optionally the concentration 1 held at the first cell, and an initial
-// concentration in some cells.
+// C / C0 of the same column fed at x = 0 by water of C0 from t = 0, the
+// mass entering with the water (a flux inlet: v C - D dC/dx = v C0 at x =
+// 0; van Genuchten and Alves 1982).
+double fluxInlet(double x, double t, double v, double D) {
+    const double s = 2.0 * std::sqrt(D * t);
+    const double a = 0.5 * std::erfc((x - v * t) / s) +
+                     std::sqrt(v * v * t / (M_PI * D)) * std::exp(-(x - v * t) * (x - v * t) / (4.0 * D * t));
+    const double b = 0.5 * (1.0 + v * x / D + v * v * t / D) * std::exp(v * x / D) * std::erfc((x + v * t) / s);
+    return a - b;
+}
+
+// The mean of f over [a, b] (32 midpoints).
+template <class F>
+double meanOver(double a, double b, F f) {
+    double sum = 0.0;
+    for (int k = 0; k < 32; ++k) sum += f(a + (b - a) * (k + 0.5) / 32.0);
+    return sum / 32.0;
+}
+
+// One column of m cells of dx along x, rows of 1 m, one layer 10 m
+// thick, confined, with fixed heads at both ends of every row that drive a
+// uniform flow (from the last cell to the first when reversed); optionally
+// the concentration 1 held at the inflow cell of every row, water entering
+// at the inflow head with a concentration, a given inflow per row in place
+// of the inflow head, and an initial concentration in some cells.
 struct Column {
     int m = 30;
+    int rows = 1;
     double dx = 4.0;
     double kf = 1e-4;
     double ne = 0.2, ns = 0.05;
@@ -65,13 +87,22 @@ struct Column {
     double retardation = 1.0;
     double lambda = 0.0;  // 1/s
     double days = 40.0;
-    bool source = true;              // concentration 1 held at the first cell
+    bool source = true;              // concentration 1 held at the inflow cell of every row
+    bool reverse = false;            // the water flows from cell m to cell 1
+    double inflow = 0.0;             // concentration of the water entering, kg/m3
+    std::vector<double> profile;     // given inflow per row, m3/s (empty: the inflow head)
     std::vector<double> initial;     // initial concentration per cell (empty: 0)
     int thousands = 40;              // particle store: 1000 x this
     double particleMass = 0.01;      // kg
     double drop() const { return velocity * (ne + ns) * m * dx / kf; }
     // Water volume of a cell, m3.
     double water() const { return dx * 1.0 * 10.0 * (ne + ns); }
+    int inflowCell() const { return reverse ? m : 1; }
+    int outflowCell() const { return reverse ? 1 : m; }
+    // The concentration of cell is (1 to m) of row jz (1 to rows).
+    static double at(const std::vector<double>& C, const Column& c, int is, int jz = 1) {
+        return C[static_cast<size_t>((jz - 1) * c.m + is - 1)];
+    }
 };
 
 class RandomWalkColumn : public InputFixture {
@@ -110,11 +141,11 @@ class RandomWalkColumn : public InputFixture {
             {"KF1", 'N', 8, 4}, {"KE1", 'N', 3},     {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3},
             {"NS", 'N', 6, 3},  {"S0", 'N', 6, 2},   {"S0EXP", 'N', 3},   {"COM", 'C', 10}};
         std::vector<std::vector<std::string>> rows;
-        for (int jz = 1; jz <= 2; ++jz)
+        for (int jz = 1; jz <= c.rows + 1; ++jz)
             for (int is = 1; is <= c.m + 1; ++is) {
                 std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
                                                 number(c.dx * (is - 1), 3), number(1.0 * (jz - 1), 3)};
-                if (is <= c.m && jz <= 1) {
+                if (is <= c.m && jz <= c.rows) {
                     for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
                                                  std::string("-4"), std::string("50.000"), number(c.ne, 3),
                                                  number(c.ns, 3), std::string("1"), std::string("-5")})
@@ -125,11 +156,12 @@ class RandomWalkColumn : public InputFixture {
         projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
         std::vector<boundarytest::RastRow> rast;
         std::vector<boundarytest::RabeRow> rabe;
-        auto node = [&](const std::string& name, int is, const std::string& art, double value, double concentration) {
+        auto node = [&](const std::string& name, int is, int jz, const std::string& art, double value,
+                        double concentration) {
             boundarytest::RastRow r;
             r.name = name;
             r.is = std::to_string(is);
-            r.jz = "1";
+            r.jz = std::to_string(jz);
             r.mg = "1";
             r.art = art;
             r.steu = "h";
@@ -138,18 +170,23 @@ class RandomWalkColumn : public InputFixture {
             boundarytest::RabeRow v;
             v.name = name;
             v.is = r.is;
-            v.jz = "1";
+            v.jz = r.jz;
             v.mg = "1";
             v.time = "0";
-            v.value = number(value, 4);
+            v.value = art == "2" ? number(value, 8) : number(value, 4);
             v.components = {number(concentration, 4), "0"};
             rabe.push_back(v);
         };
-        // The water enters without solute; the source is the mass boundary
-        // record that holds the first cell at 1.
-        node("inf", 1, "1", 50.0, 0.0);
-        node("out", c.m, "1", 50.0 - c.drop(), 0.0);
-        if (c.source) node("con", 1, "m", 0.0, 1.0);
+        // The water enters with the concentration of c.inflow at the
+        // inflow head or as the given inflow of its row; the source is the
+        // mass boundary record that holds the inflow cell at 1.
+        for (int jz = 1; jz <= c.rows; ++jz) {
+            const std::string row = std::to_string(jz);
+            if (c.profile.empty()) node("inf" + row, c.inflowCell(), jz, "1", 50.0, c.inflow);
+            else node("inf" + row, c.inflowCell(), jz, "2", c.profile[static_cast<size_t>(jz - 1)], c.inflow);
+            node("out" + row, c.outflowCell(), jz, "1", 50.0 - c.drop(), 0.0);
+            if (c.source) node("con" + row, c.inflowCell(), jz, "m", 0.0, 1.0);
+        }
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         std::vector<projecttest::ControlRow> control = {
@@ -191,11 +228,13 @@ class RandomWalkColumn : public InputFixture {
         Result r;
         r.C.assign(static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount("rwaeig"), 0)), 0.0);
         if (!r.C.empty()) MEMRDD(MEMNR("rwaeig"), r.C, status);
-        std::vector<double> volume(2 * static_cast<size_t>(c.m));
+        std::vector<double> volume(2 * static_cast<size_t>(c.m * c.rows));
         if (static_cast<int64_t>(volume.size()) == SUBBLDWORK::elementCount("sovvol"))
             MEMRDD(MEMNR("sovvol"), volume, status);
+        // The pore velocity of the first row from the flow between its
+        // cells 11 and 12 (their first coupling in a strip of one row).
         const std::vector<float> flow = reals("sovrat");
-        if (flow.size() > 10) r.v = flow[10] * c.dx / volume[10];
+        if (c.rows == 1 && flow.size() > 10) r.v = std::fabs(flow[10]) * c.dx / volume[10];
         r.count = PARTICLE_COUNTS.randomWalkParticles;
         r.particleMass = RANDOM_WALK.mass;
         r.particles = reals("rwapoint");
@@ -226,16 +265,14 @@ class RandomWalkColumn : public InputFixture {
 };
 
 // Continuous source: the concentration 1 held at the first cell (4 m) of a
-// column of 30 cells, pore velocity 1 m/d, dispersivity 1 m, 40 days; the
-// particle mass 0.01 kg gives 1000 particles in a cell at C = 1. The closed
-// form holds C0 at x = 0, the centre of the source cell (a dispersivity of
-// a sixteenth of its width keeps the particles that disperse against the
-// flow at its upstream face from lowering what leaves it).
+// column of 30 cells, pore velocity 1 m/d, dispersivity 0.25 m, 40 days; the
+// particle mass 0.01 kg gives 1000 particles in a cell at C = 1. The held
+// cell holds C0 throughout, and the water leaving it carries C0: the closed
+// form holds C0 at x = 0, the outflow face of the source cell.
 // Averaged over windows of two cells (2000 particles at C = 1) the count's
 // standard error is sqrt(C / 2000), at most 0.022 of C0: four of them with
-// 0.03 for the source cell (the sub-step of a day lets its mass fall by up
-// to a quarter before it is topped up) bound the difference at every
-// window.
+// 0.03 (the daily sub-steps and the moves of 5 % of a cell) bound the
+// difference at every window.
 TEST_F(RandomWalkColumn, ContinuousSourceFollowsOgataBanks) {
     Column c;
     c.alpha = 0.25;
@@ -245,22 +282,22 @@ TEST_F(RandomWalkColumn, ContinuousSourceFollowsOgataBanks) {
     const double t = c.days * 86400.0, D = c.alpha * r.v;
     for (int i = 2; i + 1 <= c.m; i += 2) {
         const double measured = 0.5 * (r.C[static_cast<size_t>(i - 1)] + r.C[static_cast<size_t>(i)]);
-        // The middle of cells i and i + 1 from the centre of cell 1.
-        const double x = (i - 0.5) * c.dx;
-        const double exact = 0.5 * (ogataBanks(x - 0.5 * c.dx, t, r.v, D) + ogataBanks(x + 0.5 * c.dx, t, r.v, D));
+        // The window of cells i and i + 1 from the outflow face of cell 1.
+        const double exact = meanOver((i - 1) * c.dx, (i + 1) * c.dx,
+                                      [&](double x) { return ogataBanks(x - c.dx, t, r.v, D); });
         const double sigma = std::sqrt(std::max(exact, 1e-3) / (2.0 * c.water() / c.particleMass));
-        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "x = " << x;
+        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "cells " << i << " and " << i + 1;
     }
-    // The front (C = 0.5) at v t = 40 m, within a cell.
+    // The front (C = 0.5) at v t = 40 m from that face, within a cell.
     double front = 0.0;
     for (int i = 1; i <= c.m && r.C[static_cast<size_t>(i - 1)] >= 0.5; ++i) front = i * c.dx;
-    EXPECT_NEAR(front, c.velocity * t + 0.5 * c.dx, c.dx);
+    EXPECT_NEAR(front, c.velocity * t + c.dx, c.dx);
     expectBalanced(r);
 }
 
 // Linear sorption (retardation 2): the front moves at v / R and stands after
-// 40 days where the unretarded front stood after 20 days (tolerance as
-// above).
+// 40 days where the unretarded front stood after 20 days (closed form and
+// tolerance as above).
 TEST_F(RandomWalkColumn, RetardedFrontMovesAtVOverR) {
     Column c;
     c.alpha = 0.25;
@@ -270,15 +307,14 @@ TEST_F(RandomWalkColumn, RetardedFrontMovesAtVOverR) {
     const double t = c.days * 86400.0, D = c.alpha * r.v;
     double front = 0.0;
     for (int i = 1; i <= c.m && r.C[static_cast<size_t>(i - 1)] >= 0.5; ++i) front = i * c.dx;
-    EXPECT_NEAR(front, c.velocity * t / c.retardation + 0.5 * c.dx, c.dx);
+    EXPECT_NEAR(front, c.velocity * t / c.retardation + c.dx, c.dx);
     for (int i = 2; i + 1 <= c.m; i += 2) {
         const double measured = 0.5 * (r.C[static_cast<size_t>(i - 1)] + r.C[static_cast<size_t>(i)]);
-        const double x = (i - 0.5) * c.dx;
-        const double exact =
-            0.5 * (ogataBanks(x - 0.5 * c.dx, t, r.v, D, 2.0) + ogataBanks(x + 0.5 * c.dx, t, r.v, D, 2.0));
+        const double exact = meanOver((i - 1) * c.dx, (i + 1) * c.dx,
+                                      [&](double x) { return ogataBanks(x - c.dx, t, r.v, D, 2.0); });
         // A cell holds R times the particles at the same concentration.
         const double sigma = std::sqrt(std::max(exact, 1e-3) / (2.0 * 2.0 * c.water() / c.particleMass));
-        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "x = " << x;
+        EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.03) << "cells " << i << " and " << i + 1;
     }
     expectBalanced(r);
 }
@@ -384,6 +420,74 @@ TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
             const double error = std::sqrt(std::max(exact, 1e-4) * c.particleMass / (c.water() * k.retardation));
             EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], exact, 4.0 * error + 0.01) << "cell " << i;
         }
+    }
+}
+
+// Water of 1 kg/m3 entering a strip: at its inflow the walk holds what
+// enters, in whichever direction the water flows. Each case is a strip of
+// cells of 4 m, 20 days at 1 m/d; the concentration of every cell from the
+// inflow face to 40 m is compared with the closed form averaged over the
+// cell, within four times the count's standard error sqrt(C m / water) and
+// 0.01 (the daily sub-steps and the moves of 5 % of a cell).
+//   - water entering at 1 through the inflow head of a row (a flux inlet:
+//     the closed form of the flux inlet from the outer face), dispersivity
+//     8 m (a fifth of the 40 m the water travels) and 1 m, the water
+//     flowing towards +x and towards -x, 6250 particles in a cell at C = 1;
+//   - three rows fed by a given inflow at 1 each (a flux inlet as above),
+//     dispersivity 1 m, towards -x, 4000 particles in a cell at C = 1;
+//   - the concentration 1 held at the inflow cell of a row, the water
+//     entering it without solute, dispersivity 1 m, towards +x and -x,
+//     4000 particles in a cell at C = 1: the held cell and the two cells
+//     after it, where the closed form (Ogata and Banks from the outflow face
+//     of the held cell, which the water leaves at 1) is above 0.99, hold 1.
+TEST_F(RandomWalkColumn, WaterOfOneEnteringHoldsOneAtTheInflow) {
+    enum class Feed { kHead, kProfile, kHeld };
+    struct Case {
+        const char* what;
+        Feed feed;
+        double alpha;
+        bool reverse;
+    };
+    for (const Case& k : {Case{"head, alpha 8 m, +x", Feed::kHead, 8.0, false},
+                          Case{"head, alpha 8 m, -x", Feed::kHead, 8.0, true},
+                          Case{"head, alpha 1 m, -x", Feed::kHead, 1.0, true},
+                          Case{"given inflow of three rows, alpha 1 m, -x", Feed::kProfile, 1.0, true},
+                          Case{"held at 1, alpha 1 m, +x", Feed::kHeld, 1.0, false},
+                          Case{"held at 1, alpha 1 m, -x", Feed::kHeld, 1.0, true}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.m = 16;
+        c.days = 20.0;
+        c.alpha = k.alpha;
+        c.reverse = k.reverse;
+        c.source = k.feed == Feed::kHeld;
+        c.inflow = k.feed == Feed::kHeld ? 0.0 : 1.0;
+        c.rows = k.feed == Feed::kProfile ? 3 : 1;
+        // The inflow of a row at 1 m/d.
+        if (k.feed == Feed::kProfile) c.profile.assign(3, c.velocity * (c.ne + c.ns) * 10.0);
+        c.thousands = 200;
+        c.particleMass = k.feed == Feed::kHead ? 0.0016 : 0.0025;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m * c.rows)) << output();
+        const double t = c.days * 86400.0, v = c.velocity, D = c.alpha * v;
+        for (int jz = 1; jz <= c.rows; ++jz)
+            for (int n = 1; n * c.dx <= (k.feed == Feed::kHeld ? 12.0 : 40.0); ++n) {
+                // n counts the cells from the inflow.
+                const int is = k.reverse ? c.m + 1 - n : n;
+                const double a = (n - 1) * c.dx, b = n * c.dx;
+                double exact = 1.0;
+                if (k.feed != Feed::kHeld)
+                    exact = meanOver(a, b, [&](double x) { return fluxInlet(x, t, v, D); });
+                if (k.feed == Feed::kHeld && n > 1)
+                    exact = meanOver(a - c.dx, b - c.dx, [&](double x) { return ogataBanks(x, t, v, D); });
+                const double measured = Column::at(r.C, c, is, jz);
+                const double sigma = std::sqrt(std::max(exact, 1e-3) * c.particleMass / c.water());
+                EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.01)
+                    << "row " << jz << ", cell " << n << " from the inflow";
+            }
+        expectBalanced(r);
     }
 }
 

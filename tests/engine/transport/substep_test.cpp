@@ -344,12 +344,14 @@ TEST_F(Box, WaterLeavingThroughACouplingOwnedOutsideCarriesItsMass) {
                 1e-9 * t.sources);
 }
 
-// Outflow out of the section is not bounded by what a volume holds: a flow
-// of 0.1 m3/s out of volumes of 50 m3 carries more than they hold, and the
-// concentration that falls below 0 is set to 0. The mass that this adds is
-// booked with the sources (nothing else enters here), so the balance still
-// closes; without it, it would miss that mass.
-TEST_F(Box, AConcentrationLiftedToZeroIsBookedAsASource) {
+// Outflow out of the section: a flow of 0.1 m3/s out of volumes of 50 m3
+// bounds their sub-steps by the 500 s in which it takes what they hold (the
+// sub-steps are not raised to the floor of 720 s, in which the outflow
+// carried more than they held and the concentration fell below 0, lifted
+// to 0 with the mass booked as a source): the whole initial mass leaves,
+// no concentration falls below 0, nothing needs lifting, and the balance
+// closes.
+TEST_F(Box, OutflowOutOfTheSectionTakesNoMoreThanAVolumeHolds) {
     flow(0.0);
     for (int32_t j = 1; j <= g_.n; ++j) {
         inactive_.push_back(static_cast<size_t>(g_.volume(1, j, 1) - 1));
@@ -359,8 +361,8 @@ TEST_F(Box, AConcentrationLiftedToZeroIsBookedAsASource) {
     ASSERT_EQ(run(pattern()), 0) << output();
     const TransportMassTotals& t = TRANSPORT_MASS;
     for (double c : end_) EXPECT_GE(c, 0.0);
-    EXPECT_GT(t.leaving, t.initialMass);
-    EXPECT_GT(t.sources, 0.0);
+    EXPECT_NEAR(t.leaving, t.initialMass, 1e-6 * t.initialMass);
+    EXPECT_EQ(t.sources, 0.0);
     EXPECT_NEAR(t.mass - t.initialMass, t.sources + t.sinks - t.decay - t.leaving - t.sorption, 1e-9 * t.initialMass);
 }
 
@@ -618,17 +620,29 @@ TEST_F(Stability, TheBoundItsFloorAndTheWarning) {
     // Nothing flows and nothing decays: no bound, the whole interval.
     std::fill(qz_.begin(), qz_.end(), 0.0f);
     EXPECT_FLOAT_EQ(bound(combined, status), 1e7f);
-    // Bounds below the floor min((t1 - t0) / 100, 720 s) give the floor, with
-    // TRANS 20 once per run.
+    // Bounds below the floor min((t1 - t0) / 100, 720 s) are kept: the
+    // sub-step is the bound, 1 / 1.1 s, however short.
     std::fill(qz_.begin(), qz_.end(), 1.0f);
     for (float interval : {200000.0f, 36000.0f}) {
         clearOutput();
         CURRENT_INTERVAL.t2 = interval;
-        EXPECT_FLOAT_EQ(bound(combined, status), std::min(interval / 100.0f, 720.0f));
-        EXPECT_EQ(output().find("Warning: The sub step must have been") != std::string::npos, interval == 200000.0f)
-            << output();
+        EXPECT_FLOAT_EQ(bound(combined, status), 1.0f / 1.1f);
+        EXPECT_EQ(output().find("Warning: The sub step must have been"), std::string::npos) << output();
     }
     EXPECT_EQ(status, 0);
+    // An interval that would take more than 10,000,000 of them (1e7 s in
+    // sub-steps of 0.91 s) ends the transport naming the volume and the
+    // sub-step it needs; 9e6 s (9.9 million) still runs.
+    CURRENT_INTERVAL.t2 = 9e6f;
+    EXPECT_FLOAT_EQ(bound(combined, status), 1.0f / 1.1f);
+    EXPECT_EQ(status, 0);
+    clearOutput();
+    CURRENT_INTERVAL.t2 = 1e7f;
+    bound(combined, status);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(output().find("is stable only in sub steps of"), std::string::npos) << output();
+    EXPECT_NE(output().find("9.09091E-01 s, more than 10,000,000 in the interval of"), std::string::npos) << output();
+    EXPECT_NE(output().find("1.00000E+07 s."), std::string::npos) << output();
 }
 
 TEST_F(Stability, AVolumeOfASmallBoundIsCombinedWithTheOneBelow) {
@@ -650,10 +664,10 @@ TEST_F(Stability, AVolumeOfASmallBoundIsCombinedWithTheOneBelow) {
     bound(combined, status);
     EXPECT_EQ(combined, 0);
     // A neighbour without a bound of its own is no partner: the volume keeps
-    // its own bound (raised to the floor).
+    // its own bound, below the floor.
     records_.clear();
     qz_ = {0.0f, 1e-2f, 0.0f};
-    EXPECT_FLOAT_EQ(bound(combined, status), 720.0f);
+    EXPECT_FLOAT_EQ(bound(combined, status), 1.0f / (1.1f * 1e-2f));
     EXPECT_EQ(combined, 0);
 }
 

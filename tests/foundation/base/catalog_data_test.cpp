@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 14, 24, 14, 25},   {"SOVIER", 41, 105, 41, 106},   {"SPOOL", 14, 25, 14, 25},
-    {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
+    {"TRANS", 35, 84, 35, 85},    {"WALK", 11, 16, 11, 16},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 843 && total(&SectionSize::englishLines) == 1575);
-static_assert(total(&SectionSize::germanMessages) == 829 && total(&SectionSize::germanLines) == 1574);
+static_assert(total(&SectionSize::englishMessages) == 844 && total(&SectionSize::englishLines) == 1578);
+static_assert(total(&SectionSize::germanMessages) == 830 && total(&SectionSize::germanLines) == 1577);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 843u : 829u) << language(english);
-        EXPECT_EQ(lines, english ? 1575u : 1574u) << language(english);
+        EXPECT_EQ(messages, english ? 844u : 830u) << language(english);
+        EXPECT_EQ(lines, english ? 1578u : 1577u) << language(english);
     }
 }
 

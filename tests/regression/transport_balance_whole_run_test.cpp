@@ -1,0 +1,94 @@
+// The run balance of the finite-volume transport through a whole run of the
+// built engine: a model written as a project and run by `veldra`, the
+// lines of its end-of-run balance read from the protocol and checked
+// against the water and solute balance of its cells worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using projecttest::NamedRow;
+
+// The value of a line of the run balance ("change in mass by sinks"), kg;
+// NaN when the protocol has none.
+double balanceLine(const std::string& protocol, const std::string& line) {
+    const std::regex pattern(line + R"(\s*:\s*([-+0-9.E]+) kg)");
+    std::smatch m;
+    std::string last;
+    for (auto it = std::sregex_iterator(protocol.begin(), protocol.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        last = (*it)[1];
+    return last.empty() ? std::nan("") : std::strtod(last.c_str(), nullptr);
+}
+
+// Three cells of 10 m x 10 m without flow between them (one layer from 0
+// to 10 m, the water table at 8 m, ne 0.20 and ns 0.20, specific storage
+// 1e-9 1/m), 1 kg/m3 of a tracer in each, no isotherm; every cell gives 2
+// m3/d by a given withdrawal for 10 days. The withdrawal drains the
+// effective pores: the water table falls by 20 m3 / (0.2 x 100 m2) = 1 m,
+// and the storage porosity of the drained metre keeps its water at 1 kg/m3
+// (0.2 x 100 m2 x 1 m = 20 kg a cell) as the stagnant phase. The run
+// balance: sinks -60 kg (the 60 m3 taken at 1 kg/m3), the stagnant phase
+// 60 kg, no decay, no sources, the mass in the aquifer the 840 kg of the 7 m
+// still saturated (0.4 x 100 m2 x 7 m x 3), its error 0; the line of the
+// stagnant phase is named so, not after a sorption the run does not have.
+TEST(TransportBalance, TheStagnantPhaseOfADrainedHeightHasItsOwnLine) {
+    Model m;
+    m.name = "stag";
+    m.columns = 3;
+    m.width = 10.0;
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 8.0);
+        r["S0EXP"] = "-9";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 10.0, 1.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                             {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4}}),
+                        {}};
+    for (int is = 1; is <= 3; ++is) {
+        wholerun::addBoundary(m,
+                              {{"NAME", "q" + std::to_string(is)},
+                               {"IS", std::to_string(is)},
+                               {"JZ", "1"},
+                               {"MG", "1"},
+                               {"ART", "2"},
+                               {"STEU", "h"},
+                               {"ZEIT", "k"}},
+                              "-2.000", "0.00");
+        m.tables["rabe"].rows.back()["MIG1"] = "0.0000";
+    }
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = {{"LUPE", 'C', 1}, {"IS", 'N', 4},       {"JZ", 'N', 4},   {"MG", 'N', 3},
+                {"P", 'N', 8, 2}, {"PE", 'N', 3},       {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4},
+                {"COM", 'C', 20}};
+    for (int is = 1; is <= 3; ++is)
+        a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"MIG1", "1.0000"}});
+    m.control.push_back({"#anfang", "r"});
+    const ModelRun run = wholerun::runModel(m, "stagnant_phase");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string protocol = run.protocol();
+    EXPECT_EQ(protocol.find("by sorption"), std::string::npos);
+    EXPECT_NEAR(balanceLine(protocol, "Mass in aquifer at +[0-9.]+ d"), 840.0, 0.5);
+    EXPECT_NEAR(balanceLine(protocol, "change in mass by sinks"), -60.0, 0.1);
+    EXPECT_NEAR(balanceLine(protocol, "change in mass by sources"), 0.0, 1e-6);
+    EXPECT_NEAR(balanceLine(protocol, "change in mass by decay"), 0.0, 1e-6);
+    EXPECT_NEAR(balanceLine(protocol, "change in mass by stagnant phase"), 60.0, 0.1);
+    EXPECT_NEAR(balanceLine(protocol, "mass balance error"), 0.0, 1e-3);
+}
+
+}  // namespace
