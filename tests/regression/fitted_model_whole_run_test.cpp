@@ -511,4 +511,36 @@ TEST(FittedModel, AFactorHeldOnItsBoundIsSaidSo) {
     }
 }
 
+// A factor that starts on its bound is held there only while the summed
+// squares fall outward across it: zoneb starts on its upper bound 10,
+// where the heads barely see it (its sensitivity a small part of the
+// others'), and the fit, steady and transient, moves it inward and finds
+// the true factors 1, 0.5 and 2 (readings: the closed form, steady; the
+// forward run's result tables, transient), listed as an optimum without a
+// note.
+TEST(FittedModel, AFactorStartedOnItsUpperBoundIsMovedInward) {
+    for (const bool steady : {true, false}) {
+        Variant s;
+        s.steady = steady;
+        const std::string name = steady ? "fitted_upper_steady" : "fitted_upper_transient";
+        if (steady) {
+            const std::vector<double> closed = steadyHeads(kTrue);
+            for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+        } else {
+            const ModelRun forward = wholerun::runModel(model(s), name + "_forward");
+            ASSERT_EQ(forward.status, 0) << forward.report();
+            s.readings = wellHeads(forward, kDays);
+        }
+        s.identify = true;
+        s.factors = {1.0, 10.0, 1.0};
+        const ModelRun fit = wholerun::runModel(model(s), name);
+        ASSERT_EQ(fit.status, 0) << fit.report();
+        const std::map<std::string, double> found = finalFactors(fit.console);
+        for (size_t z = 0; z < kZones.size() && found.size() == kZones.size(); ++z)
+            EXPECT_NEAR(found.at(kZones[z]), kTrue[z], 0.01 * kTrue[z]) << name << " " << kZones[z] << "\n"
+                                                                        << fit.console;
+        EXPECT_EQ(fit.console.find("held on its"), std::string::npos) << name << "\n" << fit.console;
+    }
+}
+
 }  // namespace
