@@ -102,6 +102,8 @@ struct Variant {
     std::map<std::string, std::string> weights;
     // The lower bounds of the zones, where given (else low).
     std::map<std::string, double> lows;
+    // The readings without time (a blank date), as a steady run takes them.
+    bool timeless = false;
 };
 
 Model model(const Variant& s) {
@@ -167,7 +169,9 @@ Model model(const Variant& s) {
             if (f.name == "H") f = {"H", 'N', 10, 3};
         for (const Well& w : kWells)
             for (const auto& [day, h] : s.readings.at(w.name))
-                r.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", date(day)}, {"H", wholerun::fixed(h, 3)},
+                r.rows.push_back({{"NAME_EXT", w.name},
+                                  {"DATUM", s.timeless ? "" : date(day)},
+                                  {"H", wholerun::fixed(h, 3)},
                                   {"WICHTUNG", "1.00"}});
     }
     wholerun::Table& zones = m.tables["zone"];
@@ -540,6 +544,38 @@ TEST(FittedModel, AFactorStartedOnItsUpperBoundIsMovedInward) {
             EXPECT_NEAR(found.at(kZones[z]), kTrue[z], 0.01 * kTrue[z]) << name << " " << kZones[z] << "\n"
                                                                         << fit.console;
         EXPECT_EQ(fit.console.find("held on its"), std::string::npos) << name << "\n" << fit.console;
+    }
+}
+
+// PEST runs a steady model whose readings are its steady heads, given
+// without time or at the run's end, and whose control data set marks the
+// kf identification with "do": the control file holds one observation per
+// well, the reading, and the model call at the true factors computes the
+// model at them (no identification of its own moves them) and writes the
+// closed-form head of every well.
+TEST(FittedModel, PestRunsASteadyModelWithItsReadings) {
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const bool timeless : {true, false}) {
+        Variant s;
+        s.steady = true;
+        s.identify = true;
+        s.timeless = timeless;
+        for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+        const std::string name = timeless ? "fitted_pest_timeless" : "fitted_pest_end";
+        ModelRun call = wholerun::runModel(model(s), name);
+        ASSERT_EQ(call.status, 0) << call.report();
+        const std::vector<double> computed = pestCall(call, model(s), kTrue);
+        ASSERT_EQ(computed.size(), kWells.size()) << name << "\n" << call.report();
+        for (size_t k = 0; k < kWells.size(); ++k)
+            EXPECT_NEAR(computed[k], closed[static_cast<size_t>(kWells[k].is)], 2e-3)
+                << name << " " << kWells[k].name;
+        const std::string control = wholerun::readFile(call.folder / "pest" / "fitm.pst");
+        for (size_t k = 0; k < kWells.size(); ++k) {
+            const std::regex line(kWells[k].name + "_" + std::to_string(k + 1) + R"( +([-+.0-9]+) )");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(control, m, line)) << name << "\n" << control;
+            EXPECT_NEAR(std::stod(m[1]), closed[static_cast<size_t>(kWells[k].is)], 1e-3) << name;
+        }
     }
 }
 
