@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 521, 321, 528},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 24, 50, 24, 50},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 838 && total(&SectionSize::englishLines) == 1556);
-static_assert(total(&SectionSize::germanMessages) == 824 && total(&SectionSize::germanLines) == 1554);
+static_assert(total(&SectionSize::englishMessages) == 838 && total(&SectionSize::englishLines) == 1558);
+static_assert(total(&SectionSize::germanMessages) == 824 && total(&SectionSize::germanLines) == 1556);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,7 +238,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 838u : 824u) << language(english);
-        EXPECT_EQ(lines, english ? 1556u : 1554u) << language(english);
+        EXPECT_EQ(lines, english ? 1558u : 1556u) << language(english);
     }
 }
 
