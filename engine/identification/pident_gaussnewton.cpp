@@ -288,6 +288,46 @@ void leaveOutInsensitive(GaussNewton& g, int32_t h) {
     }
 }
 
+// 11. The solution of the normal equations. A factor on its bound whose
+// solved change points outward across it cannot take that change: it is
+// held on the bound for this step (its row and column left out) and the
+// system solved again for the others, so that they take the changes that
+// are best with it held, as often as another such factor turns up. (Cut
+// to 0 while the others kept the changes solved for its move, the step
+// went nowhere near what the linearisation promised, and a fit started
+// with one factor on its bound stopped at once, "changes at most epsp".)
+bool solveOffTheBounds(GaussNewton& g, int32_t& status) {
+    const std::vector<double> a(g.A.begin(), g.A.end()), b(g.x.begin(), g.x.end());
+    std::vector<bool> held(static_cast<size_t>(g.np), false);
+    for (int32_t round = 0; round <= g.np; ++round) {
+        std::copy(a.begin(), a.end(), g.A.begin());
+        std::copy(b.begin(), b.end(), g.x.begin());
+        for (int32_t p = 1; p <= g.np; ++p) {
+            if (!held[static_cast<size_t>(p - 1)]) continue;
+            for (int32_t k = 1; k <= g.np; ++k) {
+                g.a(p, k) = 0.0;
+                g.a(k, p) = 0.0;
+            }
+            g.a(p, p) = 1.0;
+            g.x[static_cast<size_t>(p - 1)] = 0.0;
+        }
+        CROUT(g.A, g.x, g.np, status);
+        if (status != 0) return false;
+        bool again = false;
+        for (int32_t p = 1; p <= g.np; ++p) {
+            const double step = g.x[static_cast<size_t>(p - 1)];
+            const Parameter& q = g.at(p);
+            const float f = g.factor(q, 1), lo = g.factor(q, 2), hi = g.factor(q, 3);
+            if ((step > 0.0 && f >= hi) || (step < 0.0 && f <= lo)) {
+                held[static_cast<size_t>(p - 1)] = true;
+                again = true;
+            }
+        }
+        if (!again) return true;
+    }
+    return true;
+}
+
 // 12. The step, limited to the bounds and to half of each factor, applied
 // to the factors. The step keeps its direction: where the change of a
 // factor goes past its limit, the changes of all factors are shortened in
@@ -488,8 +528,7 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         }
         leaveOutInsensitive(g, h);
         // 11. The solution.
-        CROUT(g.A, g.x, g.np, status);
-        if (status != 0) return false;
+        if (!solveOffTheBounds(g, status)) return false;
         return takeStep(g, status) && finishStep(g, h, status);
     });
     if (!ok) {
