@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/zones.h"
 
@@ -46,6 +47,16 @@ struct IdentificationRun {
     // x(p). The two-zone identification of the tests shows why the program
     // takes the first.
     bool secantPrediction = false;
+    // Which free parameters the Gauss-Newton system holds (a switch of the
+    // tests, never of a run): false, every one (the program's rule); true,
+    // only those whose sensitivity reaches a quarter of the largest, as a
+    // step that left the weak ones out did, which stopped a three-zone fit
+    // far from its optimum.
+    bool leaveOutWeak = false;
+    // Per parameter, from the last Gauss-Newton step: 1 where the factor
+    // sits on a bound and the summed squares fall inward from it (the bound
+    // does not hold it), 0 elsewhere.
+    std::vector<int8_t> freeOnBound{};
 };
 extern IdentificationRun IDENTIFICATION_RUN;
 

@@ -223,6 +223,8 @@ void normalEquations(GaussNewton& g) {
 // right-hand side is fixed, and so is one that sits at the bound towards
 // which the summed squares fall.
 void freeParameters(GaussNewton& g) {
+    std::vector<int8_t>& inward = IDENTIFICATION_RUN.freeOnBound;
+    inward.assign(static_cast<size_t>(std::max(g.np, 0)), 0);
     for (int32_t p = 1; p <= g.np; ++p) {
         Parameter& q = g.at(p);
         const double b = g.x[static_cast<size_t>(p - 1)];
@@ -235,6 +237,7 @@ void freeParameters(GaussNewton& g) {
         q.sensitivity = static_cast<float>(static_cast<double>(g.sigma) * b / g.ssB);
         const float slope = static_cast<float>(-(q.ss - g.ssB) / q.increment);
         q.free = (slope > 0.0f && hi > f) || (slope <= 0.0f && f > lo);
+        inward[static_cast<size_t>(p - 1)] = q.free && (f <= lo || f >= hi) ? 1 : 0;
     }
     g.imax = 0;
     g.smax = 0.0f;
@@ -259,15 +262,23 @@ bool listResults(GaussNewton& g, bool userUnattended, int32_t& status) {
 }
 
 // 9. - 10. The history before the step; the parameters left out of the
-// Gauss-Newton system. The right-hand side of all of them is kept for the
-// predicted change.
+// Gauss-Newton system: those that cannot move (no right-hand side, or on
+// the bound towards which the summed squares fall). A free parameter of
+// small sensitivity stays in: left out, the step of the others is formed
+// as if it kept its factor, and what they do in its place (a zone of a
+// high factor, which the heads barely see, held while the others make up
+// for it) ends the fit far from the optimum. The tests can leave out the
+// parameters below a quarter of the largest sensitivity as well
+// (IDENTIFICATION_RUN.leaveOutWeak) to show it. The right-hand side of
+// all of them is kept for the predicted change.
 void leaveOutInsensitive(GaussNewton& g, int32_t h) {
     g.rhs.assign(g.x.begin(), g.x.end());
     g.thr = 0.25f * g.smax;
     recordHistory(h, g.P, g.fakto, g.c.nz);
+    const bool weak = IDENTIFICATION_RUN.leaveOutWeak;
     for (int32_t p = 1; p <= g.np; ++p) {
         const Parameter& q = g.at(p);
-        if (q.free && std::fabs(q.sensitivity) >= g.thr) continue;
+        if (q.free && (!weak || std::fabs(q.sensitivity) >= g.thr)) continue;
         for (int32_t k = 1; k <= g.np; ++k) {
             g.a(p, k) = 0.0;
             g.a(k, p) = 0.0;
@@ -277,21 +288,81 @@ void leaveOutInsensitive(GaussNewton& g, int32_t h) {
     }
 }
 
+// 11. The solution of the normal equations. A factor on its bound whose
+// solved change points outward across it cannot take that change: it is
+// held on the bound for this step (its row and column left out) and the
+// system solved again for the others, so that they take the changes that
+// are best with it held, as often as another such factor turns up. (Cut
+// to 0 while the others kept the changes solved for its move, the step
+// went nowhere near what the linearisation promised, and a fit started
+// with one factor on its bound stopped at once, "changes at most epsp".)
+bool solveOffTheBounds(GaussNewton& g, int32_t& status) {
+    const std::vector<double> a(g.A.begin(), g.A.end()), b(g.x.begin(), g.x.end());
+    std::vector<bool> held(static_cast<size_t>(g.np), false);
+    for (int32_t round = 0; round <= g.np; ++round) {
+        std::copy(a.begin(), a.end(), g.A.begin());
+        std::copy(b.begin(), b.end(), g.x.begin());
+        for (int32_t p = 1; p <= g.np; ++p) {
+            if (!held[static_cast<size_t>(p - 1)]) continue;
+            for (int32_t k = 1; k <= g.np; ++k) {
+                g.a(p, k) = 0.0;
+                g.a(k, p) = 0.0;
+            }
+            g.a(p, p) = 1.0;
+            g.x[static_cast<size_t>(p - 1)] = 0.0;
+        }
+        CROUT(g.A, g.x, g.np, status);
+        if (status != 0) return false;
+        bool again = false;
+        for (int32_t p = 1; p <= g.np; ++p) {
+            const double step = g.x[static_cast<size_t>(p - 1)];
+            const Parameter& q = g.at(p);
+            const float f = g.factor(q, 1), lo = g.factor(q, 2), hi = g.factor(q, 3);
+            if ((step > 0.0 && f >= hi) || (step < 0.0 && f <= lo)) {
+                held[static_cast<size_t>(p - 1)] = true;
+                again = true;
+            }
+        }
+        if (!again) return true;
+    }
+    return true;
+}
+
 // 12. The step, limited to the bounds and to half of each factor, applied
-// to the factors.
+// to the factors. The step keeps its direction: where the change of a
+// factor goes past its limit, the changes of all factors are shortened in
+// proportion, so that this one ends on its limit. Each change cut to its
+// own limit alone (as a step that limited every factor by itself did)
+// turns the step away from the Gauss-Newton direction: a zone started far
+// from its factor (10 for 0.5) moves by half its factor while the others
+// take their whole changes, which that move cannot justify, and the
+// summed squares rise, or the step is taken for one that raises them. A
+// factor on its bound whose change points outward is held there (its
+// change 0), and the others keep their direction among themselves.
 void applyStep(GaussNewton& g) {
     g.entries.clear();
+    auto limitOf = [&](int32_t p, double step) {
+        const Parameter& q = g.at(p);
+        const float f = g.factor(q, 1), lo = g.factor(q, 2), hi = g.factor(q, 3);
+        return step > 0.0 ? static_cast<double>(std::min(hi - f, 0.5f * f))
+                          : static_cast<double>(std::max(lo - f, -0.5f * f));
+    };
+    double shorten = 1.0;
+    for (int32_t p = 1; p <= g.np; ++p) {
+        const double step = g.x[static_cast<size_t>(p - 1)];
+        if (step == 0.0) continue;
+        const double limit = limitOf(p, step);
+        if (limit != 0.0 && std::fabs(step) > std::fabs(limit)) shorten = std::min(shorten, limit / step);
+    }
     for (int32_t p = 1; p <= g.np; ++p) {
         double& step = g.x[static_cast<size_t>(p - 1)];
         if (step == 0.0) continue;
         const Parameter& q = g.at(p);
         float& factor = g.factor(q, 1);
-        const float lo = g.factor(q, 2), hi = g.factor(q, 3);
         const float f = factor;
-        if (step > 0.0)
-            step = std::min(step, static_cast<double>(std::min(hi - f, 0.5f * f)));
-        else
-            step = std::max(step, static_cast<double>(std::max(lo - f, -0.5f * f)));
+        const double limit = limitOf(p, step);
+        step *= shorten;
+        step = step > 0.0 ? std::min(step, limit) : std::max(step, limit);
         factor = static_cast<float>(static_cast<double>(f) + step);
         g.entries.push_back(PIDENTDATA::trimmedLabel(q.kind, q.zone) + EDIT::F(f, 10, 3) + " -->" +
                             EDIT::F(factor, 10, 3));
@@ -457,8 +528,7 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         }
         leaveOutInsensitive(g, h);
         // 11. The solution.
-        CROUT(g.A, g.x, g.np, status);
-        if (status != 0) return false;
+        if (!solveOffTheBounds(g, status)) return false;
         return takeStep(g, status) && finishStep(g, h, status);
     });
     if (!ok) {

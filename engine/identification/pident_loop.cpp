@@ -20,6 +20,7 @@
 // output of an accepted base run saves what the save mask asks, with the
 // user's own unattended setting.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -316,15 +317,18 @@ bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
     });
 }
 
-// The final factors: message 100 and one line per parameter, with what
-// the fit could not do said after the factor: a factor held on one of its
-// bounds, and one whose change no reading sees (its sensitivity runs
-// changed no deviation), which the fit cannot find.
-void listFactors(const PIDENTDATA::Counts& c, const std::vector<bool>& blind, int32_t& status) {
+// The final factors: message 100 after a stop at an optimum (101 when the
+// iterations ran out before one) and one line per parameter, with what the
+// fit could not do said after the factor: a factor held on one of its
+// bounds (the summed squares fall outward across it), and one whose change
+// no reading sees (its sensitivity runs changed no deviation), which the
+// fit cannot find.
+void listFactors(const PIDENTDATA::Counts& c, const std::vector<bool>& blind, bool optimum, int32_t& status) {
     std::vector<float> fakto(static_cast<size_t>(std::max(c.nz, 1)) * 27);
     MEMRDR(MEMNR(ARR::geofakto), fakto, status);
     if (status != 0) return;
-    CATMESS("PIDENT", 100, CatValues{}, status);
+    const std::vector<int8_t>& inward = IDENTIFICATION_RUN.freeOnBound;
+    CATMESS("PIDENT", optimum ? 100 : 101, CatValues{}, status);
     if (status != 0) return;
     const bool en = english();
     for (int32_t p = 1; p <= c.np; ++p) {
@@ -335,6 +339,8 @@ void listFactors(const PIDENTDATA::Counts& c, const std::vector<bool>& blind, in
         std::string note;
         if (static_cast<size_t>(p - 1) < blind.size() && blind[static_cast<size_t>(p - 1)])
             note = en ? "  seen by no reading" : "  von keinem Messwert gesehen";
+        else if (static_cast<size_t>(p - 1) < inward.size() && inward[static_cast<size_t>(p - 1)] != 0)
+            note.clear();
         else if (low < high && f <= low)
             note = en ? "  held on its lower bound" : "  an seiner unteren Grenze gehalten";
         else if (low < high && f >= high)
@@ -373,6 +379,14 @@ struct IdentificationLoop {
     // the step of its first iteration.
     bool locked = false;
     bool nothingToFit = false;  // the base run compared no measured value
+    // The loop stopped at an optimum (a test of its own held), not because
+    // the iteration history was full.
+    bool optimum = true;
+    // Per iteration: its base run was made again after a step that had
+    // promised a fall of more than epsg was taken back. The small fall of
+    // the objective that the shortened step makes is then no sign of an
+    // optimum: the step went too far, not nowhere.
+    std::vector<bool> takenBack{};
     // Per parameter: its sensitivity run of the last iteration changed no
     // deviation at any reading.
     std::vector<bool> blind{};
@@ -431,11 +445,23 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     }
     history[static_cast<size_t>(h)][0] = J;
     if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !L.locked) {
-        // Worse than the iteration before: the step taken back.
+        // Worse than the iteration before: the step taken back. Where the
+        // step promised a fall of the objective of more than epsg, its
+        // linearisation failed: the factors lie far from an optimum, and
+        // the small change of the objective that the shortened step makes
+        // is no sign of one.
+        const double before = history[static_cast<size_t>(h - 1)][0];
+        const double divisor = PIDENTDATA::divisorOf(N);
+        const double promised = std::sqrt(
+            std::max(before * before * divisor + static_cast<double>(run.predictedChange), 0.0) / divisor);
+        const bool farFromOptimum = before - promised > static_cast<double>(RUN.control.epsg);
         PIDINTER(status);
         if (status != 0) return false;
         RUN.unattended = true;
         L.locked = true;
+        if (L.takenBack.size() <= static_cast<size_t>(h))
+            L.takenBack.resize(static_cast<size_t>(h) + 1, false);
+        L.takenBack[static_cast<size_t>(h)] = farFromOptimum;
         outcome = Outcome::Repeat;
         return true;
     }
@@ -444,7 +470,10 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     PIDSAVE(status);
     if (status != 0) return false;
     L.locked = false;
-    if (h >= 2) {
+    auto wasTakenBack = [&](int32_t i) {
+        return static_cast<size_t>(i) < L.takenBack.size() && L.takenBack[static_cast<size_t>(i)];
+    };
+    if (h >= 2 && !wasTakenBack(h) && !wasTakenBack(h - 1)) {
         const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];
         if (std::max(H1 - J, H0 - H1) < RUN.control.epsg) {
             CatValues e;
@@ -541,6 +570,7 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
             CatValues v;
             v.i(IDENTIFICATION.iterations);
             CATMESS("PIDENT", 90, v, status);
+            L.optimum = false;
             return status == 0;
         }
         if (!inBlock("pidinit", status, [&]() {
@@ -635,7 +665,7 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
     // 3. The factors of the last accepted base run, saved and listed.
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
     PIDSAVE(status);
-    if (status == 0) listFactors(c, L.blind, status);
+    if (status == 0) listFactors(c, L.blind, L.optimum, status);
     if (status != 0) return fail();
     run.iterationsDone = IDENTIFICATION.iterations - h0;
     OUTPUT_RUN.savesHeld = false;

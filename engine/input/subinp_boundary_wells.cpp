@@ -349,12 +349,14 @@ void READOPTI(Folder, Folder, int32_t& entry, int32_t& status) {
     constexpr std::string_view kRoutine = "readopti";
     int32_t warnStatus = 0;
     if (!WELL_GEOMETRY.allocated) {
-        INPWAR(1701, CatValues(), warnStatus);
+        INPWAR(1701, CatValues().a(FIXEDTEXT::trimRight(MODEL_SPOOL.tablePrefix) + "brun.dbf", 16),
+               warnStatus);
         status = -1;
         return;
     }
     if (!MESSSTELLEN::MESSORT.allocated) {
-        INPWAR(1702, CatValues(), warnStatus);
+        INPWAR(1702, CatValues().a(FIXEDTEXT::trimRight(MODEL_SPOOL.tablePrefix) + "pest.dbf", 16),
+               warnStatus);
         status = -1;
         return;
     }

@@ -136,12 +136,15 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
     if (readerFailed(status)) return;
     // 6. Steady runs take one step.
     if (RUN.control.flowRegime == 1) MODEL_TIME.dtMax = 1e20f;
-    // 7. Calculation kind from the identification keywords.
+    // 7. Calculation kind from the identification keywords. A model call
+    // of PEST computes the model at the factors PEST gave: no
+    // identification of its own moves them.
     const auto& doFlags = RUN.control.identificationDo;
-    if (RUN.control.calculationKind == 1 &&
+    const bool pestCall = RUN.pestMode && !RUN.pestControlFile;
+    if (!pestCall && RUN.control.calculationKind == 1 &&
         std::any_of(doFlags.begin(), doFlags.begin() + 6, [](bool f) { return f; }))
         RUN.control.calculationKind = 2;
-    if (RUN.control.calculationKind == 3 &&
+    if (!pestCall && RUN.control.calculationKind == 3 &&
         std::any_of(doFlags.begin(), doFlags.end(), [](bool f) { return f; }))
         RUN.control.calculationKind = 4;
     // 8. Porosity overrides, for the global grid and then every magnifier.

@@ -271,6 +271,7 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
         if (other.name != name) continue;
         CatValues v;
         v.i(other.record).i(row).a(FIXEDTEXT::trimRight(name), 16);
+        if (const std::string place = placeLine("name_ext"); !place.empty()) ERRORLOGMOD::OUTMESS(place);
         int32_t shown = 0;
         CATMESS("INPUT", 3072, v, shown);
         status = 4;

@@ -128,10 +128,12 @@ bool writeRow(std::string_view name, int32_t j, int32_t c, std::span<const float
     return status == 0;
 }
 
-// Whether the raw readings stay for the run: a measurement mask was read or
-// wells are optimised.
+// Whether the raw readings stay for the run: a measurement mask was read,
+// wells are optimised, or PEST's files of a steady run take the wells'
+// readings without time.
 bool keepReadings() {
-    return MMASKE.allocated || !WELL_TARGETS.empty();
+    const bool steadyPest = RUN.pestMode && RUN.control.flowRegime == 1;
+    return MMASKE.allocated || !WELL_TARGETS.empty() || steadyPest;
 }
 
 // The matching of one build: the output times, flags and row work arrays

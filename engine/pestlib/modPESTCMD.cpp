@@ -34,6 +34,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "engine/input/zones.h"
+#include "foundation/base/runsettings.h"
 
 namespace PESTCOUPLING {
 
@@ -121,16 +122,28 @@ bool writeText(const std::string& file, const std::string& text, int32_t& status
 // kind is 0, 1 or 2, time and head are present, and the time lies within
 // the hydrograph output times t(1) .. t(n), n >= 2. visit(x, h, weight, j)
 // receives j, the first output time of the interval (t(j - 1), t(j)] that
-// holds x (2 for x = t(1)).
+// holds x (2 for x = t(1)). In a steady run a well's reading without time
+// (a well without timed readings) is its steady head: one observation at
+// the last output time, with the well's weight.
 template <class Visit>
 void selectedReadings(std::span<const float> t, Visit&& visit) {
     const int32_t n = static_cast<int32_t>(t.size());
     MESSSTELLEN::ValidReadings& r = MESSSTELLEN::PEGGUELT;
-    if (!r.allocated || n < 2 || !MESSSTELLEN::PEGSTAMM.allocated) return;
-    const int32_t wells = std::min(static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size()), r.points);
+    if (n < 2 || !MESSSTELLEN::PEGSTAMM.allocated) return;
+    const bool steady = RUN.control.flowRegime == 1;
+    const auto& places = MESSSTELLEN::MESSORT.record;
+    const int32_t wells = static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size());
     for (int32_t w = 1; w <= wells; ++w) {
         const int32_t kind = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind;
         if (kind < 0 || kind > 2) continue;
+        if (steady && static_cast<size_t>(w) <= places.size()) {
+            const MESSSTELLEN::T_MESSORT& place = places[static_cast<size_t>(w - 1)];
+            if (place.count == 0 && place.first == 0 && place.value > kMissing) {
+                visit(w, t[static_cast<size_t>(n - 1)], place.value, place.weight, n);
+                continue;
+            }
+        }
+        if (!r.allocated || w > r.points) continue;
         for (int32_t k = 1; k <= r.depth; ++k) {
             const float x = r.at(k, 1, w), h = r.at(k, 2, w);
             if (!(x > kMissing && h > kMissing)) continue;
@@ -437,14 +450,14 @@ void GETPARADATA(int32_t& status) {
 void GETOBSDATA(int32_t& status) {
     status = 0;
     State& s = STATE;
-    if (!MESSSTELLEN::PEGGUELT.allocated) {
-        show(kNoObservations, status);
-        return CATERR("getobsdata");
-    }
     std::vector<float> t;
     if (!outputTimes(t, status)) return CATERR("getobsdata");
     int32_t count = 0;
     selectedReadings(t, [&](int32_t, float, float, float, int32_t) { ++count; });
+    if (count == 0 && !MESSSTELLEN::PEGGUELT.allocated) {
+        show(kNoObservations, status);
+        return CATERR("getobsdata");
+    }
     s.nobs = count;
     s.obsval.assign(static_cast<size_t>(count), 0.0);
     s.obsname.assign(static_cast<size_t>(count), std::string(20, ' '));

@@ -380,6 +380,15 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
         refuseRunTimes(status);
         return fail();
     }
+    // The steady iteration runs the flow step over the span from the start
+    // to the end: a steady flow without that span (no #ende, or one on its
+    // start) has no step to repeat and would end in the solver's "No
+    // convergence". Path lines and protection areas of a steady run take
+    // no flow span.
+    if (control.flowRegime == 1 && control.pathMode == 0 && !(MODEL_TIME.runLength > MODEL_TIME.startTime)) {
+        refuseRunTimes(status);
+        return fail();
+    }
     if (control.flowRegime == 1 && kind != 2 && kind != 4) {
         ok = steady(callback, status);
     } else if (kind == 1 || kind == 3 || RUN.identificationMode) {

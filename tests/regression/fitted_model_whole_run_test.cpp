@@ -102,6 +102,8 @@ struct Variant {
     std::map<std::string, std::string> weights;
     // The lower bounds of the zones, where given (else low).
     std::map<std::string, double> lows;
+    // The readings without time (a blank date), as a steady run takes them.
+    bool timeless = false;
 };
 
 Model model(const Variant& s) {
@@ -167,7 +169,9 @@ Model model(const Variant& s) {
             if (f.name == "H") f = {"H", 'N', 10, 3};
         for (const Well& w : kWells)
             for (const auto& [day, h] : s.readings.at(w.name))
-                r.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", date(day)}, {"H", wholerun::fixed(h, 3)},
+                r.rows.push_back({{"NAME_EXT", w.name},
+                                  {"DATUM", s.timeless ? "" : date(day)},
+                                  {"H", wholerun::fixed(h, 3)},
                                   {"WICHTUNG", "1.00"}});
     }
     wholerun::Table& zones = m.tables["zone"];
@@ -508,6 +512,70 @@ TEST(FittedModel, AFactorHeldOnItsBoundIsSaidSo) {
         std::smatch m;
         ASSERT_TRUE(std::regex_search(tail, m, std::regex(std::string("kf-") + zone + R"( +[0-9.]+(.*))"))) << tail;
         EXPECT_EQ(m[1].str(), "") << zone << " carries no note";
+    }
+}
+
+// A factor that starts on its bound is held there only while the summed
+// squares fall outward across it: zoneb starts on its upper bound 10,
+// where the heads barely see it (its sensitivity a small part of the
+// others'), and the fit, steady and transient, moves it inward and finds
+// the true factors 1, 0.5 and 2 (readings: the closed form, steady; the
+// forward run's result tables, transient), listed as an optimum without a
+// note.
+TEST(FittedModel, AFactorStartedOnItsUpperBoundIsMovedInward) {
+    for (const bool steady : {true, false}) {
+        Variant s;
+        s.steady = steady;
+        const std::string name = steady ? "fitted_upper_steady" : "fitted_upper_transient";
+        if (steady) {
+            const std::vector<double> closed = steadyHeads(kTrue);
+            for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+        } else {
+            const ModelRun forward = wholerun::runModel(model(s), name + "_forward");
+            ASSERT_EQ(forward.status, 0) << forward.report();
+            s.readings = wellHeads(forward, kDays);
+        }
+        s.identify = true;
+        s.factors = {1.0, 10.0, 1.0};
+        const ModelRun fit = wholerun::runModel(model(s), name);
+        ASSERT_EQ(fit.status, 0) << fit.report();
+        const std::map<std::string, double> found = finalFactors(fit.console);
+        for (size_t z = 0; z < kZones.size() && found.size() == kZones.size(); ++z)
+            EXPECT_NEAR(found.at(kZones[z]), kTrue[z], 0.01 * kTrue[z]) << name << " " << kZones[z] << "\n"
+                                                                        << fit.console;
+        EXPECT_EQ(fit.console.find("held on its"), std::string::npos) << name << "\n" << fit.console;
+    }
+}
+
+// PEST runs a steady model whose readings are its steady heads, given
+// without time or at the run's end, and whose control data set marks the
+// kf identification with "do": the control file holds one observation per
+// well, the reading, and the model call at the true factors computes the
+// model at them (no identification of its own moves them) and writes the
+// closed-form head of every well.
+TEST(FittedModel, PestRunsASteadyModelWithItsReadings) {
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const bool timeless : {true, false}) {
+        Variant s;
+        s.steady = true;
+        s.identify = true;
+        s.timeless = timeless;
+        for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+        const std::string name = timeless ? "fitted_pest_timeless" : "fitted_pest_end";
+        ModelRun call = wholerun::runModel(model(s), name);
+        ASSERT_EQ(call.status, 0) << call.report();
+        const std::vector<double> computed = pestCall(call, model(s), kTrue);
+        ASSERT_EQ(computed.size(), kWells.size()) << name << "\n" << call.report();
+        for (size_t k = 0; k < kWells.size(); ++k)
+            EXPECT_NEAR(computed[k], closed[static_cast<size_t>(kWells[k].is)], 2e-3)
+                << name << " " << kWells[k].name;
+        const std::string control = wholerun::readFile(call.folder / "pest" / "fitm.pst");
+        for (size_t k = 0; k < kWells.size(); ++k) {
+            const std::regex line(kWells[k].name + "_" + std::to_string(k + 1) + R"( +([-+.0-9]+) )");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(control, m, line)) << name << "\n" << control;
+            EXPECT_NEAR(std::stod(m[1]), closed[static_cast<size_t>(kWells[k].is)], 1e-3) << name;
+        }
     }
 }
 

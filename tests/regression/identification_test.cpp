@@ -524,12 +524,14 @@ TEST_F(TwoZones, AParameterThatNoWellSeesKeepsItsFactor) {
 // The rule by which a Gauss-Newton step is judged, both ways on the same
 // project: the program's (the change of the summed squares that the
 // linearisation of the step predicts) and the secants of the sensitivity
-// runs, sum of (SS(p) - SS(B)) / incr(p) x(p). The rule is a switch of the
-// tests, not of a run, so both runs go through the run driver in this
-// process.
+// runs, sum of (SS(p) - SS(B)) / incr(p) x(p), the latter with the step of
+// that time, which left the parameters of small sensitivity out of it
+// (IDENTIFICATION_RUN.leaveOutWeak). The rules are switches of the tests,
+// not of a run, so both runs go through the run driver in this process.
 
-// Runs the identification of the project in this process with the rule;
-// the console is kept in console.txt as a run of the program keeps it.
+// Runs the identification of the project in this process with the rule
+// (the secants with the weak parameters left out); the console is kept in
+// console.txt as a run of the program keeps it.
 int runInThisProcess(const ProjectFolder& p, bool secants) {
     int32_t s = 0;
     MEMCLS(s);
@@ -542,6 +544,7 @@ int runInThisProcess(const ProjectFolder& p, bool secants) {
         TestFolder::enter(p.folder());
         installAll();
         IDENTIFICATION_RUN.secantPrediction = secants;
+        IDENTIFICATION_RUN.leaveOutWeak = secants;
         std::vector<std::string> args = {"veldra", "run"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -563,8 +566,9 @@ int runInThisProcess(const ProjectFolder& p, bool secants) {
 
 // With the program's rule the identification from 2 and 0.5 recovers the
 // true factors 1.25 and 0.8 (the measured heads are their closed form).
-// With the secants it stops short: near the optimum a secant has the sign
-// of the curvature, not of the slope, so a step that lowers the summed
+// With the secants (and the weak parameters left out of the step) it stops
+// short: near the optimum a secant has the sign of the curvature, not of
+// the slope, so a step that lowers the summed
 // squares is taken for one that raises them; the gradient step that
 // replaces it changes the factors by no more than epsp, and the run ends
 // with the east factor well away from 0.8 and the objective above the
@@ -1184,7 +1188,11 @@ TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {
 // #gw-ide: the recharge of one zone ("all", every cell) identified from 1.0
 // against the closed-form heads of the flow model for 1.5 times its
 // recharge (the rise over the fixed head grows with the recharge), the kf
-// factors given and not identified: the factor found is 1.5.
+// table read without "do" and so fitted beside it. The rise over the fixed
+// head is the recharge over kf times the closed form of factors 1, so the
+// readings fix the ratio alone: the fit finds 1.5 for the recharge factor
+// over the kf factor of the zones "west" and "east", whatever share each
+// takes.
 class RechargeIdentification : public StoreOfTheTest {};
 
 TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
@@ -1202,7 +1210,11 @@ TEST_F(RechargeIdentification, TheFactorOfTheRechargeZoneIsRecovered) {
     ASSERT_EQ(p.run(), 0) << p.console();
     const std::map<std::string, double> f = savedFactors(p.folder(), 3);
     ASSERT_EQ(f.count("all"), 1u) << p.console();
-    EXPECT_NEAR(f.at("all"), trueFactor, 1e-3 * trueFactor) << p.console();
+    const std::map<std::string, double> kf = savedFactors(p.folder(), 1);
+    for (const char* zone : {"west", "east"}) {
+        ASSERT_EQ(kf.count(zone), 1u) << zone << "\n" << p.console();
+        EXPECT_NEAR(f.at("all") / kf.at(zone), trueFactor, 1e-3 * trueFactor) << zone << "\n" << p.console();
+    }
     // The kf table, read without "do", is fitted beside the recharge: each
     // of its zones (the parameters 1 to 3) has its sensitivity run, as the
     // recharge zone (4) has.

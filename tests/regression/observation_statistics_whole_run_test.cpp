@@ -212,6 +212,10 @@ TEST(ObservationStatistics, TwoWellsOfOneNameAreRefusedNamingBothRows) {
         const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
         EXPECT_NE(text.find("The observation wells of rows 1 and 3 have one name, w5"), std::string::npos)
             << run.console;
+        // The row that repeats the name, before the message.
+        const size_t place = text.find("Table deeppest.dbf, record 3, field NAME_EXT:");
+        EXPECT_NE(place, std::string::npos) << run.console;
+        EXPECT_LT(place, text.find("The observation wells of rows 1 and 3")) << run.console;
         EXPECT_FALSE(std::filesystem::exists(run.folder / "result" / "error.dbf"));
     }
 }

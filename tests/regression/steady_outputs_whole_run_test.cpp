@@ -61,4 +61,34 @@ TEST(SteadyOutputsWholeRun, EveryMaskDateTakesTheOneSteadyState) {
     }
 }
 
+// A steady run repeats its flow step over the span from its start to its
+// end: one without an end (#end left out) is refused before its steps with
+// INPUT 3042, naming the keywords #beginn and #ende (it ended in the
+// solver's "No convergence"); the span of a day beside it runs and gives
+// the heads on the line between the faces.
+TEST(SteadyOutputsWholeRun, ASteadyRunWithoutAnEndIsRefusedNamingItsKeywords) {
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "a day" : "no end");
+        wholerun::Model m = wholerun::steadyStrip();
+        wholerun::faceHeads(m, 100.0, 95.0);
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#end"; });
+        if (end) m.control.push_back({"#end", "", "20200102"});
+        m.tables["rmas"].rows = {{{"DATUM", "20200102"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        const ModelRun run = wholerun::runModel(m, "steady_no_end");
+        if (!end) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("The end of the run does not lie after its begin."), std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find("Keywords #beginn and #ende of the control data set."), std::string::npos)
+                << run.report();
+            EXPECT_EQ(run.console.find("No convergence"), std::string::npos) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> h = heads(run, "202001.02");
+        for (int is = 1; is <= 5; ++is)
+            EXPECT_NEAR(h[static_cast<size_t>(is - 1)], 100.0 - 0.01 * (100.0 * is - 50.0), 1e-3) << is;
+    }
+}
+
 }  // namespace

@@ -696,4 +696,71 @@ TEST_F(GaussNewton, ParametersAtTheirBoundsStopTheIteration) {
     EXPECT_EQ(fakto(1, 1), 1.0f);
 }
 
+// A parameter whose sensitivity is small beside the other's stays in the
+// system: the base deviations are those of factors 0.3 and 0.4 away from 1,
+// the second parameter's sensitivities (0.2, 0.4, 0) lie along the first's
+// (1, 2, 0.5), and its right-hand side 0.38 is below a quarter of the
+// first's 1.975; the step finds both changes. Left out, as by the rule of a
+// quarter of the largest sensitivity, the second keeps its factor and the
+// first takes the change 1.975 / 5.25 = 0.37619 that makes up for both.
+TEST_F(GaussNewton, AWeakParameterStaysInTheSystem) {
+    const std::vector<float> u1 = {1.0f, 2.0f, 0.5f}, u2 = {0.2f, 0.4f, 0.0f};
+    std::vector<float> base(3);
+    for (size_t i = 0; i < 3; ++i) base[i] = 0.3f * u1[i] + 0.4f * u2[i];
+    linear(base, u1, u2);
+    ASSERT_EQ(step(), 0) << output();
+    EXPECT_NEAR(fakto(1, 1), 1.3f, 1e-3f);
+    EXPECT_NEAR(fakto(1, 2), 1.4f, 1e-3f);
+
+    linear(base, u1, u2);
+    factor(1, 1, 1.0f);
+    factor(1, 2, 1.0f);
+    IDENTIFICATION_RUN.leaveOutWeak = true;
+    ASSERT_EQ(step(), 0) << output();
+    IDENTIFICATION_RUN.leaveOutWeak = false;
+    EXPECT_EQ(fakto(1, 2), 1.0f);
+    double bu = 0.0, uu = 0.0;
+    for (size_t i = 0; i < 3; ++i) {
+        bu += static_cast<double>(base[i]) * u1[i];
+        uu += static_cast<double>(u1[i]) * u1[i];
+    }
+    EXPECT_NEAR(bu / uu, 0.37619, 1e-4);
+    EXPECT_NEAR(fakto(1, 1), 1.37619f, 1e-4f);
+}
+
+// A step cut at one factor's limit keeps its direction: the solved changes
+// 3 and 0.3 (base deviations of factors 3 and 0.3 away from 1) are both
+// shortened to a sixth, so that the first ends on half its factor, 1.5,
+// and the second takes 0.05, not its whole 0.3 beside a first cut alone.
+TEST_F(GaussNewton, AShortenedStepKeepsItsDirection) {
+    const std::vector<float> u1 = {1.0f, 2.0f, 0.5f}, u2 = {0.5f, 1.0f, 2.0f};
+    std::vector<float> base(3);
+    for (size_t i = 0; i < 3; ++i) base[i] = 3.0f * u1[i] + 0.3f * u2[i];
+    linear(base, u1, u2);
+    ASSERT_EQ(step(), 0) << output();
+    EXPECT_NEAR(fakto(1, 1), 1.5f, 1e-5f);
+    EXPECT_NEAR(fakto(1, 2), 1.05f, 1e-4f);
+    EXPECT_NE(output().find("Gauss-Newton algorithm yields zone factors:"), std::string::npos) << output();
+    EXPECT_LT(IDENTIFICATION_RUN.predictedChange, 0.0f);
+}
+
+// A factor on its upper bound whose solved change points outward is held
+// there, and the other takes the change that is best with it held: the
+// base deviations are those of changes 0.3 and -0.6 (the first factor at
+// 1, its upper bound; its right-hand side 5.25 * 0.3 - 3.5 * 0.6 = -0.525
+// lets the summed squares fall inward, so it is free), and with the first
+// held the second's change is b2 / A22 = (3.5 * 0.3 - 5.25 * 0.6) / 5.25 =
+// -0.4, to 0.6.
+TEST_F(GaussNewton, AFactorOnItsBoundThatWouldMoveOutIsHeldAndTheOthersSolvedAgain) {
+    factor(1, 1, 1.0f, 0.5f, 1.0f);
+    const std::vector<float> u1 = {1.0f, 2.0f, 0.5f}, u2 = {0.5f, 1.0f, 2.0f};
+    std::vector<float> base(3);
+    for (size_t i = 0; i < 3; ++i) base[i] = 0.3f * u1[i] - 0.6f * u2[i];
+    linear(base, u1, u2);
+    ASSERT_EQ(step(), 0) << output();
+    EXPECT_EQ(fakto(1, 1), 1.0f);
+    EXPECT_NEAR(fakto(1, 2), 0.6f, 1e-4f);
+    EXPECT_EQ(IDENTIFICATION_RUN.stop, 0);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The tables of the wells: head points and paths of the well geometry list,
 // infiltration links between wells and the targets of the well-rate
 // optimisation, with their messages.
+#include <regex>
+
 #include "foundation/register/boundary_counts.h"
 #include "tests/support/boundary_fixture.h"
 #include "foundation/register/messstellen.h"
@@ -407,11 +409,17 @@ TEST_F(TargetsTest, AThousandTargetsAtMost) {
 TEST_F(TargetsTest, WithoutWellsOrObservationWells) {
     WELL_TARGETS.push_back(WellTarget{});
     EXPECT_EQ(readOpti({{"First", "1", "1", ""}}, false), -1);
-    EXPECT_NE(output().find("pest.dbf is not found."), std::string::npos) << output();
+    const std::string pest = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(pest.find("#optimi finds no observation wells: #pest-d gives none. Its table: demopest.dbf"),
+              std::string::npos)
+        << output();
     EXPECT_EQ(WELL_TARGETS.size(), 1u);
     WELL_GEOMETRY = WellGeometryList{};
     EXPECT_EQ(readOpti({{"First", "1", "1", ""}}), -1);
-    EXPECT_NE(output().find("brun.dbf is not found."), std::string::npos) << output();
+    const std::string wells = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(wells.find("#optimi finds no wells: #brunne gives none. Its table: demobrun.dbf"), std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("{proj}"), std::string::npos) << output();
 }
 
 }  // namespace
