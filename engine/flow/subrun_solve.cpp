@@ -27,7 +27,7 @@ bool multigridChosen(int32_t n, bool finalPass, bool switchedOn) {
 }
 
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
-                     int32_t& iterations, int32_t& status) {
+                     int32_t& iterations, int32_t& status, bool carriesWater) {
     return inBlock("solucg", status, [&]() {
         const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
@@ -59,7 +59,8 @@ bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& toleran
                     .w6 = w[5],
                     .wc = wc,
                     .n = n,
-                    .m = m},
+                    .m = m,
+                    .carriesWater = carriesWater},
                    tolerance, code, iterations, node, status);
         }
         return status == 0;
@@ -154,7 +155,8 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
     if (iteration == 1) state.watersPhase = 1;
     const int32_t levelNodes = c.nW + c.nL;
     // 2. - 3.
-    if (!solveFlowSystem(c.n, c.m, FLOW_STATE.pass == 1, tolerance, node, code, solverIterations, status))
+    if (!solveFlowSystem(c.n, c.m, FLOW_STATE.pass == 1, tolerance, node, code, solverIterations, status,
+                         FLOW_STATE.pass >= 1))
         return fail();
     if (code == kSolverFailed) {
         largest = tolerance;

@@ -38,13 +38,13 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
+    {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 33, 130, 33, 132}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 40, 99, 40, 99},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 837 && total(&SectionSize::englishLines) == 1554);
-static_assert(total(&SectionSize::germanMessages) == 823 && total(&SectionSize::germanLines) == 1552);
+static_assert(total(&SectionSize::englishMessages) == 839 && total(&SectionSize::englishLines) == 1563);
+static_assert(total(&SectionSize::germanMessages) == 825 && total(&SectionSize::germanLines) == 1561);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 837u : 823u) << language(english);
-        EXPECT_EQ(lines, english ? 1554u : 1552u) << language(english);
+        EXPECT_EQ(messages, english ? 839u : 825u) << language(english);
+        EXPECT_EQ(lines, english ? 1563u : 1561u) << language(english);
     }
 }
 
