@@ -2,7 +2,8 @@
 // solved when its heads carry the step's water, not when they stop moving
 // (a closed box of little storage and strong conductances, a tiny
 // recharge); a steady run is steady when no cell still stores or releases
-// water, however their changes cancel in the model's sum.
+// water, however their changes cancel in the model's sum; and a magnifier
+// that divides a layer into sub-layers too thin for the flow says so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,5 +146,51 @@ TEST(SolverStop, ASteadyRunSettlesEveryCell) {
         for (int is = 1; is <= 20; ++is)
             EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1), "H"), 100.0 - 10.0 * (is - 0.5) / 20.0, 1e-3)
                 << "column " << is;
+    }
+}
+
+// A magnifier that divides a layer of 0.05 m into five sub-layers makes
+// each 0.01 m thick, thinner than a cell that takes part in the flow: the
+// input notes it, naming the magnifier, its layer and both thicknesses
+// (INPUT 913), and the run goes on. Divided into four (0.0125 m) the
+// sub-layers carry the strip's flow, K b W dh / L = 1e-4 x 0.05 x 10 x 10
+// / 200 m3/s = 0.216 m3/d (0.1 %), without the note.
+TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
+    for (const int kteil : {5, 4}) {
+        SCOPED_TRACE("kteil " + std::to_string(kteil));
+        Model m = wholerun::steadyStrip(20);
+        m.width = 10.0;
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "0.05";
+            return cell;
+        };
+        wholerun::faceHeads(m, 100.0, 90.0);
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                            {{{"KZ", "1"},
+                              {"NAME", "thin"},
+                              {"ITEIL", "1"},
+                              {"JTEIL", "1"},
+                              {"KTEIL", std::to_string(kteil)},
+                              {"I1", "8"},
+                              {"I2", "12"},
+                              {"J1", "1"},
+                              {"J2", "1"}}}};
+        m.control.push_back({"#lupe", "r"});
+        const ModelRun run = wholerun::runModel(m, "thin_sub_layers_noted");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const bool noted = kteil == 5;
+        EXPECT_EQ(run.console.find("Message  913 in INPUT") != std::string::npos, noted) << run.report();
+        if (!noted) {
+            const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
+            ASSERT_FALSE(west.empty()) << run.report();
+            EXPECT_NEAR(number(west.front(), "QR"), 0.216, 1e-3 * 0.216) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.console.find("Warning: The magnifier thin     divides layer     1 of  5.00000E-02 m"),
+                  std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find("into     5 sub-layers of  1.00000E-02 m: volumina with"), std::string::npos)
+            << run.report();
     }
 }

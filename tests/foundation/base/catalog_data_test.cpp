@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 33, 130, 33, 132}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 323, 522, 322, 529},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 839 && total(&SectionSize::englishLines) == 1563);
-static_assert(total(&SectionSize::germanMessages) == 825 && total(&SectionSize::germanLines) == 1561);
+static_assert(total(&SectionSize::englishMessages) == 840 && total(&SectionSize::englishLines) == 1566);
+static_assert(total(&SectionSize::germanMessages) == 826 && total(&SectionSize::germanLines) == 1564);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 839u : 825u) << language(english);
-        EXPECT_EQ(lines, english ? 1563u : 1561u) << language(english);
+        EXPECT_EQ(messages, english ? 840u : 826u) << language(english);
+        EXPECT_EQ(lines, english ? 1566u : 1564u) << language(english);
     }
 }
 
