@@ -44,7 +44,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 40, 99, 40, 99},   {"SPOOL", 14, 25, 14, 25},
+    {"SOLVER", 12, 20, 12, 21},   {"SOVIER", 40, 99, 40, 99},   {"SPOOL", 14, 25, 14, 25},
     {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 840 && total(&SectionSize::englishLines) == 1566);
-static_assert(total(&SectionSize::germanMessages) == 826 && total(&SectionSize::germanLines) == 1564);
+static_assert(total(&SectionSize::englishMessages) == 840 && total(&SectionSize::englishLines) == 1567);
+static_assert(total(&SectionSize::germanMessages) == 826 && total(&SectionSize::germanLines) == 1565);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,7 +238,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 840u : 826u) << language(english);
-        EXPECT_EQ(lines, english ? 1566u : 1564u) << language(english);
+        EXPECT_EQ(lines, english ? 1567u : 1565u) << language(english);
     }
 }
 
