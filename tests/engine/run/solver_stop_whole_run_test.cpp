@@ -116,7 +116,9 @@ TEST(SolverStop, AClosedBoxKeepsATinyRecharge) {
 // the lower half stores: the model's inflow and outflow agree to the last
 // digit while no cell has settled, and a steady run that judged that sum
 // ended there with 3.85 % too much flow. It repeats its steps until no
-// cell stores or releases water, from every start alike. Without #epsst
+// cell stores or releases water, from every start alike, and on cells of
+// 100 m x 25 m carries a quarter of the flow, 21.600 m3/d, over the same
+// heads. Without #epsst
 // the one step from 95 m is taken as the run's, and a warning says that its
 // cells have not settled (VELDRA 76).
 TEST(SolverStop, ASteadyRunSettlesEveryCell) {
@@ -129,9 +131,17 @@ TEST(SolverStop, ASteadyRunSettlesEveryCell) {
         EXPECT_NE(run.console.find("Warning: The one flow step of the steady run leaves"), std::string::npos)
             << run.report();
     }
-    for (const double start : {95.0, 96.0, 99.0}) {
-        SCOPED_TRACE("initial heads " + wholerun::fixed(start, 1) + " m");
+    struct Case {
+        double start;  // m
+        double rowWidth;  // m
+    };
+    const Case cases[] = {{95.0, 100.0}, {96.0, 100.0}, {99.0, 100.0}, {95.0, 25.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("initial heads " + wholerun::fixed(c.start, 1) + " m, cells 100 m x " +
+                     wholerun::fixed(c.rowWidth, 0) + " m");
+        const double start = c.start, flow = 86.4 * c.rowWidth / 100.0;
         Model m = wholerun::steadyStrip(20);
+        m.dy = {c.rowWidth};
         m.cell = [start](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, start); };
         m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-5"});
         m.control.push_back({"#epsm", "", "", "", "", "1.0000", "-7"});
@@ -141,8 +151,8 @@ TEST(SolverStop, ASteadyRunSettlesEveryCell) {
         const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
         const std::vector<Record> east = run.where("202002.01", "rand", "NAME", "spr");
         ASSERT_FALSE(west.empty() || east.empty()) << run.report();
-        EXPECT_NEAR(number(west.front(), "QR"), 86.4, 1e-4 * 86.4) << run.report();
-        EXPECT_NEAR(number(east.front(), "QR"), -86.4, 1e-4 * 86.4) << run.report();
+        EXPECT_NEAR(number(west.front(), "QR"), flow, 1e-4 * flow) << run.report();
+        EXPECT_NEAR(number(east.front(), "QR"), -flow, 1e-4 * flow) << run.report();
         for (int is = 1; is <= 20; ++is)
             EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1), "H"), 100.0 - 10.0 * (is - 0.5) / 20.0, 1e-3)
                 << "column " << is;
