@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/input/ae_record.h"
 #include "foundation/register/arrays.h"
@@ -110,6 +111,9 @@ float layeredPorosity(double h, float zb, const float* d, const float* p) {
 
 // The fewest volumes of a range of the balance's passes on the cores.
 constexpr size_t kVolumeGrain = 16384;
+// The relative rounding of a head kept in single precision (a little more
+// than its last digit, 2^-23, either way).
+constexpr double kSingleRounding = 1.5e-7;
 
 }  // namespace
 
@@ -562,15 +566,35 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     if (n >= 1) x.sourcesAndSinks();
     const double dt = x.dt;
     const double S = dt * x.Q;
+    // A steady run's cells by their start water, for what each stores.
+    const bool steady = RUN.control.flowRegime == 1 && !x.densities;
+    std::vector<double> startWater;
+    if (steady)
+        for (size_t i = 0; i < n; ++i) startWater.push_back(x.T(i) > kThin ? x.startWater(i) : 0.0);
     if (n >= 1) {
         if (!x.endVolumes()) return fail();
         x.endTransportVolumes();
+    }
+    // A repetition starts from the heads kept in single precision: what a
+    // head's last two digits there store is rounding, not storage.
+    double changeMagnitude = 0.0;
+    for (size_t i = 0; i < startWater.size(); ++i) {
+        const float Ti = x.T(i);
+        const double change = std::fabs(record[i] - startWater[i]);
+        if (!(Ti > kThin) || !std::isfinite(change)) continue;
+        const double h = arrays.solh[i], u = kSingleRounding * std::max(std::fabs(h), 1.0);
+        const auto volume = [&](double head) {
+            return storedVolume(head, arrays.divz[i], Ti, arrays.divdf[i], arrays.porosity[i], arrays.pavs0[i]);
+        };
+        const double rounding = std::fabs(volume(h + u) - volume(h - u));
+        changeMagnitude += std::max(0.0, change - rounding);
     }
     // 12. Totals.
     StepBalance& b = s.last;
     b.start = x.startSum;
     b.end = x.endSum;
     b.change = x.endSum - x.startSum;
+    b.changeMagnitude = changeMagnitude;
     b.poresFilled = w.poresFilled;
     w.poresFilledRun += w.poresFilled;
     w.poresFilled = 0.0;
@@ -601,13 +625,25 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
                   w.wasimWait, true, " s");
 }
 
-double stepBalanceError(const StepBalance& b) {
+namespace {
+
+// The error of the step in % of its flows, 0 within the floor (m3).
+double stepError(const StepBalance& b, double floor) {
     const double turnover = b.dt * (std::fabs(b.inflow) + std::fabs(b.outflow)) + std::fabs(b.change) +
                             std::fabs(b.poresFilled) + 2.0 * std::fabs(b.moved);
     const double missed = std::fabs(b.sources - b.change - b.poresFilled);
-    const double floor = std::max(kStepBalanceFloor * (1.0 + std::fabs(b.end)), std::fabs(b.floor));
     if (!(missed > floor) || !(turnover > 0.0)) return 0.0;
     return missed * 200.0 / turnover;
+}
+
+}  // namespace
+
+double stepBalanceError(const StepBalance& b) {
+    return stepError(b, std::max(kStepBalanceFloor * (1.0 + std::fabs(b.end)), std::fabs(b.floor)));
+}
+
+double stepBalanceMiss(const StepBalance& b) {
+    return stepError(b, kStepBalanceFloor * (1.0 + std::fabs(b.end)));
 }
 
 void STEPEXCHANGE(int32_t subLayers, int32_t& status) {
@@ -663,7 +699,21 @@ void STEPEXCHANGE(int32_t subLayers, int32_t& status) {
 void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
     status = 0;
     const double error = stepBalanceError(b);
-    if (error < kStepBalanceTolerance) return;
+    if (error < kStepBalanceTolerance) {
+        // Within what the solver's head tolerance leaves: said once a run,
+        // never silently passed over.
+        const double miss = stepBalanceMiss(b);
+        if (miss < kStepBalanceTolerance || BALANCES.missNoted) return;
+        BALANCES.missNoted = true;
+        CatValues v;
+        v.a(stepEndText(t2), 10)
+            .r(static_cast<float>(std::fabs(b.sources - b.change - b.poresFilled)))
+            .r(static_cast<float>(std::min(miss, 999.99)))
+            .r(static_cast<float>(std::fabs(b.floor)))
+            .r(RUN.control.epsm);
+        CATMESS("SOVIER", 347, v, status);
+        return;
+    }
     CatValues v;
     v.a(stepEndText(t2), 10)
         .r(static_cast<float>(std::fabs(b.sources - b.change - b.poresFilled)))

@@ -146,6 +146,10 @@ struct StepBalance {
     // head tolerance leaves, m3: #epsm times the storage coefficients of
     // the cells and twice the step's conductances between them.
     double moved = 0.0, floor = 0.0;
+    // The sum over the cells of the magnitudes of their storage changes in
+    // the step, m3 (a steady run's only: the water its cells still store or
+    // release, which cancels in the sum of the change).
+    double changeMagnitude = 0.0;
 };
 
 // State of the balances that lives for the run.
@@ -153,6 +157,7 @@ struct BalanceState {
     bool ask = true;        // the per-volume question is still to be asked
     bool perVolume = false;  // its answer
     StepBalance last;       // the balance of the last step
+    bool missNoted = false;  // a step's miss within the solver's tolerance was noted (SOVIER 347)
     // Kept per lake by the lake balance: the volume at the start of the
     // interval, and the lake-side and aquifer-side balances of the last call.
     std::vector<double> lakeVolume, lakeAbove, lakeBelow;
@@ -200,6 +205,10 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
 // storage (rounding), or within what the solver's head tolerance leaves
 // (StepBalance::floor), counts as 0.
 double stepBalanceError(const StepBalance& b);
+// The same error with only the rounding counting as none: a step whose error
+// is within what the solver's head tolerance leaves, but not below the
+// tolerance of the steps, is noted (SOVIER 347) and the run goes on.
+double stepBalanceMiss(const StepBalance& b);
 // The water that moved between the cells in the last step and the error
 // floor of its balance (StepBalance::moved and floor of BALANCES.last),
 // from the conductances and heads at the step's end.

@@ -259,8 +259,11 @@ void nameSolver(bool multigrid, int32_t n);
 // "solrs", from the start heads "solx", into "solx") in the block "solucg":
 // by conjugate gradients, or by multigrid for a system of more than 700000
 // nodes when that is allowed and switched on. code: 0 converged, 20 not.
+// carriesWater: the solve of a final pass, whose conjugate gradients also
+// stop only once the residuals carry the step's water (SOLUCG).
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
-                     int32_t& iterations, int32_t& status);
+                     int32_t& iterations, int32_t& status,
+                     bool carriesWater = false);
 
 // What one non-linear iteration starts from:
 //  solind, solx   the named arrays (solx: start heads in, solution out)

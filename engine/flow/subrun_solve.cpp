@@ -37,7 +37,7 @@ void nameSolver(bool multigrid, int32_t n) {
 }
 
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
-                     int32_t& iterations, int32_t& status) {
+                     int32_t& iterations, int32_t& status, bool carriesWater) {
     return inBlock("solucg", status, [&]() {
         const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
         nameSolver(multigrid, n);
@@ -70,7 +70,8 @@ bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& toleran
                     .w6 = w[5],
                     .wc = wc,
                     .n = n,
-                    .m = m},
+                    .m = m,
+                    .carriesWater = carriesWater},
                    tolerance, code, iterations, node, status);
         }
         return status == 0;
@@ -165,7 +166,8 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
     if (iteration == 1) state.watersPhase = 1;
     const int32_t levelNodes = c.nW + c.nL;
     // 2. - 3.
-    if (!solveFlowSystem(c.n, c.m, FLOW_STATE.pass == 1, tolerance, node, code, solverIterations, status))
+    if (!solveFlowSystem(c.n, c.m, FLOW_STATE.pass == 1, tolerance, node, code, solverIterations, status,
+                         FLOW_STATE.pass >= 1))
         return fail();
     if (code == kSolverFailed) {
         largest = tolerance;

@@ -1,5 +1,6 @@
 #include "subrun_steady.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -76,10 +77,24 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, in
         words[2] = CURRENT_INTERVAL.row;
         MEMWI1(geotim, words, 1, 3, status);
         if (status != 0 || !copyArray(ARR::sovh, ARR::sovha, status)) return false;
+        // The water the cells still store or release, cell by cell: the
+        // repetitions of #epsst go on until every cell has settled; the one
+        // step of the default is judged by its sums and says when its cells
+        // have not settled.
+        const StepBalance& step = BALANCES.last;
+        const double storing = step.dt > 0.0 ? step.changeMagnitude / step.dt : 0.0;
+        const bool repeated = control.epsst < 1e37f;
         float error = 0.0f;
-        GEOBIL(error, status);
+        GEOBIL(error, status, repeated ? storing : 0.0);
         if (status != 0) return false;
         lastError = std::fabs(error);
+        if (!repeated && lastError < kSteadyTolerance) {
+            const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
+            if (cells >= kSteadyTolerance && storing >= kNegligibleImbalance) {
+                CATMESS("VELDRA", 76, CatValues().r(static_cast<float>(std::min(cells, 999.99))), status);
+                if (status != 0) return false;
+            }
+        }
         if (stop.after(error, control.epsst)) break;
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next

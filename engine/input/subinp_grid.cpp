@@ -328,6 +328,9 @@ float rowTime(int32_t slot, bool emptyMissing) {
 
 namespace {
 
+// The thinnest cell that takes part in the flow, m.
+constexpr float kThinnestCell = 0.011f;
+
 // Splits the parent thickness v among the kteil sub-layers of its group:
 // every sub-layer takes its share v / kteil, the last of the group the rest
 // of v, so that the group's thicknesses add up to the parent's.
@@ -335,6 +338,22 @@ float subLayerThickness(float v, int32_t kteil, int32_t layer) {
     const float share = v / static_cast<float>(kteil);
     if (layer % kteil == 0) return v - share * static_cast<float>(kteil - 1);
     return share;
+}
+
+// A sub-layer that the division makes thinner than a cell takes part in
+// the flow with, of a parent that is not that thin itself (which its table
+// notes).
+bool thinSubLayer(float parent, float sub) {
+    return !(parent < kThinnestCell) && sub > 0.0f && sub < kThinnestCell;
+}
+
+// INPUT 913: the magnifier divides its parent layer into sub-layers of
+// which those thinner than 0.011 m take no part in the flow, as any such
+// cell; the run goes on.
+void noteThinSubLayers(const MagnifierRecord& r, int32_t layer, float parent, float sub, int32_t& status) {
+    CatValues v;
+    v.a(r.luname, 8).i(layer).r(parent).i(r.kteil).r(sub);
+    CATMESS("INPUT", 913, v, status);
 }
 
 // The bottoms of the sub-layers of each parent layer: the lowest keeps its
@@ -384,10 +403,18 @@ void inheritMagnifier(int32_t k, std::span<const InheritedArray> reals, std::spa
                 if (r.kteil == 1) {
                     inheritValues(k, global, out);
                 } else {
+                    int32_t noted = 0;  // the last parent layer noted
                     forEachParent(k, [&](size_t cell, size_t parent) {
                         const int32_t layer = static_cast<int32_t>(cell / layerCells) + 1;
                         out[cell] = subLayerThickness(global[parent], r.kteil, layer);
+                        const int32_t parentLayer = r.k1 + (layer - 1) / r.kteil;
+                        if (status == 0 && std::string_view(a.name) == ARR::geom && parentLayer != noted &&
+                            thinSubLayer(global[parent], out[cell])) {
+                            noted = parentLayer;
+                            noteThinSubLayers(r, parentLayer, global[parent], out[cell], status);
+                        }
                     });
+                    if (status > 0) return;
                 }
                 break;
             case Inherit::ZeroIfSplit:

@@ -222,9 +222,56 @@ void writeEquationDump(std::string_view suffix, std::span<const double> d, std::
     if (status == 0) CONSOLE::writeFree("d, ad, rs, x saved");
 }
 
+double stepWaterTolerance(std::span<const double> x, std::span<const double> ad, std::span<const double> d,
+                          std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m,
+                          int32_t& status) {
+    // The start heads of the sub-step for the grid volumes, which follow the
+    // level nodes of wells and lakes; those and the given heads count with
+    // their heads of now.
+    std::vector<double> start(x.begin(), x.begin() + n);
+    MEMORYMOD::Binding bind(status);
+    const std::span<const double> h0 = bind.optional<const double>(ARR::solh0);
+    if (status != 0) return 0.0;
+    const int32_t ngrid = static_cast<int32_t>(std::min(h0.size(), static_cast<size_t>(n)));
+    if (ngrid > 0) {
+        std::vector<char> coupled(static_cast<size_t>(n), 0);
+        for (int32_t k = 0; k < m; ++k)
+            if (ad[k] != 0.0) coupled[ind[2 * k] - 1] = coupled[ind[2 * k + 1] - 1] = 1;
+        const int32_t offset = n - ngrid;
+        for (int32_t i = offset; i < n; ++i)
+            if (coupled[i] != 0 && std::isfinite(h0[i - offset])) start[i] = h0[i - offset];
+    }
+    // What the start heads leave unbalanced (the sources and the change of
+    // the flows the step must carry), the water that moves between the
+    // nodes at them, and the size of the terms of the equations at the heads
+    // of now, whose rounding no solve gets below.
+    std::vector<double> r(static_cast<size_t>(n)), size(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        r[i] = rs[i] - d[i] * start[i];
+        size[i] = std::fabs(d[i] * x[i]) + std::fabs(rs[i]);
+    }
+    double moved = 0.0;
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t i = ind[2 * k] - 1, j = ind[2 * k + 1] - 1;
+        const double q = ad[k] * (start[i] - start[j]);
+        r[i] -= q;
+        r[j] += q;
+        moved += std::fabs(q);
+        size[i] += ad[k] * (std::fabs(x[i]) + std::fabs(x[j]));
+        size[j] += ad[k] * (std::fabs(x[i]) + std::fabs(x[j]));
+    }
+    double unbalanced = 0.0, rounding = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        unbalanced += std::fabs(r[i]);
+        rounding += size[i];
+    }
+    const double tolerance = std::max(kStepWaterShare * (unbalanced + moved), kResidualRounding * rounding);
+    return std::isfinite(tolerance) ? tolerance : 0.0;
+}
+
 void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, int32_t& iter, int32_t& node,
             int32_t& status) {
-    const auto& [x, ad, d, rs, ind, w1, w2, w3, w4, w5, w6, wc, n, m] = system;
+    const auto& [x, ad, d, rs, ind, w1, w2, w3, w4, w5, w6, wc, n, m, carriesWater] = system;
     status = 0;
     readEquationSystem(x, ad, d, rs, ind, status);
     if (status != 0) {
@@ -245,6 +292,13 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     LinucgdArguments cg{d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m};
     cg.tolh = tolh;
     cg.tolr = tolr;
+    if (carriesWater) {
+        cg.tolrSum = stepWaterTolerance(x, ad, d, rs, ind, n, m, status);
+        if (status != 0) {
+            CATERR("solucg");
+            return;
+        }
+    }
     cg.maxit = 1000;
     cg.kept = &g_rows;
     int32_t solverStatus = 0;

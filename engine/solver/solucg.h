@@ -76,14 +76,42 @@ struct ConjugateGradientSystem {
     std::span<double> wc;
     int32_t n = 0;
     int32_t m = 0;
+    // The solve whose heads end an iteration: they must carry the step's
+    // water (stepWaterTolerance), not only stop changing.
+    bool carriesWater = false;
 };
+
+// The share of the step's water that the residuals of a solve that carries
+// it may leave: the sum of their magnitudes at most this share of what the
+// sub-step's start heads leave unbalanced plus the water that moves between
+// the nodes at them.
+constexpr double kStepWaterShare = 1e-4;
+// The share of the magnitudes of the equations' terms below which their
+// residuals are rounding.
+constexpr double kResidualRounding = 1e-13;
+
+// The largest sum of the residual magnitudes (m3/s) of a solve that carries
+// the step's water: kStepWaterShare of the sum of the magnitudes of what the
+// sub-step's start heads ("solh0" for the grid volumes, which follow the
+// level nodes; the nodes with given heads, all of whose connections are 0,
+// and the level nodes at x) leave unbalanced in the system, plus the water
+// that moves between the nodes at them; no finer than kResidualRounding of
+// the magnitudes of the terms at x. ad holds the conductances (none below 0),
+// d the own terms. The head change of a solve says nothing of its balance
+// where a near-singular system (a closed box of little storage) moves little
+// in each iteration: a tiny recharge would be lost step by step.
+double stepWaterTolerance(std::span<const double> x, std::span<const double> ad, std::span<const double> d,
+                          std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m,
+                          int32_t& status);
 
 // Solves the system of one iteration by conjugate gradients (LINUCGD), the
 // nodes with given heads started at their heads (startGivenHeads).
 // x, ad, d, rs, ind: buffers of n, m, n, n and 2 x m values; w1 .. w6 work
 // vectors of n and wc of m values. tol: head-change tolerance in (m); with a
 // tolerance of at most 1e-8 the largest residual is checked too, against a
-// volume error of 0.05 m3 over the current output interval (at most a year).
+// volume error of 0.05 m3 over the current output interval (at most a year);
+// a solve that carries the step's water checks the sum of the residuals'
+// magnitudes against stepWaterTolerance.
 // code: 0 converged ("solx" receives the solution); 20 not converged within
 // 1000 iterations, or on values that are not finite numbers ("solx" keeps
 // the start heads, tol receives the largest head change, at most 9999.9,

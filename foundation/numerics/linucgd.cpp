@@ -729,8 +729,14 @@ struct SharedRowKernel : RowKernel {
 template <typename Kernel>
 int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const double* a,
                 const int32_t* nodes, const double* rs, double* w, int32_t m, const ZeroPivot* zeroPivots,
-                int32_t zeroCount, float tolr, int32_t limit, double& tolerance, int32_t& it, double& dmax) {
+                int32_t zeroCount, float tolr, double tolrSum, int32_t limit, double& tolerance, int32_t& it,
+                double& dmax) {
     const int32_t n = v.n;
+    // Whether the last tested iterate passed the head test (and the largest
+    // residual's): a solve that then misses only the sum of the residuals
+    // and runs out of iterations ends converged, as it would have ended
+    // without that test, with an iterate nearer the solution.
+    bool headsSettled = false;
     double rz = kernel.template step<Update::none>(v, 0.0);
     double beta = 0.0;
     bool first = true;
@@ -754,19 +760,29 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
             if (dmax < tolerance) {
                 for (int32_t e = 0; e < zeroCount; ++e) v.x[zeroPivots[e].node] = zeroPivots[e].head;
                 bool converged = true;
-                if (tolr != 0.0f) {
+                headsSettled = tolr == 0.0f;
+                if (tolr != 0.0f || tolrSum > 0.0) {
                     residual(d, a, nodes, rs, v.x, w, n, m);
                     for (int32_t e = 0; e < zeroCount; ++e) w[zeroPivots[e].node] = 0.0;
-                    double rmax = 0.0;
-                    for (int32_t e = 0; e < n; ++e) rmax = larger(rmax, std::fabs(w[e]));
-                    if (rmax > tolr && dmax > 1e-12) {
+                    double rmax = 0.0, rsum = 0.0;
+                    for (int32_t e = 0; e < n; ++e) {
+                        rmax = larger(rmax, std::fabs(w[e]));
+                        rsum += std::fabs(w[e]);
+                    }
+                    headsSettled = tolr == 0.0f || !(rmax > tolr);
+                    const bool missed = !headsSettled || (tolrSum > 0.0 && !(rsum <= tolrSum));
+                    if (missed && dmax > 1e-12) {
                         tolerance = 0.1f * std::fmin(static_cast<float>(tolerance), static_cast<float>(dmax));
                         converged = false;
                     }
                 }
                 if (converged) return 0;
             }
-            if (it > limit) return 5;
+            if (it > limit) {
+                if (!headsSettled) return 5;
+                for (int32_t e = 0; e < zeroCount; ++e) v.x[zeroPivots[e].node] = zeroPivots[e].head;
+                return 0;
+            }
             ++it;
             rzNext = kernel.template step<Update::residual>(v, alpha);
         } else {
@@ -930,7 +946,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
 
     double tolerance = args.tolh;
     return iterate(kernel, v, dd, a, args.ind.data(), rs, args.w.data(), m, zeroPivots.data(), zeroCount,
-                   args.tolr, args.maxit, tolerance, it, dmax);
+                   args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
 }
 
 }  // namespace
@@ -1045,12 +1061,12 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
                                rows.lowStart.data(),  rows.lowCol.data(), rows.lowFactor.data(),
                                rows.reach.data(),     partials.data()};
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
-                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
+                         zeroCount, args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
     } else {
         rows = Rows{};  // not grouped: its memory goes back at once
         const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
-                         zeroCount, args.tolr, args.maxit, tolerance, it, dmax);
+                         zeroCount, args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
     }
     args.maxit = it;
     args.tolh = static_cast<float>(dmax);

@@ -84,6 +84,10 @@ struct LinucgdArguments {
     std::span<double> x, r, z, p, q, w, piv, c;
     int32_t n = 0, m = 0;
     float tolh = 0.0f, tolr = 0.0f;
+    // The largest sum of the magnitudes of the equation residuals, m3/s, that
+    // a converged solve leaves (0: not checked): the water of the step that
+    // its heads do not carry.
+    double tolrSum = 0.0;
     int32_t maxit = 0, node = 0;
     CgRows* kept = nullptr;
     // The threads that share the iteration: 0 takes one per core of the
@@ -104,8 +108,11 @@ constexpr int32_t kCgSharedNodes = 100000;
 // Solves the system of a.n nodes and a.m connections from the start heads
 // in a.x.
 // The iteration stops when the largest head change of an iteration is below
-// tolh and, with tolr above 0, the largest equation residual is at most tolr
-// (otherwise the head tolerance is tightened and the iteration goes on).
+// tolh and, with tolr above 0, the largest equation residual is at most tolr,
+// and with tolrSum above 0 the sum of their magnitudes at most tolrSum
+// (otherwise the head tolerance is tightened and the iteration goes on; an
+// iteration whose heads passed the head test once and that then reaches the
+// limit ends converged, with the residual left as it is).
 // Nodes whose pivot of the incomplete factorisation vanishes keep their start
 // heads at every convergence test; up to 1000 such pivots are tolerated.
 // status: 0 converged (tolh = last head change, maxit = iterations);

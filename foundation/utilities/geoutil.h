@@ -449,13 +449,18 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
 // ===========================================================================
 
 // The balance error of the net flows "sovq" of the finite volumes in
-// percent, |in + out| 200 / (1e-10 + in - out), after VELDRA 70 has shown it
-// with the inflow and the outflow in the flow unit of the run. A model with
+// percent, max(|in + out|, storing) 200 / (1e-10 + in - out), after VELDRA 70
+// has shown it with the inflow and the outflow in the flow unit of the run;
+// storing (m3/s) is the sum over the cells of the magnitudes of the water
+// each still stores or releases, which the sum of the flows cannot show
+// where the cells' changes cancel. A model with
 // densities ("pavrho") gives 0 without a message. Too little work space is
 // VELDRA 15; a failure leaves error as it was (traceback "geobil").
-void GEOBIL(float& error, int32_t& status);
-// The imbalance of the last GEOBIL, |inflow - outflow| in m3/s.
+void GEOBIL(float& error, int32_t& status, double storing = 0.0);
+// The imbalance of the last GEOBIL, max(|inflow - outflow|, storing) in m3/s.
 extern float STEADY_IMBALANCE;
+// Its inflow and outflow, in - out (m3/s).
+extern float STEADY_TURNOVER;
 
 // ===========================================================================
 // Timed phase calls, banner and project choice

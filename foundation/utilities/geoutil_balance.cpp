@@ -14,14 +14,16 @@
 // ===========================================================================
 
 float STEADY_IMBALANCE = 0.0f;
+float STEADY_TURNOVER = 0.0f;
 
-void GEOBIL(float& error, int32_t& status) {
+void GEOBIL(float& error, int32_t& status, double storing) {
     status = 0;
     // With densities the flows of the volumes do not balance by themselves;
     // the steady iteration then ends at once.
     if (MEMNR(ARR::pavrho) != 0) {
         error = 0.0f;
         STEADY_IMBALANCE = 0.0f;
+        STEADY_TURNOVER = 0.0f;
         return;
     }
     const int32_t sovq = MEMNR(ARR::sovq);
@@ -50,8 +52,12 @@ void GEOBIL(float& error, int32_t& status) {
         else
             out += q;
     }
-    const float e = std::fabs(in + out) * 200.0f / (1e-10f + in - out);
-    STEADY_IMBALANCE = std::fabs(in + out);
+    // The cells that still store or release water are unsettled however
+    // their changes cancel in the model's sum.
+    const float imbalance = std::max(std::fabs(in + out), std::isfinite(storing) ? static_cast<float>(storing) : 0.0f);
+    const float e = imbalance * 200.0f / (1e-10f + in - out);
+    STEADY_IMBALANCE = imbalance;
+    STEADY_TURNOVER = in - out;
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
     const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
     CatValues v;

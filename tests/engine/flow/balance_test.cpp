@@ -4,11 +4,14 @@
 // climatic and coupling terms with the run totals, and the leaky zone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/input/ae_record.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -337,13 +340,18 @@ TEST_F(WaterBalance, ABalanceThatIsNotFiniteEndsTheRun) {
 // (3e-4 m3 of a step whose only flow is 5e-3 m3 of recharge, under a floor
 // of 1e-3 m3); one beyond it still ends the run (0.5 m3 of a box in which
 // 1 m3 moved, 40 %). A box at rest, through which nothing moves, has only
-// that floor to compare with.
+// that floor to compare with. A miss of 10 % or more of the step's flows
+// within that floor is not passed over in silence: the first of a run is
+// noted with the miss and the floor (a box at rest, 200 %; a step that
+// stored 2.9e-4 m3 of its 0.019 m3 of recharge, 194 %, within 3.5 m3), the
+// later ones not again.
 TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
     struct Case {
         const char* what;
         double sources, change, inflow, outflow, storage;
         double error;  // %
         double moved = 0.0, floor = 0.0;
+        double noted = 0.0;  // % of the miss within the floor that is noted
     };
     const Case cases[] = {
         {"closing", 0.0, 0.0, 1.0, -1.0, 1e6, 0.0},
@@ -356,7 +364,10 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
         {"rounding of nothing", 1e-14, 2e-14, 0.0, 0.0, 0.0, 0.0},
         {"a closed box whose water circulates", 0.0, 3.5e-5, 0.0, 0.0, 100.0,
          200.0 * 3.5e-5 / (3.5e-5 + 2.0 * 8.64), 8.64, 0.0},
-        {"a closed box at rest, within the solver's tolerance", 0.0, 3.5e-5, 0.0, 0.0, 100.0, 0.0, 0.0, 1e-4},
+        {"a closed box at rest, within the solver's tolerance", 0.0, 3.5e-5, 0.0, 0.0, 100.0, 0.0, 0.0, 1e-4,
+         200.0},
+        {"most of a tiny recharge missed within the solver's tolerance", 0.019, 2.9e-4, 0.019 / 86400.0, 0.0, 5100.0,
+         0.0, 0.0, 3.5, 200.0 * (0.019 - 2.9e-4) / (0.019 + 2.9e-4)},
         {"within the solver's tolerance", 5e-3, 4.7e-3, 5e-3 / 86400.0, 0.0, 100.0, 0.0, 0.0, 1e-3},
         {"beyond the solver's tolerance", 0.0, 0.5, 0.0, 0.0, 100.0, 40.0, 1.0, 1e-3},
     };
@@ -373,12 +384,27 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
         b.floor = c.floor;
         b.dt = 86400.0;
         EXPECT_NEAR(stepBalanceError(b), c.error, 1e-9);
+        BALANCES.missNoted = false;
         int32_t status = 0;
         STEPBALANCE(b, 86400.0f, status);
         const bool refused = c.error >= 10.0;
         EXPECT_EQ(status > 0, refused);
         const std::string text = output();
         EXPECT_EQ(text.find("Message  345 in SOVIER") != std::string::npos, refused) << text;
+        EXPECT_EQ(text.find("Message  347 in SOVIER") != std::string::npos, c.noted > 0.0) << text;
+        if (c.noted > 0.0) {
+            EXPECT_NEAR(stepBalanceMiss(b), c.noted, 1e-9);
+            EXPECT_NE(text.find("Warning: The water balance of the step to     1.00 d misses by"), std::string::npos)
+                << text;
+            char miss[32];
+            std::snprintf(miss, sizeof miss, "%.3f %% of its flows", c.noted);
+            EXPECT_NE(text.find(miss), std::string::npos) << text;
+            // A later step that misses alike goes on without a word.
+            clearOutput();
+            STEPBALANCE(b, 172800.0f, status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(output().find("Message  347 in SOVIER"), std::string::npos) << output();
+        }
         if (refused) {
             EXPECT_NE(text.find("Error: The water balance of the step to     1.00 d misses by"), std::string::npos)
                 << text;

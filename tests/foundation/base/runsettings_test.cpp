@@ -32,8 +32,8 @@ TEST_F(SolverKind, ConjugateGradientsAreTakenAsTheyAre) {
 }
 
 // "#p-samg" names a solver this program does not have: the run must not go
-// on without solving, so it solves by conjugate gradients with multigrid for
-// very large systems, and says so.
+// on without solving, so it solves by conjugate gradients with the multigrid
+// switched on as under #amgcl, and says so as the run does it.
 TEST_F(SolverKind, TheOutsideMultigridSolverBecomesOursWithAWarning) {
     int32_t status = -1;
     chooseSolverKind(4, status);
@@ -43,5 +43,6 @@ TEST_F(SolverKind, TheOutsideMultigridSolverBecomesOursWithAWarning) {
     const std::string out = console_.output();
     EXPECT_NE(out.find("Message  110 in SOLVER"), std::string::npos) << out;
     EXPECT_NE(out.find("Warning: The solver SAMG (#p-samg) is not available"), std::string::npos) << out;
-    EXPECT_NE(out.find("algebraic multigrid (AMGCL) for very large systems"), std::string::npos) << out;
+    EXPECT_NE(out.find("and as under #amgcl the multigrid AMGCL for the last"), std::string::npos) << out;
+    EXPECT_NE(out.find("solve of a step of more than 700,000 cells."), std::string::npos) << out;
 }

@@ -1,0 +1,206 @@
+// When the flow solution stops, in whole runs of small models: a step is
+// solved when its heads carry the step's water, not when they stop moving
+// (a closed box of little storage and strong conductances, a tiny
+// recharge); a steady run is steady when no cell still stores or releases
+// water, however their changes cancel in the model's sum; and a magnifier
+// that divides a layer into sub-layers too thin for the flow says so.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+
+double number(const Record& r, const std::string& field) {
+    return ModelRun::number(r, field);
+}
+
+// The label of the run's last output time: the last result folder by name
+// ("db365" after "db0" in a run of days).
+std::string lastLabel(const ModelRun& run) {
+    std::string last;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder / "result", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("db", 0) != 0) continue;
+        const std::string label = name.substr(2);
+        if (last.empty() || std::stod(label) > std::stod(last)) last = label;
+    }
+    return last;
+}
+
+// The change of the aquifer's storage over the run (m3), from the console's
+// last storage message (its first line after the storage: "change in
+// storage", or "changing reserves" in a run of time units); NaN where it
+// has none.
+double storageChange(const ModelRun& run) {
+    const std::string& p = run.console;
+    const size_t at = p.rfind("Storage of aquifer");
+    const size_t change = p.find("per veldra run", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || change == std::string::npos) return std::nan("");
+    return std::stod(p.substr(p.find(':', change) + 1));
+}
+
+}  // namespace
+
+// A closed box of 5 x 5 cells of 100 m2 (10 m thick, its bottom at 0 m,
+// confined under heads of 50 m: a storage coefficient of 1e-4 x 10 m =
+// 1e-3), kf 1e-3 m/s (a conductance of 1e-2 m2/s between the cells, some
+// 10^5 times the storage of a cell over a step of 10 days), a recharge of
+// 1e-10 m/s (gwr 0.1) on every cell and no boundary, over a year in steps
+// of 10 days at the default #epsm: all the recharge stays in the box, q A t
+// = 1e-10 x 2,500 x 365 d = 7.884 m3, and every head rises evenly by q t /
+// S = 3.1536 m to 53.1536 m (the solution of the finite volumes, to the
+// mm of the table). The head change of an iteration of the solver said
+// nothing here: each iteration moved the heads by less than #epsm while
+// the step's water was not yet carried, and the box lost 98 % of it at
+// "Successful run". The same box in hours, and of cells of 20 m x 5 m (the
+// same area), keeps the same water and heads.
+TEST(SolverStop, AClosedBoxKeepsATinyRecharge) {
+    struct Case {
+        const char* what;
+        const char* unit;
+        double end, dtmax;  // in the unit
+        double dx, dy;      // m
+    };
+    const Case cases[] = {{"days, square cells", "d", 365.0, 10.0, 10.0, 10.0},
+                          {"hours", "h", 8760.0, 240.0, 10.0, 10.0},
+                          {"cells of 20 m x 5 m", "d", 365.0, 10.0, 20.0, 5.0}};
+    const double stored = 1e-10 * 2500.0 * 365.0 * kDay;
+    const double rise = 1e-10 * 365.0 * kDay / 1e-3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m;
+        m.name = "tbox";
+        m.columns = 5;
+        m.rows = 5;
+        m.dx.assign(5, c.dx);
+        m.dy.assign(5, c.dy);
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::aquifer(0.0, 10.0, "1.00", -3, 50.0);
+            cell["GWR"] = "0.1";
+            return cell;
+        };
+        m.control = wholerun::unitRun(c.unit, 0.0, c.end, c.dtmax);
+        m.control.push_back({"#rmaske", "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", wholerun::fixed(c.end, 2)}, {"RESULT", "1"}, {"RAND", "0"}}}};
+        const ModelRun run = wholerun::runModel(m, "tiny_recharge_box");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(storageChange(run), stored, 1e-3 * stored) << run.report();
+        const std::string label = lastLabel(run);
+        ASSERT_FALSE(label.empty()) << run.report();
+        const std::vector<Record> cells = run.results(label);
+        ASSERT_EQ(cells.size(), 25u) << run.report();
+        for (const Record& r : cells) EXPECT_NEAR(number(r, "H"), 50.0 + rise, 1.5e-3);
+    }
+}
+
+// A steady strip of 20 cells of 100 m (T = 2e-3 m2/s, specific storage
+// 1e-4 1/m) between heads of 100 m and 90 m on its outer faces, #epsst 1e-5
+// and #epsm 1e-7, from even initial heads: it carries T dh / L x 100 m =
+// 2e-3 x 10 / 2,000 x 100 = 1e-3 m3/s, 86.400 m3/d (0.01 %), every cell
+// on the line from 100 m to 90 m (1 mm). From heads of 95 m, the mean of
+// the given ones, the first flow step leaves the upper half releasing what
+// the lower half stores: the model's inflow and outflow agree to the last
+// digit while no cell has settled, and a steady run that judged that sum
+// ended there with 3.85 % too much flow. It repeats its steps until no
+// cell stores or releases water, from every start alike, and on cells of
+// 100 m x 25 m carries a quarter of the flow, 21.600 m3/d, over the same
+// heads. Without #epsst
+// the one step from 95 m is taken as the run's, and a warning says that its
+// cells have not settled (VELDRA 76).
+TEST(SolverStop, ASteadyRunSettlesEveryCell) {
+    {
+        Model m = wholerun::steadyStrip(20);
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 95.0); };
+        wholerun::faceHeads(m, 100.0, 90.0);
+        const ModelRun run = wholerun::runModel(m, "steady_one_step");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Warning: The one flow step of the steady run leaves"), std::string::npos)
+            << run.report();
+    }
+    struct Case {
+        double start;  // m
+        double rowWidth;  // m
+    };
+    const Case cases[] = {{95.0, 100.0}, {96.0, 100.0}, {99.0, 100.0}, {95.0, 25.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("initial heads " + wholerun::fixed(c.start, 1) + " m, cells 100 m x " +
+                     wholerun::fixed(c.rowWidth, 0) + " m");
+        const double start = c.start, flow = 86.4 * c.rowWidth / 100.0;
+        Model m = wholerun::steadyStrip(20);
+        m.dy = {c.rowWidth};
+        m.cell = [start](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, start); };
+        m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-5"});
+        m.control.push_back({"#epsm", "", "", "", "", "1.0000", "-7"});
+        wholerun::faceHeads(m, 100.0, 90.0);
+        const ModelRun run = wholerun::runModel(m, "steady_from_the_mean");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
+        const std::vector<Record> east = run.where("202002.01", "rand", "NAME", "spr");
+        ASSERT_FALSE(west.empty() || east.empty()) << run.report();
+        EXPECT_NEAR(number(west.front(), "QR"), flow, 1e-4 * flow) << run.report();
+        EXPECT_NEAR(number(east.front(), "QR"), -flow, 1e-4 * flow) << run.report();
+        for (int is = 1; is <= 20; ++is)
+            EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1), "H"), 100.0 - 10.0 * (is - 0.5) / 20.0, 1e-3)
+                << "column " << is;
+    }
+}
+
+// A magnifier that divides a layer of 0.05 m into five sub-layers makes
+// each 0.01 m thick, thinner than a cell that takes part in the flow: the
+// input notes it, naming the magnifier, its layer and both thicknesses
+// (INPUT 913), and the run goes on. Divided into four (0.0125 m) the
+// sub-layers carry the strip's flow, K b W dh / L = 1e-4 x 0.05 x 10 x 10
+// / 200 m3/s = 0.216 m3/d (0.1 %), without the note.
+TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
+    for (const int kteil : {5, 4}) {
+        SCOPED_TRACE("kteil " + std::to_string(kteil));
+        Model m = wholerun::steadyStrip(20);
+        m.width = 10.0;
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "0.05";
+            return cell;
+        };
+        wholerun::faceHeads(m, 100.0, 90.0);
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                            {{{"KZ", "1"},
+                              {"NAME", "thin"},
+                              {"ITEIL", "1"},
+                              {"JTEIL", "1"},
+                              {"KTEIL", std::to_string(kteil)},
+                              {"I1", "8"},
+                              {"I2", "12"},
+                              {"J1", "1"},
+                              {"J2", "1"}}}};
+        m.control.push_back({"#lupe", "r"});
+        const ModelRun run = wholerun::runModel(m, "thin_sub_layers_noted");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const bool noted = kteil == 5;
+        EXPECT_EQ(run.console.find("Message  913 in INPUT") != std::string::npos, noted) << run.report();
+        if (!noted) {
+            const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
+            ASSERT_FALSE(west.empty()) << run.report();
+            EXPECT_NEAR(number(west.front(), "QR"), 0.216, 1e-3 * 0.216) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.console.find("Warning: The magnifier thin     divides layer     1 of  5.00000E-02 m"),
+                  std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find("into     5 sub-layers of  1.00000E-02 m: volumina with"), std::string::npos)
+            << run.report();
+    }
+}
