@@ -965,4 +965,85 @@ TEST(WatersWholeRun, AnEmptyKeyCurveTableGivesNoCurve) {
     expectRiverBalance(e);
 }
 
+// Recharge on a lake's cells. A strip of five cells in three layers (layer 1
+// from 80 m to its top, layer 2 from 60 m to 80 m, layer 3 from 0 m to 60 m,
+// 1e-4 m/s), held at 90 m in the first and the last cell of layer 1, takes
+// 1e-8 m/s of #gwn in every cell of every layer: 8.64 m3/d on a cell of
+// 100 m x 100 m. A water held at 96 m joins the middle cell of layer 1
+// through its bed (1000 m2 of 1 m of 1e-5 m/s). The lake covers the cells
+// of its elements and those right above and below them (layers 1 and 2 of
+// column 3) where its level reaches their ground level, the top of the
+// column: those cells then take none of their recharge from the run's first
+// step on (the rain on a lake is the lake's, from its climate), every other
+// cell the whole of it; a lake below the ground covers none. The balance of
+// each day's step lists the recharge the cells take, and so does the run's.
+TEST(WatersWholeRun, ALakesCellsTakeTheirRechargeUnlessTheLakeCoversThem) {
+    struct Case {
+        const char* what;
+        double top;      // the top of layer 1, the ground
+        double dy;       // the rows' width
+        bool covered;    // the lake covers layers 1 and 2 of column 3
+    };
+    const Case cases[] = {
+        {"a lake below the ground", 100.0, 100.0, false},
+        {"a lake above the ground", 95.0, 100.0, true},
+        {"a lake above the ground, cells of 100 m x 50 m", 95.0, 50.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double cellRecharge = 1e-8 * 100.0 * c.dy * kDay;
+        wholerun::Model m;
+        m.layers = 3;
+        m.dy = {c.dy};
+        const double top = c.top;
+        m.cell = [top](int, int, int mg) {
+            if (mg == 1) return wholerun::aquifer(80.0, top - 80.0, "1.00", -4, 95.0);
+            if (mg == 2) return wholerun::aquifer(60.0, 20.0, "1.00", -4, 95.0);
+            return wholerun::aquifer(0.0, 60.0, "1.00", -4, 95.0);
+        };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+        for (const char* is : {"1", "5"}) {
+            rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"},
+                            {"ZEIT", "k"}});
+            rabe.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "90.0"}});
+        }
+        rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rast.push_back({{"NAME", "see"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
+                        {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+        rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "h"}, {"RANDWERT", "96.000"}});
+        m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+        m.control.push_back({"#gwn", "", "", "", "", "1", "-8"});
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "2"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_lake_recharge");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double sum = 0.0;
+        for (int mg = 1; mg <= 3; ++mg)
+            for (int is = 1; is <= 5; ++is) {
+                SCOPED_TRACE("cell " + std::to_string(is) + " layer " + std::to_string(mg));
+                const Record r = run.cell("2", is, 1, mg);
+                const bool none = c.covered && is == 3 && mg <= 2;
+                const double q = r.at("QGN").empty() ? 0.0 : ModelRun::number(r, "QGN");
+                const double gwn = r.at("GWN").empty() ? 0.0 : ModelRun::number(r, "GWN");
+                EXPECT_NEAR(q, none ? 0.0 : cellRecharge, 1e-3);
+                EXPECT_NEAR(gwn, none ? 0.0 : 10.0, 1e-3);
+                sum += q;
+            }
+        const double expected = (c.covered ? 13.0 : 15.0) * cellRecharge;
+        EXPECT_NEAR(sum, expected, 1e-2);
+        // The recharge lines of the two steps' balances and of the run's.
+        std::vector<double> listed;
+        for (size_t at = run.console.find("Groundwater recharge"); at != std::string::npos;
+             at = run.console.find("Groundwater recharge", at + 1)) {
+            const size_t colon = run.console.find(':', at);
+            listed.push_back(std::stod(run.console.substr(colon + 1, 14)));
+        }
+        ASSERT_EQ(listed.size(), 3u) << run.report();
+        for (double value : listed) EXPECT_NEAR(value, expected, 1e-4 * expected);
+    }
+}
+
 }  // namespace
