@@ -481,6 +481,61 @@ void expectRiverBalance(const std::vector<Record>& elements) {
     }
 }
 
+// The exchange of a river element with its cell, by the page's formula: C
+// (s - h) with C = Cb Ca / (Cb + Ca), the bed Cb = kfk fl / d_r (1e-5 x 10 /
+// 1 = 1e-4 m2/s; the head row's factor 1 where the aquifer stands above the
+// stage) in series with the aquifer below it, Ca = Am k r(d) / (sohle - z):
+// Am the logarithmic mean of the cell's 10,000 m2 and the wetted 10 m2,
+// (10,000 - 10) / ln 1000, k = 1e-4 m/s, z = 0 m, and r the reduction at
+// the depth d of the aquifer's head below the bed (1 where it stands at or
+// above it). Steady: the strip held at 95 m stands above the river's bed;
+// held at 91 m, below it.
+TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) {
+    auto reduction = [](double d) {
+        const double T[] = {1.0, 0.57, 0.316, 0.17, 0.0886, 0.0444, 0.0222, 0.0111};
+        if (d <= 0.0) return 1.0;
+        if (d >= 5.0) return 0.0111;
+        const int i = std::min(static_cast<int>(7.0 * d / 5.0) + 1, 7);
+        return T[i - 1] + (T[i] - T[i - 1]) * (d - 5.0 * (i - 1) / 7.0) / (5.0 / 7.0);
+    };
+    for (const char* held : {"95.0", "91.0"}) {
+        SCOPED_TRACE(std::string("held at ") + held);
+        wholerun::Model m = riverModel(2, 5, "5000.000");
+        for (NamedRow& r : m.tables["rabe"].rows)
+            if (r["NAME"] == "rnd") r["RANDWERT"] = held;
+        steadyRun(m, "-1", "1000");
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#restlo") r.keyword = "#schlue";
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_river_exchange");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        const std::vector<Record> e = riverElements(run, l[0]);
+        ASSERT_EQ(e.size(), 4u) << run.report();
+        const double Am = (10000.0 - 10.0) / std::log(1000.0);
+        double deepest = -1e9;  // the aquifer's deepest head below a bed
+        for (const Record& r : e) {
+            const int is = ModelRun::whole(r, "IS");
+            SCOPED_TRACE(is);
+            const double sohle = 93.0 - 0.1 * (is - 2);
+            const double h = ModelRun::number(run.cell(l[0], is, 2, 1), "H");
+            const double stage = ModelRun::number(r, "HR");
+            const double Cb = 1e-4, Ca = Am * 1e-4 * reduction(sohle - h) / sohle;
+            const double C = Cb * Ca / (Cb + Ca);
+            const double expected = C * (stage - h) * kDay;
+            EXPECT_NEAR(ModelRun::number(r, "QR"), expected, 0.005 * std::fabs(expected) + 0.01) << run.report();
+            EXPECT_GT(std::fabs(expected), 1.0);
+            deepest = std::max(deepest, sohle - h);
+        }
+        if (std::string(held) == "95.0") {
+            EXPECT_LT(deepest, 0.0);
+        } else {
+            EXPECT_GT(deepest, 0.5);
+        }
+    }
+}
+
 // A group of one well (500 m3/d pumped) linked to the river's element in
 // column 4 (#gruflu) for the whole run: the element takes the group's flow
 // (what its members pumped goes into the river), as the members' summed
