@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
+#include <iterator>
+#include <fstream>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -533,6 +537,73 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
         } else {
             EXPECT_GT(deepest, 0.5);
         }
+    }
+}
+
+// The flows of groups: two wells of the strip held at 95 m, "br1" pumping
+// 200 m3/d in cell 2 and "br2" 500 m3/d in cell 4; group G1 holds both, G2
+// br2 alone. At every output time the hydrograph file of the groups
+// (save/gangline.qgr, little-endian reals, one record per output time of as
+// many values as gangline.inf's word 13 counts groups, m3/s) holds each
+// group's summed flow, -700 and -500 m3/d, in the order of the groups'
+// names at the end of gangline.nam's record (8 characters each, each four
+// reversed); record 1, the run's start, which no step computes, no value.
+TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
+    wholerun::Model m = lakeModel("0.00", "0.000", "95.000");
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    std::erase_if(rast, [](NamedRow& r) { return r["NAME"] == "see"; });
+    std::erase_if(rabe, [](NamedRow& r) { return r["NAME"] == "see"; });
+    for (auto [name, is, rate] : {std::tuple{"br1", "2", "-200.000"}, std::tuple{"br2", "4", "-500.000"}}) {
+        rast.push_back({{"NAME", name}, {"IS", is}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
+                        {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        rabe.push_back({{"NAME", name}, {"IS", is}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", rate}});
+    }
+    m.tables.erase("rest");
+    m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                        {{{"NAME", "br1"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "0"}, {"GRUPPE1", "G1"}},
+                         {{"NAME", "br2"}, {"IS", "4"}, {"JZ", "1"}, {"MG", "0"}, {"GRUPPE1", "G1"},
+                          {"GRUPPE2", "G2"}}}};
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#gruppe", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const char* day : {"1", "2"}) m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+    const ModelRun run = wholerun::runModel(m, "waters_groups");
+    ASSERT_EQ(run.status, 0) << run.report();
+    auto bytes = [&](const std::string& file) {
+        std::ifstream in(run.folder / "save" / file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto word = [](const std::vector<char>& b, size_t k) {
+        int32_t v = 0;
+        std::memcpy(&v, b.data() + 4 * k, 4);
+        return v;
+    };
+    const std::vector<char> inf = bytes("gangline.inf"), nam = bytes("gangline.nam"), qgr = bytes("gangline.qgr");
+    ASSERT_GE(inf.size(), 18u * 4u) << run.report();
+    ASSERT_EQ(word(inf, 12), 2) << "groups";
+    const int32_t times = word(inf, 3);
+    EXPECT_EQ(times, 3);
+    ASSERT_EQ(qgr.size(), static_cast<size_t>(times) * 2u * 4u);
+    // The names: the last 16 bytes of the record, each word reversed.
+    ASSERT_GE(nam.size(), 16u);
+    std::string names;
+    for (size_t k = nam.size() - 16; k < nam.size(); k += 4)
+        for (size_t c = 4; c-- > 0;) names += nam[k + c];
+    EXPECT_EQ(names, "G1      G2      ");
+    for (int32_t t = 0; t < times; ++t) {
+        SCOPED_TRACE(t + 1);
+        float g1 = 0.0f, g2 = 0.0f;
+        std::memcpy(&g1, qgr.data() + 8 * t, 4);
+        std::memcpy(&g2, qgr.data() + 8 * t + 4, 4);
+        if (t == 0) {
+            EXPECT_LT(g1, -5e35f);
+            EXPECT_LT(g2, -5e35f);
+            continue;
+        }
+        EXPECT_NEAR(g1 * kDay, -700.0, 0.01);
+        EXPECT_NEAR(g2 * kDay, -500.0, 0.01);
     }
 }
 
