@@ -26,6 +26,17 @@ namespace {
 
 using namespace std::string_literals;
 
+// The moment the engine's program was loaded: a file of the exchange
+// folder written before it is no answer of this run's partner.
+const std::filesystem::file_time_type kLoaded = std::filesystem::file_time_type::clock::now();
+
+bool olderThanThisRun(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, ec);
+    return !ec && written < kLoaded;
+}
+
 std::string sep() {
     return std::string(1, INSTALL.pathSeparator);
 }
@@ -201,6 +212,28 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
             status = 1;
             return;
         }
+    }
+    // An answer flag "hydro_as.finished" older than this run is an earlier
+    // run's last answer: taken, its levels would answer the first turn and
+    // keep the run a turn out of step with its partner. It goes, with a
+    // note; the levels beside it are read only once the partner has
+    // written them anew and put its flag there again.
+    const std::string answer = s.exchangeFolder + "hydro_as.finished";
+    if (olderThanThisRun(answer)) {
+        FILEDELETE(answer, status);
+        if (status != 0 || fileExists(answer)) {
+            if (status == 0) {
+                CatValues values;
+                values.a(answer.substr(0, 64), 64);
+                CATMESS("OUTPUT", 30, values, status);
+            }
+            status = 1;
+            return;
+        }
+        CatValues values;
+        values.a(answer.substr(0, 64), 64);
+        int32_t shown = 0;
+        CATMESS("SOVIER", 321, values, shown);
     }
     // 7.
     CONSOLE::writeLine("");

@@ -197,6 +197,16 @@ void READWSPL(int32_t& status) {
     ERRORLOGMOD::OUTMESS(line);
     const int64_t difference = ts < 1 ? 0 : static_cast<int64_t>(ts) - EXCHANGE.previousTimeStamp;
     ERRORLOGMOD::OUTMESS("Time step difference:  " + std::to_string(difference) + " s");
+    // Every answer after the first moves the partner's time on: levels of
+    // the time stamp of the turn before are that turn's, left in place.
+    if (EXCHANGE.answered && ts <= EXCHANGE.previousTimeStamp) {
+        CatValues values;
+        values.i(ts).i(EXCHANGE.previousTimeStamp).a(path.substr(0, 64), 64);
+        int32_t shown = 0;
+        CATMESS("SOVIER", 322, values, shown);
+        return fail();
+    }
+    EXCHANGE.answered = true;
     // 9.
     EXCHANGE.previousTimeStamp = ts;
     GEOTIME(2, "ReadWSPL");
