@@ -266,7 +266,7 @@ void WRITEQ4HYDRO(int32_t& status) {
     // 7.
     if (SETTINGS.keepDat) {
         const std::string stamp = std::to_string(EXCHANGE.timeStamp);
-        ERRORLOGMOD::OUTMESS("File feflow-in.dat is beeing copied to feflow-in" + stamp + ".dat");
+        ERRORLOGMOD::OUTMESS("File feflow-in.dat is beeing copied to feflow-in_" + stamp + ".dat");
         GEOCOPY(path, SETTINGS.exchangeFolder + "feflow-in_" + stamp + ".dat", status);
         if (status != 0) return fail();
         ERRORLOGMOD::OUTMESS("File feflow-in.dat was successfully copied");

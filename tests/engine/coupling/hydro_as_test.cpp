@@ -446,6 +446,8 @@ TEST_F(HydroAsTest, DischargesAreWrittenAndKept) {
     EXPECT_NE(out.find("Total inflow per timestep:   14.346 m3/d"), std::string::npos) << out;
     EXPECT_NE(out.find("Total outflow per timestep:  -3.000 m3/d"), std::string::npos);
     EXPECT_EQ(slurp(x() / "feflow-in_3600.dat"), slurp(x() / "feflow-in.dat"));
+    // The log names the copy by its own name.
+    EXPECT_NE(out.find("copied to feflow-in_3600.dat"), std::string::npos) << out;
     // The flag: the time reached, to the nearest second, and the time stamp;
     // one left over is replaced.
     write(x() / "veldra.finished", "left over\n");

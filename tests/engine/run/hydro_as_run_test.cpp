@@ -176,6 +176,9 @@ TEST_F(HydroAsRun, TheCoupledRunEndsNormally) {
     EXPECT_EQ(status_, 0) << console();
     EXPECT_NE(console().find("Message  321 in SOVIER"), std::string::npos) << console();
     EXPECT_NE(console().find("older than this run"), std::string::npos) << console();
+    // The four mesh nodes lie in the one coupled cell.
+    EXPECT_NE(console().find("Message   81 in RGVIER"), std::string::npos) << console();
+    EXPECT_NE(console().find("       4 of the        4 mesh nodes"), std::string::npos) << console();
     EXPECT_NE(console().find("Coupling of Veldra and Hydro_AS activated"), std::string::npos) << console();
     EXPECT_NE(console().find("File id_xyz_volume.txt successfully read in"), std::string::npos);
     EXPECT_NE(console().find("Successful run of subprocessor"), std::string::npos) << console();
@@ -271,6 +274,34 @@ TEST(HydroAsStaleLevels, ATimeStampThatDoesNotMoveEndsTheRun) {
     EXPECT_NE(text.find("86400 s, not later than that of the turn before"), std::string::npos) << text;
     EXPECT_NE(text.find("wspl.dat"), std::string::npos) << text;
     EXPECT_EQ(out.find("Successful run"), std::string::npos) << out;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
+
+// A mesh in other coordinates (a forgotten -coord: the nodes 1 km beside
+// the model) falls in none of the coupled cells: the build refuses it,
+// naming the nodes and cells, before the first turn.
+TEST(HydroAsOffGrid, AMeshOfWhichTheCoupledCellsTakeNoNodeIsRefused) {
+    const fs::path folder = fs::temp_directory_path() / ("veldra_hydroas_offgrid_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(writeProject(folder));
+    const fs::path x = folder / "xchg";
+    {
+        std::ofstream nodes(x / "id_xyz_volume.txt", std::ios::binary);
+        nodes.precision(12);
+        nodes << "id x y z volume\n";
+        for (int id = 1; id <= 4; ++id) nodes << id << " " << kX0 + 1150.0 + 10.0 * id << " " << kY0 + 150.0 << " 0 25\n";
+    }
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "-hydro_as", "-xdir", x.string(), "-2dmdir",
+                                               (folder / "model").string(), "-dt", "86400"},
+                                              folder, folder / "console.txt", error);
+    ASSERT_EQ(error, "");
+    const std::string out = readFile(folder / "console.txt");
+    EXPECT_NE(status, 0) << out;
+    const size_t at = out.find("Message   80 in RGVIER");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.substr(at, 400).find("None of the        4 mesh nodes"), std::string::npos) << out.substr(at, 400);
+    EXPECT_EQ(out.find("Waiting for Hydro_AS"), std::string::npos) << out;
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
