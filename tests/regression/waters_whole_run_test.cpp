@@ -824,12 +824,21 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
             const Record& well = rows.back();
             EXPECT_NEAR(ModelRun::number(well, "Q"), c.rate, 0.1) << run.report();
             EXPECT_NEAR(ModelRun::number(well, "Q_RABE"), c.rate, 1e-3);
+            // The well's own record has no cell and no screen of an
+            // element; each element its cell's centre, its length and the
+            // bottom of the pipe.
+            for (const char* field : {"IS", "JZ", "FL", "SOHLE"}) EXPECT_EQ(well.at(field), "") << field;
             double sum = 0.0;
             for (size_t e = 0; e + 1 < rows.size(); ++e) {
                 const Record& r = rows[e];
                 const double q = ModelRun::number(r, "Q");
                 sum += q;
                 const int is = ModelRun::whole(r, "IS");
+                EXPECT_EQ(is, static_cast<int>(e) + 2);
+                EXPECT_NEAR(ModelRun::number(r, "XM"), m.centreX(is), 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "YM"), m.centreY(2), 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "FL"), 100.0, 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "SOHLE"), 50.0, 0.01) << is;
                 const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
                 const double level = ModelRun::number(r, "HB");
                 EXPECT_LT(q, 0.0) << is;
