@@ -41,7 +41,7 @@ constexpr SectionSize kSections[] = {
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
-    {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
+    {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 41, 102, 41, 103},   {"SPOOL", 14, 25, 14, 25},
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 841 && total(&SectionSize::englishLines) == 1569);
-static_assert(total(&SectionSize::germanMessages) == 827 && total(&SectionSize::germanLines) == 1568);
+static_assert(total(&SectionSize::englishMessages) == 842 && total(&SectionSize::englishLines) == 1573);
+static_assert(total(&SectionSize::germanMessages) == 828 && total(&SectionSize::germanLines) == 1573);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 841u : 827u) << language(english);
-        EXPECT_EQ(lines, english ? 1569u : 1568u) << language(english);
+        EXPECT_EQ(messages, english ? 842u : 828u) << language(english);
+        EXPECT_EQ(lines, english ? 1573u : 1573u) << language(english);
     }
 }
 
