@@ -98,8 +98,12 @@ void WRITE_H_DATA(float t, int32_t& status) {
         const std::string folder = EGMO::outputFolder(status);
         if (status > 0) return CATERR("write_h_data");
         e.path = folder + "result" + std::string(1, INSTALL.pathSeparator) + "efl_h.txt";
+        // Column k holds the mean of the area of id k (the records are
+        // indexed by the id), so the header names the ids 1 to the count
+        // of the list's rows: the ids of the rows themselves, an area's id
+        // once for each of its cells, named other columns than theirs.
         e.text = "time";
-        for (const auto& entry : ELEMENTARY_AREAS.entries) e.text += idField(entry[3]);
+        for (size_t k = 1; k <= e.records.size(); ++k) e.text += idField(static_cast<int64_t>(k));
         e.text += "\n";
     }
     if (e.path.empty()) return fail();

@@ -26,6 +26,21 @@ namespace {
 
 using namespace std::string_literals;
 
+// The moment the engine's program was loaded: a file of the exchange
+// folder written before it is no answer of this run's partner.
+const std::filesystem::file_time_type kLoaded = std::filesystem::file_time_type::clock::now();
+
+// Removes a flag left by an earlier run; false with status 1 (after OUTPUT
+// 30 where the removal said nothing) when it stays.
+bool removeLeftover(const std::string& path, int32_t& status);
+
+bool olderThanThisRun(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, ec);
+    return !ec && written < kLoaded;
+}
+
 std::string sep() {
     return std::string(1, INSTALL.pathSeparator);
 }
@@ -89,6 +104,18 @@ bool freeNumbers(const std::string& line, size_t count, std::vector<double>& val
         values.push_back(v);
     }
     return true;
+}
+
+bool removeLeftover(const std::string& path, int32_t& status) {
+    FILEDELETE(path, status);
+    if (status == 0 && !fileExists(path)) return true;
+    if (status == 0) {
+        CatValues values;
+        values.a(path.substr(0, 64), 64);
+        CATMESS("OUTPUT", 30, values, status);
+    }
+    status = 1;
+    return false;
 }
 
 bool blankLine(const std::string& line) {
@@ -190,17 +217,19 @@ void INITHYDROCOUPLING(std::string_view exchangeFolder, std::string_view modelFo
     // A "veldra.finished" left by an earlier run would answer Hydro_AS's
     // first interval before the engine has computed anything.
     const std::string leftover = s.exchangeFolder + "veldra.finished";
-    if (fileExists(leftover)) {
-        FILEDELETE(leftover, status);
-        if (status != 0 || fileExists(leftover)) {
-            if (status == 0) {
-                CatValues values;
-                values.a(leftover.substr(0, 64), 64);
-                CATMESS("OUTPUT", 30, values, status);
-            }
-            status = 1;
-            return;
-        }
+    if (fileExists(leftover) && !removeLeftover(leftover, status)) return;
+    // An answer flag "hydro_as.finished" older than this run is an earlier
+    // run's last answer: taken, its levels would answer the first turn and
+    // keep the run a turn out of step with its partner. It goes, with a
+    // note; the levels beside it are read only once the partner has
+    // written them anew and put its flag there again.
+    const std::string answer = s.exchangeFolder + "hydro_as.finished";
+    if (olderThanThisRun(answer)) {
+        if (!removeLeftover(answer, status)) return;
+        CatValues values;
+        values.a(answer.substr(0, 64), 64);
+        int32_t shown = 0;
+        CATMESS("SOVIER", 321, values, shown);
     }
     // 7.
     CONSOLE::writeLine("");

@@ -120,6 +120,7 @@ void READWSPL(int32_t& status) {
     const int64_t nodes = static_cast<int64_t>(m.z.size());
     m.waterLevel.resize(m.z.size(), kDryNode);
     int64_t count = 0;
+    bool stamped = false;  // this file's TS line gave a time stamp
     std::string raw;
     while (std::getline(in, raw)) {
         std::string line = raw.substr(0, 256);
@@ -152,6 +153,7 @@ void READWSPL(int32_t& status) {
                 ERRORLOGMOD::OUTMESS("Could not convert time step (TS) in wspl.dat");
             } else {
                 EXCHANGE.timeStamp = ts;
+                stamped = true;
             }
             continue;
         }
@@ -197,6 +199,18 @@ void READWSPL(int32_t& status) {
     ERRORLOGMOD::OUTMESS(line);
     const int64_t difference = ts < 1 ? 0 : static_cast<int64_t>(ts) - EXCHANGE.previousTimeStamp;
     ERRORLOGMOD::OUTMESS("Time step difference:  " + std::to_string(difference) + " s");
+    // Every answer after the first moves the partner's time on: levels of
+    // the time stamp of the turn before are that turn's, left in place. (A
+    // file without a time stamp of its own, or one that is no number,
+    // says nothing of its time.)
+    if (stamped && EXCHANGE.answered && ts <= EXCHANGE.previousTimeStamp) {
+        CatValues values;
+        values.i(ts).i(EXCHANGE.previousTimeStamp).a(path.substr(0, 64), 64);
+        int32_t shown = 0;
+        CATMESS("SOVIER", 322, values, shown);
+        return fail();
+    }
+    if (stamped) EXCHANGE.answered = true;
     // 9.
     EXCHANGE.previousTimeStamp = ts;
     GEOTIME(2, "ReadWSPL");
@@ -256,7 +270,7 @@ void WRITEQ4HYDRO(int32_t& status) {
     // 7.
     if (SETTINGS.keepDat) {
         const std::string stamp = std::to_string(EXCHANGE.timeStamp);
-        ERRORLOGMOD::OUTMESS("File feflow-in.dat is beeing copied to feflow-in" + stamp + ".dat");
+        ERRORLOGMOD::OUTMESS("File feflow-in.dat is beeing copied to feflow-in_" + stamp + ".dat");
         GEOCOPY(path, SETTINGS.exchangeFolder + "feflow-in_" + stamp + ".dat", status);
         if (status != 0) return fail();
         ERRORLOGMOD::OUTMESS("File feflow-in.dat was successfully copied");

@@ -153,6 +153,13 @@ void WASHGRDW(const std::string& folder, int32_t& status) {
             value[i] = heads[i];
             if (dz[i] < kThin) value[i] = kNoValue;
         }
+        // A model without a layer 2 has no column to exchange: its heads
+        // would be the terrain less 2 m everywhere, and WaSiM's recharge
+        // would reach no volume.
+        if (std::find(flags.begin(), flags.end(), uint8_t{1}) == flags.end()) {
+            CATMESS("TALVERON", 22, CatValues(), status);
+            return false;
+        }
         // 5. Averages onto the WaSiM cells.
         std::copy(dgm.begin(), dgm.begin() + cells, terrain.begin());
         std::fill(sum.begin(), sum.end(), -9999.0f);

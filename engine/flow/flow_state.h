@@ -27,6 +27,10 @@ struct FlowState {
     // Boundary state list: the current state of every boundary condition
     // (negative: the same state switched off).
     std::vector<int32_t> boundaryStates;
+    // Per boundary condition: the upper flow limit of a leakage bed (kind 3)
+    // with a head hmin while the aquifer stands at or above hmin, set by the
+    // boundary step of each flow step; below -1e35 for every other one.
+    std::vector<float> openLeakageLimits;
     // Well and waters state list: one integer per well and lake node (1 =
     // switched off).
     std::vector<int32_t> nodeStates;

@@ -304,10 +304,18 @@ bool BoundaryPass::leakageKind() {
         c = x.first ? r.real(11) : arrays.leakance[jj];
     } else {
         c = r.real(11) * arrays.factors[jj];
+        std::vector<float>& open = state.openLeakageLimits;
+        if (open.size() <= jj) open.resize(jj + 1, kNone);
+        open[jj] = kNone;
         if (given(h1)) {
             q1 = std::max(kNone, r.real(7));
-            const float limit = r.real(9) > hOld ? 0.0f : ((h1 + h2) * 0.5f - floorBed) * c;
-            q2 = std::min(r.real(8), limit);
+            // No inflow while the aquifer stands below hmin: the head at the
+            // step's start decides the limit here; the evaluation after each
+            // solve decides it anew on the head of the iteration, from the
+            // limit of an aquifer above hmin kept here.
+            const float seepage = std::min(r.real(8), ((h1 + h2) * 0.5f - floorBed) * c);
+            if (given(r.real(9))) open[jj] = seepage;
+            q2 = r.real(9) > hOld ? std::min(r.real(8), 0.0f) : seepage;
             if (q1 > q2) h1 = h2 = kNone;
         }
     }

@@ -4,6 +4,7 @@
 // switch changes the node's terms for the next iteration and returns code 8;
 // only an evaluation without a switch stores the heads and flows.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -145,6 +146,7 @@ struct BoundaryEvaluation {
     bool boundary(int32_t number);
     void headKind();
     bool leakageKind();
+    bool reopened();
     void seepageKind();
     void flowKind();
 };
@@ -245,6 +247,7 @@ bool BoundaryEvaluation::leakageKind() {
         none();
         return true;
     }
+    if (kind == 3 && !reopened()) return false;
     if (s == 1) {
         const double q = *st < 0 ? 0.0 : q1;
         a.F[l] = static_cast<float>(q);
@@ -268,6 +271,42 @@ bool BoundaryEvaluation::leakageKind() {
             holdFlow(target == 1 ? q1 : q2);
         }
     }
+    return true;
+}
+
+// A leakage bed (kind 3) with a head hmin gives no inflow while the aquifer
+// stands below hmin: the head of this solve decides it within the step. When
+// the decision differs from the limit in force, the limit changes (an upper
+// limit of min(qmax, 0) below hmin, the bed's own above it), a bed held at
+// the old limit takes the new one, or exchanges again through its leakance
+// where the limit opens, and the iteration repeats (a counted switch).
+bool BoundaryEvaluation::reopened() {
+    const std::vector<float>& open = FLOW_STATE.openLeakageLimits;
+    if (l >= open.size() || !given(open[l])) return true;
+    std::array<int32_t, 2> words{};
+    MEMRI2(georbg, words, 8, 9, L, L, status);
+    if (status != 0) return false;
+    const float qmax = realWord(words[0]), hmin = realWord(words[1]);
+    const float limit = h < hmin ? std::min(qmax, 0.0f) : open[l];
+    if (limit == q2 || *st < 0 || limit < q1) return true;
+    if (s == 2) {
+        if (limit > q2) {
+            *st = 3;
+            sovd2(g) += C;
+            sovrsAt(g, 2) += Hs * C - q2;
+            sovrsAt(g, 3) += C * Fs;
+        } else {
+            sovrsAt(g, 2) += static_cast<double>(limit) - q2;
+        }
+        s = *st;
+        code = std::max(code, kConditionSwitched);
+        if (!counted) {
+            ++switches;
+            counted = true;
+        }
+    }
+    q2 = limit;
+    a.flows[2 * l + 1] = limit;
     return true;
 }
 

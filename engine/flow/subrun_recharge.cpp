@@ -116,7 +116,11 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
             }
             flowgw[v] = flow[v];
         }
-        // 4. Volumes flooded by a lake whose level reaches the ground.
+        // 4. Volumes flooded by a lake whose level reaches the ground: the
+        // rain there is the lake's. A lake covers the volumes of its elements
+        // and those right above and below them; it does so whenever it is
+        // not switched off (state 1), in the run's first sub-step too, before
+        // the node terms have decided its control (state 0).
         const auto& lakes = BGVGEW::LISTS;
         if (!nodelevel.empty() && !groundlevel.empty() && !lakes.empty()) {
             const int32_t nW = BOUNDARY_COUNTS.nw;
@@ -128,8 +132,9 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
                     const int32_t L = TYPEDLISTMODULE::ITEM_INT(lakes[v], e);
                     if (L <= 0) continue;
                     const size_t s = static_cast<size_t>(nW + L - 1);
-                    if (s >= nodelevel.size() || s >= states.size()) continue;
-                    if (states[s] > 1 && nodelevel[s] >= groundlevel[v]) {
+                    if (s >= nodelevel.size()) continue;
+                    const int32_t state = s < states.size() ? states[s] : 0;
+                    if (state != 1 && nodelevel[s] >= groundlevel[v]) {
                         flow[v] = 0.0f;
                         flowgw[v] = 0.0f;
                         break;

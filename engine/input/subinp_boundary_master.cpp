@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -484,8 +486,26 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         v.hmin = kNoValue;
         v.hmax = kBig;
     }
-    if (v.qmax < v.qmin) return refuse(582, "qmax");
-    if (v.hmin > v.hmax) return refuse(582, "hmax");
+    // A leakage bed takes hmin alone (no inflow while the aquifer stands
+    // below it); an upper head limit means nothing to it.
+    if (v.cls == Row::Single && kind == 3) v.hmax = kBig;
+    // Crossed limits name both values (the rates in the flow unit).
+    auto crossed = [&](std::string_view lower, float low, std::string_view upper, float high) {
+        refuse(582, upper);
+        char text[160];
+        if (INSTALL.language == 1)
+            std::snprintf(text, sizeof text, " %s %10.2f lies above %s %10.2f: give the lower limit first, or both 0 for none.",
+                          std::string(lower).c_str(), low, std::string(upper).c_str(), high);
+        else
+            std::snprintf(text, sizeof text,
+                          " %s %10.2f liegt über %s %10.2f: geben Sie die untere Grenze zuerst an, oder beide 0 für keine.",
+                          std::string(lower).c_str(), low, std::string(upper).c_str(), high);
+        INPWARLINE(text);
+        return false;
+    };
+    const float unit = kind == 7 ? 1.0f : static_cast<float>(timeUnitFactor(MODEL_TIME.timeUnit));
+    if (v.qmax < v.qmin) return crossed("qmin", v.qmin * unit, "qmax", v.qmax * unit);
+    if (v.hmin > v.hmax) return crossed("hmin", v.hmin, "hmax", v.hmax);
     record[6] = BOUNDARY::wordOf(v.qmin);
     record[7] = BOUNDARY::wordOf(v.qmax);
     record[8] = BOUNDARY::wordOf(v.hmin);

@@ -206,6 +206,26 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
             if (status != 0) return fail();
         }
         GEOWORK(caption, 100.0f);
+        // How many mesh nodes the coupled cells take: a mesh of which they
+        // take none (its coordinates in another system, say) would
+        // exchange nothing.
+        const size_t mesh = std::min(HYDRO_AS::MESH.x.size(), HYDRO_AS::MESH.y.size());
+        std::vector<char> taken(mesh, 0);
+        for (const std::vector<int32_t>& list : e.meshNodes)
+            for (int32_t k : list)
+                if (k >= 1 && static_cast<size_t>(k) <= mesh) taken[static_cast<size_t>(k - 1)] = 1;
+        const int32_t count = static_cast<int32_t>(std::count(taken.begin(), taken.end(), 1));
+        const int32_t nodes = static_cast<int32_t>(mesh), cells = static_cast<int32_t>(volumes.size());
+        CatValues values;
+        int32_t shown = 0;
+        if (count == 0) {
+            values.i(nodes).i(cells);
+            CATMESS("RGVIER", 80, values, status);
+            if (status == 0) status = 4;
+            return fail();
+        }
+        values.i(count).i(nodes).i(cells);
+        CATMESS("RGVIER", 81, values, shown);
     }
 }
 

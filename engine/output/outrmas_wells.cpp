@@ -99,6 +99,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
         const auto bgvbrb = bind.view<const float>(ARR::bgvbrb);
         const auto bgvefuo = bind.view<const float>(ARR::bgvefuo);
         const auto sovvrm = bind.optional<const float>(ARR::sovvrm);
+        const auto bgvbso = bind.optional<const float>(ARR::bgvbso);
         const int32_t words = BOUNDARY::recordWords();
         if (!bind.holds(ARR::bgvnrb, bgvnrb, nw) || !bind.holds(ARR::sovhr, sovhr, nb + nw) ||
             !bind.holds(ARR::sovvr, sovvr, nb + nw) ||
@@ -134,6 +135,9 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
             const std::string& name = names[static_cast<size_t>(j - 1)];
             const size_t record = static_cast<size_t>(words) * static_cast<size_t>(nb + j - 1);
             const int32_t kind = georbg[record];
+            // A horizontal well's elements lie each in its own cell along
+            // the path, with a length and a bottom of its own.
+            const bool horizontal = georbg[record + 1] == 3;
             const float hb = sovhr[static_cast<size_t>(nb + j - 1)];
             // A well switched off in the step (dry, or not pumping) has no
             // level; it takes no water.
@@ -168,7 +172,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 const double cy = vi < DIVIERDATA.yfv.size() ? DIVIERDATA.yfv[vi] : 0.0;
                 x = cx;
                 y = cy;
-                if (g != nullptr) {
+                if (g != nullptr && !horizontal) {
                     if (g->x[0] >= -1.0e37f) x = g->x[0];
                     if (g->y[0] >= -1.0e37f) y = g->y[0];
                 }
@@ -182,9 +186,16 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 w.integer(kMg, c.layer);
                 w.scientific(kKfk, bgvkfb[static_cast<size_t>(k)]);
                 w.real(kDr, bgvbrb[static_cast<size_t>(k)]);
-                const float lower = bgvefuo[2 * static_cast<size_t>(k)], upper = bgvefuo[2 * static_cast<size_t>(k) + 1];
-                w.real(kFl, static_cast<double>(upper) - lower);
-                w.real(kSohle, lower);
+                if (horizontal) {
+                    w.real(kFl, bgvbfl[static_cast<size_t>(k)]);
+                    const float bottom = at(bgvbso, k);
+                    if (bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
+                } else {
+                    const float lower = bgvefuo[2 * static_cast<size_t>(k)],
+                                upper = bgvefuo[2 * static_cast<size_t>(k) + 1];
+                    w.real(kFl, static_cast<double>(upper) - lower);
+                    w.real(kSohle, lower);
+                }
                 const float h = at(sovh, v - 1);
                 if (h > kNoValueLimit) w.real(kH, h);
                 if (computed) w.real(kHb, hb);
@@ -193,8 +204,9 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 file.append();
                 file.point(x, y);
             }
-            // The well's summary record.
-            if (!placed && g != nullptr && g->x[0] >= -1.0e37f && g->y[0] >= -1.0e37f) {
+            // The well's summary record: a vertical well's at its cell with
+            // its screen, a horizontal one's at its head, of no cell.
+            if ((!placed || horizontal) && g != nullptr && g->x[0] >= -1.0e37f && g->y[0] >= -1.0e37f) {
                 x = g->x[0];
                 y = g->y[0];
                 placed = true;
@@ -207,20 +219,20 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
             }
             w.text(kName, name.substr(0, 3));
             w.text(kNameExt, nameExt);
-            if (last) {
+            if (last && !horizontal) {
                 writeLupe(w, kLupe, last->magnifier);
                 w.integer(kIs, last->column);
                 w.integer(kJz, last->row);
             }
             if (kind == 5) w.text(kHz, "q");
             if (kind == 6) w.text(kHz, "h");
-            if (count >= 1) {
+            if (count >= 1 && !horizontal) {
                 const float fl = bgvbfl[static_cast<size_t>(first)];
                 if (std::fabs(fl) < 1.0e37f) w.real(kFl, fl);
             }
             // The well's lowest screen bottom; none given leaves the column empty.
             const float bottom = BOUNDARY::realWord(georbg[record + 11]);
-            if (bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
+            if (!horizontal && bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
             if (computed) w.real(kHb, hb);
             if (computed || off) {
                 w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);

@@ -74,6 +74,7 @@ struct Exchange {
     std::string timeUnit;   // the text after "TIMEUNIT" (10 characters at most)
     int32_t timeStamp = -2147483647;
     int32_t previousTimeStamp = 0;
+    bool answered = false;  // a turn's levels have been read
 };
 extern Exchange EXCHANGE;
 

@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
+#include <iterator>
+#include <fstream>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -481,6 +485,128 @@ void expectRiverBalance(const std::vector<Record>& elements) {
     }
 }
 
+// The exchange of a river element with its cell, by the page's formula: C
+// (s - h) with C = Cb Ca / (Cb + Ca), the bed Cb = kfk fl / d_r (1e-5 x 10 /
+// 1 = 1e-4 m2/s; the head row's factor 1 where the aquifer stands above the
+// stage) in series with the aquifer below it, Ca = Am k r(d) / (sohle - z):
+// Am the logarithmic mean of the cell's 10,000 m2 and the wetted 10 m2,
+// (10,000 - 10) / ln 1000, k = 1e-4 m/s, z = 0 m, and r the reduction at
+// the depth d of the aquifer's head below the bed (1 where it stands at or
+// above it). Steady: the strip held at 95 m stands above the river's bed;
+// held at 91 m, below it.
+TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) {
+    auto reduction = [](double d) {
+        const double T[] = {1.0, 0.57, 0.316, 0.17, 0.0886, 0.0444, 0.0222, 0.0111};
+        if (d <= 0.0) return 1.0;
+        if (d >= 5.0) return 0.0111;
+        const int i = std::min(static_cast<int>(7.0 * d / 5.0) + 1, 7);
+        return T[i - 1] + (T[i] - T[i - 1]) * (d - 5.0 * (i - 1) / 7.0) / (5.0 / 7.0);
+    };
+    for (const char* held : {"95.0", "91.0"}) {
+        SCOPED_TRACE(std::string("held at ") + held);
+        wholerun::Model m = riverModel(2, 5, "5000.000");
+        for (NamedRow& r : m.tables["rabe"].rows)
+            if (r["NAME"] == "rnd") r["RANDWERT"] = held;
+        steadyRun(m, "-1", "1000");
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#restlo") r.keyword = "#schlue";
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_river_exchange");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 1u) << run.report();
+        const std::vector<Record> e = riverElements(run, l[0]);
+        ASSERT_EQ(e.size(), 4u) << run.report();
+        const double Am = (10000.0 - 10.0) / std::log(1000.0);
+        double deepest = -1e9;  // the aquifer's deepest head below a bed
+        for (const Record& r : e) {
+            const int is = ModelRun::whole(r, "IS");
+            SCOPED_TRACE(is);
+            const double sohle = 93.0 - 0.1 * (is - 2);
+            const double h = ModelRun::number(run.cell(l[0], is, 2, 1), "H");
+            const double stage = ModelRun::number(r, "HR");
+            const double Cb = 1e-4, Ca = Am * 1e-4 * reduction(sohle - h) / sohle;
+            const double C = Cb * Ca / (Cb + Ca);
+            const double expected = C * (stage - h) * kDay;
+            EXPECT_NEAR(ModelRun::number(r, "QR"), expected, 0.005 * std::fabs(expected) + 0.01) << run.report();
+            EXPECT_GT(std::fabs(expected), 1.0);
+            deepest = std::max(deepest, sohle - h);
+        }
+        if (std::string(held) == "95.0") {
+            EXPECT_LT(deepest, 0.0);
+        } else {
+            EXPECT_GT(deepest, 0.5);
+        }
+    }
+}
+
+// The flows of groups: two wells of the strip held at 95 m, "br1" pumping
+// 200 m3/d in cell 2 and "br2" 500 m3/d in cell 4; group G1 holds both, G2
+// br2 alone. At every output time the hydrograph file of the groups
+// (save/gangline.qgr, little-endian reals, one record per output time of as
+// many values as gangline.inf's word 13 counts groups, m3/s) holds each
+// group's summed flow, -700 and -500 m3/d, in the order of the groups'
+// names at the end of gangline.nam's record (8 characters each, each four
+// reversed); record 1, the run's start, which no step computes, no value.
+TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
+    wholerun::Model m = lakeModel("0.00", "0.000", "95.000");
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    std::erase_if(rast, [](NamedRow& r) { return r["NAME"] == "see"; });
+    std::erase_if(rabe, [](NamedRow& r) { return r["NAME"] == "see"; });
+    for (auto [name, is, rate] : {std::tuple{"br1", "2", "-200.000"}, std::tuple{"br2", "4", "-500.000"}}) {
+        rast.push_back({{"NAME", name}, {"IS", is}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
+                        {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+        rabe.push_back({{"NAME", name}, {"IS", is}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", rate}});
+    }
+    m.tables.erase("rest");
+    m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                        {{{"NAME", "br1"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "0"}, {"GRUPPE1", "G1"}},
+                         {{"NAME", "br2"}, {"IS", "4"}, {"JZ", "1"}, {"MG", "0"}, {"GRUPPE1", "G1"},
+                          {"GRUPPE2", "G2"}}}};
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#gruppe", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const char* day : {"1", "2"}) m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+    const ModelRun run = wholerun::runModel(m, "waters_groups");
+    ASSERT_EQ(run.status, 0) << run.report();
+    auto bytes = [&](const std::string& file) {
+        std::ifstream in(run.folder / "save" / file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto word = [](const std::vector<char>& b, size_t k) {
+        int32_t v = 0;
+        std::memcpy(&v, b.data() + 4 * k, 4);
+        return v;
+    };
+    const std::vector<char> inf = bytes("gangline.inf"), nam = bytes("gangline.nam"), qgr = bytes("gangline.qgr");
+    ASSERT_GE(inf.size(), 18u * 4u) << run.report();
+    ASSERT_EQ(word(inf, 12), 2) << "groups";
+    const int32_t times = word(inf, 3);
+    EXPECT_EQ(times, 3);
+    ASSERT_EQ(qgr.size(), static_cast<size_t>(times) * 2u * 4u);
+    // The names: the last 16 bytes of the record, each word reversed.
+    ASSERT_GE(nam.size(), 16u);
+    std::string names;
+    for (size_t k = nam.size() - 16; k < nam.size(); k += 4)
+        for (size_t c = 4; c-- > 0;) names += nam[k + c];
+    EXPECT_EQ(names, "G1      G2      ");
+    for (int32_t t = 0; t < times; ++t) {
+        SCOPED_TRACE(t + 1);
+        float g1 = 0.0f, g2 = 0.0f;
+        std::memcpy(&g1, qgr.data() + 8 * t, 4);
+        std::memcpy(&g2, qgr.data() + 8 * t + 4, 4);
+        if (t == 0) {
+            EXPECT_LT(g1, -5e35f);
+            EXPECT_LT(g2, -5e35f);
+            continue;
+        }
+        EXPECT_NEAR(g1 * kDay, -700.0, 0.01);
+        EXPECT_NEAR(g2 * kDay, -500.0, 0.01);
+    }
+}
+
 // A group of one well (500 m3/d pumped) linked to the river's element in
 // column 4 (#gruflu) for the whole run: the element takes the group's flow
 // (what its members pumped goes into the river), as the members' summed
@@ -698,12 +824,21 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
             const Record& well = rows.back();
             EXPECT_NEAR(ModelRun::number(well, "Q"), c.rate, 0.1) << run.report();
             EXPECT_NEAR(ModelRun::number(well, "Q_RABE"), c.rate, 1e-3);
+            // The well's own record has no cell and no screen of an
+            // element; each element its cell's centre, its length and the
+            // bottom of the pipe.
+            for (const char* field : {"IS", "JZ", "FL", "SOHLE"}) EXPECT_EQ(well.at(field), "") << field;
             double sum = 0.0;
             for (size_t e = 0; e + 1 < rows.size(); ++e) {
                 const Record& r = rows[e];
                 const double q = ModelRun::number(r, "Q");
                 sum += q;
                 const int is = ModelRun::whole(r, "IS");
+                EXPECT_EQ(is, static_cast<int>(e) + 2);
+                EXPECT_NEAR(ModelRun::number(r, "XM"), m.centreX(is), 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "YM"), m.centreY(2), 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "FL"), 100.0, 0.01) << is;
+                EXPECT_NEAR(ModelRun::number(r, "SOHLE"), 50.0, 0.01) << is;
                 const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
                 const double level = ModelRun::number(r, "HB");
                 EXPECT_LT(q, 0.0) << is;
@@ -963,6 +1098,87 @@ TEST(WatersWholeRun, AnEmptyKeyCurveTableGivesNoCurve) {
     for (size_t k = 0; k < e.size(); ++k)
         EXPECT_NEAR(ModelRun::number(e[k], "HR"), 93.0 - 0.1 * static_cast<double>(k), 0.005) << k;
     expectRiverBalance(e);
+}
+
+// Recharge on a lake's cells. A strip of five cells in three layers (layer 1
+// from 80 m to its top, layer 2 from 60 m to 80 m, layer 3 from 0 m to 60 m,
+// 1e-4 m/s), held at 90 m in the first and the last cell of layer 1, takes
+// 1e-8 m/s of #gwn in every cell of every layer: 8.64 m3/d on a cell of
+// 100 m x 100 m. A water held at 96 m joins the middle cell of layer 1
+// through its bed (1000 m2 of 1 m of 1e-5 m/s). The lake covers the cells
+// of its elements and those right above and below them (layers 1 and 2 of
+// column 3) where its level reaches their ground level, the top of the
+// column: those cells then take none of their recharge from the run's first
+// step on (the rain on a lake is the lake's, from its climate), every other
+// cell the whole of it; a lake below the ground covers none. The balance of
+// each day's step lists the recharge the cells take, and so does the run's.
+TEST(WatersWholeRun, ALakesCellsTakeTheirRechargeUnlessTheLakeCoversThem) {
+    struct Case {
+        const char* what;
+        double top;      // the top of layer 1, the ground
+        double dy;       // the rows' width
+        bool covered;    // the lake covers layers 1 and 2 of column 3
+    };
+    const Case cases[] = {
+        {"a lake below the ground", 100.0, 100.0, false},
+        {"a lake above the ground", 95.0, 100.0, true},
+        {"a lake above the ground, cells of 100 m x 50 m", 95.0, 50.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double cellRecharge = 1e-8 * 100.0 * c.dy * kDay;
+        wholerun::Model m;
+        m.layers = 3;
+        m.dy = {c.dy};
+        const double top = c.top;
+        m.cell = [top](int, int, int mg) {
+            if (mg == 1) return wholerun::aquifer(80.0, top - 80.0, "1.00", -4, 95.0);
+            if (mg == 2) return wholerun::aquifer(60.0, 20.0, "1.00", -4, 95.0);
+            return wholerun::aquifer(0.0, 60.0, "1.00", -4, 95.0);
+        };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+        for (const char* is : {"1", "5"}) {
+            rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"},
+                            {"ZEIT", "k"}});
+            rabe.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "90.0"}});
+        }
+        rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "h"}, {"ZEIT", "k"}});
+        rast.push_back({{"NAME", "see"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
+                        {"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1000.00"}, {"SOHLE", "90.00"}});
+        rabe.push_back({{"NAME", "see"}, {"ZEIT", "0"}, {"HZ", "h"}, {"RANDWERT", "96.000"}});
+        m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+        m.control.push_back({"#gwn", "", "", "", "", "1", "-8"});
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "2"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_lake_recharge");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double sum = 0.0;
+        for (int mg = 1; mg <= 3; ++mg)
+            for (int is = 1; is <= 5; ++is) {
+                SCOPED_TRACE("cell " + std::to_string(is) + " layer " + std::to_string(mg));
+                const Record r = run.cell("2", is, 1, mg);
+                const bool none = c.covered && is == 3 && mg <= 2;
+                const double q = r.at("QGN").empty() ? 0.0 : ModelRun::number(r, "QGN");
+                const double gwn = r.at("GWN").empty() ? 0.0 : ModelRun::number(r, "GWN");
+                EXPECT_NEAR(q, none ? 0.0 : cellRecharge, 1e-3);
+                EXPECT_NEAR(gwn, none ? 0.0 : 10.0, 1e-3);
+                sum += q;
+            }
+        const double expected = (c.covered ? 13.0 : 15.0) * cellRecharge;
+        EXPECT_NEAR(sum, expected, 1e-2);
+        // The recharge lines of the two steps' balances and of the run's.
+        std::vector<double> listed;
+        for (size_t at = run.console.find("Groundwater recharge"); at != std::string::npos;
+             at = run.console.find("Groundwater recharge", at + 1)) {
+            const size_t colon = run.console.find(':', at);
+            listed.push_back(std::stod(run.console.substr(colon + 1, 14)));
+        }
+        ASSERT_EQ(listed.size(), 3u) << run.report();
+        for (double value : listed) EXPECT_NEAR(value, expected, 1e-4 * expected);
+    }
 }
 
 }  // namespace

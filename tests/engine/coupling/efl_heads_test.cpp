@@ -89,7 +89,10 @@ TEST_F(EflHeadsTest, TheHighestVolumeOfEachAreaIsAveraged) {
     ASSERT_EQ(status, 0) << console_.output();
     const std::vector<std::string> l = lines();
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[0], "time       2       2       1");
+    // The header names the id of each column's area: column 1 holds area
+    // 1's mean, column 2 area 2's (the list names area 2 twice, for its
+    // two cells), column 3 that of no area.
+    EXPECT_EQ(l[0], "time       1       2       3");
     EXPECT_EQ(l[1], "03.1920   11.00  111.00    0.00");
     EXPECT_EQ(l[2], "04.1920123456.0   -7.50    0.00");
     EXPECT_EQ(l[3], "05.1920-1.2E+0812345.67    0.00");

@@ -410,9 +410,21 @@ TEST_F(HydroAsTest, WaterLevelsAreReadPerNode) {
     HYDRO_AS::READWSPL(status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(console_.take().find("Time step difference:  3600 s"), std::string::npos);
+    // The same time stamp again (the levels of the turn before left in
+    // place) is no new answer; one of no time stamp of its own, or of one
+    // that is no number, says nothing of its time and is read.
+    write(x() / "wspl.dat", "TS 0 10800\n1\n2\n3\n4\n");
+    HYDRO_AS::READWSPL(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(console_.take().find("Message  322 in SOVIER"), std::string::npos);
+    write(x() / "wspl.dat", "1\n2\n3\n4\n");
+    HYDRO_AS::READWSPL(status);
+    EXPECT_EQ(status, 0);
+    console_.take();
     for (const char* ts : {"TS 0 abc", "TS 0 *****"}) {
         write(x() / "wspl.dat", std::string(ts) + "\n1\n2\n3\n4\n");
         HYDRO_AS::READWSPL(status);
+        EXPECT_EQ(status, 0) << ts;
         EXPECT_EQ(HYDRO_AS::EXCHANGE.timeStamp, -1) << ts;
         EXPECT_NE(console_.take().find("Could not convert time step (TS) in wspl.dat"), std::string::npos) << ts;
     }
@@ -446,6 +458,8 @@ TEST_F(HydroAsTest, DischargesAreWrittenAndKept) {
     EXPECT_NE(out.find("Total inflow per timestep:   14.346 m3/d"), std::string::npos) << out;
     EXPECT_NE(out.find("Total outflow per timestep:  -3.000 m3/d"), std::string::npos);
     EXPECT_EQ(slurp(x() / "feflow-in_3600.dat"), slurp(x() / "feflow-in.dat"));
+    // The log names the copy by its own name.
+    EXPECT_NE(out.find("copied to feflow-in_3600.dat"), std::string::npos) << out;
     // The flag: the time reached, to the nearest second, and the time stamp;
     // one left over is replaced.
     write(x() / "veldra.finished", "left over\n");

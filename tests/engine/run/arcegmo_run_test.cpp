@@ -430,9 +430,10 @@ TEST_F(ElementaryAreaRun, TheMonthsHeadsAreAveragedPerArea) {
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u) << console();
+    // The header names each column's area: 1 to 16, the count of the
+    // table's records.
     std::string header = "time";
-    for (int jz = 1; jz <= kCells; ++jz)
-        for (int is = 1; is <= kCells; ++is) header += "       " + std::to_string(jz);
+    for (int k = 1; k <= kCells * kCells; ++k) header += (k < 10 ? "       " : "      ") + std::to_string(k);
     EXPECT_EQ(lines[0], header);
     const std::string& line = lines[1];
     ASSERT_EQ(line.size(), 7u + 16u * 8u) << line;

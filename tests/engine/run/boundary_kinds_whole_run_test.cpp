@@ -1140,4 +1140,58 @@ TEST_F(BoundaryKinds, AGivenHeadsStepSeriesHoldsFromItsFirstRowToItsLast) {
     }
 }
 
+// A leakage bed (kind 3) with a head hmin gives no inflow while the aquifer
+// stands below hmin, and feeds it while it stands at or above: the head of
+// the step decides, not that of its start. The strip closed on every side
+// (specific storage 1e-4 1/m over 20 m: 20 m3 a metre and cell), from 98 m, takes 86.4
+// m3/d into cell 2; in cell 3 a bed of leakance 1e-5 m2/s (kf 1e-5, 1 m2, 1 m)
+// leads to an outer head of 110 m; steps of a day with their results (the
+// first day in the growing sub-steps of a run's start, the aquifer below
+// hmin throughout). Each day the bed gives C (110 - h3) at the day's end where h3 stands at or
+// above hmin, and nothing where below; the strip's storage grows by what
+// both give (86.4 m3/d alone would lift it by 0.864 m a day).
+TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
+    constexpr double kC = 1e-5;
+    for (const char* hmin : {"99.50", "100.40"}) {
+        SCOPED_TRACE(std::string("hmin ") + hmin);
+        Model m;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
+            return c;
+        };
+        m.control = wholerun::calendarRun("20200101", "20200104");
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#dtmax") r.real = "1";
+        m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {}};
+        for (const char* date : {"20200102", "20200103", "20200104"})
+            m.tables["rmas"].rows.push_back({{"DATUM", date}, {"RESULT", "1"}, {"RAND", "1"}});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+        boundary(m, "inj", 2, "2", "86.4");
+        boundary(m, "bed", 3, "3", "110.0",
+                 {{"KFK", "1.00"}, {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "1.00"}, {"HMIN", hmin}});
+        const ModelRun run = wholerun::runModel(m, "leakage_hmin");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double before = 5 * 98.0, fed = 0.0;
+        for (const char* label : {"202001.02", "202001.03", "202001.04"}) {
+            SCOPED_TRACE(label);
+            double sum = 0.0;
+            for (int is = 1; is <= 5; ++is) sum += ModelRun::number(run.cell(label, is, 1, 1), "H");
+            const double h3 = ModelRun::number(run.cell(label, 3, 1, 1), "H");
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", "bed");
+            ASSERT_EQ(rows.size(), 1u) << run.report();
+            const double q = rows[0].at("QR").empty() ? 0.0 : number(rows[0], "QR");
+            const bool open = h3 >= std::stod(hmin);
+            if (open) fed += 1.0;
+            EXPECT_NEAR(q, open ? kC * (110.0 - h3) * kDay : 0.0, 0.002 * kC * 12.0 * kDay) << h3;
+            // The storage: 20 m3 a metre and cell.
+            EXPECT_NEAR(20.0 * (sum - before), 86.4 + q, 0.01 * (86.4 + q));
+            before = sum;
+        }
+        // The bed opens on the second day (hmin 99.5) or the third (100.4).
+        EXPECT_EQ(fed, std::string(hmin) == "99.50" ? 2.0 : 1.0);
+    }
+}
+
 }  // namespace

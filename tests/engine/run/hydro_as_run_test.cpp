@@ -108,6 +108,16 @@ bool writeProject(const fs::path& folder) {
     return ok && nodes.good();
 }
 
+// The water levels of the four nodes at a time stamp, as Hydro_AS-2D
+// writes them to wspl.dat.
+std::string levels(int stamp, double level) {
+    std::ostringstream w;
+    w << "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 4\nNC 4\nNAME \"wspl\"\nTIMEUNIT seconds\nTS 0 " << stamp << "\n";
+    for (int k = 0; k < 4; ++k) w << level << "\n";
+    w << "ENDDS\n";
+    return w.str();
+}
+
 class HydroAsRun : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -115,20 +125,19 @@ class HydroAsRun : public ::testing::Test {
         fs::remove_all(*folder_);
         ASSERT_TRUE(writeProject(*folder_));
         const fs::path x = *folder_ / "xchg";
-        // A flag left by an earlier run, which the engine removes first.
+        // The flags and levels left by an earlier run of ten days (its last
+        // answer, of 7 m at the time stamp 864000 s): the engine removes both
+        // flags first and takes no levels before the partner's first answer.
         std::ofstream(x / "veldra.finished") << "0\n0\n";
+        std::ofstream(x / "wspl.dat") << levels(864000, 7.0);
+        std::ofstream(x / "hydro_as.finished") << "";
         std::atomic<bool> running{true};
         std::thread partner([&]() {
-            // Wait for the engine to take the leftover flag away.
-            while (running && fs::exists(x / "veldra.finished"))
+            // Wait for the engine to take the leftover flags away.
+            while (running && (fs::exists(x / "veldra.finished") || fs::exists(x / "hydro_as.finished")))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             for (int turn = 1; running; ++turn) {
-                std::ostringstream w;
-                w << "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 4\nNC 4\nNAME \"wspl\"\nTIMEUNIT seconds\nTS 0 "
-                  << 86400 * turn << "\n";
-                for (int k = 0; k < 4; ++k) w << kLevel << "\n";
-                w << "ENDDS\n";
-                std::ofstream(x / "wspl.part") << w.str();
+                std::ofstream(x / "wspl.part") << levels(86400 * turn, kLevel);
                 fs::rename(x / "wspl.part", x / "wspl.dat");
                 std::ofstream(x / "flag.part") << "";
                 fs::rename(x / "flag.part", x / "hydro_as.finished");
@@ -165,6 +174,11 @@ class HydroAsRun : public ::testing::Test {
 
 TEST_F(HydroAsRun, TheCoupledRunEndsNormally) {
     EXPECT_EQ(status_, 0) << console();
+    EXPECT_NE(console().find("Message  321 in SOVIER"), std::string::npos) << console();
+    EXPECT_NE(console().find("older than this run"), std::string::npos) << console();
+    // The four mesh nodes lie in the one coupled cell.
+    EXPECT_NE(console().find("Message   81 in RGVIER"), std::string::npos) << console();
+    EXPECT_NE(console().find("       4 of the        4 mesh nodes"), std::string::npos) << console();
     EXPECT_NE(console().find("Coupling of Veldra and Hydro_AS activated"), std::string::npos) << console();
     EXPECT_NE(console().find("File id_xyz_volume.txt successfully read in"), std::string::npos);
     EXPECT_NE(console().find("Successful run of subprocessor"), std::string::npos) << console();
@@ -219,6 +233,76 @@ TEST_F(HydroAsRun, TheExchangedWaterClosesTheBalance) {
         EXPECT_NEAR(steps[k], day, 0.002 * day) << k;
     }
     EXPECT_NEAR(stored, handed, 0.002 * handed);
+}
+
+// A partner whose second answer carries the time stamp of its first (its
+// levels of the turn before left in place) is refused at that turn, naming
+// both time stamps and the file: the run ends with an error.
+TEST(HydroAsStaleLevels, ATimeStampThatDoesNotMoveEndsTheRun) {
+    const fs::path folder = fs::temp_directory_path() / ("veldra_hydroas_stale_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(writeProject(folder));
+    const fs::path x = folder / "xchg";
+    // The partner begins once the engine has taken an earlier run's flag
+    // away: its answers are then this run's.
+    std::ofstream(x / "veldra.finished") << "0\n0\n";
+    std::atomic<bool> running{true};
+    std::thread partner([&]() {
+        while (running && fs::exists(x / "veldra.finished")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int turn = 1; running && turn <= 2; ++turn) {
+            std::ofstream(x / "wspl.part") << levels(86400, kLevel);
+            fs::rename(x / "wspl.part", x / "wspl.dat");
+            std::ofstream(x / "flag.part") << "";
+            fs::rename(x / "flag.part", x / "hydro_as.finished");
+            while (running && !fs::exists(x / "veldra.finished"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            fs::remove(x / "veldra.finished");
+        }
+    });
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "-hydro_as", "-xdir", x.string(), "-2dmdir",
+                                               (folder / "model").string(), "-dt", "86400"},
+                                              folder, folder / "console.txt", error);
+    running = false;
+    partner.join();
+    ASSERT_EQ(error, "");
+    const std::string out = readFile(folder / "console.txt");
+    EXPECT_NE(status, 0) << out;
+    const size_t at = out.find("Message  322 in SOVIER");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string text = out.substr(at, 600);
+    EXPECT_NE(text.find("86400 s, not later than that of the turn before"), std::string::npos) << text;
+    EXPECT_NE(text.find("wspl.dat"), std::string::npos) << text;
+    EXPECT_EQ(out.find("Successful run"), std::string::npos) << out;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
+
+// A mesh in other coordinates (a forgotten -coord: the nodes 1 km beside
+// the model) falls in none of the coupled cells: the build refuses it,
+// naming the nodes and cells, before the first turn.
+TEST(HydroAsOffGrid, AMeshOfWhichTheCoupledCellsTakeNoNodeIsRefused) {
+    const fs::path folder = fs::temp_directory_path() / ("veldra_hydroas_offgrid_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(writeProject(folder));
+    const fs::path x = folder / "xchg";
+    {
+        std::ofstream nodes(x / "id_xyz_volume.txt", std::ios::binary);
+        nodes.precision(12);
+        nodes << "id x y z volume\n";
+        for (int id = 1; id <= 4; ++id) nodes << id << " " << kX0 + 1150.0 + 10.0 * id << " " << kY0 + 150.0 << " 0 25\n";
+    }
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "-hydro_as", "-xdir", x.string(), "-2dmdir",
+                                               (folder / "model").string(), "-dt", "86400"},
+                                              folder, folder / "console.txt", error);
+    ASSERT_EQ(error, "");
+    const std::string out = readFile(folder / "console.txt");
+    EXPECT_NE(status, 0) << out;
+    const size_t at = out.find("Message   80 in RGVIER");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.substr(at, 400).find("None of the        4 mesh nodes"), std::string::npos) << out.substr(at, 400);
+    EXPECT_EQ(out.find("Waiting for Hydro_AS"), std::string::npos) << out;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace

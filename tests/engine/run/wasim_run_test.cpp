@@ -75,7 +75,7 @@ std::vector<float> readCells(const fs::path& file) {
     return cells;
 }
 
-bool writeProject(const fs::path& folder) {
+bool writeProject(const fs::path& folder, int layers = 2) {
     const fs::path data = folder / "talveron" / "wsim" / "data";
     bool ok = writeProjectFiles(folder, "wsim", 64);
     ok &= writeTable(data / "wsim.dbf", controlFields(),
@@ -95,7 +95,7 @@ bool writeProject(const fs::path& folder) {
     ok &= writeTable(data / "wsimrmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                      {{"20200111", "1", "1", ""}});
-    ok &= writeParameterTable(data / "wsimpar0.dbf", "0", kCells, kCells, 2, kX0, kY0, kWidth,
+    ok &= writeParameterTable(data / "wsimpar0.dbf", "0", kCells, kCells, layers, kX0, kY0, kWidth,
                               [](int, int, int mg) {
                                   Cell c;
                                   c.bottom = mg == 1 ? 10.0 : 0.0;
@@ -228,6 +228,27 @@ TEST_F(WasimRun, TheRechargeRaisesTheHeads) {
         SCOPED_TRACE(row.at("IS") + " " + row.at("JZ") + " " + row.at("MG"));
         EXPECT_NEAR(std::stod(row.at("H")), kHead + rise, 3e-3);
     }
+}
+
+// A model of one layer has no layer 2, from which the exchange takes each
+// column's groundwater for WaSiM and where it puts WaSiM's recharge: the
+// first exchange refuses it (it handed WaSiM the terrain less 2 m in every
+// cell, and the recharge reached no volume), and the run ends.
+TEST(WasimOneLayer, AModelOfOneLayerIsRefusedAtTheFirstExchange) {
+    const fs::path folder = fs::temp_directory_path() / ("veldra_wasim_one_layer_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(writeProject(folder, 1));
+    std::string error;
+    const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error, {},
+                                              nullptr, folder / "answers.txt");
+    ASSERT_EQ(error, "");
+    const std::string out = readFile(folder / "console.txt");
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("Message   22 in TALVERON"), std::string::npos) << out;
+    EXPECT_NE(out.find("The model has no layer 2"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(folder / "save" / "wasim" / "exchange" / "gwtable.grd"));
+    EXPECT_EQ(out.find("Successful run"), std::string::npos) << out;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace
