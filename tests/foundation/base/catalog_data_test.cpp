@@ -37,7 +37,7 @@ struct SectionSize {
 constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
-    {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 15, 29},   {"EDITOR", 16, 16, 16, 16},
+    {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 16, 29, 16, 30},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 32, 126, 32, 128}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 322, 519, 321, 526},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 27, 61, 27, 66},   {"PAVIER", 28, 47, 28, 47},
@@ -59,7 +59,7 @@ constexpr int total(int SectionSize::*field) {
 }
 static_assert(std::size(kSections) == 32);
 static_assert(total(&SectionSize::englishMessages) == 837 && total(&SectionSize::englishLines) == 1554);
-static_assert(total(&SectionSize::germanMessages) == 823 && total(&SectionSize::germanLines) == 1552);
+static_assert(total(&SectionSize::germanMessages) == 824 && total(&SectionSize::germanLines) == 1553);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 837u : 823u) << language(english);
-        EXPECT_EQ(lines, english ? 1554u : 1552u) << language(english);
+        EXPECT_EQ(messages, english ? 837u : 824u) << language(english);
+        EXPECT_EQ(lines, english ? 1554u : 1553u) << language(english);
     }
 }
 
@@ -321,8 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Data, CatalogSection, ::testing::ValuesIn(kSections),
 TEST(CatalogData, EnglishOnlyMessagesAreAbsentInGerman) {
     const std::map<std::string, std::vector<int>> englishOnly = {
         {"BGVIER", {30, 60}}, {"CONTRL", {30, 60, 70, 110, 120, 130, 140, 150, 170}},
-        {"DIVIER", {30}},     {"FILNAM", {30}},
-        {"INPUT", {300}},
+        {"FILNAM", {30}},     {"INPUT", {300}},
     };
     for (const auto& [section, numbers] : englishOnly) {
         const auto english = sectionMessages(true, section);
