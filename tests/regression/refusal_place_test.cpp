@@ -265,6 +265,9 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
          "SOHLE",
          "well screen 1000 km down"},
         {"examrast.dbf", "west: fixed head", {{"ART", "x"}}, "Message  581 in INPUT", "ART", "kind letter x"},
+        // A fixed head does not read its control, but x is no control.
+        {"examrast.dbf", "west: fixed head", {{"STEU", "x"}}, "Message  581 in INPUT", "STEU",
+         "control letter x of a fixed head"},
         {"examrast.dbf",
          "well of the field",
          {{"STEU", "z"}},
@@ -379,7 +382,27 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
          {{"NAME", "xyz"}},
          "Message  671 in INPUT",
          "NAME",
-         "well of no boundary"},
+         "well of no boundary",
+         nullptr,
+         "The boundary table examrast.dbf has no well of this name whose head row lies in this cell."},
+        // A well's head in a column beyond its magnifier's 30: no head row
+        // of the boundary table lies there; a magnifier the model lacks.
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"IS", "99"}},
+         "Message  671 in INPUT",
+         "IS",
+         "well beyond its magnifier",
+         nullptr,
+         "The boundary table examrast.dbf has no well of this name whose head row lies in this cell."},
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"LUPE", "z"}},
+         "Message  678 in INPUT",
+         "LUPE",
+         "well of a magnifier the model lacks",
+         nullptr,
+         "LUPE names no grid of the model: blank the global grid, else a magnifier's code."},
         {"exambrun.dbf",
          "lower aquifer",
          {{"X", "1.000000E+12"}},
@@ -433,6 +456,8 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
         {"examsmas.dbf", 4, "DATUM", "20201399", "Message  400 in INPUT", "save mask in month 13"},
         {"examstro.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "path line start on 31 February"},
         // A start point at a place no map has (the tool box refuses it too).
+        // An observation well's weight below 0 weighs no reading.
+        {"exampest.dbf", 1, "WEIGHT", "-1", "Message 3040 in INPUT", "observation well of weight -1"},
         {"examstro.dbf", 1, "X", "9.9E+30", "Message 3040 in INPUT", "path line start 1e30 m east"},
         {"examstro.dbf", 13, "Y", "-1.00E+10", "Message 3040 in INPUT", "path line start 1e10 m south"},
     };
@@ -532,8 +557,19 @@ void keywordCases(std::vector<PlaceCase>& cases) {
          "EXP", nullptr, "EXP       : the value  1.00000E+30 lies outside"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
          "blank, j, y, n"},
+        // A keyword that always reads its table takes n and r only (blank
+        // and j are refused as its table's missing switch, below); one
+        // that reads a table or gives its value in its row takes all five.
         {"#rmaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of a table", nullptr, true, "JNR",
-         "blank, j, y, n, r"},
+         "n, r; the keyword reads a table"},
+        {"#smaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the save mask", nullptr, true,
+         "JNR", "n, r; the keyword reads a table"},
+        {"#imaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the contour jobs", nullptr,
+         true, "JNR", "n, r; the keyword reads a table"},
+        {"#zeit", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the output times", nullptr, true,
+         "JNR", "blank, j, y, n, r"},
+        {"#smaske", "JNR", "j", "Message  525 in INPUT", "save mask switched on without its table", nullptr, true,
+         "JNR", "r, the keyword reads a table"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
          "UNIT", "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
         {"#q-unit", "UNIT", "xyz", "Message  525 in INPUT", "unknown flow unit", nullptr, true, "UNIT",
