@@ -109,6 +109,7 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         const char* why;
         const char* beside = nullptr;  // a second field and its text
         const char* besideText = nullptr;
+        const char* allowed = nullptr;  // what the refusal says the field takes
     };
     const Value values[] = {
         // Elevations and heads: no aquifer lies 1,000 km above or below the sea.
@@ -138,10 +139,11 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         {"S0", "5.0", "Message 3040 in INPUT", "S0", "storage above 1", "S0EXP", "0"},
         {"S0EXP", "99", "Message 3040 in INPUT", "S0EXP", "storage power 99"},
         {"S0EXP", "-99", "Message 3040 in INPUT", "S0EXP", "storage power minus 99"},
-        // Keys outside the grid of 60 x 60 x 3.
-        {"IS", "0", "Message  550 in INPUT", "IS", "column 0"},
-        {"JZ", "99", "Message  550 in INPUT", "JZ", "row 99"},
-        {"MG", "4", "Message  550 in INPUT", "MG", "layer 4"},
+        // Keys outside the grid of 60 x 60 x 3, with its closing grid lines
+        // 61.
+        {"IS", "0", "Message  550 in INPUT", "IS", "column 0", nullptr, nullptr, "1 to 61"},
+        {"JZ", "99", "Message  550 in INPUT", "JZ", "row 99", nullptr, nullptr, "1 to 61"},
+        {"MG", "4", "Message  550 in INPUT", "MG", "layer 4", nullptr, nullptr, "1 to 3"},
     };
     struct Cell {
         int is, jz, mg;
@@ -160,6 +162,7 @@ void parameterCases(std::vector<PlaceCase>& cases) {
             c.table = "exampar0.dbf";
             c.record = [cell](const fs::path& p) { return cellRecord(p, cell.is, cell.jz, cell.mg); };
             c.field = v.named;
+            if (v.allowed != nullptr) c.allowed = v.allowed;
             cases.push_back(c);
         }
     }
