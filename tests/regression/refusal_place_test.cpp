@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -763,6 +764,21 @@ void layerCases(std::vector<PlaceCase>& cases) {
     number.table = "exampar0.dbf";
     number.field = "KF1";
     cases.push_back(number);
+    // The catalogue's data folder not there: said as such, not as a control
+    // data set of no name in it.
+    PlaceCase folder;
+    folder.name = "DataFolderMissing";
+    folder.damage = [](const fs::path& p) {
+        std::string names = damage::readFile(p / "filname");
+        const std::string data = "./talveron/example/data/";
+        const size_t at = names.find(data);
+        if (at == std::string::npos) throw std::runtime_error("no data folder in filname");
+        names.replace(at, data.size(), "./nowhere/");
+        std::ofstream(p / "filname", std::ios::binary) << names;
+    };
+    folder.message = "Message   12 in SPOOL";
+    folder.table = "./nowhere";
+    cases.push_back(folder);
     PlaceCase missing;
     missing.name = "RatingCurvesMissing";
     missing.damage = [](const fs::path& p) { fs::remove(table(p, "examschl.dbf")); };

@@ -44,7 +44,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 15, 22, 15, 24}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 23, 48, 23, 48},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 6, 8, 6, 8},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 14, 25, 14, 25},
+    {"SOLVER", 12, 19, 12, 20},   {"SOVIER", 39, 94, 39, 94},   {"SPOOL", 15, 28, 15, 28},
     {"TRANS", 34, 81, 34, 82},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -58,8 +58,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 837 && total(&SectionSize::englishLines) == 1554);
-static_assert(total(&SectionSize::germanMessages) == 824 && total(&SectionSize::germanLines) == 1553);
+static_assert(total(&SectionSize::englishMessages) == 838 && total(&SectionSize::englishLines) == 1557);
+static_assert(total(&SectionSize::germanMessages) == 825 && total(&SectionSize::germanLines) == 1556);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -237,8 +237,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 837u : 824u) << language(english);
-        EXPECT_EQ(lines, english ? 1554u : 1553u) << language(english);
+        EXPECT_EQ(messages, english ? 838u : 825u) << language(english);
+        EXPECT_EQ(lines, english ? 1557u : 1556u) << language(english);
     }
 }
 
