@@ -114,14 +114,27 @@ bool english() {
     return INSTALL.language == 1;
 }
 
+// Whether the control data set gives the run's start as a date (#beginn
+// with its datum): its times and tables are then calendar ones.
+bool startGivenAsDate() {
+    for (int32_t k = 1; k <= SPOOL_COUNT && k < static_cast<int32_t>(SPOOL_TABLE.size()); ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (primaryKeyword(keyword7(e.keyword)) == "#beginn" && !FIXEDTEXT::isBlank(e.date)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void timeUnit(int32_t& status) {
     const std::string& unit = current().unit;
     int32_t code = timeUnitOfText(unit, 6);
     if (code == 0) {
-        code = 1;
         warn(525, "unit", timeUnitsAllowed(), status);
+        // The rest of the input is read in the unit its start is given in,
+        // so that a refused unit is said once and its tables of dates are
+        // not refused as tables of times besides.
+        code = startGivenAsDate() ? 6 : 1;
     }
     MODEL_TIME.timeUnit = code;
     // Days, years and calendar time (a "c" among the letters always gives

@@ -1255,3 +1255,20 @@ TEST(ControlRowGivenTwice, ReadsItsTableOnce) {
 }
 
 }  // namespace
+
+// A time unit of no meaning is refused once: the rest of the input is read
+// in the unit the run's start is given in (a date: calendar times), so the
+// example's tables of dates are read as such and not refused for the
+// values of a list of times they do not have.
+TEST(RefusedTimeUnit, IsTheOnlyRefusal) {
+    damaged::DamagedRun r;
+    ASSERT_NO_THROW(r = damaged::runDamaged("unit", "fortnight", kExample, [](const fs::path& p) {
+                        setKeywordField(p, "#time-unit", "UNIT", "fortnight");
+                    }));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string protocol = damage::readFile(r.project / "protokol.txt");
+    EXPECT_NE(protocol.find("Message  525 in INPUT"), std::string::npos) << protocol;
+    EXPECT_EQ(protocol.find("in DBOPEN"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Message   45 in INPUT"), std::string::npos) << protocol;
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+}
