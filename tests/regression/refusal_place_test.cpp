@@ -1272,3 +1272,19 @@ TEST(RefusedTimeUnit, IsTheOnlyRefusal) {
     EXPECT_NE(protocol.find("Message   45 in INPUT"), std::string::npos) << protocol;
     if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
 }
+
+// An end before the start is said before the lists and masks of times are
+// read: none of their times is then said to lie outside the run.
+TEST(RunEndingBeforeItsStart, IsSaidBeforeTheTimesOfItsLists) {
+    damaged::DamagedRun r;
+    ASSERT_NO_THROW(r = damaged::runDamaged("span", "end", kExample, [](const fs::path& p) {
+                        setKeywordField(p, "#end", "DATUM", "20181231");
+                    }));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string protocol = damage::readFile(r.project / "protokol.txt");
+    EXPECT_NE(protocol.find("Message 3042 in INPUT"), std::string::npos) << protocol;
+    for (const char* note : {"Message 3061 in INPUT", "Message 3063 in INPUT", "Message 3067 in INPUT"})
+        EXPECT_EQ(protocol.find(note), std::string::npos) << note << "\n" << protocol;
+    EXPECT_EQ(protocol.find(": SUBBLD "), std::string::npos) << protocol;
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+}
