@@ -387,11 +387,13 @@ void refuseDate(double time, double earliest, int32_t& status) {
 bool timesInOrder(std::span<const float> times, std::span<const ListPlace> places, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     double earliest = -kLatestTime;
+    size_t before = times.size();  // the time that gave earliest, none yet
     for (size_t k = 0; k < times.size(); ++k) {
         const float t = times[k];
         const ValueRange range{earliest / unit, kLatestTime / unit};
         if (INRANGE(t / unit, range)) {
             earliest = t;
+            before = k;
             continue;
         }
         // A time of a table: its row and field follow the message (the
@@ -403,6 +405,13 @@ bool timesInOrder(std::span<const float> times, std::span<const ListPlace> place
             refuseSetting(t / unit, range, status);
         }
         if (k < places.size()) INPWARLINE(placeLineOf(places[k].table, places[k].record, places[k].field));
+        // The time before it, which may be the one that is wrong.
+        if (before < places.size()) {
+            const std::string place = placeLineOf(places[before].table, places[before].record, places[before].field);
+            INPWARLINE((INSTALL.language == 1 ? "The time before it, the lower bound: "
+                                              : "Die Zeit davor, die untere Grenze: ") +
+                       place);
+        }
         return false;
     }
     return true;

@@ -764,6 +764,17 @@ void layerCases(std::vector<PlaceCase>& cases) {
     number.table = "exampar0.dbf";
     number.field = "KF1";
     cases.push_back(number);
+    // An output time set late: the time after it is the first out of
+    // order, and the late one is named beside it as the lower bound.
+    PlaceCase late;
+    late.name = "OutputTimeSetLate";
+    late.damage = [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 2, "DATUM1", "20201215"); };
+    late.message = "Message 3671 in INPUT";
+    late.table = "examzeit.dbf";
+    late.record = fixedRecord(2);
+    late.field = "DATUM2";
+    late.cause = "The time before it, the lower bound: Table examzeit.dbf, record 2, field DATUM1.";
+    cases.push_back(late);
     // The catalogue's data folder not there: said as such, not as a control
     // data set of no name in it.
     PlaceCase folder;
