@@ -406,7 +406,9 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
                 // What the key's field takes: the grid's columns and rows
                 // with their closing grid line, its layers (a row of
                 // another grid is said without a range).
-                if (otherGrid) {
+                if (KEYREFUSED()) {
+                    // Said by the grid spacing's reading of the table.
+                } else if (otherGrid) {
                     INPWAR(550, CatValues(), key, status);
                 } else {
                     const std::string allowed = key == "is"   ? allowedRange(1, g.m + 1)

@@ -133,6 +133,7 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
                                             : key == "jz" ? allowedRange(1, n + 1)
                                                           : allowedRange(1, l);
                 INPWAR(550, CatValues(), key, allowed, st);
+                NOTEKEYREFUSED();
                 mark = true;
                 return;
             }

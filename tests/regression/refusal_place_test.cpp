@@ -1299,3 +1299,20 @@ TEST(RunEndingBeforeItsStart, IsSaidBeforeTheTimesOfItsLists) {
     EXPECT_EQ(protocol.find(": SUBBLD "), std::string::npos) << protocol;
     if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
 }
+
+// A key outside the grid is said once for its row, though both the grid
+// spacing's and the parameters' readings read the row.
+TEST(ParameterKeyOutsideTheGrid, IsSaidOnceForItsRow) {
+    damaged::DamagedRun r;
+    ASSERT_NO_THROW(r = damaged::runDamaged("key", "row99", kExample,
+                                            [](const fs::path& p) { setCell(p, 30, 30, 2, "JZ", "99"); }));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string protocol = damage::readFile(r.project / "protokol.txt");
+    size_t said = 0;
+    for (size_t at = protocol.find("Message  550 in INPUT"); at != std::string::npos;
+         at = protocol.find("Message  550 in INPUT", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << protocol;
+    EXPECT_NE(protocol.find("Allowed: 1 to 61."), std::string::npos) << protocol;
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+}
