@@ -1265,54 +1265,55 @@ TEST(ControlRowGivenTwice, ReadsItsTableOnce) {
     fs::remove_all(twice.work);
 }
 
-}  // namespace
+// Refusals said once, before what would follow from them: a time unit of
+// no meaning (the rest of the input is read in the unit the run's start is
+// given in, a date: calendar times, so the example's tables of dates are
+// not refused for the values of a list of times they do not have); an end
+// before the start (said before the lists and masks of times are read,
+// none of whose times is then said to lie outside the run); a key of the
+// parameter table outside the grid, which both the grid spacing's and the
+// parameters' readings read. Each run ends after the input.
+struct OnceCase {
+    const char* name;
+    std::function<void(const fs::path& project)> damage;
+    const char* message;              // said once
+    std::vector<const char*> absent;  // messages not said
+    const char* said = nullptr;       // a text of the protocol besides
+};
 
-// A time unit of no meaning is refused once: the rest of the input is read
-// in the unit the run's start is given in (a date: calendar times), so the
-// example's tables of dates are read as such and not refused for the
-// values of a list of times they do not have.
-TEST(RefusedTimeUnit, IsTheOnlyRefusal) {
-    damaged::DamagedRun r;
-    ASSERT_NO_THROW(r = damaged::runDamaged("unit", "fortnight", kExample, [](const fs::path& p) {
-                        setKeywordField(p, "#time-unit", "UNIT", "fortnight");
-                    }));
-    EXPECT_EQ(r.status, 1) << r.output;
-    const std::string protocol = damage::readFile(r.project / "protokol.txt");
-    EXPECT_NE(protocol.find("Message  525 in INPUT"), std::string::npos) << protocol;
-    EXPECT_EQ(protocol.find("in DBOPEN"), std::string::npos) << protocol;
-    EXPECT_NE(protocol.find("Message   45 in INPUT"), std::string::npos) << protocol;
-    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+void PrintTo(const OnceCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// An end before the start is said before the lists and masks of times are
-// read: none of their times is then said to lie outside the run.
-TEST(RunEndingBeforeItsStart, IsSaidBeforeTheTimesOfItsLists) {
+const OnceCase kOnceCases[] = {
+    {"TimeUnitOfNoMeaning", [](const fs::path& p) { setKeywordField(p, "#time-unit", "UNIT", "fortnight"); },
+     "Message  525 in INPUT", {"in DBOPEN"}, "Message   45 in INPUT"},
+    {"EndBeforeTheStart", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20181231"); },
+     "Message 3042 in INPUT", {"Message 3061 in INPUT", "Message 3063 in INPUT", "Message 3067 in INPUT"}},
+    {"ParameterKeyOutsideTheGrid", [](const fs::path& p) { setCell(p, 30, 30, 2, "JZ", "99"); },
+     "Message  550 in INPUT", {}, "Allowed: 1 to 61."},
+};
+
+class SaidOnceTest : public testing::TestWithParam<OnceCase> {};
+
+TEST_P(SaidOnceTest, BeforeWhatFollowsFromIt) {
+    const OnceCase& c = GetParam();
     damaged::DamagedRun r;
-    ASSERT_NO_THROW(r = damaged::runDamaged("span", "end", kExample, [](const fs::path& p) {
-                        setKeywordField(p, "#end", "DATUM", "20181231");
-                    }));
+    ASSERT_NO_THROW(r = damaged::runDamaged("once", c.name, kExample, c.damage));
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string protocol = damage::readFile(r.project / "protokol.txt");
-    EXPECT_NE(protocol.find("Message 3042 in INPUT"), std::string::npos) << protocol;
-    for (const char* note : {"Message 3061 in INPUT", "Message 3063 in INPUT", "Message 3067 in INPUT"})
-        EXPECT_EQ(protocol.find(note), std::string::npos) << note << "\n" << protocol;
+    size_t said = 0;
+    for (size_t at = protocol.find(c.message); at != std::string::npos; at = protocol.find(c.message, at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << protocol;
+    for (const char* other : c.absent) EXPECT_EQ(protocol.find(other), std::string::npos) << other << "\n" << protocol;
+    if (c.said != nullptr) {
+        EXPECT_NE(protocol.find(c.said), std::string::npos) << protocol;
+    }
     EXPECT_EQ(protocol.find(": SUBBLD "), std::string::npos) << protocol;
     if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
 }
 
-// A key outside the grid is said once for its row, though both the grid
-// spacing's and the parameters' readings read the row.
-TEST(ParameterKeyOutsideTheGrid, IsSaidOnceForItsRow) {
-    damaged::DamagedRun r;
-    ASSERT_NO_THROW(r = damaged::runDamaged("key", "row99", kExample,
-                                            [](const fs::path& p) { setCell(p, 30, 30, 2, "JZ", "99"); }));
-    EXPECT_EQ(r.status, 1) << r.output;
-    const std::string protocol = damage::readFile(r.project / "protokol.txt");
-    size_t said = 0;
-    for (size_t at = protocol.find("Message  550 in INPUT"); at != std::string::npos;
-         at = protocol.find("Message  550 in INPUT", at + 1))
-        ++said;
-    EXPECT_EQ(said, 1u) << protocol;
-    EXPECT_NE(protocol.find("Allowed: 1 to 61."), std::string::npos) << protocol;
-    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
-}
+INSTANTIATE_TEST_SUITE_P(Damaged, SaidOnceTest, testing::ValuesIn(kOnceCases),
+                         [](const testing::TestParamInfo<OnceCase>& info) { return info.param.name; });
+
+}  // namespace
