@@ -397,6 +397,9 @@ int32_t MasterReading::kindCode(RowValues& v, std::vector<int32_t>& record) {
             constexpr std::string_view kSingles = "p123t  mofvguq";  // the code is the place
             const size_t at = v.art == ' ' ? std::string_view::npos : kSingles.find(v.art);
             code = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+            // The kinds of a single cell do not read their control, but a
+            // letter outside those of the field is no control at all.
+            if (steu != ' ' && steu != 'q' && steu != 'h') code = -1;
             if (code == 9 && v.kf > 0.001f && !kfWarning) {
                 kfWarning = true;
                 warn(190, CatValues(), "kfk");

@@ -8,12 +8,14 @@
 #include <deque>
 #include <vector>
 
+#include "boundary_rows.h"
 #include "field_ranges.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen.h"
@@ -123,7 +125,10 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         using INPUTFIELDS::field;
         int32_t k = 0;
         if (!rowMagnifier(lupeSlot, k)) {
-            INPWAR(678, CatValues(), warnStatus);
+            INPWAR(678, CatValues(), "lupe", warnStatus);
+            INPWARLINE(INSTALL.language == 1
+                           ? " LUPE names no grid of the model: blank the global grid, else a magnifier's code."
+                           : " LUPE nennt kein Gitter des Modells: leer das globale, sonst den Code einer Lupe.");
             warned = true;
             continue;
         }
@@ -134,7 +139,11 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         if (w == 0 && !MODEL_SECTION.subModel) {
             CatValues values;
             values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
-            INPWAR(671, values, "name", warnStatus);
+            INPWAR(671, values, "name|lupe|is|jz", warnStatus);
+            INPWARLINE(INSTALL.language == 1 ? " The boundary table " + BOUNDARY_ROWS.table +
+                                                   " has no well of this name whose head row lies in this cell."
+                                             : " Die Randtabelle " + BOUNDARY_ROWS.table +
+                                                   " hat keinen Brunnen dieses Namens mit seiner Kopfzeile in dieser Zelle.");
             warned = true;
             continue;
         }

@@ -80,6 +80,15 @@ constexpr std::string_view kParameterCodes[] = {
 };
 static_assert(std::size(kParameterCodes) == 40);
 
+// The keywords whose readers always read their table: a switch blank, j or
+// y names none and is refused as the table's missing switch (TABLEOPEN),
+// so their switch takes only n and r.
+constexpr std::string_view kTableOnlyCodes[] = {
+    "amaske", "aussch", "bilanz", "brunne", "evapor", "gewaes", "gmaske", "gruppe", "gwfi",   "gwf",
+    "imaske", "infilt", "klima",  "mmaske", "optimi", "pebe-d", "pest-d", "pmaske", "rabe-d", "rast-d",
+    "restlo", "rmaske", "schlue", "smaske", "stoeru", "stroml", "teilmo", "zone",
+};
+
 struct ClassGroup {
     int32_t orderClass;
     std::initializer_list<std::string_view> keywords;
@@ -556,16 +565,20 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             MAGNIFIERS.count = 0;
         }
         // A switch that is none of blank, j, y, n and r means nothing the
-        // user can rely on.
+        // user can rely on; the refusal lists what the keyword's switch
+        // takes.
         if (!active && jnr != "r" && jnr != "n") {
             // r only where the keyword reads a table.
             const std::string primary = primaryKeyword(key7);
             const bool tables =
                 keywordClass(key7) < 0 || inList(primary, kSpoolCodes) || inList(primary, kParameterCodes);
+            const bool tableOnly = inList(primary, kTableOnlyCodes);
             PLACEKEYWORD(keyword, i);
             refuse(525, CatValues(), "jnr",
-                   INSTALL.language == 1 ? (tables ? "blank, j, y, n, r" : "blank, j, y, n")
-                                         : (tables ? "leer, j, y, n, r" : "leer, j, y, n"));
+                   INSTALL.language == 1
+                       ? (tableOnly ? "n, r; the keyword reads a table" : tables ? "blank, j, y, n, r" : "blank, j, y, n")
+                       : (tableOnly ? "n, r; das Schl\xFCsselwort liest eine Tabelle"
+                                    : tables ? "leer, j, y, n, r" : "leer, j, y, n"));
             if (status > 0) return fail();
             continue;
         }

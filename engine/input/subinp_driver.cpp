@@ -184,6 +184,24 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
 
 }  // namespace
 
+namespace {
+
+// Whether the run's end, where given, does not lie before its start; false
+// after INPUT 3042, with the keywords that give them. An end on its start,
+// or none, is the run's to judge (a steady run takes either).
+bool runSpanHolds(int32_t& status) {
+    const bool endRefused = MODEL_TIME.timeUnit == 6 && MODEL_TIME.endDate == 0.0;  // said by 400
+    if (endRefused || MODEL_TIME.runLength == 0.0 || !(MODEL_TIME.runLength < MODEL_TIME.startTime)) return true;
+    INPUTPLACE() = InputPlace{};
+    CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+    if (status <= 0) status = 4;
+    ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "Keywords #beginn and #ende of the control data set."
+                                               : "Schl\xFCsselw\xF6rter #beginn und #ende des Steuerdatensatzes.");
+    return false;
+}
+
+}  // namespace
+
 void SUBINP(int32_t& status) {
     status = 0;
     // The readers' fields are watched for the whole input phase.
@@ -208,11 +226,19 @@ void SUBINP(int32_t& status) {
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k)
         WALK.largestCells = std::max(WALK.largestCells, gridCells(k));
 
+    bool spanChecked = false;
     for (int32_t k = 1; k <= kSpoolSlots; ++k) {
         const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
         WALK.entry = k;
         WALK.keyword = e.key7();
         if (WALK.keyword == "#eof   ") break;
+        // The run's start and end come before the lists and tables of
+        // times: an end before the start is said before they are read, whose
+        // times would all be said to lie outside the run.
+        if (!spanChecked && e.orderClass > 20) {
+            spanChecked = true;
+            if (!runSpanHolds(status)) return fail();
+        }
         DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
         PLACEKEYWORD(e.keyword, e.row);
         WALK.skipEntry = false;

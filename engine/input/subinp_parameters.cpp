@@ -403,7 +403,19 @@ void readCellTable(CellTableReader& reader, InputTable& t, int32_t magnifier, co
                                              : is < 1 || is > g.m + 1 ? "is"
                                              : jz < 1 || jz > g.n + 1 ? "jz"
                                                                       : "mg";
-                INPWAR(550, CatValues(), key, status);
+                // What the key's field takes: the grid's columns and rows
+                // with their closing grid line, its layers (a row of
+                // another grid is said without a range).
+                if (KEYREFUSED()) {
+                    // Said by the grid spacing's reading of the table.
+                } else if (otherGrid) {
+                    INPWAR(550, CatValues(), key, status);
+                } else {
+                    const std::string allowed = key == "is"   ? allowedRange(1, g.m + 1)
+                                                : key == "jz" ? allowedRange(1, g.n + 1)
+                                                              : allowedRange(1, g.l);
+                    INPWAR(550, CatValues(), key, allowed, status);
+                }
                 if (status > 0) return;
                 mark = true;
                 continue;

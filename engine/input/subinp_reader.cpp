@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -915,7 +916,26 @@ int32_t endingWarningCount() {
     return g_warnings - g_goingOn;
 }
 
+namespace {
+
+// The rows of a table whose key a first reading of the table refused.
+std::set<std::pair<std::string, int32_t>>& refusedKeys() {
+    static std::set<std::pair<std::string, int32_t>> keys;
+    return keys;
+}
+
+}  // namespace
+
+void NOTEKEYREFUSED() {
+    refusedKeys().emplace(INPUTPLACE().table, INPUTPLACE().record);
+}
+
+bool KEYREFUSED() {
+    return refusedKeys().count({INPUTPLACE().table, INPUTPLACE().record}) != 0;
+}
+
 void resetInputWarnings() {
+    refusedKeys().clear();
     g_warnings = 0;
     g_goingOn = 0;
     INPUTPLACE() = InputPlace{};

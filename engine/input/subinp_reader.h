@@ -281,6 +281,12 @@ struct InputPlace {
     std::string keyword;  // keyword of the control data set's entry, empty for a table's row
 };
 InputPlace& INPUTPLACE();
+// A row whose key lies outside the grid is refused (INPUT 550) by the first
+// reading of its table, the grid spacing's: NOTEKEYREFUSED notes the row
+// of the place, KEYREFUSED tells a later reading of the same table that its
+// refusal was said.
+void NOTEKEYREFUSED();
+bool KEYREFUSED();
 // The place of a row: the table and its record, or the keyword's entry
 // (record 0: a keyword that the control data set does not give, "Keyword
 // #pest-d (not in example.dbf):").

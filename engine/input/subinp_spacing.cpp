@@ -128,7 +128,12 @@ void READDXDY(std::string_view path, bool shared, int32_t& status) {
             const int32_t mg = field(kMg).intValue;
             if (is < 1 || is > m + 1 || jz < 1 || jz > n + 1 || mg < 1 || mg > l) {
                 const std::string_view key = is < 1 || is > m + 1 ? "is" : jz < 1 || jz > n + 1 ? "jz" : "mg";
-                INPWAR(550, CatValues(), key, st);
+                // The grid's columns and rows with their closing grid line.
+                const std::string allowed = key == "is"   ? allowedRange(1, m + 1)
+                                            : key == "jz" ? allowedRange(1, n + 1)
+                                                          : allowedRange(1, l);
+                INPWAR(550, CatValues(), key, allowed, st);
+                NOTEKEYREFUSED();
                 mark = true;
                 return;
             }

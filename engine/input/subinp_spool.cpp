@@ -1,6 +1,9 @@
 // The model spool: folders, dimensions and origin of the model, the
 // magnifier table, the control data set and the restart check, in order.
 
+#include <filesystem>
+#include <system_error>
+
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/tablefolders.h"
@@ -69,6 +72,17 @@ void SPOOL(int32_t& status) {
     const std::string& prefix = MODEL_SPOOL.tablePrefix;
     const char sep = INSTALL.pathSeparator;
 
+    // The data folder, which holds the control data set: one that is not
+    // there is said as such (the project's name, which it gives, is then
+    // unknown too).
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(MODEL_SPOOL.dataFolder.empty() ? std::string(".") : MODEL_SPOOL.dataFolder,
+                                           ec)) {
+            SPOOLPATHERROR(12, MODEL_SPOOL.dataFolder, status);
+            return fail();
+        }
+    }
     // The control data set.
     const std::string control = MODEL_SPOOL.dataFolder + sep + model + ".dbf";
     const bool exists = TABLEEXISTS(control, status);

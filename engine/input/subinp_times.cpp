@@ -114,14 +114,27 @@ bool english() {
     return INSTALL.language == 1;
 }
 
+// Whether the control data set gives the run's start as a date (#beginn
+// with its datum): its times and tables are then calendar ones.
+bool startGivenAsDate() {
+    for (int32_t k = 1; k <= SPOOL_COUNT && k < static_cast<int32_t>(SPOOL_TABLE.size()); ++k) {
+        const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+        if (primaryKeyword(keyword7(e.keyword)) == "#beginn" && !FIXEDTEXT::isBlank(e.date)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void timeUnit(int32_t& status) {
     const std::string& unit = current().unit;
     int32_t code = timeUnitOfText(unit, 6);
     if (code == 0) {
-        code = 1;
         warn(525, "unit", timeUnitsAllowed(), status);
+        // The rest of the input is read in the unit its start is given in,
+        // so that a refused unit is said once and its tables of dates are
+        // not refused as tables of times besides.
+        code = startGivenAsDate() ? 6 : 1;
     }
     MODEL_TIME.timeUnit = code;
     // Days, years and calendar time (a "c" among the letters always gives
@@ -374,11 +387,13 @@ void refuseDate(double time, double earliest, int32_t& status) {
 bool timesInOrder(std::span<const float> times, std::span<const ListPlace> places, int32_t& status) {
     const double unit = calendar() ? 86400.0 : timeUnitFactor(MODEL_TIME.timeUnit);
     double earliest = -kLatestTime;
+    size_t before = times.size();  // the time that gave earliest, none yet
     for (size_t k = 0; k < times.size(); ++k) {
         const float t = times[k];
         const ValueRange range{earliest / unit, kLatestTime / unit};
         if (INRANGE(t / unit, range)) {
             earliest = t;
+            before = k;
             continue;
         }
         // A time of a table: its row and field follow the message (the
@@ -390,6 +405,13 @@ bool timesInOrder(std::span<const float> times, std::span<const ListPlace> place
             refuseSetting(t / unit, range, status);
         }
         if (k < places.size()) INPWARLINE(placeLineOf(places[k].table, places[k].record, places[k].field));
+        // The time before it, which may be the one that is wrong.
+        if (before < places.size()) {
+            const std::string place = placeLineOf(places[before].table, places[before].record, places[before].field);
+            INPWARLINE((INSTALL.language == 1 ? "The time before it, the lower bound: "
+                                              : "Die Zeit davor, die untere Grenze: ") +
+                       place);
+        }
         return false;
     }
     return true;

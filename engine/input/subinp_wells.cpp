@@ -49,6 +49,8 @@ using MESSSTELLEN::T_MESSORT;
 
 // Ignored wells beyond this count are still ignored, after INPUT 6790.
 constexpr int32_t kDummyWarningLimit = 20000;
+// The weights of a well: 0 and above, what the field's three places hold.
+constexpr ValueRange kWellWeightRange{0.0, 999.0};
 
 enum class WellLayout { Legacy, FreeField, AquiferFilter };
 
@@ -313,6 +315,13 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     // or a table without the field, weighs its readings as they are.
     const bool weighted = DBASE::DBFIELDL("weight") > 0 && !DBASE::REQUEST[static_cast<size_t>(s.weight)].missing;
     w.weight = weighted ? static_cast<float>(integer(s.weight)) : 1.0f;
+    // A weight below 0 weighs no reading (the identification's files take
+    // weights of 0 and above); the well is kept, and the input ends after
+    // the table.
+    if (weighted && !VALUEINRANGE("weight", w.weight, kWellWeightRange, status)) {
+        if (status > 0) return;
+        t.warned = true;
+    }
     for (size_t g = 0; g < 3; ++g) {
         w.group[g] = FIXEDTEXT::fit(text(s.group[g]), 8);
         UNCAPSLK(w.group[g]);

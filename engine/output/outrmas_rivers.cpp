@@ -68,25 +68,6 @@ std::vector<Definition> riverDefinitions(size_t m, const CELLKEY::KeyWidths& key
 
 }  // namespace
 
-namespace OUTRMASWORK {
-
-void conductanceFields(double value, double& mantissa, int32_t& exponent) {
-    mantissa = 0.0;
-    exponent = 0;
-    if (!(value != 0.0) || !std::isfinite(value)) return;
-    // The form 0.dE+ee: one digit after the point of a fraction below 1.
-    int32_t e = static_cast<int32_t>(std::floor(std::log10(std::fabs(value)))) + 1;
-    double d = std::round(std::fabs(value) / std::pow(10.0, e - 1));  // the digit, 1 to 10
-    if (d >= 10.0) {
-        d = 1.0;
-        ++e;
-    }
-    mantissa = (value < 0.0 ? -d : d) / 10.0;
-    exponent = e;
-}
-
-}  // namespace OUTRMASWORK
-
 namespace OUTRMAS {
 
 void OUTRFLU(double time, std::string_view table, int32_t& status) {
@@ -206,11 +187,9 @@ void OUTRFLU(double time, std::string_view table, int32_t& status) {
                     w.integer(kMg, c->layer);
                 }
                 w.integer(kFgwid, k - f + 1);
-                double mantissa = 0.0;
-                int32_t exponent = 0;
-                conductanceFields(n > 0 ? sovlr[at(n)] : 0.0, mantissa, exponent);
-                w.real(kLtwt, mantissa);
-                w.integer(kLtwte, exponent);
+                // The conductance of the exchange, as the cell table's
+                // conductivity: two digits d.d and the power of ten.
+                w.scientific(kLtwt, n > 0 ? sovlr[at(n)] : 0.0);
                 float head = vi < sovh.size() ? sovh[vi] : 0.0f;
                 if (std::fabs(head) > 1.0e35f) head = 0.0f;
                 w.real(kH, head);

@@ -380,10 +380,6 @@ std::optional<Cell> nameCell(std::string_view display);
 // The 13-character display name of a boundary name in the model's naming
 // mode.
 std::string displayName(std::string_view name);
-// The conductance columns of the rivers table: the value in the form
-// 0.dE+ee, its digit as the mantissa (0.d) and the power (1.2e-5: 0.1 and
-// -4; 0: 0.0 and 0).
-void conductanceFields(double value, double& mantissa, int32_t& exponent);
 // Writes the LUPE column of a cell: the number in the pa00 layout, else
 // its magnifier letter (blank for the global grid).
 void writeLupe(Columns& w, size_t k, int32_t magnifier);

@@ -174,6 +174,11 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     t.file.error = 0;
     t.file.refusal = 0;
     t.file.read = TABLELOCK::Stamp{};
+    // The sizes of this file's header, none until it is read (a refusal
+    // names them).
+    t.table.headerLength = 0;
+    t.table.recordLength = 0;
+    t.table.recordCount = 0;
     t.file.wide.clear();
     auto refuse = [&](int32_t number) {
         closeUnit(t);
@@ -215,6 +220,7 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     const uint32_t count = get32(header + 4);
     t.table.headerLength = get16(header + 8);
     t.table.recordLength = get16(header + 10);
+    t.table.recordCount = static_cast<int32_t>(std::min<uint32_t>(count, static_cast<uint32_t>(INT32_MAX)));
     if (t.table.recordLength == 0 || t.table.recordLength > kMaxRecordLength) return refuse(30);
     if (count == 0) return refuse(40);
     if (t.table.headerLength < 32) return refuse(20);

@@ -9,6 +9,7 @@
 #include "dbopen_state.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 
 namespace DBASE {
 
@@ -60,6 +61,27 @@ void failWith(int32_t number, std::string_view name, std::string_view trace, int
     failIn("DBOPEN", number, name, trace, status);
 }
 
+// The reason of a read that found no error of the system: a file that ends
+// before the records its header counts (a table cut short, or a header
+// whose count is not the file's) says where, in a line after the message.
+static void shorterThanItsHeader(const TableState& t) {
+    const OpenTable& o = t.table;
+    if (o.recordLength < 1 || o.headerLength < 1) return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(o.fileName, ec);
+    if (ec) return;
+    const int64_t expected = int64_t{o.headerLength} + int64_t{o.recordCount} * o.recordLength;
+    if (static_cast<int64_t>(size) >= expected) return;
+    const int64_t whole = static_cast<int64_t>(size) < o.headerLength
+                              ? 0
+                              : (static_cast<int64_t>(size) - o.headerLength) / o.recordLength;
+    const bool english = INSTALL.language == 1;
+    ERRORLOGMOD::OUTMESS(
+        (english ? " The file holds " : " Die Datei enth\xE4lt ") + std::to_string(size) +
+        (english ? " bytes, " : " Bytes, ") + std::to_string(whole) + (english ? " whole records of the " : " ganze S\xE4tze der ") +
+        std::to_string(o.recordCount) + (english ? " its header counts." : " ihres Kopfes."));
+}
+
 // Says why the open table could not be read (writing false) or written:
 // another program's edit (DBOPEN 100, 102), the file and the system's
 // reason (DBOPEN 11 reading, 12 writing), else DBOPEN 10. The reason is
@@ -91,6 +113,7 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
         values.a(last64(t.table.fileName), 64);
     }
     CATMESS("DBOPEN", number, values, status);
+    if (number == 10 && !writing) shorterThanItsHeader(t);
     if (status == 0) status = 4;
     CATERR(trace);
 }

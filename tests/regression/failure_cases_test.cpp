@@ -63,6 +63,7 @@ struct FailureCase {
     const char* name;
     std::function<void(const fs::path& project)> damage;
     const char* message;  // the catalog message's head line, "Message   10 in DBOPEN"
+    const char* said = nullptr;  // a line after it: where a table cut short ends
 };
 
 const FailureCase kCases[] = {
@@ -74,10 +75,12 @@ const FailureCase kCases[] = {
      "Message 3180 in SPOOL"},
     {"MissingOutputTimes", [](const fs::path& p) { fs::remove(p / kData / "examzeit.dbf"); },
      "Message 3180 in SPOOL"},
+    // A table cut short says where it ends: (5,000 - 609) / 118 = 37 whole
+    // records of the 11,163 of the parameter table's header.
     {"TruncatedParameterTable", [](const fs::path& p) { truncateTo(p / kData / "exampar0.dbf", 5000); },
-     "Message   10 in DBOPEN"},
+     "Message   10 in DBOPEN", "The file holds 5000 bytes, 37 whole records of the 11163 its header counts."},
     {"TruncatedMagnifierTable", [](const fs::path& p) { truncateTo(p / kShared / "exampar1.dbf", 20000); },
-     "Message   10 in DBOPEN"},
+     "Message   10 in DBOPEN", "The file holds 20000 bytes, 164 whole records of the 2883 its header counts."},
     {"RecordCountBeyondTheFile",
      [](const fs::path& p) {
          // A million records claimed in the header of a table of a few
@@ -86,7 +89,7 @@ const FailureCase kCases[] = {
          bytes.replace(4, 4, std::string("\x40\x42\x0f\x00", 4));
          writeFile(p / kData / "examrabe.dbf", bytes);
      },
-     "Message   10 in DBOPEN"},
+     "Message   10 in DBOPEN", "The file holds 30736 bytes, 326 whole records of the 1000000 its header counts."},
     {"EmptyRatingCurveTable", [](const fs::path& p) { writeFile(p / kData / "examschl.dbf", ""); },
      "Message   10 in DBOPEN"},
     {"TextInPlaceOfATable", [](const fs::path& p) { writeFile(p / kData / "examzeit.dbf", "1.1.2020\n"); },
@@ -133,6 +136,9 @@ TEST_P(FailureCaseTest, EndsWithItsMessageAndLeavesTheProjectAsItWas) {
     EXPECT_NE(output.find("Error:", at), std::string::npos) << output;
     EXPECT_NE(output.find("Abnormal end of subprocessor VELDRA"), std::string::npos) << output;
     EXPECT_NE(readFile(project / "protokol.txt").find(c.message), std::string::npos);
+    if (c.said != nullptr) {
+        EXPECT_NE(output.find(c.said, at), std::string::npos) << output;
+    }
 
     for (const auto& [file, bytes] : before) {
         if (file == "protokol.txt") continue;

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -109,6 +110,7 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         const char* why;
         const char* beside = nullptr;  // a second field and its text
         const char* besideText = nullptr;
+        const char* allowed = nullptr;  // what the refusal says the field takes
     };
     const Value values[] = {
         // Elevations and heads: no aquifer lies 1,000 km above or below the sea.
@@ -138,10 +140,11 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         {"S0", "5.0", "Message 3040 in INPUT", "S0", "storage above 1", "S0EXP", "0"},
         {"S0EXP", "99", "Message 3040 in INPUT", "S0EXP", "storage power 99"},
         {"S0EXP", "-99", "Message 3040 in INPUT", "S0EXP", "storage power minus 99"},
-        // Keys outside the grid of 60 x 60 x 3.
-        {"IS", "0", "Message  550 in INPUT", "IS", "column 0"},
-        {"JZ", "99", "Message  550 in INPUT", "JZ", "row 99"},
-        {"MG", "4", "Message  550 in INPUT", "MG", "layer 4"},
+        // Keys outside the grid of 60 x 60 x 3, with its closing grid lines
+        // 61.
+        {"IS", "0", "Message  550 in INPUT", "IS", "column 0", nullptr, nullptr, "1 to 61"},
+        {"JZ", "99", "Message  550 in INPUT", "JZ", "row 99", nullptr, nullptr, "1 to 61"},
+        {"MG", "4", "Message  550 in INPUT", "MG", "layer 4", nullptr, nullptr, "1 to 3"},
     };
     struct Cell {
         int is, jz, mg;
@@ -160,6 +163,7 @@ void parameterCases(std::vector<PlaceCase>& cases) {
             c.table = "exampar0.dbf";
             c.record = [cell](const fs::path& p) { return cellRecord(p, cell.is, cell.jz, cell.mg); };
             c.field = v.named;
+            if (v.allowed != nullptr) c.allowed = v.allowed;
             cases.push_back(c);
         }
     }
@@ -269,6 +273,9 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
          "SOHLE",
          "well screen 1000 km down"},
         {"examrast.dbf", "west: fixed head", {{"ART", "x"}}, "Message  581 in INPUT", "ART", "kind letter x"},
+        // A fixed head does not read its control, but x is no control.
+        {"examrast.dbf", "west: fixed head", {{"STEU", "x"}}, "Message  581 in INPUT", "STEU",
+         "control letter x of a fixed head"},
         {"examrast.dbf",
          "well of the field",
          {{"STEU", "z"}},
@@ -383,7 +390,27 @@ void boundaryCases(std::vector<PlaceCase>& cases) {
          {{"NAME", "xyz"}},
          "Message  671 in INPUT",
          "NAME",
-         "well of no boundary"},
+         "well of no boundary",
+         nullptr,
+         "The boundary table examrast.dbf has no well of this name whose head row lies in this cell."},
+        // A well's head in a column beyond its magnifier's 30: no head row
+        // of the boundary table lies there; a magnifier the model lacks.
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"IS", "99"}},
+         "Message  671 in INPUT",
+         "IS",
+         "well beyond its magnifier",
+         nullptr,
+         "The boundary table examrast.dbf has no well of this name whose head row lies in this cell."},
+        {"exambrun.dbf",
+         "lower aquifer",
+         {{"LUPE", "z"}},
+         "Message  678 in INPUT",
+         "LUPE",
+         "well of a magnifier the model lacks",
+         nullptr,
+         "LUPE names no grid of the model: blank the global grid, else a magnifier's code."},
         {"exambrun.dbf",
          "lower aquifer",
          {{"X", "1.000000E+12"}},
@@ -437,6 +464,8 @@ void otherTableCases(std::vector<PlaceCase>& cases) {
         {"examsmas.dbf", 4, "DATUM", "20201399", "Message  400 in INPUT", "save mask in month 13"},
         {"examstro.dbf", 2, "DATUM", "20200231", "Message  400 in INPUT", "path line start on 31 February"},
         // A start point at a place no map has (the tool box refuses it too).
+        // An observation well's weight below 0 weighs no reading.
+        {"exampest.dbf", 1, "WEIGHT", "-1", "Message 3040 in INPUT", "observation well of weight -1"},
         {"examstro.dbf", 1, "X", "9.9E+30", "Message 3040 in INPUT", "path line start 1e30 m east"},
         {"examstro.dbf", 13, "Y", "-1.00E+10", "Message 3040 in INPUT", "path line start 1e10 m south"},
     };
@@ -536,8 +565,19 @@ void keywordCases(std::vector<PlaceCase>& cases) {
          "EXP", nullptr, "EXP       : the value  1.00000E+30 lies outside"},
         {"#lokale", "JNR", "x", "Message  525 in INPUT", "unknown switch letter", nullptr, true, "JNR",
          "blank, j, y, n"},
+        // A keyword that always reads its table takes n and r only (blank
+        // and j are refused as its table's missing switch, below); one
+        // that reads a table or gives its value in its row takes all five.
         {"#rmaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of a table", nullptr, true, "JNR",
-         "blank, j, y, n, r"},
+         "n, r; the keyword reads a table"},
+        {"#smaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the save mask", nullptr, true,
+         "JNR", "n, r; the keyword reads a table"},
+        {"#imaske", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the contour jobs", nullptr,
+         true, "JNR", "n, r; the keyword reads a table"},
+        {"#zeit", "JNR", "x", "Message  525 in INPUT", "unknown switch letter of the output times", nullptr, true,
+         "JNR", "blank, j, y, n, r"},
+        {"#smaske", "JNR", "j", "Message  525 in INPUT", "save mask switched on without its table", nullptr, true,
+         "JNR", "r, the keyword reads a table"},
         {"#time-unit", "UNIT", "fortnight", "Message  525 in INPUT", "unknown time unit", nullptr, true,
          "UNIT", "sec, min, hour, day, year, calendar or one of s, m, h, d, a, k, c"},
         {"#q-unit", "UNIT", "xyz", "Message  525 in INPUT", "unknown flow unit", nullptr, true, "UNIT",
@@ -728,6 +768,32 @@ void layerCases(std::vector<PlaceCase>& cases) {
     number.table = "exampar0.dbf";
     number.field = "KF1";
     cases.push_back(number);
+    // An output time set late: the time after it is the first out of
+    // order, and the late one is named beside it as the lower bound.
+    PlaceCase late;
+    late.name = "OutputTimeSetLate";
+    late.damage = [](const fs::path& p) { damage::setField(table(p, "examzeit.dbf"), 2, "DATUM1", "20201215"); };
+    late.message = "Message 3671 in INPUT";
+    late.table = "examzeit.dbf";
+    late.record = fixedRecord(2);
+    late.field = "DATUM2";
+    late.cause = "The time before it, the lower bound: Table examzeit.dbf, record 2, field DATUM1.";
+    cases.push_back(late);
+    // The catalogue's data folder not there: said as such, not as a control
+    // data set of no name in it.
+    PlaceCase folder;
+    folder.name = "DataFolderMissing";
+    folder.damage = [](const fs::path& p) {
+        std::string names = damage::readFile(p / "filname");
+        const std::string data = "./talveron/example/data/";
+        const size_t at = names.find(data);
+        if (at == std::string::npos) throw std::runtime_error("no data folder in filname");
+        names.replace(at, data.size(), "./nowhere/");
+        std::ofstream(p / "filname", std::ios::binary) << names;
+    };
+    folder.message = "Message   12 in SPOOL";
+    folder.table = "./nowhere";
+    cases.push_back(folder);
     PlaceCase missing;
     missing.name = "RatingCurvesMissing";
     missing.damage = [](const fs::path& p) { fs::remove(table(p, "examschl.dbf")); };
@@ -1202,5 +1268,56 @@ TEST(ControlRowGivenTwice, ReadsItsTableOnce) {
     fs::remove_all(once.work);
     fs::remove_all(twice.work);
 }
+
+// Refusals said once, before what would follow from them: a time unit of
+// no meaning (the rest of the input is read in the unit the run's start is
+// given in, a date: calendar times, so the example's tables of dates are
+// not refused for the values of a list of times they do not have); an end
+// before the start (said before the lists and masks of times are read,
+// none of whose times is then said to lie outside the run); a key of the
+// parameter table outside the grid, which both the grid spacing's and the
+// parameters' readings read. Each run ends after the input.
+struct OnceCase {
+    const char* name;
+    std::function<void(const fs::path& project)> damage;
+    const char* message;              // said once
+    std::vector<const char*> absent;  // messages not said
+    const char* said = nullptr;       // a text of the protocol besides
+};
+
+void PrintTo(const OnceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OnceCase kOnceCases[] = {
+    {"TimeUnitOfNoMeaning", [](const fs::path& p) { setKeywordField(p, "#time-unit", "UNIT", "fortnight"); },
+     "Message  525 in INPUT", {"in DBOPEN"}, "Message   45 in INPUT"},
+    {"EndBeforeTheStart", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20181231"); },
+     "Message 3042 in INPUT", {"Message 3061 in INPUT", "Message 3063 in INPUT", "Message 3067 in INPUT"}},
+    {"ParameterKeyOutsideTheGrid", [](const fs::path& p) { setCell(p, 30, 30, 2, "JZ", "99"); },
+     "Message  550 in INPUT", {}, "Allowed: 1 to 61."},
+};
+
+class SaidOnceTest : public testing::TestWithParam<OnceCase> {};
+
+TEST_P(SaidOnceTest, BeforeWhatFollowsFromIt) {
+    const OnceCase& c = GetParam();
+    damaged::DamagedRun r;
+    ASSERT_NO_THROW(r = damaged::runDamaged("once", c.name, kExample, c.damage));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string protocol = damage::readFile(r.project / "protokol.txt");
+    size_t said = 0;
+    for (size_t at = protocol.find(c.message); at != std::string::npos; at = protocol.find(c.message, at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << protocol;
+    for (const char* other : c.absent) EXPECT_EQ(protocol.find(other), std::string::npos) << other << "\n" << protocol;
+    if (c.said != nullptr) {
+        EXPECT_NE(protocol.find(c.said), std::string::npos) << protocol;
+    }
+    EXPECT_EQ(protocol.find(": SUBBLD "), std::string::npos) << protocol;
+    if (!::testing::Test::HasFailure()) fs::remove_all(r.work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, SaidOnceTest, testing::ValuesIn(kOnceCases),
+                         [](const testing::TestParamInfo<OnceCase>& info) { return info.param.name; });
 
 }  // namespace

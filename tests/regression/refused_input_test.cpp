@@ -51,8 +51,10 @@ const char* const kColumn = TRANSPORT_COLUMN_CASE;
 
 const RefusedCase kCases[] = {
     // Run times.
+    // An end before the start is refused as soon as both are read, before
+    // the lists of times; an end on the start by the run.
     {"EndBeforeBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20181231"); },
-     "Message 3042 in INPUT", false},
+     "Message 3042 in INPUT", true},
     {"EndOnBegin", [](const fs::path& p) { setKeywordField(p, "#end", "DATUM", "20190101"); },
      "Message 3042 in INPUT", false},
     // A run in calendar time whose start is switched off: its times count
@@ -250,7 +252,7 @@ const RefusedCase kCases[] = {
      [](const fs::path& p) { setColumnRow(p, "#tracer", {{"KEYWORD", "#upwind"}, {"INTEGER", "99"}}); },
      "Message 3040 in INPUT", true, kColumn},
     {"SteadyRunEndingBeforeItsBegin", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "-40"}}); },
-     "Message 3042 in INPUT", false, kColumn},
+     "Message 3042 in INPUT", true, kColumn},
     // An end that no time of the run can hold (1e38 days).
     {"EndOf1e38Days", [](const fs::path& p) { setColumnRow(p, "#ende", {{"REAL", "1.0E+38"}}); },
      "Message 3040 in INPUT", true, kColumn},

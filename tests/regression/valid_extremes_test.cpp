@@ -2,8 +2,9 @@
 // copy of the bundled example project, which the built engine runs to its
 // end: a cell without flow (kf 1e-30 m/s), a cell of a lake given as high
 // conductivity (1,000 m/s), a pit lake's cell losing water (recharge -999 x
-// 1e-9 m/s) and a recharge basin (20,000 x 1e-9 m/s), with every result
-// table of the example; the model's closed forms at these values are the
+// 1e-9 m/s) and a recharge basin (20,000 x 1e-9 m/s), an observation well
+// weighing its readings 0 and 999 times, a fixed head of a blank control,
+// with every result table of the example; the model's closed forms at these values are the
 // extended table's whole runs (tests/engine/run/parameter_extremes_run_test.cpp).
 #include <gtest/gtest.h>
 
@@ -43,6 +44,18 @@ const ExtremeCase kCases[] = {
      }},
     {"RechargeOfMinus999", [](const fs::path& p) { setCell(p, 20, 20, 1, "GWR", "-999.0"); }},
     {"RechargeOf20000", [](const fs::path& p) { setCell(p, 20, 20, 1, "GWR", "20000"); }},
+    // The weights of an observation well at both ends of its range.
+    {"ObservationWellOfWeight0",
+     [](const fs::path& p) { damage::setField(damaged::table(p, "exampest.dbf"), 1, "WEIGHT", "0"); }},
+    {"ObservationWellOfWeight999",
+     [](const fs::path& p) { damage::setField(damaged::table(p, "exampest.dbf"), 1, "WEIGHT", "999"); }},
+    // A fixed head's control blank and q, which it does not read.
+    {"FixedHeadOfBlankControl",
+     [](const fs::path& p) {
+         damage::setField(damaged::table(p, "examrast.dbf"),
+                          damage::findRecord(damaged::table(p, "examrast.dbf"), "COM", "west: fixed head"), "STEU",
+                          "");
+     }},
 };
 
 class ValidExtremes : public testing::TestWithParam<ExtremeCase> {};

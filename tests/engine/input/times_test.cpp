@@ -62,7 +62,9 @@ TEST_F(TimesTest, TimeUnitsAndTolerances) {
     const Case cases[] = {
         {"s", 1, 0.005f, 0},   {"min", 2, 0.005f, 0}, {"h", 3, 0.1f, 0},
         {"d", 4, 864.0f, 0},   {"a", 5, 864.0f, 0},   {"k", 6, 864.0f, 0},
-        {"c", 6, 864.0f, 0},   {"xyz", 1, 0.005f, 1}, {"", 1, 0.005f, 1},
+        // A unit of no meaning is refused; the input goes on in the unit
+        // of its start, a date here: calendar times.
+        {"c", 6, 864.0f, 0},   {"xyz", 6, 864.0f, 1}, {"", 6, 864.0f, 1},
         // unit words
         {"sec", 1, 0.005f, 0}, {"Sekunden", 1, 0.005f, 0}, {"hours", 3, 0.1f, 0},
         {"Tage", 4, 864.0f, 0}, {"days", 4, 864.0f, 0},    {"Jahre", 5, 864.0f, 0},
@@ -73,6 +75,13 @@ TEST_F(TimesTest, TimeUnitsAndTolerances) {
         EXPECT_EQ(MODEL_TIME.timeUnit, c.code) << c.unit;
         EXPECT_FLOAT_EQ(MODEL_TIME.tolerance, c.tolerance) << c.unit;
         EXPECT_EQ(inputWarningCount(), c.warnings) << c.unit;
+    }
+    // A start given as a time: seconds.
+    for (const char* unit : {"xyz", ""}) {
+        runInput({{"#time-unit", "", "", unit}, {"#beginn", "", "", "", "", "0"}});
+        EXPECT_EQ(MODEL_TIME.timeUnit, 1) << unit;
+        EXPECT_FLOAT_EQ(MODEL_TIME.tolerance, 0.005f) << unit;
+        EXPECT_EQ(inputWarningCount(), 1) << unit;
     }
 }
 

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -80,6 +81,7 @@ struct LimitCase {
     const char* message = nullptr;
     std::vector<std::string> says = {};
     int messages = 1;  // one for each table asked for that cannot hold the value
+    bool german = false;  // the installation's language German (else English)
 };
 
 int wellLayerOf(const LimitCase& c) {
@@ -97,6 +99,13 @@ double bottomOf(const LimitCase& c, int mg) {
 bool writeProject(const fs::path& folder, const LimitCase& c) {
     const fs::path data = folder / "talveron" / "lims" / "data";
     bool ok = writeProjectFiles(folder, "lims", 64);
+    if (c.german) {
+        std::string settings = readFile(folder / "talveron.cfg");
+        const size_t at = settings.find("\nenglish\n");
+        ok &= at != std::string::npos;
+        if (at != std::string::npos) settings.replace(at, 9, "\ngerman\n");
+        std::ofstream(folder / "talveron.cfg", std::ios::binary) << settings;
+    }
     std::vector<Row> control = wholerun::calendarControl("20200101", "20200111");
     if (c.results) control.push_back({"#rmaske", "r", "", "", "", "", "", ""});
     if (c.hydrographs) control.push_back({"#gangli", "", "", "s_all", "", "", "", ""});
@@ -271,6 +280,11 @@ const LimitCase kCases[] = {
      .says = {"Error: The global grid has 128 layers", "The cell index of the engine holds at most 127."}},
     {.name = "ThousandAndOneLayers", .columns = 1, .rows = 1, .layers = 1001, .wellLayer = 1,
      .message = "Message   30 in DIVIER", .says = {"Error: The number of Layers is greater than 1000."}},
+    // The same in a German installation, in its words (the protocol holds
+    // the umlaut in its own code page).
+    {.name = "ThousandAndOneLayersInGerman", .columns = 1, .rows = 1, .layers = 1001, .wellLayer = 1,
+     .message = "Message   30 in DIVIER", .says = {"Error: Die Anzahl der Grundwasserleiter (GWL) ist gr", "er als 1000."},
+     .german = true},
     // An observation well below layer 99, in the deeper form of its key:
     // its classes up to 21,473 there, and in a layer up to 99 up to 214,747.
     {.name = "ObservationWellInLayer100", .columns = 2, .rows = 1, .layers = 100, .mgPlaces = 3,

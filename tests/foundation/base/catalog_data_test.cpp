@@ -25,6 +25,7 @@
 #include "foundation/base/console.h"
 #include "tests/support/console_capture.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/value_ranges.h"
 
 namespace {
 
@@ -321,8 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Data, CatalogSection, ::testing::ValuesIn(kSections),
 TEST(CatalogData, EnglishOnlyMessagesAreAbsentInGerman) {
     const std::map<std::string, std::vector<int>> englishOnly = {
         {"BGVIER", {30, 60}}, {"CONTRL", {30, 60, 70, 110, 120, 130, 140, 150, 170}},
-        {"DIVIER", {30}},     {"FILNAM", {30}},
-        {"INPUT", {300}},
+        {"FILNAM", {30}},     {"INPUT", {300}},
     };
     for (const auto& [section, numbers] : englishOnly) {
         const auto english = sectionMessages(true, section);
@@ -331,6 +331,19 @@ TEST(CatalogData, EnglishOnlyMessagesAreAbsentInGerman) {
             EXPECT_NE(findMessage(english, number), nullptr) << section << " " << number;
             EXPECT_EQ(findMessage(german, number), nullptr) << section << " " << number;
         }
+    }
+}
+
+// The range a reading's head is said to lie outside (INPUT 938) is the
+// range the readings table takes, in both languages.
+TEST(CatalogData, TheRangeOfAReadingsHeadIsTheHeadsRange) {
+    const std::string range = std::to_string(static_cast<long>(kHeadRange.low)) + " m < h < " +
+                              std::to_string(static_cast<long>(kHeadRange.high)) + " m";
+    for (const bool english : {true, false}) {
+        const auto messages = sectionMessages(english, "INPUT");
+        const Message* m = findMessage(messages, 938);
+        ASSERT_NE(m, nullptr) << language(english);
+        EXPECT_NE(m->lines.front().find(range), std::string::npos) << language(english) << ": " << m->lines.front();
     }
 }
 

@@ -1,0 +1,169 @@
+// Fields of the result tables and saved arrays (docs/formats/result-tables.md,
+// saved-arrays.md) in whole runs of small models, each against its value by
+// hand.
+//
+// The river's conductance. A strip of five cells in one row and one layer
+// (bottom 0 m, 90 m thick, kf 1e-4 m/s, so T = 9e-3 m2/s and confined
+// below heads above 90 m), 100 m given on the outer faces of both end
+// cells, steady; a river element in cell 3 with its bed at 85 m (no key
+// curve: it stands at its bed), kfk 1e-5 m/s, d_r 1 m, fl 800 m2. By the
+// page the element's conductance is the bed's Cb = kfk fl / d_r = 8e-3
+// m2/s in series with the aquifer below the bed, Ca = Am kf / (sohle -
+// bottom), Am = (A - fl) / ln(A / fl) with A the cell's area: for cells of
+// 100 m x 100 m Am = 9,200 / ln 12.5 = 3,642.5 m2, Ca = 4.285e-3 m2/s and
+// C = Cb Ca / (Cb + Ca) = 2.791e-3 m2/s, written as 2.8 and -3 (as KF1 and
+// KE1 are); for rows of 50 m, A = 5,000 m2, Am = 2,291.8 m2, Ca = 2.696e-3
+// and C = 2.017e-3, written 2.0 and -3. The flow into the river then
+// follows as C (85 - H) m3/s with H the head of cell 3; with 100 m rows
+// that is the head of a cell tied to 100 m on either side through 3.6e-3
+// m2/s (half a cell to the face at 1.8e-2, a cell to the next at 9e-3
+// m2/s): (7.2e-3 100 + C 85) / (7.2e-3 + C) = 95.810 m, -2,606.4 m3/d. The
+// conductance is in m2/s whatever the flow unit (`#q-unit` m3/s: QR the
+// same flow in m3/s).
+//
+// The velocities. The steady strip of 5 cells of 20 m (kf 1e-4 m/s) with
+// 100 m and 90 m on its outer faces carries a Darcy flux of 1e-4 x 10 /
+// 500 = 2e-6 m/s in every cell; with ne 0.2 and ns 0.1 the cell table's VX
+// is the flux over ne in m/d, 2e-6 / 0.2 x 86,400 = 0.864 m/d, and the
+// saved array vx the flux over ne + ns in m/s, 2e-6 / 0.3 = 6.667e-6 m/s.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/ogrinfo.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+// A case of the river's conductance: the rows' height, the flow unit and
+// its seconds, the conductance by hand (m2/s) and the pair written for it.
+struct RiverCase {
+    const char* name;
+    double rowHeight;
+    const char* flowUnit;
+    double seconds;
+    double conductance;
+    double mantissa;
+    int exponent;
+};
+
+const RiverCase kRiverCases[] = {
+    {"square_cells", 100.0, "m3/d", 86400.0, 2.7905e-3, 2.8, -3},
+    {"rows_of_50_m", 50.0, "m3/d", 86400.0, 2.0166e-3, 2.0, -3},
+    {"flows_in_m3_per_s", 100.0, "m3/s", 1.0, 2.7905e-3, 2.8, -3},
+};
+
+// The conductance of the page from the element's and the cell's values.
+double pageConductance(double kfk, double fl, double dr, double area, double kf, double bed, double bottom) {
+    const double Cb = kfk * fl / dr;
+    const double Am = (area - fl) / std::log(area / fl);
+    const double Ca = Am * kf / (bed - bottom);
+    return Cb * Ca / (Cb + Ca);
+}
+
+Model riverStrip(const RiverCase& c) {
+    Model m = wholerun::steadyStrip(5);
+    m.dy = {c.rowHeight};
+    m.cell = [](int, int, int) {
+        NamedRow cell = wholerun::aquifer(0.0, 90.0, "1.00", -4, 96.0);
+        cell["S0EXP"] = "-9";
+        return cell;
+    };
+    for (wholerun::ControlRow& r : m.control)
+        if (r.keyword == "#q-unit") r.unit = c.flowUnit;
+    wholerun::faceHeads(m, 100.0, 100.0);
+    // The reach: its head row with its initial level and inflow, its
+    // element in cell 3.
+    const double inflow = 1000.0 / 86400.0 * c.seconds;
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    m.tables["rabe"].rows.push_back({{"NAME", "fl1"}, {"DATUM", "20200101"}, {"HZ", "a"}, {"RANDWERT", "85.000"}});
+    m.tables["rabe"].rows.push_back(
+        {{"NAME", "fl1"}, {"DATUM", "20200101"}, {"HZ", "q"}, {"RANDWERT", wholerun::fixed(inflow, 3)}});
+    m.tables["rast"].rows.push_back({{"NAME", "fl1"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "f"},
+                                     {"STEU", "q"}, {"ZEIT", "k"}, {"LA", "100.00"}, {"KFK", "1.00"},
+                                     {"KEK", "-5"}, {"D_R", "1.00"}, {"FL", "800.00"}, {"SOHLE", "85.00"}});
+    m.tables["rabe"].rows.push_back({{"NAME", "fl1"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"},
+                                     {"DATUM", "20200101"}, {"RANDWERT", "0.000"}});
+    return m;
+}
+
+TEST(ResultValuesWholeRun, TheRiversConductanceIsThePagesInSeriesWithTheAquifer) {
+    for (const RiverCase& c : kRiverCases) {
+        SCOPED_TRACE(c.name);
+        // The hand value from the page's formula, as the header says.
+        EXPECT_NEAR(pageConductance(1e-5, 800.0, 1.0, 100.0 * c.rowHeight, 1e-4, 85.0, 0.0), c.conductance,
+                    1e-7);
+        const ModelRun run = wholerun::runModel(riverStrip(c), std::string("river_conductance_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> river = run.where("202002.01", "rflu", "NAME", "fl1");
+        ASSERT_EQ(river.size(), 1u) << run.report();
+        const Record& e = river.front();
+        EXPECT_DOUBLE_EQ(ModelRun::number(e, "LTWT"), c.mantissa) << run.report();
+        EXPECT_EQ(ModelRun::whole(e, "LTWTE"), c.exponent) << run.report();
+        EXPECT_NEAR(ModelRun::number(e, "HR"), 85.0, 1e-3);
+        // The flow by the conductance and the head of the cell, in the flow
+        // unit; the head of the square cells by hand.
+        const double H = ModelRun::number(e, "H");
+        if (c.rowHeight == 100.0) {
+            EXPECT_NEAR(H, 95.810, 2e-3);
+        }
+        EXPECT_NEAR(ModelRun::number(e, "QR"), c.conductance * (85.0 - H) * c.seconds,
+                    1e-3 * c.conductance * (H - 85.0) * c.seconds);
+        if (c.rowHeight == 100.0 && c.seconds == 86400.0) {
+            EXPECT_NEAR(ModelRun::number(e, "QR"), -2606.4, 2.0);
+        }
+        // GDAL reads the pair as written.
+        const fs::path table = run.resultFile("202002.01", "rflu");
+        const std::string listing = OGRINFO::read(table, run.folder / "ogrinfo_rflu.txt");
+        ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
+        EXPECT_NE(listing.find("LTWT (Real) = " + wholerun::fixed(c.mantissa, 1)), std::string::npos) << listing;
+        EXPECT_NE(listing.find("LTWTE (Integer) = " + std::to_string(c.exponent)), std::string::npos) << listing;
+    }
+}
+
+// The store opened for the saved arrays the test reads back.
+class ResultValuesSaved : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBothPorositiesInMetresASecond) {
+    Model m = wholerun::steadyStrip(5);
+    m.cell = [](int, int, int) {
+        NamedRow cell = wholerun::stripCell();
+        cell["NS"] = "0.10";
+        return cell;
+    };
+    wholerun::faceHeads(m, 100.0, 90.0);
+    m.control.push_back({"#retten", "r"});
+    m.control.push_back({"#smaske", "r"});
+    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "velocity_fields");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double flux = 1e-4 * 10.0 / 500.0;
+    for (int is = 1; is <= 5; ++is) {
+        SCOPED_TRACE(is);
+        const Record cell = run.cell("202002.01", is, 1, 1);
+        EXPECT_NEAR(ModelRun::number(cell, "VX"), flux / 0.2 * 86400.0, 1e-3);
+    }
+    const std::vector<double> vx = run.saved("vx202002.01");
+    ASSERT_EQ(vx.size(), 5u) << run.report();
+    for (const double v : vx) EXPECT_NEAR(v, flux / 0.3, 1e-3 * flux / 0.3);
+}
+
+}  // namespace
