@@ -1008,7 +1008,8 @@ TEST_F(RechargeRun, PeriodsAndTimeFactorsTogetherAreRefused) {
         if (!periodFirst) control.push_back({"#period", "r"});
         EXPECT_NE(runInput(control, false), 0) << output();
         EXPECT_NE(output().find("Message  906 in INPUT"), std::string::npos) << output();
-        EXPECT_NE(output().find("#PERIODE and #GWFZEIT are incorrect."), std::string::npos) << output();
+        EXPECT_NE(output().find("Warning: #period and #gwfzei exclude each other: the recharge"), std::string::npos)
+            << output();
     }
 }
 

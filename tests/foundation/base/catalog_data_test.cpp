@@ -238,7 +238,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 843u : 829u) << language(english);
-        EXPECT_EQ(lines, english ? 1575u : 1574u) << language(english);
+        EXPECT_EQ(lines, english ? 1576u : 1575u) << language(english);
     }
 }
 
