@@ -158,4 +158,53 @@ TEST_F(RechargeYear, ADrySoilDriesAsComputedByHand) {
     }
 }
 
+// The same bare sand with a storm of 600 mm on its third day: the soil
+// evaporates from the water the root zone held before the storm (the day
+// before left s (1 - ETp / s)^7), the zones end the day at their pores
+// (10 PHI per m of each zone) and the rest of the storm is the day's
+// recharge; the day after evaporates its whole ETp from the full zone.
+TEST_F(RechargeYear, AStormDayEvaporatesFromTheWaterBeforeIt) {
+    startOn("31.10.2021");
+    std::vector<int32_t> state(kVermoWords, 0);
+    int32_t mode = 1;
+    constexpr double etp = 0.5, storm = 600.0;
+    const int32_t sand = soilClassOf("mS  ");
+    ASSERT_GT(sand, 0);
+    const double s = 10.0 * GETFK(sand) * 0.05, phi = GETPHI(sand);
+    const double zr = GETL1(1, 0, 3, kCurveMaximum) + 0.1, zb = std::min(5.0, zr + 1.0);
+    const double before = s * std::pow(1.0 - etp / s, 7);
+    double held = 0.0;
+    for (int32_t d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        float pn = 0.0f, eta = 0.0f;
+        const float r = VERMGWR({.time = d * kDay,
+                                 .length = static_cast<float>(kDay),
+                                 .precipitation = d == 2 ? static_cast<float>(storm) : 0.0f,
+                                 .potentialEvapotranspiration = static_cast<float>(etp),
+                                 .annualRecharge = 0.0f,
+                                 .upper = "mS",
+                                 .lower = "mS",
+                                 .landUse = 3,
+                                 .depth = 5.0f},
+                                1, state, 1, pn, eta, mode);
+        const VermoRecord now = loadVermoRecord(state);
+        if (d == 1) {
+            EXPECT_NEAR(now.storage[0], before, 1e-5 * s);
+            held = static_cast<double>(now.storage[0]) + now.storage[1] + now.storage[2];
+        }
+        if (d == 2) {
+            EXPECT_FLOAT_EQ(pn, static_cast<float>(storm));
+            EXPECT_NEAR(eta, before * etp / s, 1e-5);  // 0.25658 mm
+            EXPECT_NEAR(now.storage[0], 10.0 * phi * 0.05, 1e-4);
+            EXPECT_NEAR(now.storage[1], 10.0 * phi * (zr - 0.05), 1e-3);
+            EXPECT_NEAR(now.storage[2], 10.0 * phi * (zb - zr), 1e-3);
+            const double end = static_cast<double>(now.storage[0]) + now.storage[1] + now.storage[2];
+            EXPECT_NEAR(static_cast<double>(r) * 86400000.0, held + storm - eta - end, 1e-3);
+        }
+        if (d == 3) {
+            EXPECT_NEAR(eta, etp, 1e-6);
+        }
+    }
+}
+
 }  // namespace
