@@ -1,7 +1,8 @@
 // The soil-water-balance recharge method over a whole year of daily flow
 // steps, as the flow step drives it (VERMGWR once a day on the element's
 // record). For every soil column of a table (sand with a deep water table,
-// loam under two storeys, a shallow water table with capillary rise) the
+// loam under two storeys, a shallow water table with capillary rise, and
+// the land uses 0 and 4 to 99 on a loamy sand) the
 // water balance of the year closes:
 //   P - interception loss - ETa - recharge - change of the storages = 0
 // to 1e-6 of P, where the storages are the zones of the record (zone 3 with
@@ -68,6 +69,13 @@ TEST_F(RechargeYear, TheBalanceOfEverySoilColumnClosesOverTheYear) {
         {"loam under two storeys", "Sl2", "mS", 1, 100.0f, 1.6f},
         {"shallow water table", "Sl2", "Sl2", 2, 50.0f, 0.6f},
         {"sand, field", "mS", "Ss", 3, 200.0f, 3.0f},
+        // The other land uses on a loamy sand over sand.
+        {"land use 0", "Sl2", "mS", 0, 100.0f, 3.0f},
+        {"land use 4", "Sl2", "mS", 4, 100.0f, 3.0f},
+        {"land use 5", "Sl2", "mS", 5, 100.0f, 3.0f},
+        {"land use 6", "Sl2", "mS", 6, 100.0f, 3.0f},
+        {"land use 98", "Sl2", "mS", 98, 100.0f, 3.0f},
+        {"land use 99", "Sl2", "mS", 99, 100.0f, 3.0f},
     };
     double mostKept = 0.0, itsRain = 1.0;
     for (const Column& c : columns) {
