@@ -52,6 +52,21 @@ class RechargeYear : public ::testing::Test {
     static double storages(const VermoRecord& r) {
         return static_cast<double>(r.storage[0]) + r.storage[1] + r.storage[2] + r.leaves[0] + r.leaves[1];
     }
+    // Day d of the bare sand (land use 3 from 31 October: no leaves), the
+    // water table 5 m down, no annual recharge: its recharge in m/s.
+    static float bareSand(int32_t d, double p, double etp, std::vector<int32_t>& state, int32_t& mode, float& pn,
+                          float& eta) {
+        return VERMGWR({.time = d * kDay,
+                        .length = static_cast<float>(kDay),
+                        .precipitation = static_cast<float>(p),
+                        .potentialEvapotranspiration = static_cast<float>(etp),
+                        .annualRecharge = 0.0f,
+                        .upper = "mS",
+                        .lower = "mS",
+                        .landUse = 3,
+                        .depth = 5.0f},
+                       1, state, 1, pn, eta, mode);
+    }
 };
 
 struct Column {
@@ -145,16 +160,7 @@ TEST_F(RechargeYear, ADrySoilDriesAsComputedByHand) {
     for (int32_t d = 0; d < 60; ++d) {
         SCOPED_TRACE(d);
         float pn = 0.0f, eta = 0.0f;
-        const float r = VERMGWR({.time = d * kDay,
-                                 .length = static_cast<float>(kDay),
-                                 .precipitation = 0.0f,
-                                 .potentialEvapotranspiration = static_cast<float>(etp),
-                                 .annualRecharge = 0.0f,
-                                 .upper = "mS",
-                                 .lower = "mS",
-                                 .landUse = 3,
-                                 .depth = 5.0f},
-                                1, state, 1, pn, eta, mode);
+        const float r = bareSand(d, 0.0, etp, state, mode, pn, eta);
         const VermoRecord now = loadVermoRecord(state);
         const double w1 = s * std::pow(1.0 - etp / s, d + 6);
         EXPECT_EQ(r, 0.0f);
@@ -185,16 +191,7 @@ TEST_F(RechargeYear, AStormDayEvaporatesFromTheWaterBeforeIt) {
     for (int32_t d = 0; d < 4; ++d) {
         SCOPED_TRACE(d);
         float pn = 0.0f, eta = 0.0f;
-        const float r = VERMGWR({.time = d * kDay,
-                                 .length = static_cast<float>(kDay),
-                                 .precipitation = d == 2 ? static_cast<float>(storm) : 0.0f,
-                                 .potentialEvapotranspiration = static_cast<float>(etp),
-                                 .annualRecharge = 0.0f,
-                                 .upper = "mS",
-                                 .lower = "mS",
-                                 .landUse = 3,
-                                 .depth = 5.0f},
-                                1, state, 1, pn, eta, mode);
+        const float r = bareSand(d, d == 2 ? storm : 0.0, etp, state, mode, pn, eta);
         const VermoRecord now = loadVermoRecord(state);
         if (d == 1) {
             EXPECT_NEAR(now.storage[0], before, 1e-5 * s);
