@@ -45,6 +45,9 @@ struct BuildInputSettings {
     int32_t headExtremeRows = 0;
     // The highest recharge-function number of the terrain table.
     int32_t highestRechargeFunction = 0;
+    // The terrain table gave no recharge class because its rows were
+    // refused (already warned about): its readers of the classes add nothing.
+    bool terrainRefused = false;
     // The parameter table of each grid read (index 0 the global grid, k
     // magnifier k); a grid beyond the list or of an empty name had none.
     std::vector<CellTable> cellTables;

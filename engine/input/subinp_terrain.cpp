@@ -81,6 +81,7 @@ class TerrainReader {
     int32_t counter_ = 0;
     bool mark_ = false;
     bool named_ = false;  // the table routines have added the reader's name
+    bool layerless_ = false;  // the table has no field mg (warned once)
     std::vector<ChangeRecord> records_;
 };
 
@@ -111,6 +112,7 @@ bool TerrainReader::rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_
     is = DBASE::REQUEST[kIs].intValue;
     jz = DBASE::REQUEST[kJz].intValue;
     mg = DBASE::REQUEST[kMg].intValue;
+    if (layerless_) return false;
     if (validFunction(DBASE::REQUEST[kIgwf].intValue) && g.contains(is, jz, mg)) return true;
     // The warning names the first field that is wrong and what it allows
     // (a row must name its layer: an absent or empty mg is none).
@@ -285,6 +287,14 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     else INPUTFIELDS::request(t_, kTimedFields);
     TABLEOPEN(t_, status);
     if (status > 0) return;
+    if (DBASE::DBFIELDL("mg") == 0) {
+        // A row names its cell with its layer: a table without the field
+        // names no cell. One warning about the table; its rows give nothing.
+        INPWARAT(556, CatValues{}, t_.name, 0, "", "MG", allowedRange(1.0, g.l), status);
+        if (status > 0) return TABLEABANDON();
+        mark_ = true;
+        layerless_ = true;
+    }
     const auto fail = [&]() {
         TABLEABANDON();
         if (!named_) CATERR(routine_);
@@ -338,6 +348,7 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
     TABLECLOSE(t_, status);
     if (status > 0) return;
     status = mark_ || t_.rejected > 0 ? -1 : 0;
+    if (status < 0 && BUILD_INPUT.highestRechargeFunction == 0) BUILD_INPUT.terrainRefused = true;
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
     // The classes of the recharge class table, or of the terrain table.
     const int32_t n = rechargeClassCount();
     // 1.
+    if (n < 1 && BUILD_INPUT.terrainRefused) {
+        // The terrain table's refusals say why no cell has a class.
+        status = -1;
+        return;
+    }
     if (n < 1 || n > kMaxClasses) {
         INPWAR(902, CatValues{}, status);
         if (status <= 0) status = -1;
@@ -175,8 +180,10 @@ void READVERM(Folder, Folder, int32_t& entry, int32_t& status) {
                 warn(903, CatValues().a(upper, 4), "BART1", soils, s);
                 if (s > 0) return;
             }
+            // A blank lower soil is the upper one, already warned about
+            // when unknown: the warning names the field that holds the code.
             if (FIXEDTEXT::trimmedView(lower).empty()) lower = upper;
-            if (soilClassOf(lower) == 0) {
+            else if (soilClassOf(lower) == 0) {
                 warn(903, CatValues().a(lower, 4), "BART2", soils, s);
                 if (s > 0) return;
             }

@@ -67,13 +67,20 @@ TEST_F(TerrainTest, GlobalRowsAndTheirWarnings) {
     EXPECT_NE(output().find("Allowed: 1 to 2."), std::string::npos) << output();
     EXPECT_EQ(BUILD_INPUT.highestRechargeFunction, 999999);
     EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
-    // Without the field of the layer no row names a layer.
+    // Without the field of the layer no row names a layer: one warning
+    // about the table names the field, no row gives a cell its values, and
+    // the classes' readers know that the refusal has been told.
+    console_.clear();
     resetInputWarnings();
+    BUILD_INPUT.terrainRefused = false;
     EXPECT_EQ(read({row("0", 1, 1, "10", "4"), row("0", 2, 1, "10", "4")}, terrainFields(nullptr, false)),
               -1);
-    EXPECT_EQ(inputWarningCount(), 2);
-    EXPECT_NE(output().find("field MG:"), std::string::npos) << output();
-    EXPECT_NE(output().find("Allowed: 1 to 1."), std::string::npos) << output();
+    EXPECT_EQ(inputWarningCount(), 1);
+    EXPECT_EQ(occurrences("Table demoterr.dbf, field MG:"), 1u) << output();
+    EXPECT_EQ(occurrences("Allowed: 1 to 1."), 1u) << output();
+    EXPECT_EQ(reals("geogel"), (std::vector<float>(4, kMissing)));
+    EXPECT_EQ(BUILD_INPUT.highestRechargeFunction, 0);
+    EXPECT_TRUE(BUILD_INPUT.terrainRefused);
 }
 
 TEST_F(TerrainTest, MagnifierRowsReplaceTheirParentsValues) {

@@ -135,9 +135,13 @@ TEST_F(VermoTable, RowsThatAreWarnedAbout) {
         int32_t status = 0;
         MEMDEL(MEMNR("gwverm"), status);
     }
-    // A blank lower soil that takes an unknown upper soil is warned about too.
+    // A blank lower soil takes the upper one: an unknown upper soil is
+    // warned about once, in the field that holds it.
+    console_.clear();
     EXPECT_EQ(readTable({row(1, "0", "Qq", "")}), -1);
-    EXPECT_EQ(occurrences("Soil type Qq   is unknown."), 2u) << output();
+    EXPECT_EQ(occurrences("Soil type Qq   is unknown."), 1u) << output();
+    EXPECT_EQ(occurrences("field BART1:"), 1u) << output();
+    EXPECT_EQ(occurrences("field BART2"), 0u) << output();
 }
 
 TEST_F(VermoTable, ManyRowsOfOneClass) {
@@ -184,6 +188,13 @@ TEST_F(VermoTable, TheClassesOfTheTerrainTableWithoutAClassTable) {
     BUILD_INPUT.highestRechargeFunction = 0;
     EXPECT_EQ(readTable({row(1, "0")}), -1);
     EXPECT_EQ(occurrences("The number of Vermo data is incorrect."), 1u) << output();
+    // A terrain table whose rows were all refused has told why no cell has
+    // a class: nothing more is said, and nothing is defined.
+    console_.clear();
+    BUILD_INPUT.terrainRefused = true;
+    EXPECT_EQ(readTable({row(1, "0")}), -1);
+    EXPECT_EQ(output().find("Message  902"), std::string::npos) << output();
+    EXPECT_EQ(MEMNR("gwvert"), 0);
 }
 
 TEST_F(VermoTable, CalendarDates) {

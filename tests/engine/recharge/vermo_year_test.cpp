@@ -1,7 +1,8 @@
 // The soil-water-balance recharge method over a whole year of daily flow
 // steps, as the flow step drives it (VERMGWR once a day on the element's
 // record). For every soil column of a table (sand with a deep water table,
-// loam under two storeys, a shallow water table with capillary rise) the
+// loam under two storeys, a shallow water table with capillary rise, and
+// the land uses 0 and 4 to 99 on a loamy sand) the
 // water balance of the year closes:
 //   P - interception loss - ETa - recharge - change of the storages = 0
 // to 1e-6 of P, where the storages are the zones of the record (zone 3 with
@@ -51,6 +52,21 @@ class RechargeYear : public ::testing::Test {
     static double storages(const VermoRecord& r) {
         return static_cast<double>(r.storage[0]) + r.storage[1] + r.storage[2] + r.leaves[0] + r.leaves[1];
     }
+    // Day d of the bare sand (land use 3 from 31 October: no leaves), the
+    // water table 5 m down, no annual recharge: its recharge in m/s.
+    static float bareSand(int32_t d, double p, double etp, std::vector<int32_t>& state, int32_t& mode, float& pn,
+                          float& eta) {
+        return VERMGWR({.time = d * kDay,
+                        .length = static_cast<float>(kDay),
+                        .precipitation = static_cast<float>(p),
+                        .potentialEvapotranspiration = static_cast<float>(etp),
+                        .annualRecharge = 0.0f,
+                        .upper = "mS",
+                        .lower = "mS",
+                        .landUse = 3,
+                        .depth = 5.0f},
+                       1, state, 1, pn, eta, mode);
+    }
 };
 
 struct Column {
@@ -68,6 +84,13 @@ TEST_F(RechargeYear, TheBalanceOfEverySoilColumnClosesOverTheYear) {
         {"loam under two storeys", "Sl2", "mS", 1, 100.0f, 1.6f},
         {"shallow water table", "Sl2", "Sl2", 2, 50.0f, 0.6f},
         {"sand, field", "mS", "Ss", 3, 200.0f, 3.0f},
+        // The other land uses on a loamy sand over sand.
+        {"land use 0", "Sl2", "mS", 0, 100.0f, 3.0f},
+        {"land use 4", "Sl2", "mS", 4, 100.0f, 3.0f},
+        {"land use 5", "Sl2", "mS", 5, 100.0f, 3.0f},
+        {"land use 6", "Sl2", "mS", 6, 100.0f, 3.0f},
+        {"land use 98", "Sl2", "mS", 98, 100.0f, 3.0f},
+        {"land use 99", "Sl2", "mS", 99, 100.0f, 3.0f},
     };
     double mostKept = 0.0, itsRain = 1.0;
     for (const Column& c : columns) {
@@ -137,16 +160,7 @@ TEST_F(RechargeYear, ADrySoilDriesAsComputedByHand) {
     for (int32_t d = 0; d < 60; ++d) {
         SCOPED_TRACE(d);
         float pn = 0.0f, eta = 0.0f;
-        const float r = VERMGWR({.time = d * kDay,
-                                 .length = static_cast<float>(kDay),
-                                 .precipitation = 0.0f,
-                                 .potentialEvapotranspiration = static_cast<float>(etp),
-                                 .annualRecharge = 0.0f,
-                                 .upper = "mS",
-                                 .lower = "mS",
-                                 .landUse = 3,
-                                 .depth = 5.0f},
-                                1, state, 1, pn, eta, mode);
+        const float r = bareSand(d, 0.0, etp, state, mode, pn, eta);
         const VermoRecord now = loadVermoRecord(state);
         const double w1 = s * std::pow(1.0 - etp / s, d + 6);
         EXPECT_EQ(r, 0.0f);
@@ -155,6 +169,46 @@ TEST_F(RechargeYear, ADrySoilDriesAsComputedByHand) {
         EXPECT_NEAR(eta, w1 / (1.0 - etp / s) * etp / s, 1e-5 * etp);
         EXPECT_NEAR(now.storage[1], 10.0 * fk * (zr - 0.05), 1e-4);
         EXPECT_NEAR(now.storage[2], 10.0 * fk * (zb - zr), 1e-4);
+    }
+}
+
+// The same bare sand with a storm of 600 mm on its third day: the soil
+// evaporates from the water the root zone held before the storm (the day
+// before left s (1 - ETp / s)^7), the zones end the day at their pores
+// (10 PHI per m of each zone) and the rest of the storm is the day's
+// recharge; the day after evaporates its whole ETp from the full zone.
+TEST_F(RechargeYear, AStormDayEvaporatesFromTheWaterBeforeIt) {
+    startOn("31.10.2021");
+    std::vector<int32_t> state(kVermoWords, 0);
+    int32_t mode = 1;
+    constexpr double etp = 0.5, storm = 600.0;
+    const int32_t sand = soilClassOf("mS  ");
+    ASSERT_GT(sand, 0);
+    const double s = 10.0 * GETFK(sand) * 0.05, phi = GETPHI(sand);
+    const double zr = GETL1(1, 0, 3, kCurveMaximum) + 0.1, zb = std::min(5.0, zr + 1.0);
+    const double before = s * std::pow(1.0 - etp / s, 7);
+    double held = 0.0;
+    for (int32_t d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        float pn = 0.0f, eta = 0.0f;
+        const float r = bareSand(d, d == 2 ? storm : 0.0, etp, state, mode, pn, eta);
+        const VermoRecord now = loadVermoRecord(state);
+        if (d == 1) {
+            EXPECT_NEAR(now.storage[0], before, 1e-5 * s);
+            held = static_cast<double>(now.storage[0]) + now.storage[1] + now.storage[2];
+        }
+        if (d == 2) {
+            EXPECT_FLOAT_EQ(pn, static_cast<float>(storm));
+            EXPECT_NEAR(eta, before * etp / s, 1e-5);  // 0.25658 mm
+            EXPECT_NEAR(now.storage[0], 10.0 * phi * 0.05, 1e-4);
+            EXPECT_NEAR(now.storage[1], 10.0 * phi * (zr - 0.05), 1e-3);
+            EXPECT_NEAR(now.storage[2], 10.0 * phi * (zb - zr), 1e-3);
+            const double end = static_cast<double>(now.storage[0]) + now.storage[1] + now.storage[2];
+            EXPECT_NEAR(static_cast<double>(r) * 86400000.0, held + storm - eta - end, 1e-3);
+        }
+        if (d == 3) {
+            EXPECT_NEAR(eta, etp, 1e-6);
+        }
     }
 }
 

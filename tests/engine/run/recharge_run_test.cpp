@@ -946,6 +946,36 @@ TEST_F(RechargeRun, NumberedRechargeFunctionsNeedTheClimateTable) {
     }
 }
 
+// A terrain table without the field of the layer names no cell: the input
+// refuses it once, naming the table and its field MG with the layers
+// allowed, and ends; the soil-water balance, which takes its classes from
+// that table, adds no message of its own about the missing classes.
+TEST_F(RechargeRun, ATerrainTableWithoutItsLayersIsRefusedOnce) {
+    column({{0.0, 23.0, -4, 20.0, ""}});
+    boundaries({node("fix", 1, "t")}, {"20.0"});
+    projecttest::writeTable(data(code_ + "terr.dbf"),
+                            {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8},
+                             {"COM", 'C', 10}},
+                            {{"", "1", "1", "23", "1", ""}, {"", "1", "1", "23", "1", ""}});
+    projecttest::writeTable(data(code_ + "verm.dbf"),
+                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                            {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
+    writeClimate(data(code_ + "klim.dbf"));
+    std::vector<projecttest::ControlRow> rows = year();
+    rows.push_back({"#terrai", "r"});
+    rows.push_back({"#klima", "r"});
+    rows.push_back({"#vermo", "r"});
+    EXPECT_NE(runInput(rows, false), 0) << output();
+    const std::string place = "Table " + code_ + "terr.dbf, field MG:";
+    EXPECT_EQ(occurrences(place), 1u) << output();
+    EXPECT_EQ(occurrences("Message  556 in INPUT"), 1u) << output();
+    EXPECT_NE(output().find("Allowed: 1 to 1.", output().find(place)), std::string::npos) << output();
+    EXPECT_EQ(output().find("Message  902"), std::string::npos) << output();
+    EXPECT_EQ(output().find("#vermo (record"), std::string::npos) << output();
+    EXPECT_NE(output().find("Message   45 in INPUT"), std::string::npos) << output();
+}
+
 // ---------------------------------------------------------------------------
 // The recharge of the parameter table (100e-9 m/s) scaled by the factors of
 // "#period", read from its table: 36 factors divide the year into equal
@@ -978,7 +1008,8 @@ TEST_F(RechargeRun, PeriodsAndTimeFactorsTogetherAreRefused) {
         if (!periodFirst) control.push_back({"#period", "r"});
         EXPECT_NE(runInput(control, false), 0) << output();
         EXPECT_NE(output().find("Message  906 in INPUT"), std::string::npos) << output();
-        EXPECT_NE(output().find("#PERIODE and #GWFZEIT are incorrect."), std::string::npos) << output();
+        EXPECT_NE(output().find("Warning: #period and #gwfzei exclude each other: the recharge"), std::string::npos)
+            << output();
     }
 }
 
