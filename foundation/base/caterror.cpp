@@ -366,7 +366,7 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
         // The repeats go to the protocol, which the notice names; without
         // a protocol they go nowhere, and the notice says so.
         const std::string name = std::filesystem::path(st.protocolPath).filename().string();
-        if (st.protocolUnit == 0 || UNITS::handle(st.protocolUnit) == nullptr)
+        if (st.protocolFile == nullptr)
             CONSOLE::writeFree(INSTALL.language == 1
                                    ? "Further comments of the same type are not shown: the run writes no protocol."
                                    : "Weitere gleichartige Ausschriften werden nicht gezeigt: der Lauf schreibt "
