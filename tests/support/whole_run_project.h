@@ -123,7 +123,17 @@ CaseRun runCase(const std::string& program, const std::string& stem, const std::
     r.folder =
         std::filesystem::temp_directory_path() / (stem + "_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(r.folder);
-    if (!write(r.folder)) {
+    // The project is written from inside its folder, as the tool box edits
+    // a project's tables from the project: the tables' edit locks count for
+    // that project, not for the folder the test was started in, which the
+    // tests running beside it share (and an engine there would hold).
+    std::error_code ec;
+    std::filesystem::create_directories(r.folder, ec);
+    const std::filesystem::path started = std::filesystem::current_path(ec);
+    std::filesystem::current_path(r.folder, ec);
+    const bool written = !ec && write(r.folder);
+    std::filesystem::current_path(started, ec);
+    if (!written) {
         r.error = "the project of the case was not written";
         return r;
     }
