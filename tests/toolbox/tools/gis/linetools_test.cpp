@@ -232,7 +232,7 @@ TEST_F(LineTools, LengthsAndAreasWithTotals) {
     GIS::TLVAREA(file, bx, by, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(folder_ / "result" / "figures.txt"));
-    EXPECT_TRUE(boxShown((folder_ / "result" / "figures.txt").string() + " saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("result/figures.txt saved")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(LineTools, JoiningLinesThatMeetEndToEnd) {
