@@ -120,6 +120,12 @@ class LauncherFixture : public GraphicsFixture {
         }
         return texts;
     }
+    // A box whose whole text is the text given.
+    bool boxSays(const std::string& text) const {
+        for (const auto& t : boxTexts())
+            if (t == text) return true;
+        return false;
+    }
     bool boxShown(const std::string& part) const {
         for (const auto& t : boxTexts())
             if (t.find(part) != std::string::npos) return true;

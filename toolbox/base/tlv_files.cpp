@@ -1,5 +1,6 @@
 #include "tlv_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -186,15 +187,35 @@ bool outputInProject(std::string_view output, int32_t& status) {
     return PATHINFOLDER(project, folder.string(), path, status, true);
 }
 
+std::string shownName(std::string_view path) {
+    namespace fs = std::filesystem;
+    const std::string given = FIXEDTEXT::trimRight(path);
+    std::string shown = given;
+    if (!given.empty()) {
+        std::string project;
+        GIBCWD(project);
+        while (project.size() > 1 && project.back() == INSTALL.pathSeparator) project.pop_back();
+        std::error_code ec;
+        const fs::path full = fs::absolute(fs::path(given), ec).lexically_normal();
+        const fs::path below = ec ? fs::path() : full.lexically_relative(fs::path(project).lexically_normal());
+        if (!below.empty() && *below.begin() != ".." && below != ".")
+            shown = below.generic_string();
+        else if (given.starts_with(std::string(".") + INSTALL.pathSeparator))
+            shown = given.substr(2);
+        if (INSTALL.pathSeparator != '/') std::replace(shown.begin(), shown.end(), '/', INSTALL.pathSeparator);
+    }
+    return CONSOLE::utf8ToCp1252(shown);
+}
+
 bool saidSaved(std::string_view file, std::string_view english, std::string_view german) {
     const std::string path = FIXEDTEXT::trimRight(file);
     std::error_code ec;
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-        DAFFIRM(path + std::string(INSTALL.language == 1 ? english : german), 1);
+        DAFFIRM(shownName(path) + std::string(INSTALL.language == 1 ? english : german), 1);
         return true;
     }
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.a(FIXEDTEXT::lastCharacters(shownName(path), 64), 64);
     int32_t status = 0;
     CATMESS("TLVTOOLS", kNotWrittenMessage, v, status);
     return false;

@@ -65,9 +65,17 @@ int32_t TLVSYS(std::span<const std::string> arguments, int32_t& status);
 // link, is written through the link. False after
 // FILNAM 50 (the name and the project folder), status positive.
 bool outputInProject(std::string_view output, int32_t& status);
+// A file's name as the boxes and lines of the tool box show it: a file in
+// the project folder by its path from there ("isoline/plan.blb", without
+// "./" and without the project's own path, however it was given: relative
+// to the current folder or absolute), a file elsewhere by its path as
+// given; in the tool box's code page, Windows-1252 (a name in UTF-8, as the
+// file system and the command line give it, converted once; a byte that is
+// no UTF-8 kept as it is).
+std::string shownName(std::string_view path);
 // The closing word of a tool that wrote a file: file followed by " saved"
 // (German " gespeichert", or the words given) in the message box (DAFFIRM
-// mode 1) when the file (its path, as the tool wrote it) is there; when it
+// mode 1) when the file (its path by shownName) is there; when it
 // is not, TLVTOOLS 3163 names it instead, since a tool never says that it
 // saved a file that is not there. True when the file is there.
 bool saidSaved(std::string_view file, std::string_view english = " saved", std::string_view german = " gespeichert");

@@ -24,6 +24,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TLV {
 
@@ -365,7 +366,7 @@ void export_(bool time, std::string& name, std::span<double> x, std::span<double
     // 18. The message.
     const std::string stem = FIXEDTEXT::trimRight(name);
     name = (stem.size() >= 3 ? stem.substr(0, stem.size() - 3) : stem) + "lin";
-    DAFFIRM(name + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(name) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     BLOCK.graphicChanged = false;
     restore();
 }

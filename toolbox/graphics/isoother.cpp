@@ -105,7 +105,7 @@ bool saveTlv(const std::string& file, std::span<double> xs, std::span<double> ys
     ISOBLPWT(file, xs, ys, graphicFileSlots(), status);
     if (status > 0) return false;
     if (message) {
-        DAFFIRM(FIXEDTEXT::trimRight(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+        DAFFIRM(TLV::shownName(FIXEDTEXT::trimRight(file)) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
         BLOCK.graphicChanged = false;
     }
     return true;

@@ -500,7 +500,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     if (!sideFiles(j, x, y, layerCount, visibilityMode, status)) return failed();
     if (!placeSet(staging, stagedStem, realStem, kinds, status)) return failed();
     j.name = realStem + FIXEDTEXT::trimRight(j.name).substr(tempStem.size());
-    if (announce) DAFFIRM(realStem + "lin" + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    if (announce) DAFFIRM(TLV::shownName(realStem + "lin") + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     restore();
     if (!j.transform) BLOCK.graphicChanged = false;
 }

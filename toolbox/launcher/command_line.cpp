@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
@@ -175,7 +176,10 @@ std::string writtenLine(const std::vector<std::string>& files) {
     const bool english = INSTALL.language == 1;
     std::string line = english ? "Written: " : "Geschrieben: ";
     constexpr size_t kNamed = 4;
-    for (size_t k = 0; k < files.size() && k < kNamed; ++k) line += (k > 0 ? ", " : "") + files[k];
+    // The names as the file system gives them, in UTF-8, are shown in the
+    // tool box's code page, which the console converts once.
+    for (size_t k = 0; k < files.size() && k < kNamed; ++k)
+        line += (k > 0 ? ", " : "") + CONSOLE::utf8ToCp1252(files[k]);
     if (files.size() > kNamed) {
         const std::string more = std::to_string(files.size() - kNamed);
         line += english ? " and " + more + " more files" : " und " + more + " weitere Dateien";

@@ -155,7 +155,7 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
     }
     if (note.reported) return 0;
     for (const std::string& f : files)
-        if (QUESTIONS::named(f)) return 0;
+        if (QUESTIONS::named(CONSOLE::utf8ToCp1252(f))) return 0;  // the messages' code page
     CONSOLE::writeFree(writtenLine(files));
     return 0;
 }

@@ -542,7 +542,7 @@ void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y,
     int32_t p = 0;
     TLV::ISOBLNWT(" ", 0, p, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status > 0) return fail();
-    TLV::DAFFIRM(im.output + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(im.output) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
 }
 
 void ISOLINDL(std::string_view name, bool top, bool lin, bool peg, int32_t& status) {

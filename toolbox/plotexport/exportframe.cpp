@@ -11,6 +11,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/display/graphic_arrays.h"
 #include "toolbox/graphics/graprim.h"
@@ -163,9 +164,9 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
     const bool en = INSTALL.language == 1;
     const auto nameOf = [](const std::string& path) {
         const size_t cut = path.find_last_of(INSTALL.pathSeparator);
-        return cut == std::string::npos ? path : path.substr(cut + 1);
+        return CONSOLE::utf8ToCp1252(cut == std::string::npos ? path : path.substr(cut + 1));
     };
-    std::string text = list;
+    std::string text = TLV::shownName(list);
     if (files.empty()) return text;
     const std::string count = std::to_string(files.size());
     if (files.size() == 1)
@@ -180,8 +181,8 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
     return text;
 }
 
-void reportSaved(std::string_view file, bool failed, int32_t& status) {
-    const std::string name = FIXEDTEXT::trimRight(file);
+void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed) {
+    const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
     if (failed && PLOTDEV::lastWriteError() != 0) {
         // The plot file could not be written: the file and the reason.
         FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);
@@ -329,7 +330,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         return fail();
     }
     const std::string savedFiles = !failed && d.savedFiles != nullptr ? d.savedFiles(block) : std::string();
-    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status);
+    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status, !savedFiles.empty());
     restore(status);
     if (failed || status > 0) return fail();
     status = 0;

@@ -115,11 +115,13 @@ class ExportPage {
 // collect them: the walk hands over each element's layer and text.
 PLOTDEV::BlockWalk blockLayers(const ExportBlock& block);
 
-// "name saved" / "name gespeichert", or GRAPHIK 30 with the name.
-void reportSaved(std::string_view file, bool failed, int32_t& status);
+// "name saved" / "name gespeichert", or GRAPHIK 30 with the name; the
+// file by its name as the boxes show it (TLV::shownName), a text that
+// listedFiles formed as it stands.
+void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed = false);
 
 // The files of a layered export as the "saved" box names them: the list
-// file with its folder, then its written files by their names, the first
+// file with its folder (TLV::shownName), then its written files by their names, the first
 // and the last of more than two ("plan.dxl and its 3 layer files
 // plan01.dxf to plan03.dxf"); shapefiles: the files are shapefiles, not
 // layer files.

@@ -8,6 +8,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
 
@@ -48,7 +49,7 @@ bool createSettingsIfMissing(const std::string& path, const std::string& text, i
     if (there) return true;
     replaceSettings(path, text, status);
     if (status > 0) return false;
-    TLV::DAFFIRM(path + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(path) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     return true;
 }
 

@@ -359,6 +359,43 @@ TEST_F(ExampleCommandLine, EveryToolNamedAloneNeedsAFileOrAWindow) {
     expectRun({{}, kDone, {}});
 }
 
+TEST_F(ExampleCommandLine, TheSavedLineNamesTheFileFromTheProjectFolder) {
+    // However the file is given (from the project folder, with "./",
+    // absolute, from a folder below the project) the line names it by its
+    // path from the project folder; a name with an umlaut is shown once in
+    // the terminal's UTF-8, not converted a second time ("MÃ¼hle").
+    const std::string umlaut = "M\xC3\xBChle";
+    fs::copy_file(project_ / "isoline" / "h20200701_m01.lin", project_ / "isoline" / (umlaut + ".lin"));
+    struct Given {
+        std::string argument;
+        fs::path folder;
+        std::string stem;
+    };
+    const Given cases[] = {
+        {"isoline/h20200701_m01.lin", project_, "h20200701_m01"},
+        {"./isoline/h20200701_m01.lin", project_, "h20200701_m01"},
+        {(project_ / "isoline" / "h20200701_m01.lin").string(), project_, "h20200701_m01"},
+        {"h20200701_m01.lin", project_ / "isoline", "h20200701_m01"},
+        {"./h20200701_m01.lin", project_ / "isoline", "h20200701_m01"},
+        {"isoline/" + umlaut + ".lin", project_, umlaut},
+        {"./" + umlaut + ".lin", project_ / "isoline", umlaut},
+    };
+    for (const Given& c : cases) {
+        SCOPED_TRACE(c.argument + " from " + c.folder.string());
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvspool", c.argument}, c.folder, output), kDone) << output;
+        const std::string expected = "\n isoline/" + c.stem + ".blb saved";
+        EXPECT_NE(output.find(expected), std::string::npos) << output;
+        // The line names the file: no "Written:" line repeats it.
+        EXPECT_EQ(output.find("Written:"), std::string::npos) << output;
+        EXPECT_EQ(output.find("./"), std::string::npos) << output;
+        EXPECT_EQ(output.find(project_.string()), std::string::npos) << output;
+        EXPECT_EQ(output.find("\xC3\x83"), std::string::npos) << output;
+        EXPECT_TRUE(fs::is_regular_file(project_ / "isoline" / (c.stem + ".blb"))) << output;
+        fs::remove(project_ / "isoline" / (c.stem + ".blb"));
+    }
+}
+
 TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
     // The example's contour map as the line file every tool is given.
     const std::string lines = (project_ / "isoline" / "plan.lin").string();
@@ -383,10 +420,8 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         {{"Tlvtogis", lines}, kCancelled, {cancelledBy + "File save as:"}},
         {{"Tlvtopal", lines}, kCancelled, {cancelledBy + "Select from available files"}},
         {{"Tlvtopar", lines}, kCancelled, {cancelledBy + "Select from available files"}},
-        {{"Tlvspool", lines}, kDone, {(project_ / "isoline" / "plan.blb").string() + " saved"},
-         {"isoline/plan.blb"}},
-        {{"Tlvlinvk", lines}, kDone, {(project_ / "isoline" / "plan.liv").string() + " saved"},
-         {"isoline/plan.liv"}},
+        {{"Tlvspool", lines}, kDone, {"\n isoline/plan.blb saved"}, {"isoline/plan.blb"}},
+        {{"Tlvlinvk", lines}, kDone, {"\n isoline/plan.liv saved"}, {"isoline/plan.liv"}},
         // The tools of tables: the dBase layer refuses the file before the
         // tool starts.
         {{"Dbftopar", lines}, kFailed, {notDbase, lines}},

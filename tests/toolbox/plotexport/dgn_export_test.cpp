@@ -230,6 +230,20 @@ TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
         EXPECT_EQ(back.scale, 10000);
         EXPECT_FLOAT_EQ(back.letterMm, c.expected / 10.0f);
     }
+    // OK without "Save changes" takes the answers and writes no dgn.cfg.
+    {
+        fs::remove(dgnCfgPath());
+        type(1115, "20000");
+        check(1012, false);
+        ok();
+        OPTDLG::PlotQuestions q;
+        int32_t status = 5;
+        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(q.scale, 20000);
+        EXPECT_FALSE(q.save);
+        EXPECT_FALSE(fs::exists(dgnCfgPath()));
+    }
     // OK is off for an unreadable scale and for 0, on again for 5000.
     bool offForText = true, offForZero = true, onAgain = false;
     type(1115, "abc");
@@ -284,6 +298,32 @@ TEST_F(DgnExport, TheDialogSpeaksTheUsersLanguage) {
     INSTALL.language = 1;
 }
 
+// "Save changes" in a whole export writes dgn.cfg beside the DGN file, in
+// its folder and nowhere else; an export without it leaves none.
+TEST_F(DgnExport, AnExportWritesItsSettingsBesideTheDesignFileWhenAsked) {
+    fs::create_directories(folder() / "maps");
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "not saved");
+        map();
+        ok();  // limits
+        type(1115, "25000");
+        check(1012, save);
+        ok();
+        if (!save) ok();  // no: the levels stay, and the run asks no more
+        colourQuestion();
+        ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("maps/plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(fs::is_regular_file(file("maps/plan.dgn")));
+        EXPECT_EQ(fs::exists(file("maps/dgn.cfg")), save);
+        EXPECT_FALSE(fs::exists(file("dgn.cfg")));
+        if (save) {
+            DgnFileSettings back;
+            ASSERT_TRUE(readDgnFile(file("maps/dgn.cfg"), back));
+            EXPECT_EQ(back.scale, 25000);
+        }
+    }
+}
+
 TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
     INSTALL.language = 2;
@@ -291,7 +331,7 @@ TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     answerAll(true);
     ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("plan.dgn") + " gespeichert")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("plan.dgn gespeichert")) << ::testing::PrintToString(boxTexts());
     // The level list: the coordinates, the frame's own layer (the frame
     // has no layer name), heads and wells on levels 1 to 4.
     const std::string list = readText(file("plan.ind"));

@@ -194,7 +194,7 @@ TEST_F(DxfExport, MapReadBackByGdalAndEzdxf) {
     ok();
     ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("dxf.cfg") + " saved"));
+    EXPECT_TRUE(boxSays("dxf.cfg saved"));
     // The layer list: its heading, one line per layer file, the scale.
     const std::string list = readText(file("plan.dxl"));
     // The box names the files written, the layer list and its layer files
@@ -207,10 +207,10 @@ TEST_F(DxfExport, MapReadBackByGdalAndEzdxf) {
     }
     ASSERT_EQ(layerFiles.size(), 2u) << list;
     for (const std::string& f : layerFiles) EXPECT_TRUE(std::filesystem::exists(file(f))) << f;
-    EXPECT_TRUE(boxShown(file("plan.dxl") + " and its 2 layer files " + layerFiles.front() + " and " +
+    EXPECT_TRUE(boxSays("plan.dxl and its 2 layer files " + layerFiles.front() + " and " +
                          layerFiles.back() + " saved"))
         << ::testing::PrintToString(boxTexts());
-    EXPECT_FALSE(boxShown(file("plan.dxf") + " saved"));
+    EXPECT_FALSE(boxShown("plan.dxf saved"));
     EXPECT_EQ(list.substr(0, 39), "Dataset                         Layer\r\n");
     const std::string headsFile = fileOfLayer(list, "heads"), wellsFile = fileOfLayer(list, "wells");
     ASSERT_FALSE(headsFile.empty()) << list;

@@ -181,7 +181,7 @@ TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
     answerMap();
     ASSERT_EQ(exportMap(TLV::kDeviceEps, file("plan.eps")), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("plan.eps") + " saved"));
+    EXPECT_TRUE(boxSays("plan.eps saved"));
     EXPECT_EQ(EXPORT.scale, 20000);
     EXPECT_EQ(TLV::DRAW.device, TLV::kDeviceEps);
     // The title line's text after "*title:", its blank included.
@@ -231,7 +231,7 @@ TEST_F(EpsExport, DiagramOnA4ReadBackByGhostscript) {
     ok();  // letter height
     ASSERT_EQ(exportDiagram(TLV::kDeviceEps, file("diagram.eps"), false), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("diagram.eps") + " saved"));
+    EXPECT_TRUE(boxSays("diagram.eps saved"));
     // After a diagram both options are set again.
     EXPECT_TRUE(EXPORT.eps.option1);
     EXPECT_TRUE(EXPORT.eps.option2);
@@ -318,7 +318,7 @@ TEST_F(EpsExport, ATimeGraphNamesItsFileOnceAndKeepsItsTitle) {
     const std::string eps = file("gwm1_heads.eps");
     ASSERT_EQ(exportDiagram(TLV::kDeviceEps, eps, true), 0);
     EXPECT_TRUE(window().scriptDone());
-    ASSERT_TRUE(boxShown(eps + " saved")) << testing::PrintToString(boxTexts());
+    ASSERT_TRUE(boxSays(std::filesystem::path(eps).filename().string() + " saved")) << testing::PrintToString(boxTexts());
     const std::string text = file("gwm1_heads.txt");
     ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
                            "-sOutputFile=" + text, eps},
@@ -352,7 +352,7 @@ TEST_F(EpsExport, TheFrameLineOfATimeGraphOfOneAxisEnclosesItsMargins) {
     ok();  // letter height
     const std::string eps = file("one_axis.eps");
     ASSERT_EQ(exportDiagram(TLV::kDeviceEps, eps, true), 0);
-    ASSERT_TRUE(boxShown(eps + " saved")) << testing::PrintToString(boxTexts());
+    ASSERT_TRUE(boxSays(std::filesystem::path(eps).filename().string() + " saved")) << testing::PrintToString(boxTexts());
     // The page set-up and the drawing as the file holds them.
     double tx = 0.0, ty = 0.0, scale = 0.0;
     bool turned = false, origin = false, framed = false;

@@ -208,8 +208,8 @@ TEST_F(HpglExport, MapCreatesItsSettingsFileAndIsDrawnAtTheChosenScale) {
     ok();
     ASSERT_EQ(exportMap(TLV::kDeviceHpgl, file("plan.gl2")), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("gl2.cfg") + " saved"));
-    EXPECT_TRUE(boxShown(file("plan.gl2") + " saved"));
+    EXPECT_TRUE(boxSays("gl2.cfg saved"));
+    EXPECT_TRUE(boxSays("plan.gl2 saved"));
     // Saved: the scale of this export in the saved layout.
     EXPECT_NE(readText(file("gl2.cfg")).find("\r\n  20000 scale\r\n"), std::string::npos);
     std::vector<std::string> problems;

@@ -65,7 +65,7 @@ TEST_F(ObjectExport, TheDiagramBoxSitsInTheObjectFrame) {
         const std::string name = c.legend ? "legend.tlo" : "diagram.tlo";
         ASSERT_EQ(exportDiagram(TLV::kDeviceObject, file(name), false), 0);
         EXPECT_TRUE(window().scriptDone());
-        EXPECT_TRUE(boxShown(file(name) + " saved"));
+        EXPECT_TRUE(boxSays(name + " saved"));
         EXPECT_EQ(EXPORT.scale, 200000);
         const LineFile f = readLineFile(file(name));
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;

@@ -65,11 +65,11 @@ TEST_F(SaveAsExport, OneSessionWritesEpsHpglAndDxf) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(TLV::SAVES.confirmedSaves, 3);
-    for (const char* name : {"plan.eps", "plan.gl2"}) EXPECT_TRUE(boxShown(file(name) + " saved")) << name;
+    for (const char* name : {"plan.eps", "plan.gl2"}) EXPECT_TRUE(boxSays(std::string(name) + " saved")) << name;
     // The DXF export names the files it wrote, its layer list and layer
     // files, not the name typed.
-    EXPECT_TRUE(boxShown(file("plan.dxl") + " and its ")) << ::testing::PrintToString(boxTexts());
-    EXPECT_FALSE(boxShown(file("plan.dxf") + " saved"));
+    EXPECT_TRUE(boxShown("plan.dxl and its ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("plan.dxf saved"));
     if (onPath("gs")) {
         EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
                               file("gs.txt")),

@@ -143,7 +143,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     answer(false);
     ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(file("plan.shl"))) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("plan.shl and its ")) << ::testing::PrintToString(boxTexts());
 
     // The area: one clockwise ring of the four drawn points, the closed
     // form sizes of one polygon of four points (100 + 8 + 48 + 64 bytes,
@@ -232,7 +232,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     // (no plan.shp is written).
     std::string box;
     for (const std::string& t : boxTexts())
-        if (t.find(file("plan.shl") + " and its 2 shapefiles ") != std::string::npos) box = t;
+        if (t.rfind("plan.shl and its 2 shapefiles ", 0) == 0) box = t;
     EXPECT_NE(box.find(fs::path(heads).filename().string()), std::string::npos) << ::testing::PrintToString(boxTexts());
     EXPECT_NE(box.find(fs::path(zones).filename().string()), std::string::npos) << box;
     EXPECT_NE(box.find(" saved"), std::string::npos) << box;

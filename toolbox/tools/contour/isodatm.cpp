@@ -475,7 +475,7 @@ void ISODAT(const std::array<double, 4>& w, std::vector<SupportPoint>& points, s
         int32_t closing = 0;
         TLV::DBCLOS(closing);
     }
-    TLV::DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
 }
 
 }  // namespace

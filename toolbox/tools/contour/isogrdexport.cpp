@@ -13,6 +13,7 @@
 #include "isoline_state.h"
 #include "foundation/base/routine.h"
 #include "toolbox/dialog/smalldialogs.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -55,7 +56,7 @@ void report(std::string_view file) {
         ++ISOLINE_STATE.writtenFiles;
         return;
     }
-    TLV::DAFFIRM(FIXEDTEXT::trimRight(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
 }
 
 int32_t clampCount(int64_t n) {

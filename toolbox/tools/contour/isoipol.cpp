@@ -14,6 +14,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GEOISOL {
 
@@ -315,7 +316,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         changed = true;
     }
     TLV::GEOWORK(updateCaption, 100.0f);
-    TLV::DAFFIRM(path + (english ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(path) + (english ? " saved" : " gespeichert"), 1);
     status = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace GEOISOL {
 
@@ -138,7 +139,7 @@ void write(std::string& file, std::string_view name, const std::string& content,
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (!SAFEFILE::writeFile(file, content)) return ioFault(file, "isorebrd", status);
-    TLV::DAFFIRM(file + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(file) + (english() ? " saved" : " gespeichert"), 1);
 }
 
 

@@ -25,6 +25,7 @@
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace DXFIMPORT {
 
@@ -848,7 +849,7 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         last[3] = ymax;
     }
     output = list.size() > 1 ? "..." + lastOut : lastOut;
-    TLV::DAFFIRM(output + (en ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(output) + (en ? " saved" : " gespeichert"), 1);
     if (list.size() > 1) {
         std::string folder = src, full;
         const std::array<std::string, 1> ext = {"liv"};
@@ -870,7 +871,7 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
                 return fail();
             }
             source = liv;
-            TLV::DAFFIRM(liv + (en ? " saved" : " gespeichert"), 1);
+            TLV::DAFFIRM(TLV::shownName(liv) + (en ? " saved" : " gespeichert"), 1);
         }
     }
 }

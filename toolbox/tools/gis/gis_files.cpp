@@ -57,7 +57,7 @@ int32_t selectLineGraphic(std::string& full, int32_t& status) {
 }
 
 std::string savedText(std::string_view name) {
-    return std::string(name) + (english() ? " saved" : " gespeichert");
+    return TLV::shownName(name) + (english() ? " saved" : " gespeichert");
 }
 
 bool fileExists(std::string_view name) {

@@ -684,7 +684,7 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         CATERR("shptolin");
     };
     auto saved = [&](const std::string& name, int32_t nulls) {
-        std::string text = name + (en ? " saved" : " gespeichert");
+        std::string text = TLV::shownName(name) + (en ? " saved" : " gespeichert");
         if (nulls > 0)
             text += " (" + std::to_string(nulls) + (en ? " null shapes skipped)" : " Null-Shapes \xFC" "bersprungen)");
         TLV::DAFFIRM(text, 1);

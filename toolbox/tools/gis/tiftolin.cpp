@@ -24,6 +24,7 @@
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/base/tlv_steps.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TIFFMOD {
 
@@ -526,7 +527,7 @@ Step writeLines(TifRun& s, int32_t& status) {
     }
     TLV::GEOWORK(s.label, 100.0f);
     if (!out.close()) return Step::fail;
-    TLV::DAFFIRM(replaceLast3(s.output, "lin") + (s.en ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(replaceLast3(s.output, "lin")) + (s.en ? " saved" : " gespeichert"), 1);
     return Step::next;
 }
 

@@ -248,7 +248,7 @@ void writeTable(bool current, double xmin, double xmax, double ymin, double ymax
     }
     TLV::DBWRITS(3, held, status);
     if (status != 0) return fail();
-    TLV::DAFFIRM(path + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(path) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ bool closeTable(TableFile& table, std::string_view routine, int32_t& status) {
         writeFailed(path, routine, status);
         return false;
     }
-    TLV::DAFFIRM(FIXEDTEXT::trimRight(path) + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(FIXEDTEXT::trimRight(path)) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 

@@ -91,7 +91,7 @@ bool closeLines(const std::string& file, std::string_view routine, int32_t& stat
     int32_t pen = 0;
     ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status != 0) return failed(routine, status);
-    DAFFIRM(file + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(file) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 

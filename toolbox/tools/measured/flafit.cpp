@@ -392,7 +392,7 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
     // A failed write gives the table up: the older one stays.
     if (!writeNewTable(pitLevelImage(), table, pitLevelRecords(name, levels, areas, n), status))
         return (void)failed(status);
-    DAFFIRM(table + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(table) + (en ? " saved" : " gespeichert"), 1);
     // 9. and 10. The volume unit and the volume diagram.
     const bool millions = volumes[static_cast<size_t>(n - 1)] > 10000000.0;
     const double f = millions ? static_cast<double>(0.000001f) : static_cast<double>(0.001f);
@@ -423,7 +423,7 @@ void FLAFIT(std::span<const double> levels, std::span<const double> areas, int32
         return (void)failed(status);
     }
     tablePath = FIXEDTEXT::fit(vol, 256);
-    DAFFIRM(vol + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(vol) + (en ? " saved" : " gespeichert"), 1);
     status = 0;
 }
 

@@ -371,7 +371,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
         },
         "geodoubd", status);
     if (!written) return;
-    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (en ? " saved" : " gespeichert"), 1);
 
     // The saved triangulation no longer fits the table.
     std::string tri;

@@ -20,6 +20,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace TLV {
 namespace {
@@ -327,7 +328,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         mark = true;
     }
     GEOWORK(updating, 100.0f);
-    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (en ? " saved" : " gespeichert"), 1);
 }
 
 }  // namespace TLV

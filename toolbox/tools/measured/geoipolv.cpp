@@ -190,7 +190,7 @@ void GEOIPOLV(std::string_view table, std::span<const double> x, std::span<const
         FILEFAILURE::show("ORVANTIE", 30, file, errno, status);
         return CATERR("geoipolv");
     }
-    DAFFIRM(file + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(file) + (en ? " saved" : " gespeichert"), 1);
     status = 0;
 }
 

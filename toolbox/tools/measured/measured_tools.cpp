@@ -40,7 +40,7 @@ std::string last64(const std::string& path) {
 void announceSaved(const std::string& path, int32_t without, std::string_view englishItems,
                    std::string_view germanItems) {
     const bool en = english();
-    std::string report = path + (en ? " saved" : " gespeichert");
+    std::string report = TLV::shownName(path) + (en ? " saved" : " gespeichert");
     if (without > 0)
         report += ", " + std::to_string(without) + " " + std::string(en ? englishItems : germanItems) +
                   (en ? " without a value" : " ohne Wert");

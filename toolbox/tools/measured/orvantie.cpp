@@ -556,7 +556,7 @@ bool writeOuterContour(const MeasuredRun& run, int32_t& status) {
     ISOBLNWT(path, static_cast<int32_t>(px.size()), pen, 1e38f, 1, 1, 0, " ", px, py, status);
     if (status == 0) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status > 0) return false;
-    DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 

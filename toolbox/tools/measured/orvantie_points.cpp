@@ -238,7 +238,7 @@ bool writeList(MeasuredRun& run, std::span<const int32_t> list, int sign, const 
     if (written == 0) return removeFile(file, status);
     ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status > 0) return failed(status);
-    DAFFIRM(file + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(file) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 
@@ -312,7 +312,7 @@ bool writeByPoint(MeasuredRun& run, const std::vector<Value>& values,
         kRoutine, status);
     if (!ok) return false;
     run.loaded = TABLELOCK::stampOf(run.path);
-    DAFFIRM(run.path + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(run.path) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 }  // namespace

@@ -293,7 +293,7 @@ void TLVPROFU(std::string_view table, std::span<float> x, std::span<float> y, st
         if (none) {
             DAFFIRM((english() ? "Profil " : "Profil ") + p.name + (english() ? " not found" : " nicht gefunden"), 1);
         } else {
-            if (q + 1 == profiles.size()) DAFFIRM("... " + output + (english() ? " saved" : " gespeichert"), 1);
+            if (q + 1 == profiles.size()) DAFFIRM("... " + TLV::shownName(output) + (english() ? " saved" : " gespeichert"), 1);
         }
     }
 }

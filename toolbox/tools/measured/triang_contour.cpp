@@ -242,7 +242,7 @@ void CONTOURAUSSEN(ContourAussenArguments& a, int32_t& status) {
         CATERR("triang");
         return;
     }
-    DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
     a.newOuterContour = true;
 }
 

@@ -547,7 +547,7 @@ bool Run::layerFile(std::string_view extension, int32_t sign, int32_t& status) {
             CATERR(kRoutine);
             return false;
         }
-        DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+        DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
         return true;
     }
     // No record of this kind: the file goes.
@@ -588,7 +588,7 @@ bool Run::files(int32_t& status) {
         CATERR(kRoutine);
         return false;
     }
-    DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
     if (!c_.newOuter && !layerFile(".con", 1, status)) return false;
     {
         // The inner contours without the pit contours behind them.

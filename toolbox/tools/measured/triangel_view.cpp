@@ -41,7 +41,7 @@ bool close(const std::string& file, bool announce, int32_t& status) {
     int32_t pen = 0;
     ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
     if (status != 0) return failed(status);
-    if (announce) DAFFIRM(file + (english() ? " saved" : " gespeichert"), 1);
+    if (announce) DAFFIRM(TLV::shownName(file) + (english() ? " saved" : " gespeichert"), 1);
     return true;
 }
 

@@ -111,7 +111,7 @@ void ASCTRI(std::string_view baseName, std::span<int32_t> nodes, std::span<int32
     GEOWORK(caption, 100.0f);
     BINWRITE(tri, "#eof", status);
     if (status != 0) return fail();
-    DAFFIRM(tri + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(tri) + (en ? " saved" : " gespeichert"), 1);
 
     std::vector<double> x, y;
     rasterOutline(nx, ny, xmin, xmax, ymin, ymax, x, y);
@@ -120,7 +120,7 @@ void ASCTRI(std::string_view baseName, std::span<int32_t> nodes, std::span<int32
     ISOBLNWT(con, static_cast<int32_t>(x.size()), pen, 1e38f, 1, 0, 0, std::string(32, ' '), x, y, status);
     if (status == 0) ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, "", {}, {}, status);
     if (status != 0) return fail();
-    DAFFIRM(con + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(con) + (en ? " saved" : " gespeichert"), 1);
 }
 
 }  // namespace TLV

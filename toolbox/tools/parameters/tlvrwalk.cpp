@@ -95,7 +95,7 @@ void TLVRWALU(std::istream& list, std::string_view listName, std::span<const dou
         pathMessage("TLVTOOLS", 30, path, status);
         return CATERR("tlvrwalu");
     }
-    DAFFIRM(path + (en ? " saved" : " gespeichert"), 1);
+    DAFFIRM(TLV::shownName(path) + (en ? " saved" : " gespeichert"), 1);
 }
 
 void TLVRWALK(std::string& file, int32_t& status) {

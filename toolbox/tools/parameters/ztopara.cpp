@@ -194,7 +194,7 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
             // Cancel at the radius question: nothing written, the run ends.
             if (cancelled) return;
         }
-        std::string saved = path + (en ? " saved" : " gespeichert");
+        std::string saved = TLV::shownName(path) + (en ? " saved" : " gespeichert");
         if (grid.empty > 0) {
             char t[160];
             std::snprintf(t, sizeof t, en ? " (%d cells without a value left blank)"

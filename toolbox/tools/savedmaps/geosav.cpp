@@ -777,7 +777,7 @@ void GEOASDAT(std::string_view file, std::span<const SavedMapChoices::Cell> cell
     }
     TLV::GEOWORK("", 100.0f);
     if (!table.finish(status)) return CATERR("geoasdat");
-    TLV::DAFFIRM(path + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(path) + (english() ? " saved" : " gespeichert"), 1);
 }
 
 void GEOSAV(const MapRequest& request, int32_t& status) {

@@ -16,6 +16,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace SECTIONS {
 
@@ -116,7 +117,7 @@ bool exists(const std::string& file, bool& there) {
 }
 
 void saved(const std::string& file) {
-    TLV::DAFFIRM(file + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(file) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
 }
 
 void tooMany(int32_t count, int32_t& status) {

@@ -17,6 +17,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_files.h"
 
 namespace SECTIONS {
 
@@ -298,7 +299,7 @@ void writeSectionTable(const TableInput& in, std::string_view chosen, int32_t& s
         records.push_back(pointValues(p.station, p.height, p.value, in.densitySection));
     }
     if (!TLV::writeNewTable(sectionTableImage(), name, records, status)) return;
-    TLV::DAFFIRM(name + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(name) + (english() ? " saved" : " gespeichert"), 1);
     if (static_cast<int32_t>(points.outlineX.size()) >= SectionPoints::kOutlinePoints) return;
     const std::string outline = outlineFileName(name);
     std::vector<double> ox(points.outlineX), oy(points.outlineY);
@@ -321,7 +322,7 @@ void writeSectionTable(const TableInput& in, std::string_view chosen, int32_t& s
     lf.binary = binary;
     lf.headers = headers;
     if (status > 0) return;
-    TLV::DAFFIRM(outline + (english() ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(TLV::shownName(outline) + (english() ? " saved" : " gespeichert"), 1);
 }
 
 }  // namespace SECTIONS

@@ -148,7 +148,8 @@ TEST_F(ContourGridExport, TheSurferProposalIsShownAndAcceptedAndACancelLeavesNot
     ASSERT_FALSE(window().shownDialogs.empty());
     EXPECT_EQ(lastShown().text(1172), "51");
     EXPECT_EQ(lastShown().text(1173), "51");
-    EXPECT_TRUE(boxShown(file("p.grd") + " saved"));
+    // A file outside the project is named by its path as given.
+    EXPECT_TRUE(boxSays(file("p.grd") + " saved")) << testing::PrintToString(boxTexts());
     EXPECT_NE(run({"gdalinfo", file("p.grd")}).find("Size is 51, 51"), std::string::npos);
     // A row of 51 values: lines of 10, 10, 10, 10, 10 and 1, then a blank line.
     std::istringstream in(slurp(file("p.grd")));

@@ -127,7 +127,7 @@ TEST_F(ContourPoints, ATableOfZerosGetsTheValuesWithoutAQuestion) {
     run(path, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().shownDialogs.empty()) << "no question";
-    EXPECT_TRUE(boxShown(path + " saved"));
+    EXPECT_TRUE(boxSays("ipol.dbf saved")) << ::testing::PrintToString(boxTexts());
     const auto v = readBack(path);
     ASSERT_EQ(v.size(), 7u);
     EXPECT_NEAR(value(v[0]), z(1050, 2050), 1e-3);

@@ -96,7 +96,7 @@ TEST_F(ContourLakeConfig, TheDefaultFileFromTheSavedArray) {
     EXPECT_EQ(LAKE_TYPES.names[0], "A07 ");
     EXPECT_EQ(LAKE_TYPES.names[1], "B12 ");
     EXPECT_EQ(types(1, 3), (std::vector<int32_t>{1, 3, 1}));
-    EXPECT_TRUE(boxShown(name + " saved"));
+    EXPECT_TRUE(boxSays("isoline/seen.cfg saved")) << ::testing::PrintToString(boxTexts());
     // Read back: the same types.
     LAKE_TYPES = GEOISOL::LakeTypes{};
     bool exists = false;

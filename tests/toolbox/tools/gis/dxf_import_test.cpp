@@ -116,7 +116,7 @@ TEST_F(DxfImport, EveryEntityAsWrittenInR12AndR2000) {
         TLV::LINEFILES.binary = true;
         ASSERT_EQ(import(dxf, out), 0);
         TLV::LINEFILES.binary = false;
-        EXPECT_TRUE(boxShown(out.string() + " saved"));
+        EXPECT_TRUE(boxSays("isoline/" + out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
         EXPECT_FALSE(fs::exists(folder_ / (std::string("plan") + version + ".lin")));
         const LineFile f = readLineFile(out.string());
         ASSERT_EQ(f.elements.size(), 16u);

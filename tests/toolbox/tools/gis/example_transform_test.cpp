@@ -194,7 +194,7 @@ TEST_F(TlktransExample, TheContourMapRectifiedByFourControlPoints) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     const fs::path out = isoline("h20200701_m01.blb");
     ASSERT_TRUE(fs::exists(out));
-    EXPECT_TRUE(boxShown(out.string() + " saved"));
+    EXPECT_TRUE(boxSays("isoline/h20200701_m01.blb saved")) << ::testing::PrintToString(boxTexts());
     const LineFile in = readLineFile(map.string(), true), f = readLineFile(out.string());
     EXPECT_TRUE(f.binary);
     std::vector<std::pair<double, double>> before, after;

@@ -85,7 +85,7 @@ TEST_F(LineTools, DensifyAtTheSpacing) {
     ok();
     GIS::TLVDICHT(file, ex, ey, bx, by, status);
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(boxShown(iso("roads.bll") + " saved"));
+    EXPECT_TRUE(boxSays("isoline/roads.bll saved")) << ::testing::PrintToString(boxTexts());
     const LineFile f = readLineFile(iso("roads.bll"));
     ASSERT_EQ(f.elements.size(), 5u);
     EXPECT_EQ(f.elements[0].kind, -1);
@@ -232,7 +232,7 @@ TEST_F(LineTools, LengthsAndAreasWithTotals) {
     GIS::TLVAREA(file, bx, by, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(folder_ / "result" / "figures.txt"));
-    EXPECT_TRUE(boxShown((folder_ / "result" / "figures.txt").string() + " saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("result/figures.txt saved")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(LineTools, JoiningLinesThatMeetEndToEnd) {
@@ -244,7 +244,7 @@ TEST_F(LineTools, JoiningLinesThatMeetEndToEnd) {
     int32_t status = 0;
     GIS::TLVLINVK(file, bx, by, status);
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(boxShown(iso("rivers.liv") + " saved"));
+    EXPECT_TRUE(boxSays("isoline/rivers.liv saved")) << ::testing::PrintToString(boxTexts());
     const LineFile f = readLineFile(iso("rivers.liv"));
     ASSERT_EQ(f.elements.size(), 2u);
     EXPECT_EQ(f.elements[0].x, (Pts{0, 10, 20}));  // the shared point once

@@ -143,7 +143,7 @@ TEST_F(ShapeImport, EveryPartOfAPolylineIsItsOwnLine) {
         const fs::path out = folder_ / "lines.lin";
         ASSERT_EQ(import(folder_ / "lines.shp", out), 0);
         TLV::LINEFILES.binary = false;
-        EXPECT_TRUE(boxShown(out.string() + " saved (1 null shapes skipped)"));
+        EXPECT_TRUE(boxSays("lines.lin saved (1 null shapes skipped)")) << ::testing::PrintToString(boxTexts());
         const LineFile f = readLineFile(out.string());
         EXPECT_EQ(f.binary, binary);
         ASSERT_EQ(f.elements.size(), 7u);

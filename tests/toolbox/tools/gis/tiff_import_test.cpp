@@ -191,7 +191,7 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
         }
         const fs::path out = folder_ / (std::string(c.name) + ".lin");
         ASSERT_EQ(import(tif, out), 0);
-        EXPECT_TRUE(boxShown(out.string() + " saved"));
+        EXPECT_TRUE(boxSays(out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
         // The frame file: the raster's outline.
         const LineFile frame = readLineFile(out.string());
         ASSERT_EQ(frame.elements.size(), 1u);

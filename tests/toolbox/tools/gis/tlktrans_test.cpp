@@ -186,7 +186,7 @@ TEST_F(Tlktrans, CsvListsOfEveryEntryAgreeWithProjAndComeBack) {
         GIS::CSVWRTKT(in.string(), out.string(), choice, status);
         ASSERT_EQ(status, 0);
         EXPECT_EQ(lineFileBytes(in.string()), before);
-        EXPECT_TRUE(boxShown(out.string() + " saved"));
+        EXPECT_TRUE(boxSays("isoline/" + out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
         // The header line is said to be passed over; the empty lines are not.
         EXPECT_TRUE(boxShown("       1 lines without two numbers were passed over")) << ::testing::PrintToString(boxTexts());
         const auto rows = csvRows(out);

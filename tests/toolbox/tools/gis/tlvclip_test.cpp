@@ -254,8 +254,7 @@ TEST_F(TlvClip, InteractiveTheFileChosenThenTheQuestionForAnother) {
     GIS::TLVCLIP(cutout, file, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(iso("plani.bln") + " saved"));
-    EXPECT_TRUE(boxShown(iso("plana.bln") + " saved"));
+    EXPECT_TRUE(boxSays("isoline/plani.bln saved isoline/plana.bln saved")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(readLineFile(iso("plani.bln")).elements.at(0).x, (Pts{0, 2}));
     // A ".clp" chosen as the file to clip is refused.
     select(1053, 1);

@@ -99,7 +99,7 @@ TEST_F(Tlventzr, FourPointsReproduceShiftsAndRotations) {
         EXPECT_FALSE(TLV::LINEFILES.binary);  // given back
         const fs::path out = folder_ / "isoline" / c.output;
         ASSERT_TRUE(fs::exists(out));
-        EXPECT_TRUE(boxShown(out.string() + " saved"));
+        EXPECT_TRUE(boxSays("isoline/" + std::string(c.output) + " saved")) << ::testing::PrintToString(boxTexts());
         const LineFile f = readLineFile(out.string());
         EXPECT_EQ(f.binary, c.binary);
         const auto before = points(in), after = points(f);

@@ -85,7 +85,7 @@ TEST_F(Tlvisor, ChainsTurnedWithTheHigherValuesOnTheirLeft) {
     int32_t status = -1;
     const LineFile f = run(lines, status);
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(boxShown(file("g.blb").string() + " saved"));
+    EXPECT_TRUE(boxSays("isoline/g.blb saved")) << ::testing::PrintToString(boxTexts());
     // The layer element and the frame of the grid's extent first.
     ASSERT_GE(f.elements.size(), 2u);
     EXPECT_EQ(f.elements[0].kind, -1);

@@ -133,7 +133,7 @@ TEST_F(TlvToArc, AMapExportedWholeAndReadBack) {
     GIS::TLVTOARC(file, x, y, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown(arc.string() + " saved")) << ::testing::PrintToString(boxTexts()) << lineFileBytes(arc.string());
+    EXPECT_TRUE(boxSays("isoline/map.arc saved")) << ::testing::PrintToString(boxTexts()) << lineFileBytes(arc.string());
     const ArcFile f = readArc(arc);
     EXPECT_TRUE(f.finalEnd);
     // Lines first (12.34 -> 1234, -2.5 -> -250, the two without value

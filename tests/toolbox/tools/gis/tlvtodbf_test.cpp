@@ -67,7 +67,7 @@ TEST_F(Tlvtodbf, PointsTableWithFullCoordinates) {
     GIS::TLVTODBF(name, x, y, status);
     ASSERT_EQ(status, 0);
     const fs::path table = folder_ / "isoline" / "plan.dbf";
-    EXPECT_TRUE(boxShown(table.string() + " saved"));
+    EXPECT_TRUE(boxSays("isoline/plan.dbf saved")) << ::testing::PrintToString(boxTexts());
     // shapelib: 3 vertices of the line, 1 of the point element; the frame's
     // five corners are the drawing's frame, no measured points.
     DBFHandle dbf = DBFOpen(table.c_str(), "rb");

@@ -74,7 +74,7 @@ TEST_F(InitialTables, TwoCellsGiveSixRecordsReadBackByShapelib) {
     EXPECT_EQ(g.layoutKind, 2);
     const fs::path table = data_ / "projpa00.dbf";
     ASSERT_TRUE(fs::exists(table)) << ::testing::PrintToString(boxTexts()) << g.m << " " << g.n << " " << g.l;
-    EXPECT_TRUE(boxShown(table.string() + " saved"));
+    EXPECT_TRUE(boxSays("database/projpa00.dbf saved")) << ::testing::PrintToString(boxTexts());
 
     const auto b = bytes(table);
     EXPECT_EQ(b[0], 3);

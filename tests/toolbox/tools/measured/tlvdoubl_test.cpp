@@ -145,7 +145,7 @@ TEST_F(Duplicates, TheMeanRuleWritesTheValuesBack) {
         EXPECT_EQ(num(read[5], "z"), 12.346);
     }
     EXPECT_EQ(tooltables::readWithShapelib(table_)[2].at("z"), "998.600");
-    EXPECT_TRUE(boxShown(table_.string() + " saved"));
+    EXPECT_TRUE(boxSays("database/points.dbf saved")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {

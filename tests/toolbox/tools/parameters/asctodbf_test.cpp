@@ -173,7 +173,7 @@ TEST_F(Raster, ClosedFormsOnAThreeByThreeRaster) {
     const auto lone = interpolate({{0, 0, 7}}, 1, 1);
     EXPECT_EQ(lone[0], 7.0);
     EXPECT_EQ(lone[8], -1e38);
-    EXPECT_TRUE(boxShown(table_.string() + " saved"));
+    EXPECT_TRUE(boxSays("database/raster.dbf saved")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(Raster, ACancelledRadiusWritesNothingAndIsAskedAgain) {

@@ -72,7 +72,7 @@ TEST_F(Tlvrwalk, OneRecordPerParticleAtItsSavedPosition) {
     TLVRWALK(file, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(file, (save_ / "rwalk.dbf").string());
-    EXPECT_TRUE(boxShown(file + " saved"));
+    EXPECT_TRUE(boxSays("save/rwalk.dbf saved")) << ::testing::PrintToString(boxTexts());
     const auto rows = tooltables::readWithShapelib(file);
     struct Expected {
         const char *x, *y, *z, *zexp, *pname;

@@ -104,7 +104,7 @@ TEST_F(PlotTools, BohrrissNumbersThePlaceholders) {
         out.back() = 's';
         EXPECT_EQ(content(out), expected);
         EXPECT_EQ(content(file(c.name)), plot(c.scale));  // the plot file is untouched
-        EXPECT_EQ(lastBox().back(), out + " saved");
+        EXPECT_EQ(lastBox().back(), std::filesystem::path(out).filename().string() + " saved");
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(PlotTools, HpgspoolJoinsTheDrawings) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(content(file("maps/sheet.gls")),
               "IN;A\r\nPDA;\r\nPUA;\r\nPDB;\r\nPUB;\r\nPDC;\r\nPUC;\r\nPGA;\r\n");
-    EXPECT_TRUE(boxShown(file("maps/sheet.gls") + " saved")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("maps/sheet.gls saved")) << testing::PrintToString(boxTexts());
     // The file without markers is said: its drawing is not on the sheet.
     EXPECT_TRUE(boxShown("holds no joining markers")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(FIXEDTEXT::trimLeft(lastBox().back()), file("maps/d.gl2"));

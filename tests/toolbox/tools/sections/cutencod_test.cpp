@@ -93,7 +93,7 @@ TEST_F(Encodings, AMissingFileIsWrittenWithTheDefaultsAndReadAgain) {
     ASSERT_EQ(status, 0);
     const std::string file = iso_ + "proj1.mg";
     EXPECT_EQ(text(file), defaultLayerFile(21));
-    EXPECT_TRUE(shown(file + " saved"));
+    EXPECT_TRUE(shown("isoline/proj1.mg saved"));
     EXPECT_EQ(layerEncoding(0, 21), (Encoding{5, 0, 1, 30}));
 }
 

@@ -153,8 +153,8 @@ TEST_F(SectionTableFiles, TheTableAndTheOutlineReadBackByShapelibGdalAndTheLineF
     const fs::path table = folder / "hi202007_row.dat", outline = folder / "hi202007_row.con";
     ASSERT_TRUE(fs::exists(table));
     EXPECT_FALSE(fs::exists(folder / "h_202007_row.dat"));
-    EXPECT_TRUE(boxShown(table.string() + " saved"));
-    EXPECT_TRUE(boxShown(outline.string() + " saved"));
+    EXPECT_TRUE(boxSays("isoline/hi202007_row.dat saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("isoline/hi202007_row.con saved")) << ::testing::PrintToString(boxTexts());
 
     // shapelib: the exaggeration record first, then the three points with a
     // value (the one without is left out), Z x 10^ZEXP the value. Both
