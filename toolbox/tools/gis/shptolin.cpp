@@ -739,6 +739,14 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         if (!GIS::listedNameStays(project, replaceLast3(w[0], "lin"), in, number, inside, status)) return stop();
         listed.push_back({w[0], replaceLast3(w[0], "lin"), name});
     }
+    // A list of which no line names a shapefile with its element converts
+    // nothing: it is refused, rather than said saved.
+    if (listed.empty()) {
+        CatValues v;
+        v.a(FIXEDTEXT::fit(TLV::shownName(in), 64), 64);
+        CATMESS("TLVTOOLS", 1900, v, status);
+        return stop();
+    }
     double x0 = 1.0e38, x1 = -1.0e38, y0 = 1.0e38, y1 = -1.0e38;
     bool letter = SHAPEIMPORT.frameLetter;
     std::vector<std::string> outputs;

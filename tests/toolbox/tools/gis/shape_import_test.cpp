@@ -435,6 +435,29 @@ TEST_F(ShapeImport, EmptyShapefilesAndShortTables) {
     EXPECT_FALSE(fs::exists(folder_ / "two.lin"));
 }
 
+// A list of which no line gives a shapefile with its element's name (a
+// line of the shapefile alone, a line of other words, an empty list) is
+// refused naming the list: nothing is converted, nothing said saved, and no
+// frame list is asked for.
+TEST_F(ShapeImport, AListThatNamesNoShapefileIsRefused) {
+    Record r = of({{{10, 20}, {30, 40}}});
+    writeShapefile(folder_ / "one", SHPT_ARC, {r});
+    for (const std::string& text : {(folder_ / "one.shp").string() + "\r\n", std::string("rivers of the east\r\n"),
+                                    std::string()}) {
+        SCOPED_TRACE(text);
+        TLV::CATCLS();
+        std::ofstream(folder_ / "set.ins", std::ios::binary | std::ios::trunc) << text;
+        std::string out(256, ' ');
+        int32_t status = 0;
+        SHPTOLIN((folder_ / "set.ins").string(), out, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxShown("The list names no shapefile")) << ::testing::PrintToString(boxTexts());
+        for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+        EXPECT_FALSE(fs::exists(folder_ / "one.lin"));
+        EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
+    }
+}
+
 // A table without the property fields and no answer to the classifying
 // field nor to the properties dialog (Cancel, or a run without a display):
 // nothing is written and nothing said saved, for one shapefile and for a
