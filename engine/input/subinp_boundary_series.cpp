@@ -385,7 +385,7 @@ bool SeriesReader::decode(Row& row, bool withKey) {
         if (!pH && !inRange(value, kConcentrationRange, "mig" + std::to_string(c + 1))) return false;
         row.conc[static_cast<size_t>(c)] =
             pH
-                ? static_cast<float>(value > 0.0 ? 1.0 / std::pow(10.0, value) : 1.0e-7)
+                ? static_cast<float>(TransportSettings::hydrogenIon(value))
                 : static_cast<float>(value * factor);
     }
     return true;

@@ -7,7 +7,6 @@
 // table win afterwards (the merges).
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,15 +67,12 @@ bool rangeOf(std::string_view name, ValueRange& range) {
 
 // With PHREEQC the last component is the pH: its rows give a pH, which the
 // transport carries as the hydrogen-ion concentration 10^-pH (0, not given,
-// stays 0 here and keeps the value the cell has).
+// stays 0 here and keeps the value the cell has; the build starts such a
+// cell at pH 7).
 bool isPHArray(std::string_view name) {
     const int32_t n = RUN.control.transport.nrho;
     return RUN.control.transport.pHLast() && n >= 1 && n <= kMaxComponents &&
            name == ARR::componentName(ARR::FAMILY::georh, n);
-}
-
-float hydrogenIon(float pH) {
-    return pH > 0.0f ? static_cast<float>(1.0 / std::pow(10.0, static_cast<double>(pH))) : pH;
 }
 
 // The magnifier's array from the global one: each cell its parent's value
@@ -120,7 +116,9 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             status = -1;
             return;
         }
-        std::fill(work.begin(), work.end(), pH ? hydrogenIon(factor * fill) : factor * fill);
+        const float value = factor * fill;
+        std::fill(work.begin(), work.end(),
+                  pH && value > 0.0f ? static_cast<float>(TransportSettings::hydrogenIon(value)) : value);
     } else {
         const size_t cut = path.find_last_of(INSTALL.pathSeparator);
         InputTable t =
@@ -188,7 +186,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 mark = true;
                 continue;
             }
-            if (pH) value = hydrogenIon(value);
+            if (pH && value > 0.0f) value = static_cast<float>(TransportSettings::hydrogenIon(value));
             for (int32_t z = b[4]; z <= b[5]; ++z)
                 for (int32_t y = b[2]; y <= b[3]; ++y)
                     for (int32_t x = b[0]; x <= b[1]; ++x) work[g.at(x, y, z)] = value;

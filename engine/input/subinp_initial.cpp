@@ -99,7 +99,7 @@ float density(const InitialFields& f, int32_t c, int32_t n, bool& bad) {
         bad = true;
         return 0.0f;
     }
-    if (RUN.control.transport.pHLast() && c == n) return value > 0.0f ? 1.0f / std::pow(10.0f, value) : 1e-7f;
+    if (RUN.control.transport.pHLast() && c == n) return static_cast<float>(TransportSettings::hydrogenIon(value));
     // A concentration that no water carries (INPUT 3040): the row is not
     // used and the run ends after the input phase.
     int32_t shown = 0;

@@ -258,7 +258,7 @@ void LysimeterRead::rowConcentrations() {
         const int32_t e = INPUTFIELDS::field(power).intValue;
         if (e != 0) c *= std::pow(10.0, e);
         if (pH && j == solutes - 1) {
-            c = c > 0.0 ? std::pow(10.0, -c) : 1e-7;
+            c = TransportSettings::hydrogenIon(c);
         } else {
             c *= factor;
         }

@@ -318,7 +318,7 @@ void READGWFE(Folder, Folder, int32_t& entry, int32_t& status) {
                 const int32_t e = field(slots[static_cast<size_t>(k)][1]).intValue;
                 if (e != 0) c *= std::pow(10.0f, static_cast<float>(e));
                 if (pH && k == n - 1) {
-                    c = c > 0.0f ? std::pow(10.0f, -c) : 1.0e-7f;
+                    c = static_cast<float>(TransportSettings::hydrogenIon(c));
                 } else {
                     c *= factor;
                 }

@@ -127,7 +127,7 @@ bool densities(Work& work, int32_t& status) {
     // PHREEQC the last component, the pH, at 7 (its hydrogen-ion value
     // 1e-7), where no input gives one.
     const int32_t pHComponent = RUN.control.transport.pHLast() ? components : 0;
-    constexpr float kNeutral = 1.0e-7f;
+    constexpr auto kNeutral = static_cast<float>(TransportSettings::kNeutralHydrogenIon);
     for (int32_t k = 1; k <= components; ++k)
         if (!defineFilled(componentName(F::pavrh, k), N, 0, k == pHComponent ? kNeutral : 0.0f, status))
             return false;

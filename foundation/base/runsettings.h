@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,10 @@ struct TransportSettings {
     // as a pH, the transport carries the hydrogen-ion value 10^-pH, and the
     // results show the pH again.
     bool pHLast() const { return phreeqc || phreeqcTable; }
+    // The hydrogen-ion value the transport carries for a pH the inputs give
+    // (0 or below, a pH not given: 7).
+    static constexpr double kNeutralHydrogenIon = 1.0e-7;
+    static double hydrogenIon(double pH) { return pH > 0.0 ? std::pow(10.0, -pH) : kNeutralHydrogenIon; }
     // Paths of the coupling files in the folder "result" of the output
     // folder: the file exchange writes transportOutput (kept twice) and
     // phreeqcInfo and reads transportInput; the table coupling keeps the path
