@@ -58,6 +58,25 @@ int32_t points(std::span<const double> x, std::span<const double> y, int32_t n) 
 // The current device's operations, for the drawing that the devices share.
 const DrawTarget kDispatch{GRACOL, GRALPW, GRAPL, handFill, GRATXT, GRATXTDT};
 
+// A GIS takes a text as the point of its anchor with the text as its
+// attribute, never as the lines of its letters: on the ArcView text device
+// every text, stroke-font and marked-up alike, goes to the device's text
+// operation, without its markup characters. False on every other device.
+bool textAsPoint(double x, double y, float degrees, int32_t anchor, std::string_view text, int32_t colour) {
+    if (DRAW.device != kDeviceArcView) return false;
+    const PlotDevice* d = plotDevice();
+    if (d == nullptr || d->text == nullptr) return true;
+    std::string plain;
+    for (const char c : text)
+        if (c != '{' && c != '}' && c != '[' && c != ']') plain.push_back(c);
+    d->text(x, y, degrees, anchor, plain, colour);
+    return true;
+}
+
+float degreesOf(float radians) {
+    return radians * 180.0f / 3.1416f;
+}
+
 }  // namespace
 
 void GRAOPIWS(int32_t flag, int32_t& status) {
@@ -191,6 +210,9 @@ void GRATXT(double x, double y, float height, float width, float angle, char c, 
 }
 
 void GRATXTP(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
+    // The shapefiles declare the tool box's own code page: the text as
+    // it is, not in the DOS code page of the stroke font.
+    if (textAsPoint(x, y, angle, anchor, text, colour)) return;
     std::string working;
     // The EPS device turns the letters back and keeps every backslash as
     // written: a slash of the text (a unit as "m3/d") stays a slash.
@@ -230,20 +252,24 @@ void GRAPFLU(std::span<double> x, std::span<double> y, int32_t n, int32_t colour
 
 void GRATXTB(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
              int32_t colour, float penWidth) {
+    if (textAsPoint(x, y, degreesOf(angle), anchor, text, colour)) return;
     strokeText(kDispatch, x, y, height, width, angle, anchor, text, colour, penWidth);
 }
 
 void GRATXTBU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour,
               float penWidth) {
+    if (textAsPoint(x, y, degreesOf(angle), 8, text, colour)) return;
     strokeTextFrom(kDispatch, x, y, height, width, angle, text, colour, penWidth);
 }
 
 void GRATXTE(double x, double y, float height, float width, float angle, int32_t anchor, std::string_view text,
              int32_t colour) {
+    if (textAsPoint(x, y, angle, anchor, text, colour)) return;
     markupText(kDispatch, x, y, height, width, angle, anchor, text, colour);
 }
 
 void GRATXTEU(double x, double y, float height, float width, float angle, std::string_view text, int32_t colour) {
+    if (textAsPoint(x, y, degreesOf(angle), 8, text, colour)) return;
     markupTextFrom(kDispatch, x, y, height, width, angle, text, colour);
 }
 

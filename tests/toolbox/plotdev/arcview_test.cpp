@@ -18,6 +18,7 @@
 #include "tests/support/failed_write.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/plotdev/grvprim.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/graphics/isosymb.h"
@@ -222,6 +223,14 @@ TEST_F(ArcViewTest, APlotReadBack) {
     // with the text.
     TLV::GRATXTP(20, 10, 90.0f, 8, "abc", 2);
     EXPECT_EQ(PLOTDEV::ARCDEV.object.text, std::string(32, ' '));
+    // A stroke-font text (as the page's logo writes its name), a text
+    // with a superscript and one with an umlaut: points as well, the
+    // second without its markup, each in the tool box's Windows-1252 that
+    // the shapefiles declare (not the stroke font's DOS code page, which
+    // turns a slash into a backslash).
+    TLV::GRATXTB(25, 12, 2.0f, 1.7f, 0.0f, 1, "UVTZ", 1, 1.0f);
+    TLV::GRATXTP(26, 14, 0.0f, 8, "Q [m{3}/d]", 5);
+    TLV::GRATXTP(28, 16, 0.0f, 8, "M\xfchle", 6);
 
     ASSERT_TRUE(TLV::selectPlotLayer("Fl\xe4" "chen/alt"));
     // A rectangle from its two corners; a polygon whose first point lies
@@ -264,11 +273,18 @@ TEST_F(ArcViewTest, APlotReadBack) {
     }
     for (const auto& l : lines) EXPECT_EQ(FIXEDTEXT::trimRight(l.text), "");
     const auto texts = readArc(file("planLinien_p.arc"));
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].points, (Points{{20, 10}}));
     EXPECT_EQ(texts[0].text, "abc" + std::string(29, ' '));
     EXPECT_EQ(texts[0].colour, 2);
     EXPECT_EQ(texts[0].kind, 2);
+    EXPECT_EQ(texts[1].points, (Points{{25, 12}}));
+    EXPECT_EQ(FIXEDTEXT::trimRight(texts[1].text), "UVTZ");
+    EXPECT_EQ(texts[1].colour, 1);
+    EXPECT_EQ(texts[2].points, (Points{{26, 14}}));
+    EXPECT_EQ(FIXEDTEXT::trimRight(texts[2].text), "Q m3/d");
+    EXPECT_EQ(texts[2].colour, 5);
+    EXPECT_EQ(FIXEDTEXT::trimRight(texts[3].text), "M\xfchle");
 
     const auto areas = readArc(file("planFl\xe4" "chen_alt_g.arc"));
     ASSERT_EQ(areas.size(), 2u);

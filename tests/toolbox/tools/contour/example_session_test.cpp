@@ -350,6 +350,23 @@ std::array<double, 4> modelExtent(const LayerHeads& heads) {
     return e;
 }
 
+// The head at a point of the main grid away from the magnifier (columns
+// and rows 23 to 38) and the edges: the bilinear interpolation of the four
+// cell centres' heads around it (cells of 100 m). False where the point
+// has no such four cells.
+bool headBetweenCentres(const LayerHeads& heads, double x, double y, double& h) {
+    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
+    const double fi = (x - x0 - 50.0) / 100.0 + 1.0, fj = (y - y0 - 50.0) / 100.0 + 1.0;
+    const int32_t i = static_cast<int32_t>(std::floor(fi)), j = static_cast<int32_t>(std::floor(fj));
+    const bool nearMagnifier = i >= 23 && i <= 38 && j >= 23 && j <= 38;
+    if (i < 2 || j < 2 || i > 58 || j > 58 || nearMagnifier) return false;
+    if (!heads.cells.count({i, j}) || !heads.cells.count({i + 1, j + 1})) return false;
+    const double u = fi - i, w = fj - j;
+    h = (1 - u) * (1 - w) * heads.cells.at({i, j})[2] + u * (1 - w) * heads.cells.at({i + 1, j})[2] +
+        (1 - u) * w * heads.cells.at({i, j + 1})[2] + u * w * heads.cells.at({i + 1, j + 1})[2];
+    return true;
+}
+
 // The session of a user who opens the heads of 1 July 2020 as a contour
 // map of the lower aquifer: its script on the headless window.
 TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
@@ -441,21 +458,13 @@ TEST_F(ExampleSession, TheContourMapOfTheLowerAquiferIsDrawnAndSaved) {
     // A contour line's points against the heads around them: on the main
     // grid away from the magnifier (columns and rows 26 to 35) and the
     // edges, the bilinear interpolation of the four cell centres' heads.
-    const double x0 = heads.cells.at({1, 1})[0] - 50.0, y0 = heads.cells.at({1, 1})[1] - 50.0;
     int32_t checked = 0;
     double worst = 0.0;
     for (const auto& e : lines.elements) {
         if (e.kind != 0 || e.np < 2 || e.value < -1e37f) continue;
         for (size_t k = 0; k < e.x.size(); ++k) {
-            const double fi = (e.x[k] - x0 - 50.0) / 100.0 + 1.0, fj = (e.y[k] - y0 - 50.0) / 100.0 + 1.0;
-            const int32_t i = static_cast<int32_t>(std::floor(fi)), j = static_cast<int32_t>(std::floor(fj));
-            const bool nearMagnifier = i >= 23 && i <= 38 && j >= 23 && j <= 38;
-            if (i < 2 || j < 2 || i > 58 || j > 58 || nearMagnifier) continue;
-            if (!heads.cells.count({i, j}) || !heads.cells.count({i + 1, j + 1})) continue;
-            const double u = fi - i, w = fj - j;
-            const double h =
-                (1 - u) * (1 - w) * heads.cells.at({i, j})[2] + u * (1 - w) * heads.cells.at({i + 1, j})[2] +
-                (1 - u) * w * heads.cells.at({i, j + 1})[2] + u * w * heads.cells.at({i + 1, j + 1})[2];
+            double h = 0.0;
+            if (!headBetweenCentres(heads, e.x[k], e.y[k], h)) continue;
             worst = std::max(worst, std::abs(h - e.value));
             ++checked;
         }
@@ -1484,9 +1493,11 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
 
     // The contour lines' shapefile: the PolyLine file of the layer
     // "Contour lines", each record's Z its level.
-    int32_t lines = 0;
+    int32_t lines = 0, checked = 0;
+    double worst = 0.0;
     std::set<int32_t> levels;  // quarters of a metre
     fs::path contourFile;
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> coordinateLines;
     for (const auto& e : fs::directory_iterator(folder)) {
         if (e.path().extension() != ".shp" || e.path().filename().string().rfind("heads_lower", 0) != 0) continue;
         SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
@@ -1509,7 +1520,20 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
             EXPECT_EQ(runCaptured({"gdalsrsinfo", "-e", prj.string()}, srs), 0) << readText(srs);
             EXPECT_NE(readText(srs).find("EPSG:3398"), std::string::npos) << readText(srs);
         }
+        if (type == SHPT_ARC && count > 0 && layer >= 0 &&
+            std::string(DBFReadStringAttribute(dbf, 0, layer)) == "coordinates") {
+            for (int r = 0; r < count; ++r) {
+                SHPObject* o = SHPReadObject(shp, r);
+                ASSERT_NE(o, nullptr);
+                coordinateLines.push_back({std::vector<double>(o->padfX, o->padfX + o->nVertices),
+                                           std::vector<double>(o->padfY, o->padfY + o->nVertices)});
+                SHPDestroyObject(o);
+            }
+        }
         for (int r = 0; r < count && contours; ++r) {
+            ASSERT_GE(z, 0);
+            ASSERT_FALSE(DBFIsAttributeNULL(dbf, r, z));
+            const double v = DBFReadDoubleAttribute(dbf, r, z);
             SHPObject* o = SHPReadObject(shp, r);
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->nParts, 1);
@@ -1518,11 +1542,14 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
                 EXPECT_LE(o->padfX[k], xr + 1.0);
                 EXPECT_GE(o->padfY[k], yl - 1.0);
                 EXPECT_LE(o->padfY[k], yr + 1.0);
+                // Every vertex lies on its line's level: the head there
+                // interpolated from the result table.
+                double h = 0.0;
+                if (!headBetweenCentres(heads, o->padfX[k], o->padfY[k], h)) continue;
+                worst = std::max(worst, std::abs(h - v));
+                ++checked;
             }
             SHPDestroyObject(o);
-            ASSERT_GE(z, 0);
-            ASSERT_FALSE(DBFIsAttributeNULL(dbf, r, z));
-            const double v = DBFReadDoubleAttribute(dbf, r, z);
             ++lines;
             EXPECT_GE(v, lowest);
             EXPECT_LE(v, highest);
@@ -1538,6 +1565,45 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     }
     EXPECT_GT(lines, 0);
     EXPECT_GE(levels.size(), 5u);
+    // The table holds heads to the millimetre; the lines run straight
+    // between the nodes of a grid of 50 m.
+    EXPECT_GT(checked, 100);
+    EXPECT_LT(worst, 0.01) << checked << " points";
+
+    // The page's lines and none of its letters: the coordinates layer holds
+    // the outer frame and the frame of the drawing area, closed rectangles
+    // around the model, and the logo's outline, the closed 16 points of its
+    // circle of radius r from 165 degrees over 90 degrees to 15 degrees and
+    // back, 2 r wide and (1 + sin 15 degrees) r high, its right end at the
+    // drawing area's left edge and its top 2 r above the area's upper edge.
+    // The logo's texts and the file line are no lines of the layer.
+    std::vector<std::array<double, 4>> frames;  // xmin, xmax, ymin, ymax
+    std::vector<std::array<double, 4>> logos;
+    std::vector<size_t> others;
+    for (size_t r = 0; r < coordinateLines.size(); ++r) {
+        const auto& [x, y] = coordinateLines[r];
+        const std::array<double, 4> box{*std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()),
+                                        *std::min_element(y.begin(), y.end()), *std::max_element(y.begin(), y.end())};
+        const bool closed = x.size() >= 4 && x.front() == x.back() && y.front() == y.back();
+        bool rectangle = closed && x.size() == 5;
+        for (size_t k = 0; rectangle && k + 1 < x.size(); ++k) rectangle = x[k] == x[k + 1] || y[k] == y[k + 1];
+        if (rectangle && box[0] <= xl + 1e-6 && box[1] >= xr - 1e-6 && box[2] <= yl + 1e-6 && box[3] >= yr - 1e-6) {
+            frames.push_back(box);
+        } else if (closed && x.size() == 16 &&
+                   std::abs((box[3] - box[2]) / (box[1] - box[0]) - (1.0 + 0.2588) / 2.0) < 1e-4) {
+            logos.push_back(box);
+        } else {
+            others.push_back(r);
+        }
+    }
+    ASSERT_EQ(frames.size(), 2u) << coordinateLines.size() << " lines in the coordinates layer";
+    EXPECT_TRUE(others.empty()) << others.size() << " lines of the coordinates layer are neither frame nor logo";
+    ASSERT_EQ(logos.size(), 1u);
+    const std::array<double, 4> inner = frames[0][1] - frames[0][0] < frames[1][1] - frames[1][0] ? frames[0] : frames[1];
+    const double radius = (logos[0][1] - logos[0][0]) / 2.0;
+    EXPECT_NEAR(logos[0][1], inner[0], 1e-3 * radius);
+    EXPECT_NEAR(logos[0][3], inner[3] + 2.0 * radius, 1e-3 * radius);
+
     // The contour lines drawn from the shapefile by GDAL within the
     // model's extent, kept in the tests' output folder: black lines on
     // white, 600 pixels square.
