@@ -409,7 +409,6 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         // The tools that ask before they read: the first question without
         // an answer ends them, and they say where.
         {{"Asctodbf", lines}, kCancelled, {cancelledBy + "Select interpolation type"}},
-        {{"Gistolin", lines}, kCancelled, {cancelledBy + "Output ASCII or Binary"}},
         {{"Tlcompar", lines}, kCancelled, {cancelledBy + "TALVERON project selection"}},
         {{"Tlvarea", lines}, kCancelled, {cancelledBy + "File save as:"}},
         {{"Tlvclip", lines}, kCancelled, {cancelledBy + "File open:"}},
@@ -436,6 +435,11 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         {{"Tgb_fort", lines}, kFailed, {notDbase, lines}},
         {{"Ztopara", lines}, kFailed, {notDbase, lines}},
         // The tools whose reader finds the file is not of its kind.
+        {{"Gistolin", lines},
+         kFailed,
+         {"Error: The import reads no file of this kind (dgn, dxf, inf, tlv,", "isoline/plan.lin"},
+         {},
+         true},
         {{"Hpgspool", lines}, kFailed, {"Error: The file is not a list of HP-GL/2 plots to join (.inf):"}, {}, true},
         {{"Tlvwator", lines}, kFailed, {"Error: The file holds no table of river levels (hr in m, hb in m):"}, {},
          true},

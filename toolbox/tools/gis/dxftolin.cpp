@@ -705,13 +705,21 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         const size_t sep = src.find_last_of(INSTALL.pathSeparator);
         const std::string folder = sep == std::string::npos ? std::string() : src.substr(0, sep + 1);
         std::string line;
-        int32_t number = 0;
+        int32_t number = 0, ending = 0;
+        bool written = false;
         while (std::getline(in, line)) {
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            line = line.substr(0, std::min<size_t>(line.size(), 80));
-            if (FIXEDTEXT::isBlank(line) || line.compare(0, 7, "Dataset") == 0) continue;
-            if (line.compare(0, 7, "Hinweis") == 0) break;
+            // A line of 80 characters, blank after its text: a name alone
+            // on its line is a drawing, one that fills the 80 is none.
+            line.resize(80, ' ');
+            if (FIXEDTEXT::isBlank(line)) continue;
+            written = true;
+            if (line.compare(0, 7, "Dataset") == 0) continue;
+            if (line.compare(0, 7, "Hinweis") == 0) {
+                ending = number;
+                break;
+            }
             if (line.compare(0, 8, "Massstab") == 0) {
                 const size_t at = line.find("1:");
                 if (at != std::string::npos) scale = integer(line.substr(at + 2, line.find(' ', at + 2) - at - 2));
@@ -727,9 +735,14 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
             if (!GIS::listedNameStays(folder, t.substr(0, blank), src, number, path, status)) return fail();
             list.push_back({path, FIXEDTEXT::fit(replaceLast3(afterSeparator(path), "lin"), 32)});
         }
+        // A list that names no drawing converts nothing: refused with what
+        // it holds instead.
         if (list.empty()) {
-            TLV::DAFFIRM("Nothing to do!", 1);
-            return;
+            CatValues v;
+            if (ending > 0) v.i(ending);
+            v.a(FIXEDTEXT::fit(TLV::shownName(src), 64), 64);
+            CATMESS("TLVTOOLS", ending > 0 ? 1940 : written ? 1930 : 1920, v, status);
+            return fail();
         }
     } else {
         list.push_back({src, FIXEDTEXT::fit(afterSeparator(FIXEDTEXT::trimRight(output)), 32)});

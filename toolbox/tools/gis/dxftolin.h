@@ -37,8 +37,8 @@ constexpr int32_t kMaxBlocks = 100000;
 // source: a ".dxf" drawing or a ".inf" list (any case; for a list, out the
 // frame list file chosen). output: for one drawing the line graphics file
 // to write (in); out the file written, for a list "..." and the last one.
-// Status 0 also after "Nothing to do!"; 1 after a message ("dxftolin" on
-// the traceback).
+// Status 0 after the conversion; 1 after a message ("dxftolin" on the
+// traceback), also for a list that names no drawing.
 void DXFTOLIN(std::string& source, std::string& output, int32_t& status);
 
 }  // namespace DXFIMPORT

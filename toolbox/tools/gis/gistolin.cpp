@@ -13,6 +13,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "dxftolin.h"
 #include "toolbox/launcher/filesel.h"
+#include "toolbox/base/tlv_files.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/plotdev/grnprim.h"
 #include "toolbox/graphics/isoblnwt.h"
@@ -112,6 +113,14 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             folder = name;
         }
         const std::string ext = extensionOf(name);
+        // A file of no kind the import reads converts nothing: it is
+        // refused naming the file, before any question.
+        if (std::find(kExtensions.begin(), kExtensions.end(), ext) == kExtensions.end()) {
+            CatValues v;
+            v.a(FIXEDTEXT::fit(TLV::shownName(name), 64), 64);
+            CATMESS("TLVTOOLS", 1910, v, status);
+            return fail();
+        }
         std::string output;
         const bool asksOutput = ext == "dgn" || ext == "dxf" || ext == "tlv" || ext == "shp" || ext == "tif";
         if (asksOutput) {
@@ -136,7 +145,6 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
         const bool previous = TLV::LINEFILES.binary;
         const auto before = layerFiles(output);
         TLV::LINEFILES.binary = binary;
-        bool converted = true;
         if (ext == "dgn") {
             PLOTDEV::DGNSET.importName = name;
             PLOTDEV::DGNTOLIN(output, a, b, status);
@@ -146,14 +154,12 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             graphicFile(name, output, status);
         } else if (ext == "shp" || ext == "ins") {
             SHPIMPORT::SHPTOLIN(name, output, status);
-        } else if (ext == "tif") {
-            TIFFMOD::TIFTOLIN(name, output, a, b, status);
         } else {
-            converted = false;
+            TIFFMOD::TIFTOLIN(name, output, a, b, status);
         }
         TLV::LINEFILES.binary = previous;
         if (status > 0) return fail();
-        if (converted && asksOutput) {
+        if (asksOutput) {
             // The old layer files that the conversion did not write anew.
             const auto after = layerFiles(output);
             PLOTDEV::ISOLINDL(output, stale(before[0], after[0]), stale(before[1], after[1]),

@@ -371,3 +371,105 @@ TEST_F(DxfImport, ListFileConvertsEachDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list that names no drawing converts nothing and says why, naming the
+// list: empty (no line, or blanks alone), of lines that name none (its
+// Dataset and Massstab lines), or ended by Hinweis before its first
+// drawing. Status 1, the traceback's dxftolin, no line file and no frame
+// list written, no question asked.
+TEST_F(DxfImport, AListThatNamesNoDrawingSaysWhy) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no line", "", "The list of drawings is empty: nothing converted:"},
+        {"blank lines", "\r\n   \r\n\r\n", "The list of drawings is empty: nothing converted:"},
+        {"no drawing's line", "Dataset 1\r\nMassstab 1:2000 Isolinien beschriftet\r\n", "The list names no drawing"},
+        {"Hinweis first", "Dataset 1\r\nHinweis\r\na.dxf Blatt a\r\n",
+         "Line      2 of the list (Hinweis) ends it before it names a"},
+    };
+    std::ofstream(folder_ / "a.dxf", std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLV::CATCLS();
+        const size_t seen = boxTexts().size();
+        const auto said = [&](const std::string& part) {
+            const std::vector<std::string> t = boxTexts();
+            return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(seen), t.end(),
+                               [&](const std::string& b) { return b.find(part) != std::string::npos; });
+        };
+        std::ofstream(folder_ / "set.inf", std::ios::binary | std::ios::trunc) << c.text;
+        std::string src = (folder_ / "set.inf").string(), out(256, ' ');
+        int32_t status = 0;
+        DXFTOLIN(src, out, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(said(c.message)) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(said("set.inf")) << testing::PrintToString(boxTexts());
+        ASSERT_FALSE(traceback().empty());
+        EXPECT_EQ(traceback().back(), "dxftolin");
+        EXPECT_FALSE(fs::exists(folder_ / "a.lin"));
+        EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
+        EXPECT_TRUE(window().scriptDone());
+    }
+}
+
+// A drawing's name alone on its line (the list's line is 80 characters,
+// blank after its text) is a drawing of the list: the name of 79
+// characters is converted, one that fills the 80 is none; a name alone of
+// a drawing that is not there, or outside the list's folder, is said as
+// for a line with words after the name.
+TEST_F(DxfImport, ANameAloneOnItsLineIsADrawing) {
+    const std::string drawing =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
+    const std::string n79 = std::string(75, 'p') + ".dxf", n80 = std::string(76, 'q') + ".dxf";
+    ASSERT_EQ(n79.size(), 79u);
+    ASSERT_EQ(n80.size(), 80u);
+    for (const std::string& n : {std::string("alone.dxf"), n79, n80})
+        std::ofstream(folder_ / n, std::ios::binary) << drawing;
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t status;
+        std::string converted;  // the line file written, or the message
+    };
+    const Case cases[] = {
+        {"alone, CR LF", "alone.dxf\r\n", 0, "alone.lin"},
+        {"alone, last line without its end", "alone.dxf", 0, "alone.lin"},
+        {"79 characters", n79 + "\r\n", 0, std::string(75, 'p') + ".lin"},
+        {"80 characters", n80 + "\r\n", 1, "The list names no drawing"},
+        {"not there", "gone.dxf\r\n", 1, "I/O-error during read"},
+        {"outside", "../x.dxf\r\n", 1, "Line      1 of the list names a file outside its folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLV::CATCLS();
+        const size_t seen = boxTexts().size();
+        const auto said = [&](const std::string& part) {
+            const std::vector<std::string> t = boxTexts();
+            return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(seen), t.end(),
+                               [&](const std::string& b) { return b.find(part) != std::string::npos; });
+        };
+        std::ofstream(folder_ / "set.inf", std::ios::binary | std::ios::trunc) << c.text;
+        std::string src = (folder_ / "set.inf").string(), out(256, ' ');
+        int32_t status = -1;
+        DXFTOLIN(src, out, status);
+        EXPECT_EQ(status, c.status) << testing::PrintToString(boxTexts());
+        if (c.status == 0) {
+            const LineFile f = readLineFile((folder_ / c.converted).string());
+            ASSERT_EQ(f.elements.size(), 3u);  // the frame, the layer, the line
+            EXPECT_EQ(f.elements[2].x, (std::vector<double>{0, 100}));
+            EXPECT_EQ(f.elements[2].y, (std::vector<double>{0, 50}));
+            fs::remove(folder_ / c.converted);
+        } else {
+            EXPECT_TRUE(said(c.converted)) << testing::PrintToString(boxTexts());
+        }
+        EXPECT_FALSE(fs::exists(folder_ / (std::string(76, 'q') + ".lin")));
+    }
+}
+
+}  // namespace

@@ -185,6 +185,33 @@ std::map<fs::path, std::string> filesBelow(const fs::path& folder) {
     return files;
 }
 
+// A file of no kind the import reads (a text, a line graphics file, a
+// plot, a name without extension or of two letters after its point) is
+// refused before any question, naming the file by its path from the
+// project: nothing converted, nothing written, nothing said saved, the
+// answer to the form question left unused; status 1 with the tool on the
+// traceback.
+TEST_F(Gistolin, AFileOfNoKindTheImportReadsIsRefused) {
+    form(false);  // never asked
+    for (const std::string name : {"junk.txt", "plan.lin", "map.gl2", "noext", "a.dx"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(iso_ / name, std::ios::binary) << "some bytes\r\n";
+        const auto before = filesBelow(root_);
+        const size_t seen = boxTexts().size();
+        EXPECT_EQ(run((iso_ / name).string()), 1);
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(seen));
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Error: The import reads no file of this kind (dgn, dxf, inf, tlv,", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("shp, ins or tif at the end of its name): nothing converted:"), std::string::npos)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find("isoline/" + name), std::string::npos) << boxes[0];
+        EXPECT_EQ(traceback().back(), "gistolin");
+        EXPECT_FALSE(window().scriptDone());
+        EXPECT_TRUE(filesBelow(root_) == before);
+    }
+}
+
 TEST_F(Gistolin, AListNamingAFileOutsideTheProjectWritesNothing) {
     const fs::path outside = root_.parent_path() / "elsewhere";
     fs::create_directories(outside);
