@@ -312,7 +312,9 @@ Step readSettings(TifRun& s, int32_t& status) {
 void showInformation(TifRun& s) {
     T_TIFF& t = s.t;
     const bool en = s.en;
-    std::vector<std::string> lines = {"Tiftolin", "Datei: " + s.tif};
+    // The file by its path from the project folder, as the other boxes
+    // name it.
+    std::vector<std::string> lines = {"Tiftolin", "Datei: " + TLV::shownName(s.tif)};
     if (t.xResolution > 0 && t.yResolution > 0 && std::isfinite(t.xResolution) && std::isfinite(t.yResolution)) {
         double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
         if (t.resolutionUnit == 2) {

@@ -250,6 +250,10 @@ TEST_F(TiffImport, WithoutWorldFileInPixelUnits) {
     EXPECT_EQ(f.elements[2].x, (std::vector<double>{1, 12}));
     EXPECT_EQ(f.elements[2].y, (std::vector<double>{5, 5}));
     EXPECT_FALSE(fs::exists(folder_ / "map.top"));
+    // The information box names the TIFF by its path from the project
+    // folder, as the closing box names the line file.
+    EXPECT_TRUE(boxShown("Datei: plan.tif ")) << ::testing::PrintToString(boxTexts());
+    for (const std::string& t : boxTexts()) EXPECT_EQ(t.find(folder_.string()), std::string::npos) << t;
 }
 
 TEST_F(TiffImport, HalvedResolutionCoversPairsOfColumns) {
