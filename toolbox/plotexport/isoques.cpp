@@ -15,6 +15,7 @@
 #include "toolbox/dialog/getlimits.h"
 #include "toolbox/graphics/gradat.h"
 #include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
 #include "foundation/store/memory.h"
 #include "shpsettings.h"
 #include "toolbox/launcher/talveron.h"
@@ -179,8 +180,11 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
     std::string date = EXPORT.mapDate;
     // A graphic of the command line exported in the window asks as the
     // menu's export does; unattended (no window, or a shapefile, whose
-    // settings file answers) it takes the defaults.
-    const bool unattended = TLV::commandLineRun() && (ext == "shp" || !PLATFORM::windowShown());
+    // settings file answers) it takes the defaults. A map series asks
+    // nothing for its maps, in the window too: its shapefiles take the
+    // settings file.
+    const bool unattended =
+        (TLV::commandLineRun() || TLV::BLOCK.batchOutput) && (ext == "shp" || !PLATFORM::windowShown());
     if (!unattended) {
         OPTDLG::GETLIMIT(full[0], full[1], full[2], full[3], xmin, xmax, ymin, ymax);
         if (xmin == xmax || ymin == ymax) {

@@ -410,6 +410,107 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
     }
 }
 
+// The map list's row with its shapefiles asked for (shp 1): the series
+// writes them into isoline/shapes/ as shapelib and GDAL read them. Each
+// line of the layer of the contour lines holds its level as Z, and each of
+// its vertices lies on that level: on the engine's own curve of it (within
+// 5 cm), or where the engine's grid, as GDAL reads it, holds the level. The
+// coordinates layer holds the page's lines and no letter: the outer frame
+// and the frame of the drawing area (closed rectangles around the model's
+// lines), the logo's closed outline of 16 points, 2 r wide and
+// (1 + sin 15 degrees) r high, and the lines of the coordinate grid
+// straight across the model. No question is asked for the map's
+// shapefiles: they take the settings file, as from the command line.
+TEST_F(ExampleSeries, TheMapListsShapefilesHoldTheContoursAndNoLetters) {
+    {
+        DBFHandle h = DBFOpen(table().c_str(), "rb+");
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(DBFWriteIntegerAttribute(h, 0, DBFGetFieldIndex(h, "SHP"), 1));
+        DBFClose(h);
+    }
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    const fs::path shapes = project_ / "isoline" / "shapes";
+    ASSERT_TRUE(fs::is_directory(shapes)) << shown();
+    const std::vector<Curve> engine = joinedCurves(readLineFile((project_ / "engine.lin").string(), true));
+    ASSERT_FALSE(engine.empty());
+    const XyzGrid engineGrid(gridValues(project_ / "engine.grd", "engine"));
+    double xl = 1e300, xr = -1e300, yl = 1e300, yr = -1e300;
+    for (const Curve& c : engine)
+        for (size_t k = 0; k < c.x.size(); ++k) {
+            xl = std::min(xl, c.x[k]);
+            xr = std::max(xr, c.x[k]);
+            yl = std::min(yl, c.y[k]);
+            yr = std::max(yr, c.y[k]);
+        }
+    std::vector<Curve> contours;
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> page;
+    for (const auto& e : fs::directory_iterator(shapes)) {
+        if (e.path().extension() != ".shp") continue;
+        SHPHandle shp = SHPOpen(e.path().c_str(), "rb");
+        ASSERT_NE(shp, nullptr) << e.path();
+        DBFHandle dbf = DBFOpen((e.path().parent_path() / e.path().stem()).string().append(".dbf").c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << e.path();
+        int count = 0, type = 0;
+        SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+        const int layer = DBFGetFieldIndex(dbf, "LAYER"), z = DBFGetFieldIndex(dbf, "Z");
+        const std::string name = count > 0 && layer >= 0 ? FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, 0, layer)) : "";
+        for (int r = 0; r < count && type == SHPT_ARC && (name == "Contour lines" || name == "coordinates"); ++r) {
+            SHPObject* o = SHPReadObject(shp, r);
+            ASSERT_NE(o, nullptr);
+            std::vector<double> x(o->padfX, o->padfX + o->nVertices), y(o->padfY, o->padfY + o->nVertices);
+            SHPDestroyObject(o);
+            if (name == "coordinates") {
+                page.emplace_back(x, y);
+                continue;
+            }
+            ASSERT_FALSE(DBFIsAttributeNULL(dbf, r, z)) << "record " << r;
+            contours.push_back({static_cast<float>(DBFReadDoubleAttribute(dbf, r, z)), 0, x, y});
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+        ASSERT_TRUE(OGRINFO::available());
+        const fs::path out = project_ / (e.path().stem().string() + ".ogr.txt");
+        EXPECT_EQ(runProgram({"ogrinfo", "-ro", "-so", "-al", e.path().string()}, out.string()), 0) << slurp(out);
+    }
+    ASSERT_FALSE(contours.empty()) << "no contour lines among the shapefiles\n" << shown();
+    std::set<float> levels;
+    for (const Curve& c : contours) levels.insert(c.value);
+    EXPECT_EQ(levels.size(), 20u);  // 96.1 to 99.9 every 0.2 m
+    for (const float level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(pointsOffTheOtherMap(contours, engine, engineGrid, level, 1e-3 + 1e-5), 0u);
+    }
+    size_t frames = 0, logos = 0, grid = 0, others = 0;
+    for (const auto& [x, y] : page) {
+        const double x0 = *std::min_element(x.begin(), x.end()), x1 = *std::max_element(x.begin(), x.end());
+        const double y0 = *std::min_element(y.begin(), y.end()), y1 = *std::max_element(y.begin(), y.end());
+        const bool closed = x.size() >= 4 && x.front() == x.back() && y.front() == y.back();
+        bool rectangle = closed && x.size() == 5;
+        for (size_t k = 0; rectangle && k + 1 < x.size(); ++k) rectangle = x[k] == x[k + 1] || y[k] == y[k + 1];
+        if (rectangle && x0 <= xl && x1 >= xr && y0 <= yl && y1 >= yr) {
+            ++frames;
+        } else if (closed && x.size() == 16 && std::abs((y1 - y0) / (x1 - x0) - (1.0 + 0.2588) / 2.0) < 1e-4) {
+            ++logos;
+        } else {
+            // A line of the coordinate grid: straight across the model,
+            // parallel to an axis.
+            const bool across = x.size() == 2 && ((x0 == x1 && y0 <= yl && y1 >= yr) || (y0 == y1 && x0 <= xl && x1 >= xr));
+            if (across) {
+                ++grid;
+            } else {
+                ++others;
+            }
+        }
+    }
+    EXPECT_EQ(frames, 2u) << page.size() << " lines in the coordinates layer";
+    EXPECT_EQ(logos, 1u);
+    EXPECT_GT(grid, 0u);
+    EXPECT_EQ(others, 0u) << "lines of the coordinates layer that are neither frame, logo nor grid (letters)";
+}
+
 // The path lines of the map list's row (the project's contour-output
 // settings ask for them in colour 3 with travel-time labels): the series
 // writes the same layer as the engine's contour job of the row wrote
