@@ -97,6 +97,23 @@ class DxfImport : public ToolProjectFixture {
         DXFTOLIN(s, o, status);
         return status;
     }
+    // The list set.inf of the text given, converted: its status, and the
+    // boxes it showed.
+    int32_t convertList(const std::string& text, std::vector<std::string>& boxes) {
+        TLV::CATCLS();
+        const size_t seen = boxTexts().size();
+        std::ofstream(folder_ / "set.inf", std::ios::binary | std::ios::trunc) << text;
+        std::string src = (folder_ / "set.inf").string(), out(256, ' ');
+        int32_t status = -1;
+        DXFTOLIN(src, out, status);
+        boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(seen));
+        return status;
+    }
+    static bool said(const std::vector<std::string>& boxes, const std::string& part) {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const std::string& b) { return b.find(part) != std::string::npos; });
+    }
 };
 
 TEST_F(DxfImport, EveryEntityAsWrittenInR12AndR2000) {
@@ -396,20 +413,10 @@ TEST_F(DxfImport, AListThatNamesNoDrawingSaysWhy) {
         << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TLV::CATCLS();
-        const size_t seen = boxTexts().size();
-        const auto said = [&](const std::string& part) {
-            const std::vector<std::string> t = boxTexts();
-            return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(seen), t.end(),
-                               [&](const std::string& b) { return b.find(part) != std::string::npos; });
-        };
-        std::ofstream(folder_ / "set.inf", std::ios::binary | std::ios::trunc) << c.text;
-        std::string src = (folder_ / "set.inf").string(), out(256, ' ');
-        int32_t status = 0;
-        DXFTOLIN(src, out, status);
-        EXPECT_EQ(status, 1);
-        EXPECT_TRUE(said(c.message)) << testing::PrintToString(boxTexts());
-        EXPECT_TRUE(said("set.inf")) << testing::PrintToString(boxTexts());
+        std::vector<std::string> boxes;
+        EXPECT_EQ(convertList(c.text, boxes), 1);
+        EXPECT_TRUE(said(boxes, c.message)) << testing::PrintToString(boxes);
+        EXPECT_TRUE(said(boxes, "set.inf")) << testing::PrintToString(boxes);
         ASSERT_FALSE(traceback().empty());
         EXPECT_EQ(traceback().back(), "dxftolin");
         EXPECT_FALSE(fs::exists(folder_ / "a.lin"));
@@ -447,18 +454,8 @@ TEST_F(DxfImport, ANameAloneOnItsLineIsADrawing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TLV::CATCLS();
-        const size_t seen = boxTexts().size();
-        const auto said = [&](const std::string& part) {
-            const std::vector<std::string> t = boxTexts();
-            return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(seen), t.end(),
-                               [&](const std::string& b) { return b.find(part) != std::string::npos; });
-        };
-        std::ofstream(folder_ / "set.inf", std::ios::binary | std::ios::trunc) << c.text;
-        std::string src = (folder_ / "set.inf").string(), out(256, ' ');
-        int32_t status = -1;
-        DXFTOLIN(src, out, status);
-        EXPECT_EQ(status, c.status) << testing::PrintToString(boxTexts());
+        std::vector<std::string> boxes;
+        EXPECT_EQ(convertList(c.text, boxes), c.status) << testing::PrintToString(boxes);
         if (c.status == 0) {
             const LineFile f = readLineFile((folder_ / c.converted).string());
             ASSERT_EQ(f.elements.size(), 3u);  // the frame, the layer, the line
@@ -466,7 +463,7 @@ TEST_F(DxfImport, ANameAloneOnItsLineIsADrawing) {
             EXPECT_EQ(f.elements[2].y, (std::vector<double>{0, 50}));
             fs::remove(folder_ / c.converted);
         } else {
-            EXPECT_TRUE(said(c.converted)) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(said(boxes, c.converted)) << testing::PrintToString(boxes);
         }
         EXPECT_FALSE(fs::exists(folder_ / (std::string(76, 'q') + ".lin")));
     }
