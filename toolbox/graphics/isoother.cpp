@@ -127,6 +127,14 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
     }
     file = (p == std::string::npos ? folderOf(file) : file.substr(0, p)) + "isoline" + INSTALL.pathSeparator +
            FIXEDTEXT::trimRight(map) + ".lin";
+    // The project's folder of the maps is made where it has none, as the
+    // engine makes its output folders (a folder that cannot be made is
+    // named by the write that fails).
+    {
+        std::error_code ec;
+        const std::string maps = folderOf(file);
+        if (!maps.empty() && !fs::exists(maps, ec) && !ec) fs::create_directories(maps, ec);
+    }
     auto fail = [&] { CATERR("isoother"); };
     if (s.lineFile == 1) {
         chosen = 0;
