@@ -27,6 +27,8 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/compose/isograph.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
 #include "tests/support/tool_project_fixture.h"
@@ -54,19 +56,24 @@ struct Viewer {
     bool save = true;
     std::vector<std::string> answers;
     std::vector<std::vector<std::string>> offered;  // the types of every file box
+    std::vector<std::string> names;                 // the name every file box proposes
 };
 Viewer g_viewer;
 
 void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
     ++g_viewer.shows;
     EXPECT_FLOAT_EQ(view.exaggeration, TLV::DRAW.verticalExaggeration);
+    // The section's display takes its heading for the graphic's title, as
+    // the window's does.
+    COMPOSE::setGraphicTitle("Cross section from 50 / 150 to 450 / 150");
     TLV::REQUESTS.save = g_viewer.save;
     status = 0;
 }
 
-void answerFileBox(std::string&, std::string&, std::span<const std::string> types, std::string& full,
+void answerFileBox(std::string&, std::string& name, std::span<const std::string> types, std::string& full,
                    int32_t& result) {
     g_viewer.offered.emplace_back(types.begin(), types.end());
+    g_viewer.names.push_back(name);
     if (g_viewer.answers.empty()) {
         result = 1;
         return;
@@ -766,6 +773,55 @@ TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
         EXPECT_EQ(dat, ring > 3);
         EXPECT_EQ(SECTION.points.overflow, ring == 3);
         EXPECT_EQ(boxShown("The section holds more points than the value table can take"), ring == 3);
+    }
+}
+
+// The save box proposes the section's whole name: the shown array's with
+// the point of its date (h_202007.11), the trace's name and, for chosen
+// layers, their numbers (the box's own type follows it); once the part
+// after the date's point was taken for a file type and cut away.
+TEST_F(HeadSections, TheSaveBoxProposesTheWholeNameOfTheSection) {
+    struct Case {
+        const char* shown;
+        const char* proposed;
+    };
+    const Case cases[] = {{"h_202007.11", "h_202007.11_trace"}, {"h_202007", "h_202007_trace"}};
+    // The heads of the long label where the store keeps them.
+    std::vector<float> heads(static_cast<size_t>(elements_));
+    int32_t read = 0;
+    MEMRDR(MEMNR("h_202007"), heads, read);
+    ASSERT_EQ(read, 0);
+    reals(GEOISOL::storeName("h_202007.11"), elements_, 0, heads);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        g_viewer.names.clear();
+        answers(0, "1");
+        SectionInput in = input({50, 450}, {150, 150});
+        in.shownName = FIXEDTEXT::fit(c.shown, 72);
+        int32_t status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_FALSE(g_viewer.names.empty());
+        EXPECT_EQ(FIXEDTEXT::trimRight(g_viewer.names.front()), c.proposed);
+    }
+}
+
+// The heading the section's display took for the graphic's title is not
+// left to the map drawn after it: the title in force before the section
+// is back (a map's graphic without a title line of its own takes it).
+TEST_F(HeadSections, TheSectionsHeadingIsNotLeftToTheNextMap) {
+    for (const char* before : {" ", "Heads of layer 1"}) {
+        SCOPED_TRACE(before);
+        COMPOSE::setGraphicTitle(before);
+        const int32_t shows = g_viewer.shows;
+        answers(0, "1");
+        int32_t status = -1;
+        GEOCUT(input({50, 450}, {150, 150}), status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_EQ(g_viewer.shows, shows + 1) << "the section was shown";
+        EXPECT_EQ(FIXEDTEXT::trimRight(COMPOSE::graphicTitle()), FIXEDTEXT::trimRight(before));
     }
 }
 
