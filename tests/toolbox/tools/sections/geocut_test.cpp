@@ -30,6 +30,7 @@
 #include "toolbox/compose/pagefurniture.h"
 #include "toolbox/tools/contour/isoname.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/pit_lake_files.h"
 #include "foundation/store/memory.h"
 #include "tests/support/tool_project_fixture.h"
 
@@ -774,6 +775,42 @@ TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
         EXPECT_EQ(SECTION.points.overflow, ring == 3);
         EXPECT_EQ(boxShown("The section holds more points than the value table can take"), ring == 3);
     }
+}
+
+// A section of heads through a pit lake with its dialogs answered by
+// script, as in the window: no labels, the exaggeration 1, the
+// groundwater surface; the lake L1 of the time (level 10.04 m, its bed a
+// cone from 0 m at its centre (250, 150) to 20 m at 100 m) is cut without a
+// question (one bed). The saved section holds the lake's layer: the water
+// body from x 200 to 300 (where the cone reaches the level of 10 m, r =
+// 50 m) of 500 m2 (a triangle 100 m wide and 10 m deep), no higher than the
+// level, and the lake's name with its level to 0.1 m.
+TEST_F(HeadSections, ASectionThroughAPitLakeRunsByScript) {
+    pitlakes::savedLakes(GEOISOL::storeName("is", "h_202007"), {{"L1", 10.04f}});
+    pitlakes::pitLake(projectFolder("geoout"), "L1", 250.0, 150.0);
+    const fs::path lin = isoline() / "pit.lin";
+    g_viewer.answers = {lin.string()};
+    answers(0, "1");
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone());
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> lake = group(f, "Restloecher");
+    ASSERT_FALSE(lake.empty()) << "no layer of the pit lakes";
+    std::vector<LineElement> water, labels;
+    for (const LineElement& e : lake) {
+        if (e.kind == 1) water.push_back(e);
+        if (e.kind == 2) labels.push_back(e);
+    }
+    ASSERT_EQ(water.size(), 1u);
+    EXPECT_NEAR(*std::min_element(water[0].x.begin(), water[0].x.end()), 200.0, 1e-3);
+    EXPECT_NEAR(*std::max_element(water[0].x.begin(), water[0].x.end()), 300.0, 1e-3);
+    for (const double y : water[0].y) EXPECT_LE(y, 10.0 + 1e-6);
+    EXPECT_NEAR(polygonArea(water[0].x, water[0].y), 500.0, 0.01);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(labels[0].text), "L1");
+    EXPECT_FLOAT_EQ(labels[0].value, 10.0f);
 }
 
 // The save box proposes the section's whole name: the shown array's with
