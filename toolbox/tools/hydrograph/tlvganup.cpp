@@ -309,6 +309,28 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     return ok;
 }
 
+// The title of a cell's sheet that its row does not give: the series'
+// kind and the cell as numbers ("brn: magnifier 1, column 10, row 12"; a
+// layer of 0, none, left out), never the letters of the series key.
+std::string cellTitle(const SheetList& list, size_t record) {
+    const std::string& r = list.records[record];
+    int32_t refinement = 0, column = 0, row = 0, layer = 0;
+    if (list.field("lupe").width >= 2) {
+        list.integer(r, "lupe", refinement);
+    } else {
+        refinement = refinementOf(list.text(r, "lupe", 1)[0]);
+    }
+    list.integer(r, "is", column);
+    list.integer(r, "jz", row);
+    list.integer(r, "mg", layer);
+    const bool en = english();
+    std::string t = FIXEDTEXT::trimRight(list.text(r, "name", 16)) + ":";
+    if (refinement > 0) t += (en ? " magnifier " : " Lupe ") + std::to_string(refinement) + ",";
+    t += (en ? " column " : " Spalte ") + std::to_string(column) + (en ? ", row " : ", Zeile ") + std::to_string(row);
+    if (layer > 0) t += (en ? ", layer " : ", Schicht ") + std::to_string(layer);
+    return t;
+}
+
 void tooMany(const std::string& displayName) {
     const bool english = INSTALL.language == 1;
     TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(displayName) +
@@ -471,6 +493,7 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
             b.heads[static_cast<size_t>(t - 1)] = seriesValue(GNG.gnghra, j, t);
             b.flows[static_cast<size_t>(t - 1)] = seriesValue(GNG.gngqra, j, t);
         }
+        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(cellTitle(list, r), 64);
         st.depth = j > bw;
         TLVGRAFR(b.times, b.heads, b.flows, b.n, b.flowUnit, b.offset, b.written, status);
         st.depth = false;

@@ -312,6 +312,16 @@ TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
         }
         expectSeries(curve(f, 4, 1), heads, "heads");
         if (anyFlow) expectSeries(curve(f, 2, 2), flows, "flows");
+        // A row without a title: the sheet is titled by its cell in
+        // numbers, not by the letters of its series key.
+        const Row r = cellRow(cell, "");
+        const size_t magnifier = std::string("0123456789abcdefghijklmnopqrstuv").find(r.lupe);
+        std::string title = "*title: " + r.name + ":";
+        if (r.lupe != " " && magnifier != std::string::npos && magnifier > 0) title += " magnifier " + std::to_string(magnifier) + ",";
+        title += " column " + std::to_string(r.is) + ", row " + std::to_string(r.jz);
+        if (r.mg > 0) title += ", layer " + std::to_string(r.mg);
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), title), f.comments.end())
+            << title << testing::PrintToString(f.comments);
     }
     EXPECT_FALSE(fs::exists(sheets_ / "template.lin"));
 }
