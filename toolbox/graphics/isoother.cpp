@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
@@ -43,11 +44,20 @@ std::string folderOf(const std::string& name) {
     return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
 }
 
-// The part of a name before its first "." (with the dot when withDot).
+// The name without its extension (with the dot when withDot): the part
+// after the last "." when it is a file type, letters and digits beginning
+// with a letter (plan.tlv). A dot within the name, as that of a result's
+// date (h_202007.11_row31_mg1), stays with the rest of the name.
 std::string offered(const std::string& name, bool withDot) {
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos) return FIXEDTEXT::trimRight(name);
-    return name.substr(0, withDot ? dot + 1 : dot);
+    const std::string t = FIXEDTEXT::trimRight(name);
+    const size_t dot = t.find_last_of('.');
+    const size_t cut = t.find_last_of(INSTALL.pathSeparator);
+    if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return t;
+    const std::string type = t.substr(dot + 1);
+    const bool extension = !type.empty() && type.size() <= 4 && std::isalpha(static_cast<unsigned char>(type[0])) &&
+                           std::all_of(type.begin(), type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!extension) return t;
+    return t.substr(0, withDot ? dot + 1 : dot);
 }
 
 // The export state: the device of the export.
@@ -127,6 +137,14 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
     }
     file = (p == std::string::npos ? folderOf(file) : file.substr(0, p)) + "isoline" + INSTALL.pathSeparator +
            FIXEDTEXT::trimRight(map) + ".lin";
+    // The project's folder of the maps is made where it has none, as the
+    // engine makes its output folders (a folder that cannot be made is
+    // named by the write that fails).
+    {
+        std::error_code ec;
+        const std::string maps = folderOf(file);
+        if (!maps.empty() && !fs::exists(maps, ec) && !ec) fs::create_directories(maps, ec);
+    }
     auto fail = [&] { CATERR("isoother"); };
     if (s.lineFile == 1) {
         chosen = 0;

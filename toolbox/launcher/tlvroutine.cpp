@@ -301,16 +301,17 @@ bool catalogueHasKey(std::string_view key) {
 std::string projectFolderFor(std::string_view subfolder) {
     std::string catalogue;
     GIBCWD(catalogue);
-    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
-    std::string folder = installationFolder(catalogue);
-    if (!folder.empty()) {
-        folder += code;
-    } else {
-        folder = catalogue;
-        while (folder.size() > 1 && folder.back() == kSep) folder.pop_back();
-        const size_t last = folder.rfind(kSep);
-        const std::string name = last == std::string::npos ? folder : folder.substr(last + 1);
-        if (name != code) folder += kSep + code;
+    while (catalogue.size() > 1 && catalogue.back() == kSep) catalogue.pop_back();
+    // The engine runs a project in the folder of its catalogue, whatever
+    // that folder is named and wherever it lies (a project with its own
+    // talveron.cfg among them): that folder is the project's. Only the
+    // installation's own catalogue, in the folder talveron itself, names
+    // a project below it, the folder of the project's code.
+    std::string folder = catalogue;
+    const std::string installation = installationFolder(catalogue + kSep);
+    if (!installation.empty() && installation == catalogue + kSep) {
+        const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+        if (!code.empty()) folder += kSep + code;
     }
     folder.push_back(kSep);
     const std::string sub = FIXEDTEXT::trimRight(subfolder);

@@ -72,9 +72,10 @@ std::string installationFolder(std::string_view path);
 // settings whose key may be missing without a message.
 bool catalogueHasKey(std::string_view key);
 // The folder in which the tools' file selectors start: the current
-// project's folder (the installation folder of the catalogue folder and
-// the project code; the catalogue folder itself when it is the project's
-// folder), followed by the subfolder (none when blank) and the separator.
+// project's folder, the folder of its catalogue where the engine runs it
+// (the folder of the project code below it when the catalogue is the
+// installation's own, in the folder talveron), followed by the subfolder
+// (none when blank) and the separator.
 std::string projectFolderFor(std::string_view subfolder);
 // The folders in which an engine may run the current project, whose lock
 // files the tool box's edits share: the folder of the catalogue the tool

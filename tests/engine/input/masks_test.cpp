@@ -340,14 +340,16 @@ TEST_F(MasksTest, ObservationGraphsOfWellsThatDoNotExist) {
         {{"NAME", "P 1"}, {"TYP", "0"}},     {{"NAME", "p 2"}, {"TYP", "0"}},  // letter case counts
         {{"NAME", "ignored"}, {"TYP", "0"}}, {{"NAME", "nowhere"}, {"TYP", "0"}},
         {{"NAME", "nowhere"}, {"TYP", "1"}},  // a group
+        {{"NAME", "OW_ghost"}, {"TYP", "0"}},  // the name as its row holds it
     };
     EXPECT_EQ(read(READMMAS, "#mmaske", graphFields(0), rows), 0);
     EXPECT_EQ(occurrences("Warnings when reading mmas.dbf"), 1u);
     EXPECT_EQ(occurrences("Warning: Observation well p 2              is undefined."), 1u) << output();
     EXPECT_EQ(occurrences("Warning: Observation well nowhere          is undefined."), 1u);
+    EXPECT_EQ(occurrences("Warning: Observation well OW_ghost         is undefined."), 1u) << output();
     EXPECT_EQ(occurrences("Record: "), 0u);
     EXPECT_EQ(inputWarningCount(), 0);
-    EXPECT_EQ(MMASKE.entries.size(), 5u);
+    EXPECT_EQ(MMASKE.entries.size(), 6u);
 }
 
 }  // namespace

@@ -73,6 +73,46 @@ TEST_F(RunFolders, TheCataloguesTheProjectsAndTheInstallationsWhenItIsTheProject
 }
 
 
+// The tools' file selectors start in the project's folder where the engine
+// runs it: the folder of its catalogue, whatever it is named (a project
+// folder first/ whose catalogue names the data folder of the code wfield,
+// with a talveron.cfg of its own, inside the installation or outside
+// it); only the installation's own catalogue names the folder of the code
+// below it. Each folder given is one that exists.
+TEST_F(RunFolders, TheToolsStartInTheFolderOfTheProjectsCatalogue) {
+    installation();
+    const fs::path proj1 = project("proj1");
+    const fs::path outside = root_.parent_path() / "elsewhere" / "first";
+    struct Case {
+        fs::path started, expected;
+        std::string code;
+    };
+    const std::vector<Case> cases = {
+        {proj1, proj1, "proj1"},
+        {root_ / "first", root_ / "first", "wfield"},
+        {outside, outside, "wfield"},
+        {root_, proj1, "proj1"},
+    };
+    fs::copy_file(proj1 / "filname", root_ / "filname");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.started.string());
+        if (c.code == "wfield") {
+            fs::create_directories(c.started / "talveron" / "wfield" / "data");
+            fs::create_directories(c.started / "isoline");
+            writeContent(c.started / "filname", "geodbs   ./talveron/wfield/data/\ngeoout   ./result\ngeosav   ./save\n"
+                                                "geotmp   ./tmp\nmemory   64\n");
+            fs::copy_file(root_ / "talveron.cfg", c.started / "talveron.cfg", fs::copy_options::overwrite_existing);
+        }
+        enter(c.started);
+        INSTALL.projectCode = c.code;
+        EXPECT_EQ(TLV::projectFolderFor(""), withSeparator(c.expected));
+        EXPECT_EQ(TLV::projectFolderFor("isoline"), withSeparator(c.expected / "isoline"));
+        EXPECT_TRUE(fs::is_directory(TLV::projectFolderFor("isoline")));
+        EXPECT_EQ(TLV::runFolders().front(), withSeparator(c.started));
+    }
+}
+
+
 // The tables a run reads, whose edits hold the project's lock: those in
 // the data folder and the shared folder of the catalogue's geodbs line (or
 // below them), given by their paths or relative to the catalogue's folder,

@@ -107,6 +107,10 @@ void rowError(const SheetList& list, size_t record, int32_t& status);
 // A number column of the row that cannot be read: the row, the column and
 // the row's text in the message.
 void columnError(const SheetList& list, size_t record, std::string_view column, int32_t& status);
+// A row that names a series (a cell, a well, a water) the run does not
+// hold: named with its number and text (an information, TLVTOOLS 415); it
+// makes no sheet and the batch goes on.
+void seriesMissing(const SheetList& list, size_t record);
 
 // The sheet values of one row, then the dates and the marker defaults.
 // flowsRequired: hmin .. dq must read. A number column that holds no

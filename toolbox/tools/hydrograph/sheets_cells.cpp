@@ -36,6 +36,7 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
             if (e.group != group) continue;
             const std::string key = lower(FIXEDTEXT::fit(e.key.substr(0, 12), 16), 16);
             v.name = key;
+            if (std::find(b.series.begin(), b.series.end(), key) == b.series.end()) seriesMissing(list, e.record);
             for (size_t m = 0; m < b.series.size() && k < 8; ++m) {
                 if (b.series[m] != key) continue;
                 ++k;
@@ -57,7 +58,10 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
         if (groups.kept(e.group)) continue;
         const std::string key = lower(e.key, 3);
         const auto at = std::find(b.series.begin(), b.series.end(), key);
-        if (at == b.series.end()) continue;
+        if (at == b.series.end()) {
+            seriesMissing(list, e.record);
+            continue;
+        }
         bool usable = true;
         if (!rowValues(list, e.record, true, usable, status)) return false;
         if (!usable) continue;

@@ -95,6 +95,8 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
             if (full) break;
             if (row.group != group) continue;
             v.name = row.name;
+            if (std::find(b.series.begin() + bc, b.series.end(), row.name) == b.series.end())
+                seriesMissing(list, row.record);
             for (int32_t j = bc + 1; j <= s; ++j) {
                 if (b.series[static_cast<size_t>(j - 1)] != row.name) continue;
                 if (k == 8) {
@@ -140,7 +142,10 @@ bool layoutFive(Batch& b, const SheetList& list, int32_t& status) {
         int32_t water = 0;
         for (int32_t j = bc + 1; j <= bc + w && water == 0; ++j)
             if (b.series[static_cast<size_t>(j - 1)] == v.name) water = j - bc;
-        if (water == 0) continue;
+        if (water == 0) {
+            seriesMissing(list, row.record);
+            continue;
+        }
         if (!record) {
             // A run without the balance record of its waters: nothing to
             // draw from.

@@ -55,12 +55,13 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
     // The rows' names and sheet names, and the groups.
     struct Row {
         std::string name, group;
+        size_t record = 0;
     };
     std::vector<Row> rows;
     Groups groups;
     for (const std::string& record : list.records) {
         const std::string group = rowGroup(list, record);
-        rows.push_back({list.text(record, "name", 16), group});
+        rows.push_back({list.text(record, "name", 16), group, rows.size()});
         groups.count(group);
     }
     groups.keep();
@@ -72,6 +73,9 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
         for (const Row& row : rows) {
             if (full) break;
             if (row.group != group) continue;
+            if (std::none_of(wells.begin(), wells.end(), [&](const std::string& w) { return sameWell(row.name, w); }) &&
+                !templateRow(list, list.records[row.record]))
+                seriesMissing(list, row.record);
             for (size_t i = 0; i < wells.size(); ++i) {
                 if (!sameWell(row.name, wells[i])) continue;
                 if (k == 8) {
@@ -94,6 +98,10 @@ bool wellSheets(Batch& b, const SheetList& list, bool densities, const std::func
     b.written = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (groups.kept(rows[r].group)) continue;
+        if (std::none_of(wells.begin(), wells.end(), [&](const std::string& w) { return sameWell(rows[r].name, w); })) {
+            if (!templateRow(list, list.records[r])) seriesMissing(list, r);
+            continue;
+        }
         for (size_t i = 0; i < wells.size(); ++i) {
             if (!sameWell(rows[r].name, wells[i])) continue;
             // The values anew for every sheet: the builder writes its axis

@@ -21,6 +21,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "sheet_batch.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
@@ -30,6 +31,9 @@
 namespace HYDROGRAPH {
 
 namespace {
+
+// The rows of the batch that named a series the run does not hold.
+int32_t g_missingRows = 0;
 
 int32_t lastWritten = 0;
 
@@ -101,6 +105,15 @@ void columnError(const SheetList& list, size_t record, std::string_view column, 
     int32_t information = 0;  // the other rows go on
     reportRow(list, record, column, information);
     status = 0;
+}
+
+void seriesMissing(const SheetList& list, size_t record) {
+    ++g_missingRows;
+    CatValues v;
+    v.i(static_cast<int32_t>(record + 1));
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(list.records[record]), 64), 64);
+    int32_t information = 0;  // the other rows go on
+    CATMESS("TLVTOOLS", 415, v, information);
 }
 
 namespace {
@@ -296,6 +309,28 @@ bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& sta
     return ok;
 }
 
+// The title of a cell's sheet that its row does not give: the series'
+// kind and the cell as numbers ("brn: magnifier 1, column 10, row 12"; a
+// layer of 0, none, left out), never the letters of the series key.
+std::string cellTitle(const SheetList& list, size_t record) {
+    const std::string& r = list.records[record];
+    int32_t refinement = 0, column = 0, row = 0, layer = 0;
+    if (list.field("lupe").width >= 2) {
+        list.integer(r, "lupe", refinement);
+    } else {
+        refinement = refinementOf(list.text(r, "lupe", 1)[0]);
+    }
+    list.integer(r, "is", column);
+    list.integer(r, "jz", row);
+    list.integer(r, "mg", layer);
+    const bool en = english();
+    std::string t = FIXEDTEXT::trimRight(list.text(r, "name", 16)) + ":";
+    if (refinement > 0) t += (en ? " magnifier " : " Lupe ") + std::to_string(refinement) + ",";
+    t += (en ? " column " : " Spalte ") + std::to_string(column) + (en ? ", row " : ", Zeile ") + std::to_string(row);
+    if (layer > 0) t += (en ? ", layer " : ", Schicht ") + std::to_string(layer);
+    return t;
+}
+
 void tooMany(const std::string& displayName) {
     const bool english = INSTALL.language == 1;
     TLV::DAFFIRM(FIXEDTEXT::fit(FIXEDTEXT::trimRight(displayName) +
@@ -365,6 +400,9 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
             continue;
         }
         if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(group, 64);
+        for (const CensusRow& e : entries)
+            if (e.group == group && find(FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(e.key, 16)), false) == 0)
+                seriesMissing(list, e.record);
         std::fill(b.sums.begin(), b.sums.end(), 0.0f);
         bool headsSheet = v.hmax > v.hmin && v.qmin == v.qmax;
         if (!headsSheet) {
@@ -447,11 +485,15 @@ bool layoutOne(Batch& b, const SheetList& list, int32_t& status) {
         if (groups.kept(st.displayName)) continue;
         if (FIXEDTEXT::isBlank(st.displayName)) st.displayName = v.name;
         const int32_t j = find(v.name, false);
-        if (j == 0) continue;
+        if (j == 0) {
+            seriesMissing(list, r);
+            continue;
+        }
         for (int32_t t = 1; t <= b.n; ++t) {
             b.heads[static_cast<size_t>(t - 1)] = seriesValue(GNG.gnghra, j, t);
             b.flows[static_cast<size_t>(t - 1)] = seriesValue(GNG.gngqra, j, t);
         }
+        if (FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(cellTitle(list, r), 64);
         st.depth = j > bw;
         TLVGRAFR(b.times, b.heads, b.flows, b.n, b.flowUnit, b.offset, b.written, status);
         st.depth = false;
@@ -568,6 +610,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     TLV::GEOWORK(caption, 0.0f);
     // The branch of the layout.
     bool ok = true;
+    g_missingRows = 0;
     if (layout == 1) {
         ok = layoutOne(b, list, status);
     } else if (layout == 2) {
@@ -587,6 +630,16 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     lastWritten = b.saved;
     if (!ok) return fail();
     TLV::GEOWORK(caption, 100.0f);
+    // Rows of series the run does not hold and no sheet at all: the list
+    // gave nothing to draw, which is no success.
+    if (b.saved == 0 && g_missingRows > 0) {
+        CatValues v;
+        v.i(g_missingRows);
+        v.a(FIXEDTEXT::lastCharacters(TLV::shownName(FIXEDTEXT::trimRight(listName)), 64), 64);
+        CATMESS("TLVTOOLS", 416, v, status);
+        if (status <= 0) status = 1;
+        return fail();
+    }
     if (b.saved > 0) {
         char text[16];
         std::snprintf(text, sizeof text, "%6d", b.saved);

@@ -305,6 +305,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
 
     // The search, group by group.
     bool changed = false;
+    int32_t groups = 0;
     for (int32_t j = 1; j <= count; ++j) {
         const auto ji = static_cast<size_t>(j - 1);
         if (!(p.x[ji] > 0.0)) continue;
@@ -323,8 +324,18 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
             group.push_back(m);
         }
         if (group.size() < 2) continue;
+        ++groups;
         bool shown = false;
         if (!showGroup(p, group, changed, shown)) break;
+    }
+    // A search that found no group says so (a Cancel, whose radius is
+    // negative, searched nothing).
+    if (groups == 0 && r > 0.0) {
+        CatValues v;
+        v.r(radius);
+        v.a(FIXEDTEXT::lastCharacters(TLV::shownName(path), 64), 64);
+        int32_t information = 0;
+        CATMESS("ORVANTIE", 270, v, information);
     }
     if (!changed) return;
 

@@ -145,8 +145,12 @@ bool convertTable(const std::string& old, std::string& converted) {
             const std::string t = FIXEDTEXT::trimRight(n);
             const int32_t m = codeNumber(n[3]);
             std::string widened = n + " ";
+            // Only a cell's key (three letters, the code, the cell's
+            // digits) carries the code: a well's own name ("OW_ghost") is
+            // kept as it is.
+            const bool key = n.substr(4).find_first_not_of("0123456789 ") == std::string::npos;
             if (!(t.empty() || t == "dummy" || t == "schutzziel" || t == "irrelevant" ||
-                  FIXEDTEXT::isBlank(n.substr(3)) || m < 0))
+                  FIXEDTEXT::isBlank(n.substr(3)) || m < 0 || !key))
                 widened = n.substr(0, 3) + twoDigits(m) + n.substr(4);
             out += r.substr(0, namkop->offset) + widened;
             from = namkop->offset + 12;

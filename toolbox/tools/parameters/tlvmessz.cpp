@@ -127,6 +127,13 @@ struct MessuRun {
     std::string folder, shared;
     std::string mainName, prefix;
     bool pa00 = false;
+    // The global grid's cells, which a magnifier without a table of its
+    // own divides.
+    struct MainCell {
+        int32_t is = 0, jz = 0, mg = 0;
+        double zu = 0.0, top = 0.0;
+    };
+    std::vector<MainCell> mainCells;
 };
 
 // 1. The wells.
@@ -267,6 +274,50 @@ void placeWells(MessuRun& s, const std::multimap<std::pair<int32_t, int32_t>, si
     }
 }
 
+// The engine's order of the layers: 1 where the bottoms rise from layer 1
+// on in most of the global grid's columns (layer 1 the lowest), 2 where
+// they fall (layer 1 the highest), counted over the cells of a thickness.
+int32_t layerOrder(std::vector<MessuRun::MainCell> cells, int32_t layers) {
+    if (layers < 2) return 2;
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.jz, a.is, a.mg) < std::tie(b.jz, b.is, b.mg);
+    });
+    int64_t rises = 0, falls = 0;
+    for (size_t k = 1; k < cells.size(); ++k) {
+        const auto& below = cells[k - 1];
+        const auto& c = cells[k];
+        if (below.is != c.is || below.jz != c.jz) continue;
+        if (below.zu < c.zu) ++rises;
+        if (below.zu > c.zu) ++falls;
+    }
+    return rises >= falls ? 1 : 2;
+}
+
+// 4. A magnifier without a table of its own: each of its cells takes its
+// parent cell, its layer divided into kteil sub-layers of equal shares
+// stacked on the parent's bottom, as the engine builds them.
+void placeInParentCells(MessuRun& s, const GRID::Magnifier& e,
+                        const std::multimap<std::pair<int32_t, int32_t>, size_t>& byCell, CellLayer c) {
+    const int32_t iteil = std::max(e.iteil, 1), jteil = std::max(e.jteil, 1), kteil = std::max(e.kteil, 1);
+    const bool upward = layerOrder(s.mainCells, GRID::gridDescription().l) == 1;
+    for (const MessuRun::MainCell& p : s.mainCells) {
+        if (p.is < e.i1 || p.is > e.i2 || p.jz < e.j1 || p.jz > e.j2 || p.mg < e.k1 || p.mg > e.k2) continue;
+        const double share = (p.top - p.zu) / kteil;
+        for (int32_t t = 1; t <= kteil; ++t) {
+            c.mg = (p.mg - e.k1) * kteil + t;
+            c.zu = p.zu + share * (upward ? t - 1 : kteil - t);
+            c.top = c.zu + share;
+            for (int32_t y = 1; y <= jteil; ++y) {
+                for (int32_t x = 1; x <= iteil; ++x) {
+                    c.is = (p.is - e.i1) * iteil + x;
+                    c.jz = (p.jz - e.j1) * jteil + y;
+                    placeWells(s, byCell, c);
+                }
+            }
+        }
+    }
+}
+
 // 4. One grid: the cell of every well in it, then its table's records.
 Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<double>& yl, int32_t& status) {
     const GRID::GridDescription& d = GRID::gridDescription();
@@ -276,16 +327,22 @@ Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<do
     CellLayer c;
     c.g = g;
     c.allLayers = g == 0 || (d.magnifier[static_cast<size_t>(g)].k1 == 1 && d.magnifier[static_cast<size_t>(g)].k2 == d.l);
-    // Each grid's table where the engine finds it; without it no well
-    // of the grid can be placed, and nothing is changed.
-    const std::string name = tableName(d, g, s.prefix, s.mainName, s.pa00);
-    std::string path;
-    if (!findTable(name, path, true, "tlvmessu", status)) return Step::stop;
+    // Each grid's table where the engine finds it; without the global
+    // grid's no well can be placed, and nothing is changed.
     std::multimap<std::pair<int32_t, int32_t>, size_t> byCell;
     for (size_t w = 0; w < s.wells.size(); ++w) {
         if (s.wells[w].x < -5.0e37) continue;
         const int32_t i = CELLRULE::cellOf(xl, s.wells[w].x), j = CELLRULE::cellOf(yl, s.wells[w].y);
         if (i >= 1 && i <= columns && j >= 1 && j <= rows) byCell.insert({{i, j}, w});
+    }
+    const std::string name = tableName(d, g, s.prefix, s.mainName, s.pa00);
+    std::string path;
+    // A magnifier without a table of its own is built by the engine from
+    // its parent cells: its wells are placed in those.
+    if (!findTable(name, path, g == 0, "tlvmessu", status)) {
+        if (status != 0) return Step::stop;
+        placeInParentCells(s, d.magnifier[static_cast<size_t>(g)], byCell, c);
+        return Step::next;
     }
     DBOPEN(path, status);
     if (status != 0) return Step::fail;
@@ -330,6 +387,7 @@ Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<do
             return Step::fail;
         }
         c.top = c.zu + m1 + m2 + m3;
+        if (g == 0) s.mainCells.push_back({c.is, c.jz, c.mg, c.zu, c.top});
         placeWells(s, byCell, c);
     }
     if (!end) DBASE::DBDISCARD();

@@ -229,6 +229,13 @@ float roundUp10(float g) {
 
 void GEOCUT(const SectionInput& in, int32_t& status) {
     status = 0;
+    // The section's display takes its heading for the graphic's title; the
+    // maps drawn after the section keep the title they had before it (a
+    // new graphic without a title line of its own takes the one in force).
+    struct TitleKept {
+        std::string title = TLV::BLOCK.title;
+        ~TitleKept() { TLV::BLOCK.title = title; }
+    } kept;
     SectionState& s = SECTION;
     s = SectionState{};
     s.points = SectionPoints(in.ringSize);

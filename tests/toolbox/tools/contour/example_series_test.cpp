@@ -328,6 +328,29 @@ class ExampleSeries : public ExampleToolFixture {
     }
 };
 
+// A project without the folders isoline and tmp (as a first model that
+// names neither): the series makes them, as the engine makes its output
+// folders, and draws the row's map, its 20 levels from 96.1 m to 99.9 m
+// every 0.2 m (the row's range), where it failed with an I/O error.
+TEST_F(ExampleSeries, AProjectWithoutTheFoldersOfTheMapsGetsThem) {
+    fs::remove_all(project_ / "isoline");
+    fs::remove_all(project_ / "tmp");
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
+    ASSERT_TRUE(fs::exists(lin));
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.grd"));
+    std::vector<float> levels;
+    for (const Curve& c : joinedCurves(readLineFile(lin.string()))) levels.push_back(c.value);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    ASSERT_EQ(levels.size(), 20u);
+    EXPECT_NEAR(levels.front(), 96.1f, 1e-4);
+    EXPECT_NEAR(levels.back(), 99.9f, 1e-4);
+}
+
 TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
     int32_t status = -1;
     runSeries(status);

@@ -312,6 +312,16 @@ TEST_F(TlvgangpExample, LayoutOneLineLayersHoldTheRunsSeries) {
         }
         expectSeries(curve(f, 4, 1), heads, "heads");
         if (anyFlow) expectSeries(curve(f, 2, 2), flows, "flows");
+        // A row without a title: the sheet is titled by its cell in
+        // numbers, not by the letters of its series key.
+        const Row r = cellRow(cell, "");
+        const size_t magnifier = std::string("0123456789abcdefghijklmnopqrstuv").find(r.lupe);
+        std::string title = "*title: " + r.name + ":";
+        if (r.lupe != " " && magnifier != std::string::npos && magnifier > 0) title += " magnifier " + std::to_string(magnifier) + ",";
+        title += " column " + std::to_string(r.is) + ", row " + std::to_string(r.jz);
+        if (r.mg > 0) title += ", layer " + std::to_string(r.mg);
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), title), f.comments.end())
+            << title << testing::PrintToString(f.comments);
     }
     EXPECT_FALSE(fs::exists(sheets_ / "template.lin"));
 }
@@ -432,6 +442,39 @@ TEST_F(TlvgangpExample, LettersInHminNameTheRowAndTheOthersAreWritten) {
     EXPECT_FALSE(boxShown("of the sheet list cannot be read")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::exists(sheets_ / "wells.lin")) << "the other rows' sheets";
     EXPECT_FALSE(fs::exists(sheets_ / "bad.lin"));
+}
+
+// A row of a cell that the run keeps no series of is named with its
+// number and text (it made no sheet without a word), alone and in a
+// group; the group's sheet is drawn of its other cells, the other rows'
+// sheets are written and the run ends with status 0.
+TEST_F(TlvgangpExample, ARowOfASeriesTheRunDoesNotHoldIsNamed) {
+    std::vector<Row> rows = exampleRows();
+    Row alone = rows.front();
+    alone.lupe = " ";
+    alone.is = 1;
+    alone.jz = 1;
+    alone.mg = 1;
+    alone.namegang = "nocell";
+    Row grouped = alone;
+    grouped.namegang = "wells";
+    rows.push_back(alone);
+    rows.push_back(grouped);
+    const fs::path list = writeList(rows);
+    ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
+    for (size_t number : {rows.size() - 1, rows.size()}) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Row %5d of the sheet list names a series that", static_cast<int>(number));
+        EXPECT_TRUE(boxShown(text)) << number << testing::PrintToString(boxTexts());
+    }
+    EXPECT_TRUE(boxShown("the run does not hold; the row makes no sheet:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fs::exists(sheets_ / "wells.lin")) << "the group of the other cells";
+    EXPECT_TRUE(fs::exists(sheets_ / "w1.lin")) << "the other rows' sheets";
+    EXPECT_FALSE(fs::exists(sheets_ / "nocell.lin"));
+    // The rows of held series are not named.
+    char first[64];
+    std::snprintf(first, sizeof first, "Row %5d of the sheet list names a series", 1);
+    EXPECT_FALSE(boxShown(first));
 }
 
 }  // namespace
@@ -1015,8 +1058,8 @@ TEST_F(TlvgangpExample, TheCommandLineSheetsCarryTheScalesOfTheirValueAxes) {
 // defaults, the line layers read back and the EPS pages are one page each
 // inside their box (Ghostscript). The example's run has observation wells,
 // densities at its first output time and no waters: layouts 2, 3 and 4
-// write their sheets, layout 5 finds no water, writes nothing and says
-// so, which is no success.
+// write their sheets, layout 5 finds no water, names its row, writes
+// nothing and says so, which is no success.
 TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
     using sheetlist::Column;
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 0u) << "no run loaded yet";
@@ -1035,7 +1078,8 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
          {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both4", "both4"}},
           Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
          {"both4"}, "ganglinr", "1 files saved"},
-        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline", " Nothing was written.\n", 1},
+        {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline",
+         "Error: No sheet was written:     1 rows of the sheet list name", 1},
     };
     std::string save;
     int32_t status = 0;
@@ -1682,6 +1726,8 @@ TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
     EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("holds no number")) << testing::PrintToString(boxTexts());
+    // The well that the run does not hold is named.
+    EXPECT_TRUE(boxShown("Row     4 of the sheet list names a series that")) << testing::PrintToString(boxTexts());
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
     const std::string peg = wholerun::readFile(project_ / "save" / "gangline.peg");
     ASSERT_EQ(peg.size(), 4u * 2 * 2 * static_cast<size_t>(times_));

@@ -6,6 +6,7 @@
 // table as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -189,6 +190,7 @@ TEST_F(DuplicateDialogue, WhoJoinsAGroup) {
         SCOPED_TRACE(c.what);
         tooltables::writeTable(table_, kPoints, c.rows);
         const size_t shownBefore = window().shownDialogs.size();
+        const size_t boxesBefore = boxTexts().size();
         type(1002, c.radius);
         ok();
         for (size_t g = 0; g < c.groups; ++g) ok();
@@ -196,14 +198,26 @@ TEST_F(DuplicateDialogue, WhoJoinsAGroup) {
         EXPECT_TRUE(window().scriptDone());
         // The value dialog and one dialog per group.
         EXPECT_EQ(window().shownDialogs.size() - shownBefore, 1 + c.groups);
+        // A search without a group says so, naming the radius and the table.
+        const auto boxes = boxTexts();
+        const size_t none = static_cast<size_t>(std::count_if(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                                              boxes.end(), [](const std::string& b) {
+                                                                  return b.find("No points lie closer together than") !=
+                                                                             std::string::npos &&
+                                                                         b.find(" 1.0") != std::string::npos &&
+                                                                         b.find("points.dbf") != std::string::npos;
+                                                              }));
+        EXPECT_EQ(none, c.groups == 0 ? 1u : 0u) << ::testing::PrintToString(boxes);
     }
-    // Cancel at the radius: no group, nothing written.
+    // Cancel at the radius: no group, nothing written, nothing said.
     tooltables::writeTable(table_, kPoints, kTwoGroups);
     const std::string before = fileContent(table_);
+    const size_t boxesBefore = boxTexts().size();
     cancel();
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(fileContent(table_), before);
     EXPECT_TRUE(fs::exists(tri_));
+    EXPECT_EQ(boxTexts().size(), boxesBefore);
 }
 
 TEST_F(DuplicateDialogue, MoreThanTwentyPointsShowTheFirstTwenty) {

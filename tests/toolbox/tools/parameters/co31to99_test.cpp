@@ -60,6 +60,7 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
                            {{"gwma51234567", "1.5", "a", "12"},
                             {"dummy", "2.5", "5", "13"},
                             {"gwm 1", "3.5", "", "14"},
+                            {"OW_ghost", "3.7", "0", "16"},
                             {"gwmx", "4.5", "0", "15"}});
     const std::vector<dbtest::Field> par = {{"IS", 'N', 3}, {"LUPE", 'C', 1}, {"W", 'N', 7, 3}};
     tooltables::writeTable(db_ / "projpara.dbf", par, {{"1", "", "1.000"}, {"2", "v", "2.000"}});
@@ -80,7 +81,7 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     // The gauge master table: namkop 13 and lupe 2 wide in header and
     // records.
     const auto pest = tooltables::readWithShapelib(target_ / "projpest.dbf");
-    ASSERT_EQ(pest.size(), size_t{4});
+    ASSERT_EQ(pest.size(), size_t{5});
     EXPECT_EQ(pest[0].at("namkop"), "gwm1051234567");
     EXPECT_EQ(pest[0].at("lupe"), "10");
     EXPECT_EQ(pest[0].at("x"), "1.5");
@@ -89,7 +90,11 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     EXPECT_EQ(pest[1].at("lupe"), "5");
     EXPECT_EQ(pest[2].at("namkop"), "gwm 01");  // a blank fourth character: the main grid
     EXPECT_EQ(pest[2].at("lupe"), "0");
-    EXPECT_EQ(pest[3].at("is"), "15");
+    // A name of a well, not a cell's key (letters after its fourth
+    // character, a code character): kept as it is.
+    EXPECT_EQ(pest[3].at("namkop"), "OW_ghost");
+    EXPECT_EQ(pest[3].at("lupe"), "0");
+    EXPECT_EQ(pest[4].at("is"), "15");
     DBFHandle h = DBFOpen((target_ / "projpest.dbf").string().c_str(), "rb");
     ASSERT_NE(h, nullptr);
     int width = 0;
@@ -120,7 +125,7 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     EXPECT_FALSE(fs::exists(target_ / "other.dbf"));
     if (tooltables::haveGdal()) {
         const auto gdal = tooltables::readWithGdal(target_ / "projpest.dbf", folder_ / "tmp");
-        ASSERT_EQ(gdal.size(), size_t{4});
+        ASSERT_EQ(gdal.size(), size_t{5});
         EXPECT_EQ(gdal[0].at("namkop"), "gwm1051234567");
     }
 }

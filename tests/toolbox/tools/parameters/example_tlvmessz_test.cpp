@@ -1,8 +1,8 @@
 // Tool Tlvmessz on the bundled example: its two observation wells keep the
 // keys their table holds (one in the main grid, one in the magnifier, whose
 // table lies in the shared database folder, as the engine finds it), also
-// when the table is given by its path as on the command line; a grid table
-// that lies in neither folder refuses the run and changes nothing; and
+// when the table is given by its path as on the command line; a magnifier
+// without a table of its own places its wells in its parent cells; and
 // wells placed at known coordinates get the cells computed here from the
 // grid lines of the example's tables (read by shapelib), the layer their
 // screen overlaps most; a well outside the grid gets blank keys and is
@@ -78,17 +78,68 @@ TEST_F(ExampleTlvmessz, TheWellsOfATableGivenByItsPathKeepTheirKeys) {
     }
 }
 
-// Without the magnifier's table no well of the magnifier can be placed:
-// the run is refused, naming both places looked in, and the table stays
-// byte for byte.
-TEST_F(ExampleTlvmessz, AGridTableFoundNowhereRefusesTheRunAndChangesNothing) {
+// A magnifier without a table of its own, which the engine builds from its
+// parent cells (SPOOL 16): its wells are placed in those cells. Without
+// exampar1.dbf GWM 2 keeps magnifier cell (15, 15) of layer 3, the
+// parent's layer from 20 m to 62 m holding its screen of 35 m to 45 m.
+// With kteil 2 every layer is halved on its bottom: layer 3 becomes the
+// local layers 5 (41 m to 62 m) and 6 (20 m to 41 m), of which 6 holds
+// 6 m of the screen against 4 m, and layer 1 (70 m to 100 m) the layers 1
+// (85 m to 100 m) and 2, of which a screen of 90 m to 95 m lies in 1.
+// The main grid's wells keep their cells; the global table missing still
+// refuses the run and changes nothing.
+TEST_F(ExampleTlvmessz, AMagnifierWithoutATableOfItsOwnPlacesItsWellsInTheParentCells) {
     fs::remove(project_ / "talveron" / "database" / "exampar1.dbf");
+    std::vector<double> xl, yl;
+    mainLines(xl, yl);
+    ASSERT_EQ(xl.size(), 61u);
+    const double lx0 = xl[25], lx1 = xl[35], ly0 = yl[25], ly1 = yl[35];
+    const double lw = (lx1 - lx0) / 30.0, lh = (ly1 - ly0) / 30.0;
+    auto row = [](const char* name, double x, double y, const char* fiuk, const char* fiok) {
+        char tx[32], ty[32];
+        std::snprintf(tx, sizeof tx, "%.2f", x);
+        std::snprintf(ty, sizeof ty, "%.2f", y);
+        return std::vector<std::string>{name, "", tx, ty, "9", "99", "99", "9", "", "", fiuk, fiok, "", "1", "", ""};
+    };
+    const std::vector<std::vector<std::string>> rows = {
+        row("GWM 1", 4591950.00, 5714050.00, "85.0", "95.0"),
+        row("GWM 2", 4592983.33, 5712983.33, "35.0", "45.0"),
+        row("upper", lx0 + 3.5 * lw, ly0 + 27.5 * lh, "90.0", "95.0"),
+    };
+    ASSERT_TRUE(EXAMPLEPROJECT::writeTable(pest_, EXAMPLEPROJECT::observationWellFields(), rows));
+    struct Case {
+        const char* kteil;
+        std::vector<std::vector<std::string>> keys;  // lupe, is, jz, mg of each well
+    };
+    const Case cases[] = {
+        {"", {{"0", "20", "41", "1"}, {"1", "15", "15", "3"}, {"1", "4", "28", "1"}}},
+        {"2", {{"0", "20", "41", "1"}, {"1", "15", "15", "6"}, {"1", "4", "28", "1"}}},
+    };
+    for (const Case& c : cases) {
+        tooltables::writeTable(data_ / "examlupe.dbf",
+                               {{"KZ", 'C', 1}, {"NAME", 'C', 8}, {"ITEIL", 'N', 3}, {"JTEIL", 'N', 3},
+                                {"KTEIL", 'N', 3}, {"I1", 'N', 4}, {"I2", 'N', 4}, {"J1", 'N', 4}, {"J2", 'N', 4},
+                                {"K1", 'N', 3}, {"K2", 'N', 3}, {"COM", 'C', 20}},
+                               {{"1", "wellfield", "3", "3", c.kteil, "26", "35", "26", "35", "", "", ""}});
+        ASSERT_EQ(run(), 0) << c.kteil << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(boxShown("neither in the data nor in the shared folder"));
+        EXPECT_TRUE(boxShown("3  observation wells assigned")) << ::testing::PrintToString(boxTexts());
+        const auto after = tooltables::readWithShapelib(pest_);
+        ASSERT_EQ(after.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            const std::vector<std::string> got = {tooltables::trimmed(after[k].at("lupe")),
+                                                  tooltables::trimmed(after[k].at("is")),
+                                                  tooltables::trimmed(after[k].at("jz")),
+                                                  tooltables::trimmed(after[k].at("mg"))};
+            EXPECT_EQ(got, c.keys[k]) << "kteil '" << c.kteil << "' " << rows[k][0];
+        }
+    }
+    fs::remove(data_ / "exampar0.dbf");
     const std::string before = fileContent(pest_);
+    const size_t shown = boxTexts().size();
     EXPECT_GT(run(), 0);
-    EXPECT_TRUE(boxShown("Error: The table lies neither in the data nor in the shared folder:")) << boxTexts().back();
-    EXPECT_TRUE(boxShown("talveron/example/data/exampar1.dbf")) << boxTexts().back();
-    EXPECT_TRUE(boxShown("talveron/database/exampar1.dbf")) << boxTexts().back();
-    EXPECT_FALSE(boxShown("observation wells assigned"));
+    const auto boxes = boxTexts();
+    for (size_t k = shown; k < boxes.size(); ++k) EXPECT_EQ(boxes[k].find("observation wells assigned"), std::string::npos);
     EXPECT_EQ(fileContent(pest_), before);
 }
 

@@ -23,6 +23,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/lake_bed.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/pit_lake_files.h"
 #include "foundation/store/memory.h"
 #include "tests/support/tool_project_fixture.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -288,41 +289,12 @@ namespace {
 class PitLakes : public SectionNotes {
   protected:
     void lakeRecords(const std::vector<std::pair<std::string, float>>& lakes) {
-        std::vector<float> values;
-        for (const auto& [name, level] : lakes) {
-            std::array<int32_t, 1> packed{};
-            MOVCTI(FIXEDTEXT::fit(name, 4), packed, 4);
-            float word = 0.0f;
-            std::memcpy(&word, packed.data(), sizeof word);
-            values.insert(values.end(), {1.0f, -1.0e38f, word, level});
-        }
-        int32_t index = 0, status = 0;
-        MEMDEF("is202007", MEMORYMOD::kReal, 4, 4, static_cast<int32_t>(lakes.size()), 0, 0, index, status);
-        ASSERT_EQ(status, 0);
-        MEMWTR(index, values, status);
-        ASSERT_EQ(status, 0);
+        pitlakes::savedLakes("is202007", lakes);
     }
     // The lake's contour file (a ring of radius r around the centre) in the
     // output folder's isoline, its bed (a cone) in database and result.
     void lake(const std::string& name, double cx, double cy, bool bed = true) {
-        const fs::path out = projectFolder("geoout");
-        fs::create_directories(out / "isoline");
-        std::vector<double> x, y;
-        for (int k = 0; k <= 12; ++k) {
-            x.push_back(cx + 100.0 * std::cos(k * std::numbers::pi / 6));
-            y.push_back(cy + 100.0 * std::sin(k * std::numbers::pi / 6));
-        }
-        int32_t pen = 1, status = 0;
-        TLV::LINEFILES.comments = 0;
-        const std::string file = (out / "isoline" / (name + ".bln")).string();
-        TLV::ISOBLNWT(file, 13, pen, 10.0f, 1, 0, 0, " ", x, y, status);
-        pen = 0;
-        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
-        ASSERT_EQ(status, 0);
-        if (!bed) return;
-        ::LakeBed mesh;
-        mesh.polar(cx, cy, 100.0, 4, 12, cone(100.0, 0.0, 20.0));
-        mesh.write(out, name);
+        pitlakes::pitLake(projectFolder("geoout"), name, cx, cy, bed);
     }
     int32_t cut(std::string& file) {
         const std::vector<double> x = {350.0, 650.0}, y = {500.0, 500.0};

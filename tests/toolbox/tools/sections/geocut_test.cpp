@@ -27,7 +27,10 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/compose/isograph.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/tools/contour/isoname.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/pit_lake_files.h"
 #include "foundation/store/memory.h"
 #include "tests/support/tool_project_fixture.h"
 
@@ -54,19 +57,24 @@ struct Viewer {
     bool save = true;
     std::vector<std::string> answers;
     std::vector<std::vector<std::string>> offered;  // the types of every file box
+    std::vector<std::string> names;                 // the name every file box proposes
 };
 Viewer g_viewer;
 
 void standInViewer(COMPOSE::GraphicView& view, int32_t& status) {
     ++g_viewer.shows;
     EXPECT_FLOAT_EQ(view.exaggeration, TLV::DRAW.verticalExaggeration);
+    // The section's display takes its heading for the graphic's title, as
+    // the window's does.
+    COMPOSE::setGraphicTitle("Cross section from 50 / 150 to 450 / 150");
     TLV::REQUESTS.save = g_viewer.save;
     status = 0;
 }
 
-void answerFileBox(std::string&, std::string&, std::span<const std::string> types, std::string& full,
+void answerFileBox(std::string&, std::string& name, std::span<const std::string> types, std::string& full,
                    int32_t& result) {
     g_viewer.offered.emplace_back(types.begin(), types.end());
+    g_viewer.names.push_back(name);
     if (g_viewer.answers.empty()) {
         result = 1;
         return;
@@ -766,6 +774,91 @@ TEST_F(HeadSections, AnOverflowOfTheSectionPointsOffersNoValueTableAndSaysSo) {
         EXPECT_EQ(dat, ring > 3);
         EXPECT_EQ(SECTION.points.overflow, ring == 3);
         EXPECT_EQ(boxShown("The section holds more points than the value table can take"), ring == 3);
+    }
+}
+
+// A section of heads through a pit lake with its dialogs answered by
+// script, as in the window: no labels, the exaggeration 1, the
+// groundwater surface; the lake L1 of the time (level 10.04 m, its bed a
+// cone from 0 m at its centre (250, 150) to 20 m at 100 m) is cut without a
+// question (one bed). The saved section holds the lake's layer: the water
+// body from x 200 to 300 (where the cone reaches the level of 10 m, r =
+// 50 m) of 500 m2 (a triangle 100 m wide and 10 m deep), no higher than the
+// level, and the lake's name with its level to 0.1 m.
+TEST_F(HeadSections, ASectionThroughAPitLakeRunsByScript) {
+    pitlakes::savedLakes(GEOISOL::storeName("is", "h_202007"), {{"L1", 10.04f}});
+    pitlakes::pitLake(projectFolder("geoout"), "L1", 250.0, 150.0);
+    const fs::path lin = isoline() / "pit.lin";
+    g_viewer.answers = {lin.string()};
+    answers(0, "1");
+    int32_t status = -1;
+    GEOCUT(input({50, 450}, {150, 150}), status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone());
+    const LineFile f = readLineFile(lin.string());
+    const std::vector<LineElement> lake = group(f, "Restloecher");
+    ASSERT_FALSE(lake.empty()) << "no layer of the pit lakes";
+    std::vector<LineElement> water, labels;
+    for (const LineElement& e : lake) {
+        if (e.kind == 1) water.push_back(e);
+        if (e.kind == 2) labels.push_back(e);
+    }
+    ASSERT_EQ(water.size(), 1u);
+    EXPECT_NEAR(*std::min_element(water[0].x.begin(), water[0].x.end()), 200.0, 1e-3);
+    EXPECT_NEAR(*std::max_element(water[0].x.begin(), water[0].x.end()), 300.0, 1e-3);
+    for (const double y : water[0].y) EXPECT_LE(y, 10.0 + 1e-6);
+    EXPECT_NEAR(polygonArea(water[0].x, water[0].y), 500.0, 0.01);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(FIXEDTEXT::trimRight(labels[0].text), "L1");
+    EXPECT_FLOAT_EQ(labels[0].value, 10.0f);
+}
+
+// The save box proposes the section's whole name: the shown array's with
+// the point of its date (h_202007.11), the trace's name and, for chosen
+// layers, their numbers (the box's own type follows it); once the part
+// after the date's point was taken for a file type and cut away.
+TEST_F(HeadSections, TheSaveBoxProposesTheWholeNameOfTheSection) {
+    struct Case {
+        const char* shown;
+        const char* proposed;
+    };
+    const Case cases[] = {{"h_202007.11", "h_202007.11_trace"}, {"h_202007", "h_202007_trace"}};
+    // The heads of the long label where the store keeps them.
+    std::vector<float> heads(static_cast<size_t>(elements_));
+    int32_t read = 0;
+    MEMRDR(MEMNR("h_202007"), heads, read);
+    ASSERT_EQ(read, 0);
+    reals(GEOISOL::storeName("h_202007.11"), elements_, 0, heads);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        g_viewer.names.clear();
+        answers(0, "1");
+        SectionInput in = input({50, 450}, {150, 150});
+        in.shownName = FIXEDTEXT::fit(c.shown, 72);
+        int32_t status = -1;
+        GEOCUT(in, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_FALSE(g_viewer.names.empty());
+        EXPECT_EQ(FIXEDTEXT::trimRight(g_viewer.names.front()), c.proposed);
+    }
+}
+
+// The heading the section's display took for the graphic's title is not
+// left to the map drawn after it: the title in force before the section
+// is back (a map's graphic without a title line of its own takes it).
+TEST_F(HeadSections, TheSectionsHeadingIsNotLeftToTheNextMap) {
+    for (const char* before : {" ", "Heads of layer 1"}) {
+        SCOPED_TRACE(before);
+        COMPOSE::setGraphicTitle(before);
+        const int32_t shows = g_viewer.shows;
+        answers(0, "1");
+        int32_t status = -1;
+        GEOCUT(input({50, 450}, {150, 150}), status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(window().scriptDone());
+        ASSERT_EQ(g_viewer.shows, shows + 1) << "the section was shown";
+        EXPECT_EQ(FIXEDTEXT::trimRight(COMPOSE::graphicTitle()), FIXEDTEXT::trimRight(before));
     }
 }
 
