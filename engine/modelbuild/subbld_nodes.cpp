@@ -231,6 +231,15 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
 
 namespace {
 
+// A time of the run as the notes below give it: a date in calendar time,
+// else the number of the run's time unit with that unit ("120 h").
+std::string seriesTimeText(double time) {
+    const std::string text = MODELTIMETEXT(time);
+    if (MODEL_TIME.timeUnit == 6) return text;
+    return std::string(FIXEDTEXT::trimmedBothView(text)) + " " +
+           std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
+}
+
 // Names each boundary condition of a series that gives no value in some
 // intervals of the run: a step that starts at or after the series' last
 // row (RAVIER 120), or that ends at or before its first row (121), leaves
@@ -269,7 +278,7 @@ void reportSeriesEnds(int32_t& status) {
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (begins >= t[i + 1] - eps) {
                 int32_t ignored = 0;
-                showTexts("RAVIER", 121, {{name, 13}, {MODELTIMETEXT(t[i]), 10}, {MODELTIMETEXT(begins), 10}},
+                showTexts("RAVIER", 121, {{name, 13}, {seriesTimeText(t[i]), 13}, {seriesTimeText(begins), 13}},
                           ignored);
                 break;
             }
@@ -277,7 +286,7 @@ void reportSeriesEnds(int32_t& status) {
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (t[i] + eps >= ends) {
                 int32_t ignored = 0;
-                showTexts("RAVIER", 120, {{name, 13}, {MODELTIMETEXT(t[i]), 10}, {MODELTIMETEXT(ends), 10}},
+                showTexts("RAVIER", 120, {{name, 13}, {seriesTimeText(t[i]), 13}, {seriesTimeText(ends), 13}},
                           ignored);
                 break;
             }

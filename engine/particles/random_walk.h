@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct RandomWalkState {
     // Mass per particle (kg, or mol in the molar concentration units); 0
@@ -18,6 +19,10 @@ struct RandomWalkState {
     // The mass that left with the outflow in the last interval (kg,
     // negative), summed in double precision for the balance.
     double outflow = 0.0;
+    // The water that the boundary conditions, wells and waters of the
+    // current interval give each volume (m3/s, positive into it; 0 outside
+    // them), which the faces of the volume at the edge of the model carry.
+    std::vector<float> boundaryWater;
     // Particle moves since the last reset (the benchmark's count).
     int64_t moves = 0;
 };

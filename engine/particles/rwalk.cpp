@@ -190,7 +190,7 @@ void RWALK(int32_t& status) {
                 !b.holdsIfBound(ARR::pavns, ns, n))
                 return false;
             RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow,
-                   faces, porosity, {cx, cy, cz}, status);
+                   faces, porosity, {cx, cy, cz}, RANDOM_WALK.boundaryWater, status);
             return status == 0;
         });
         if (!velocities) return false;

@@ -199,11 +199,14 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // Face velocities.
 
 // The face velocities of the flow solution (walk.h's WALKV with the
-// porosity ne + ns and no density term).
+// porosity ne + ns and no density term); the x and y faces at the edge of
+// the model carry the boundary water of their volume (m3/s per volume,
+// positive into it; empty: none), the edge faces of a volume without it
+// none.
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            int32_t& status);
+            std::span<const float> boundaryWater, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Movement, creation and removal.

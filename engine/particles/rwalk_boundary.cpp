@@ -14,6 +14,7 @@
 #include "engine/flow/flow_state.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/runsettings.h"
+#include "random_walk.h"
 #include "rwalk.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_flow.h"
@@ -63,7 +64,10 @@ void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& 
     const std::span<const double> V1 = sovvol.first(nn), V2 = sovvol.subspan(nn, nn);
     double T = 1e38;
     auto volume = [&](int32_t v) { return v >= 1 && v <= n ? static_cast<size_t>(v - 1) : nn; };
+    std::vector<float>& water = RANDOM_WALK.boundaryWater;
+    water.assign(nn, 0.0f);
     auto exchange = [&](size_t i, double q, double concentration) {
+        water[i] = static_cast<float>(water[i] + q);
         if (q > 0.0) {
             inflow[i] = static_cast<float>(inflow[i] + q * concentration);
             T = std::min(T, V2[i] / q);

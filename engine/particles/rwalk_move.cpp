@@ -96,10 +96,78 @@ Buckets bucketsOf(std::span<int32_t> list, size_t n) {
     return b;
 }
 
+// The edge faces (x-, x+, y-, y+ beyond which no volume lies) of volume
+// j (0-based) that pass water into it, each with its velocity's size, and
+// their sum.
+struct EdgeInflow {
+    float share[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float total = 0.0f;
+};
+EdgeInflow edgeInflow(const VolumeGrid& grid, FaceVelocities faces, size_t j) {
+    EdgeInflow e;
+    if (8 * j + 8 > grid.divindst.size() || 2 * j + 2 > faces.x.size() || 2 * j + 2 > faces.y.size()) return e;
+    const int32_t* rec = &grid.divindst[8 * j];
+    const int32_t side[4] = {kXm, kXp, kYm, kYp};
+    const float u[4] = {faces.x[2 * j], faces.x[2 * j + 1], faces.y[2 * j], faces.y[2 * j + 1]};
+    for (int32_t f = 0; f < 4; ++f) {
+        const float into = f % 2 == 0 ? u[f] : -u[f];
+        if (rec[1 + side[f]] < 1 && into > 0.0f) e.share[f] = into;
+        e.total += e.share[f];
+    }
+    return e;
+}
+
 void massChanged(double from, double to, int32_t count, int32_t& status) {
     CatValues v;
     v.r(static_cast<float>(from)).r(static_cast<float>(to)).i(count);
     CATMESS("RWALK", 20, v, status);
+}
+
+// The faces of the model's edge (x and y faces beyond which no volume
+// lies), which WALKV gives the velocity of their opposite faces, carry the
+// water of the volume's boundary conditions, wells and waters, and nothing
+// else: the volume's boundary water enters (or leaves) through those of
+// its edge faces whose opposite face passes water the same way, in
+// proportion to that face's velocity, so that the faces of the volume pass
+// the water that its links and its boundaries give it. An edge face of a
+// volume without boundary water, or one that its opposite face would have
+// pass water the other way, passes none: water flowing along a closed
+// edge slows down towards it, where it flowed out through it. A boundary
+// water that no edge face takes enters over the whole volume (the velocity
+// between its linked faces changes by that water).
+void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const float> porosity,
+               std::span<const float> boundaryWater, FaceVelocities faces) {
+    const auto& g = grid.geometry;
+    for (size_t i = 0; i < h.size(); ++i) {
+        const int32_t* rec = &grid.divindst[8 * i];
+        const bool edge[4] = {rec[1 + kXm] < 1, rec[1 + kXp] < 1, rec[1 + kYm] < 1, rec[1 + kYp] < 1};
+        if (!edge[0] && !edge[1] && !edge[2] && !edge[3]) continue;
+        float* u[4] = {&faces.x[2 * i], &faces.x[2 * i + 1], &faces.y[2 * i], &faces.y[2 * i + 1]};
+        const double q = i < boundaryWater.size() ? boundaryWater[i] : 0.0;
+        // The water per second that a velocity of 1 (a width per second)
+        // passes through a face: the volume's water when saturated.
+        const double b = std::clamp(static_cast<double>(h[i]) - grid.zb[i], 0.0, static_cast<double>(grid.m[i]));
+        const double water = static_cast<double>(g.dx[i]) * g.dy[i] * b * porosity[i];
+        // Water into the volume through the lower face of an axis moves
+        // towards +, through the upper towards -.
+        double sum = 0.0;
+        bool takes[4] = {false, false, false, false};
+        for (int32_t f = 0; f < 4; ++f) {
+            if (!edge[f]) continue;
+            const double into = (f % 2 == 0 ? 1.0 : -1.0) * *u[f];
+            takes[f] = q != 0.0 && into * q > 0.0;
+            if (takes[f]) sum += std::fabs(*u[f]);
+        }
+        for (int32_t f = 0; f < 4; ++f) {
+            if (!edge[f]) continue;
+            if (!takes[f] || !(sum > 0.0) || !(water > 0.0)) {
+                *u[f] = 0.0f;
+                continue;
+            }
+            const double speed = std::fabs(q) / water * std::fabs(*u[f]) / sum;
+            *u[f] = static_cast<float>(*u[f] > 0.0f ? speed : -speed);
+        }
+    }
 }
 
 }  // namespace
@@ -107,13 +175,14 @@ void massChanged(double from, double to, int32_t count, int32_t& status) {
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            int32_t& status) {
+            std::span<const float> boundaryWater, int32_t& status) {
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
     for (size_t i = 0; i < n; ++i) porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
     WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status,
           FacePorosity::kEachSide);
-    if (status != 0) CATERR("rwalkv");
+    if (status != 0) return CATERR("rwalkv");
+    edgeFaces(h.first(n), grid, porosity.first(n), boundaryWater, faces);
 }
 
 int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGrid& g) {
@@ -236,13 +305,11 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
         // that velocity times the volume).
         float lo[3], hi[3], u[3];
         bool along[3];
-        float across = 0.0f;
         const std::span<float> axes[3] = {faces.x, faces.y, faces.z};
         for (int32_t a = 0; a < 3; ++a) {
             u[a] = 0.5f * (axes[a][2 * j] + axes[a][2 * j + 1]);
             const float w = u[a] * dt;
             along[a] = std::fabs(w) >= 0.005f;
-            if (along[a]) across += std::fabs(u[a]);
             lo[a] = 0.0f;
             hi[a] = 1.0f;
             if (along[a]) {
@@ -250,6 +317,7 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
                 else lo[a] = std::max(0.0f, 1.0f + w);
             }
         }
+        const EdgeInflow entry = edgeInflow(grid, faces, j);
         const int32_t volume = static_cast<int32_t>(j + 1);
         for (int64_t p = 0; p < m; ++p) {
             const size_t k = static_cast<size_t>(count + p);
@@ -263,20 +331,22 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
                 for (int32_t a = 0; a < 3; ++a) l[a] = r[a];
             } else if (placement == Placement::kAtEntry) {
                 // The particle enters at a random time of the sub-step
-                // through the inflow face of one axis (chosen by the share
-                // of the inflow through it), anywhere across it; it waits
-                // at the face until then (its age is minus that time).
+                // through one of the volume's edge faces that pass water
+                // into it (chosen by the share of that water), anywhere
+                // across it, or anywhere in the volume when no edge face
+                // passes water into it (a source inside the model); it
+                // waits there until then (its age is minus that time).
                 for (int32_t a = 0; a < 3; ++a) l[a] = r[a];
-                if (across > 0.0f) {
-                    float pick = RANGL() * across;
+                if (entry.total > 0.0f) {
+                    float pick = RANGL() * entry.total;
                     int32_t face = -1;
-                    for (int32_t a = 0; a < 3; ++a) {
-                        if (!along[a]) continue;
-                        face = a;
-                        if (pick < std::fabs(u[a])) break;
-                        pick -= std::fabs(u[a]);
+                    for (int32_t f = 0; f < 4; ++f) {
+                        if (!(entry.share[f] > 0.0f)) continue;
+                        face = f;
+                        if (pick < entry.share[f]) break;
+                        pick -= entry.share[f];
                     }
-                    if (face >= 0) l[face] = u[face] > 0.0f ? 1e-5 : 1.0 - 1e-5;
+                    if (face >= 0) l[face / 2] = face % 2 == 0 ? 1e-5 : 1.0 - 1e-5;
                 }
                 age = -std::clamp(RANGL(), 0.0f, 1.0f) * dt;
             }
@@ -307,8 +377,14 @@ struct Walk {
     size_t n = 0;
     float dt = 0.0f;
     double courant = 0.0, fT = 0.0, sqrtFV = 0.0;
+    double mass = 0.0;  // the mass per particle
     int64_t moves = 0;  // the moves made, over all particles
+    int32_t left = 0;   // the particles that left with the outflow in this sub-step
 };
+
+// The record of a particle that left with the outflow until the sub-step's
+// end, when it is removed.
+constexpr int32_t kLeft = -1;
 
 // A moving particle: its volume (0-based), place and path length.
 struct Walker {
@@ -324,9 +400,12 @@ struct Move {
     double dx = 0.0, dy = 0.0, dz = 0.0, zb = 0.0;
     double xi = 0.0, eta = 0.0, zp = 0.0, w = 0.0, zeta = 0.0;
     double ux = 0.0, uy = 0.0, uz = 0.0;
+    double sx = 0.0, sy = 0.0;  // the bottom slopes towards the neighbour it moves to
     double t = 0.0;
     double Jx = 0.0, Jy = 0.0, Jz = 0.0;
     std::array<double, 3> B{};            // half the variance per second of each jump, m2/s
+    double aL = 0.0;                      // the dispersivity and velocity (m/s) the jump was drawn at
+    std::array<double, 3> drawnAt{};
     double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
     std::array<double, 3> jump{};         // the dispersive part of the move, local
 };
@@ -381,6 +460,8 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
         return 2.0 * (d == plus ? dzb : -dzb) / sum;
     };
     const double sx = slope(m.xi, kXp, kXm, g.dx), sy = slope(m.eta, kYp, kYm, g.dy);
+    m.sx = sx;
+    m.sy = sy;
     // 3. Velocities (fractions of the widths per second).
     m.ux = vx[2 * i] + m.xi * (vx[2 * i + 1] - vx[2 * i]);
     m.uy = vy[2 * i] + m.eta * (vy[2 * i + 1] - vy[2 * i]);
@@ -404,6 +485,8 @@ void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
     if (!walk.in.porosity.empty()) m.B = jumpRates(walk, aL, ax, ay, az);
     const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+    m.aL = aL;
+    m.drawnAt = {ax, ay, az};
     const double N1 = RANNOR(), N2 = RANNOR();
     const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * walk.fT);
     if (vh > 1e-20) {
@@ -422,16 +505,162 @@ void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     if (t * m.Jz * m.Jz > static_cast<double>(smax[2]) * smax[2]) t = (smax[2] / m.Jz) * (smax[2] / m.Jz);
 }
 
-// 6. Face bounds of the advective move.
-void faceBounds(Move& m) {
+// Whether an x or y face of volume i (0-based) beyond which no volume lies
+// passes water out of a volume that gives water to its boundaries: the
+// face is then the way out of that water (RWALKV). Elsewhere a particle
+// that the water carries against an edge stops on it.
+bool outflowEdge(const Walk& walk, size_t i, int32_t d) {
+    if (i >= walk.in.outflow.size() || !(walk.in.outflow[i] < 0.0f)) return false;
+    const auto& f = walk.in.faces;
+    switch (d) {
+        case kXm: return f.x[2 * i] < 0.0f;
+        case kXp: return f.x[2 * i + 1] > 0.0f;
+        case kYm: return f.y[2 * i] < 0.0f;
+        case kYp: return f.y[2 * i + 1] > 0.0f;
+        default: return false;
+    }
+}
+bool anyOutflowEdge(const Walk& walk, size_t i) {
+    const int32_t* rec = &walk.grid.divindst[8 * i];
+    for (int32_t d : {kXm, kXp, kYm, kYp})
+        if (rec[1 + d] < 1 && outflowEdge(walk, i, d)) return true;
+    return false;
+}
+
+// The dispersion tensor (m2/s) of the jumps drawn at the velocity (ax, ay,
+// az) m/s: half the covariance of the jump per second, the jump along the
+// flow and the one across it (the vertical part scaled as the jump scales
+// it).
+using Tensor = std::array<std::array<double, 3>, 3>;
+Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, double az) {
+    Tensor D{};
+    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+    if (!(aL > 0.0) || !(v > 0.0)) return D;
+    std::array<double, 3> e{}, t{};
+    if (vh > 1e-20) {
+        e = {ax / v, ay / v, az / v};
+        t = {-ay / vh - ax * az / (vh * v), ax / vh - ay * az / (vh * v), vh / v};
+    } else {
+        // Along the vertical flow, the two horizontal jumps are one.
+        e = {0.0, 0.0, 1.0};
+        t = {1.0, 1.0, 0.0};
+    }
+    const double s[3] = {1.0, 1.0, walk.sqrtFV};
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            D[r][c] = aL * v * (e[r] * e[c] + walk.fT * t[r] * t[c]) * s[r] * s[c];
+    return D;
+}
+
+// The drift that a dispersion changing across the volume adds to the
+// advection (fractions of the widths per second): the divergence of the
+// dispersion tensor at the particle, whose velocity the volume's face
+// velocities interpolate. Without it the particles would gather where the
+// dispersion is weaker (towards a closed edge the water slows down
+// towards, towards the slower side of a volume), and a uniform
+// concentration would not stay uniform; with it the walk solves the
+// transport equation whose dispersive flux is the dispersion times the
+// concentration's gradient. A volume whose faces along each axis pass the
+// same velocity has none.
+void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
+    const double aL = dispersivityAt(walk, p.i, p.path);
+    if (!(aL > 0.0)) return;
+    const size_t i = p.i;
+    const auto& vx = walk.in.faces.x;
+    const auto& vy = walk.in.faces.y;
+    const auto& vz = walk.in.faces.z;
+    if (vx[2 * i] == vx[2 * i + 1] && vy[2 * i] == vy[2 * i + 1] && vz[2 * i] == vz[2 * i + 1]) return;
+    const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
+    // The tensor at the local coordinates (a, b, c).
+    auto tensorAt = [&](double a, double b, double c) {
+        const double ux = vx[2 * i] + a * (vx[2 * i + 1] - vx[2 * i]);
+        const double uy = vy[2 * i] + b * (vy[2 * i + 1] - vy[2 * i]);
+        const double uz = vz[2 * i] + c * (vz[2 * i + 1] - vz[2 * i]) +
+                          (ux * m.dx * m.sx + uy * m.dy * m.sy) * inverse(m.dz);
+        return dispersionTensor(walk, aL, ux * m.dx / R, uy * m.dy / R, uz * m.dz / R);
+    };
+    const double at[3] = {std::clamp(m.xi, 0.0, 1.0), std::clamp(m.eta, 0.0, 1.0), std::clamp(m.zp, 0.0, 1.0)};
+    const double width[3] = {m.dx, m.dy, m.dz};
+    std::array<double, 3> drift{};
+    constexpr double h = 1e-3;
+    for (size_t c = 0; c < 3; ++c) {
+        if (!(width[c] > 0.0)) continue;
+        double lo[3] = {at[0], at[1], at[2]}, hi[3] = {at[0], at[1], at[2]};
+        lo[c] = std::max(0.0, at[c] - h);
+        hi[c] = std::min(1.0, at[c] + h);
+        const double span = (hi[c] - lo[c]) * width[c];
+        if (!(span > 0.0)) continue;
+        const Tensor a = tensorAt(lo[0], lo[1], lo[2]), b = tensorAt(hi[0], hi[1], hi[2]);
+        for (size_t r = 0; r < 3; ++r) drift[r] += (b[r][c] - a[r][c]) / span;
+    }
+    m.ux += drift[0] * inverse(m.dx);
+    m.uy += drift[1] * inverse(m.dy);
+    m.uz += drift[2] * inverse(m.dz);
+}
+
+// A jump that would carry the particle out through a face beyond which no
+// volume lies (the edge of the model) is reflected there: it ends as far
+// inside as it would have ended outside, measured from where it began,
+// and the advection is added after it. The edge holds back the solute
+// that disperses against it (no dispersive flux through it) without
+// heaping the particles on the face: a volume at an inflow edge holds the
+// concentration that enters. Where the jumps along the axes are
+// correlated (a flow oblique to the axes in plan), the jump is reflected
+// at an x or y edge in the measure of the horizontal dispersion: its part
+// across the edge turns back and its part along the edge changes by the
+// correlation, d' = d - 2 (d_a - edge) D e_a / D_aa (x and y parts), which
+// draws the reflected jump as likely as the one it replaces. Turning back only the part across the edge would gather the
+// particles in the corners between two edges where the flow runs
+// diagonally (three times the concentration at a correlation of 0.8) and
+// thin them out in the other corners.
+void reflectAtEdges(const Walk& walk, Move& m) {
+    const double start[3] = {m.xi, m.eta, m.zeta};
+    const double width[3] = {m.dx, m.dy, m.dz};
+    Tensor D{};
+    bool formed = false;
+    for (int32_t pass = 0; pass < 4; ++pass) {
+        bool reflected = false;
+        for (int32_t a = 0; a < 3; ++a) {
+            const size_t ua = static_cast<size_t>(a);
+            const double end = start[a] + m.jump[ua];
+            double over = 0.0;
+            if (end < 0.0 && m.rec[1 + a + 3] < 1) over = end;
+            else if (end > 1.0 && m.rec[1 + a] < 1 && !(a == 2 && m.w < 1.0)) over = end - 1.0;
+            if (over == 0.0) continue;
+            if (!formed) {
+                D = dispersionTensor(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+                formed = true;
+            }
+            reflected = true;
+            // A vertical edge turns the vertical part alone, as does a
+            // horizontal one where the horizontal jumps are (nearly) one
+            // (along a vertical flow): the parts of one jump are then
+            // turned together and the particle could never leave the line
+            // it started on. In local coordinates the tensor is D_rc /
+            // (w_r w_c).
+            const double det = D[0][0] * D[1][1] - D[0][1] * D[0][1], trace = D[0][0] + D[1][1];
+            if (a == 2 || !(D[ua][ua] > 0.0) || !(det > 1e-6 * trace * trace)) {
+                m.jump[ua] -= 2.0 * over;
+                continue;
+            }
+            for (size_t r = 0; r < 2; ++r)
+                if (width[r] > 0.0) m.jump[r] -= 2.0 * over * D[r][ua] * width[ua] / (D[ua][ua] * width[r]);
+        }
+        if (!reflected) break;
+    }
+}
+
+// 6. Face bounds of the advective move (an edge face that passes the
+// volume's water out lets the particle through: it leaves there).
+void faceBounds(const Walk& walk, size_t i, Move& m) {
     const int32_t* rec = m.rec;
     double& t = m.t;
     auto bound = [&](double s, double& u, int32_t plus, int32_t minus) {
         if (s + u * t < 0.0) {
-            if (s <= 0.0 && rec[1 + minus] < 1) u = 0.0;
+            if (s <= 0.0 && rec[1 + minus] < 1 && !outflowEdge(walk, i, minus)) u = 0.0;
             else if (u != 0.0) t = std::min(t, (-0.001 - s) / u);
         } else if (s + u * t > 1.0) {
-            if (s >= 1.0 && rec[1 + plus] < 1) u = 0.0;
+            if (s >= 1.0 && rec[1 + plus] < 1 && !outflowEdge(walk, i, plus)) u = 0.0;
             else if (u != 0.0) t = std::min(t, (1.001 - s) / u);
         }
     };
@@ -453,23 +682,6 @@ void faceBounds(Move& m) {
     }
 }
 
-// A jump that would carry the particle out through a face beyond which no
-// volume lies (the edge of the model) is reflected there: it ends as far
-// inside as it would have ended outside, measured from where it began,
-// and the advection is added after it. The edge holds back the solute
-// that disperses against it (no dispersive flux through it) without
-// heaping the particles on the face: a volume at an inflow edge holds the
-// concentration that enters.
-void reflectAtEdges(Move& m) {
-    const double start[3] = {m.xi, m.eta, m.zeta};
-    for (int32_t a = 0; a < 3; ++a) {
-        double& j = m.jump[static_cast<size_t>(a)];
-        const double end = start[a] + j;
-        if (end < 0.0 && m.rec[1 + a + 3] < 1) j = -end - start[a];
-        else if (end > 1.0 && m.rec[1 + a] < 1 && !(a == 2 && m.w < 1.0)) j = 2.0 - end - start[a];
-    }
-}
-
 // 7. - 8. The move of at least shortest seconds (at most what is left of
 // T; 60 s for the moves of the step, none for the first move of a
 // particle that enters): the particle's new place and path; the time it
@@ -480,7 +692,7 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     const double tau = std::min(T, std::max(m.t, shortest));
     const double root = std::sqrt(tau);
     m.jump = {m.Jx * root * inverse(m.dx), m.Jy * root * inverse(m.dy), m.Jz * root * inverse(m.dz)};
-    reflectAtEdges(m);
+    reflectAtEdges(walk, m);
     m.xn = m.xi + m.ux * tau + m.jump[0];
     m.en = m.eta + m.uy * tau + m.jump[1];
     m.zn = m.zeta + m.uz * tau + m.jump[2];
@@ -560,8 +772,10 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
 
 // 9. Face crossings, each in the volume the tests before reached: the
 // particle enters the neighbour beyond the face, or stays on the face
-// where there is none (or none that joins).
-void crossFaces(const Walk& walk, Walker& p, Move& m) {
+// where there is none (or none that joins). True when it crossed an edge
+// face of the model that passes the water of its volume out: it leaves
+// with that water (from the volume p.i).
+bool crossFaces(const Walk& walk, Walker& p, Move& m) {
     const VolumeGrid& grid = walk.grid;
     const auto& g = grid.geometry;
     const size_t n = walk.n;
@@ -580,23 +794,30 @@ void crossFaces(const Walk& walk, Walker& p, Move& m) {
         const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(p.x, p.y, p.z, e, grid);
         return j >= 1 && static_cast<size_t>(j) <= n ? j : 0;
     };
+    auto out = [&](int32_t d) {
+        return walk.grid.divindst[8 * p.i + 1 + static_cast<size_t>(d)] < 1 && outflowEdge(walk, p.i, d);
+    };
     if (m.xn < 0.0) {
         const int32_t j = candidate(kXm, false);
+        if (j < 1 && out(kXm)) return true;
         if (j < 1) p.x = g.xc[p.i] - 0.5 * g.dx[p.i];
         else enter(j);
     }
     if (m.xn > 1.0) {
         const int32_t j = candidate(kXp, false);
+        if (j < 1 && out(kXp)) return true;
         if (j < 1) p.x = g.xc[p.i] + 0.5 * g.dx[p.i];
         else enter(j);
     }
     if (m.en < 0.0) {
         const int32_t j = candidate(kYm, false);
+        if (j < 1 && out(kYm)) return true;
         if (j < 1) p.y = g.yc[p.i] - 0.5 * g.dy[p.i];
         else enter(j);
     }
     if (m.en > 1.0) {
         const int32_t j = candidate(kYp, true);
+        if (j < 1 && out(kYp)) return true;
         if (j < 1) p.y = g.yc[p.i] + 0.5 * g.dy[p.i];
         else enter(j);
     }
@@ -615,6 +836,30 @@ void crossFaces(const Walk& walk, Walker& p, Move& m) {
         if (j < 1 || grid.zb[static_cast<size_t>(j - 1)] > top + 0.1) p.z = top;
         else enter(j);
     }
+    return false;
+}
+
+// Whether a particle that moved for tau seconds in volume i leaves it with
+// the water of its outflow (boundary conditions, wells and waters that take
+// water from it) where no edge face of the volume passes that water out
+// (a sink inside the model): the outflow takes the share |Q| tau / (R V) of
+// its water in that time, so that every particle in it leaves at that
+// rate, wherever it is in the volume and whenever in the sub-step. The
+// volume then passes the concentration it holds, as the water leaving it
+// carries it, where taking a sub-step's outflow at once after it would
+// leave the volume short of that share (a quarter below its inflow's
+// concentration at a residence time of four sub-steps) and draw the solute
+// of its neighbours towards it.
+bool leaves(const Walk& walk, size_t i, double tau) {
+    const MoveInputs& in = walk.in;
+    if (i >= in.outflow.size() || !(in.outflow[i] < 0.0f) || i >= in.water.size()) return false;
+    // The outflow through an edge face takes the particles that reach it.
+    if (anyOutflowEdge(walk, i)) return false;
+    const double V = in.water[i];
+    if (!(V > 1e-7)) return false;
+    const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
+    const double share = -std::expm1(static_cast<double>(in.outflow[i]) * tau / (R * V));
+    return RANGL() < share;
 }
 
 // Moves particle k over the time T, move by move, and books it into the
@@ -634,11 +879,12 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
         if (entering) {
             entering = false;
             m.t *= std::clamp(static_cast<double>(RANGL()), 0.0, 1.0);
-            faceBounds(m);
+            faceBounds(walk, p.i, m);
             tau = advance(walk, p, m, T, 0.0);
         } else {
             dispersiveJump(walk, p, m);
-            faceBounds(m);
+            dispersiveDrift(walk, p, m);
+            faceBounds(walk, p.i, m);
             tau = advance(walk, p, m, T);
         }
         if (!walk.in.porosity.empty())
@@ -648,9 +894,18 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
                 const bool down = m.jump[static_cast<size_t>(a)] < 0.0;
                 if (!passFace(walk, p, m, a, down, tau)) passFace(walk, p, m, a, !down, tau);
             }
-        crossFaces(walk, p, m);
+        const size_t from = p.i;
+        const bool through = crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);
+        if (through || leaves(walk, from, tau)) {
+            // The particle leaves with the water of the volume's outflow.
+            --walk.work.counts[static_cast<size_t>(start - 1)];
+            walk.work.outflowMass[through ? p.i : from] -= walk.mass;
+            particles.setVolume(k, kLeft);
+            ++walk.left;
+            return;
+        }
     }
     const int32_t end = static_cast<int32_t>(p.i + 1);
     if (end != start) {
@@ -707,12 +962,13 @@ void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<M
     }
 }
 
-// 6. - 8. Decay, the concentrations and the mass the outflow takes.
+// 6. - 7. Decay and the concentrations (the outflow took its particles
+// while they moved).
 void decayAndOutflow(const Walk& walk, double mass, TRANSPORT::Accumulators& balance) {
     const MoveInputs& in = walk.in;
     const MoveWork& work = walk.work;
-    const float dt = walk.dt;
     if (!in.decay.empty()) {
+        const float dt = walk.dt;
         for (size_t i = 0; i < walk.n; ++i) {
             const double decayed = mass * -std::expm1(-static_cast<double>(in.decay[i]) * dt) * work.counts[i];
             work.pending[i] -= decayed;
@@ -724,11 +980,6 @@ void decayAndOutflow(const Walk& walk, double mass, TRANSPORT::Accumulators& bal
         const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
         const double c = V > 1e-7 ? work.counts[i] * mass / (R * V) : 0.0;
         work.concentration[i] = c;
-        const double out = static_cast<double>(dt) * in.outflow[i] * c;
-        if (out < 0.0) {
-            work.pending[i] += out;
-            work.outflowMass[i] += out;
-        }
     }
 }
 
@@ -808,6 +1059,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
                Placement::kAtEntry, in.prescribed, status);
         if (status != 0) return fail();
+        walk.mass = mass;
         for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
             // A particle that enters in this sub-step moves from its entry
             // on (its age is minus the time until then).
@@ -817,6 +1069,15 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
                 entering ? std::max(0.0, static_cast<double>(dt) + age) : static_cast<double>(dt);
             particles.setAge(k, entering ? static_cast<float>(T) : age + dt);
             if (dt > 0.0f) moveParticle(walk, k, T, entering);
+        }
+        if (walk.left > 0) {
+            // The particles that left with the outflow.
+            for (int32_t k = count - 1; k >= 0; --k) {
+                if (particles.volume(static_cast<size_t>(k)) != kLeft) continue;
+                if (k != count - 1) particles.copy(static_cast<size_t>(count - 1), static_cast<size_t>(k));
+                --count;
+            }
+            walk.left = 0;
         }
         if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
         decayAndOutflow(walk, mass, balance);

@@ -6,6 +6,7 @@
 //   - a copy of the latter restarted at 20 days from its saved state
 //     (heads, concentrations and the saved particle list "wr"), saving at
 //     40 days;
+//   - the same three runs with water of 1 kg/m3 entering;
 //   - the random walk and the finite-volume transport in steady flow.
 // The files each run writes are read back: the saved particle lists through
 // the store's array-file reader (as a restart reads them), the result
@@ -85,6 +86,8 @@ struct Control {
     bool steady = false;
     double save = 40.0;     // the saved state's time, days
     double restart = 0.0;   // the restart time, days (0: a fresh run)
+    double inflow = 0.0;    // the concentration of the water entering, kg/m3
+    double particleMass = kParticleMass;  // kg
 };
 bool writeControl(const fs::path& root, const Control& c) {
     std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
@@ -106,7 +109,7 @@ bool writeControl(const fs::path& root, const Control& c) {
                              {"#rast-d", "r", "", "", "", "", "", ""},
                              {"#rabe-d", "r", "", "", "", "", "", ""}};
     if (c.randomWalk)
-        rows.push_back({"#random", "", "", "", "40", fixed(kParticleMass, 4), "", "40,000 particles"});
+        rows.push_back({"#random", "", "", "", "40", fixed(c.particleMass, 4), "", "40,000 particles"});
     else
         rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
     if (c.restart > 0.0) rows.push_back({"#restar", "", "", "", "", fixed(c.restart, 0), "", "restart"});
@@ -139,7 +142,7 @@ bool writeProject(const fs::path& root, const Control& c) {
                                        {"NB", 'N', 3, 0},   {"HZ", 'C', 1, 0},       {"RANDWERT", 'N', 12, 4},
                                        {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4, 0},   {"COM", 'C', 20, 0}};
     ok &= writeTable(data(root) / (kCode + "rabe.dbf"), values,
-                     std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kHead, 4), "0.0000", "0", ""},
+                     std::vector<Row>{{"inf", "", "1", "1", "1", "0", "", "", fixed(kHead, 4), fixed(c.inflow, 4), "0", ""},
                                       {"out", "", std::to_string(kCells), "1", "1", "0", "", "",
                                        fixed(kHead - drop, 4), "0.0000", "0", ""}});
     const std::vector<Field> reals = {{"REAL1", 'N', 10, 2}, {"REAL2", 'N', 10, 2}, {"REAL3", 'N', 10, 2},
@@ -246,6 +249,34 @@ class RandomWalkRuns : public ::testing::Test {
         restart.restart = 20.0;
         if (!writeControl(*root_ / "restart", restart)) return;
         restart_ = new EngineRun(runEngine(*root_ / "restart"));
+        // The same three runs with water of 1 kg/m3 entering, by the random
+        // walk and by the finite volumes.
+        auto chain = [&](bool randomWalk, const std::string& name, EngineRun*& whole, EngineRun*& at20,
+                         EngineRun*& restarted) {
+            Control source;
+            source.randomWalk = randomWalk;
+            source.inflow = 1.0;
+            // 500 particles in a cell at 1 kg/m3: the restart moves the same
+            // particles whatever their number.
+            source.particleMass = 0.02;
+            if (!writeProject(*root_ / name, source)) return false;
+            whole = new EngineRun(runEngine(*root_ / name));
+            source.save = 20.0;
+            if (!writeProject(*root_ / (name + "20"), source)) return false;
+            at20 = new EngineRun(runEngine(*root_ / (name + "20")));
+            fs::copy(*root_ / (name + "20"), *root_ / (name + "restart"), fs::copy_options::recursive, ec);
+            if (ec) return false;
+            for (const auto& e : fs::directory_iterator(*root_ / (name + "restart") / "save", ec))
+                if (e.path().filename().string().rfind("gangline.", 0) == 0) fs::remove(e.path(), ec);
+            source.save = 40.0;
+            source.restart = 20.0;
+            if (!writeControl(*root_ / (name + "restart"), source)) return false;
+            restarted = new EngineRun(runEngine(*root_ / (name + "restart")));
+            return true;
+        };
+        if (!chain(true, "source", source_, source20_, sourceRestart_) ||
+            !chain(false, "fvsource", fvSource_, fvSource20_, fvSourceRestart_))
+            return;
         // The random walk and the finite volumes of the steady flow.
         Control steady;
         steady.steady = true;
@@ -265,6 +296,12 @@ class RandomWalkRuns : public ::testing::Test {
         delete steadyWalk_;
         delete restart_;
         delete volumes_;
+        delete source_;
+        delete source20_;
+        delete sourceRestart_;
+        delete fvSource_;
+        delete fvSource20_;
+        delete fvSourceRestart_;
         delete root_;
     }
     void SetUp() override {
@@ -321,14 +358,69 @@ class RandomWalkRuns : public ::testing::Test {
         return concentrations(r.folder / "result" / ("db" + std::to_string(days)) / (kCode + "res0.dbf"));
     }
 
+    // The restarted run continues the uninterrupted one: the saved particles of
+    // 40 days, the result tables and the balances of the intervals after 20
+    // days (whole: the run of 40 days; at20: the same run saving at 20 days;
+    // restarted: the latter's copy restarted at 20 days).
+    static void expectRestartContinues(const EngineRun& wholeRun, const EngineRun& at20, const EngineRun& restarted) {
+        ASSERT_EQ(wholeRun.status, 0) << wholeRun.console;
+        ASSERT_EQ(restarted.status, 0) << restarted.console;
+        const std::vector<float> before = particles(at20, "20"), whole = particles(wholeRun, "40"),
+                                 continued = particles(restarted, "40");
+        ASSERT_GT(before.size(), 0u);
+        ASSERT_GT(whole.size(), 0u);
+        EXPECT_EQ(whole.size(), continued.size());
+        // Particle by particle: the same volumes, the same places (to the
+        // rounding of the restarted run's own flow steps: 1e-6 m), the same
+        // ages and path lengths.
+        double worst = 0.0;
+        size_t otherVolume = 0;
+        for (size_t k = 0; k + 10 <= std::min(whole.size(), continued.size()); k += 10) {
+            int32_t va = 0, vb = 0;
+            std::memcpy(&va, &whole[k], 4);
+            std::memcpy(&vb, &continued[k], 4);
+            if (va != vb) ++otherVolume;
+            for (size_t w : {2, 4, 6}) {
+                double pa = 0.0, pb = 0.0;
+                std::memcpy(&pa, &whole[k + w], 8);
+                std::memcpy(&pb, &continued[k + w], 8);
+                worst = std::max(worst, std::fabs(pa - pb));
+            }
+            EXPECT_NEAR(continued[k + 9], whole[k + 9], 1.0f) << "age of particle " << k / 10 + 1;
+            EXPECT_NEAR(continued[k + 8], whole[k + 8], 1e-4f * whole[k + 8]) << "path of particle " << k / 10 + 1;
+        }
+        EXPECT_EQ(otherVolume, 0u);
+        EXPECT_LT(worst, 1e-6) << "largest difference of a coordinate, m";
+        // The result tables of 40 days.
+        const std::vector<double> a = results(wholeRun, 40), b = results(restarted, 40);
+        ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+        ASSERT_EQ(b.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-5 * std::max(a[i], 1.0)) << "cell " << i + 1;
+        // The balances of the intervals after the restart.
+        const std::vector<Balance> x = balances(readFile(wholeRun.folder / "protokol.txt")),
+                                   y = balances(readFile(restarted.folder / "protokol.txt"));
+        ASSERT_EQ(x.size(), 10u);
+        ASSERT_EQ(y.size(), 5u);
+        for (size_t k = 0; k < y.size(); ++k) {
+            const Balance& p = x[k + 5];
+            const Balance& q = y[k];
+            EXPECT_EQ(q.time, p.time);
+            EXPECT_EQ(q.particles, p.particles) << p.time;
+            EXPECT_NEAR(q.mass, p.mass, 1e-5 * p.mass) << p.time;
+            EXPECT_NEAR(q.particleMass, p.particleMass, 1e-5 * p.particleMass) << p.time;
+        }
+    }
+
     static inline fs::path* root_ = nullptr;
     static inline bool prepared_ = false;
     static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
-                            *volumes_ = nullptr;
+                            *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr, *sourceRestart_ = nullptr,
+                            *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr;
 };
 
 TEST_F(RandomWalkRuns, TheRunsEndNormally) {
-    for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_}) {
+    for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_, source_, source20_, sourceRestart_,
+                               fvSource_, fvSource20_, fvSourceRestart_}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
         EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
@@ -345,54 +437,64 @@ TEST_F(RandomWalkRuns, TheRunsEndNormally) {
 // mass per particle of the restart is the mass of its start concentrations
 // over the particles (the saved concentrations are single precision), so
 // it and every concentration agree with the uninterrupted run to single
-// precision, and the particle counts of 24 to 40 days are equal.
+// precision, and the particle counts of 24 to 40 days are equal: with the
+// water entering without solute and with water entering at 1 kg/m3, whose
+// source continues across the restart as in the run.
 TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
-    ASSERT_EQ(walk_->status, 0) << walk_->console;
-    ASSERT_EQ(restart_->status, 0) << restart_->console;
-    const std::vector<float> before = particles(*walk20_, "20"), whole = particles(*walk_, "40"),
-                             continued = particles(*restart_, "40");
-    ASSERT_GT(before.size(), 0u);
-    ASSERT_GT(whole.size(), 0u);
-    EXPECT_EQ(whole.size(), continued.size());
-    // Particle by particle: the same volumes, the same places (to the
-    // rounding of the restarted run's own flow steps: 1e-6 m), the same
-    // ages and path lengths.
-    double worst = 0.0;
-    size_t otherVolume = 0;
-    for (size_t k = 0; k + 10 <= std::min(whole.size(), continued.size()); k += 10) {
-        int32_t va = 0, vb = 0;
-        std::memcpy(&va, &whole[k], 4);
-        std::memcpy(&vb, &continued[k], 4);
-        if (va != vb) ++otherVolume;
-        for (size_t w : {2, 4, 6}) {
-            double pa = 0.0, pb = 0.0;
-            std::memcpy(&pa, &whole[k + w], 8);
-            std::memcpy(&pb, &continued[k + w], 8);
-            worst = std::max(worst, std::fabs(pa - pb));
-        }
-        EXPECT_NEAR(continued[k + 9], whole[k + 9], 1.0f) << "age of particle " << k / 10 + 1;
-        EXPECT_NEAR(continued[k + 8], whole[k + 8], 1e-4f * whole[k + 8]) << "path of particle " << k / 10 + 1;
+    struct Chain {
+        const char* what;
+        const EngineRun *whole, *at20, *restarted;
+    };
+    for (const Chain& chain : {Chain{"water entering without solute", walk_, walk20_, restart_},
+                               Chain{"water entering at 1 kg/m3", source_, source20_, sourceRestart_}}) {
+        SCOPED_TRACE(chain.what);
+        ASSERT_NE(chain.whole, nullptr);
+        ASSERT_NE(chain.at20, nullptr);
+        ASSERT_NE(chain.restarted, nullptr);
+        expectRestartContinues(*chain.whole, *chain.at20, *chain.restarted);
     }
-    EXPECT_EQ(otherVolume, 0u);
-    EXPECT_LT(worst, 1e-6) << "largest difference of a coordinate, m";
-    // The result tables of 40 days.
-    const std::vector<double> a = results(*walk_, 40), b = results(*restart_, 40);
-    ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
-    ASSERT_EQ(b.size(), a.size());
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-5 * std::max(a[i], 1.0)) << "cell " << i + 1;
-    // The balances of the intervals after the restart.
-    const std::vector<Balance> x = balances(readFile(walk_->folder / "protokol.txt")),
-                               y = balances(readFile(restart_->folder / "protokol.txt"));
+    // The mass of the run with the source by hand: the block's 40 kg (4
+    // cells of 10 m3 of water at 1 kg/m3) and 40 days of 2.5 m3/d of water
+    // at 1 kg/m3 (100 kg); the block's tail beyond the outflow at 120 m
+    // (its centre at 60 m, its spread sqrt(2 x 4 m x 40 m) = 18 m) and the
+    // source's front (at 40 m) leave less than 0.5 kg: 90 kg at 20 days
+    // and 140 kg at 40 days, in the long run and after the restart.
+    const std::vector<Balance> x = balances(readFile(source_->folder / "protokol.txt")),
+                               y = balances(readFile(sourceRestart_->folder / "protokol.txt"));
     ASSERT_EQ(x.size(), 10u);
     ASSERT_EQ(y.size(), 5u);
-    for (size_t k = 0; k < y.size(); ++k) {
-        const Balance& p = x[k + 5];
-        const Balance& q = y[k];
-        EXPECT_EQ(q.time, p.time);
-        EXPECT_EQ(q.particles, p.particles) << p.time;
-        EXPECT_NEAR(q.mass, p.mass, 1e-5 * p.mass) << p.time;
-        EXPECT_NEAR(q.particleMass, p.particleMass, 1e-5 * p.particleMass) << p.time;
-    }
+    EXPECT_NEAR(x.back().mass, 140.0, 0.5);
+    EXPECT_NEAR(y.back().mass, 140.0, 0.5);
+    EXPECT_NEAR(x[4].mass, 90.0, 0.5);
+}
+
+// The finite-volume transport restarted at 20 days from its saved state
+// continues its source as the run does: the concentrations of 40 days agree
+// with the uninterrupted run's to single precision, and the mass of both,
+// the sum of concentration times water over the cells, is the block's 40 kg
+// and 40 days of 2.5 m3/d of water at 1 kg/m3 (100 kg), less the tails
+// beyond the outflow (under 0.5 kg; 90 kg at 20 days). A source lost in the
+// restart's first interval would leave the restart 10 kg short.
+TEST_F(RandomWalkRuns, TheFiniteVolumesRestartedContinueTheirSource) {
+    ASSERT_NE(fvSource_, nullptr);
+    ASSERT_NE(fvSource20_, nullptr);
+    ASSERT_NE(fvSourceRestart_, nullptr);
+    ASSERT_EQ(fvSourceRestart_->status, 0) << fvSourceRestart_->console;
+    const double water = kWidth * 1.0 * kThickness * (kNe + kNs);
+    auto mass = [&](const std::vector<double>& c) {
+        double sum = 0.0;
+        for (double v : c) sum += v * water;
+        return sum;
+    };
+    const std::vector<double> a = results(*fvSource_, 40), b = results(*fvSourceRestart_, 40),
+                              half = results(*fvSource20_, 20);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+    ASSERT_EQ(b.size(), a.size());
+    ASSERT_EQ(half.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-5 * std::max(a[i], 1.0)) << "cell " << i + 1;
+    EXPECT_NEAR(mass(half), 90.0, 0.5);
+    EXPECT_NEAR(mass(a), 140.0, 0.5);
+    EXPECT_NEAR(mass(b), 140.0, 0.5);
 }
 
 // The random walk and the finite volumes on the same model (steady flow):

@@ -214,12 +214,15 @@ TEST_F(RandomWalkKernels, PendingMassBecomesParticlesWhereTheInflowEnters) {
     }
 }
 
-// The mass that enters in a sub-step becomes particles on the face its
-// inflow comes through (the lower x face with +0.3 per sub-step, the upper
-// with -0.3; anywhere when the inflow covers less than 0.005 of the width),
-// anywhere across it, each with minus a random time of the sub-step as its
-// age: spread evenly over the sub-step (the mean of 100 uniform times lies
-// within 4 x sqrt(1 / 1200) of the middle).
+// The mass that enters in a sub-step becomes particles on the edge face of
+// the model its inflow comes through (the lower x face of the first volume
+// of the row, whose water moves towards +x however slowly, the upper of the
+// last, whose water moves towards -x), anywhere across it, and anywhere in a
+// volume inside the row (a source inside the model: its water enters over
+// the whole volume, however fast the water passes it), each with minus a
+// random time of the sub-step as its age: spread evenly over the sub-step
+// (the mean of 100 uniform times lies within 4 x sqrt(1 / 1200) of the
+// middle).
 TEST_F(RandomWalkKernels, MassEnteringInTheSubstepStartsOnItsInflowFace) {
     row(3);
     store(1000);
@@ -240,7 +243,7 @@ TEST_F(RandomWalkKernels, MassEnteringInTheSubstepStartsOnItsInflowFace) {
     for (int32_t k = 0; k < count; ++k) {
         const size_t kk = static_cast<size_t>(k), v = static_cast<size_t>(list().volume(kk) - 1);
         const double xi = (list().x(kk) - 10.0 * static_cast<double>(v)) / 10.0;
-        if (v == 1) {
+        if (v == 0) {
             EXPECT_NEAR(xi, 0.0, 1e-4);
         }
         if (v == 2) {
@@ -257,10 +260,10 @@ TEST_F(RandomWalkKernels, MassEnteringInTheSubstepStartsOnItsInflowFace) {
         lowest[v] = std::min(lowest[v], xi);
         highest[v] = std::max(highest[v], xi);
     }
-    // Volume 1 (0.001 of its width a sub-step) takes them anywhere.
-    EXPECT_NEAR(spread[0], 0.5, 4.0 * std::sqrt(1.0 / 1200.0));
-    EXPECT_LT(lowest[0], 0.1);
-    EXPECT_GT(highest[0], 0.9);
+    // Volume 2 (inside the row) takes them anywhere.
+    EXPECT_NEAR(spread[1], 0.5, 4.0 * std::sqrt(1.0 / 1200.0));
+    EXPECT_LT(lowest[1], 0.1);
+    EXPECT_GT(highest[1], 0.9);
     for (double m : mean) EXPECT_NEAR(m, 0.5, 4.0 * std::sqrt(1.0 / 1200.0));
 }
 

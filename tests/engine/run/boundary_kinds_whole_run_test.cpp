@@ -1078,44 +1078,63 @@ namespace {
 // A given head of a step series holds its row's value from that row to the
 // next, and no longer than its last row: from the last row's time on (and
 // before its first row) the head gives nothing and its cell is free, and
-// the build names the condition (RAVIER 120, 121). The strip of ten days in
-// daily steps, 90 m held on the eastern face from the start; "spl" on the
-// western face of cell 1 with the rows of each case. While spl holds 93 m
-// the heads lie on the line from 93 m at x = 0 to 90 m at x = 500 m and spl
-// gives T W 3 / 500 = 1.2e-3 m3/s (103.68 m3/d); while it is free every cell
-// stands at 90 m and its result row shows no flow.
+// the build names the condition (RAVIER 120, 121) with the step and the row,
+// as dates in calendar time and in the run's unit in another time unit (120
+// in hours said "96" with no unit). The strip of ten days in daily steps,
+// 90 m held on the eastern face from the start; "spl" on the western face of
+// cell 1 with the rows of each case. While spl holds 93 m the heads lie on
+// the line from 93 m at x = 0 to 90 m at x = 500 m and spl gives T W 3 / 500
+// = 1.2e-3 m3/s (103.68 m3/d); while it is free every cell stands at 90 m
+// and its result row shows no flow.
 TEST_F(BoundaryKinds, AGivenHeadsStepSeriesHoldsFromItsFirstRowToItsLast) {
     struct Case {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> rows;  // date, head
-        std::string held, free;  // result dates with spl holding 93 m and free
+        const char* unit;                                       // "" calendar time
+        std::vector<std::pair<std::string, std::string>> rows;  // time, head
+        std::string held, free;  // result times with spl holding 93 m and free
         int said;                // the note of the case
-        std::string row;         // the row it names
+        std::string step, row;   // the step and the row it names
     };
     const Case cases[] = {
-        {"a series ending before the run's end", {{"20200101", "93.0"}, {"20200105", "97.0"}}, "20200103",
-         "20200107", 120, "05.01.2020"},
-        {"a series beginning after the run's start", {{"20200103", "93.0"}, {"20200111", "93.0"}}, "20200107",
-         "20200102", 121, "03.01.2020"},
+        {"a series ending before the run's end", "", {{"20200101", "93.0"}, {"20200105", "97.0"}}, "20200103",
+         "20200107", 120, "05.01.2020", "05.01.2020"},
+        {"a series beginning after the run's start", "", {{"20200103", "93.0"}, {"20200111", "93.0"}}, "20200107",
+         "20200102", 121, "01.01.2020", "03.01.2020"},
+        {"a series in hours ending before the run's end", "hour", {{"0.00", "93.0"}, {"96.00", "97.0"}}, "72",
+         "168", 120, "96 h", "96 h"},
+        {"a series in hours beginning after the run's start", "hour", {{"48.00", "93.0"}, {"240.00", "93.0"}},
+         "168", "24", 121, "0 h", "48 h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = strip();
-        m.control = wholerun::calendarRun("20200101", "20200111");
+        const bool calendar = std::string(c.unit).empty();
+        // The result folders are labelled yyyymm.dd in calendar time, by
+        // the whole units of the time else.
+        auto label = [&](const std::string& t) { return calendar ? t.substr(0, 6) + "." + t.substr(6) : t; };
+        const std::string start = calendar ? "20200101" : "0.00";
+        if (calendar) {
+            m.control = wholerun::calendarRun("20200101", "20200111");
+            for (projecttest::ControlRow& r : m.control)
+                if (r.keyword == "#dtmax") r.real = "1";
+        } else {
+            m.control = wholerun::unitRun(c.unit, 0.0, 240.0, 24.0);
+        }
         m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
-        for (projecttest::ControlRow& r : m.control)
-            if (r.keyword == "#dtmax") r.real = "1";
-        m.tables["rmas"].rows.clear();
-        for (const std::string& date : {c.held, c.free})
-            m.tables["rmas"].rows.push_back({{"DATUM", date}, {"RESULT", "1"}, {"RAND", "1"}});
-        boundary(m, "spr", 5, "1", "90.0");
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(calendar), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(calendar), {}};
+        m.tables["rast"].rows.clear();
+        for (const std::string& t : {c.held, c.free})
+            m.tables["rmas"].rows.push_back(
+                {{calendar ? "DATUM" : "ZEIT", calendar ? t : t + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
+        wholerun::addBoundary(m, {{"NAME", "spr"}, {"IS", "5"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "90.0",
+                              start);
         boundary(m, "spl", 1, "1", "", {{"ZEIT", "s"}});
-        for (const auto& [date, head] : c.rows)
+        const std::string timeField = m.tables["rabe"].fields.at(5).name;
+        for (const auto& [time, head] : c.rows)
             m.tables["rabe"].rows.push_back(
-                {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATUM", date}, {"RANDWERT", head}});
+                {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {timeField, time}, {"RANDWERT", head}});
         const ModelRun run = wholerun::runModel(m, "series_ends");
-        // The result folders are labelled yyyymm.dd.
-        auto label = [](const std::string& date) { return date.substr(0, 6) + "." + date.substr(6); };
         ASSERT_EQ(run.status, 0) << run.report();
         for (int is = 1; is <= 5; ++is) {
             SCOPED_TRACE(is);
@@ -1131,9 +1150,20 @@ TEST_F(BoundaryKinds, AGivenHeadsStepSeriesHoldsFromItsFirstRowToItsLast) {
         const std::string note = "Message  " + std::to_string(c.said) + " in RAVIER";
         const size_t at = run.console.find(note);
         ASSERT_NE(at, std::string::npos) << run.report();
-        const std::string text = run.console.substr(at, 400);
+        // The note's text up to the next message, its lines joined.
+        std::string text = run.console.substr(at, 500);
+        for (char& ch : text)
+            if (ch == '\n') ch = ' ';
+        auto squeezed = [](std::string t) {
+            std::string out;
+            for (char ch : t)
+                if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
+            return out;
+        };
+        text = squeezed(text);
         EXPECT_NE(text.find("spl"), std::string::npos) << text;
-        EXPECT_NE(text.find(c.row), std::string::npos) << text;
+        EXPECT_NE(text.find("from " + c.step + " on"), std::string::npos) << text;
+        EXPECT_NE(text.find("row of " + c.row), std::string::npos) << text;
         EXPECT_EQ(run.console.find("Message  " + std::to_string(241 - c.said) + " in RAVIER"), std::string::npos)
             << run.report();
         EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();

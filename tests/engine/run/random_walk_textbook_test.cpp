@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/boundary_fixture.h"
@@ -91,7 +92,11 @@ struct Column {
     bool reverse = false;            // the water flows from cell m to cell 1
     double inflow = 0.0;             // concentration of the water entering, kg/m3
     std::vector<double> profile;     // given inflow per row, m3/s (empty: the inflow head)
-    std::vector<double> initial;     // initial concentration per cell (empty: 0)
+    std::vector<double> initial;     // initial concentration per cell, row by row (empty: 0)
+    std::vector<double> porosity;    // factor of ne and ns per cell of a row (empty: 1)
+    // Given inflows of water of c.inflow into cells of the first row (cell,
+    // m3/s) besides the inflow at its end.
+    std::vector<std::pair<int, double>> given;
     int thousands = 40;              // particle store: 1000 x this
     double particleMass = 0.01;      // kg
     double drop() const { return velocity * (ne + ns) * m * dx / kf; }
@@ -146,9 +151,10 @@ class RandomWalkColumn : public InputFixture {
                 std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
                                                 number(c.dx * (is - 1), 3), number(1.0 * (jz - 1), 3)};
                 if (is <= c.m && jz <= c.rows) {
+                    const double f = c.porosity.empty() ? 1.0 : c.porosity[static_cast<size_t>(is - 1)];
                     for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
-                                                 std::string("-4"), std::string("50.000"), number(c.ne, 3),
-                                                 number(c.ns, 3), std::string("1"), std::string("-5")})
+                                                 std::string("-4"), std::string("50.000"), number(c.ne * f, 3),
+                                                 number(c.ns * f, 3), std::string("1"), std::string("-5")})
                         row.push_back(v);
                 }
                 rows.push_back(row);
@@ -187,6 +193,7 @@ class RandomWalkColumn : public InputFixture {
             node("out" + row, c.outflowCell(), jz, "1", 50.0 - c.drop(), 0.0);
             if (c.source) node("con" + row, c.inflowCell(), jz, "m", 0.0, 1.0);
         }
+        for (const auto& [is, Q] : c.given) node("src" + std::to_string(is), is, 1, "2", Q, c.inflow);
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         std::vector<projecttest::ControlRow> control = {
@@ -208,7 +215,9 @@ class RandomWalkColumn : public InputFixture {
             std::vector<std::vector<std::string>> cells;
             for (size_t i = 0; i < c.initial.size(); ++i)
                 if (c.initial[i] != 0.0)
-                    cells.push_back({"0", std::to_string(i + 1), "1", "1", "", "", number(c.initial[i], 4), "", ""});
+                    cells.push_back({"0", std::to_string(i % static_cast<size_t>(c.m) + 1),
+                                     std::to_string(i / static_cast<size_t>(c.m) + 1), "1", "", "",
+                                     number(c.initial[i], 4), "", ""});
             projecttest::writeTable(data(code_ + "anfa.dbf"),
                                     {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
                                      {"P", 'N', 8, 3}, {"PE", 'N', 3}, {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3},
@@ -486,6 +495,76 @@ TEST_F(RandomWalkColumn, WaterOfOneEnteringHoldsOneAtTheInflow) {
                 const double sigma = std::sqrt(std::max(exact, 1e-3) * c.particleMass / c.water());
                 EXPECT_NEAR(measured, exact, 4.0 * sigma + 0.01)
                     << "row " << jz << ", cell " << n << " from the inflow";
+            }
+        expectBalanced(r);
+    }
+}
+
+// A strip that holds 1 kg/m3 everywhere and takes in water of 1 kg/m3
+// holds 1 kg/m3 everywhere for good, however the water flows and however
+// the dispersion changes across it: the concentration of every cell after
+// 6 days is 1 within four times the count's standard error sqrt(m /
+// water) (4000 particles in a cell) and 0.01, and the mass balance closes.
+// Each case is a strip of 16 cells of 4 m (rows of 1 m), dispersivity 1 m:
+//   - three rows fed by given inflows of 0.5, 1 and 1.5 times that of 1
+//     m/d, towards -x and (reversed profile) towards +x: the rows' water
+//     crosses from row to row near the inflow and back near the outflow,
+//     so that the velocity and the dispersion change across the cells and
+//     towards the closed edges, obliquely to the axes in the inflow cells
+//     of the outer rows (those held 0.66 and 1.10: the dispersion drew the
+//     particles to where it is weaker, a jump reflected only across an
+//     edge gathered them in the corner, the closed edges passed the water
+//     that crossed the rows out of the model, and the outflow cells held a
+//     quarter less, their outflow taken after each daily sub-step);
+//   - one row fed through its inflow head whose second half has half the
+//     porosity (0.2 + 0.05, then 0.1 + 0.025): the velocity and the
+//     dispersion double across the face between the halves;
+//   - one row fed through its inflow head and a given inflow at 1 into its
+//     eighth cell, doubling the flow from there (a source inside the strip,
+//     whose water enters over its whole cell: its particles were put on
+//     the cell's upstream face, where the cell's water carries half as
+//     much).
+TEST_F(RandomWalkColumn, AUniformConcentrationStaysUniform) {
+    enum class Feed { kRows, kPorosity, kSource };
+    struct Case {
+        const char* what;
+        Feed feed;
+        bool reverse;
+    };
+    for (const Case& k : {Case{"three rows fed unevenly, -x", Feed::kRows, true},
+                          Case{"three rows fed unevenly, +x", Feed::kRows, false},
+                          Case{"half the porosity in the second half, +x", Feed::kPorosity, false},
+                          Case{"a source in the eighth cell, -x", Feed::kSource, true}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.m = 16;
+        c.days = 6.0;
+        c.alpha = 1.0;
+        c.reverse = k.reverse;
+        c.source = false;
+        c.inflow = 1.0;
+        c.thousands = 250;
+        c.particleMass = 0.0025;
+        const double q = c.velocity * (c.ne + c.ns) * 10.0;  // a row's inflow at 1 m/d, m3/s
+        if (k.feed == Feed::kRows) {
+            c.rows = 3;
+            c.profile = k.reverse ? std::vector<double>{0.5 * q, q, 1.5 * q} : std::vector<double>{1.5 * q, q, 0.5 * q};
+        }
+        if (k.feed == Feed::kPorosity) {
+            c.porosity.assign(static_cast<size_t>(c.m), 1.0);
+            for (int is = c.m / 2 + 1; is <= c.m; ++is) c.porosity[static_cast<size_t>(is - 1)] = 0.5;
+        }
+        if (k.feed == Feed::kSource) c.given = {{8, q}};
+        c.initial.assign(static_cast<size_t>(c.m * c.rows), 1.0);
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m * c.rows)) << output();
+        for (int jz = 1; jz <= c.rows; ++jz)
+            for (int is = 1; is <= c.m; ++is) {
+                const double water = c.water() * (c.porosity.empty() ? 1.0 : c.porosity[static_cast<size_t>(is - 1)]);
+                const double sigma = std::sqrt(c.particleMass / water);
+                EXPECT_NEAR(Column::at(r.C, c, is, jz), 1.0, 4.0 * sigma + 0.01) << "row " << jz << ", cell " << is;
             }
         expectBalanced(r);
     }
