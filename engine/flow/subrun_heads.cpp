@@ -39,22 +39,30 @@ struct Layers {
 };
 
 // The new state of a volume in state s at head h (e: the head accuracy).
+// A head above the top of the volume makes it full at once: a volume whose
+// pores still counted the water above its top would hold less than its
+// storage terms gave it. Below the top a full volume keeps its state within
+// e (its head then holds the water its terms counted: holdCountedWater).
 int32_t newState(int32_t s, double h, const Layers& l, bool three, double e) {
     const double top1 = l.zb + l.t1;
     switch (s) {
         case 0:
             return h > l.zb + e ? 1 : 0;
-        case 1:
+        case 1: {
             if (h < l.zb - e) return 0;
-            if (h > top1 + e) return three && l.t2 > 0.0 ? 2 : three && l.t3 > 0.0 ? 3 : 4;
+            const int32_t above = three && l.t2 > 0.0 ? 2 : three && l.t3 > 0.0 ? 3 : 4;
+            if (h > top1 + (above == 4 ? 0.0 : e)) return above;
             return 1;
-        case 2:
+        }
+        case 2: {
             if (h < top1 - e) return l.t1 > 0.0 ? 1 : 0;
-            if (h > top1 + l.t2 + e) return l.t3 > 0.0 ? 3 : 4;
+            const int32_t above = l.t3 > 0.0 ? 3 : 4;
+            if (h > top1 + l.t2 + (above == 4 ? 0.0 : e)) return above;
             return 2;
+        }
         case 3:
             if (h < top1 + l.t2 - e) return l.t2 > 0.0 ? 2 : l.t1 > 0.0 ? 1 : 0;
-            if (h > top1 + l.t2 + l.t3 + e) return 4;
+            if (h > top1 + l.t2 + l.t3) return 4;
             return 3;
         case 4: {
             const double top = three ? top1 + l.t2 + l.t3 : top1;
@@ -305,7 +313,10 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
         if (!(g > -5e37) || !(a.solh[v] > g + 0.01)) continue;
         const double q = a.sovqgw[v];
         if (!(q > 0.0)) continue;
-        const double q2 = std::max(0.0, 0.75 * (q - a.s0[v] * a.area[v] * geometry(v).T() * (a.solh[v] - g) / dt));
+        // The cell keeps of its recharge what leaves its head at its ground:
+        // the water its head holds above the ground, by the specific storage
+        // of a full cell, is what it rejects.
+        const double q2 = std::max(0.0, q - a.s0[v] * a.area[v] * geometry(v).T() * (a.solh[v] - g) / dt);
         a.sovqgw[v] = static_cast<float>(q2);
         at(a.sovrs, n, static_cast<int32_t>(d + v) + 1, 2) += q2 - q;
         a.sovq[v] = static_cast<float>(a.sovq[v] + (q2 - q));

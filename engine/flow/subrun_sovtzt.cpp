@@ -97,6 +97,39 @@ bool fixedTerms(double t0, double t1, double tc, double& dt, int32_t iterations,
     return true;
 }
 
+// A volume whose storage terms count it full (the specific storage above
+// its top) while its head ended below its top, within the head accuracy
+// that keeps a volume in its state, holds in its pores below the top less
+// water than the step counted: its head becomes the one that holds the
+// counted water, top - S0 T (top - h) / ne, so that what its flows brought
+// is what it stores, as the balance counts it.
+bool holdCountedWater(std::span<double> solh, int32_t& status) {
+    const bool three = exists(ARR::divdzm);
+    MEMORYMOD::Binding bind(status);
+    auto thickness = bind.view<const float>(three ? ARR::divdzm : exists(ARR::pavdzs) ? ARR::pavdzs : ARR::divdz);
+    auto porosity = bind.view<const float>(three ? ARR::pavnes : ARR::pavne);
+    auto s0 = bind.view<const float>(ARR::pavs0);
+    auto bottom = bind.view<const float>(ARR::divz);
+    auto states = bind.view<const int32_t>(ARR::sovzus);
+    if (!holdsFlowCounts(bind)) return false;
+    const size_t layers = three ? 3 : 1;
+    const double e = RUN.control.epsv;
+    const size_t n = std::min({solh.size(), bottom.size(), s0.size(), states.size() / 2,
+                               thickness.size() / layers, porosity.size() / layers});
+    for (size_t v = 0; v < n; ++v) {
+        if (states[2 * v + 1] != 4) continue;
+        double T = 0.0, ne = 0.0;
+        for (size_t k = 0; k < layers; ++k) {
+            T += thickness[layers * v + k];
+            if (thickness[layers * v + k] > 0.0f) ne = porosity[layers * v + k];
+        }
+        const double top = static_cast<double>(bottom[v]) + T, h = solh[v];
+        if (!(T >= kThin) || !(ne > 0.0) || !(h < top) || !(h > top - 2.0 * e)) continue;
+        solh[v] = top - static_cast<double>(s0[v]) * T * (top - h) / ne;
+    }
+    return true;
+}
+
 // The results of a converged sub-step: the heads, the river and node
 // closing of the sub-step, the interval means, the flow rates and the lake
 // exchanges.
@@ -104,14 +137,16 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     const StepCounts c = stepCounts(status);
     if (status != 0) return false;
     const auto nv = static_cast<size_t>(c.nv);
-    // 1. Heads of the sub-step in single precision.
+    // 1. Heads of the sub-step in single precision, each holding the water
+    // its storage terms counted.
     if (!inBlock("sovtmp", status, [&]() {
             MEMORYMOD::Binding bind(status);
             auto solha = bind.view<const double>(ARR::solha);
-            auto solh = bind.view<const double>(ARR::solh);
+            auto solh = bind.view<double>(ARR::solh);
             auto sovha = bind.view<float>(ARR::sovha);
             auto sovh = bind.view<float>(ARR::sovh);
             if (!holdsFlowCounts(bind)) return false;
+            if (!holdCountedWater(solh.first(nv), status)) return false;
             for (size_t v = 0; v < nv; ++v) {
                 sovha[v] = static_cast<float>(solha[v]);
                 sovh[v] = static_cast<float>(solh[v]);

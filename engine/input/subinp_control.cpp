@@ -589,7 +589,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.unit.assign(field(kUnit).textValue, 0, 10);
         const double exponent = field(kExponent).realValue;
         row.value = rowValue(field(kRealField).realValue, exponent);
-        row.record.assign(DBASE::CURRENT_RECORD, 0, 64);
+        row.record.assign(SHOWNRECORD(DBASE::CURRENT_RECORD), 0, 64);
         row.date.assign(10, ' ');
         row.intValue = 0;
         // A power of ten beyond those of single precision (an exponent of

@@ -148,7 +148,10 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
         int32_t k = 0;
         char letter = '0';
         if (textForm) {
-            letter = q[kCode].textValue[0];
+            // The one character, where the field holds it (a numeric field
+            // right-aligns it); more than one is no code.
+            const std::string code = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(q[kCode].textValue));
+            letter = code.size() == 1 ? code[0] : ' ';
             if (letter != '0') {
                 const size_t at = kCodeCharacters.find(letter);
                 k = -1;
@@ -167,7 +170,18 @@ void READLUPE(std::string_view path, std::string_view file, int32_t options, int
             }
         }
         if (k < 0 || (k > 0 && !textForm && MAGNIFIERS.record[static_cast<size_t>(k)].lucode != 0)) {
-            INPWAR(60, std::span<const int32_t>(), 0, codeField, status);
+            // What the field takes: in a model of one-character codes a
+            // text of one character (a number such as 12 is no code there),
+            // else the magnifier's number; each once.
+            const bool english = INSTALL.language == 1;
+            const std::string allowed =
+                textForm ? (english ? "one character, 1 to 9 or a to v, each once (the field is a text: the model's "
+                                      "tables name their grids by one character; 0 is the global grid)"
+                                    : "ein Zeichen, 1 bis 9 oder a bis v, jedes einmal (das Feld ist ein Text: die "
+                                      "Tabellen des Modells nennen ihre Gitter mit einem Zeichen; 0 ist das globale "
+                                      "Gitter)")
+                         : allowedRange(1, kMagnifierRecords) + (english ? ", each once" : ", jede einmal");
+            INPWAR(60, CatValues(), codeField, allowed, status);
             // A code outside the records, or a letter already used, stores
             // nothing; a number used twice is defined anew by this row.
             if (k < 0) continue;

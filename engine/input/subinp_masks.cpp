@@ -14,7 +14,9 @@
 // and 2 columns (asterisks for a number that does not fit).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -237,6 +239,25 @@ bool contourRowInRange(int32_t& status) {
     CONTOURJOB::Fault fault;
     if (CONTOURJOB::rowInRange(row, MODEL_SPOOL.l, fault)) return true;
     REFUSEVALUE(fault.field, fault.value, fault.range, status);
+    // A step refused for the levels it would give between the lowest and
+    // the highest level (a highest level as far as 1e13 with a step of
+    // 0.5) says so: the cause is the span as much as the step.
+    if (std::string_view(fault.field) == "dh" && row.step > 0.0 && row.highest > row.lowest &&
+        row.step < (row.highest - row.lowest) / CONTOURJOB::kMostLevels) {
+        const std::string low = REFUSEDVALUETEXT(row.lowest), high = REFUSEDVALUETEXT(row.highest),
+                          step = REFUSEDVALUETEXT(row.step);
+        const double levels = (row.highest - row.lowest) / row.step;
+        char text[200];
+        if (INSTALL.language == 1)
+            std::snprintf(text, sizeof text,
+                          " HMIN %s to HMAX %s by DH %s would give %.6g levels; a map takes at most 10000.",
+                          low.c_str(), high.c_str(), step.c_str(), levels);
+        else
+            std::snprintf(text, sizeof text,
+                          " HMIN %s bis HMAX %s mit DH %s g\xE4" "be %.6g Linien; eine Karte nimmt h\xF6" "chstens 10000.",
+                          low.c_str(), high.c_str(), step.c_str(), levels);
+        INPWARLINE(text);
+    }
     return false;
 }
 

@@ -541,6 +541,22 @@ std::string REFUSEDVALUETEXT(double value) {
     return text;
 }
 
+std::string SHOWNRECORD(std::string_view record) {
+    std::string shown(record);
+    for (const DBASE::Request& q : DBASE::REQUEST) {
+        if (q.name.empty() || (q.type != 1 && q.type != 2 && q.type != 4)) continue;
+        const int32_t position = DBASE::DBPOSITION(q.name), width = DBASE::DBFIELDL(q.name);
+        if (position < 1 || width < 1 || static_cast<size_t>(position - 1 + width) > shown.size()) continue;
+        const std::string_view text = std::string_view(shown).substr(static_cast<size_t>(position - 1),
+                                                                     static_cast<size_t>(width));
+        const bool empty = q.type == 4 ? text.find_first_not_of('0') == std::string_view::npos
+                                       : text.find_first_not_of('*') == std::string_view::npos;
+        if (empty) shown.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
+                                 static_cast<size_t>(width), ' ');
+    }
+    return shown;
+}
+
 void REFUSEVALUE(std::string_view field, double value, ValueRange range, int32_t& status) {
     REFUSEVALUE(field, {}, value, range, status);
 }

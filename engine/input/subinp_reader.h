@@ -339,6 +339,12 @@ std::string OBSERVATIONWELLLINE();
 // cell 12, 5, 2 of the global grid.").
 std::string FIRSTCELLLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg);
 
+// The record text of the open table as its "Record:" line shows it: a
+// field that the typed read takes as empty is blank there, a number field
+// of stars or a date of zeros (as GDAL writes an empty value) included.
+// Only the fields of the current requests are looked at.
+std::string SHOWNRECORD(std::string_view record);
+
 // Shows input warning `number` of section INPUT for the current record.
 // Message 10 takes the shortfall in kilobytes and shows it in megabytes
 // (at least 8). With a field, the place line names it (upper case, as the

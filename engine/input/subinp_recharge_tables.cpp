@@ -344,14 +344,13 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
     const double begin = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
     const std::string file = FIXEDTEXT::fit(table.name, 12);
     std::vector<HeadExtremeWindow> spans;
-    // The label of a time in seconds: the whole number nearest to it.
-    auto secondsLabel = [&](double seconds, std::string& label) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f", std::round(seconds));
-        label = text;
-        if (label.size() > 10) return false;
-        label = FIXEDTEXT::fit(label, 10);
-        return true;
+    // The label of a time in seconds: the whole number of the model's time
+    // unit nearest to it, as the result folders name their times (at least
+    // 10 characters, blank-padded; a longer number stays whole).
+    auto secondsLabel = [&](double seconds) {
+        std::string label = unitTimeLabel(seconds, MODEL_TIME.timeUnit);
+        if (label.size() < 10) label.resize(10, ' ');
+        return label;
     };
     // The label of a date dd.mm.yyyy: yyyymmdd.
     auto dateLabel = [](const std::string& date) {
@@ -383,11 +382,8 @@ void READTEXTR(Folder, Folder, int32_t& entry, int32_t& status) {
                     }
                     a = field(kSpanStartTime).realValue * factor;
                     b = field(kSpanEndTime).realValue * factor;
-                    if (!secondsLabel(a, w.startLabel) || !secondsLabel(b, w.endLabel)) {
-                        ERRORLOGMOD::OUTMESS("The time of a span does not fit into its label of 10 characters.");
-                        s = 4;
-                        return;
-                    }
+                    w.startLabel = secondsLabel(a);
+                    w.endLabel = secondsLabel(b);
                 }
                 w.start = static_cast<float>(a);
                 w.end = static_cast<float>(b);

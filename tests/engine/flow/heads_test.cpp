@@ -264,8 +264,9 @@ TEST_F(HeadEvaluation, RechargeIsCutWhereTheHeadRisesAboveGroundAtMostFourTimes)
         const int32_t code = evaluate(0, 1e35f, k);
         if (k <= 4) {
             EXPECT_EQ(code, 2);
-            // 0.75 (q - S0 A T (h - g) / dt)
-            EXPECT_NEAR(sovqgw[0], std::max(0.0, 0.75 * (before - 1e-4 * 100.0 * 10.0 * 2.0 / 100.0)), 1e-7);
+            // q - S0 A T (h - g) / dt: the water the head holds 2 m above
+            // the ground (0.2 m3 over a step of 100 s) no longer enters.
+            EXPECT_NEAR(sovqgw[0], std::max(0.0, before - 1e-4 * 100.0 * 10.0 * 2.0 / 100.0), 1e-7);
         } else {
             EXPECT_EQ(code, 0);
             EXPECT_EQ(sovqgw[0], before);

@@ -595,6 +595,22 @@ TEST_F(DriverTest, DamagedControlDataSets) {
     }
 }
 
+// A control row whose empty fields the table holds as GDAL writes empty
+// values, a number of stars and a date of zeros, is echoed with those
+// fields blank, as the input reads them: its "Record:" line shows the
+// keyword and no stars or zeros.
+TEST_F(DriverTest, TheRecordLineOfAControlRowShowsEmptyFieldsBlank) {
+    control({{"#run"}, {"#nsmax", "", "00000000", "", "********", "****************", "****"}});
+    int32_t status = 0;
+    SUBINP(status);
+    EXPECT_GT(status, 0);
+    const size_t at = output().find("Record: #nsmax");
+    ASSERT_NE(at, std::string::npos) << output();
+    const std::string line = output().substr(at, output().find('\n', at) - at);
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    EXPECT_EQ(line.find("00000000"), std::string::npos) << line;
+}
+
 // The 101st warning ends the input phase as an error: the run then ends
 // through its end-of-run reports with the traceback of the reader.
 TEST_F(DriverTest, MoreThanAHundredWarningsEndTheInputPhase) {

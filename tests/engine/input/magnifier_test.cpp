@@ -165,6 +165,55 @@ TEST_F(MagnifierTest, Warnings) {
     }
 }
 
+// A code that is no code of the model's form names the table, its record
+// and the code field, and what the field takes: in a model of one-character
+// codes a number in a numeric field (12, as a model of two-digit codes
+// would give it) is no code: the field is a text of one character; in a
+// model of numbered codes the numbers 1 to 99.
+TEST_F(MagnifierTest, ACodeOfTheOtherFormSaysWhatTheFieldTakes) {
+    struct Case {
+        const char* what;
+        int32_t form;
+        char type;
+        int width;
+        const char* code;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"a number in a model of one-character codes", 1, 'N', 2, "12",
+         " Allowed: one character, 1 to 9 or a to v, each once (the field is a text:"},
+        {"a code above 99", 2, 'N', 3, "100", " Allowed: 1 to 99, each once."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MAGNIFIERS = MagnifierGeometry{};
+        MODEL_SPOOL.codeForm = c.form;
+        resetInputWarnings();
+        console_.clear();
+        writeLupe(lupe_, {{c.code, "x", "2", "2", "", "1", "1", "1", "1"}}, "KZ", c.type, c.width);
+        int32_t status = 0;
+        read(status, lupe_);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(inputWarningCount(), 1);
+        const size_t place = output().find("Table demolupe.dbf, record 1, field KZ:");
+        ASSERT_NE(place, std::string::npos) << output();
+        EXPECT_NE(output().find("The number of local grid refinement is incorrect.", place), std::string::npos)
+            << output();
+        EXPECT_NE(output().find(c.allowed, place), std::string::npos) << output();
+        EXPECT_EQ(MAGNIFIERS.record[1].lucode, 0);
+    }
+    // The one character of a numeric field, right-aligned in it, is the code.
+    MAGNIFIERS = MagnifierGeometry{};
+    MODEL_SPOOL.codeForm = 1;
+    resetInputWarnings();
+    writeLupe(lupe_, {{"7", "seventh", "2", "2", "", "1", "1", "1", "1"}}, "KZ", 'N', 2);
+    int32_t status = 0;
+    read(status, lupe_);
+    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(inputWarningCount(), 0) << output();
+    EXPECT_EQ(MAGNIFIERS.record[7].lucode, magnifierCode(7));
+}
+
 TEST_F(MagnifierTest, PropertyTablesMustExist) {
     struct Case {
         const char* what;

@@ -174,6 +174,37 @@ TEST_F(MasksTest, ContourRowsOfOneFileFormOneJob) {
     expectFailure("second entry", status, "already allocated", "READIMAS|");
 }
 
+// A highest level at the end of its range, 1e13, is taken as such; with a
+// step of 0.5 from 0 it would give 2e13 levels: the step is refused (INPUT
+// 3040 naming DH and the least step, 1e9, that keeps the 10,000 levels),
+// and the line after it names the span and the levels.
+TEST_F(MasksTest, AHighestLevelAtItsRangesEndAndTheLevelsItWouldGive) {
+    MODEL_TIME.timeUnit = 4;
+    std::vector<dbtest::Field> fields = kContourFields;
+    for (dbtest::Field& f : fields)
+        if (f.name == "HMAX") f = {"HMAX", 'N', 20, 2};
+    const Row row = {{"ZEIT", "2"}, {"MGWL", "1"}, {"HMIN", "0"}, {"HMAX", "10000000000000.00"}, {"LIN", "1"}};
+    ASSERT_EQ(read(READIMAS, "#imaske", fields, {row}), 0) << output();
+    ASSERT_EQ(IMASKE.entries.size(), 1u);
+    EXPECT_EQ(IMASKE.entries[0].highest, 1e13f);
+    IMASKE = ContourJobs{};
+    console_.clear();
+    Row stepped = row;
+    stepped["DH"] = "0.5";
+    EXPECT_EQ(read(READIMAS, "#imaske", fields, {stepped}), -1) << output();
+    const size_t place = output().find("Message 3040 in INPUT");
+    ASSERT_NE(place, std::string::npos) << output();
+    EXPECT_NE(output().find("Field DH        : the value  5.00000E-01 lies outside", place), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("1.00000E+09 to  1.00000E+13", place), std::string::npos) << output();
+    EXPECT_NE(output().find(" HMIN  0.00000E+00 to HMAX  1.00000E+13 by DH  5.00000E-01 would give 2e+13 levels; "
+                            "a map takes at most 10000.",
+                            place),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("****"), std::string::npos) << output();
+}
+
 TEST_F(MasksTest, ContourJobFailures) {
     struct Case {
         const char* what;

@@ -378,17 +378,19 @@ TEST_F(SpanTable, SpansInTheRunsTimeUnitWithTheirLabels) {
     ASSERT_EQ(HEAD_EXTREME_PERIODS.size(), 2u);
     EXPECT_EQ(HEAD_EXTREME_PERIODS[0].start, 864000.0f);
     EXPECT_EQ(HEAD_EXTREME_PERIODS[0].end, 1728000.0f);
-    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].startLabel, "864000    ");
-    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].endLabel, "1728000   ");
-    // 80.4 days are 6946560 s.
-    EXPECT_EQ(HEAD_EXTREME_PERIODS[1].endLabel, "6946560   ");
+    // The labels are the run's days, as its result folders name them.
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].startLabel, "10        ");
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[0].endLabel, "20        ");
+    // 80.4 days are 6946560 s, labelled by the nearest day.
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[1].end, 6946560.0f);
+    EXPECT_EQ(HEAD_EXTREME_PERIODS[1].endLabel, "80        ");
     // The accumulators: 250 lakes per span, in their start state.
     ASSERT_TRUE(HEAD_EXTREMES.allocated);
     ASSERT_EQ(HEAD_EXTREMES.windows.size(), 2u);
     EXPECT_EQ(HEAD_EXTREMES.records.size(), 500u);
     EXPECT_EQ(HEAD_EXTREMES.at(250, 2).minimum, 1e38f);
     EXPECT_EQ(HEAD_EXTREMES.at(1, 1).maximum, -1e38f);
-    EXPECT_EQ(HEAD_EXTREMES.windows[1].startLabel, "4320000   ");
+    EXPECT_EQ(HEAD_EXTREMES.windows[1].startLabel, "50        ");
 }
 
 TEST_F(SpanTable, SpansOutsideTheRunAndReversedSpans) {
@@ -428,16 +430,27 @@ TEST_F(SpanTable, CalendarSpansAreLabelledByTheirDates) {
     EXPECT_EQ(HEAD_EXTREME_PERIODS[0].end, static_cast<float>(89 * kDay));
 }
 
-TEST_F(SpanTable, ALabelThatDoesNotFitEndsTheReader) {
-    MODEL_TIME.timeUnit = 5;  // years
-    MODEL_TIME.runLength = 1e15;
-    int32_t e = entry("#hextr", "r ", "demohext.dbf");
-    writeTable(data("demohext.dbf"), kSpanFields, {{"0", "1000", ""}});
-    int32_t status = 0;
-    READTEXTR(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(traceback().find("READTEXT"), std::string::npos) << traceback();
-    EXPECT_NE(output().find("does not fit"), std::string::npos) << output();
+// The labels are in the run's time unit in every unit, and a label longer
+// than 10 characters stays whole: a span of a run in hours and one of a run
+// in seconds up to 2e10 s (634 years).
+TEST_F(SpanTable, LabelsInEveryTimeUnitAndWhole) {
+    struct Case {
+        int32_t unit;
+        const char *start, *end, *startLabel, *endLabel;
+    };
+    const Case cases[] = {{3, "24", "48.6", "24        ", "49        "},
+                          {1, "0", "20000000000", "0         ", "20000000000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        MODEL_TIME.timeUnit = c.unit;
+        MODEL_TIME.runLength = 1e15;
+        ASSERT_EQ(spans({{c.start, c.end, ""}}, {{"STARTZEIT", 'N', 14, 2}, {"ENDZEIT", 'N', 14, 2}, {"COM", 'C', 10}}),
+                  0)
+            << output();
+        ASSERT_EQ(HEAD_EXTREME_PERIODS.size(), 1u);
+        EXPECT_EQ(HEAD_EXTREME_PERIODS[0].startLabel, c.startLabel);
+        EXPECT_EQ(HEAD_EXTREME_PERIODS[0].endLabel, c.endLabel);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -831,6 +832,32 @@ TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
     EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
 }
 
+// The balance of one step as the console gives it: the stored water (m3),
+// its change (m3), the sinks (m3/s), the recharge that entered and that
+// full cells rejected (m3/s).
+struct ListedStep {
+    double stored = 0.0, change = 0.0, sinks = 0.0, entered = 0.0, rejected = 0.0;
+};
+std::vector<ListedStep> listedSteps(const std::string& text) {
+    std::vector<ListedStep> steps;
+    const std::string head = "Information: Storage of aquifer at";
+    auto value = [&](size_t from, size_t to, const std::string& label) {
+        const size_t at = text.find(label, from);
+        if (at == std::string::npos || at > to) return 0.0;
+        const std::string number = text.substr(text.find(':', at) + 1, 14);
+        EXPECT_NE(number.find_first_of("0123456789"), std::string::npos) << label << ": " << number;
+        return std::atof(number.c_str());
+    };
+    for (size_t at = text.find(head); at != std::string::npos;) {
+        const size_t next = text.find(head, at + 1), end = next == std::string::npos ? text.size() : next;
+        steps.push_back({value(at, end, "Storage of aquifer at"), value(at, end, "change in storage per time step"),
+                         value(at, end, "sinks rate per time step"), value(at, end, "Groundwater recharge      "),
+                         value(at, end, "Recharge rejected by full cells       :")});
+        at = next;
+    }
+    return steps;
+}
+
 // ---------------------------------------------------------------------------
 // A recharge function that fills a closed column up to its ground: the
 // column's one cell of 100 m x 100 m reaches from 0 to the ground at 23 m
@@ -870,10 +897,10 @@ TEST_F(RechargeRun, ARechargeFunctionFillingAClosedColumnListsTheWaterThatEnters
     auto stored = [&](double h) {
         return h <= kTop ? kPorosity * kArea * h : kPorosity * kArea * kTop + kS0 * kArea * kTop * (h - kTop);
     };
+    // The recharge that entered each day (a day without water entering
+    // lists none).
     std::vector<double> lines;
-    const std::string label = "Groundwater recharge                  :";
-    for (size_t at = output().find(label); at != std::string::npos; at = output().find(label, at + 1))
-        lines.push_back(std::stod(output().substr(at + label.size(), 24)));
+    for (const ListedStep& step : listedSteps(output())) lines.push_back(step.entered);
     ASSERT_EQ(lines.size(), static_cast<size_t>(kDaysRun)) << output();
     const double full = kRate * kArea;  // m3/s
     // The first two days fill the pores below the ground.
@@ -897,6 +924,148 @@ TEST_F(RechargeRun, ARechargeFunctionFillingAClosedColumnListsTheWaterThatEnters
     const size_t note = output().find("Message  332 in SOVIER");
     ASSERT_NE(note, std::string::npos) << output();
     std::printf("%s\n", output().substr(note, 700).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Heavy rain fills a grid of 5 x 5 cells of one layer: each cell reaches
+// from 0 to its ground at 10 m (porosity 0.2, specific storage 1e-5 1/m,
+// kf 1e-5 m/s), its head starts at 9.5 m, and the recharge function of the
+// terrain's class gives 500e-9 m/s at every depth (43.2 mm a day). Closed,
+// every cell is alike: its head rises 0.216 m a day, to 9.716 and 9.932 m,
+// fills its last 0.068 m of pores (13.6 mm of water) on the third day and
+// stays at its ground, rejecting the rest. With a given head of 9.5 m in the
+// corner cell the water that reaches it leaves. Every day the water that
+// entered (the balance's "Groundwater recharge") is the change of the
+// stored water and what left through the given head (rain in = storage
+// change + outflow), the days the cells fill included, with no miss of the
+// step balance (SOVIER 345); entered and rejected rain make up the
+// function's rain; the stored water of the heads at the end, by porosity
+// below the top and specific storage above it, is the start's and what
+// entered less what left. The same on cells of 100 m x 50 m and in a run
+// in hours. The balance counts what the heads hold: a cell whose head
+// settles just below its top holds the water of its pores.
+struct FillCase {
+    const char* what;
+    double dx, dy;
+    bool hours, outflow;
+};
+
+TEST_F(RechargeRun, HeavyRainFillingAGridClosesEveryDay) {
+    constexpr int32_t kCells = 5, kDaysRun = 6;
+    constexpr double kPorosity = 0.2, kS0 = 1e-5, kTop = 10.0, kStart = 9.5, kRate = 500e-9;
+    const FillCase cases[] = {{"closed, square cells, days", 100.0, 100.0, false, false},
+                              {"closed, cells of 100 m x 50 m, days", 100.0, 50.0, false, false},
+                              {"closed, square cells, hours", 100.0, 100.0, true, false},
+                              {"outflow, square cells, days", 100.0, 100.0, false, true},
+                              {"outflow, cells of 100 m x 50 m, days", 100.0, 50.0, false, true},
+                              {"outflow, square cells, hours", 100.0, 100.0, true, true}};
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        std::vector<std::vector<std::string>> rows, terrainRows;
+        for (int jz = 1; jz <= kCells + 1; ++jz)
+            for (int is = 1; is <= kCells + 1; ++is) {
+                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
+                                                number(c.dx * (is - 1), 3), number(c.dy * (jz - 1), 3)};
+                if (is <= kCells && jz <= kCells) {
+                    for (const char* v : {"0.000", "10.000", "1", "-5", "0", "9.500", "0.2", "1", "-5", "", ""})
+                        row.push_back(v);
+                    terrainRows.push_back({"", std::to_string(is), std::to_string(jz), "1", "10", "1", ""});
+                }
+                rows.push_back(row);
+            }
+        projecttest::writeTable(data(code_ + "par0.dbf"),
+                                {{"LUPE", 'C', 1},    {"IS", 'N', 4},     {"JZ", 'N', 4},     {"MG", 'N', 3},
+                                 {"X", 'N', 14, 3},   {"Y", 'N', 14, 3},  {"ZU", 'N', 10, 3}, {"M1", 'N', 10, 3},
+                                 {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},    {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
+                                 {"NE", 'N', 6, 3},   {"S0", 'N', 6, 2},  {"S0EXP", 'N', 3},  {"BODEN", 'C', 4},
+                                 {"COM", 'C', 10}},
+                                rows);
+        projecttest::writeTable(data(code_ + "terr.dbf"),
+                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                                 {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
+                                terrainRows);
+        projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                                {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3},
+                                 {"GWFF", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"1", "0.0", "500", "500", ""}});
+        const double unit = c.hours ? 3600.0 : kDay;  // seconds of the run's time unit
+        std::vector<projecttest::ControlRow> control = {{"#time-unit", "", "", c.hours ? "h" : "d"},
+                                                        {"#beginn", "", "", "", "", "0"},
+                                                        {"#ende", "", "", "", "", number(kDaysRun * kDay / unit, 1)},
+                                                        {"#dtmax", "", "", "", "", number(kDay / unit, 1)},
+                                                        {"#dimens"}};
+        for (const char* k : {"#parame", "#terrai", "#gwfunc"}) control.push_back({k, "r"});
+        if (c.outflow) {
+            boundarytest::RabeRow v;
+            v.name = "fix";
+            v.is = v.jz = v.mg = "1";
+            v.time = "0";
+            v.value = "9.5";
+            boundarytest::writeRast(data(code_ + "rast.dbf"), {node("fix", 1, "t")}, false);
+            boundarytest::writeRabe(data(code_ + "rabe.dbf"), {v});
+            for (const char* k : {"#rast-d", "#rabe-d"}) control.push_back({k, "r"});
+        }
+        ASSERT_EQ(runInput(control, false), 0) << output();
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("Message  345 in SOVIER"), std::string::npos) << output();
+        const double area = c.dx * c.dy, total = kCells * kCells * area;
+        auto stored = [&](double h) {  // the water of one cell at head h
+            return h <= kTop ? kPorosity * area * h : kPorosity * area * kTop + kS0 * area * kTop * (h - kTop);
+        };
+        const std::vector<ListedStep> steps = listedSteps(output());
+        ASSERT_EQ(steps.size(), static_cast<size_t>(kDaysRun)) << output();
+        const double rain = kRate * total * kDay;  // m3 a day
+        double entered = 0.0, left = 0.0;
+        double h = kStart;  // the closed grid's head, by hand
+        for (size_t d = 0; d < steps.size(); ++d) {
+            SCOPED_TRACE("day " + std::to_string(d + 1));
+            const ListedStep& s = steps[d];
+            // The step's sinks are the cells' net outflows: the given head's
+            // cell takes the rain on it besides what flows to it, and all of
+            // it leaves through the given head.
+            const double in = s.entered * kDay;
+            const double out = c.outflow ? s.sinks * kDay + kRate * area * kDay : s.sinks * kDay;
+            // The listed values have six digits.
+            EXPECT_NEAR(in, s.change + out, 1e-5 * rain);
+            EXPECT_NEAR(in + s.rejected * kDay, rain, 1e-5 * rain);
+            entered += in;
+            left += out;
+            if (c.outflow) continue;
+            // Closed: the rain the pores take, by hand.
+            const double before = h;
+            h = std::min(kTop, h + kRate * kDay / kPorosity);
+            const double taken = kCells * kCells * (stored(h) - stored(before));
+            EXPECT_NEAR(in, taken, 1e-4 * rain);
+            EXPECT_NEAR(s.stored, kCells * kCells * stored(h), 1e-4 * rain);
+            EXPECT_DOUBLE_EQ(out, 0.0);
+        }
+        if (!c.outflow) {
+            EXPECT_NEAR(entered, kCells * kCells * (stored(kTop) - stored(kStart)), 1e-4 * rain);
+        } else {
+            EXPECT_GT(left, 0.0);
+            EXPECT_LT(entered, kDaysRun * rain);
+        }
+        // The heads at the end hold what entered and did not leave.
+        const std::vector<double> heads = doubles("solh");
+        ASSERT_GE(heads.size(), static_cast<size_t>(kCells * kCells));
+        double end = 0.0;
+        for (size_t v = 0; v < static_cast<size_t>(kCells * kCells); ++v) {
+            end += stored(heads[v]);
+            // Closed, every cell ends at its ground.
+            if (!c.outflow) {
+                EXPECT_NEAR(heads[v], kTop, 1e-3) << "cell " << v + 1;
+            }
+        }
+        EXPECT_NEAR(end - kCells * kCells * stored(kStart), entered - left, 1e-4 * rain);
+        std::printf("%s: entered %.3f m3, left %.3f m3, rejected %.3f m3\n", c.what, entered, left,
+                    kDaysRun * rain - entered);
+    }
 }
 
 // ---------------------------------------------------------------------------
