@@ -58,12 +58,14 @@ bool gaugePlanes(MESSSTELLEN::GaugePlanes& planes, int32_t np, void (*allocate)(
 
 // Head and flow of observation point i (0-based) by its kind. A well in
 // the cells whose cells are all dry (each head at or below the cell's own
-// bottom, within the head accuracy of the run: its water table lies below
-// the cell) has no computed head: it is no value, and dry is set.
+// bottom, within the head accuracy of the run, or its water table less than
+// kThin above it: dryGaugeHead) has no computed head: it is no value, and
+// dry is set.
 void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::span<const float> bottoms,
            std::span<const float> sovhr, std::span<const float> sovvr, std::span<const float> groups,
            int32_t groupCount, std::span<const int32_t> riverNodes, std::span<const float> riverFlows,
-           std::span<const float> cellBottoms, float& head, float& flow, bool& dry) {
+           std::span<const float> cellBottoms, std::span<const float> cellThickness, float& head, float& flow,
+           bool& dry) {
     head = kMissing;
     flow = 0.0f;
     dry = false;
@@ -91,7 +93,11 @@ void gauge(const T_PEGSTAMM& p, int32_t i, std::span<const double> solh, std::sp
             const double z = v >= 1 && static_cast<size_t>(v) <= bottoms.size() ? bottoms[v - 1] : 0.0;
             sum += static_cast<double>(p.weights[e]) * std::max(h(v), z);
             const double zb = v >= 1 && static_cast<size_t>(v) <= cellBottoms.size() ? cellBottoms[v - 1] : z;
-            if (v >= 1 && !dryHead(h(v), zb, RUN.control.epsv)) wet = true;
+            const double zt = v >= 1 && static_cast<size_t>(v) <= cellThickness.size()
+                                  ? zb + cellThickness[v - 1]
+                                  : HUGE_VAL;
+            // A cell of no weight in the well's head gives it no water.
+            if (v >= 1 && p.weights[e] > 0.0f && !dryGaugeHead(h(v), zb, zt, RUN.control.epsv)) wet = true;
         }
         if (!wet) {
             dry = true;
@@ -249,13 +255,15 @@ void SOVPEG(int32_t& status) {
     auto sovvr = bind.optional<const float>(ARR::sovvr);
     auto groups = bind.optional<const float>(ARR::geoqgr);
     auto cellBottoms = bind.view<const float>(ARR::divz);
+    auto cellThickness = bind.view<const float>(ARR::divdz);
     if (status != 0) return fail();
     const int32_t groupCount = exists(ARR::geoqgr) ? SUBBLDWORK::dimension(ARR::geoqgr, 1) : 0;
     std::vector<float> heads(static_cast<size_t>(np)), flows(static_cast<size_t>(np));
     for (int32_t i = 0; i < np; ++i) {
         bool dry = false;
         gauge(points[static_cast<size_t>(i)], i, solh, bottoms, sovhr, sovvr, groups, groupCount, riverNodes,
-              riverFlows, cellBottoms, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)], dry);
+              riverFlows, cellBottoms, cellThickness, heads[static_cast<size_t>(i)], flows[static_cast<size_t>(i)],
+              dry);
         noteDryGauge(i, dry, t);
     }
     // 4. and 5. The heads, kept for the hydrographs in the observation-well
@@ -282,7 +290,7 @@ void SOVPEG(int32_t& status) {
             const T_PEGSTAMM& p = points[static_cast<size_t>(i)];
             if (p.kind == 0 || p.kind == -1 || p.kind == -2)
                 gauge(p, i, h0, bottoms, sovhr, sovvr, groups, groupCount, riverNodes, riverFlows, cellBottoms,
-                      start[static_cast<size_t>(i)], unused, dry);
+                      cellThickness, start[static_cast<size_t>(i)], unused, dry);
         }
     }
     // A measured value is a reading, never a computed head in its place.

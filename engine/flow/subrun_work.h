@@ -49,6 +49,14 @@ inline bool dryHead(double head, double bottom, double accuracy) {
     return head <= bottom + accuracy;
 }
 
+// A cell of an observation well holds no water to read where its head lies
+// at its bottom or its water table stands less than kThin above it: a cell
+// that a withdrawal empties in every step, whose neighbours then refill it
+// by a few millimetres, has no storage room, and its head is its bottom's.
+inline bool dryGaugeHead(double head, double bottom, double top, double accuracy) {
+    return dryHead(head, bottom, accuracy) || (head < top && head - bottom < kThin);
+}
+
 // The conductivities and porosities the flow step works with: the step's own
 // copies "sovkf" and "sovne" when they were made, else the parameter arrays.
 inline const char* conductivityArray() {

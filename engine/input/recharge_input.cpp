@@ -9,6 +9,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "build_input.h"
 #include "subinp.h"
 #include "subinp_reader.h"
 
@@ -36,6 +37,9 @@ std::string rechargeTimeText(double time) {
 }
 
 void rechargeClassesMissing(int32_t entry, int32_t& status) {
+    // A terrain table that was refused as a whole has said why no cell has
+    // a class.
+    if (BUILD_INPUT.terrainRefused) return;
     const std::string table = FIXEDTEXT::trimRight(SPOOL_TABLE[static_cast<size_t>(entry)].table);
     const bool english = INSTALL.language == 1;
     INPWARAT(880, CatValues{}, table, 0, "", "IGWF",

@@ -198,9 +198,21 @@ struct MasterReading {
     WaterCouplingList& wc = WATER_COUPLINGS;
 
     // A warning for the row, the field named in its place when one is given.
-    void warn(int32_t number, const CatValues& values = CatValues(), std::string_view field = {}) {
-        INPWAR(number, values, field, warnStatus);
+    void warn(int32_t number, const CatValues& values = CatValues(), std::string_view field = {},
+              std::string_view allowed = {}) {
+        if (allowed.empty()) INPWAR(number, values, field, warnStatus);
+        else INPWAR(number, values, field, allowed, warnStatus);
         warned = true;
+    }
+    // The letters a field of the master data takes, a blank first where it
+    // takes one.
+    static std::string letters(bool blank, std::string_view list) {
+        std::string text = blank ? (INSTALL.language == 1 ? "blank" : "leer") : "";
+        for (const char c : list) {
+            if (!text.empty()) text += ", ";
+            text += c;
+        }
+        return text;
     }
     static size_t slotAt(int32_t w, int32_t k) {
         return static_cast<size_t>(w - 1) * kElementsPerWell + static_cast<size_t>(k - 1);
@@ -339,7 +351,7 @@ bool MasterReading::classify(RowValues& v) {
     } else {
         CatValues values;
         values.a(std::string{art, letter(kSteu), letter(kZeit), ' '}, 4);
-        warn(581, values, "art");
+        warn(581, values, "art", letters(false, "p123tomvguqbrhfs"));
         return false;
     }
     if (v.isHead && (v.cls == Row::Well || v.cls == Row::Horizontal || v.cls == Row::Water)) {
@@ -461,7 +473,7 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
         default: {
             CatValues values;
             values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
-            warn(581, values, "zeit");
+            warn(581, values, "zeit", letters(true, "kspt"));
             return false;
         }
     }
@@ -557,7 +569,11 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     if (kind < 0) {
         CatValues values;
         values.a(std::string{v.art, letter(kSteu), letter(kZeit), ' '}, 4);
-        return warn(581, values, "steu");
+        // The controls each class of row takes.
+        const std::string allowed = v.cls == Row::Single  ? letters(true, "qh")
+                                    : v.cls == Row::Reach ? letters(false, "q")
+                                                          : letters(false, "qh");
+        return warn(581, values, "steu", allowed);
     }
     // A well of kind r stands in a row of wells: its factor takes their
     // spacing from the head row's length.

@@ -5,6 +5,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
+#include "foundation/register/messstellen.h"
 #include "foundation/base/caterror.h"
 #include "engine/input/continued_hydrographs.h"
 #include "foundation/register/model_time.h"
@@ -18,8 +19,10 @@ void CONGANG(int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("congang"); };
     RUNCONTROL.hydrographCursor = 1;
+    // A model of no boundary object records hydrographs only where it has
+    // observation wells: their hydrographs and statistics take these times.
     const BoundaryCounts& c = BOUNDARY_COUNTS;
-    if (c.ns == 0 && c.nw == 0 && c.nl == 0 && c.nf == 0) return;
+    if (c.ns == 0 && c.nw == 0 && c.nl == 0 && c.nf == 0 && MESSSTELLEN::nmess <= 0) return;
 
     // The raster of the hydrograph interval when there is one (the time list
     // made it), else the output times.

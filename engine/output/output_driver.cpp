@@ -90,8 +90,9 @@ bool initialState(int32_t& status) {
 // The hydrograph bookkeeping and the hydrograph files, when the output time
 // is the next hydrograph time.
 bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
-    // The hydrograph times exist whenever the model has boundary objects
-    // (the build made them); a model without any keeps no hydrographs.
+    // The hydrograph times exist whenever the model has boundary objects or
+    // observation wells (the build made them); a model without any keeps no
+    // hydrographs.
     if (BOUNDARY_COUNTS.sum() == 0 && !exists(ARR::geotg)) return true;
     const int32_t times = MEMORYMOD::required(ARR::geotg, status);
     if (times == 0) return false;
@@ -103,9 +104,10 @@ bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
     MEMRR1(times, std::span<float>(&time, 1), p, p, status);
     if (status != 0) return false;
     if (!sameTime(time, CURRENT_INTERVAL.t2)) return true;
-    // A model without the hydrograph arrays keeps no hydrographs: the time
-    // is passed and nothing is written.
-    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) {
+    // A model of boundary objects without the hydrograph arrays keeps no
+    // hydrographs: the time is passed and nothing is written (a model of
+    // observation wells alone has no such arrays and writes theirs).
+    if (BOUNDARY_COUNTS.sum() > 0 && (!exists(ARR::geoh96) || !exists(ARR::geoq96))) {
         ++run.hydrographCounter;
         return true;
     }

@@ -476,7 +476,9 @@ bool HydrographWrite::observationWells() {
 
 void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& status) {
     status = 0;
-    if (BOUNDARY_COUNTS.sum() == 0) return;
+    // A model of no boundary object writes the files for its observation
+    // wells alone.
+    if (BOUNDARY_COUNTS.sum() == 0 && MESSSTELLEN::nmess <= 0) return;
     HydrographWrite w{.G = G, .k = k, .status = status};
     w.groupFile();
 
@@ -494,8 +496,11 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (status != 0) return leave();
     // 8. Names and times, once per process.
     if (w.first && (!w.names() || !w.times())) return leave();
-    // 9. The series files.
-    if (!w.heads() || !w.flows() || !w.balances() || !w.soluteInflow() || !w.observationWells()) return leave();
+    // 9. The series files (of the observation wells alone in a model of no
+    // boundary object).
+    const bool boundaries = BOUNDARY_COUNTS.sum() > 0;
+    if (boundaries && (!w.heads() || !w.flows() || !w.balances() || !w.soluteInflow())) return leave();
+    if (!w.observationWells()) return leave();
     // 10. The turn given back.
     g_firstCall = false;
     GANGDATA::STATE.timesWritten = k;

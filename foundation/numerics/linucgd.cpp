@@ -24,6 +24,39 @@ inline double larger(double big, double magnitude) {
 
 constexpr int32_t kMaxZeroPivots = 1000;
 
+// The iterations over which the head changes' rate of decrease is measured.
+constexpr int32_t kRateWindow = 16;
+
+// The head changes of the last iterations, and from them how far the heads
+// still are from where the iteration is going. An iteration of
+// conjugate gradients whose head change falls by a factor rho per step has
+// change * rho / (1 - rho) still to go: on a large grid, where rho is near 1,
+// a head change below the tolerance leaves the heads many tolerances from
+// the solution.
+class HeadChangeRate {
+public:
+    void add(double change) {
+        last[static_cast<size_t>(count % kRateWindow)] = change;
+        ++count;
+    }
+    // The distance still to go after the latest change (0 before there is
+    // a rate to measure, infinite where the changes do not fall).
+    double remaining() const {
+        if (count < 2) return 0.0;
+        const int32_t span = std::min(count - 1, kRateWindow - 1);
+        const double now = last[static_cast<size_t>((count - 1) % kRateWindow)];
+        const double before = last[static_cast<size_t>((count - 1 - span) % kRateWindow)];
+        if (now == 0.0) return 0.0;
+        if (!(before > now)) return HUGE_VAL;
+        const double rho = std::pow(now / before, 1.0 / span);
+        return now * rho / (1.0 - rho);
+    }
+
+private:
+    std::array<double, kRateWindow> last{};
+    int32_t count = 0;
+};
+
 // The most threads an iteration is shared by.
 constexpr int32_t kMostCgThreads = 64;
 
@@ -737,6 +770,7 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
     // and runs out of iterations ends converged, as it would have ended
     // without that test, with an iterate nearer the solution.
     bool headsSettled = false;
+    HeadChangeRate rate;
     double rz = kernel.template step<Update::none>(v, 0.0);
     double beta = 0.0;
     bool first = true;
@@ -754,10 +788,17 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
         const double change = std::fabs(alpha) * pmax;
         if (!std::isfinite(alpha) || !std::isfinite(change)) return 5;
         dmax = change;
+        rate.add(change);
+        // Settled where the change is below the tolerance and so is what the
+        // rate of the last changes still gives to go.
+        const bool settled = dmax < tolerance && rate.remaining() < 0.5 * tolerance;
+        // Heads whose change passed the test once end converged at the
+        // iteration limit, as they would have ended without the rate.
+        if (dmax < tolerance && !settled && tolr == 0.0f) headsSettled = true;
         double rzNext = 0.0;
-        if (dmax < tolerance || it > limit) {
+        if (settled || it > limit) {
             advance(v, alpha);
-            if (dmax < tolerance) {
+            if (settled) {
                 for (int32_t e = 0; e < zeroCount; ++e) v.x[zeroPivots[e].node] = zeroPivots[e].head;
                 bool converged = true;
                 headsSettled = tolr == 0.0f;

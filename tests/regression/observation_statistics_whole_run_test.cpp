@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -186,6 +187,144 @@ TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
     ASSERT_TRUE(std::regex_search(listing, match, std::regex(R"(\n *1 +([0-9]+) +([0-9]+) )"))) << listing;
     EXPECT_EQ(std::stoi(match[1]), 1) << listing << ": one well with pairs";
     EXPECT_EQ(std::stoi(match[2]), 2) << listing << ": its two readings";
+}
+
+// A cell that a withdrawal empties holds no water to read, also where its
+// neighbours refill it by a few millimetres in every step after: its
+// withdrawal is then not taken, and its head stands just above its bottom.
+// A strip of 10 cells of 100 m, one layer from 50 to 70 m, kf 1e-6 m/s,
+// porosity 0.1, every head 52 m and held at 52 m in column 1; 500 m3/d
+// taken from column 8 from 1 January: its head falls by 500 / (0.1 x
+// 10,000) = 0.5 m a day (the neighbours bring 0.2 m3/d at most), 51.5,
+// 51.0 and 50.5 m on 2 to 4 January; the cell's 2,000 m3 above its bottom
+// are gone on 5 January, from when the neighbours' water holds its head a
+// millimetre above the bottom. Well "dry" in column 8 reads 51 m on each
+// of the ten days: three pairs, deviations 0.5, 0 and -0.5 m, RMSE
+// sqrt(0.5 / 3) = 0.408 m; well
+// "wet" in column 2 stays at 52 m: ten pairs of 1 m.
+TEST(ObservationStatistics, ACellThatAWithdrawalEmptiedIsDryWhileItsNeighboursRefillIt) {
+    Model m = deepModel();
+    m.name = "drwd";
+    m.columns = 10;
+    m.layers = 1;
+    m.width = 100.0;
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
+        r["NE"] = "0.10";
+        return r;
+    };
+    for (wholerun::ControlRow& row : m.control)
+        if (row.keyword == "#dtmax") row = {"#dtmax", "", "", "", "", "1"};
+    m.tables["rabe"].rows.clear();
+    m.tables["rast"].rows.clear();
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "52.000",
+                          "20200101");
+    wholerun::addBoundary(m, {{"NAME", "wdr"}, {"IS", "8"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-500.000",
+                          "20200101");
+    wholerun::Table& wells = m.tables["pest"];
+    wholerun::Table& readings = m.tables["pebe"];
+    wells.rows.clear();
+    readings.rows.clear();
+    for (const auto& [name, column] : {std::pair{"dry", 8}, std::pair{"wet", 2}}) {
+        wells.rows.push_back({{"NAME_EXT", name},
+                              {"X", wholerun::fixed(m.centreX(column), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(column)},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
+        for (int day = 2; day <= 11; ++day) {
+            char date[16];
+            std::snprintf(date, sizeof date, "202001%02d", day);
+            readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", date}, {"H", "51.00"}});
+        }
+    }
+    m.control.push_back({"#gangli", "", "", "s_all"});
+    const ModelRun run = wholerun::runModel(m, "withdrawn_statistics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Message 333 in SOVIER : Information: The observation well dry"), std::string::npos)
+        << run.console;
+    std::map<std::string, double> hb;
+    for (const Record& r : wholerun::readTable(run.folder / "result" / "drwdmess.dbf"))
+        if (r.at("NAME_EXT") == "dry") hb[r.at("DATUM")] = r.at("HB").empty() ? -1.0 : ModelRun::number(r, "HB");
+    ASSERT_FALSE(hb.empty()) << run.report();
+    int dated = 0;
+    for (const auto& [date, head] : hb) {
+        const int day = std::stoi(date.substr(date.size() - 2));
+        if (day >= 2 && day <= 4) {
+            EXPECT_NEAR(head, 52.0 - 0.5 * (day - 1), 0.01) << date;
+            ++dated;
+        } else if (day >= 5) {
+            EXPECT_EQ(head, -1.0) << date << ": no computed head in a cell the withdrawal emptied";
+            ++dated;
+        }
+    }
+    EXPECT_EQ(dated, 10) << run.report();
+    std::map<std::string, const Record*> byName;
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    for (const Record& r : rows) byName[r.at("PNAME")] = &r;
+    ASSERT_EQ(byName.count("dry"), 1u) << run.report();
+    ASSERT_EQ(byName.count("wet"), 1u) << run.report();
+    EXPECT_EQ(ModelRun::whole(*byName["dry"], "ANZAHL"), 3);
+    EXPECT_NEAR(ModelRun::number(*byName["dry"], "RMSE"), std::sqrt(0.5 / 3.0), 0.01);
+    EXPECT_EQ(ModelRun::whole(*byName["wet"], "ANZAHL"), 10);
+    EXPECT_NEAR(ModelRun::number(*byName["wet"], "RMSE"), 1.0, 1e-3);
+}
+
+// A model without any boundary object still records its observation
+// wells: a closed strip of 4 cells of 100 m, every head 52 m, nothing
+// flowing; wells in columns 1 and 3 read 51 m on 2 to 11 January: the
+// hydrograph table holds their heads of 52 m, and the statistics ten pairs
+// of each with an RMSE of 1 m.
+TEST(ObservationStatistics, AModelWithoutBoundariesRecordsItsWells) {
+    Model m = deepModel();
+    m.name = "clsd";
+    m.columns = 4;
+    m.layers = 1;
+    m.width = 100.0;
+    m.cell = [](int, int, int) { return wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0); };
+    std::erase_if(m.control, [](const wholerun::ControlRow& row) {
+        return row.keyword == "#rast-d" || row.keyword == "#rabe-d";
+    });
+    m.tables.erase("rast");
+    m.tables.erase("rabe");
+    wholerun::Table& wells = m.tables["pest"];
+    wholerun::Table& readings = m.tables["pebe"];
+    wells.rows.clear();
+    readings.rows.clear();
+    for (const auto& [name, column] : {std::pair{"one", 1}, std::pair{"three", 3}}) {
+        wells.rows.push_back({{"NAME_EXT", name},
+                              {"X", wholerun::fixed(m.centreX(column), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(column)},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
+        for (int day = 2; day <= 11; ++day) {
+            char date[16];
+            std::snprintf(date, sizeof date, "202001%02d", day);
+            readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", date}, {"H", "51.00"}});
+        }
+    }
+    m.control.push_back({"#gangli", "", "", "s_all"});
+    const ModelRun run = wholerun::runModel(m, "closed_statistics");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> hydrographs = wholerun::readTable(run.folder / "result" / "clsdmess.dbf");
+    int readingsSeen = 0;
+    for (const Record& r : hydrographs) {
+        EXPECT_NEAR(ModelRun::number(r, "HB"), 52.0, 1e-3) << r.at("NAME_EXT") << " " << r.at("DATUM");
+        if (!r.at("HM").empty()) ++readingsSeen;
+    }
+    EXPECT_EQ(readingsSeen, 20) << run.report();
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    ASSERT_EQ(rows.size(), 2u) << run.report();
+    for (const Record& r : rows) {
+        EXPECT_EQ(ModelRun::whole(r, "ANZAHL"), 10) << r.at("PNAME");
+        EXPECT_NEAR(ModelRun::number(r, "RMSE"), 1.0, 1e-3) << r.at("PNAME");
+    }
 }
 
 // Two rows of one well name are refused naming both rows and the name

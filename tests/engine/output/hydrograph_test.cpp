@@ -173,15 +173,38 @@ TEST_F(Hydrographs, SeriesStepRules) {
     EXPECT_EQ(reals("geoqfl")[2], riverNode(1, 2));
 }
 
-// Without series nothing is written and no marker made, even with wells
-// and balance areas.
+// Without series and without observation wells nothing is written and no
+// marker made, even with balance areas.
 TEST_F(Hydrographs, NoSeriesNoFiles) {
     BOUNDARY_COUNTS = BoundaryCounts{};
+    MESSSTELLEN::nmess = 0;
     int32_t status = -1;
     OUTGANG(14, 6, G, 2, status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fileExists(file("inf")));
     EXPECT_FALSE(fileExists(markerFolder()));
+}
+
+// A model of observation wells and no boundary object writes the wells'
+// series alone: their heads at every output time, no series of boundaries.
+TEST_F(Hydrographs, ObservationWellsAloneWriteTheirSeries) {
+    BOUNDARY_COUNTS = BoundaryCounts{};
+    for (int32_t k = 2; k <= 4; ++k) {
+        step(k);
+        int32_t status = 0;
+        AREABOPN("outgang", status);
+        OUTGANG(14, 6, G, k, status);
+        int32_t closed = 0;
+        AREABCLS("outgang", closed);
+        ASSERT_EQ(status, 0) << output();
+    }
+    EXPECT_TRUE(fileExists(file("inf")));
+    EXPECT_FALSE(fileExists(file("hra")));
+    EXPECT_FALSE(fileExists(file("qra")));
+    for (int32_t t = 1; t <= 4; ++t) {
+        const auto peg = record4("peg", t);
+        for (size_t p = 0; p < 2 * M; ++p) EXPECT_EQ(peg[p], gauge(p, t)) << "peg " << p << " at " << t;
+    }
 }
 
 // Without components there is no eig, pem or res (a leftover res of an

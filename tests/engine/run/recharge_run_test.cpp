@@ -1117,32 +1117,44 @@ TEST_F(RechargeRun, NumberedRechargeFunctionsNeedTheClimateTable) {
 
 // A terrain table without the field of the layer names no cell: the input
 // refuses it once, naming the table and its field MG with the layers
-// allowed, and ends; the soil-water balance, which takes its classes from
-// that table, adds no message of its own about the missing classes.
+// allowed, and ends; the soil-water balance, the recharge functions and the
+// lysimeters, which take their classes from that table, add no message of
+// their own about the missing classes.
 TEST_F(RechargeRun, ATerrainTableWithoutItsLayersIsRefusedOnce) {
-    column({{0.0, 23.0, -4, 20.0, ""}});
-    boundaries({node("fix", 1, "t")}, {"20.0"});
-    projecttest::writeTable(data(code_ + "terr.dbf"),
-                            {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8},
-                             {"COM", 'C', 10}},
-                            {{"", "1", "1", "23", "1", ""}, {"", "1", "1", "23", "1", ""}});
-    projecttest::writeTable(data(code_ + "verm.dbf"),
-                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
-                             {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
-                            {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
-    writeClimate(data(code_ + "klim.dbf"));
-    std::vector<projecttest::ControlRow> rows = year();
-    rows.push_back({"#terrai", "r"});
-    rows.push_back({"#klima", "r"});
-    rows.push_back({"#vermo", "r"});
-    EXPECT_NE(runInput(rows, false), 0) << output();
-    const std::string place = "Table " + code_ + "terr.dbf, field MG:";
-    EXPECT_EQ(occurrences(place), 1u) << output();
-    EXPECT_EQ(occurrences("Message  556 in INPUT"), 1u) << output();
-    EXPECT_NE(output().find("Allowed: 1 to 1.", output().find(place)), std::string::npos) << output();
-    EXPECT_EQ(output().find("Message  902"), std::string::npos) << output();
-    EXPECT_EQ(output().find("#vermo (record"), std::string::npos) << output();
-    EXPECT_NE(output().find("Message   45 in INPUT"), std::string::npos) << output();
+    for (const char* follower : {"#vermo", "#gwfunc", "#lysime"}) {
+        SCOPED_TRACE(follower);
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, 20.0, ""}});
+        boundaries({node("fix", 1, "t")}, {"20.0"});
+        projecttest::writeTable(data(code_ + "terr.dbf"),
+                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8},
+                                 {"COM", 'C', 10}},
+                                {{"", "1", "1", "23", "1", ""}, {"", "1", "1", "23", "1", ""}});
+        projecttest::writeTable(data(code_ + "verm.dbf"),
+                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
+                                 {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
+                                {{"1", "", "Sl2", "mS", "2", "0", "150", ""}});
+        projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                                {{"IGWF", 'N', 6}, {"DATUM", 'D', 8}, {"GWN1", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"1", "", "0.5", ""}, {"1", "20210101", "100", ""}});
+        projecttest::writeTable(data(code_ + "lysi.dbf"),
+                                {{"IGWF", 'N', 6}, {"DATUM", 'D', 8}, {"GWN", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"1", "20210101", "100", ""}});
+        writeClimate(data(code_ + "klim.dbf"));
+        std::vector<projecttest::ControlRow> rows = year();
+        rows.push_back({"#terrai", "r"});
+        rows.push_back({"#klima", "r"});
+        rows.push_back({follower, "r"});
+        EXPECT_NE(runInput(rows, false), 0) << output();
+        const std::string place = "Table " + code_ + "terr.dbf, field MG:";
+        EXPECT_EQ(occurrences(place), 1u) << output();
+        EXPECT_EQ(occurrences("Message  556 in INPUT"), 1u) << output();
+        EXPECT_NE(output().find("Allowed: 1 to 1."), std::string::npos) << output();
+        for (const char* knockOn : {"Message  902", "Message  880", "(record"})
+            EXPECT_EQ(output().find(knockOn, output().find(place)), std::string::npos) << knockOn << output();
+        EXPECT_NE(output().find("Message   45 in INPUT"), std::string::npos) << output();
+    }
 }
 
 // ---------------------------------------------------------------------------
