@@ -31,6 +31,11 @@ int32_t& controlCode(int32_t w) {
 
 }  // namespace
 
+std::vector<double>& horizontalWellBaseLevels() {
+    static std::vector<double> levels;
+    return levels;
+}
+
 void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
     const auto& [segments, total, volumes, radii, lengths, conductances, slopes, h, elevations, depths,
                  levels, exchanges] = arrays;
@@ -113,6 +118,9 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
         MEMWR1(sovhrm, value, nbn + w, nbn + w, status);
         value[0] = static_cast<float>(Y);
         if (status == 0) MEMWR1(sovvrm, value, nbn + w, nbn + w, status);
+        std::vector<double>& base = horizontalWellBaseLevels();
+        if (base.size() < static_cast<size_t>(w)) base.resize(static_cast<size_t>(w), 0.0);
+        base[static_cast<size_t>(w - 1)] = X;
         const std::array<double, 1> unknown{X};
         if (status == 0) MEMWD1(solx, unknown, w, w, status);
         if (status != 0) return fail();

@@ -618,6 +618,11 @@ int32_t horizontalWellCount(const FlowCounts& c, int32_t& status);
 // Takes a chunk of the open work-area block.
 bool horizontalWellPipes(const FlowCounts& c, std::span<const float> elevations, std::span<float> levels,
                          int32_t& status);
+// The pump-end level of each well (by well, 1-based) at which SOVDRV last
+// made its pipe levels: a horizontal well held at its rate is an unknown of
+// the solve like any other well, each element coupled to it by its
+// conductance with the rise of its pipe level above that level.
+std::vector<double>& horizontalWellBaseLevels();
 
 // The wells, surface waters and rivers of the coming flow step: the per-step
 // arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",

@@ -237,15 +237,11 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
             }
             states[ii] = 5;
             a.sovvrm[row] = static_cast<float>(Qe);
-            if (lake || types[ii] <= 2) {
-                sovd(i, 2) = kTiny;
-                sovrs(i, 2) += Qn;
-                sovrs(i, 3) = R;
-            } else {
-                if (!readRow(nB + i, record, status)) return fail();
-                sovrs(i, 2) = realWord(record[11]);
-                sovd(i, 2) = 1.0;
-            }
+            // Every well and lake at its rate, a horizontal well too: its
+            // rate is the right-hand side of its own unknown.
+            sovd(i, 2) = kTiny;
+            sovrs(i, 2) += Qn;
+            sovrs(i, 3) = R;
         }
     }
 }
@@ -329,6 +325,7 @@ struct LakeCoupling {
     std::span<const float> brvhrg{}, brvvrg{};
     std::span<const LakeRecord> lakes{};
     std::span<float> pipe{}, pipeAdd{}, U{}, W{};
+    bool pipeDepths = false;  // pipeAdd holds the march's depths
     std::vector<int32_t>* states = nullptr;  // the node states
     std::vector<int32_t> types{};             // well types
     WatersState& ws = WATERS_STATE;
@@ -358,7 +355,18 @@ void LakeCoupling::connectionFlows() {
             continue;
         }
         double w = solx[ii];
-        if (well && types[ii] > 2) w = std::max(w, static_cast<double>(pipe[kk]) + pipeAdd[kk]);
+        if (well && types[ii] > 2) {
+            // An element's own pipe level: the well's level and the rise of
+            // its pipe above the level the march made it for; without the
+            // march, the higher of its pipe and the well's level.
+            const double level = static_cast<double>(pipe[kk]) + pipeAdd[kk];
+            if (pipeDepths) {
+                const std::vector<double>& base = horizontalWellBaseLevels();
+                w = solx[ii] + (ii < base.size() ? level - base[ii] : 0.0);
+            } else {
+                w = std::max(w, level);
+            }
+        }
         const double C = solad[kk];
         const double difference = w - solx[static_cast<size_t>(v - 1)];
         const double q = C >= 0.0 ? C * difference : -1e20 * C * difference;
@@ -572,6 +580,7 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         if (!readReals(ARR::bgvbso, x.pipe, status) ||
             (exists(ARR::sovdrv) && !readReals(ARR::sovdrv, x.pipeAdd, status)))
             return fail();
+        x.pipeDepths = exists(ARR::sovdrv);
     }
     std::vector<int32_t>& states = FLOW_STATE.nodeStates;
     if (states.size() < static_cast<size_t>(nWL)) states.resize(static_cast<size_t>(nWL), 0);

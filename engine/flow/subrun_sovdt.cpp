@@ -6,9 +6,9 @@
 // conductance as a mark, so that the solvers see no coupling and the
 // boundary evaluation finds the conductance again. A mark stays until the
 // coupling is free again (then the conductance comes back) or the
-// conductance step rewrites it. The couplings of a horizontal well whose
-// level is not given are moved the same way, each grid volume coupled to
-// the higher of its pipe level and the well's level.
+// conductance step rewrites it. A horizontal well whose level is not given
+// is an unknown as any well is, each grid volume coupled to it with the
+// rise of its element's pipe level above the well's level.
 #include <algorithm>
 #include <vector>
 
@@ -118,6 +118,15 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
                 C = 0.0;
             } else if (!gi && !gj && kind <= 2) {
                 if (C < 0.0) C = restored;
+            } else if (!gi && !gj && !pipeadd.empty()) {
+                // A horizontal well at its rate: coupled to its cell like
+                // any well, the rise of the element's pipe level above the
+                // well's level given on both sides.
+                if (C < 0.0) C = restored;
+                const std::vector<double>& base = horizontalWellBaseLevels();
+                const double delta = ii < base.size() ? pipe(k) - base[ii] : 0.0;
+                solrs[jj] += restored * delta;
+                solrs[ii] -= restored * delta;
             } else if (!gi && !gj) {
                 double u = 0.0;
                 if (ii < wellFixed.size() && wellFixed[ii] == 0) {
@@ -131,8 +140,11 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
                 } else {
                     u = solrs[ii];
                 }
+                // The cell is coupled to its own pipe level, which the
+                // march made from the well's level; without the march's
+                // depths, to the higher of the pipe and the well's level.
                 sold[jj] += restored;
-                solrs[jj] += restored * std::max(pipe(k), u);
+                solrs[jj] += restored * (pipeadd.empty() ? std::max(pipe(k), u) : pipe(k));
                 C = kMark * restored;
             } else {
                 if (!(C < 0.0)) C = kMark * restored;

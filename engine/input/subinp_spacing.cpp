@@ -22,8 +22,9 @@
 
 namespace {
 
-// The widths between consecutive grid lines; grid lines that do not
-// increase (a width of 0 or below) show error 561 with the text
+// The widths between consecutive grid lines; two equal grid lines give a
+// width of 0 (the model build takes it as 0.05 m); grid lines that fall (a
+// width below 0) show error 561 with the text
 // "IS: i -> i + 1" (or "JZ: ..."), without ending the reading, and the
 // place of the two rows (records holds the record of each line's row).
 std::vector<float> widths(const std::vector<double>& lines, const std::vector<int32_t>& records,
@@ -31,7 +32,7 @@ std::vector<float> widths(const std::vector<double>& lines, const std::vector<in
     std::vector<float> w(lines.size() - 1, 0.0f);
     for (size_t i = 0; i < w.size(); ++i) {
         w[i] = static_cast<float>(lines[i + 1] - lines[i]);
-        if (w[i] > 0.0f) continue;
+        if (w[i] >= 0.0f) continue;
         char text[32];
         std::snprintf(text, sizeof text, "%s: %3d -> %3d  ", axis, static_cast<int>(i + 1),
                       static_cast<int>(i + 2));

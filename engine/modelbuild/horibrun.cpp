@@ -181,6 +181,70 @@ float RHY(float d, float& y, float& area) {
     return p > 0.0 ? static_cast<float>(a / p) : 0.0f;
 }
 
+namespace {
+
+// The pipe of a well whose pump end stands at or above the crown of its
+// pipe: full from the pump, its pressure level at the centre of segment i is
+// that of the centre before it (the pump level before segment 1) raised by
+// the friction loss (WAROHR, Prandtl-Colebrook with the pipe's roughness)
+// of the discharge through the face between them over the distance between
+// the centres (half of segment 1 from the pump; (L(i-1) + L(i)) / 2 after
+// it). Where the level lies below the crown of segment i the pipe is partly
+// filled there: its level is at least the free-surface level of the
+// discharge beyond it (WAST). A segment beyond the first whose aquifer head
+// lies below that level stands at its head and exchanges nothing. The
+// discharges and the levels are made to agree by damped passes (at most
+// 200).
+void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
+    const size_t N = static_cast<size_t>(n);
+    auto head = [&, &f = f, &h = h](size_t i) { return h[static_cast<size_t>(f[i] - 1)]; };
+    std::vector<double> q(N), level(N, hb), face(N + 1, 0.0);
+    for (size_t i = 0; i < N; ++i) q[i] = c[i] * (hb - head(i));
+    for (int32_t pass = 1; pass <= 200; ++pass) {
+        face[N] = 0.0;
+        for (size_t i = N; i-- > 0;) face[i] = face[i + 1] + q[i];
+        double before = hb, change = 0.0;
+        for (size_t i = 0; i < N; ++i) {
+            const float d = 2.0f * r[i];
+            const double flow = std::fabs(face[i]);
+            const double crown = static_cast<double>(z[i]) + d;
+            double next = before;
+            if (before >= crown) {
+                const double span = i == 0 ? length(l[0]) / 2 : (length(l[i - 1]) + length(l[i])) / 2;
+                const double loss = flow < 1e-5 ? 0.0 : WAROHR(d, static_cast<float>(span), k, s[i], static_cast<float>(flow));
+                next = face[i] <= 0.0 ? before + loss : before - loss;
+            } else {
+                int32_t flag = 0;
+                const double beyond = std::fabs(face[i + 1]);
+                const double u = beyond < 1e-5 ? 0.0 : WAST(d, l[i], k, s[i], static_cast<float>(beyond), flag);
+                next = std::max(before, static_cast<double>(z[i]) + u);
+            }
+            // Halfway from the pass before (a pipe of large losses would
+            // swing between too high and too low exchanges otherwise).
+            const double damped = pass == 1 ? next : (next + level[i]) / 2;
+            change = std::max(change, std::fabs(damped - level[i]));
+            level[i] = damped;
+            before = next;
+        }
+        for (size_t i = 0; i < N; ++i) {
+            const double shown = i > 0 && head(i) < level[i] ? head(i) : level[i];
+            q[i] = c[i] * (shown - head(i));
+        }
+        if (change <= 1e-9) break;
+    }
+    total = 0.0;
+    for (size_t i = 0; i < N; ++i) {
+        const double shown = i > 0 && head(i) < level[i] ? head(i) : level[i];
+        y[i] = static_cast<float>(shown - z[i]);
+        w[i] = static_cast<float>(shown);
+        e[i] = static_cast<float>(c[i] * (shown - head(i)));
+        total += c[i] * (shown - head(i));
+    }
+}
+
+}  // namespace
+
 void SOVHBR(const WellPipe& pipe, double hb, double& total) {
     const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
     total = 0.0;
@@ -207,6 +271,12 @@ void SOVHBR(const WellPipe& pipe, double hb, double& total) {
             if (delta <= 0.0) delta = 2.0 * r[at(i)] / n;
             s[at(i)] = static_cast<float>(delta / length(l[at(i)]));
         }
+    }
+    // A pump end at or above the crown of its pipe: the pipe runs full
+    // from the pump, and its levels follow from the pump level outwards.
+    if (hb >= static_cast<double>(z[0]) + 2.0 * r[0]) {
+        fullPipeMarch(pipe, hb, total);
+        return;
     }
     // March from the far end to the pump.
     double E = 0.0;

@@ -100,6 +100,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
         const auto bgvefuo = bind.view<const float>(ARR::bgvefuo);
         const auto sovvrm = bind.optional<const float>(ARR::sovvrm);
         const auto bgvbso = bind.optional<const float>(ARR::bgvbso);
+        const auto brvlrg = bind.optional<const float>(ARR::brvlrg);
         const int32_t words = BOUNDARY::recordWords();
         if (!bind.holds(ARR::bgvnrb, bgvnrb, nw) || !bind.holds(ARR::sovhr, sovhr, nb + nw) ||
             !bind.holds(ARR::sovvr, sovvr, nb + nw) ||
@@ -198,7 +199,14 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 }
                 const float h = at(sovh, v - 1);
                 if (h > kNoValueLimit) w.real(kH, h);
-                if (computed) w.real(kHb, hb);
+                // A horizontal well's element stands at its own pipe level:
+                // the level in the pipe at which it took its flow through
+                // its conductance, the well's level and the pipe's rise
+                // above it.
+                const float conductance = at(brvlrg, k);
+                const bool ownLevel = horizontal && conductance > 0.0f && h > kNoValueLimit;
+                if (computed)
+                    w.real(kHb, ownLevel ? static_cast<double>(h) + sovvrl[static_cast<size_t>(k)] / conductance : hb);
                 if (computed || off) w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
                 w.real(kIdx, cellIndex(c, keys));
                 file.append();

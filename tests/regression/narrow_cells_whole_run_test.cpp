@@ -20,12 +20,12 @@ using projecttest::NamedRow;
 // 10 m with its water table at 5 m (ne 0.20, specific storage 1e-9 1/m, so
 // that the drained pores hold all the storage), closed but for a given
 // withdrawal of 0.04 m3/d per metre of width from every cell, 10 days in
-// days, the grid from x = 0.
-Model strip(double dx) {
+// days, the grid from x = 0 (widths in place of three of dx, where given).
+Model strip(double dx, std::vector<double> widths = {}) {
     Model m;
     m.name = "narr";
     m.columns = 3;
-    m.dx.assign(3, dx);
+    m.dx = widths.empty() ? std::vector<double>(3, dx) : widths;
     m.dy = {1.0};
     m.x0 = 0.0;
     m.y0 = 0.0;
@@ -69,6 +69,19 @@ TEST(NarrowCells, ACellGivesTheWaterOfItsOwnWidth) {
         for (int is = 1; is <= 3; ++is)
             EXPECT_NEAR(ModelRun::number(run.cell("10", is, 1, 1), "H"), 3.0, 1e-3) << "cell " << is;
     }
+}
+
+// Two equal grid lines give a column of width 0, which the run takes as
+// 0.05 m: between columns of 0.05 m, with every cell giving 0.04 x 0.05
+// m3/d, each falls by 2 m in 10 days to 3 m, as if the middle one were as
+// wide as its neighbours (one of no width would hold no water: the three
+// would fall by 3 m), and the run is no longer refused.
+TEST(NarrowCells, AColumnBetweenTwoEqualGridLinesIsFiveCentimetresWide) {
+    const ModelRun run = wholerun::runModel(strip(0.05, {0.05, 0.0, 0.05}), "narrow_cells_equal_lines");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_EQ(run.console.find("negative step width"), std::string::npos) << run.report();
+    for (int is = 1; is <= 3; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("10", is, 1, 1), "H"), 3.0, 1e-3) << "cell " << is;
 }
 
 }  // namespace

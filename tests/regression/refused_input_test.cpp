@@ -132,7 +132,7 @@ const RefusedCase kCases[] = {
      "Message 3043 in INPUT"},
     {"CellGivenTwice", [](const fs::path& p) { setCell(p, 7, 7, 2, "MG", "1"); }, "Message  532 in INPUT"},
     {"CellMissing", [](const fs::path& p) { setCell(p, 7, 7, 2, "IS", "61"); }, "Message 3045 in INPUT"},
-    {"GridLinesThatDoNotIncrease", [](const fs::path& p) { setCell(p, 3, 1, 1, "X", "4590100.00"); },
+    {"GridLinesThatDoNotIncrease", [](const fs::path& p) { setCell(p, 3, 1, 1, "X", "4590050.00"); },
      "Message  561 in INPUT"},
     {"GridCoordinateOf1e38", [](const fs::path& p) { setCell(p, 1, 1, 1, "X", "1.000E+38"); },
      "Message 3040 in INPUT"},

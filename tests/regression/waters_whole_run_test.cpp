@@ -856,6 +856,119 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
     }
 }
 
+// A horizontal well of two or three elements pumping 600 m3/d from a
+// confined strip of 10 x 3 cells (0 m to 20 m, 1e-4 m/s, heads of 100 m
+// held in the first and last columns): its head row gives the pipe's
+// roughness (kfk x 10^kek) and radius 0.1 m; each element row its cell,
+// its length of the pipe (fl), the pipe's bottom (sohle) and a screen of
+// 1e-3 m/s. Whatever the order of its cells (along a row either way, along
+// a column), the roughness, the cells' shape (100 m x 50 m) or the time
+// unit (hours), the run converges and, in every output:
+// - the well takes its rate (within 0.3 %, the accuracy of the heads'
+//   iteration times the elements' conductances), its elements' flows add
+//   up to the well's;
+// - each element takes C (HB - H) with its own pipe level HB and its
+//   cell's head H, C = 2 pi k L / ln(dz / r) by hand (k the harmonic mean
+//   of the screen's and the aquifer's conductivity, L its fl, dz the 20 m
+//   of the cell, r the radius), every element drawing water;
+// - no element's level lies below the well's (the pipe's friction loss
+//   raises them away from the pump; the march's levels are checked against
+//   the loss by hand in the pipe's own tests).
+TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe) {
+    struct Element {
+        int is, jz;
+        double fl, sohle;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Element> elements;
+        const char* kfk;  // the roughness kfk x 10^kek m
+        const char* kek;
+        double rowHeight;
+        const char* unit;
+    };
+    const std::vector<Element> rising = {{4, 2, 100.0, 10.0}, {5, 2, 80.0, 11.0}, {6, 2, 60.0, 12.0}};
+    const Case cases[] = {
+        {"two along a row", {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}}, "1.00", "-2", 100.0, "day"},
+        {"two along a row, towards the first column", {{4, 2, 100.0, 10.0}, {3, 2, 100.0, 10.0}}, "1.00", "-2", 100.0,
+         "day"},
+        {"three rising, roughness 1 cm", rising, "1.00", "-2", 100.0, "day"},
+        {"three rising, roughness 3 cm", rising, "3.00", "-2", 100.0, "day"},
+        {"three along a column", {{5, 1, 100.0, 10.0}, {5, 2, 100.0, 10.0}, {5, 3, 100.0, 10.0}}, "1.00", "-2", 100.0,
+         "day"},
+        {"three rising, cells of 100 m x 50 m", rising, "1.00", "-2", 50.0, "day"},
+        {"three rising, in hours", rising, "1.00", "-2", 100.0, "hour"},
+    };
+    constexpr double kRate = -600.0, kRadius = 0.1, kScreen = 1e-3, kAquifer = 1e-4, kThickness = 20.0;
+    const double k = 2.0 / (1.0 / kScreen + 1.0 / kAquifer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m;
+        m.columns = 10;
+        m.rows = 3;
+        m.dy.assign(3, c.rowHeight);
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0); };
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        std::vector<NamedRow>& rast = m.tables["rast"].rows;
+        for (const char* is : {"1", "10"})
+            for (const char* jz : {"1", "2", "3"}) {
+                rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"},
+                                {"ZEIT", "k"}});
+                m.tables["rabe"].rows.push_back(
+                    {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
+            }
+        rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                        {"ZEIT", "k"}, {"KFK", c.kfk}, {"KEK", c.kek}, {"D_R", "0.10"}});
+        for (const Element& e : c.elements)
+            rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(e.is)}, {"JZ", std::to_string(e.jz)}, {"MG", "1"},
+                            {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"},
+                            {"FL", wholerun::fixed(e.fl, 2)}, {"SOHLE", wholerun::fixed(e.sohle, 2)}});
+        m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-600.000"}});
+        const bool hours = std::string(c.unit) == "hour";
+        m.control = wholerun::unitRun(c.unit, 0.0, hours ? 48.0 : 2.0, hours ? 24.0 : 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (const char* t : hours ? std::vector<const char*>{"24", "48"} : std::vector<const char*>{"1", "2"})
+            m.tables["rmas"].rows.push_back({{"ZEIT", t}, {"RESULT", "1"}, {"RAND", "1"}});
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_pipe");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("No convergence"), std::string::npos) << run.report();
+        const std::vector<std::string> l = labels(run);
+        ASSERT_EQ(l.size(), 2u) << run.report();
+        for (const std::string& label : l) {
+            SCOPED_TRACE("output " + label);
+            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+            ASSERT_EQ(rows.size(), c.elements.size() + 1) << run.report();
+            const Record& well = rows.back();
+            const double total = ModelRun::number(well, "Q");
+            EXPECT_NEAR(total, kRate, 0.003 * std::fabs(kRate)) << run.report();
+            std::vector<double> q, level;
+            double sum = 0.0;
+            for (size_t e = 0; e < c.elements.size(); ++e) {
+                const Record& r = rows[e];
+                const Element& el = c.elements[e];
+                EXPECT_EQ(ModelRun::whole(r, "IS"), el.is);
+                EXPECT_EQ(ModelRun::whole(r, "JZ"), el.jz);
+                q.push_back(ModelRun::number(r, "Q"));
+                level.push_back(ModelRun::number(r, "HB"));
+                sum += q.back();
+                const double head = ModelRun::number(run.cell(label, el.is, el.jz, 1), "H");
+                const double C = 2.0 * std::numbers::pi * k * el.fl / std::log(kThickness / kRadius) * kDay;
+                EXPECT_LT(q.back(), 0.0) << e;
+                // HB to 0.01 m, H to 0.001 m.
+                EXPECT_NEAR(q.back(), C * (level.back() - head), C * 0.0055 + 1e-3 * std::fabs(q.back())) << e;
+            }
+            EXPECT_NEAR(sum, total, 1e-3 * std::fabs(total));
+            // The pipe's level rises away from the pump: no element stands
+            // below the well's level.
+            for (size_t e = 0; e < c.elements.size(); ++e)
+                EXPECT_GE(level[e], ModelRun::number(well, "HB") - 0.011) << e;
+        }
+    }
+}
+
 // A horizontal well by its rows: a head row and six element rows along
 // the middle row of a strip of 8 x 3 cells, none with a screen length (fl)
 // in its row or its head row. Such an element would take water without

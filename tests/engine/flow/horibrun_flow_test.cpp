@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "tests/engine/modelbuild/build_fixture.h"
+#include "tests/support/pipe_friction.h"
 #include "foundation/register/boundary_counts.h"
 #include "engine/flow/flow_state.h"
 #include "engine/flow/subrun_flow.h"
@@ -108,12 +110,25 @@ TEST_F(HddWells, ALevelPrescribedWellGetsItsDischargeAndKeepsItsCode) {
     set("sovvrm", 2, -5.0f);
     ASSERT_EQ(run({2}), 0);
     EXPECT_EQ(FLOW_STATE.nodeStates[0], 6);
-    // Both segments at level 11 against heads of 12.
-    EXPECT_NEAR(get("sovvrm", 2), -4e-3f, 1e-7f);
+    // Both segments below a level of 11 m against heads of 12 m, the pipe
+    // full: the first segment's level 11 m raised by the friction loss of
+    // both segments' flow over 15 m, the second's by that of its own over
+    // 30 m more (roughness 1 mm), by hand; each takes 2e-3 x (level - 12).
+    double rise1 = 0.0, rise2 = 0.0, q1 = 0.0, q2 = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        q1 = 2e-3 * (11.0 + rise1 - 12.0);
+        q2 = 2e-3 * (11.0 + rise1 + rise2 - 12.0);
+        rise1 = 15.0 * pipetest::frictionSlope(std::fabs(q1 + q2), 0.2, 1e-3);
+        rise2 = 30.0 * pipetest::frictionSlope(std::fabs(q2), 0.2, 1e-3);
+    }
+    EXPECT_GT(rise1 + rise2, 1e-3);
+    EXPECT_NEAR(get("sovvrm", 2), q1 + q2, 2e-7);
     EXPECT_NEAR(get("sovhrm", 2), 11.0f, 1e-6f);
     EXPECT_EQ(solx(), 11.0);
     EXPECT_TRUE(exists("sovdrv"));
-    EXPECT_NEAR(reals("sovdrv")[0], 1.0f, 1e-6f);
+    // The march's loss stops 1 % short of its own answer.
+    EXPECT_NEAR(reals("sovdrv")[0], 1.0 + rise1, 1e-6 + 0.012 * rise1);
+    EXPECT_NEAR(reals("sovdrv")[1], 1.0 + rise1 + rise2, 1e-6 + 0.012 * (rise1 + rise2));
 }
 
 TEST_F(HddWells, ADischargeBeyondReachAtTheLowestLevelEndsTheControl) {

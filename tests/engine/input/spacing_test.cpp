@@ -53,15 +53,27 @@ TEST_F(SpacingTest, LaterRowOfANodeWinsAndGridLinesMustIncrease) {
         << output();
     EXPECT_EQ(reals("geodx"), (std::vector<float>{5.0f, 25.0f}));
     EXPECT_EQ(reals("geody"), (std::vector<float>{20.0f}));
-    // A width of 0 (two grid lines on one coordinate) or below is refused
-    // with error 561; the widths are written all the same.
-    for (const char* x2 : {"0", "-5"}) {
+    // Two grid lines on one coordinate give a width of 0, which the reader
+    // writes as it is (the model build takes it as 0.05 m), and so does a
+    // tiny width; only a grid line below the one before (a width below 0)
+    // is refused with error 561, the widths written all the same.
+    struct Case {
+        const char* x2;
+        int32_t status;
+        float width;
+    };
+    for (const Case& c : {Case{"0", 0, 0.0f}, Case{"0.01", 0, 0.01f}, Case{"-5", -1, -5.0f},
+                          Case{"-0.01", -1, -0.01f}}) {
+        SCOPED_TRACE(c.x2);
         console_.clear();
-        EXPECT_EQ(read({node(1, 1, 1, "0", "0"), node(2, 1, 1, x2, ""), node(3, 1, 1, "30", ""),
+        EXPECT_EQ(read({node(1, 1, 1, "0", "0"), node(2, 1, 1, c.x2, ""), node(3, 1, 1, "30", ""),
                         node(1, 2, 1, "", "20")}),
-                  -1)
-            << x2;
-        EXPECT_NE(output().find("coordinates result in negative step width: IS:   1 ->   2"), std::string::npos)
+                  c.status);
+        ASSERT_EQ(reals("geodx").size(), 2u);
+        EXPECT_FLOAT_EQ(reals("geodx")[0], c.width);
+        EXPECT_FLOAT_EQ(reals("geodx")[1], 30.0f - c.width);
+        EXPECT_EQ(output().find("coordinates result in negative step width: IS:   1 ->   2") != std::string::npos,
+                  c.status != 0)
             << output();
     }
     // Coordinates that no grid has (the no-value mark among them).

@@ -2,6 +2,7 @@
 // pipe solution against hand computations, the single march and the level
 // search.
 #include "engine/modelbuild/horibrun.h"
+#include "tests/support/pipe_friction.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,44 @@ TEST(HorizontalWellMarch, ASegmentBelowItsPipeLevelTakesTheAquiferHead) {
     EXPECT_GT(m.w[0], 10.0f);
     EXPECT_LT(m.w[0], 10.1f);
     EXPECT_NEAR(total, m.e[0] + m.e[2], 1e-7);
+}
+
+TEST(HorizontalWellMarch, AFullPipeRisesFromItsPumpLevelByItsFrictionLoss) {
+    // Three segments of 100, 80 and 60 m rising from 10 m to 12 m, their
+    // aquifer heads 2 m to 3 m above a pump level of 98 m: the pipe runs
+    // full. From the pump, each level is the one before raised by the loss
+    // of the discharge through the face between them (the segments beyond
+    // it) over the distance between their centres (half the first segment
+    // from the pump); each segment takes C (level - head); the well the sum.
+    // A rougher pipe loses more and so draws less at the same pump level.
+    double previous = 0.0;
+    for (float k : {0.01f, 0.03f}) {
+        SCOPED_TRACE(k);
+        March m({1, 2, 3}, {0.1f, 0.1f, 0.1f}, {100.0f, 80.0f, 60.0f}, {2e-3f, 1.6e-3f, 1.2e-3f},
+                {10.0f, 11.0f, 12.0f}, {100.0, 100.5, 101.0});
+        m.k = k;
+        const double hb = 98.0;
+        const double total = m.run(hb);
+        double before = hb, beyond = std::fabs(total), sum = 0.0;
+        for (size_t i = 0; i < 3; ++i) {
+            const double span = i == 0 ? m.l[0] / 2.0 : (m.l[i - 1] + m.l[i]) / 2.0;
+            if (i > 0) beyond -= std::fabs(m.e[i - 1]);
+            const double loss = span * pipetest::frictionSlope(beyond, 0.2, k);
+            // The march's friction slope stops 1 % short of its own answer.
+            EXPECT_NEAR(m.w[i] - before, loss, 0.012 * loss + 1e-5) << i;
+            EXPECT_GT(loss, 0.01) << i;
+            EXPECT_NEAR(m.e[i], m.c[i] * (m.w[i] - m.h[i]), 1e-6) << i;
+            EXPECT_LT(m.e[i], 0.0f) << i;
+            EXPECT_NEAR(m.y[i], m.w[i] - m.z[i], 1e-4) << i;
+            sum += m.e[i];
+            before = m.w[i];
+        }
+        EXPECT_NEAR(total, sum, 1e-6);
+        if (previous != 0.0) {
+            EXPECT_GT(total, previous);  // less drawn
+        }
+        previous = total;
+    }
 }
 
 TEST(HorizontalWellMarch, TheLevelSearchDeliversTheTargetDischarge) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pipe_friction.h"
 #include "tests/support/textbook_fixture.h"
 
 namespace {
@@ -467,14 +468,15 @@ namespace {
 // aquifer (k = 1e-4 m/s: the harmonic mean of two equal values), its
 // level held at 15 m. The cells are large enough (2500 m2) for the well to
 // see the middle head itself, not a mean with the neighbours. A pipe of one
-// segment below its level runs full and carries the level of its pump end
-// along its length, so its exchange with the aquifer is that of a
-// conductance C = 2 pi k L / ln(dz / r) between the level and the head h of
-// the middle cell: Q = C (15 - h). Each fixed head lies one and a half
-// cells away (G = K dz W / (1.5 dx)), so 2 G (20 - h) + Q = 0 and
-// h = (40 G + 15 C) / (2 G + C); each fixed head gives half of Q. The
-// steady state holds these within the solver's accuracy (1e-3 m, 1e-3
-// relative).
+// segment below its level runs full: at the segment's centre the pipe
+// stands above the pump end's level by the friction loss of its discharge
+// over half its length (Prandtl-Colebrook, roughness 1 mm), and its
+// exchange with the aquifer is that of a conductance C = 2 pi k L /
+// ln(dz / r) between that level and the head h of the middle cell:
+// Q = C (15 + loss - h). Each fixed head lies one and a half cells away
+// (G = K dz W / (1.5 dx)), so 2 G (20 - h) + Q = 0 and h = (40 G + (15 +
+// loss) C) / (2 G + C); each fixed head gives half of Q. The steady state
+// holds these within the solver's accuracy (1e-3 m, 1e-3 relative).
 TEST_F(Textbook, AHorizontalWellOfOnePipeSegmentIsAConductance) {
     constexpr double K = 1e-4, dz = 10.0, L = 50.0, r = 0.1, G = K * dz * 50.0 / (1.5 * 50.0), level = 15.0;
     const double C = 6.283185 * K * L / std::log(dz / r);
@@ -523,7 +525,16 @@ TEST_F(Textbook, AHorizontalWellOfOnePipeSegmentIsAConductance) {
     boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe);
     ASSERT_EQ(steady(), 0) << output();
     ASSERT_EQ(BOUNDARY_COUNTS.nw, 1);
-    const double h = head(0, 2, 1), expected = (40.0 * G + level * C) / (2.0 * G + C), Q = C * (level - expected);
+    // The loss by hand: the friction slope of a full pipe carrying |Q| over
+    // L / 2; the head and the loss made to agree by repetition.
+    double loss = 0.0, expected = 0.0, Q = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        expected = (40.0 * G + (level + loss) * C) / (2.0 * G + C);
+        Q = C * (level + loss - expected);
+        loss = L / 2.0 * pipetest::frictionSlope(std::fabs(Q), 2.0 * r, 1e-3);
+    }
+    EXPECT_GT(loss, 5e-3);  // the pipe's own loss is part of the answer (6.7 mm)
+    const double h = head(0, 2, 1);
     EXPECT_NEAR(h, expected, 1e-3);
     // The well's level and rate: the entry after the boundary nodes.
     const int32_t well = BOUNDARY_COUNTS.ns + 1;
