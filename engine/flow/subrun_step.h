@@ -284,6 +284,20 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
 // volume. ravinr, flows: the node volumes and sub-step flows (NN).
 void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status);
 
+// The state of the filling heads (kind 10) that a restart continues, one
+// row of kFillingHeadWords words per head: its boundary entry and volume,
+// words 7 and 8 of its record (the volumes left to take out and to bring,
+// m3), its volume's own effective porosities (its three sub-layers from the
+// bottom, or the one three times), the step's porosity, and the water it
+// filled into the pores of its volume over the run (m3); the reals as their
+// bits. SOVVSAV gathers the rows at a save time (none without filling
+// heads); SOVVLOD sets the rows of a restart's "fillsave" before the first
+// step of the run (a row whose entry is no filling head in that volume is
+// passed over) and deletes the array.
+inline constexpr int32_t kFillingHeadWords = 9;
+bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status);
+void SOVVLOD(int32_t& status);
+
 // Running lowest, highest and mean head and mean recharge inflow per
 // volume; element NV + 1 of mean and rechargeMean counts the samples.
 // recharge and area are empty when no recharge is present.
