@@ -247,16 +247,19 @@ void SOVBIB(int32_t& status);
 // stations, the three interval lake rates, the lake's flow, less its
 // exchanges with lakes and rivers), the aquifer side bilu (its element
 // flows), the element flows scaled by bilo / bilu (not when the ratio lies
-// outside 0.25 .. 4: SOVIER 220), a diagnostic line where they differ by
+// outside 0.25 .. 4: SOVIER 220 when the lake comes out of that range), a diagnostic line where they differ by
 // more than 1 % (unless unattended) and the balance-group sums of the
 // element flows (groups from the waters' element codes). A lake without a
 // start level in geoh96 starts at its first interval that has one.
 void SOVBIG(int32_t K, int32_t& status);
 // What the lake balance keeps from interval to interval, one entry per
-// lake: the volume at the start of the next interval and the lake and
-// aquifer sides of the last balance.
+// lake: the volume at the start of the next interval, the lake and aquifer
+// sides of the last balance, and whether the lake is named out of balance
+// (SOVIER 220 names it when it comes out of balance, not again at every
+// interval while it stays so).
 struct LakeBalanceState {
     std::vector<double> volume, upper, lower;
+    std::vector<bool> named;
 };
 extern LakeBalanceState LAKE_BALANCE;
 void resetLakeBalance();
