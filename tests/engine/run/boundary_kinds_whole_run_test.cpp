@@ -1165,6 +1165,65 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
     EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
 }
 
+// A given withdrawal of 2,000 m3/d from the east end cell of a strip of ten
+// cells (bottom 90 m, 10 m thick, heads of 95 m, ne 0.2, 10,000 m2), fed by
+// the head of 95 m held in cell 9, in daily steps for 30 days. The cell
+// gives the withdrawal of a step only when its water above its bottom and
+// what flows in over the step hold it: it drains by 2,000 m3 less its
+// inflow a day, and a step that would take it below its bottom takes
+// nothing. So a day that takes the 2,000 m3 ends above the bottom, a day
+// that takes nothing started with less than 2,000 / (0.2 x 10,000 m2) = 1 m
+// of water and rises by its inflow, and every day takes all or nothing.
+// Each time the cell cannot give it after having given it the condition is
+// named with its rate (SOVIER 331), once in each such spell.
+TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
+    Model m = volumeStrip("20210131", "1", "", "0.5", {});
+    m.tables["rast"].rows.pop_back();  // no filling head
+    m.tables["rabe"].rows.pop_back();
+    m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -4, 95.0); };
+    m.tables["rmas"].rows.clear();
+    std::vector<std::string> labels;
+    for (int d = 2; d <= 31; ++d) {
+        const std::string day = (d < 10 ? "0" : "") + std::to_string(d);
+        m.tables["rmas"].rows.push_back({{"DATUM", "202101" + day}, {"RESULT", "1"}, {"RAND", "1"}});
+        labels.push_back("202101." + day);
+    }
+    wholerun::addBoundary(m, {{"NAME", "spt"}, {"IS", "9"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "t"}}, "95.0",
+                          "20210101");
+    wholerun::addBoundary(m, {{"NAME", "qdr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-2000.0",
+                          "20210101");
+    const ModelRun run = wholerun::runModel(m, "dry_spells");
+    ASSERT_EQ(run.status, 0) << run.report();
+    double start = 95.0;
+    size_t spells = 0;
+    bool took = true;
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        const double h = number(run.cell(label, 10, 1, 1), "H");
+        const std::vector<Record> rows = run.where(label, "rand", "NAME", "qdr");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        const double q = number(rows.front(), "QR");
+        if (q < 0.0) {
+            EXPECT_NEAR(q, -2000.0, 0.01) << "all of it";
+            EXPECT_GT(h, 90.0) << "a day that takes it ends above the bottom";
+        } else {
+            EXPECT_EQ(q, 0.0) << "or nothing";
+            EXPECT_LT(start - 90.0, 1.0) << "the day began with less water than it takes";
+            EXPECT_GT(h, start) << "the cell fills by its inflow";
+            if (took) ++spells;
+        }
+        took = q < 0.0;
+        start = h;
+    }
+    EXPECT_GE(spells, 2u) << "the strip's cell falls dry, fills and falls dry again";
+    const std::string note = "condition qdr  10  1 1     is not taken while the";
+    size_t named = 0;
+    for (size_t at = run.console.find(note); at != std::string::npos; at = run.console.find(note, at + 1)) ++named;
+    EXPECT_EQ(named, spells) << run.console;
+    EXPECT_NE(run.console.find("withdrawal of -2.00000E+03 m3/d   of the boundary"), std::string::npos);
+    expectRunBalanceCloses(run.console);
+}
+
 }  // namespace
 
 namespace {
@@ -1289,3 +1348,4 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 }
 
 }  // namespace
+
