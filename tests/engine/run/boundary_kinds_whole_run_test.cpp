@@ -987,6 +987,30 @@ TEST_F(BoundaryKinds, AWellTakesItsRateAndItsLevelLiesBelowItsCellByItsScreensDr
     }
 }
 
+// The well of the box pumping 20,000 m3/d, more than its screen gives above
+// its lowest level hmin = 99 m: it is held at 99 m and takes what its screen
+// gives there, 2 pi K L (H - 99) / F with H its cell's head (F as above);
+// the protocol names it with its rate, the level and what it takes.
+TEST_F(BoundaryKinds, AWellBeyondWhatItsScreenGivesIsHeldAtItsLowestLevelAndNamed) {
+    Model m = box("b", {{"HMIN", "99.00"}, {"HMAX", "200.00"}});
+    for (NamedRow& r : m.tables["rabe"].rows)
+        if (r["NAME"] == "brn") r["RANDWERT"] = "-20000.0";
+    const ModelRun run = wholerun::runModel(m, "well_capacity");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+    ASSERT_FALSE(well.empty());
+    const double cell = number(run.cell(kEnd, 3, 3, 1), "H");
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.15);
+    const double capacity = 2.0 * std::numbers::pi * 1e-4 * 20.0 * (cell - 99.0) / F * kDay;
+    EXPECT_NEAR(number(well.front(), "HR"), 99.0, 2e-3);
+    EXPECT_NEAR(number(well.front(), "QR"), -capacity, 1e-3 * capacity) << run.report();
+    EXPECT_GT(capacity, 100.0);
+    EXPECT_LT(capacity, 20000.0);
+    EXPECT_NE(run.console.find("The filter well brn   3  3    cannot take its rate of"), std::string::npos)
+        << run.report();
+    EXPECT_NE(run.console.find("-2.00000E+04 m3/d"), std::string::npos) << run.report();
+}
+
 // Kind r stands in a row of wells: its factor takes their spacing from the
 // head row's la, and a well without it is refused at the input, naming the
 // well and the field.
