@@ -286,8 +286,10 @@ void CONTINUEHYDRO_AS(int32_t& status) {
     const std::string& x = SETTINGS.exchangeFolder;
     const std::string draft = x + "veldra.hydro";
     // Line 1: the simulation time the step has reached, to the nearest
-    // second; line 2: the time stamp of the water levels it answers.
-    const double t = CURRENT_INTERVAL.t2;
+    // second, counted from the run's start (a calendar restart counts its
+    // own times from the restart date); line 2: the time stamp of the
+    // water levels it answers.
+    const double t = CURRENT_INTERVAL.t2 + MODEL_TIME.restartSpan;
     const long long seconds = std::llround(t);
     const std::string text = std::to_string(seconds) + "\n" + std::to_string(EXCHANGE.timeStamp) + "\n";
     {
