@@ -44,11 +44,12 @@ void READ2DMFILE(int32_t& status);
 bool coupled();
 
 // The turns that the callback runs. WAITFORHYDRO_AS waits for
-// "hydro_as.finished" (polling every 200 ms; a run without anybody at the
-// console gives up after RUN.partnerWaitLimit seconds, somebody at the
-// console with Escape, both with SOVIER 320) and removes it once "wspl.dat"
-// is there; false, with "waitforhydro_as" on the traceback, when the wait
-// ended so or the flag cannot be removed.
+// "hydro_as.finished" (it ends at once when the flag is there, else looks
+// for it every 20 ms; a run without anybody at the console gives up after
+// RUN.partnerWaitLimit seconds, somebody at the console with Escape, both
+// with SOVIER 320) and removes it once "wspl.dat" is there; false, with
+// "waitforhydro_as" on the traceback, when the wait ended so or the flag
+// cannot be removed.
 bool WAITFORHYDRO_AS();
 // Reads the water levels of "wspl.dat" into the mesh nodes.
 void READWSPL(int32_t& status);

@@ -30,8 +30,8 @@ namespace HYDRO_AS {
 
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(200);
-constexpr auto kSettle = std::chrono::milliseconds(500);
+// How often the wait looks for the partner's flag while it is not there.
+constexpr auto kPoll = std::chrono::milliseconds(20);
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -54,9 +54,10 @@ bool WAITFORHYDRO_AS() {
     CONSOLE::writeLine("Waiting for Hydro_AS");
     const auto start = std::chrono::steady_clock::now();
     const auto limit = std::chrono::duration<double>(std::max(RUN.partnerWaitLimit, 0.0f));
-    while (true) {
-        std::this_thread::sleep_for(kPoll);
-        if (fileExists(flag)) break;
+    // The partner's flag follows its complete water levels: the wait ends
+    // as soon as the flag is there, and looks again every kPoll while it
+    // is not.
+    while (!fileExists(flag)) {
         bool escape = false;
         const bool person = PERSONATCONSOLE();
         if (person) ESCKEY(escape);
@@ -70,11 +71,11 @@ bool WAITFORHYDRO_AS() {
             CATERR("waitforhydro_as");
             return false;
         }
+        std::this_thread::sleep_for(kPoll);
     }
     // 4. The flag goes once the water levels are there; without them it
     // stays, and the reading reports the missing file.
     if (fileExists(x + "wspl.dat")) {
-        std::this_thread::sleep_for(kSettle);
         int32_t status = 0;
         FILEDELETE(flag, status);
         if (status != 0 || fileExists(flag)) {
@@ -285,8 +286,10 @@ void CONTINUEHYDRO_AS(int32_t& status) {
     const std::string& x = SETTINGS.exchangeFolder;
     const std::string draft = x + "veldra.hydro";
     // Line 1: the simulation time the step has reached, to the nearest
-    // second; line 2: the time stamp of the water levels it answers.
-    const double t = CURRENT_INTERVAL.t2;
+    // second, counted from the run's start (a calendar restart counts its
+    // own times from the restart date); line 2: the time stamp of the
+    // water levels it answers.
+    const double t = CURRENT_INTERVAL.t2 + MODEL_TIME.restartSpan;
     const long long seconds = std::llround(t);
     const std::string text = std::to_string(seconds) + "\n" + std::to_string(EXCHANGE.timeStamp) + "\n";
     {

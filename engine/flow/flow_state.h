@@ -40,9 +40,12 @@ struct FlowState {
     // Per well: that it runs at its bottom short of its withdrawal has been
     // noted (cleared when it takes its rate again).
     std::vector<uint8_t> shortWells;
-    // A withdrawal of recharge, and one of a boundary condition, that a dry
-    // volume did not give has been noted (the first of each in a run).
-    bool dryRechargeNoted = false, dryBoundaryNoted = false;
+    // A withdrawal of recharge that a dry volume did not give has been
+    // noted (the first in a run); the boundary conditions whose withdrawal
+    // a dry volume did not give, named in their dry spell (one flag per
+    // boundary entry, cleared when the condition takes water again).
+    bool dryRechargeNoted = false;
+    std::vector<bool> dryBoundaryNamed;
     // The solvers of the flow equations that the run has named (conjugate
     // gradients, multigrid), each once, at its first solve.
     bool conjugateGradientsNamed = false, multigridNamed = false;

@@ -356,9 +356,16 @@ void noteFullVolume(int32_t v, double ground, double rate, double taken) {
 
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
     FlowState& state = FLOW_STATE;
-    bool& noted = boundary == 0 ? state.dryRechargeNoted : state.dryBoundaryNoted;
-    if (noted) return;
-    noted = true;
+    if (boundary == 0) {
+        if (state.dryRechargeNoted) return;
+        state.dryRechargeNoted = true;
+    } else {
+        std::vector<bool>& named = state.dryBoundaryNamed;
+        const size_t b = static_cast<size_t>(boundary - 1);
+        if (named.size() <= b) named.resize(b + 1, false);
+        if (named[b]) return;
+        named[b] = true;
+    }
     int32_t status = 0;
     std::array<int32_t, 3> words{};
     std::string cell(12, ' ');

@@ -282,6 +282,7 @@ void LakeBalancePass::exchanges() {
 // 8. The aquifer side, the element flows scaled to the lake side.
 bool LakeBalancePass::aquiferSide() {
     DiagnosticTable table;
+    kept.named.resize(ns, false);
     for (int32_t j = 1; j <= NS; ++j) {
         const size_t jj = static_cast<size_t>(j - 1);
         if (bilo[jj] == 0.0) continue;
@@ -295,15 +296,16 @@ bool LakeBalancePass::aquiferSide() {
             MEMRC1(MEMORYMOD::required(ARR::georbn, status), lake, first + j, first + j, status);
             if (status != 0) return false;
             table.line(lake, bilo[jj], sum, ratio);
-            if (far) {
+            if (far && !kept.named[jj]) {
                 CatValues v;
                 v.a(lake.substr(0, 4), 4);
                 CATMESS("SOVIER", 220, v, status);
                 if (status > 0) return false;
                 status = 0;
-                ratio = 1.0;
             }
+            if (far) ratio = 1.0;
         }
+        kept.named[jj] = far;
         sum = 0.0;
         for (size_t e = e0; e < e0 + n; ++e) {
             elementFlows[e] = static_cast<float>(elementFlows[e] * ratio);

@@ -168,6 +168,11 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
             auto sovvr = bind.view<const float>(ARR::sovvr);
             if (!holdsFlowCounts(bind)) return false;
             SOVVKUM(ravinr.first(static_cast<size_t>(c.nn)), sovvr.first(static_cast<size_t>(c.nn)), dt, status);
+            // A condition that took water in the sub-step has left its dry
+            // spell: it is named again when its cell cannot give it anew.
+            std::vector<bool>& named = FLOW_STATE.dryBoundaryNamed;
+            for (size_t L = 0; L < named.size() && L < static_cast<size_t>(c.nn); ++L)
+                if (sovvr[L] < 0.0f) named[L] = false;
             return status == 0;
         }))
         return false;

@@ -247,16 +247,19 @@ void SOVBIB(int32_t& status);
 // stations, the three interval lake rates, the lake's flow, less its
 // exchanges with lakes and rivers), the aquifer side bilu (its element
 // flows), the element flows scaled by bilo / bilu (not when the ratio lies
-// outside 0.25 .. 4: SOVIER 220), a diagnostic line where they differ by
+// outside 0.25 .. 4: SOVIER 220 when the lake comes out of that range), a diagnostic line where they differ by
 // more than 1 % (unless unattended) and the balance-group sums of the
 // element flows (groups from the waters' element codes). A lake without a
 // start level in geoh96 starts at its first interval that has one.
 void SOVBIG(int32_t K, int32_t& status);
 // What the lake balance keeps from interval to interval, one entry per
-// lake: the volume at the start of the next interval and the lake and
-// aquifer sides of the last balance.
+// lake: the volume at the start of the next interval, the lake and aquifer
+// sides of the last balance, and whether the lake is named out of balance
+// (SOVIER 220 names it when it comes out of balance, not again at every
+// interval while it stays so).
 struct LakeBalanceState {
     std::vector<double> volume, upper, lower;
+    std::vector<bool> named;
 };
 extern LakeBalanceState LAKE_BALANCE;
 void resetLakeBalance();
@@ -283,6 +286,20 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
 // take from the stock in word 8 and fill the pore space of the node's
 // volume. ravinr, flows: the node volumes and sub-step flows (NN).
 void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, double dt, int32_t& status);
+
+// The state of the filling heads (kind 10) that a restart continues, one
+// row of kFillingHeadWords words per head: its boundary entry and volume,
+// words 7 and 8 of its record (the volumes left to take out and to bring,
+// m3), its volume's own effective porosities (its three sub-layers from the
+// bottom, or the one three times), the step's porosity, and the water it
+// filled into the pores of its volume over the run (m3); the reals as their
+// bits. SOVVSAV gathers the rows at a save time (none without filling
+// heads); SOVVLOD sets the rows of a restart's "fillsave" before the first
+// step of the run (a row whose entry is no filling head in that volume is
+// passed over) and deletes the array.
+inline constexpr int32_t kFillingHeadWords = 9;
+bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status);
+void SOVVLOD(int32_t& status);
 
 // Running lowest, highest and mean head and mean recharge inflow per
 // volume; element NV + 1 of mean and rechargeMean counts the samples.

@@ -338,15 +338,16 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
                            v[2]};
     }
 
-    // Arrays that keep their own names: the storage terms and the GRIMEX
-    // exchange.
+    // Arrays that keep their own names: the storage terms, the GRIMEX
+    // exchange and the state of the filling heads.
     struct Own {
         bool wanted;
         std::string file;
         std::string name;
     };
     const Own own[] = {{MEMNR(ARR::gwvert) != 0, "ve" + label, ARR::vermosp},
-                       {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag}};
+                       {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag},
+                       {BOUNDARY_COUNTS.ns > 0, "fh" + label, ARR::fillsave}};
     for (const Own& o : own) {
         if (!o.wanted) continue;
         const bool there = dumpExists(path(o.file), status);
@@ -583,7 +584,7 @@ void INPLODD(int32_t& status) {
     std::vector<std::string> names = {ARR::topology};
     if (!label.empty() && label.find(INSTALL.pathSeparator) == std::string::npos) {
         for (const char* code : {"h_", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "ra", "rb", "rc",
-                                 "rd", "re", "rf", "rp", "to"})
+                                 "rd", "re", "rf", "rp", "to", "fh"})
             names.push_back(code + label);
     }
     names.emplace_back("fvindex");

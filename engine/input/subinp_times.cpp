@@ -335,6 +335,7 @@ void restart(int32_t& status) {
         if (date > MODEL_REFERENCE_DATE) {
             countFromRestart(date - MODEL_REFERENCE_DATE, status);
             if (status > 0) return;
+            MODEL_TIME.restartSpan = date - MODEL_REFERENCE_DATE;
             MODEL_REFERENCE_DATE = date;
             MODEL_TIME.startTime = 0.0;
             MODEL_TIME.startTimeCopy = 0.0f;

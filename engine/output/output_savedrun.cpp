@@ -293,6 +293,7 @@ class SavedArrays {
     bool queueFurther() {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, fileName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, fileName("ws", label_), PathEnd::First)) return false;
+        if (!fillingHeads()) return false;
         if (exists(ARR::sovvols)) {
             if (!column(ARR::sovvols, 1, ARR::trads, fileName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
@@ -309,6 +310,26 @@ class SavedArrays {
             if (status_ != 0 || !said(path)) return false;
         }
         return true;
+    }
+
+    // The state of the filling heads that a restart continues ("fh"): a
+    // run without filling heads leaves no file of the label from an earlier
+    // run.
+    bool fillingHeads() {
+        if (!flush()) return false;
+        std::vector<int32_t> rows;
+        if (!SOVVSAV(rows, status_)) return false;
+        const std::string file = fileName("fh", label_);
+        if (rows.empty()) return remove(file);
+        const int32_t heads = static_cast<int32_t>(rows.size() / kFillingHeadWords);
+        if (const int32_t old = MEMNR(ARR::fillsave); old != 0) MEMDEL(old, status_);
+        int32_t target = 0;
+        if (status_ == 0)
+            MEMDEF(ARR::fillsave, MEMORYMOD::kInteger, 4, kFillingHeadWords, heads, 0, 0, target, status_);
+        if (status_ == 0) MEMWTI(target, rows, status_);
+        if (status_ != 0 || !write(ARR::fillsave, file) || !flush()) return false;
+        MEMDEL(target, status_);
+        return status_ == 0;
     }
 
     // Column k of a double array of NV rows written as the real array name.

@@ -34,6 +34,7 @@
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/flow/subrun_flow.h"
 #include "engine/flow/subrun_steady.h"
+#include "engine/flow/subrun_step.h"
 #include "engine/transport/transport.h"
 #include "foundation/base/utilit90.h"
 #include "engine/particles/walk.h"
@@ -369,6 +370,9 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     auto fail = [&]() { CATERR("subrun"); };
     OUTPUTREACH::timeLoopBegins();
     if (!prepare(status)) return fail();
+    // A restart's filling heads go on with what the saved run left them.
+    SOVVLOD(status);
+    if (status != 0) return fail();
     const auto& control = RUN.control;
     const int32_t kind = control.calculationKind;
     bool ok = true;

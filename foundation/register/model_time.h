@@ -38,6 +38,9 @@ struct ModelTime {
     int32_t flowUnit = 1;            // 1 m3/s, 2 m3/min, 3 m3/h, 4 m3/d
     int32_t densityUnit = 1;         // 1 kg/m3, 2 g/l, 3 mg/l, 4 µg/l, 5 mmol/l, 6 mol/l
     double restartTime = 0.0;        // "#restar": seconds, or the restart date in calendar time
+    // A calendar restart counts its model times from the restart date: the
+    // seconds from the start date ("#beginn") to it, 0 in every other run.
+    double restartSpan = 0.0;
 };
 extern ModelTime MODEL_TIME;
 // The time origin: 0 at program start; set by "#beginn", reduced by a

@@ -1140,13 +1140,23 @@ TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
 // K fl) with F = ln(0.1404 sqrt(2) 100 / 0.15): 1013.8 s/m2 in all. The
 // drawdown 0.5 m takes 4.932e-4 m3/s (42.61 m3/d) more each day; 0.1 m
 // (the default) would take 9.86e-5 m3/s, and an increment below 1.667e-4
-// m3/s, short of qbrumin, is taken in full.
+// m3/s, short of qbrumin, is taken in full. A qbrumin of -430 m3/d stops
+// the second step there (-400 - 42.61 lies below it), and the well stays
+// at -430; a qbrumin of 0 gives no lowest rate: the steps go on as with
+// -800, which they do not reach.
 TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDhopt) {
     const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.15);
     const double s = (250.0 + 500.0 + 500.0) / 2.0 + F / (2.0 * std::numbers::pi * 1e-4 * 20.0);
     ASSERT_NEAR(s, 1013.8, 0.1);
-    for (const double dhopt : {0.5, 0.1}) {
-        SCOPED_TRACE("#dhopt " + wholerun::fixed(dhopt, 1));
+    struct Case {
+        double dhopt;
+        const char* qbrumin;
+        double lowest;  // m3/d
+    };
+    for (const Case& c : {Case{0.5, "-800.000", -800.0}, Case{0.1, "-800.000", -800.0},
+                          Case{0.5, "-430.000", -430.0}, Case{0.5, "0.000", -1e30}}) {
+        const double dhopt = c.dhopt;
+        SCOPED_TRACE("#dhopt " + wholerun::fixed(dhopt, 1) + ", qbrumin " + c.qbrumin);
         wholerun::Model m = wholerun::steadyStrip();
         std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#statio"; });
         for (projecttest::ControlRow& r : m.control)
@@ -1167,11 +1177,11 @@ TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDho
             m.tables["rmas"].rows.push_back({{"DATUM", day}, {"RESULT", "1"}, {"RAND", "1"}});
             m.tables["pebe"].rows.push_back({{"NAME_EXT", "P1"}, {"DATUM", day}, {"H", "92.00"}});
         }
-        optimisedWell(m, "20.00", {{"DATUM", "20200101"}}, "-400.000", "-800.000");
+        optimisedWell(m, "20.00", {{"DATUM", "20200101"}}, "-400.000", c.qbrumin);
         const ModelRun run = wholerun::runModel(m, "waters_dhopt");
         ASSERT_EQ(run.status, 0) << run.report();
         const double step = dhopt / s * kDay;
-        double expected = -400.0, before = 0.0;
+        double expected = -400.0, previous = -400.0, before = 0.0;
         for (const char* label : {"202001.02", "202001.03", "202001.04"}) {
             SCOPED_TRACE(label);
             const std::vector<Record> rows = run.where(label, "rbru", "NAME", "brn");
@@ -1182,10 +1192,11 @@ TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDho
             const double target = ModelRun::number(run.cell(label, 4, 1, 1), "H");
             EXPECT_GT(target, 92.05);
             if (expected != -400.0) {
-                EXPECT_NEAR(before - target, 375.0 * step / kDay, 2e-3);
+                EXPECT_NEAR(before - target, 375.0 * (previous - expected) / kDay, 2e-3);
             }
             before = target;
-            expected -= step;
+            previous = expected;
+            expected = std::max(expected - step, c.lowest);
         }
         EXPECT_NE(run.console.find("Optimierungs-Step   1:"), std::string::npos) << run.report();
     }

@@ -149,6 +149,48 @@ TEST_F(LakeBalance, ALakeFarOutOfBalanceAndALakeAtRest) {
     EXPECT_EQ(LAKE_BALANCE.upper[1], 0.0);
 }
 
+// A lake that stays far out of balance is named by SOVIER 220 when it comes
+// out of balance, not again at every interval while it stays so; back in
+// balance and out again, it is named anew. After the first interval (11 to
+// 12 m: -247.959 m3 against the 10 m3 of its elements) its level stays at
+// 12 m, and its lake side is its inflow less its exchange, 1000 x 4.1e-5 =
+// 0.041 m3: against 10 m3 of its elements out of balance, against 0.041 m3
+// in balance (ratio 1).
+TEST_F(LakeBalance, ALakeOutOfBalanceIsNamedWhenItComesOutOfBalance) {
+    model(1, {11.0f}, {0.0f});
+    const std::string named = "Large balance error found at see1";
+    auto times = [&]() {
+        size_t n = 0;
+        const std::string text = output();
+        for (size_t at = text.find(named); at != std::string::npos; at = text.find(named, at + 1)) ++n;
+        return n;
+    };
+    struct Interval {
+        std::vector<float> elementFlows;  // m3/s
+        size_t named;                     // the times the lake has been named after it
+    };
+    const Interval intervals[] = {{{-0.01f, 0.02f}, 1},
+                                  {{-0.01f, 0.02f}, 1},
+                                  {{2.05e-5f, 2.05e-5f}, 1},
+                                  {{-0.01f, 0.02f}, 2},
+                                  {{-0.01f, 0.02f}, 2}};
+    int32_t row = 1;
+    for (const Interval& i : intervals) {
+        SCOPED_TRACE(row);
+        CURRENT_INTERVAL.row = row;
+        CURRENT_INTERVAL.t1 = static_cast<float>(kDt * (row - 1));
+        CURRENT_INTERVAL.t2 = static_cast<float>(kDt * row);
+        if (row > 1) writeReals("geoh96", {-1e38f, 12.0f}, 1, 2);  // the level the interval starts at
+        interval({12.0f}, {0.0f}, i.elementFlows);
+        ASSERT_EQ(run(), 0) << output();
+        EXPECT_EQ(times(), i.named) << output();
+        if (row == 3) {
+            EXPECT_NEAR(LAKE_BALANCE.upper[0], kDt * 4.1e-5, 1e-6);
+        }
+        ++row;
+    }
+}
+
 // A lake without a start level in the first interval gets a zero row in
 // plane 1 and starts at the first later interval that has one; a lake
 // started before keeps its start row and carries its end volume into the

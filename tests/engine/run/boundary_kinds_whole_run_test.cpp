@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -759,9 +760,9 @@ TEST_F(BoundaryKinds, AFillingHeadBringsItsVolumeOnceOverTheRunWhateverItsSubSte
 // cell of 50 x 50 m at the strip's east end: it brings its 500 m3 as in
 // the strip of one grid, and the porosity of its cell falls by 500 /
 // (2,500 m2 x 60 m) to 0.19667.
-TEST_F(BoundaryKinds, AFillingHeadInAMagnifierBringsItsVolumeOnce) {
-    const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
-    Model m = volumeStrip("20210111", "1", "", "100.0", limits);
+// The strip of volumeStrip with a magnifier of 2 x 2 over cells 9 and 10,
+// the filling head in its cell (4, 1) of 50 x 50 m at the strip's east end.
+void fillInMagnifier(Model& m) {
     m.control.push_back({"#lupe", "r"});
     m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
                         {{{"KZ", "1"},
@@ -779,6 +780,12 @@ TEST_F(BoundaryKinds, AFillingHeadInAMagnifierBringsItsVolumeOnce) {
                 r["IS"] = "4";
                 r["JZ"] = "1";
             }
+}
+
+TEST_F(BoundaryKinds, AFillingHeadInAMagnifierBringsItsVolumeOnce) {
+    const NamedRow limits = {{"QMIN", "0.000"}, {"QMINE", "0"}, {"QMAX", "5.000"}, {"QMAXE", "2"}};
+    Model m = volumeStrip("20210111", "1", "", "100.0", limits);
+    fillInMagnifier(m);
     const ModelRun run = wholerun::runModel(m, "v_volume_magnifier");
     ASSERT_EQ(run.status, 0) << run.report();
     const RunWater w = runWater(stepBalances(run.console));
@@ -823,6 +830,93 @@ TEST_F(BoundaryKinds, AFillingHeadStopsWhenThePoresOfItsCellAreFull) {
         // cell 1 and nothing comes in.
         EXPECT_EQ(steps.back().filled, 0.0);
         EXPECT_LT(steps.back().inflow, 1e-3) << "m3/d";
+    }
+}
+
+// A restart continues a filling head with what it has left of its volume
+// and the porosity it lowered: the run to the save time and the run
+// restarted there bring together what the run without a restart brings,
+// the volume by hand, and the restarted run ends as that run ends. Limits
+// of -1e25 and 1e25 fill the pores of the cell of 60 m, 0.2 x 10,000 m2 x
+// 60 m = 120,000 m3, over two years of monthly steps, restarted after a
+// month, in days and in hours; a share of 0.5 brings 0.5 x 0.2 x 10,000 m2
+// x 45 m = 45,000 m3, the share of the water at the run's first step (the
+// restart's heads stand higher); and the pores of the cell of 50 x 50 m of
+// a magnifier, 0.2 x 2,500 m2 x 60 m = 30,000 m3, in steps of five days,
+// restarted after ten.
+TEST_F(BoundaryKinds, ARestartedFillingHeadBringsWhatIsLeftOfItsVolume) {
+    const NamedRow unlimited = {{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}};
+    struct Case {
+        const char* name;
+        const char* end;
+        const char* save;  // the date, or the time in hours
+        const char* dtmax;
+        const char* unit;
+        const char* value;
+        NamedRow limits;
+        bool magnifier;
+        double total;
+        const char* label;  // of the results at the end (none: the balances alone)
+    };
+    for (const Case& c :
+         {Case{"v_restart_pores", "20230101", "20210131", "30", "", "100.0", unlimited, false,
+               0.2 * 10000.0 * 60.0, "202301.01"},
+          Case{"v_restart_share", "20230101", "20210131", "30", "", "0.5", {}, false, 0.5 * 0.2 * 10000.0 * 45.0,
+               "202301.01"},
+          Case{"v_restart_hours", "17520.00", "720", "720", "hour", "100.0", unlimited, false,
+               0.2 * 10000.0 * 60.0, ""},
+          Case{"v_restart_magnifier", "20210301", "20210111", "5", "", "100.0", unlimited, true,
+               0.2 * 2500.0 * 60.0, "202103.01"}}) {
+        SCOPED_TRACE(c.name);
+        const bool hours = std::string(c.unit) == "hour";
+        const auto row = [&](const char* keyword) {
+            return hours ? wholerun::ControlRow{keyword, "", "", "", "", c.save}
+                         : wholerun::ControlRow{keyword, "", c.save};
+        };
+        const auto model = [&](const char* end) {
+            Model m = volumeStrip(end, c.dtmax, "", c.value, c.limits, c.unit);
+            if (c.magnifier) fillInMagnifier(m);
+            m.control.push_back(row("#retten"));
+            return m;
+        };
+        const ModelRun whole = wholerun::runModel(model(c.end), std::string(c.name) + "_whole");
+        ASSERT_EQ(whole.status, 0) << whole.report();
+        ModelRun run = wholerun::runModel(model(c.save), c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const auto water = [](const ModelRun& r, const char* which) {
+            SCOPED_TRACE(which);
+            return runWater(stepBalances(r.console));
+        };
+        const RunWater first = water(run, "the run to the save time");
+        Model restarted = model(c.end);
+        restarted.control.push_back(row("#restar"));
+        wholerun::runAgain(restarted, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const RunWater second = water(run, "the restarted run");
+        const RunWater all = water(whole, "the run without a restart");
+        EXPECT_NEAR(all.filled, c.total, 1e-5 * c.total);
+        EXPECT_GT(first.filled, 0.05 * c.total) << "the save falls while the head fills";
+        EXPECT_LT(first.filled, 0.95 * c.total) << "the save falls while the head fills";
+        EXPECT_NEAR(first.filled + second.filled, c.total, 1e-5 * c.total) << "brought once";
+        EXPECT_NEAR(first.sources + second.sources, all.sources, 1e-4 * c.total);
+        expectRunBalanceCloses(run.console);
+        if (std::string(c.label).empty()) continue;
+        const std::string grid = c.magnifier ? "res1" : "res0";
+        const int is = c.magnifier ? 4 : 10;
+        const double area = c.magnifier ? 2500.0 : 10000.0;
+        EXPECT_NEAR(number(run.cell(c.label, is, 1, 1, grid), "NE"), 0.2 - c.total / (area * 60.0), 0.0006);
+        for (int k = 1; k <= (c.magnifier ? 8 : 10); ++k)
+            EXPECT_NEAR(number(run.cell(c.label, k, 1, 1), "H"), number(whole.cell(c.label, k, 1, 1), "H"), 0.005)
+                << k;
+        // A saved run without the heads' state (written before it was
+        // saved) still restarts: its filling head starts with its whole
+        // volume, and the pores it fills anew are more than were left.
+        if (std::string(c.name) == "v_restart_pores") {
+            ASSERT_TRUE(std::filesystem::remove(run.folder / "save" / "fh202101.31")) << run.report();
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_GT(water(run, "the restart of an older save").filled, c.total - first.filled + 1000.0);
+        }
     }
 }
 
@@ -891,6 +985,30 @@ TEST_F(BoundaryKinds, AWellTakesItsRateAndItsLevelLiesBelowItsCellByItsScreensDr
         EXPECT_NEAR(number(well.front(), "QR"), -86.4, 1e-3);
         EXPECT_NEAR(number(well.front(), "HR"), cell - Q / (2.0 * std::numbers::pi * K * L) * c.factor, 2e-3);
     }
+}
+
+// The well of the box pumping 20,000 m3/d, more than its screen gives above
+// its lowest level hmin = 99 m: it is held at 99 m and takes what its screen
+// gives there, 2 pi K L (H - 99) / F with H its cell's head (F as above);
+// the protocol names it with its rate, the level and what it takes.
+TEST_F(BoundaryKinds, AWellBeyondWhatItsScreenGivesIsHeldAtItsLowestLevelAndNamed) {
+    Model m = box("b", {{"HMIN", "99.00"}, {"HMAX", "200.00"}});
+    for (NamedRow& r : m.tables["rabe"].rows)
+        if (r["NAME"] == "brn") r["RANDWERT"] = "-20000.0";
+    const ModelRun run = wholerun::runModel(m, "well_capacity");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+    ASSERT_FALSE(well.empty());
+    const double cell = number(run.cell(kEnd, 3, 3, 1), "H");
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.15);
+    const double capacity = 2.0 * std::numbers::pi * 1e-4 * 20.0 * (cell - 99.0) / F * kDay;
+    EXPECT_NEAR(number(well.front(), "HR"), 99.0, 2e-3);
+    EXPECT_NEAR(number(well.front(), "QR"), -capacity, 1e-3 * capacity) << run.report();
+    EXPECT_GT(capacity, 100.0);
+    EXPECT_LT(capacity, 20000.0);
+    EXPECT_NE(run.console.find("The filter well brn   3  3    cannot take its rate of"), std::string::npos)
+        << run.report();
+    EXPECT_NE(run.console.find("-2.00000E+04 m3/d"), std::string::npos) << run.report();
 }
 
 // Kind r stands in a row of wells: its factor takes their spacing from the
@@ -1071,6 +1189,65 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
     EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
 }
 
+// A given withdrawal of 2,000 m3/d from the east end cell of a strip of ten
+// cells (bottom 90 m, 10 m thick, heads of 95 m, ne 0.2, 10,000 m2), fed by
+// the head of 95 m held in cell 9, in daily steps for 30 days. The cell
+// gives the withdrawal of a step only when its water above its bottom and
+// what flows in over the step hold it: it drains by 2,000 m3 less its
+// inflow a day, and a step that would take it below its bottom takes
+// nothing. So a day that takes the 2,000 m3 ends above the bottom, a day
+// that takes nothing started with less than 2,000 / (0.2 x 10,000 m2) = 1 m
+// of water and rises by its inflow, and every day takes all or nothing.
+// Each time the cell cannot give it after having given it the condition is
+// named with its rate (SOVIER 331), once in each such spell.
+TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
+    Model m = volumeStrip("20210131", "1", "", "0.5", {});
+    m.tables["rast"].rows.pop_back();  // no filling head
+    m.tables["rabe"].rows.pop_back();
+    m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -4, 95.0); };
+    m.tables["rmas"].rows.clear();
+    std::vector<std::string> labels;
+    for (int d = 2; d <= 31; ++d) {
+        const std::string day = (d < 10 ? "0" : "") + std::to_string(d);
+        m.tables["rmas"].rows.push_back({{"DATUM", "202101" + day}, {"RESULT", "1"}, {"RAND", "1"}});
+        labels.push_back("202101." + day);
+    }
+    wholerun::addBoundary(m, {{"NAME", "spt"}, {"IS", "9"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "t"}}, "95.0",
+                          "20210101");
+    wholerun::addBoundary(m, {{"NAME", "qdr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-2000.0",
+                          "20210101");
+    const ModelRun run = wholerun::runModel(m, "dry_spells");
+    ASSERT_EQ(run.status, 0) << run.report();
+    double start = 95.0;
+    size_t spells = 0;
+    bool took = true;
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        const double h = number(run.cell(label, 10, 1, 1), "H");
+        const std::vector<Record> rows = run.where(label, "rand", "NAME", "qdr");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        const double q = number(rows.front(), "QR");
+        if (q < 0.0) {
+            EXPECT_NEAR(q, -2000.0, 0.01) << "all of it";
+            EXPECT_GT(h, 90.0) << "a day that takes it ends above the bottom";
+        } else {
+            EXPECT_EQ(q, 0.0) << "or nothing";
+            EXPECT_LT(start - 90.0, 1.0) << "the day began with less water than it takes";
+            EXPECT_GT(h, start) << "the cell fills by its inflow";
+            if (took) ++spells;
+        }
+        took = q < 0.0;
+        start = h;
+    }
+    EXPECT_GE(spells, 2u) << "the strip's cell falls dry, fills and falls dry again";
+    const std::string note = "condition qdr  10  1 1     is not taken while the";
+    size_t named = 0;
+    for (size_t at = run.console.find(note); at != std::string::npos; at = run.console.find(note, at + 1)) ++named;
+    EXPECT_EQ(named, spells) << run.console;
+    EXPECT_NE(run.console.find("withdrawal of -2.00000E+03 m3/d   of the boundary"), std::string::npos);
+    expectRunBalanceCloses(run.console);
+}
+
 }  // namespace
 
 namespace {
@@ -1225,3 +1402,4 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 }
 
 }  // namespace
+

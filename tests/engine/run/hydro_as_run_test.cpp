@@ -54,15 +54,16 @@ std::vector<std::string> lines(const fs::path& file) {
     return out;
 }
 
-bool writeProject(const fs::path& folder) {
+// The project; saved at the date save, and restarted at the date restart
+// where it is given (the restart going on without asking).
+bool writeProject(const fs::path& folder, const std::string& save = "20200111", const std::string& restart = "") {
     const fs::path data = folder / "talveron" / "hyas" / "data";
     bool ok = writeProjectFiles(folder, "hyas", 64);
-    ok &= writeTable(data / "hyas.dbf", controlFields(),
-                     {
+    std::vector<Row> control = {
                          {"#time-unit", "", "", "calendar", "", "", "", ""},
                          {"#beginn", "j", "20200101", "", "", "", "", ""},
                          {"#end", "", "20200111", "", "", "", "", ""},
-                         {"#save", "", "20200111", "", "", "", "", "save time"},
+                         {"#save", "", save, "", "", "", "", "save time"},
                          {"#rmaske", "r", "", "", "", "", "", ""},
                          {"#q-unit", "", "", "m3/d", "", "", "", ""},
                          {"#iterat", "", "", "", "500", "", "", ""},
@@ -71,7 +72,9 @@ bool writeProject(const fs::path& folder) {
                          {"#dimens", "", "", "", "", "", "", ""},
                          {"#rast-d", "r", "", "", "", "", "", ""},
                          {"#rabe-d", "r", "", "", "", "", "", ""},
-                     });
+                     };
+    if (!restart.empty()) control.push_back({"#restar", "", restart, "run", "", "", "", "restart"});
+    ok &= writeTable(data / "hyas.dbf", controlFields(), control);
     ok &= writeTable(data / "hyasrmas.dbf",
                      {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
                      {{"20200111", "1", "1", ""}});
@@ -118,6 +121,46 @@ std::string levels(int stamp, double level) {
     return w.str();
 }
 
+// The answers (veldra.finished) and discharges (feflow-in.dat) of a coupled
+// run of the engine in the folder, its partner's first answer at turn
+// first (time stamp 86400 x first), the levels at kLevel. Both flags are
+// left in the exchange folder before the engine starts, as an earlier run
+// leaves them, and the partner begins once the engine has taken them away.
+struct CoupledRun {
+    int status = -1;
+    std::string error;
+    std::vector<std::vector<std::string>> answers, discharges;
+};
+CoupledRun runCoupled(const fs::path& folder, int first) {
+    CoupledRun r;
+    const fs::path x = folder / "xchg";
+    if (!fs::exists(x / "veldra.finished")) std::ofstream(x / "veldra.finished") << "0\n0\n";
+    if (!fs::exists(x / "hydro_as.finished")) std::ofstream(x / "hydro_as.finished") << "";
+    std::atomic<bool> running{true};
+    std::thread partner([&]() {
+        while (running && (fs::exists(x / "veldra.finished") || fs::exists(x / "hydro_as.finished")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int turn = first; running; ++turn) {
+            std::ofstream(x / "wspl.part") << levels(86400 * turn, kLevel);
+            fs::rename(x / "wspl.part", x / "wspl.dat");
+            std::ofstream(x / "flag.part") << "";
+            fs::rename(x / "flag.part", x / "hydro_as.finished");
+            while (running && !fs::exists(x / "veldra.finished"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!running) break;
+            r.answers.push_back(lines(x / "veldra.finished"));
+            r.discharges.push_back(lines(x / "feflow-in.dat"));
+            fs::remove(x / "veldra.finished");
+        }
+    });
+    r.status = regression::runProgram({VELDRA_PROGRAM, "-hydro_as", "-xdir", x.string(), "-2dmdir",
+                                       (folder / "model").string(), "-dt", "86400"},
+                                      folder, folder / "console.txt", r.error);
+    running = false;
+    partner.join();
+    return r;
+}
+
 class HydroAsRun : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -131,31 +174,11 @@ class HydroAsRun : public ::testing::Test {
         std::ofstream(x / "veldra.finished") << "0\n0\n";
         std::ofstream(x / "wspl.dat") << levels(864000, 7.0);
         std::ofstream(x / "hydro_as.finished") << "";
-        std::atomic<bool> running{true};
-        std::thread partner([&]() {
-            // Wait for the engine to take the leftover flags away.
-            while (running && (fs::exists(x / "veldra.finished") || fs::exists(x / "hydro_as.finished")))
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            for (int turn = 1; running; ++turn) {
-                std::ofstream(x / "wspl.part") << levels(86400 * turn, kLevel);
-                fs::rename(x / "wspl.part", x / "wspl.dat");
-                std::ofstream(x / "flag.part") << "";
-                fs::rename(x / "flag.part", x / "hydro_as.finished");
-                while (running && !fs::exists(x / "veldra.finished"))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                if (!running) break;
-                answers_.push_back(lines(x / "veldra.finished"));
-                discharges_.push_back(lines(x / "feflow-in.dat"));
-                fs::remove(x / "veldra.finished");
-            }
-        });
-        std::string error;
-        status_ = regression::runProgram({VELDRA_PROGRAM, "-hydro_as", "-xdir", x.string(), "-2dmdir",
-                                          (*folder_ / "model").string(), "-dt", "86400"},
-                                         *folder_, *folder_ / "console.txt", error);
-        running = false;
-        partner.join();
-        ASSERT_EQ(error, "");
+        CoupledRun run = runCoupled(*folder_, 1);
+        status_ = run.status;
+        answers_ = std::move(run.answers);
+        discharges_ = std::move(run.discharges);
+        ASSERT_EQ(run.error, "");
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -233,6 +256,33 @@ TEST_F(HydroAsRun, TheExchangedWaterClosesTheBalance) {
         EXPECT_NEAR(steps[k], day, 0.002 * day) << k;
     }
     EXPECT_NEAR(stored, handed, 0.002 * handed);
+}
+
+// A run restarted on 6 January (saved there, going on without asking)
+// takes the turns of the five days left, and each answer gives the time its
+// step reached from the run's start on 1 January, as the run without the
+// restart does: 86400 x 6 to 86400 x 10 s, each a day after the one
+// before, with the time stamps of the partner's levels it answers.
+TEST(HydroAsRestart, TheAnswersCountTheTimeFromTheRunsStart) {
+    const fs::path folder = fs::temp_directory_path() / ("veldra_hydroas_restart_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(writeProject(folder, "20200106"));
+    const CoupledRun whole = runCoupled(folder, 1);
+    ASSERT_EQ(whole.status, 0) << readFile(folder / "console.txt");
+    ASSERT_EQ(whole.answers.size(), static_cast<size_t>(kDays));
+    ASSERT_TRUE(writeProject(folder, "20200106", "20200106"));
+    const CoupledRun restarted = runCoupled(folder, 6);
+    ASSERT_EQ(restarted.status, 0) << readFile(folder / "console.txt");
+    ASSERT_EQ(restarted.answers.size(), 5u) << readFile(folder / "console.txt");
+    for (size_t k = 0; k < restarted.answers.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(restarted.answers[k].size(), 2u);
+        const long long day = 86400LL * static_cast<long long>(k + 6);
+        EXPECT_EQ(std::stoll(restarted.answers[k][0]), day);
+        EXPECT_EQ(restarted.answers[k][0], whole.answers[k + 5][0]);
+        EXPECT_EQ(restarted.answers[k][1], std::to_string(day));
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 // A partner whose second answer carries the time stamp of its first (its
