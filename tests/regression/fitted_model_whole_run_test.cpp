@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -422,6 +423,57 @@ TEST(FittedModel, TheHydrographTableStartsWithTheInitialStateAndMeasuresOnlyRead
                     EXPECT_NEAR(ModelRun::number(r, "HM"), day == 3 ? 97.125 : 96.5, 6e-3) << day;
                 else
                     EXPECT_EQ(r.at("HM"), "") << day << ": no reading, no measured head";
+            }
+        }
+    }
+}
+
+// The 4-byte reals of a hydrograph file, record after record.
+std::vector<float> reals(const std::filesystem::path& file) {
+    const std::string bytes = wholerun::readFile(file);
+    std::vector<float> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+// Record 1 of the boundary hydrographs is the run's start: the fixed heads
+// of 90 m against the initial heads of 100 m. Each node's flow goes through
+// the half cell between the western face and the centre of column 1, a
+// conductance of K b dy / (dx / 2): at the start 1e-4 f m/s x 10 m x dy /
+// 5 m x (90 - 100) m, f the factor of zonea, -0.02 m3/s per node for cells
+// of 10 m and a factor 1. Later records are the flows of the days, less as
+// the heads fall towards 90 m; the first day's end is no copy of the start.
+TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
+    struct Case {
+        const char* what;
+        double factor, dy;
+    };
+    for (const Case& c : {Case{"square cells", 1.0, 10.0}, Case{"zonea at 0.5", 0.5, 10.0},
+                          Case{"cells of 10 m x 25 m", 1.0, 25.0}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.factors = {c.factor, 0.5, 2.0};
+        Model m = model(v);
+        m.dy = std::vector<double>(kRows, c.dy);
+        const ModelRun run = wholerun::runModel(m, "fitted_boundary_start");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<float> heads = reals(run.folder / "save" / "gangline.hra");
+        const std::vector<float> flows = reals(run.folder / "save" / "gangline.qra");
+        const size_t times = kDays.size() + 1;
+        ASSERT_EQ(heads.size(), 2 * times);
+        ASSERT_EQ(flows.size(), 2 * times);
+        const double start = kK * c.factor * kThickness * c.dy / (kWidth / 2.0) * (kFixedHead - 100.0);
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(heads[k], kFixedHead, 1e-4);
+            EXPECT_NEAR(flows[k], start, 1e-6 * std::fabs(start));
+            double previous = flows[k];
+            for (size_t t = 1; t < times; ++t) {
+                EXPECT_NEAR(heads[2 * t + k], kFixedHead, 1e-4) << t;
+                const double q = flows[2 * t + k];
+                EXPECT_LT(q, 0.0) << t;
+                EXPECT_GT(q, previous + 1e-9) << t << ": the outflow falls with the heads";
+                previous = q;
             }
         }
     }
