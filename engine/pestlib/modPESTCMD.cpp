@@ -613,6 +613,71 @@ void WRITEMODBATCH(int32_t& status) {
     }
 }
 
+namespace {
+
+// The factors that act on nothing the model computes with, by kind k and
+// zone z at (k - 1) nz + z - 1: a zone no volume lies in, and a zone whose
+// volumes hold nothing the factor scales: no leakage (lk), no recharge of
+// their own in a model whose recharge no method computes (gw), storage in a
+// steady run (s0), no boundary condition (ra, rm), dispersivity and
+// retardation without transport (di, re, rm). Without the zone map no
+// factor counts as such.
+std::vector<bool> blindFactors(int32_t nz, int32_t& status) {
+    std::vector<bool> seen(static_cast<size_t>(std::max(nz, 0)) * 9, false);
+    const int32_t zoneMap = MEMNR(ARR::pivzone);
+    if (nz < 1 || zoneMap == 0) return std::vector<bool>(seen.size(), false);
+    std::vector<int32_t> records(static_cast<size_t>(MEMORYMOD::entry(zoneMap).elementCount()));
+    MEMRDI(zoneMap, records, status);
+    if (status != 0) return {};
+    const int32_t table = MEMNR(ARR::pidpar);
+    std::vector<float> parameters;
+    size_t nv = 0;
+    const size_t ns = MEMNR(ARR::pavkfs) != 0 ? 3 : 1;
+    if (table != 0) {
+        nv = static_cast<size_t>(std::max(MEMORYMOD::entry(table).d1, 0));
+        parameters.resize(static_cast<size_t>(MEMORYMOD::entry(table).elementCount()));
+        MEMRDR(table, parameters, status);
+        if (status != 0) return {};
+    }
+    const bool rechargeMethod = MEMNR(ARR::pavgwi) != 0 || MEMNR(ARR::pavgwf) != 0 || MEMNR(ARR::pavgwnf) != 0;
+    std::vector<float> recharge;
+    if (const int32_t given = MEMNR(ARR::pavgwn); given != 0) {
+        recharge.resize(static_cast<size_t>(MEMORYMOD::entry(given).elementCount()));
+        MEMRDR(given, recharge, status);
+        if (status != 0) return {};
+    }
+    const bool steady = RUN.control.flowRegime == 1, transport = RUN.control.transport.nrho > 0;
+    for (size_t r = 0; r + 12 <= records.size(); r += 12) {
+        const int32_t* record = &records[r];
+        const size_t v = static_cast<size_t>(record[0] - 1);
+        if (record[0] < 1) continue;
+        auto leakage = [&]() {
+            const size_t at = ns * nv + v;
+            return v >= nv || at >= parameters.size() || parameters[at] != 0.0f;
+        };
+        for (int32_t k = 1; k <= 9; ++k) {
+            const int32_t z = record[k];
+            if (z < 1 || z > nz) continue;
+            bool acts = true;
+            switch (k) {
+                case 2: acts = leakage(); break;
+                case 3: acts = rechargeMethod || (v < recharge.size() && recharge[v] != 0.0f); break;
+                case 5: acts = !steady; break;
+                case 6: acts = record[10] >= 1; break;
+                case 7: case 8: acts = transport; break;
+                case 9: acts = transport && record[11] >= 1; break;
+                default: break;
+            }
+            if (acts) seen[static_cast<size_t>(k - 1) * static_cast<size_t>(nz) + static_cast<size_t>(z - 1)] = true;
+        }
+    }
+    std::vector<bool> blind(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) blind[i] = !seen[i];
+    return blind;
+}
+
+}  // namespace
+
 void WRITEPCFILE(int32_t& status) {
     status = 0;
     State& s = STATE;
@@ -652,6 +717,8 @@ void WRITEPCFILE(int32_t& status) {
         if (s.kindused[static_cast<size_t>(k - 1)])
             t += std::string(kKindName[static_cast<size_t>(k - 1)]) + " relative  0.01  0.01 switch  2.0  parabolic\n";
     t += "* parameter data\n";
+    const std::vector<bool> blind = blindFactors(s.nz, status);
+    if (status != 0) return fail();
     for (int32_t k = 1; k <= 9; ++k)
         for (int32_t z = 1; z <= s.nz; ++z) {
             const size_t at = static_cast<size_t>(k - 1) * static_cast<size_t>(s.nz) + static_cast<size_t>(z - 1);
@@ -662,7 +729,18 @@ void WRITEPCFILE(int32_t& status) {
             };
             const float lower = val(2), upper = val(3);
             t += FIXEDTEXT::fit(s.parname[at], 12);
-            if (lower != upper)
+            if (at < blind.size() && blind[at]) {
+                // PEST would move a factor that changes nothing at will:
+                // it stays at its value, within its bounds.
+                const std::string name = FIXEDTEXT::trimRight(s.parname[at]);
+                ERRORLOGMOD::OUTMESS(INSTALL.language == 1
+                                         ? " The factor " + name + " acts on nothing the model computes with: fixed at " +
+                                               FIXEDTEXT::trimLeft(EDIT::F(val(1), 13, 6)) + "."
+                                         : " Der Faktor " + name + " wirkt auf nichts, womit das Modell rechnet: fest bei " +
+                                               FIXEDTEXT::trimLeft(EDIT::F(val(1), 13, 6)) + ".");
+                t += " fixed  factor " + pestNumber(val(1), 13, 6) +
+                     pestNumber(lower < upper ? lower : lower - 0.1f * lower, 13, 6) + pestNumber(upper, 13, 6);
+            } else if (lower != upper)
                 t += " log  factor   " + pestNumber(val(1), 13, 6) + pestNumber(lower, 13, 6) + pestNumber(upper, 13, 6);
             else
                 t += " fixed  factor " + pestNumber(val(1), 13, 6) + pestNumber(lower - 0.1f * lower, 13, 6) +

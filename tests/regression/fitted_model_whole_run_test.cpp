@@ -105,6 +105,10 @@ struct Variant {
     std::map<std::string, double> lows;
     // The readings without time (a blank date), as a steady run takes them.
     bool timeless = false;
+    // The recharge of every cell (m/s), and a recharge zone "rechz" over
+    // the whole strip with its factor table (start 1, bounds 0.5 to 2).
+    double recharge = kRecharge;
+    bool rechargeZone = false;
 };
 
 Model model(const Variant& s) {
@@ -113,9 +117,9 @@ Model model(const Variant& s) {
     m.columns = kColumns;
     m.rows = kRows;
     m.width = kWidth;
-    m.cell = [](int, int, int) {
+    m.cell = [recharge = s.recharge](int, int, int) {
         NamedRow c = wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0);
-        c["GWR"] = wholerun::fixed(kRecharge / 1e-9, 1);
+        c["GWR"] = wholerun::fixed(recharge / 1e-9, 1);
         c["S0"] = "1.0";
         c["S0EXP"] = "-3";
         return c;
@@ -186,7 +190,8 @@ Model model(const Variant& s) {
                                   {"IS", std::to_string(is)},
                                   {"JZ", std::to_string(jz)},
                                   {"MG", "1"},
-                                  {"NAMKF", zoneOf(is)}});
+                                  {"NAMKF", zoneOf(is)},
+                                  {"NAMGW", s.rechargeZone ? "rechz" : ""}});
     wholerun::Table& factors = m.tables["kf-i"];
     factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                       {"COM", 'C', 20}};
@@ -195,6 +200,10 @@ Model model(const Variant& s) {
                                 {"F", wholerun::fixed(s.factors[z], 4)},
                                 {"FMIN", wholerun::fixed(s.lows.count(kZones[z]) != 0 ? s.lows.at(kZones[z]) : s.low, 4)},
                                 {"FMAX", wholerun::fixed(s.high, 4)}});
+    if (s.rechargeZone) {
+        m.control.push_back({"#gw-ide", "r"});
+        m.tables["gw-i"] = {factors.fields, {{{"NAME", "rechz"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+    }
     return m;
 }
 
@@ -512,6 +521,54 @@ TEST(FittedModel, PestTakesTheWellsWeightsAsTheTableGivesThem) {
         ++seen[well];
     }
     for (const Well& w : kWells) EXPECT_EQ(seen[w.name], static_cast<int>(kDays.size())) << w.name;
+}
+
+// A factor that acts on nothing the model computes with is written fixed
+// in PEST's control file, at its value within its bounds, and the run says
+// so: the recharge zone of the strip without recharge; with the recharge of
+// 1e-6 m/s the same zone is a free parameter, log-transformed between its
+// bounds, as the kf zones are in both.
+TEST(FittedModel, PestHoldsAFactorThatActsOnNothing) {
+    struct Case {
+        const char* what;
+        double recharge;
+        bool fixed;
+    };
+    for (const Case& c : {Case{"without recharge", 0.0, true}, Case{"with recharge", kRecharge, false}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.readings = {{"w3", {{3, 97.125}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+        v.recharge = c.recharge;
+        v.rechargeZone = true;
+        Model m = model(v);
+        m.arguments = {"-pest", "write-pst"};
+        const ModelRun run = wholerun::runModel(m, "fitted_pest_blind");
+        ASSERT_EQ(run.status, 0) << run.report();
+        std::map<std::string, std::vector<std::string>> parameters;
+        bool inParameters = false;
+        for (const std::string& line : lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"))) {
+            if (line.rfind("* ", 0) == 0) {
+                inParameters = line == "* parameter data";
+                continue;
+            }
+            if (!inParameters) continue;
+            std::istringstream in(line);
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            ASSERT_GE(words.size(), 6u) << line;
+            parameters[words[0]] = words;
+        }
+        ASSERT_EQ(parameters.count("rechz_gw"), 1u);
+        const std::vector<std::string>& gw = parameters.at("rechz_gw");
+        EXPECT_EQ(gw[1], c.fixed ? "fixed" : "log");
+        EXPECT_DOUBLE_EQ(std::stod(gw[3]), 1.0);
+        EXPECT_DOUBLE_EQ(std::stod(gw[4]), 0.5);
+        EXPECT_DOUBLE_EQ(std::stod(gw[5]), 2.0);
+        for (const std::string& zone : kZones) EXPECT_EQ(parameters.at(zone + "_kf")[1], "log") << zone;
+        const bool noted = run.console.find("The factor rechz_gw acts on nothing the model computes with: fixed at 1.000000.") !=
+                           std::string::npos;
+        EXPECT_EQ(noted, c.fixed) << run.console;
+    }
 }
 
 // A start factor outside its bounds is refused naming its row, its zone,
