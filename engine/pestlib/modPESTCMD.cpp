@@ -156,6 +156,54 @@ void selectedReadings(std::span<const float> t, Visit&& visit) {
     }
 }
 
+// The measured concentrations of a transport run that PEST compares, in
+// the order of the wells, then of their components, then of time: for
+// observation well w (of well kind 0, 1 or 2) and component c each reading
+// of the time list whose time x lies within the output times t, visited
+// with its value v and the index j of the output time that ends the span
+// holding it, as the head readings. status: a failing read.
+template <class Visit>
+bool selectedConcentrations(std::span<const float> t, Visit&& visit, int32_t& status) {
+    const int32_t n = static_cast<int32_t>(t.size());
+    const int32_t C = std::clamp(RUN.control.transport.nrho, 0, 15);
+    const int32_t values = MEMNR(ARR::pembeweg), times = MEMNR(ARR::pemtime);
+    if (n < 2 || C < 1 || values == 0 || times == 0 || !MESSSTELLEN::PEGSTAMM.allocated) return true;
+    const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(values);
+    const int32_t M = e.d1, T = e.d2;
+    if (M < 1 || T < 1 || e.elementCount() < int64_t{M} * T * C || MEMORYMOD::entry(times).elementCount() != e.elementCount())
+        return true;
+    std::vector<float> v(static_cast<size_t>(e.elementCount())), x(v.size());
+    MEMRDR(values, v, status);
+    if (status == 0) MEMRDR(times, x, status);
+    if (status != 0) return false;
+    const int32_t wells = std::min(M, static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size()));
+    for (int32_t w = 1; w <= wells; ++w) {
+        const int32_t kind = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind;
+        if (kind < 0 || kind > 2) continue;
+        for (int32_t c = 1; c <= C; ++c)
+            for (int32_t r = 1; r <= T; ++r) {
+                const size_t at = static_cast<size_t>(w - 1) +
+                                  static_cast<size_t>(M) * (static_cast<size_t>(r - 1) + static_cast<size_t>(T) * static_cast<size_t>(c - 1));
+                if (!(v[at] > kMissing && x[at] > kMissing)) continue;
+                if (x[at] < t[0] || x[at] > t[static_cast<size_t>(n - 1)]) continue;
+                int32_t j = 0;
+                for (int32_t i = 2; i <= n && j == 0; ++i)
+                    if (x[at] == t[0] || (t[static_cast<size_t>(i - 2)] < x[at] && x[at] <= t[static_cast<size_t>(i - 1)])) j = i;
+                if (j != 0) visit(w, c, x[at], v[at], j);
+            }
+    }
+    return true;
+}
+
+// The weight of observation well w in its table (1 where it gives none).
+float wellWeight(int32_t w) {
+    const auto& places = MESSSTELLEN::MESSORT.record;
+    return w >= 1 && static_cast<size_t>(w) <= places.size() ? places[static_cast<size_t>(w - 1)].weight : 1.0f;
+}
+
+// A concentration as PEST reads it from its 13 columns.
+std::string concentrationNumber(double value) { return EDIT::E(value, 13, 6); }
+
 bool outputTimes(std::vector<float>& t, int32_t& status) {
     t.clear();
     const int32_t index = MEMNR(ARR::geotg);
@@ -452,8 +500,11 @@ void GETOBSDATA(int32_t& status) {
     State& s = STATE;
     std::vector<float> t;
     if (!outputTimes(t, status)) return CATERR("getobsdata");
-    int32_t count = 0;
+    int32_t count = 0, heads = 0;
     selectedReadings(t, [&](int32_t, float, float, float, int32_t) { ++count; });
+    heads = count;
+    if (!selectedConcentrations(t, [&](int32_t, int32_t, float, float, int32_t) { ++count; }, status))
+        return CATERR("getobsdata");
     if (count == 0 && !MESSSTELLEN::PEGGUELT.allocated) {
         show(kNoObservations, status);
         return CATERR("getobsdata");
@@ -462,17 +513,33 @@ void GETOBSDATA(int32_t& status) {
     s.obsval.assign(static_cast<size_t>(count), 0.0);
     s.obsname.assign(static_cast<size_t>(count), std::string(20, ' '));
     s.obsweight.assign(static_cast<size_t>(count), 1.0f);
+    s.obscomponent.assign(static_cast<size_t>(count), 0);
     s.observationsBuilt = true;
     int32_t o = 0;
+    auto name = [&](int32_t w) {
+        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
+        std::string text = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
+        for (char c : std::string_view(" ][)(:&")) std::replace(text.begin(), text.end(), c, '_');
+        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(text + "_" + std::to_string(o), 20);
+    };
     selectedReadings(t, [&](int32_t w, float, float h, float weight, int32_t) {
         ++o;
         s.obsval[static_cast<size_t>(o - 1)] = h;
         s.obsweight[static_cast<size_t>(o - 1)] = weight;
-        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
-        std::string name = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
-        for (char c : std::string_view(" ][)(:&")) std::replace(name.begin(), name.end(), c, '_');
-        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(name + "_" + std::to_string(o), 20);
+        name(w);
     });
+    // The measured concentrations follow, with the weights of their wells.
+    if (count > heads && !selectedConcentrations(
+                             t,
+                             [&](int32_t w, int32_t c, float, float v, int32_t) {
+                                 ++o;
+                                 s.obsval[static_cast<size_t>(o - 1)] = v;
+                                 s.obsweight[static_cast<size_t>(o - 1)] = wellWeight(w);
+                                 s.obscomponent[static_cast<size_t>(o - 1)] = c;
+                                 name(w);
+                             },
+                             status))
+        return CATERR("getobsdata");
 }
 
 void WRITEINSTFILE(int32_t& status) {
@@ -747,10 +814,15 @@ void WRITEPCFILE(int32_t& status) {
                      pestNumber(upper, 13, 6);
             t += " " + std::string(kKindName[static_cast<size_t>(k - 1)]) + "  1.0  0.0  1\n";
         }
-    t += "* observation groups\nh_obs\n* observation data\n";
-    for (int32_t o = 0; o < s.nobs; ++o)
-        t += FIXEDTEXT::fit(s.obsname[static_cast<size_t>(o)], 20) + pestNumber(s.obsval[static_cast<size_t>(o)], 10, 3) +
-             pestNumber(s.obsweight[static_cast<size_t>(o)], 7, 3) + "  h_obs\n";
+    const bool concentrations = std::any_of(s.obscomponent.begin(), s.obscomponent.end(), [](int32_t c) { return c > 0; });
+    t += std::string("* observation groups\nh_obs\n") + (concentrations ? "c_obs\n" : "") + "* observation data\n";
+    for (int32_t o = 0; o < s.nobs; ++o) {
+        const size_t i = static_cast<size_t>(o);
+        const bool concentration = i < s.obscomponent.size() && s.obscomponent[i] > 0;
+        t += FIXEDTEXT::fit(s.obsname[i], 20) +
+             (concentration ? concentrationNumber(s.obsval[i]) : pestNumber(static_cast<float>(s.obsval[i]), 10, 3)) +
+             pestNumber(s.obsweight[i], 7, 3) + (concentration ? "  c_obs\n" : "  h_obs\n");
+    }
     t += "* model command line\n" + std::string(kModelCommandLine) + "\n* model input/output\n";
     for (int32_t k = 1; k <= 9; ++k)
         if (s.kindused[static_cast<size_t>(k - 1)]) {
@@ -913,6 +985,25 @@ void WRITEMODRES(int32_t& status) {
         }
         text += pestNumber(value, 11, 4) + "\n";
     });
+    // The computed concentrations at the measured ones, interpolated alike.
+    GANGDATA::SavedSeries& pem = GANGDATA::PEMSAV;
+    auto concentration = [&](int32_t w, int32_t c, int32_t j) {
+        return pem.allocated && w <= pem.extent[0] && c <= pem.extent[2] && j <= pem.extent[3] ? pem.at(w, 1, c, j)
+                                                                                               : MESSSTELLEN::kNoValue;
+    };
+    if (!selectedConcentrations(
+            t,
+            [&](int32_t w, int32_t c, float x, float v, int32_t j) {
+                const float a = concentration(w, c, j - 1), b = concentration(w, c, j);
+                float value = v;
+                if (!(a < kMissing || b < kMissing)) {
+                    const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
+                    value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
+                }
+                text += concentrationNumber(value) + "\n";
+            },
+            status))
+        return fail();
     const std::string file = s.pestdir + separator() + modelPrefix() + "_out.dat";
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
