@@ -488,6 +488,43 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
     }
 }
 
+// A gauge of a boundary condition starts its hydrograph with the start of
+// its boundary: the fixed head of the cell (1, 1) rising linearly from 90 m
+// on 1 January to 95 m on 6 January stands at 90 m in record 1 of its own
+// hydrograph (save/gangline.hra) and of the observation well "wb" that
+// gauges it (save/gangline.peg), and 1 m higher on each day after.
+TEST(FittedModel, ABoundaryGaugeStartsWithItsBoundary) {
+    Model m = model(Variant{});
+    // The fixed head of the cell rises linearly to 95 m by 6 January.
+    m.tables["rast"].rows.front()["ZEIT"] = "t";
+    wholerun::NamedRow rise = m.tables["rabe"].rows.front();
+    rise[m.tables["rabe"].fields.at(5).name] = "20200106";
+    rise["RANDWERT"] = "95.000";
+    m.tables["rabe"].rows.insert(m.tables["rabe"].rows.begin() + 1, rise);
+    m.tables["pest"].rows.push_back({{"NAME_EXT", "wb"},
+                                     {"NAME_INT", "wst   1  1 1"},
+                                     {"X", wholerun::fixed(m.centreX(1), 2)},
+                                     {"Y", wholerun::fixed(m.centreY(1), 2)},
+                                     {"LUPE", "0"},
+                                     {"IS", "1"},
+                                     {"JZ", "1"},
+                                     {"MG", "1"},
+                                     {"WEIGHT", "1"}});
+    const ModelRun run = wholerun::runModel(m, "fitted_boundary_gauge");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t wells = kWells.size() + 1, times = kDays.size() + 1;
+    const std::vector<float> peg = reals(run.folder / "save" / "gangline.peg");
+    const std::vector<float> hra = reals(run.folder / "save" / "gangline.hra");
+    ASSERT_EQ(peg.size(), 2 * wells * times);
+    ASSERT_EQ(hra.size(), 2 * times);
+    const size_t wb = wells - 1;
+    // 90 m on 1 January, 1 m more each day.
+    for (size_t t = 0; t < times; ++t) {
+        EXPECT_NEAR(hra[2 * t], kFixedHead + static_cast<double>(t), 1e-4) << t;
+        EXPECT_NEAR(peg[2 * wells * t + wb], kFixedHead + static_cast<double>(t), 1e-4) << t;
+    }
+}
+
 // PEST's observations take the weights of the well table as it gives them:
 // w3 0 (its readings in PEST's files with weight 0), w5 2, w8 blank (1),
 // w11 1; every reading of its own weight 1 (WICHTUNG 1.00).
