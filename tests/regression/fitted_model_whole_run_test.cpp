@@ -492,7 +492,8 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
 // its boundary: the fixed head of the cell (1, 1) rising linearly from 90 m
 // on 1 January to 95 m on 6 January stands at 90 m in record 1 of its own
 // hydrograph (save/gangline.hra) and of the observation well "wb" that
-// gauges it (save/gangline.peg), and 1 m higher on each day after.
+// gauges it (save/gangline.peg), and 1 m higher on each day after; the
+// gauge's flows are the boundary's.
 TEST(FittedModel, ABoundaryGaugeStartsWithItsBoundary) {
     Model m = model(Variant{});
     // The fixed head of the cell rises linearly to 95 m by 6 January.
@@ -523,6 +524,16 @@ TEST(FittedModel, ABoundaryGaugeStartsWithItsBoundary) {
         EXPECT_NEAR(hra[2 * t], kFixedHead + static_cast<double>(t), 1e-4) << t;
         EXPECT_NEAR(peg[2 * wells * t + wb], kFixedHead + static_cast<double>(t), 1e-4) << t;
     }
+    // Its flow (save/gangline.peq) is the boundary's: at the start through
+    // the half cell, K b dy / (dx / 2) (90 - 100) m = -0.02 m3/s, and at
+    // every day the flow of gangline.qra.
+    const std::vector<float> peq = reals(run.folder / "save" / "gangline.peq");
+    const std::vector<float> qra = reals(run.folder / "save" / "gangline.qra");
+    ASSERT_EQ(peq.size(), 2 * wells * times);
+    ASSERT_EQ(qra.size(), 2 * times);
+    const double start = kK * kThickness * kWidth / (kWidth / 2.0) * (kFixedHead - 100.0);
+    EXPECT_NEAR(qra[0], start, 1e-6 * std::fabs(start));
+    for (size_t t = 0; t < times; ++t) EXPECT_NEAR(peq[2 * wells * t + wb], qra[2 * t], 1e-7) << t;
 }
 
 // PEST's observations take the weights of the well table as it gives them:
