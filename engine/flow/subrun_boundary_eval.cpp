@@ -374,19 +374,19 @@ void BoundaryEvaluation::flowKind() {
 
 }  // namespace
 
-void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
-            int32_t& status) {
-    status = 0;
-    FlowCounts c = flowCounts(status);
-    if (status != 0) return CATERR("sovlsr");
+namespace {
+
+// Steps 1 to 3 of the evaluation: every boundary's head and flow into a.H
+// and a.F from the node balances of a.solx; false after a failure.
+bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, double t5, double t6,
+                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, int32_t& status) {
     const int32_t n = c.n, nB = c.nB;
     // 1.
     MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), a.H, 1, nB, status);
     if (status == 0) MEMRR1(MEMORYMOD::required(ARR::sovvrm, status), a.F, 1, nB, status);
-    if (status != 0) return CATERR("sovlsr");
+    if (status != 0) return false;
     // 2. Net outflow of every node.
     netOutflows(a.solx, a.d, a.rs, a.solind, a.solad, n, c.m, c.mW + c.mL, a.balance);
-    std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
     if (states.size() < static_cast<size_t>(nB)) states.resize(static_cast<size_t>(nB), 0);
     BoundaryEvaluation x{a, code, switches, status};
     x.n = n;
@@ -398,10 +398,22 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     x.T1 = CURRENT_INTERVAL.t2;
     x.states = &states;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
-    if (x.georbg == 0) return CATERR("sovlsr");
+    if (x.georbg == 0) return false;
     // 3.
     for (int32_t L = 1; L <= nB; ++L)
-        if (!x.boundary(L)) return CATERR("sovlsr");
+        if (!x.boundary(L)) return false;
+    return true;
+}
+
+}  // namespace
+
+void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
+            int32_t& status) {
+    status = 0;
+    FlowCounts c = flowCounts(status);
+    if (status != 0) return CATERR("sovlsr");
+    const int32_t nB = c.nB;
+    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, status)) return CATERR("sovlsr");
     // 4.
     if (switches > 32) {
         code = 0;
@@ -411,4 +423,16 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     MEMWR1(MEMORYMOD::required(ARR::sovhr, status), a.H.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status == 0) MEMWR1(MEMORYMOD::required(ARR::sovvr, status), a.F.first(static_cast<size_t>(nB)), 1, nB, status);
     if (status != 0) CATERR("sovlsr");
+}
+
+void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
+    status = 0;
+    FlowCounts c = flowCounts(status);
+    if (status != 0) return CATERR("sovlsr0");
+    // The evaluation works on copies: no state, limit or term of the step
+    // changes, and no limit switches (the switch count stands above the
+    // head kinds' bound).
+    std::vector<int32_t> states = FLOW_STATE.boundaryStates;
+    int32_t code = 0, switches = 32;
+    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
 }

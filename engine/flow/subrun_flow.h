@@ -332,6 +332,16 @@ struct BoundaryEvaluationArrays {
 // subrun_boundary_eval.cpp.
 void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& code, int32_t& switches,
             int32_t& status);
+// The same evaluation at the start of a sub-step of length t5 (no time of
+// it passed), without a switch and without storing: every boundary's head
+// and flow into a.H and a.F; the states and the terms of the step stay.
+void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status);
+// The boundary nodes' heads and flows of the run's start into the previous
+// plane of the hydrograph arrays (record 1 of the hydrograph files): the
+// evaluation of the boundaries at the start heads, with the terms of the
+// first sub-step (of length dt) at its start. Called before the first
+// solve of a fresh transient run; false after a failure.
+bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> solx, double dt, int32_t& status);
 
 // Arrays of the head evaluation (see subrun_heads.cpp).
 struct HeadArrays {

@@ -277,9 +277,36 @@ void SOVPEG(int32_t& status) {
     if (!gaugePlanes(peg, np, MESSSTELLEN::ALLOCGEOPEG96, status)) return fail();
     // The first interval of a fresh run starts the hydrographs with the
     // initial state: a well in the cells takes their initial heads, weighted
-    // as at the interval end; a boundary or group gauge, whose start value
-    // no step has computed, the value of the interval end.
-    std::vector<float> start(heads);
+    // as at the interval end; a gauge of a boundary condition its head and
+    // flow of the start (the previous plane of the boundary hydrographs,
+    // which the first solve gave); a gauge of another boundary series, of a
+    // river element or of a group, whose start value no step has computed,
+    // the value of the interval end.
+    std::vector<float> start(heads), startFlows(flows);
+    if (first && c.nn > 0 && exists(ARR::geoh96) && exists(ARR::geoq96) &&
+        static_cast<int64_t>(sovhr.size()) >= c.nn && static_cast<int64_t>(sovvr.size()) >= c.nn) {
+        const size_t nn = static_cast<size_t>(c.nn);
+        std::vector<float> h1(nn), q1(nn);
+        MEMRR2(MEMORYMOD::required(ARR::geoh96, status), h1, 1, c.nn, 1, 1, status);
+        if (status == 0) MEMRR2(MEMORYMOD::required(ARR::geoq96, status), q1, 1, c.nn, 1, 1, status);
+        if (status != 0) return fail();
+        std::vector<float> hr(sovhr.begin(), sovhr.end()), vr(sovvr.begin(), sovvr.end());
+        for (size_t k = 0; k < nn; ++k) {
+            if (!(h1[k] > kNoReading)) continue;
+            hr[k] = h1[k];
+            vr[k] = q1[k] > kNoReading ? q1[k] : 0.0f;
+        }
+        bool dry = false;
+        for (int32_t i = 0; i < np; ++i) {
+            const T_PEGSTAMM& p = points[static_cast<size_t>(i)];
+            const int32_t k = p.kind == 1 || p.kind == 2 ? -p.volumes[0] : 0;
+            if (k < 1 || k > c.nn || !(h1[static_cast<size_t>(k - 1)] > kNoReading) ||
+                std::find(riverNodes.begin(), riverNodes.end(), k) != riverNodes.end())
+                continue;
+            gauge(p, i, solh, bottoms, hr, vr, groups, groupCount, riverNodes, riverFlows, cellBottoms,
+                  start[static_cast<size_t>(i)], startFlows[static_cast<size_t>(i)], dry);
+        }
+    }
     if (first && exists(ARR::pavha)) {
         auto initial = bind.view<const float>(ARR::pavha);
         if (status != 0) return fail();
@@ -307,7 +334,7 @@ void SOVPEG(int32_t& status) {
         if (status != 0 || !gaugePlanes(peq, np, MESSSTELLEN::ALLOCGEOPEQ96, status)) return fail();
         for (int32_t i = 1; i <= np; ++i) {
             peq.at(i, 1, 2) = flows[static_cast<size_t>(i - 1)];
-            if (first) peq.at(i, 1, 1) = flows[static_cast<size_t>(i - 1)];
+            if (first) peq.at(i, 1, 1) = startFlows[static_cast<size_t>(i - 1)];
         }
     }
     // The readings with their times and flags.

@@ -40,21 +40,18 @@ bool readIfPresent(std::string_view name, std::span<float> buffer, int32_t& stat
 
 }  // namespace
 
-void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> raveig, std::span<float> brveig,
-            std::span<float> headRow, std::span<float> flowRow, std::span<float> speciesRows, int32_t nb,
-            int32_t& status) {
-    status = 0;
-    auto fail = [&]() { CATERR("sovrst"); };
-    // Without the hydrograph arrays the run keeps no boundary hydrographs.
-    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) return;
+namespace {
+
+// The rows of series 1 .. count (count <= nb) from their heads and flows
+// into plane of "geoh96", "geoq96" and "geoeig96"; false after a failure.
+bool writeBoundaryRows(std::span<const float> heads, std::span<const float> flows, std::span<float> raveig,
+                       std::span<float> brveig, std::span<float> headRow, std::span<float> flowRow,
+                       std::span<float> speciesRows, int32_t nb, int32_t count, int32_t plane, int32_t& status) {
     const StepCounts c = stepCounts(status);
-    if (status != 0) return fail();
+    if (status != 0) return false;
     const int32_t nt = c.nt;
-    MEMRDR(MEMORYMOD::required(ARR::sovhr, status), heads.first(static_cast<size_t>(nb)), status);
-    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::sovvr, status), flows.first(static_cast<size_t>(nb)), status);
-    if (status != 0) return fail();
     if (nt > 0) {
-        if (!readIfPresent(ARR::raveig, raveig, status) || !readIfPresent(ARR::brveig, brveig, status)) return fail();
+        if (!readIfPresent(ARR::raveig, raveig, status) || !readIfPresent(ARR::brveig, brveig, status)) return false;
     }
     const bool nodeSpecies = nt > 0 && exists(ARR::raveig), otherSpecies = nt > 0 && exists(ARR::brveig);
     std::vector<int32_t> records;
@@ -63,15 +60,15 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
         words = dimension(ARR::georbg, 1);
         records.assign(static_cast<size_t>(elementCount(ARR::georbg)), 0);
         MEMRDI(MEMORYMOD::required(ARR::georbg, status), records, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
     std::vector<float> levels(static_cast<size_t>(c.nw()), 0.0f);
     if (c.ns > 0) {
         MEMRDR(MEMORYMOD::required(ARR::brvhba, status), levels, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
     }
-    const size_t B = static_cast<size_t>(nb);
-    for (int32_t m = 1; m <= nb; ++m) {
+    const size_t B = static_cast<size_t>(count);
+    for (int32_t m = 1; m <= count; ++m) {
         const size_t i = static_cast<size_t>(m - 1);
         auto species = [&](int32_t k) -> float& { return speciesRows[i + B * static_cast<size_t>(k - 1)]; };
         if (heads[i] == 0.0f && flows[i] == 0.0f) {
@@ -102,12 +99,44 @@ void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> rav
             species(k) = value;
         }
     }
-    MEMWR2(MEMORYMOD::required(ARR::geoh96, status), headRow.first(B), 1, nb, 2, 2, status);
-    if (status == 0) MEMWR2(MEMORYMOD::required(ARR::geoq96, status), flowRow.first(B), 1, nb, 2, 2, status);
+    MEMWR2(MEMORYMOD::required(ARR::geoh96, status), headRow.first(B), 1, count, plane, plane, status);
+    if (status == 0) MEMWR2(MEMORYMOD::required(ARR::geoq96, status), flowRow.first(B), 1, count, plane, plane, status);
     if (status == 0 && nt > 0) {
-        MEMWR3(MEMORYMOD::required(ARR::geoeig96, status), speciesRows.first(B * static_cast<size_t>(nt)), 1, nb, 1, nt, 2, 2, status);
+        MEMWR3(MEMORYMOD::required(ARR::geoeig96, status), speciesRows.first(B * static_cast<size_t>(nt)), 1, count,
+               1, nt, plane, plane, status);
     }
+    return status == 0;
+}
+
+}  // namespace
+
+void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> raveig, std::span<float> brveig,
+            std::span<float> headRow, std::span<float> flowRow, std::span<float> speciesRows, int32_t nb,
+            int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovrst"); };
+    // Without the hydrograph arrays the run keeps no boundary hydrographs.
+    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) return;
+    MEMRDR(MEMORYMOD::required(ARR::sovhr, status), heads.first(static_cast<size_t>(nb)), status);
+    if (status == 0) MEMRDR(MEMORYMOD::required(ARR::sovvr, status), flows.first(static_cast<size_t>(nb)), status);
     if (status != 0) return fail();
+    if (!writeBoundaryRows(heads, flows, raveig, brveig, headRow, flowRow, speciesRows, nb, nb, 2, status))
+        return fail();
+}
+
+void SOVRST0(std::span<const float> heads, std::span<const float> flows, int32_t& status) {
+    status = 0;
+    if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) return;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return CATERR("sovrst0");
+    const int32_t nb = c.nb(), nn = std::min(c.nn, static_cast<int32_t>(std::min(heads.size(), flows.size())));
+    if (nn < 1) return;
+    const size_t n = static_cast<size_t>(nn), nt = static_cast<size_t>(std::max(c.nt, 1));
+    std::vector<float> raveig(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::raveig), 1)));
+    std::vector<float> brveig(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::brveig), 1)));
+    std::vector<float> headRow(n), flowRow(n), species(n * nt);
+    if (!writeBoundaryRows(heads, flows, raveig, brveig, headRow, flowRow, species, nb, nn, 1, status))
+        CATERR("sovrst0");
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/solver/solamgcl.h"
 #include "engine/solver/solucg.h"
 #include "subrun_flow.h"
+#include "subrun_step.h"
 #include "subrun_work.h"
 
 using namespace SUBRUNWORK;
@@ -110,6 +111,81 @@ bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double>
         return status == 0;
     });
 }
+
+}  // namespace
+
+bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> solx, double dt, int32_t& status) {
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    if (c.nB < 1 || !exists(ARR::geoh96) || !exists(ARR::geoq96)) return true;
+    return inBlock("sovlsr0", status, [&]() {
+        const size_t N = static_cast<size_t>(c.n);
+        MEMORYMOD::Binding bind(status);
+        auto sovd = bind.view<const double>(ARR::sovd);
+        auto sovrs = bind.view<const double>(ARR::sovrs);
+        auto solha = bind.view<const double>(ARR::solha);
+        auto solad = bind.view<const double>(ARR::solad);
+        auto sovhr1 = bind.view<const float>(ARR::sovhr1);
+        auto rho = bind.optional<const float>(ARR::sovrho);
+        auto heads = bind.view<const float>(ARR::ravhri);
+        auto flows = bind.view<const float>(ARR::ravvri);
+        BoundaryEvaluationArrays a;
+        a.kinds = bind.view<const int32_t>(ARR::ravhql);
+        a.volumes = bind.view<const int32_t>(ARR::ravinr);
+        a.conductance = bind.view<const float>(ARR::sovlr);
+        a.floor = bind.view<const float>(ARR::divzmn);
+        if (!holdsFlowCounts(bind)) return false;
+        if (sovd.size() < 2 * N || sovrs.size() < 3 * N || solx.size() < N ||
+            solha.size() < N - static_cast<size_t>(c.offset()))
+            return true;
+        // The heads of the start: the levels of the wells and lakes as the
+        // first solve begins from them, the volumes' heads of the run's start.
+        std::vector<double> x(solx.begin(), solx.begin() + static_cast<std::ptrdiff_t>(N));
+        for (size_t i = static_cast<size_t>(c.offset()); i < N; ++i) x[i] = solha[i - static_cast<size_t>(c.offset())];
+        // The terms at the start of the first sub-step: the storage terms at
+        // the start heads cancel, the terms that change over the sub-step
+        // stand at their start values.
+        std::vector<double> d(N), rs(N);
+        const double inverse = 1.0 / dt;
+        for (size_t i = 0; i < N; ++i) {
+            d[i] = sovd[i] * inverse + sovd[N + i];
+            rs[i] = sovrs[i] * inverse + sovrs[N + i];
+        }
+        auto givenAt = [&](int32_t node) { return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit; };
+        for (int32_t k = c.mW + c.mL + 1; k <= c.m && !rho.empty(); ++k) {
+            const size_t kk = static_cast<size_t>(k - 1);
+            if (kk >= rho.size() || rho[kk] == 0.0f) continue;
+            const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
+            if (givenAt(i) && givenAt(j)) continue;
+            rs[static_cast<size_t>(i - 1)] -= rho[kk];
+            rs[static_cast<size_t>(j - 1)] += rho[kk];
+        }
+        // Copies of what the evaluation may change.
+        std::vector<float> givenHeads(heads.begin(), heads.end()), givenFlows(flows.begin(), flows.end());
+        std::vector<double> sovdCopy(sovd.begin(), sovd.end()), sovrsCopy(sovrs.begin(), sovrs.end());
+        std::vector<float> sovhr1Copy(sovhr1.begin(), sovhr1.end());
+        std::vector<float> H(static_cast<size_t>(c.nB)), F(static_cast<size_t>(c.nB));
+        std::vector<double> balance(N);
+        a.solx = x;
+        a.heads = givenHeads;
+        a.flows = givenFlows;
+        a.d = d;
+        a.rs = rs;
+        a.solind = solind;
+        a.solad = solad;
+        a.sovd = sovdCopy;
+        a.sovrs = sovrsCopy;
+        a.sovhr1 = sovhr1Copy;
+        a.H = H;
+        a.F = F;
+        a.balance = balance;
+        SOVLSR0(a, dt, status);
+        if (status == 0) SOVRST0(H, F, status);
+        return status == 0;
+    });
+}
+
+namespace {
 
 // The head evaluation in its block "sovlsa".
 bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissible, double t6, int32_t nsub,

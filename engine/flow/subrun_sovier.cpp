@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "foundation/register/gangdata.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/base/storage.h"
@@ -124,6 +125,12 @@ bool initialise(const StepCounts& c, int32_t& status) {
     }
     FlowState& f = FLOW_STATE;
     FlowStepState& s = FLOW_STEP;
+    // A run that continues the hydrograph files of an earlier run writes no
+    // start values: its first records are the earlier run's.
+    s.hydrographContinuation = GANGDATA::STATE.storedTimes;
+    // Some observation well gauges the flow of a boundary condition or a
+    // well: the hydrographs keep the gauges' flows (gangline.peq).
+    s.observationFlow = GANGDATA::STATE.wellDischarge;
     if (c.nn != 0) {
         if (!defineReal(ARR::sovlr, c.nn, status) || !record(f.boundaryStates, static_cast<size_t>(c.nn), status))
             return false;

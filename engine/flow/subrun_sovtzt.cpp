@@ -12,6 +12,7 @@
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
+#include "foundation/register/current_interval.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/numberfit.h"
@@ -315,6 +316,11 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
                 if (!holdsFlowCounts(bind)) return false;
                 auto work = chunk<double>(std::max(c.nw(), 1));
                 if (!enoughSpace("SOVIER", status)) return false;
+                // Record 1 of the boundary hydrographs: the start of a
+                // fresh transient run, before its first solve.
+                if (first && iterations == 0 && CURRENT_INTERVAL.row == 1 && s.hydrographContinuation == 0 &&
+                    control.flowRegime != 1 && !startBoundaryRows(solind, solx, t5, status))
+                    return false;
                 SOVLSG({.solind = solind,
                         .solx = solx,
                         .work = work.first(static_cast<size_t>(c.nw())),

@@ -156,6 +156,54 @@ void selectedReadings(std::span<const float> t, Visit&& visit) {
     }
 }
 
+// The measured concentrations of a transport run that PEST compares, in
+// the order of the wells, then of their components, then of time: for
+// observation well w (of well kind 0, 1 or 2) and component c each reading
+// of the time list whose time x lies within the output times t, visited
+// with its value v and the index j of the output time that ends the span
+// holding it, as the head readings. status: a failing read.
+template <class Visit>
+bool selectedConcentrations(std::span<const float> t, Visit&& visit, int32_t& status) {
+    const int32_t n = static_cast<int32_t>(t.size());
+    const int32_t C = std::clamp(RUN.control.transport.nrho, 0, 15);
+    const int32_t values = MEMNR(ARR::pembeweg), times = MEMNR(ARR::pemtime);
+    if (n < 2 || C < 1 || values == 0 || times == 0 || !MESSSTELLEN::PEGSTAMM.allocated) return true;
+    const MEMORYMOD::CatalogueEntry& e = MEMORYMOD::entry(values);
+    const int32_t M = e.d1, T = e.d2;
+    if (M < 1 || T < 1 || e.elementCount() < int64_t{M} * T * C || MEMORYMOD::entry(times).elementCount() != e.elementCount())
+        return true;
+    std::vector<float> v(static_cast<size_t>(e.elementCount())), x(v.size());
+    MEMRDR(values, v, status);
+    if (status == 0) MEMRDR(times, x, status);
+    if (status != 0) return false;
+    const int32_t wells = std::min(M, static_cast<int32_t>(MESSSTELLEN::PEGSTAMM.record.size()));
+    for (int32_t w = 1; w <= wells; ++w) {
+        const int32_t kind = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].kind;
+        if (kind < 0 || kind > 2) continue;
+        for (int32_t c = 1; c <= C; ++c)
+            for (int32_t r = 1; r <= T; ++r) {
+                const size_t at = static_cast<size_t>(w - 1) +
+                                  static_cast<size_t>(M) * (static_cast<size_t>(r - 1) + static_cast<size_t>(T) * static_cast<size_t>(c - 1));
+                if (!(v[at] > kMissing && x[at] > kMissing)) continue;
+                if (x[at] < t[0] || x[at] > t[static_cast<size_t>(n - 1)]) continue;
+                int32_t j = 0;
+                for (int32_t i = 2; i <= n && j == 0; ++i)
+                    if (x[at] == t[0] || (t[static_cast<size_t>(i - 2)] < x[at] && x[at] <= t[static_cast<size_t>(i - 1)])) j = i;
+                if (j != 0) visit(w, c, x[at], v[at], j);
+            }
+    }
+    return true;
+}
+
+// The weight of observation well w in its table (1 where it gives none).
+float wellWeight(int32_t w) {
+    const auto& places = MESSSTELLEN::MESSORT.record;
+    return w >= 1 && static_cast<size_t>(w) <= places.size() ? places[static_cast<size_t>(w - 1)].weight : 1.0f;
+}
+
+// A concentration as PEST reads it from its 13 columns.
+std::string concentrationNumber(double value) { return EDIT::E(value, 13, 6); }
+
 bool outputTimes(std::vector<float>& t, int32_t& status) {
     t.clear();
     const int32_t index = MEMNR(ARR::geotg);
@@ -452,8 +500,11 @@ void GETOBSDATA(int32_t& status) {
     State& s = STATE;
     std::vector<float> t;
     if (!outputTimes(t, status)) return CATERR("getobsdata");
-    int32_t count = 0;
+    int32_t count = 0, heads = 0;
     selectedReadings(t, [&](int32_t, float, float, float, int32_t) { ++count; });
+    heads = count;
+    if (!selectedConcentrations(t, [&](int32_t, int32_t, float, float, int32_t) { ++count; }, status))
+        return CATERR("getobsdata");
     if (count == 0 && !MESSSTELLEN::PEGGUELT.allocated) {
         show(kNoObservations, status);
         return CATERR("getobsdata");
@@ -462,17 +513,33 @@ void GETOBSDATA(int32_t& status) {
     s.obsval.assign(static_cast<size_t>(count), 0.0);
     s.obsname.assign(static_cast<size_t>(count), std::string(20, ' '));
     s.obsweight.assign(static_cast<size_t>(count), 1.0f);
+    s.obscomponent.assign(static_cast<size_t>(count), 0);
     s.observationsBuilt = true;
     int32_t o = 0;
+    auto name = [&](int32_t w) {
+        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
+        std::string text = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
+        for (char c : std::string_view(" ][)(:&")) std::replace(text.begin(), text.end(), c, '_');
+        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(text + "_" + std::to_string(o), 20);
+    };
     selectedReadings(t, [&](int32_t w, float, float h, float weight, int32_t) {
         ++o;
         s.obsval[static_cast<size_t>(o - 1)] = h;
         s.obsweight[static_cast<size_t>(o - 1)] = weight;
-        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
-        std::string name = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
-        for (char c : std::string_view(" ][)(:&")) std::replace(name.begin(), name.end(), c, '_');
-        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(name + "_" + std::to_string(o), 20);
+        name(w);
     });
+    // The measured concentrations follow, with the weights of their wells.
+    if (count > heads && !selectedConcentrations(
+                             t,
+                             [&](int32_t w, int32_t c, float, float v, int32_t) {
+                                 ++o;
+                                 s.obsval[static_cast<size_t>(o - 1)] = v;
+                                 s.obsweight[static_cast<size_t>(o - 1)] = wellWeight(w);
+                                 s.obscomponent[static_cast<size_t>(o - 1)] = c;
+                                 name(w);
+                             },
+                             status))
+        return CATERR("getobsdata");
 }
 
 void WRITEINSTFILE(int32_t& status) {
@@ -613,6 +680,71 @@ void WRITEMODBATCH(int32_t& status) {
     }
 }
 
+namespace {
+
+// The factors that act on nothing the model computes with, by kind k and
+// zone z at (k - 1) nz + z - 1: a zone no volume lies in, and a zone whose
+// volumes hold nothing the factor scales: no leakage (lk), no recharge of
+// their own in a model whose recharge no method computes (gw), storage in a
+// steady run (s0), no boundary condition (ra, rm), dispersivity and
+// retardation without transport (di, re, rm). Without the zone map no
+// factor counts as such.
+std::vector<bool> blindFactors(int32_t nz, int32_t& status) {
+    std::vector<bool> seen(static_cast<size_t>(std::max(nz, 0)) * 9, false);
+    const int32_t zoneMap = MEMNR(ARR::pivzone);
+    if (nz < 1 || zoneMap == 0) return std::vector<bool>(seen.size(), false);
+    std::vector<int32_t> records(static_cast<size_t>(MEMORYMOD::entry(zoneMap).elementCount()));
+    MEMRDI(zoneMap, records, status);
+    if (status != 0) return {};
+    const int32_t table = MEMNR(ARR::pidpar);
+    std::vector<float> parameters;
+    size_t nv = 0;
+    const size_t ns = MEMNR(ARR::pavkfs) != 0 ? 3 : 1;
+    if (table != 0) {
+        nv = static_cast<size_t>(std::max(MEMORYMOD::entry(table).d1, 0));
+        parameters.resize(static_cast<size_t>(MEMORYMOD::entry(table).elementCount()));
+        MEMRDR(table, parameters, status);
+        if (status != 0) return {};
+    }
+    const bool rechargeMethod = MEMNR(ARR::pavgwi) != 0 || MEMNR(ARR::pavgwf) != 0 || MEMNR(ARR::pavgwnf) != 0;
+    std::vector<float> recharge;
+    if (const int32_t given = MEMNR(ARR::pavgwn); given != 0) {
+        recharge.resize(static_cast<size_t>(MEMORYMOD::entry(given).elementCount()));
+        MEMRDR(given, recharge, status);
+        if (status != 0) return {};
+    }
+    const bool steady = RUN.control.flowRegime == 1, transport = RUN.control.transport.nrho > 0;
+    for (size_t r = 0; r + 12 <= records.size(); r += 12) {
+        const int32_t* record = &records[r];
+        const size_t v = static_cast<size_t>(record[0] - 1);
+        if (record[0] < 1) continue;
+        auto leakage = [&]() {
+            const size_t at = ns * nv + v;
+            return v >= nv || at >= parameters.size() || parameters[at] != 0.0f;
+        };
+        for (int32_t k = 1; k <= 9; ++k) {
+            const int32_t z = record[k];
+            if (z < 1 || z > nz) continue;
+            bool acts = true;
+            switch (k) {
+                case 2: acts = leakage(); break;
+                case 3: acts = rechargeMethod || (v < recharge.size() && recharge[v] != 0.0f); break;
+                case 5: acts = !steady; break;
+                case 6: acts = record[10] >= 1; break;
+                case 7: case 8: acts = transport; break;
+                case 9: acts = transport && record[11] >= 1; break;
+                default: break;
+            }
+            if (acts) seen[static_cast<size_t>(k - 1) * static_cast<size_t>(nz) + static_cast<size_t>(z - 1)] = true;
+        }
+    }
+    std::vector<bool> blind(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) blind[i] = !seen[i];
+    return blind;
+}
+
+}  // namespace
+
 void WRITEPCFILE(int32_t& status) {
     status = 0;
     State& s = STATE;
@@ -652,6 +784,8 @@ void WRITEPCFILE(int32_t& status) {
         if (s.kindused[static_cast<size_t>(k - 1)])
             t += std::string(kKindName[static_cast<size_t>(k - 1)]) + " relative  0.01  0.01 switch  2.0  parabolic\n";
     t += "* parameter data\n";
+    const std::vector<bool> blind = blindFactors(s.nz, status);
+    if (status != 0) return fail();
     for (int32_t k = 1; k <= 9; ++k)
         for (int32_t z = 1; z <= s.nz; ++z) {
             const size_t at = static_cast<size_t>(k - 1) * static_cast<size_t>(s.nz) + static_cast<size_t>(z - 1);
@@ -662,17 +796,33 @@ void WRITEPCFILE(int32_t& status) {
             };
             const float lower = val(2), upper = val(3);
             t += FIXEDTEXT::fit(s.parname[at], 12);
-            if (lower != upper)
+            if (at < blind.size() && blind[at]) {
+                // PEST would move a factor that changes nothing at will:
+                // it stays at its value, within its bounds.
+                const std::string name = FIXEDTEXT::trimRight(s.parname[at]);
+                ERRORLOGMOD::OUTMESS(INSTALL.language == 1
+                                         ? " The factor " + name + " acts on nothing the model computes with: fixed at " +
+                                               FIXEDTEXT::trimLeft(EDIT::F(val(1), 13, 6)) + "."
+                                         : " Der Faktor " + name + " wirkt auf nichts, womit das Modell rechnet: fest bei " +
+                                               FIXEDTEXT::trimLeft(EDIT::F(val(1), 13, 6)) + ".");
+                t += " fixed  factor " + pestNumber(val(1), 13, 6) +
+                     pestNumber(lower < upper ? lower : lower - 0.1f * lower, 13, 6) + pestNumber(upper, 13, 6);
+            } else if (lower != upper)
                 t += " log  factor   " + pestNumber(val(1), 13, 6) + pestNumber(lower, 13, 6) + pestNumber(upper, 13, 6);
             else
                 t += " fixed  factor " + pestNumber(val(1), 13, 6) + pestNumber(lower - 0.1f * lower, 13, 6) +
                      pestNumber(upper, 13, 6);
             t += " " + std::string(kKindName[static_cast<size_t>(k - 1)]) + "  1.0  0.0  1\n";
         }
-    t += "* observation groups\nh_obs\n* observation data\n";
-    for (int32_t o = 0; o < s.nobs; ++o)
-        t += FIXEDTEXT::fit(s.obsname[static_cast<size_t>(o)], 20) + pestNumber(s.obsval[static_cast<size_t>(o)], 10, 3) +
-             pestNumber(s.obsweight[static_cast<size_t>(o)], 7, 3) + "  h_obs\n";
+    const bool concentrations = std::any_of(s.obscomponent.begin(), s.obscomponent.end(), [](int32_t c) { return c > 0; });
+    t += std::string("* observation groups\nh_obs\n") + (concentrations ? "c_obs\n" : "") + "* observation data\n";
+    for (int32_t o = 0; o < s.nobs; ++o) {
+        const size_t i = static_cast<size_t>(o);
+        const bool concentration = i < s.obscomponent.size() && s.obscomponent[i] > 0;
+        t += FIXEDTEXT::fit(s.obsname[i], 20) +
+             (concentration ? concentrationNumber(s.obsval[i]) : pestNumber(static_cast<float>(s.obsval[i]), 10, 3)) +
+             pestNumber(s.obsweight[i], 7, 3) + (concentration ? "  c_obs\n" : "  h_obs\n");
+    }
     t += "* model command line\n" + std::string(kModelCommandLine) + "\n* model input/output\n";
     for (int32_t k = 1; k <= 9; ++k)
         if (s.kindused[static_cast<size_t>(k - 1)]) {
@@ -835,6 +985,25 @@ void WRITEMODRES(int32_t& status) {
         }
         text += pestNumber(value, 11, 4) + "\n";
     });
+    // The computed concentrations at the measured ones, interpolated alike.
+    GANGDATA::SavedSeries& pem = GANGDATA::PEMSAV;
+    auto concentration = [&](int32_t w, int32_t c, int32_t j) {
+        return pem.allocated && w <= pem.extent[0] && c <= pem.extent[2] && j <= pem.extent[3] ? pem.at(w, 1, c, j)
+                                                                                               : MESSSTELLEN::kNoValue;
+    };
+    if (!selectedConcentrations(
+            t,
+            [&](int32_t w, int32_t c, float x, float v, int32_t j) {
+                const float a = concentration(w, c, j - 1), b = concentration(w, c, j);
+                float value = v;
+                if (!(a < kMissing || b < kMissing)) {
+                    const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
+                    value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
+                }
+                text += concentrationNumber(value) + "\n";
+            },
+            status))
+        return fail();
     const std::string file = s.pestdir + separator() + modelPrefix() + "_out.dat";
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);

@@ -49,6 +49,9 @@ struct State {
     std::vector<std::string> obsname;      // 20 characters
     std::vector<double> obsval;
     std::vector<float> obsweight;
+    // The component of a concentration observation (group "c_obs", after
+    // the heads), 0 for a head.
+    std::vector<int32_t> obscomponent;
     bool observationsBuilt = false;        // obsname exists
     // The engine the model command runs; empty: this program itself.
     std::string program;

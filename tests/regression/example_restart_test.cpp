@@ -147,13 +147,13 @@ class ExampleRestart : public ::testing::Test {
             EXPECT_EQ(c.console.find(refused), std::string::npos) << refused << "\n" << c.console;
         const fs::path through = *run_ / "save", again = c.folder / "save";
         EXPECT_EQ(FILEBYTES::read(again / "gangline.tim"), FILEBYTES::read(through / "gangline.tim"));
-        for (const char* file : {"gangline.hra", "gangline.qra"}) {
+        for (const char* file : {"gangline.hra", "gangline.qra", "gangline.peg"}) {
             const std::vector<float> a = reals(through / file), b = reals(again / file);
             ASSERT_EQ(b.size(), a.size()) << file;
             ASSERT_FALSE(a.empty()) << file;
             size_t off = 0;
             for (size_t k = 0; k < a.size(); ++k) {
-                const double tolerance = std::string(file) == "gangline.hra" ? 1e-3 : 1e-3 * std::max(1.0f, std::fabs(a[k]));
+                const double tolerance = std::string(file) != "gangline.qra" ? 1e-3 : 1e-3 * std::max(1.0f, std::fabs(a[k]));
                 if (!(std::fabs(b[k] - a[k]) <= tolerance)) ++off;
             }
             EXPECT_EQ(off, 0u) << file;

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -104,6 +105,10 @@ struct Variant {
     std::map<std::string, double> lows;
     // The readings without time (a blank date), as a steady run takes them.
     bool timeless = false;
+    // The recharge of every cell (m/s), and a recharge zone "rechz" over
+    // the whole strip with its factor table (start 1, bounds 0.5 to 2).
+    double recharge = kRecharge;
+    bool rechargeZone = false;
 };
 
 Model model(const Variant& s) {
@@ -112,9 +117,9 @@ Model model(const Variant& s) {
     m.columns = kColumns;
     m.rows = kRows;
     m.width = kWidth;
-    m.cell = [](int, int, int) {
+    m.cell = [recharge = s.recharge](int, int, int) {
         NamedRow c = wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0);
-        c["GWR"] = wholerun::fixed(kRecharge / 1e-9, 1);
+        c["GWR"] = wholerun::fixed(recharge / 1e-9, 1);
         c["S0"] = "1.0";
         c["S0EXP"] = "-3";
         return c;
@@ -185,7 +190,8 @@ Model model(const Variant& s) {
                                   {"IS", std::to_string(is)},
                                   {"JZ", std::to_string(jz)},
                                   {"MG", "1"},
-                                  {"NAMKF", zoneOf(is)}});
+                                  {"NAMKF", zoneOf(is)},
+                                  {"NAMGW", s.rechargeZone ? "rechz" : ""}});
     wholerun::Table& factors = m.tables["kf-i"];
     factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                       {"COM", 'C', 20}};
@@ -194,6 +200,10 @@ Model model(const Variant& s) {
                                 {"F", wholerun::fixed(s.factors[z], 4)},
                                 {"FMIN", wholerun::fixed(s.lows.count(kZones[z]) != 0 ? s.lows.at(kZones[z]) : s.low, 4)},
                                 {"FMAX", wholerun::fixed(s.high, 4)}});
+    if (s.rechargeZone) {
+        m.control.push_back({"#gw-ide", "r"});
+        m.tables["gw-i"] = {factors.fields, {{{"NAME", "rechz"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+    }
     return m;
 }
 
@@ -427,6 +437,105 @@ TEST(FittedModel, TheHydrographTableStartsWithTheInitialStateAndMeasuresOnlyRead
     }
 }
 
+// The 4-byte reals of a hydrograph file, record after record.
+std::vector<float> reals(const std::filesystem::path& file) {
+    const std::string bytes = wholerun::readFile(file);
+    std::vector<float> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+// Record 1 of the boundary hydrographs is the run's start: the fixed heads
+// of 90 m against the initial heads of 100 m. Each node's flow goes through
+// the half cell between the western face and the centre of column 1, a
+// conductance of K b dy / (dx / 2): at the start 1e-4 f m/s x 10 m x dy /
+// 5 m x (90 - 100) m, f the factor of zonea, -0.02 m3/s per node for cells
+// of 10 m and a factor 1. Later records are the flows of the days, less as
+// the heads fall towards 90 m; the first day's end is no copy of the start.
+TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
+    struct Case {
+        const char* what;
+        double factor, dy;
+    };
+    for (const Case& c : {Case{"square cells", 1.0, 10.0}, Case{"zonea at 0.5", 0.5, 10.0},
+                          Case{"cells of 10 m x 25 m", 1.0, 25.0}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.factors = {c.factor, 0.5, 2.0};
+        Model m = model(v);
+        m.dy = std::vector<double>(kRows, c.dy);
+        const ModelRun run = wholerun::runModel(m, "fitted_boundary_start");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<float> heads = reals(run.folder / "save" / "gangline.hra");
+        const std::vector<float> flows = reals(run.folder / "save" / "gangline.qra");
+        const size_t times = kDays.size() + 1;
+        ASSERT_EQ(heads.size(), 2 * times);
+        ASSERT_EQ(flows.size(), 2 * times);
+        const double start = kK * c.factor * kThickness * c.dy / (kWidth / 2.0) * (kFixedHead - 100.0);
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(heads[k], kFixedHead, 1e-4);
+            EXPECT_NEAR(flows[k], start, 1e-6 * std::fabs(start));
+            double previous = flows[k];
+            for (size_t t = 1; t < times; ++t) {
+                EXPECT_NEAR(heads[2 * t + k], kFixedHead, 1e-4) << t;
+                const double q = flows[2 * t + k];
+                EXPECT_LT(q, 0.0) << t;
+                EXPECT_GT(q, previous + 1e-9) << t << ": the outflow falls with the heads";
+                previous = q;
+            }
+        }
+    }
+}
+
+// A gauge of a boundary condition starts its hydrograph with the start of
+// its boundary: the fixed head of the cell (1, 1) rising linearly from 90 m
+// on 1 January to 95 m on 6 January stands at 90 m in record 1 of its own
+// hydrograph (save/gangline.hra) and of the observation well "wb" that
+// gauges it (save/gangline.peg), and 1 m higher on each day after; the
+// gauge's flows are the boundary's.
+TEST(FittedModel, ABoundaryGaugeStartsWithItsBoundary) {
+    Model m = model(Variant{});
+    // The fixed head of the cell rises linearly to 95 m by 6 January.
+    m.tables["rast"].rows.front()["ZEIT"] = "t";
+    wholerun::NamedRow rise = m.tables["rabe"].rows.front();
+    rise[m.tables["rabe"].fields.at(5).name] = "20200106";
+    rise["RANDWERT"] = "95.000";
+    m.tables["rabe"].rows.insert(m.tables["rabe"].rows.begin() + 1, rise);
+    m.tables["pest"].rows.push_back({{"NAME_EXT", "wb"},
+                                     {"NAME_INT", "wst   1  1 1"},
+                                     {"X", wholerun::fixed(m.centreX(1), 2)},
+                                     {"Y", wholerun::fixed(m.centreY(1), 2)},
+                                     {"LUPE", "0"},
+                                     {"IS", "1"},
+                                     {"JZ", "1"},
+                                     {"MG", "1"},
+                                     {"WEIGHT", "1"}});
+    const ModelRun run = wholerun::runModel(m, "fitted_boundary_gauge");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t wells = kWells.size() + 1, times = kDays.size() + 1;
+    const std::vector<float> peg = reals(run.folder / "save" / "gangline.peg");
+    const std::vector<float> hra = reals(run.folder / "save" / "gangline.hra");
+    ASSERT_EQ(peg.size(), 2 * wells * times);
+    ASSERT_EQ(hra.size(), 2 * times);
+    const size_t wb = wells - 1;
+    // 90 m on 1 January, 1 m more each day.
+    for (size_t t = 0; t < times; ++t) {
+        EXPECT_NEAR(hra[2 * t], kFixedHead + static_cast<double>(t), 1e-4) << t;
+        EXPECT_NEAR(peg[2 * wells * t + wb], kFixedHead + static_cast<double>(t), 1e-4) << t;
+    }
+    // Its flow (save/gangline.peq) is the boundary's: at the start through
+    // the half cell, K b dy / (dx / 2) (90 - 100) m = -0.02 m3/s, and at
+    // every day the flow of gangline.qra.
+    const std::vector<float> peq = reals(run.folder / "save" / "gangline.peq");
+    const std::vector<float> qra = reals(run.folder / "save" / "gangline.qra");
+    ASSERT_EQ(peq.size(), 2 * wells * times);
+    ASSERT_EQ(qra.size(), 2 * times);
+    const double start = kK * kThickness * kWidth / (kWidth / 2.0) * (kFixedHead - 100.0);
+    EXPECT_NEAR(qra[0], start, 1e-6 * std::fabs(start));
+    for (size_t t = 0; t < times; ++t) EXPECT_NEAR(peq[2 * wells * t + wb], qra[2 * t], 1e-7) << t;
+}
+
 // PEST's observations take the weights of the well table as it gives them:
 // w3 0 (its readings in PEST's files with weight 0), w5 2, w8 blank (1),
 // w11 1; every reading of its own weight 1 (WICHTUNG 1.00).
@@ -460,6 +569,54 @@ TEST(FittedModel, PestTakesTheWellsWeightsAsTheTableGivesThem) {
         ++seen[well];
     }
     for (const Well& w : kWells) EXPECT_EQ(seen[w.name], static_cast<int>(kDays.size())) << w.name;
+}
+
+// A factor that acts on nothing the model computes with is written fixed
+// in PEST's control file, at its value within its bounds, and the run says
+// so: the recharge zone of the strip without recharge; with the recharge of
+// 1e-6 m/s the same zone is a free parameter, log-transformed between its
+// bounds, as the kf zones are in both.
+TEST(FittedModel, PestHoldsAFactorThatActsOnNothing) {
+    struct Case {
+        const char* what;
+        double recharge;
+        bool fixed;
+    };
+    for (const Case& c : {Case{"without recharge", 0.0, true}, Case{"with recharge", kRecharge, false}}) {
+        SCOPED_TRACE(c.what);
+        Variant v;
+        v.readings = {{"w3", {{3, 97.125}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+        v.recharge = c.recharge;
+        v.rechargeZone = true;
+        Model m = model(v);
+        m.arguments = {"-pest", "write-pst"};
+        const ModelRun run = wholerun::runModel(m, "fitted_pest_blind");
+        ASSERT_EQ(run.status, 0) << run.report();
+        std::map<std::string, std::vector<std::string>> parameters;
+        bool inParameters = false;
+        for (const std::string& line : lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"))) {
+            if (line.rfind("* ", 0) == 0) {
+                inParameters = line == "* parameter data";
+                continue;
+            }
+            if (!inParameters) continue;
+            std::istringstream in(line);
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            ASSERT_GE(words.size(), 6u) << line;
+            parameters[words[0]] = words;
+        }
+        ASSERT_EQ(parameters.count("rechz_gw"), 1u);
+        const std::vector<std::string>& gw = parameters.at("rechz_gw");
+        EXPECT_EQ(gw[1], c.fixed ? "fixed" : "log");
+        EXPECT_DOUBLE_EQ(std::stod(gw[3]), 1.0);
+        EXPECT_DOUBLE_EQ(std::stod(gw[4]), 0.5);
+        EXPECT_DOUBLE_EQ(std::stod(gw[5]), 2.0);
+        for (const std::string& zone : kZones) EXPECT_EQ(parameters.at(zone + "_kf")[1], "log") << zone;
+        const bool noted = run.console.find("The factor rechz_gw acts on nothing the model computes with: fixed at 1.000000.") !=
+                           std::string::npos;
+        EXPECT_EQ(noted, c.fixed) << run.console;
+    }
 }
 
 // A start factor outside its bounds is refused naming its row, its zone,

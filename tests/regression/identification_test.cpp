@@ -157,10 +157,13 @@ class ProjectFolder {
     const fs::path& folder() const { return folder_; }
     fs::path data(const std::string& name) const { return folder_ / "talveron" / "idnt" / "data" / name; }
 
-    // Runs the engine; its exit status.
-    int run() const {
+    // Runs the engine (with the arguments given, else "run"); its exit
+    // status.
+    int run(const std::vector<std::string>& arguments = {"run"}) const {
         std::string error;
-        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder_, folder_ / "console.txt", error);
+        std::vector<std::string> argv{VELDRA_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const int status = regression::runProgram(argv, folder_, folder_ / "console.txt", error);
         EXPECT_EQ(error, "");
         return status;
     }
@@ -1094,6 +1097,60 @@ TEST(RetardationBounds, ABoundRaisedToKeepTheRetardationIsSaidOnce) {
     }
     std::error_code ec;
     if (!::testing::Test::HasFailure()) fs::remove_all(p.folder(), ec);
+}
+
+// PEST compares the measured concentrations of a transport run: each is an
+// observation of the group c_obs with its well's weight, read from the
+// model call's result file, and the model call at the true factors writes
+// the concentration of the run of the true factors at every reading (the
+// readings lie on output times: no interpolation).
+TEST_F(ConcentrationIdentification, PestComparesTheMeasuredConcentrations) {
+    ASSERT_TRUE(ready_);
+    ColumnProject pest(*root_ / "pest");
+    ASSERT_TRUE(pest.factors(kTrueDi, kTrueRe));
+    ASSERT_TRUE(pest.readings(*measured_));
+    ASSERT_TRUE(pest.control(false, {}));
+    ASSERT_EQ(pest.run({"-pest", "write-pst"}), 0) << pest.console();
+    const fs::path folder = pest.folder() / "pest";
+    std::vector<std::string> observations, groups;
+    std::string part;
+    std::istringstream control(readFile(folder / "idnt.pst"));
+    for (std::string line; std::getline(control, line);) {
+        if (line.rfind("* ", 0) == 0) {
+            part = line;
+            continue;
+        }
+        if (part == "* observation groups") groups.push_back(line);
+        if (part == "* observation data") observations.push_back(line);
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"h_obs", "c_obs"}));
+    ASSERT_EQ(observations.size(), measured_->size());
+    for (size_t o = 0; o < observations.size(); ++o) {
+        SCOPED_TRACE(observations[o]);
+        std::istringstream in(observations[o]);
+        std::string name, group;
+        double value = 0.0, weight = 0.0;
+        in >> name >> value >> weight >> group;
+        const Reading& r = (*measured_)[o];
+        EXPECT_EQ(name, ColumnProject::wellName(r.well) + "_" + std::to_string(o + 1));
+        EXPECT_NEAR(value, r.c, 1e-6 * r.c);
+        EXPECT_DOUBLE_EQ(weight, 1.0);
+        EXPECT_EQ(group, "c_obs");
+    }
+    const std::string instructions = readFile(folder / "idnt.ins");
+    EXPECT_EQ(std::count(instructions.begin(), instructions.end(), '\n'), static_cast<std::ptrdiff_t>(measured_->size() + 1));
+    // PEST's value files of the true factors, and its model call.
+    std::ofstream(folder / "di-i.in") << "col        " << fixed(kTrueDi, 6) << "\n";
+    std::ofstream(folder / "re-i.in") << "col        " << fixed(kTrueRe, 6) << "\n";
+    ASSERT_EQ(pest.run({"-pest", "read-val"}), 0) << pest.console();
+    std::istringstream out(readFile(folder / "idnt_out.dat"));
+    std::vector<double> computed;
+    for (std::string line; std::getline(out, line);) computed.push_back(std::stod(line));
+    ASSERT_EQ(computed.size(), measured_->size());
+    for (size_t o = 0; o < computed.size(); ++o) {
+        const Reading& r = (*measured_)[o];
+        EXPECT_NEAR(computed[o], r.c, 1e-5 * r.c) << ColumnProject::wellName(r.well) << " day " << r.day;
+    }
 }
 
 TEST_F(ConcentrationIdentification, TheListingShowsTheDeviationsByWell) {

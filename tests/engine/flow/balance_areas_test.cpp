@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/modelbuild/divier_data.h"
+#include "foundation/register/gangdata.h"
 #include "foundation/register/model_time.h"
 #include "tests/support/one_cpu.h"
 #include "step_fixture.h"
@@ -167,8 +168,10 @@ TEST_F(BalanceAreas, OnTheCoresTheRowsAreThoseOfOneCpu) {
 }
 
 TEST_F(BalanceAreas, AContinuedRunNeverWritesTheStartPlane) {
-    FLOW_STEP.hydrographContinuation = 1;
+    // The run continues hydrograph files that hold one output time.
+    GANGDATA::STATE.storedTimes = 1;
     step(1, 0.0f, 3600.0f);
+    GANGDATA::STATE.storedTimes = 0;
     for (int32_t row = 1; row <= kAreas + 1; ++row) EXPECT_EQ(bil(1, row, 1), 0.0);
     EXPECT_EQ(bib(1, 1), 0.0);
     EXPECT_GT(bil(1, kAreas + 1, 2), 0.0);
