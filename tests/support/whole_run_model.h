@@ -34,7 +34,8 @@
 // The usual strip is ready made: steadyStrip gives a steady strip of 100 m
 // cells with its result and boundary tables, faceHeads the heads on the
 // outer faces of its end cells, addBoundary a further boundary with its
-// value row:
+// value row (cellBoundary one of a cell, its value constant from the
+// start):
 //
 //     wholerun::Model m = wholerun::steadyStrip(5);
 //     wholerun::faceHeads(m, 100.0, 90.0);        // heads on the line 99 ... 91
@@ -371,6 +372,19 @@ inline void addBoundary(Model& m, const NamedRow& node, const std::string& value
     v[values.fields.at(5).name] = time;
     v["RANDWERT"] = value;
     values.rows.push_back(v);
+}
+
+// A boundary of the kind (`art`) in a cell of the global grid, its value
+// constant from the start of a run from 1 January 2020.
+inline void cellBoundary(Model& m, const std::string& name, int is, int jz, int mg, const std::string& art,
+                         double value) {
+    addBoundary(m,
+                {{"NAME", name},
+                 {"IS", std::to_string(is)},
+                 {"JZ", std::to_string(jz)},
+                 {"MG", std::to_string(mg)},
+                 {"ART", art}},
+                fixed(value, 3), "20200101");
 }
 
 // The values of a cell of the strip below: 20 m thick with its bottom at 0

@@ -1,0 +1,407 @@
+// The verification book (docs/verification/): each problem's small model run
+// whole by the built engine, its values beside the closed form of the
+// problem at the points its page states, each error within the bound the
+// page gives it. The run writes each problem's table as the book shows it,
+// "<problem>-table.md" beside the problem's page, and fails when the
+// checked-in table differs from it, so that the book cannot drift from the
+// program; `VELDRA_UPDATE_BOOK=1` in the environment writes the tables anew
+// (then the checked-in ones are compared with them as always).
+//
+// Every reference is a closed form worked in the test from the model's own
+// numbers (none is a copy of a run's output); where the answer must not
+// change (a magnifier dividing columns, rows and layers, oblong cells,
+// hours and seconds in place of days) each variant is held to the same
+// closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+
+// ---------------------------------------------------------------------------
+// The tables of the book
+
+// A line of a problem's table: the model (its variant), the point and the
+// quantity, the reference, the engine's value, the bound of the error.
+struct Line {
+    std::string model, point;
+    double reference, engine, bound;
+    int decimals;
+};
+
+// A problem's table: its lines, written as a Markdown table.
+class BookTable {
+  public:
+    explicit BookTable(std::string problem) : problem_(std::move(problem)) {}
+
+    // Adds a line and checks its error against its bound.
+    void add(const std::string& model, const std::string& point, double reference, double engine,
+             double bound, int decimals = 3) {
+        EXPECT_LE(std::fabs(engine - reference), bound)
+            << problem_ << ", " << model << ", " << point << ": engine " << engine << ", reference "
+            << reference;
+        lines_.push_back({model, point, reference, engine, bound, decimals});
+    }
+
+    std::string markdown() const {
+        std::string t =
+            "<!-- Written by the test run (tests/regression/verification_book_test.cpp); "
+            "VELDRA_UPDATE_BOOK=1 writes it anew. -->\n\n"
+            "| Model | Point | Reference | Engine | Error | Bound |\n"
+            "|---|---|---:|---:|---:|---:|\n";
+        for (const Line& l : lines_) {
+            std::string error = wholerun::fixed(l.engine - l.reference, l.decimals);
+            if (error.find_first_not_of("-0.") == std::string::npos) error = wholerun::fixed(0.0, l.decimals);
+            t += "| " + l.model + " | " + l.point + " | " + wholerun::fixed(l.reference, l.decimals) + " | " +
+                 wholerun::fixed(l.engine, l.decimals) + " | " + error + " | " +
+                 wholerun::fixed(l.bound, l.decimals) + " |\n";
+        }
+        return t;
+    }
+
+    // Writes the table anew when asked to, then compares the checked-in one
+    // with what this run wrote.
+    void keep() const {
+        const fs::path file = fs::path(VELDRA_SOURCES) / "docs" / "verification" / (problem_ + "-table.md");
+        const std::string text = markdown();
+        const char* update = std::getenv("VELDRA_UPDATE_BOOK");
+        if (update != nullptr && std::string(update) == "1") std::ofstream(file, std::ios::binary) << text;
+        std::string kept;
+        ASSERT_TRUE(FILEBYTES::read(file, kept)) << file << " is missing: run with VELDRA_UPDATE_BOOK=1";
+        EXPECT_EQ(kept, text) << file << " is no longer what the run gives: run with VELDRA_UPDATE_BOOK=1";
+    }
+
+  private:
+    std::string problem_;
+    std::vector<Line> lines_;
+};
+
+// ---------------------------------------------------------------------------
+// The runs
+
+// A variant of a model run in another unit of time: steps of at most 10
+// days and the end at day 31 in that unit (hours: 744), the values table
+// and the result mask keyed by its times, the rows after the calendar
+// run's own kept.
+struct Unit {
+    const char* word;  // of #time-unit; "" for calendar time
+    double perDay;     // units in a day
+};
+
+Model inUnit(Model m, const Unit& u) {
+    if (std::string(u.word).empty()) return m;
+    const double end = 31.0 * u.perDay;
+    std::vector<projecttest::ControlRow> c = wholerun::unitRun(u.word, 0.0, end, 10.0 * u.perDay);
+    const size_t own = wholerun::calendarRun("20200101", "20200201").size();
+    c.insert(c.end(), m.control.begin() + static_cast<std::ptrdiff_t>(own), m.control.end());
+    m.control = c;
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    wholerun::Table& values = m.tables["rabe"];
+    values.fields = WHOLERUNFIELDS::boundaryValues(false);
+    for (NamedRow& r : values.rows) {
+        r.erase("DATUM");
+        r["ZEIT"] = "0";
+    }
+    return m;
+}
+
+// The label of the run's result folder at its end.
+std::string endLabel(const Unit& u) {
+    return std::string(u.word).empty() ? "202002.01" : wholerun::fixed(31.0 * u.perDay, 0);
+}
+
+const Unit kDays{"", 1.0}, kHours{"hour", 24.0}, kSeconds{"sec", 86400.0};
+
+// Heads given on the western and eastern outer faces of every row of a
+// strip (each row's end cells).
+void faceHeadsOfRows(Model& m, double west, double east) {
+    for (int jz = 1; jz <= m.rows; ++jz) {
+        wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", west);
+        wholerun::cellBoundary(m, "spr", m.columns, jz, 1, "1", east);
+    }
+}
+
+// The flow of a boundary at an output time, summed over its cells (m3/d,
+// into the model positive); a boundary without a result fails the test.
+double flowOfAll(const ModelRun& run, const std::string& label, const std::string& name) {
+    const std::vector<Record> rows = run.where(label, "rand", "NAME", name);
+    if (rows.empty()) {
+        ADD_FAILURE() << "no result of " << name << " " << run.report();
+        return std::nan("");
+    }
+    double q = 0.0;
+    for (const Record& r : rows) q += ModelRun::number(r, "QR");
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// The 1-D strip between given heads
+
+// A strip of length L = 500 m, 20 m thick, kf 1e-4 m/s, 100 m wide, heads
+// 100 m and 90 m on its end faces: h(x) = 100 - 10 x / L, and the flow
+// Q = K A dh / L = 1e-4 x 20 x 100 x 10 / 500 = 4e-3 m3/s = 345.6 m3/d.
+// Exact for the finite volumes on any spacing: heads to the results' 1 mm.
+TEST(VerificationBook, StripBetweenGivenHeads) {
+    BookTable book("strip");
+    const double L = 500.0, K = 1e-4, b = 20.0, h1 = 100.0, h2 = 90.0;
+    struct Variant {
+        std::string what;
+        int columns, rows;
+        double dy;
+        Unit unit;
+        bool magnifier;
+    };
+    const std::vector<Variant> variants = {
+        {"5 x 100 m, days", 5, 1, 100.0, kDays, false},
+        {"10 cells of 50 m x 250 m", 10, 1, 250.0, kDays, false},
+        {"2 rows of 100 m x 50 m", 5, 2, 50.0, kDays, false},
+        {"magnifier 2 x 3 x 2 in column 3", 5, 1, 100.0, kDays, true},
+        {"hours", 5, 1, 100.0, kHours, false},
+        {"seconds", 5, 1, 100.0, kSeconds, false},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), L / v.columns);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), v.dy);
+        faceHeadsOfRows(m, h1, h2);
+        if (v.magnifier) {
+            m.control.push_back({"#lupe", "r"});
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                {{{"KZ", "1"},
+                                  {"NAME", "mid"},
+                                  {"ITEIL", "2"},
+                                  {"JTEIL", "3"},
+                                  {"KTEIL", "2"},
+                                  {"I1", "3"},
+                                  {"I2", "3"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "1"},
+                                  {"K2", "1"}}}};
+        }
+        const Model run = inUnit(m, v.unit);
+        const ModelRun r = wholerun::runModel(run, "book_strip");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        for (const char* table : {"res0", "res1"}) {
+            if (std::string(table) == "res1" && !v.magnifier) continue;
+            for (const Record& c : r.results(label, table)) {
+                if (c.at("H").empty() || ModelRun::whole(c, "JZ") != 1) continue;
+                const double x = ModelRun::number(c, "XM") - m.x0;
+                if (std::string(table) == "res0" && v.magnifier && ModelRun::whole(c, "IS") == 3) continue;
+                const std::string where =
+                    std::string(table) == "res1" ? "sub-cell of row 1, layer " + c.at("MG") + "," : "cell";
+                book.add(v.what, where + " at x = " + wholerun::fixed(x, 2) + " m, head (m)",
+                         h1 + (h2 - h1) * x / L, ModelRun::number(c, "H"), 2e-3);
+            }
+        }
+        const double Q = K * b * v.dy * v.rows * (h1 - h2) / L * kDay;
+        book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), 1e-3 * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), 1e-3 * Q);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// A layered column in series
+
+// One cell of 100 m2 over three touching layers of 2, 8 and 20 m (kf 1e-4,
+// 1e-6 and 1e-5 m/s); 8.64 m3/d (1e-4 m3/s) injected into the top layer
+// leave through a head of 50 m given in the lowest. Between the centres of
+// two touching layers their halves lie in series: dh = Q / A (T1 / (2 K1) +
+// T2 / (2 K2)), 4.010 m between the top two and 5.000 m between the lower
+// two; exact for the finite volumes. The plan shape of the cell does not
+// count (20 m x 5 m), nor the unit of time.
+TEST(VerificationBook, LayeredColumnInSeries) {
+    BookTable book("layered-column");
+    struct Layer {
+        double thickness, K;
+        int ke;  // K = 1 x 10^ke
+    };
+    const std::vector<Layer> layers = {{2.0, 1e-4, -4}, {8.0, 1e-6, -6}, {20.0, 1e-5, -5}};
+    const double Q = 1e-4, A = 100.0, hBottom = 50.0;
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        Unit unit;
+    };
+    const std::vector<Variant> variants = {{"10 m x 10 m, days", 10.0, 10.0, kDays},
+                                           {"20 m x 5 m", 20.0, 5.0, kDays},
+                                           {"hours", 10.0, 10.0, kHours},
+                                           {"seconds", 10.0, 10.0, kSeconds}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(1);
+        m.layers = 3;
+        m.dx = {v.dx};
+        m.dy = {v.dy};
+        m.cell = [&layers](int, int, int mg) {
+            double bottom = 0.0;
+            for (size_t k = static_cast<size_t>(mg); k < layers.size(); ++k) bottom += layers[k].thickness;
+            const Layer& l = layers[static_cast<size_t>(mg - 1)];
+            NamedRow c = wholerun::aquifer(bottom, l.thickness, "1.00", l.ke, 55.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", Q * kDay);
+        wholerun::cellBoundary(m, "bot", 1, 1, 3, "1", hBottom);
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_column");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        // The given head acts on the cell's outer x face over half the cell,
+        // dy / (dx / 2) (docs/input/grid.md); the layers above it lie in
+        // series.
+        std::vector<double> reference(3,
+                                      hBottom + Q * v.dx / (2.0 * layers[2].K * layers[2].thickness * v.dy));
+        for (size_t k = 2; k > 0; --k)
+            reference[k - 1] = reference[k] + Q / A *
+                                                  (layers[k].thickness / (2.0 * layers[k].K) +
+                                                   layers[k - 1].thickness / (2.0 * layers[k - 1].K));
+        std::vector<double> heads;
+        for (int mg = 1; mg <= 3; ++mg) heads.push_back(ModelRun::number(r.cell(label, 1, 1, mg), "H"));
+        for (size_t k = 0; k < 2; ++k)
+            book.add(
+                v.what,
+                "layers " + std::to_string(k + 1) + " - " + std::to_string(k + 2) + ", head difference (m)",
+                reference[k] - reference[k + 1], heads[k] - heads[k + 1], 2e-3);
+        for (size_t k = 0; k < 3; ++k)
+            book.add(v.what, "layer " + std::to_string(k + 1) + ", head (m)", reference[k], heads[k], 2e-3);
+        book.add(v.what, "outflow through the lowest layer, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "bot"),
+                 1e-3 * Q * kDay);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// The 1-D recharge strip
+
+// A strip of L = 1000 m between heads of 100 m on both end faces, T = 2e-3
+// m2/s (20 m of 1e-4 m/s), recharge R = 1e-7 m/s (`gwr` 100): h(x) = h0 +
+// R x (L - x) / (2 T), 6.25 m above h0 at the middle; each face takes R L W
+// / 2 = 432 m3/d of a strip 100 m wide. The cell-centred volumes with the
+// head acting on the end face over half a cell hold, by hand, every head
+// R dx^2 / (8 T) above the closed form (the end cell's balance: the half
+// cell carries 3/4 of its cell's recharge short of the parabola; a uniform
+// lift of delta carries 2 T delta / dx more out): 0.0625 m on cells of
+// 100 m, 0.0156 m on cells of 50 m, second order.
+TEST(VerificationBook, RechargeStrip) {
+    BookTable book("recharge-strip");
+    const double L = 1000.0, T = 2e-3, R = 1e-7, h0 = 100.0, W = 100.0;
+    struct Variant {
+        std::string what;
+        int columns;
+        Unit unit;
+    };
+    const std::vector<Variant> variants = {{"10 cells of 100 m, days", 10, kDays},
+                                           {"20 cells of 50 m, days", 20, kDays},
+                                           {"10 cells of 100 m, hours", 10, kHours}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        const double dx = L / v.columns;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), dx);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["GWR"] = "100.0";
+            return c;
+        };
+        wholerun::faceHeads(m, h0, h0);
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_recharge");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        const double lift = R * dx * dx / (8.0 * T);
+        for (const Record& c : r.results(label)) {
+            const double x = ModelRun::number(c, "XM") - m.x0;
+            if (x > 0.5 * L) continue;  // the other half is its mirror
+            book.add(v.what, "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                     h0 + R * x * (L - x) / (2.0 * T), ModelRun::number(c, "H"), lift + 2e-3);
+        }
+        book.add(v.what, "outflow at x = 0, Q (m3/d)", -R * L * W / 2.0 * kDay, flowOfAll(r, label, "spl"),
+                 0.01);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -R * L * W / 2.0 * kDay, flowOfAll(r, label, "spr"),
+                 0.01);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// The Dupuit strip
+
+// An unconfined strip of L = 500 m, its bottom at 0 m and its top at 50 m,
+// kf 1e-4 m/s, 100 m wide, heads of 10 m and 5 m on its end faces: Dupuit's
+// h(x)^2 = h1^2 - (h1^2 - h2^2) x / L and Q = K W (h1^2 - h2^2) / (2 L) =
+// 1e-4 x 100 x 75 / 1000 m3/s = 64.8 m3/d. Between two cells the volumes
+// carry K (b1 + b2) / 2 (h1 - h2) / dx = K (h1^2 - h2^2) / (2 dx) over a
+// bottom at 0, and a given head on the end face, with the mean of the
+// saturated thicknesses at the cell's head and at the given head
+// (docs/input/boundaries.md), K (h0^2 - h1^2) / dx over the half cell: the
+// volumes are exact for Dupuit's parabola, as the strip of two rows shows
+// (to the results' 1 mm). A model of one row takes the end faces
+// otherwise: the given head's saturated thickness where the water flows in,
+// the face head extrapolated from the cell and its neighbour where it flows
+// out. That strip lies up to 27 mm (0.5 %) above the parabola on cells of
+// 100 m and carries 0.26 % too little, 9 mm and 0.1 % on cells of 50 m.
+TEST(VerificationBook, DupuitStrip) {
+    BookTable book("dupuit-strip");
+    const double L = 500.0, K = 1e-4, W = 100.0, h1 = 10.0, h2 = 5.0;
+    struct Variant {
+        std::string what;
+        int columns, rows;
+        Unit unit;
+        double headBound, flowShare;  // m; of Q
+    };
+    const std::vector<Variant> variants = {{"5 cells of 100 m, days", 5, 1, kDays, 0.03, 3e-3},
+                                           {"10 cells of 50 m, days", 10, 1, kDays, 0.01, 1.5e-3},
+                                           {"5 cells of 100 m, 2 rows of 50 m", 5, 2, kDays, 2e-3, 1e-4},
+                                           {"5 cells of 100 m, seconds", 5, 1, kSeconds, 0.03, 3e-3}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), L / v.columns);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), W / v.rows);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 50.0, "1.00", -4, 8.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        faceHeadsOfRows(m, h1, h2);
+        // The water table moves: the steady step is repeated until its
+        // balance no longer changes.
+        m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_dupuit");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        for (const Record& c : r.results(label)) {
+            if (ModelRun::whole(c, "JZ") != 1) continue;
+            const double x = ModelRun::number(c, "XM") - m.x0;
+            book.add(v.what, "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                     std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"), v.headBound);
+        }
+        const double Q = K * W * (h1 * h1 - h2 * h2) / (2.0 * L) * kDay;
+        book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), v.flowShare * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), v.flowShare * Q);
+    }
+    book.keep();
+}
+
+}  // namespace
