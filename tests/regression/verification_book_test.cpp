@@ -14,11 +14,14 @@
 // closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
@@ -400,6 +403,83 @@ TEST(VerificationBook, DupuitStrip) {
         const double Q = K * W * (h1 * h1 - h2 * h2) / (2.0 * L) * kDay;
         book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), v.flowShare * Q);
         book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), v.flowShare * Q);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Thiem's well
+
+// A confined aquifer of T = 2e-3 m2/s (20 m of 1e-4 m/s), a well taking
+// Q = 864 m3/d (0.01 m3/s) from its centre cell, heads of 100 m given in
+// every cell of the model's edge. The grid is graded from a centre cell of
+// 10 m outward by 1.2 (20 cells on each side, the edge 2.2 km from the
+// well) or, finer, by 1.1 (33 cells, 2.4 km). Thiem: between two distances
+// the heads differ by Q / (2 pi T) ln(r / r0), here from r0 = the cell
+// whose centre lies nearest 50 m east of the well out to about 600 m,
+// where the square edge still acts as a circle (its correction falls as
+// (r / R)^4). The square cells about a radial flow carry the drawdown
+// 0.6 % to 1.2 % too far on the coarser grid, 0.3 % to 1 % on the finer
+// (bounds 2 % and 1 % and the results' 2 mm). The well takes its 864 m3/d;
+// the edge brings them to within the steady step's closure (0.1 % on the
+// finer grid; bound 0.2 %).
+TEST(VerificationBook, ThiemWell) {
+    BookTable book("thiem");
+    const double T = 2e-3, Q = 864.0 / kDay;
+    struct Variant {
+        std::string what;
+        double factor;
+        int side;
+        Unit unit;
+        double share;  // the bound, of the reference
+    };
+    const std::vector<Variant> variants = {{"graded by 1.2, days", 1.2, 20, kDays, 0.02},
+                                           {"graded by 1.1, days", 1.1, 33, kDays, 0.01},
+                                           {"graded by 1.2, hours", 1.2, 20, kHours, 0.02}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const std::vector<double> widths = wholerun::gradedWidths(10.0, v.factor, v.side);
+        const int n = static_cast<int>(widths.size()), well = v.side + 1;
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.dx = widths;
+        m.dy = widths;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            return c;
+        };
+        for (int k = 1; k <= n; ++k) {
+            wholerun::cellBoundary(m, "rim", k, 1, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "rim", k, n, 1, "1", 100.0);
+            if (k == 1 || k == n) continue;
+            wholerun::cellBoundary(m, "rim", 1, k, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "rim", n, k, 1, "1", 100.0);
+        }
+        wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_thiem");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        // The heads along the well's row east of it, by distance.
+        std::vector<std::pair<double, double>> east;
+        for (const Record& c : r.results(label))
+            if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well)
+                east.emplace_back(ModelRun::number(c, "XM") - m.centreX(well), ModelRun::number(c, "H"));
+        std::sort(east.begin(), east.end());
+        ASSERT_FALSE(east.empty()) << r.report();
+        size_t origin = 0;
+        for (size_t k = 0; k < east.size(); ++k)
+            if (std::fabs(east[k].first - 50.0) < std::fabs(east[origin].first - 50.0)) origin = k;
+        const auto [r0, h0] = east[origin];
+        for (const auto& [rk, hk] : east) {
+            if (rk <= r0 || rk > 600.0) continue;
+            const double reference = Q / (2.0 * std::numbers::pi * T) * std::log(rk / r0);
+            book.add(v.what,
+                     "r = " + wholerun::fixed(rk, 1) + " m, h(r) - h(" + wholerun::fixed(r0, 1) + " m) (m)",
+                     reference, hk - h0, v.share * reference + 2e-3);
+        }
+        book.add(v.what, "the well, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "wel"), 0.01);
+        book.add(v.what, "the edge, Q (m3/d)", Q * kDay, flowOfAll(r, label, "rim"), 2e-3 * Q * kDay);
     }
     book.keep();
 }

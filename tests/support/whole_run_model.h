@@ -239,6 +239,18 @@ inline std::vector<double> gridLines(double origin, const std::vector<double>& w
     return lines;
 }
 
+// The widths of a grid graded from a centre cell outward: count cells on
+// each side, each factor times the one nearer the centre.
+inline std::vector<double> gradedWidths(double centre, double factor, int count) {
+    std::vector<double> side;
+    double w = centre;
+    for (int k = 0; k < count; ++k) side.push_back(w *= factor);
+    std::vector<double> widths(side.rbegin(), side.rend());
+    widths.push_back(centre);
+    widths.insert(widths.end(), side.begin(), side.end());
+    return widths;
+}
+
 // The rows of a parameter table of a grid of the given grid lines in x and y
 // and the given layers, by rows, then columns, then layers, the closing
 // column and row included (they carry only their coordinates): cell(is,

@@ -130,18 +130,6 @@ TEST(FlowScheme, TouchingLayersOfUnequalThicknessAreResistancesInSeries) {
     }
 }
 
-// The widths of a grid graded from a centre cell outward: count cells on
-// each side, each factor times the one nearer the centre.
-std::vector<double> graded(double centre, double factor, int count) {
-    std::vector<double> side;
-    double w = centre;
-    for (int k = 0; k < count; ++k) side.push_back(w *= factor);
-    std::vector<double> widths(side.rbegin(), side.rend());
-    widths.push_back(centre);
-    widths.insert(widths.end(), side.begin(), side.end());
-    return widths;
-}
-
 // Hantush's leaky aquifer, steady (de Glee): s(r) = Q / (2 pi T) K0(r / B),
 // B = sqrt(T b' / K'). A source layer of 5 m (1e-2 m/s) held at 100 m in
 // every cell, an aquitard of b' = 5 m of K' = 1e-8 m/s, the pumped aquifer
@@ -159,7 +147,7 @@ std::vector<double> graded(double centre, double factor, int count) {
 // contact leaked 2.5 times too little: 82 % more drawdown at 950 m.)
 TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
     constexpr int kSide = 24;
-    const std::vector<double> widths = graded(10.0, 1.2, kSide);
+    const std::vector<double> widths = wholerun::gradedWidths(10.0, 1.2, kSide);
     const int n = static_cast<int>(widths.size()), well = kSide + 1;
     const double T = 1e-3, c = 5.0 / 1e-8, B = std::sqrt(T * c), Q = 864.0 / kDay;
     std::vector<std::vector<double>> drawdowns;
