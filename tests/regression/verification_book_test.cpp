@@ -141,6 +141,24 @@ void faceHeadsOfRows(Model& m, double west, double east) {
     }
 }
 
+// A magnifier (code 1) dividing columns i1 to i2 of the first row and the
+// first layer by iteil, jteil and kteil, its table and keyword.
+void magnifier(Model& m, const std::string& name, int iteil, int jteil, int kteil, int i1, int i2) {
+    m.control.push_back({"#lupe", "r"});
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                        {{{"KZ", "1"},
+                          {"NAME", name},
+                          {"ITEIL", std::to_string(iteil)},
+                          {"JTEIL", std::to_string(jteil)},
+                          {"KTEIL", std::to_string(kteil)},
+                          {"I1", std::to_string(i1)},
+                          {"I2", std::to_string(i2)},
+                          {"J1", "1"},
+                          {"J2", "1"},
+                          {"K1", "1"},
+                          {"K2", "1"}}}};
+}
+
 // The flow of a boundary at an output time, summed over its cells (m3/d,
 // into the model positive); a boundary without a result fails the test.
 double flowOfAll(const ModelRun& run, const std::string& label, const std::string& name) {
@@ -187,19 +205,7 @@ TEST(VerificationBook, StripBetweenGivenHeads) {
         m.dy = std::vector<double>(static_cast<size_t>(v.rows), v.dy);
         faceHeadsOfRows(m, h1, h2);
         if (v.magnifier) {
-            m.control.push_back({"#lupe", "r"});
-            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                                {{{"KZ", "1"},
-                                  {"NAME", "mid"},
-                                  {"ITEIL", "2"},
-                                  {"JTEIL", "3"},
-                                  {"KTEIL", "2"},
-                                  {"I1", "3"},
-                                  {"I2", "3"},
-                                  {"J1", "1"},
-                                  {"J2", "1"},
-                                  {"K1", "1"},
-                                  {"K2", "1"}}}};
+            magnifier(m, "mid", 2, 3, 2, 3, 3);
         }
         const Model run = inUnit(m, v.unit);
         const ModelRun r = wholerun::runModel(run, "book_strip");
@@ -305,43 +311,76 @@ TEST(VerificationBook, LayeredColumnInSeries) {
 // R dx^2 / (8 T) above the closed form (the end cell's balance: the half
 // cell carries 3/4 of its cell's recharge short of the parabola; a uniform
 // lift of delta carries 2 T delta / dx more out): 0.0625 m on cells of
-// 100 m, 0.0156 m on cells of 50 m, second order.
+// 100 m, 0.0156 m on cells of 50 m, second order. A magnifier of 2 x 2 x 2
+// over the whole strip is the grid of 50 m: its sub-layers' mean lies
+// 0.0156 m above, the upper and lower 2.5 mm above and below it. The
+// flows are exact to the steady step's closure (1e-4 of Q).
 TEST(VerificationBook, RechargeStrip) {
     BookTable book("recharge-strip");
     const double L = 1000.0, T = 2e-3, R = 1e-7, h0 = 100.0, W = 100.0;
     struct Variant {
         std::string what;
-        int columns;
+        int columns, rows;
         Unit unit;
+        bool magnifier;  // dividing every cell into 2 x 2 x 2
     };
-    const std::vector<Variant> variants = {{"10 cells of 100 m, days", 10, kDays},
-                                           {"20 cells of 50 m, days", 20, kDays},
-                                           {"10 cells of 100 m, hours", 10, kHours}};
+    const std::vector<Variant> variants = {
+        {"10 cells of 100 m, days", 10, 1, kDays, false},
+        {"20 cells of 50 m, days", 20, 1, kDays, false},
+        {"10 cells of 100 m, 2 rows of 50 m", 10, 2, kDays, false},
+        {"10 cells of 100 m, a magnifier 2 x 2 x 2 over all", 10, 1, kDays, true},
+        {"10 cells of 100 m, hours", 10, 1, kHours, false}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
         const double dx = L / v.columns;
         m.dx = std::vector<double>(static_cast<size_t>(v.columns), dx);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), W / v.rows);
         m.cell = [](int, int, int) {
             NamedRow c = wholerun::stripCell();
             c["GWR"] = "100.0";
             return c;
         };
-        wholerun::faceHeads(m, h0, h0);
+        if (!v.magnifier) faceHeadsOfRows(m, h0, h0);
+        if (v.magnifier) {
+            // The heads are given in the magnifier's end sub-cells, both
+            // sub-rows and both sub-layers.
+            for (int jz = 1; jz <= 2; ++jz)
+                for (int mg = 1; mg <= 2; ++mg)
+                    for (auto [name, is] : {std::pair{"spl", 1}, std::pair{"spr", 2 * v.columns}})
+                        wholerun::addBoundary(m,
+                                              {{"NAME", name},
+                                               {"LUPE", "1"},
+                                               {"IS", std::to_string(is)},
+                                               {"JZ", std::to_string(jz)},
+                                               {"MG", std::to_string(mg)},
+                                               {"ART", "1"}},
+                                              wholerun::fixed(h0, 3), "20200101");
+            magnifier(m, "all", 2, 2, 2, 1, v.columns);
+        }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_recharge");
         ASSERT_EQ(r.status, 0) << r.report();
         const std::string label = endLabel(v.unit);
-        const double lift = R * dx * dx / (8.0 * T);
-        for (const Record& c : r.results(label)) {
+        // The cells of the finest grid: the magnifier's sub-cells of half
+        // the width where it divides them.
+        const double width = v.magnifier ? dx / 2.0 : dx;
+        const double lift = R * width * width / (8.0 * T);
+        // Under the magnifier the recharge enters the upper sub-layer
+        // (docs/input/grid.md, `gwr`); half of it passes down through the
+        // halves of the two sub-layers of 10 m in series, so that they lie
+        // R / 2 x 10 m / K = 5 mm apart about the mean.
+        const double split = v.magnifier ? 0.5 * (R / 2.0 * 10.0 / 1e-4) : 0.0;
+        for (const Record& c : r.results(label, v.magnifier ? "res1" : "res0")) {
             const double x = ModelRun::number(c, "XM") - m.x0;
-            if (x > 0.5 * L) continue;  // the other half is its mirror
-            book.add(v.what, "x = " + wholerun::fixed(x, 1) + " m, head (m)",
-                     h0 + R * x * (L - x) / (2.0 * T), ModelRun::number(c, "H"), lift + 2e-3);
+            if (x > 0.5 * L || ModelRun::whole(c, "JZ") != 1) continue;  // the other half is its mirror
+            const std::string where = v.magnifier ? "sub-cell of layer " + c.at("MG") + ", " : "";
+            book.add(v.what, where + "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                     h0 + R * x * (L - x) / (2.0 * T), ModelRun::number(c, "H"), lift + split + 2e-3);
         }
-        book.add(v.what, "outflow at x = 0, Q (m3/d)", -R * L * W / 2.0 * kDay, flowOfAll(r, label, "spl"),
-                 0.01);
-        book.add(v.what, "outflow at x = L, Q (m3/d)", -R * L * W / 2.0 * kDay, flowOfAll(r, label, "spr"),
-                 0.01);
+        const double Q = R * L * W / 2.0 * kDay;
+        book.add(v.what, "outflow at x = 0, Q (m3/d)", -Q, flowOfAll(r, label, "spl"), 1e-4 * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), 1e-4 * Q);
     }
     book.keep();
 }
