@@ -21,6 +21,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -252,11 +253,13 @@ TEST(VerificationBook, LayeredColumnInSeries) {
         std::string what;
         double dx, dy;
         Unit unit;
+        int kteil;  // 2: a magnifier over the cell divides each layer in two
     };
-    const std::vector<Variant> variants = {{"10 m x 10 m, days", 10.0, 10.0, kDays},
-                                           {"20 m x 5 m", 20.0, 5.0, kDays},
-                                           {"hours", 10.0, 10.0, kHours},
-                                           {"seconds", 10.0, 10.0, kSeconds}};
+    const std::vector<Variant> variants = {{"10 m x 10 m, days", 10.0, 10.0, kDays, 1},
+                                           {"20 m x 5 m", 20.0, 5.0, kDays, 1},
+                                           {"a magnifier dividing the layers in two", 10.0, 10.0, kDays, 2},
+                                           {"hours", 10.0, 10.0, kHours, 1},
+                                           {"seconds", 10.0, 10.0, kSeconds, 1}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         Model m = wholerun::steadyStrip(1);
@@ -271,29 +274,50 @@ TEST(VerificationBook, LayeredColumnInSeries) {
             c["S0EXP"] = "-9";
             return c;
         };
-        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", Q * kDay);
-        wholerun::cellBoundary(m, "bot", 1, 1, 3, "1", hBottom);
+        // The cells of the column from the top: the layers, or their
+        // sub-layers under the magnifier, where the boundaries are given.
+        std::vector<Layer> cells;
+        for (const Layer& l : layers)
+            for (int p = 0; p < v.kteil; ++p) cells.push_back({l.thickness / v.kteil, l.K, l.ke});
+        const int n = static_cast<int>(cells.size());
+        const std::string code = v.kteil > 1 ? "1" : "0";
+        for (auto [name, art, mg, value] :
+             {std::tuple{"inj", "2", 1, Q * kDay}, std::tuple{"bot", "1", n, hBottom}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", name},
+                                   {"LUPE", code},
+                                   {"IS", "1"},
+                                   {"JZ", "1"},
+                                   {"MG", std::to_string(mg)},
+                                   {"ART", art}},
+                                  wholerun::fixed(value, 3), "20200101");
+        if (v.kteil > 1) {
+            magnifier(m, "col", 1, 1, v.kteil, 1, 1);
+            m.tables["lupe"].rows.front()["K2"] = "3";
+        }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_column");
         ASSERT_EQ(r.status, 0) << r.report();
         const std::string label = endLabel(v.unit);
-        // The given head acts on the cell's outer x face over half the cell,
-        // dy / (dx / 2) (docs/input/grid.md); the layers above it lie in
-        // series.
-        std::vector<double> reference(3,
-                                      hBottom + Q * v.dx / (2.0 * layers[2].K * layers[2].thickness * v.dy));
-        for (size_t k = 2; k > 0; --k)
+        // The given head acts on the lowest cell's outer x face over half the
+        // cell, dy / (dx / 2) (docs/input/grid.md); the cells above it lie
+        // in series, each pair through its halves.
+        const auto last = static_cast<size_t>(n - 1);
+        std::vector<double> reference(
+            cells.size(), hBottom + Q * v.dx / (2.0 * cells[last].K * cells[last].thickness * v.dy));
+        for (size_t k = last; k > 0; --k)
             reference[k - 1] = reference[k] + Q / A *
-                                                  (layers[k].thickness / (2.0 * layers[k].K) +
-                                                   layers[k - 1].thickness / (2.0 * layers[k - 1].K));
+                                                  (cells[k].thickness / (2.0 * cells[k].K) +
+                                                   cells[k - 1].thickness / (2.0 * cells[k - 1].K));
         std::vector<double> heads;
-        for (int mg = 1; mg <= 3; ++mg) heads.push_back(ModelRun::number(r.cell(label, 1, 1, mg), "H"));
-        for (size_t k = 0; k < 2; ++k)
-            book.add(
-                v.what,
-                "layers " + std::to_string(k + 1) + " - " + std::to_string(k + 2) + ", head difference (m)",
-                reference[k] - reference[k + 1], heads[k] - heads[k + 1], 2e-3);
-        for (size_t k = 0; k < 3; ++k)
-            book.add(v.what, "layer " + std::to_string(k + 1) + ", head (m)", reference[k], heads[k], 2e-3);
+        for (int mg = 1; mg <= n; ++mg)
+            heads.push_back(ModelRun::number(r.cell(label, 1, 1, mg, v.kteil > 1 ? "res1" : "res0"), "H"));
+        const std::string cell = v.kteil > 1 ? "sub-layer " : "layer ";
+        for (size_t k = 0; k < last; ++k)
+            book.add(v.what,
+                     cell + std::to_string(k + 1) + " - " + std::to_string(k + 2) + ", head difference (m)",
+                     reference[k] - reference[k + 1], heads[k] - heads[k + 1], 2e-3);
+        for (size_t k = 0; k <= last; ++k)
+            book.add(v.what, cell + std::to_string(k + 1) + ", head (m)", reference[k], heads[k], 2e-3);
         book.add(v.what, "outflow through the lowest layer, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "bot"),
                  1e-3 * Q * kDay);
     }
