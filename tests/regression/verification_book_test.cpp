@@ -426,6 +426,11 @@ TEST(VerificationBook, RechargeStrip) {
 // the face head extrapolated from the cell and its neighbour where it flows
 // out. That strip lies up to 27 mm (0.5 %) above the parabola on cells of
 // 100 m and carries 0.26 % too little, 9 mm and 0.1 % on cells of 50 m.
+// A magnifier of 2 x 2 x 2 in column 3 of the strip of two rows (its upper
+// sub-layer above the water table, dry) holds the parabola as the strip
+// without it: a cell beside the sub-layers exchanges with each over the
+// mean of the heights that each one's water covers of the other's
+// thickness, the mean of the saturated heights as between any two cells.
 TEST(VerificationBook, DupuitStrip) {
     BookTable book("dupuit-strip");
     const double L = 500.0, K = 1e-4, W = 100.0, h1 = 10.0, h2 = 5.0;
@@ -434,11 +439,14 @@ TEST(VerificationBook, DupuitStrip) {
         int columns, rows;
         Unit unit;
         double headBound, flowShare;  // m; of Q
+        bool magnifier = false;       // 2 x 2 x 2 over column 3
     };
-    const std::vector<Variant> variants = {{"5 cells of 100 m, days", 5, 1, kDays, 0.03, 3e-3},
-                                           {"10 cells of 50 m, days", 10, 1, kDays, 0.01, 1.5e-3},
-                                           {"5 cells of 100 m, 2 rows of 50 m", 5, 2, kDays, 2e-3, 1e-4},
-                                           {"5 cells of 100 m, seconds", 5, 1, kSeconds, 0.03, 3e-3}};
+    const std::vector<Variant> variants = {
+        {"5 cells of 100 m, days", 5, 1, kDays, 0.03, 3e-3},
+        {"10 cells of 50 m, days", 10, 1, kDays, 0.01, 1.5e-3},
+        {"5 cells of 100 m, 2 rows of 50 m", 5, 2, kDays, 2e-3, 1e-4},
+        {"2 rows of 50 m, a magnifier 2 x 2 x 2 in column 3", 5, 2, kDays, 2e-3, 1e-4, true},
+        {"5 cells of 100 m, seconds", 5, 1, kSeconds, 0.03, 3e-3}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         Model m = wholerun::steadyStrip(v.columns);
@@ -454,14 +462,25 @@ TEST(VerificationBook, DupuitStrip) {
         // The water table moves: the steady step is repeated until its
         // balance no longer changes.
         m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+        if (v.magnifier) {
+            magnifier(m, "mid", 2, 2, 2, 3, 3);
+            m.tables["lupe"].rows.front()["J2"] = "2";
+        }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_dupuit");
         ASSERT_EQ(r.status, 0) << r.report();
         const std::string label = endLabel(v.unit);
-        for (const Record& c : r.results(label)) {
-            if (ModelRun::whole(c, "JZ") != 1) continue;
-            const double x = ModelRun::number(c, "XM") - m.x0;
-            book.add(v.what, "x = " + wholerun::fixed(x, 1) + " m, head (m)",
-                     std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"), v.headBound);
+        for (const char* table : {"res0", "res1"}) {
+            const bool sub = std::string(table) == "res1";
+            if (sub && !v.magnifier) continue;
+            for (const Record& c : r.results(label, table)) {
+                if (ModelRun::whole(c, "JZ") != 1 || (!sub && v.magnifier && ModelRun::whole(c, "IS") == 3))
+                    continue;
+                const double x = ModelRun::number(c, "XM") - m.x0;
+                const std::string where = sub ? "sub-cell of row 1, layer " + c.at("MG") + ", " : "";
+                book.add(v.what, where + "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                         std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"),
+                         v.headBound);
+            }
         }
         const double Q = K * W * (h1 * h1 - h2 * h2) / (2.0 * L) * kDay;
         book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), v.flowShare * Q);
