@@ -504,7 +504,8 @@ TEST(VerificationBook, DupuitStrip) {
 // 0.6 % to 1.2 % too far on the coarser grid, 0.3 % to 1 % on the finer
 // (bounds 2 % and 1 % and the results' 2 mm). The well takes its 864 m3/d;
 // the edge brings them to within the steady step's closure (0.1 % on the
-// finer grid; bound 0.2 %).
+// finer grid; bound 0.2 %). A magnifier of 3 x 3 x 2 over the well's cell,
+// the well in its middle sub-cell, leaves the heads beyond it as they are.
 TEST(VerificationBook, ThiemWell) {
     BookTable book("thiem");
     const double T = 2e-3, Q = 864.0 / kDay;
@@ -513,11 +514,14 @@ TEST(VerificationBook, ThiemWell) {
         double factor;
         int side;
         Unit unit;
-        double share;  // the bound, of the reference
+        double share;            // the bound, of the reference
+        bool magnifier = false;  // 3 x 3 over the well's cell
     };
-    const std::vector<Variant> variants = {{"graded by 1.2, days", 1.2, 20, kDays, 0.02},
-                                           {"graded by 1.1, days", 1.1, 33, kDays, 0.01},
-                                           {"graded by 1.2, hours", 1.2, 20, kHours, 0.02}};
+    const std::vector<Variant> variants = {
+        {"graded by 1.2, days", 1.2, 20, kDays, 0.02},
+        {"graded by 1.1, days", 1.1, 33, kDays, 0.01},
+        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", 1.2, 20, kDays, 0.02, true},
+        {"graded by 1.2, hours", 1.2, 20, kHours, 0.02}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const std::vector<double> widths = wholerun::gradedWidths(10.0, v.factor, v.side);
@@ -538,7 +542,18 @@ TEST(VerificationBook, ThiemWell) {
             wholerun::cellBoundary(m, "rim", 1, k, 1, "1", 100.0);
             wholerun::cellBoundary(m, "rim", n, k, 1, "1", 100.0);
         }
-        wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
+        if (!v.magnifier) {
+            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
+        } else {
+            // The well in the magnifier's middle sub-cell of its upper
+            // sub-layer.
+            magnifier(m, "wel", 3, 3, 2, well, well);
+            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+            box["J1"] = box["J2"] = std::to_string(well);
+            wholerun::addBoundary(
+                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+                wholerun::fixed(-Q * kDay, 3), "20200101");
+        }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_thiem");
         ASSERT_EQ(r.status, 0) << r.report();
         const std::string label = endLabel(v.unit);
