@@ -163,15 +163,19 @@ void ConductancePass::horizontalPart(Part& part) const {
                 double S = halfSaturated(ai, Ti) + halfSaturated(aM, TM);
                 // A cell beside the sub-layers of a magnifier that divides
                 // the layers shares with each only the part of its face
-                // that the two saturated heights have in common; a dry one
-                // (of no saturated height) receives over half of the part
-                // of its thickness that the other's water reaches.
+                // that the other's thickness holds: the mean of the height
+                // that each one's water covers of the other's thickness, as
+                // the mean of the saturated heights between any two cells
+                // (the common height where both are saturated to the same
+                // level or full; a dry one, of no saturated height,
+                // receives over half of the part of its thickness that the
+                // other's water reaches).
                 if (stacked(i, list) || stacked(M, list + 3)) {
-                    const double low = std::max(z(i), z(M));
-                    const double high = std::min(z(i) + (ai > 0.0 ? std::min(ai, Ti) : Ti),
-                                                 z(M) + (aM > 0.0 ? std::min(aM, TM) : TM));
-                    S = ai > 0.0 || aM > 0.0 ? std::max(0.0, high - low) : 0.0;
-                    if (!(ai > 0.0 && aM > 0.0)) S *= 0.5;
+                    auto covered = [](double zWet, double wet, double zOther, double other) {
+                        return std::max(0.0, std::min(zWet + wet, zOther + other) - std::max(zWet, zOther));
+                    };
+                    const double wi = ai > 0.0 ? std::min(ai, Ti) : 0.0, wM = aM > 0.0 ? std::min(aM, TM) : 0.0;
+                    S = 0.5 * (covered(z(i), wi, z(M), TM) + covered(z(M), wM, z(i), Ti));
                 }
                 if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
                 if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;

@@ -34,7 +34,8 @@
 // The usual strip is ready made: steadyStrip gives a steady strip of 100 m
 // cells with its result and boundary tables, faceHeads the heads on the
 // outer faces of its end cells, addBoundary a further boundary with its
-// value row:
+// value row (cellBoundary one of a cell, its value constant from the
+// start):
 //
 //     wholerun::Model m = wholerun::steadyStrip(5);
 //     wholerun::faceHeads(m, 100.0, 90.0);        // heads on the line 99 ... 91
@@ -238,6 +239,18 @@ inline std::vector<double> gridLines(double origin, const std::vector<double>& w
     return lines;
 }
 
+// The widths of a grid graded from a centre cell outward: count cells on
+// each side, each factor times the one nearer the centre.
+inline std::vector<double> gradedWidths(double centre, double factor, int count) {
+    std::vector<double> side;
+    double w = centre;
+    for (int k = 0; k < count; ++k) side.push_back(w *= factor);
+    std::vector<double> widths(side.rbegin(), side.rend());
+    widths.push_back(centre);
+    widths.insert(widths.end(), side.begin(), side.end());
+    return widths;
+}
+
 // The rows of a parameter table of a grid of the given grid lines in x and y
 // and the given layers, by rows, then columns, then layers, the closing
 // column and row included (they carry only their coordinates): cell(is,
@@ -371,6 +384,19 @@ inline void addBoundary(Model& m, const NamedRow& node, const std::string& value
     v[values.fields.at(5).name] = time;
     v["RANDWERT"] = value;
     values.rows.push_back(v);
+}
+
+// A boundary of the kind (`art`) in a cell of the global grid, its value
+// constant from the start of a run from 1 January 2020.
+inline void cellBoundary(Model& m, const std::string& name, int is, int jz, int mg, const std::string& art,
+                         double value) {
+    addBoundary(m,
+                {{"NAME", name},
+                 {"IS", std::to_string(is)},
+                 {"JZ", std::to_string(jz)},
+                 {"MG", std::to_string(mg)},
+                 {"ART", art}},
+                fixed(value, 3), "20200101");
 }
 
 // The values of a cell of the strip below: 20 m thick with its bottom at 0

@@ -62,19 +62,6 @@ double flow(const ModelRun& run, const std::string& name) {
     return number(rows.front(), "QR");
 }
 
-// A boundary of the kind (ART) in a cell of the global grid, its value
-// constant from the start.
-void boundary(Model& m, const std::string& name, int is, int jz, int mg, const std::string& art,
-              double value) {
-    wholerun::addBoundary(m,
-                          {{"NAME", name},
-                           {"IS", std::to_string(is)},
-                           {"JZ", std::to_string(jz)},
-                           {"MG", std::to_string(mg)},
-                           {"ART", art}},
-                          wholerun::fixed(value, 3), "20200101");
-}
-
 // A layer of a model: thickness, conductivity kf x 10^ke.
 struct Layer {
     double thickness;
@@ -127,8 +114,8 @@ TEST(FlowScheme, TouchingLayersOfUnequalThicknessAreResistancesInSeries) {
         m.dx = {c.dx};
         m.dy = {c.dy};
         m.cell = layered(c.layers, 55.0);
-        boundary(m, "inj", 1, 1, 1, "2", Q * kDay);
-        boundary(m, "bot", 1, 1, 3, "1", 50.0);
+        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", Q * kDay);
+        wholerun::cellBoundary(m, "bot", 1, 1, 3, "1", 50.0);
         const ModelRun run = wholerun::runModel(m, "touching_layers");
         ASSERT_EQ(run.status, 0) << run.report();
         auto series = [&](size_t upper) {
@@ -141,18 +128,6 @@ TEST(FlowScheme, TouchingLayersOfUnequalThicknessAreResistancesInSeries) {
         EXPECT_NEAR(headOf(run, 1, 1, 2) - headOf(run, 1, 1, 3), series(1), 1e-3);
         EXPECT_NEAR(flow(run, "bot"), -Q * kDay, 1e-3 * Q * kDay);
     }
-}
-
-// The widths of a grid graded from a centre cell outward: count cells on
-// each side, each factor times the one nearer the centre.
-std::vector<double> graded(double centre, double factor, int count) {
-    std::vector<double> side;
-    double w = centre;
-    for (int k = 0; k < count; ++k) side.push_back(w *= factor);
-    std::vector<double> widths(side.rbegin(), side.rend());
-    widths.push_back(centre);
-    widths.insert(widths.end(), side.begin(), side.end());
-    return widths;
 }
 
 // Hantush's leaky aquifer, steady (de Glee): s(r) = Q / (2 pi T) K0(r / B),
@@ -172,7 +147,7 @@ std::vector<double> graded(double centre, double factor, int count) {
 // contact leaked 2.5 times too little: 82 % more drawdown at 950 m.)
 TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
     constexpr int kSide = 24;
-    const std::vector<double> widths = graded(10.0, 1.2, kSide);
+    const std::vector<double> widths = wholerun::gradedWidths(10.0, 1.2, kSide);
     const int n = static_cast<int>(widths.size()), well = kSide + 1;
     const double T = 1e-3, c = 5.0 / 1e-8, B = std::sqrt(T * c), Q = 864.0 / kDay;
     std::vector<std::vector<double>> drawdowns;
@@ -187,8 +162,8 @@ TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
                          100.0);
         for (int jz = 1; jz <= n; ++jz)
             for (int is = 1; is <= n; ++is)
-                boundary(m, "src", is, jz, 1, "1", 100.0);
-        boundary(m, "wel", well, well, 3, "2", -864.0);
+                wholerun::cellBoundary(m, "src", is, jz, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "wel", well, well, 3, "2", -864.0);
         const ModelRun run = wholerun::runModel(m, "hantush");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NEAR(flow(run, "wel"), -864.0, 0.01);
@@ -414,8 +389,8 @@ TEST(FlowScheme, AMagnifierThatDividesTheLayersCarriesTheStripsFlow) {
             return cell;
         };
         for (int jz = 1; jz <= 4; ++jz) {
-            boundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
-            boundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
         }
         magnifier(m, c.iteil, c.jteil, c.kteil, 8, 12, 1, 4);
         const ModelRun run = wholerun::runModel(m, "divided_layers_strip");
@@ -450,8 +425,8 @@ TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
         m.layers = 3;
         m.width = 10.0;
         m.cell = layered({{10.0, "1.00", -4}, {10.0, "1.00", -6}, {10.0, "1.00", -4}}, 55.0);
-        boundary(m, "inj", 1, 1, 1, "2", 8.64);
-        boundary(m, "bot", 1, 1, 3, "1", 50.0);
+        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
+        wholerun::cellBoundary(m, "bot", 1, 1, 3, "1", 50.0);
         if (divided) {
             magnifier(m, 1, 1, 2, 1, 1, 1, 1);
             m.tables["lupe"].rows[0]["K1"] = "2";
@@ -561,8 +536,8 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
         for (int j = 1; j <= across; ++j) {
             const auto [iw, jw] = at(1, j);
             const auto [ie, je] = at(along, j);
-            boundary(m, "w" + std::to_string(j), iw, jw, 1, "1", 100.0);
-            boundary(m, "e" + std::to_string(j), ie, je, 1, "1", 90.0);
+            wholerun::cellBoundary(m, "w" + std::to_string(j), iw, jw, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(j), ie, je, 1, "1", 90.0);
         }
         if (c.magnified) {
             if (c.alongX) {
@@ -633,11 +608,11 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
                 m.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 2)});
             m.control.push_back({"#brunne", "r"});
             for (int k = 1; k <= n; ++k) {
-                boundary(m, "w", 1, k, 1, "1", 100.0);
-                boundary(m, "e", n, k, 1, "1", 100.0);
+                wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
+                wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
                 if (k == 1 || k == n) continue;
-                boundary(m, "s", k, 1, 1, "1", 100.0);
-                boundary(m, "n", k, n, 1, "1", 100.0);
+                wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
+                wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
             }
             const std::string at = std::to_string(well);
             m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},

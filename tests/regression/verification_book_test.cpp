@@ -1,0 +1,584 @@
+// The verification book (docs/verification/): each problem's small model run
+// whole by the built engine, its values beside the closed form of the
+// problem at the points its page states, each error within the bound the
+// page gives it. The run writes each problem's table as the book shows it,
+// "<problem>-table.md" beside the problem's page, and fails when the
+// checked-in table differs from it, so that the book cannot drift from the
+// program; `VELDRA_UPDATE_BOOK=1` in the environment writes the tables anew
+// (then the checked-in ones are compared with them as always).
+//
+// Every reference is a closed form worked in the test from the model's own
+// numbers (none is a copy of a run's output); where the answer must not
+// change (a magnifier dividing columns, rows and layers, oblong cells,
+// hours and seconds in place of days) each variant is held to the same
+// closed form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+
+// ---------------------------------------------------------------------------
+// The tables of the book
+
+// A line of a problem's table: the model (its variant), the point and the
+// quantity, the reference, the engine's value, the bound of the error.
+struct Line {
+    std::string model, point;
+    double reference, engine, bound;
+    int decimals;
+};
+
+// A problem's table: its lines, written as a Markdown table.
+class BookTable {
+  public:
+    explicit BookTable(std::string problem) : problem_(std::move(problem)) {}
+
+    // Adds a line and checks its error against its bound.
+    void add(const std::string& model, const std::string& point, double reference, double engine,
+             double bound, int decimals = 3) {
+        EXPECT_LE(std::fabs(engine - reference), bound)
+            << problem_ << ", " << model << ", " << point << ": engine " << engine << ", reference "
+            << reference;
+        lines_.push_back({model, point, reference, engine, bound, decimals});
+    }
+
+    std::string markdown() const {
+        std::string t =
+            "<!-- Written by the test run (tests/regression/verification_book_test.cpp); "
+            "VELDRA_UPDATE_BOOK=1 writes it anew. -->\n\n"
+            "| Model | Point | Reference | Engine | Error | Bound |\n"
+            "|---|---|---:|---:|---:|---:|\n";
+        for (const Line& l : lines_) {
+            std::string error = wholerun::fixed(l.engine - l.reference, l.decimals);
+            if (error.find_first_not_of("-0.") == std::string::npos) error = wholerun::fixed(0.0, l.decimals);
+            t += "| " + l.model + " | " + l.point + " | " + wholerun::fixed(l.reference, l.decimals) + " | " +
+                 wholerun::fixed(l.engine, l.decimals) + " | " + error + " | " +
+                 wholerun::fixed(l.bound, l.decimals) + " |\n";
+        }
+        return t;
+    }
+
+    // Writes the table anew when asked to, then compares the checked-in one
+    // with what this run wrote.
+    void keep() const {
+        const fs::path file = fs::path(VELDRA_SOURCES) / "docs" / "verification" / (problem_ + "-table.md");
+        const std::string text = markdown();
+        const char* update = std::getenv("VELDRA_UPDATE_BOOK");
+        if (update != nullptr && std::string(update) == "1") std::ofstream(file, std::ios::binary) << text;
+        std::string kept;
+        ASSERT_TRUE(FILEBYTES::read(file, kept)) << file << " is missing: run with VELDRA_UPDATE_BOOK=1";
+        EXPECT_EQ(kept, text) << file << " is no longer what the run gives: run with VELDRA_UPDATE_BOOK=1";
+    }
+
+  private:
+    std::string problem_;
+    std::vector<Line> lines_;
+};
+
+// ---------------------------------------------------------------------------
+// The runs
+
+// A variant of a model run in another unit of time: steps of at most 10
+// days and the end at day 31 in that unit (hours: 744), the values table
+// and the result mask keyed by its times, the rows after the calendar
+// run's own kept.
+struct Unit {
+    const char* word;  // of #time-unit; "" for calendar time
+    double perDay;     // units in a day
+};
+
+Model inUnit(Model m, const Unit& u) {
+    if (std::string(u.word).empty()) return m;
+    const double end = 31.0 * u.perDay;
+    std::vector<projecttest::ControlRow> c = wholerun::unitRun(u.word, 0.0, end, 10.0 * u.perDay);
+    const size_t own = wholerun::calendarRun("20200101", "20200201").size();
+    c.insert(c.end(), m.control.begin() + static_cast<std::ptrdiff_t>(own), m.control.end());
+    m.control = c;
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    wholerun::Table& values = m.tables["rabe"];
+    values.fields = WHOLERUNFIELDS::boundaryValues(false);
+    for (NamedRow& r : values.rows) {
+        r.erase("DATUM");
+        r["ZEIT"] = "0";
+    }
+    return m;
+}
+
+// The label of the run's result folder at its end.
+std::string endLabel(const Unit& u) {
+    return std::string(u.word).empty() ? "202002.01" : wholerun::fixed(31.0 * u.perDay, 0);
+}
+
+const Unit kDays{"", 1.0}, kHours{"hour", 24.0}, kSeconds{"sec", 86400.0};
+
+// Heads given on the western and eastern outer faces of every row of a
+// strip (each row's end cells).
+void faceHeadsOfRows(Model& m, double west, double east) {
+    for (int jz = 1; jz <= m.rows; ++jz) {
+        wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", west);
+        wholerun::cellBoundary(m, "spr", m.columns, jz, 1, "1", east);
+    }
+}
+
+// A magnifier (code 1) dividing columns i1 to i2 of the first row and the
+// first layer by iteil, jteil and kteil, its table and keyword.
+void magnifier(Model& m, const std::string& name, int iteil, int jteil, int kteil, int i1, int i2) {
+    m.control.push_back({"#lupe", "r"});
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                        {{{"KZ", "1"},
+                          {"NAME", name},
+                          {"ITEIL", std::to_string(iteil)},
+                          {"JTEIL", std::to_string(jteil)},
+                          {"KTEIL", std::to_string(kteil)},
+                          {"I1", std::to_string(i1)},
+                          {"I2", std::to_string(i2)},
+                          {"J1", "1"},
+                          {"J2", "1"},
+                          {"K1", "1"},
+                          {"K2", "1"}}}};
+}
+
+// The flow of a boundary at an output time, summed over its cells (m3/d,
+// into the model positive); a boundary without a result fails the test.
+double flowOfAll(const ModelRun& run, const std::string& label, const std::string& name) {
+    const std::vector<Record> rows = run.where(label, "rand", "NAME", name);
+    if (rows.empty()) {
+        ADD_FAILURE() << "no result of " << name << " " << run.report();
+        return std::nan("");
+    }
+    double q = 0.0;
+    for (const Record& r : rows) q += ModelRun::number(r, "QR");
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// The 1-D strip between given heads
+
+// A strip of length L = 500 m, 20 m thick, kf 1e-4 m/s, 100 m wide, heads
+// 100 m and 90 m on its end faces: h(x) = 100 - 10 x / L, and the flow
+// Q = K A dh / L = 1e-4 x 20 x 100 x 10 / 500 = 4e-3 m3/s = 345.6 m3/d.
+// Exact for the finite volumes on any spacing: heads to the results' 1 mm.
+TEST(VerificationBook, StripBetweenGivenHeads) {
+    BookTable book("strip");
+    const double L = 500.0, K = 1e-4, b = 20.0, h1 = 100.0, h2 = 90.0;
+    struct Variant {
+        std::string what;
+        int columns, rows;
+        double dy;
+        Unit unit;
+        bool magnifier;
+    };
+    const std::vector<Variant> variants = {
+        {"5 x 100 m, days", 5, 1, 100.0, kDays, false},
+        {"10 cells of 50 m x 250 m", 10, 1, 250.0, kDays, false},
+        {"2 rows of 100 m x 50 m", 5, 2, 50.0, kDays, false},
+        {"magnifier 2 x 3 x 2 in column 3", 5, 1, 100.0, kDays, true},
+        {"hours", 5, 1, 100.0, kHours, false},
+        {"seconds", 5, 1, 100.0, kSeconds, false},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), L / v.columns);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), v.dy);
+        faceHeadsOfRows(m, h1, h2);
+        if (v.magnifier) {
+            magnifier(m, "mid", 2, 3, 2, 3, 3);
+        }
+        const Model run = inUnit(m, v.unit);
+        const ModelRun r = wholerun::runModel(run, "book_strip");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        for (const char* table : {"res0", "res1"}) {
+            if (std::string(table) == "res1" && !v.magnifier) continue;
+            for (const Record& c : r.results(label, table)) {
+                if (c.at("H").empty() || ModelRun::whole(c, "JZ") != 1) continue;
+                const double x = ModelRun::number(c, "XM") - m.x0;
+                if (std::string(table) == "res0" && v.magnifier && ModelRun::whole(c, "IS") == 3) continue;
+                const std::string where =
+                    std::string(table) == "res1" ? "sub-cell of row 1, layer " + c.at("MG") + "," : "cell";
+                book.add(v.what, where + " at x = " + wholerun::fixed(x, 2) + " m, head (m)",
+                         h1 + (h2 - h1) * x / L, ModelRun::number(c, "H"), 2e-3);
+            }
+        }
+        const double Q = K * b * v.dy * v.rows * (h1 - h2) / L * kDay;
+        book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), 1e-3 * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), 1e-3 * Q);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// A layered column in series
+
+// One cell of 100 m2 over three touching layers of 2, 8 and 20 m (kf 1e-4,
+// 1e-6 and 1e-5 m/s); 8.64 m3/d (1e-4 m3/s) injected into the top layer
+// leave through a head of 50 m given in the lowest. Between the centres of
+// two touching layers their halves lie in series: dh = Q / A (T1 / (2 K1) +
+// T2 / (2 K2)), 4.010 m between the top two and 5.000 m between the lower
+// two; exact for the finite volumes. The plan shape of the cell does not
+// count (20 m x 5 m), nor the unit of time.
+TEST(VerificationBook, LayeredColumnInSeries) {
+    BookTable book("layered-column");
+    struct Layer {
+        double thickness, K;
+        int ke;  // K = 1 x 10^ke
+    };
+    const std::vector<Layer> layers = {{2.0, 1e-4, -4}, {8.0, 1e-6, -6}, {20.0, 1e-5, -5}};
+    const double Q = 1e-4, A = 100.0, hBottom = 50.0;
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        Unit unit;
+        int kteil;  // 2: a magnifier over the cell divides each layer in two
+    };
+    const std::vector<Variant> variants = {{"10 m x 10 m, days", 10.0, 10.0, kDays, 1},
+                                           {"20 m x 5 m", 20.0, 5.0, kDays, 1},
+                                           {"a magnifier dividing the layers in two", 10.0, 10.0, kDays, 2},
+                                           {"hours", 10.0, 10.0, kHours, 1},
+                                           {"seconds", 10.0, 10.0, kSeconds, 1}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(1);
+        m.layers = 3;
+        m.dx = {v.dx};
+        m.dy = {v.dy};
+        m.cell = [&layers](int, int, int mg) {
+            double bottom = 0.0;
+            for (size_t k = static_cast<size_t>(mg); k < layers.size(); ++k) bottom += layers[k].thickness;
+            const Layer& l = layers[static_cast<size_t>(mg - 1)];
+            NamedRow c = wholerun::aquifer(bottom, l.thickness, "1.00", l.ke, 55.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        // The cells of the column from the top: the layers, or their
+        // sub-layers under the magnifier, where the boundaries are given.
+        std::vector<Layer> cells;
+        for (const Layer& l : layers)
+            for (int p = 0; p < v.kteil; ++p) cells.push_back({l.thickness / v.kteil, l.K, l.ke});
+        const int n = static_cast<int>(cells.size());
+        const std::string code = v.kteil > 1 ? "1" : "0";
+        for (auto [name, art, mg, value] :
+             {std::tuple{"inj", "2", 1, Q * kDay}, std::tuple{"bot", "1", n, hBottom}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", name},
+                                   {"LUPE", code},
+                                   {"IS", "1"},
+                                   {"JZ", "1"},
+                                   {"MG", std::to_string(mg)},
+                                   {"ART", art}},
+                                  wholerun::fixed(value, 3), "20200101");
+        if (v.kteil > 1) {
+            magnifier(m, "col", 1, 1, v.kteil, 1, 1);
+            m.tables["lupe"].rows.front()["K2"] = "3";
+        }
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_column");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        // The given head acts on the lowest cell's outer x face over half the
+        // cell, dy / (dx / 2) (docs/input/grid.md); the cells above it lie
+        // in series, each pair through its halves.
+        const auto last = static_cast<size_t>(n - 1);
+        std::vector<double> reference(
+            cells.size(), hBottom + Q * v.dx / (2.0 * cells[last].K * cells[last].thickness * v.dy));
+        for (size_t k = last; k > 0; --k)
+            reference[k - 1] = reference[k] + Q / A *
+                                                  (cells[k].thickness / (2.0 * cells[k].K) +
+                                                   cells[k - 1].thickness / (2.0 * cells[k - 1].K));
+        std::vector<double> heads;
+        for (int mg = 1; mg <= n; ++mg)
+            heads.push_back(ModelRun::number(r.cell(label, 1, 1, mg, v.kteil > 1 ? "res1" : "res0"), "H"));
+        const std::string cell = v.kteil > 1 ? "sub-layer " : "layer ";
+        for (size_t k = 0; k < last; ++k)
+            book.add(v.what,
+                     cell + std::to_string(k + 1) + " - " + std::to_string(k + 2) + ", head difference (m)",
+                     reference[k] - reference[k + 1], heads[k] - heads[k + 1], 2e-3);
+        for (size_t k = 0; k <= last; ++k)
+            book.add(v.what, cell + std::to_string(k + 1) + ", head (m)", reference[k], heads[k], 2e-3);
+        book.add(v.what, "outflow through the lowest layer, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "bot"),
+                 1e-3 * Q * kDay);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// The 1-D recharge strip
+
+// A strip of L = 1000 m between heads of 100 m on both end faces, T = 2e-3
+// m2/s (20 m of 1e-4 m/s), recharge R = 1e-7 m/s (`gwr` 100): h(x) = h0 +
+// R x (L - x) / (2 T), 6.25 m above h0 at the middle; each face takes R L W
+// / 2 = 432 m3/d of a strip 100 m wide. The cell-centred volumes with the
+// head acting on the end face over half a cell hold, by hand, every head
+// R dx^2 / (8 T) above the closed form (the end cell's balance: the half
+// cell carries 3/4 of its cell's recharge short of the parabola; a uniform
+// lift of delta carries 2 T delta / dx more out): 0.0625 m on cells of
+// 100 m, 0.0156 m on cells of 50 m, second order. A magnifier of 2 x 2 x 2
+// over the whole strip is the grid of 50 m: its sub-layers' mean lies
+// 0.0156 m above, the upper and lower 2.5 mm above and below it. The
+// flows are exact to the steady step's closure (1e-4 of Q).
+TEST(VerificationBook, RechargeStrip) {
+    BookTable book("recharge-strip");
+    const double L = 1000.0, T = 2e-3, R = 1e-7, h0 = 100.0, W = 100.0;
+    struct Variant {
+        std::string what;
+        int columns, rows;
+        Unit unit;
+        bool magnifier;  // dividing every cell into 2 x 2 x 2
+    };
+    const std::vector<Variant> variants = {
+        {"10 cells of 100 m, days", 10, 1, kDays, false},
+        {"20 cells of 50 m, days", 20, 1, kDays, false},
+        {"10 cells of 100 m, 2 rows of 50 m", 10, 2, kDays, false},
+        {"10 cells of 100 m, a magnifier 2 x 2 x 2 over all", 10, 1, kDays, true},
+        {"10 cells of 100 m, hours", 10, 1, kHours, false}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
+        const double dx = L / v.columns;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), dx);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), W / v.rows);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["GWR"] = "100.0";
+            return c;
+        };
+        if (!v.magnifier) faceHeadsOfRows(m, h0, h0);
+        if (v.magnifier) {
+            // The heads are given in the magnifier's end sub-cells, both
+            // sub-rows and both sub-layers.
+            for (int jz = 1; jz <= 2; ++jz)
+                for (int mg = 1; mg <= 2; ++mg)
+                    for (auto [name, is] : {std::pair{"spl", 1}, std::pair{"spr", 2 * v.columns}})
+                        wholerun::addBoundary(m,
+                                              {{"NAME", name},
+                                               {"LUPE", "1"},
+                                               {"IS", std::to_string(is)},
+                                               {"JZ", std::to_string(jz)},
+                                               {"MG", std::to_string(mg)},
+                                               {"ART", "1"}},
+                                              wholerun::fixed(h0, 3), "20200101");
+            magnifier(m, "all", 2, 2, 2, 1, v.columns);
+        }
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_recharge");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        // The cells of the finest grid: the magnifier's sub-cells of half
+        // the width where it divides them.
+        const double width = v.magnifier ? dx / 2.0 : dx;
+        const double lift = R * width * width / (8.0 * T);
+        // Under the magnifier the recharge enters the upper sub-layer
+        // (docs/input/grid.md, `gwr`); half of it passes down through the
+        // halves of the two sub-layers of 10 m in series, so that they lie
+        // R / 2 x 10 m / K = 5 mm apart about the mean.
+        const double split = v.magnifier ? 0.5 * (R / 2.0 * 10.0 / 1e-4) : 0.0;
+        for (const Record& c : r.results(label, v.magnifier ? "res1" : "res0")) {
+            const double x = ModelRun::number(c, "XM") - m.x0;
+            if (x > 0.5 * L || ModelRun::whole(c, "JZ") != 1) continue;  // the other half is its mirror
+            const std::string where = v.magnifier ? "sub-cell of layer " + c.at("MG") + ", " : "";
+            book.add(v.what, where + "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                     h0 + R * x * (L - x) / (2.0 * T), ModelRun::number(c, "H"), lift + split + 2e-3);
+        }
+        const double Q = R * L * W / 2.0 * kDay;
+        book.add(v.what, "outflow at x = 0, Q (m3/d)", -Q, flowOfAll(r, label, "spl"), 1e-4 * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), 1e-4 * Q);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// The Dupuit strip
+
+// An unconfined strip of L = 500 m, its bottom at 0 m and its top at 50 m,
+// kf 1e-4 m/s, 100 m wide, heads of 10 m and 5 m on its end faces: Dupuit's
+// h(x)^2 = h1^2 - (h1^2 - h2^2) x / L and Q = K W (h1^2 - h2^2) / (2 L) =
+// 1e-4 x 100 x 75 / 1000 m3/s = 64.8 m3/d. Between two cells the volumes
+// carry K (b1 + b2) / 2 (h1 - h2) / dx = K (h1^2 - h2^2) / (2 dx) over a
+// bottom at 0, and a given head on the end face, with the mean of the
+// saturated thicknesses at the cell's head and at the given head
+// (docs/input/boundaries.md), K (h0^2 - h1^2) / dx over the half cell: the
+// volumes are exact for Dupuit's parabola, as the strip of two rows shows
+// (to the results' 1 mm). A model of one row takes the end faces
+// otherwise: the given head's saturated thickness where the water flows in,
+// the face head extrapolated from the cell and its neighbour where it flows
+// out. That strip lies up to 27 mm (0.5 %) above the parabola on cells of
+// 100 m and carries 0.26 % too little, 9 mm and 0.1 % on cells of 50 m.
+// A magnifier of 2 x 2 x 2 in column 3 of the strip of two rows (its upper
+// sub-layer above the water table, dry) holds the parabola as the strip
+// without it: a cell beside the sub-layers exchanges with each over the
+// mean of the heights that each one's water covers of the other's
+// thickness, the mean of the saturated heights as between any two cells.
+TEST(VerificationBook, DupuitStrip) {
+    BookTable book("dupuit-strip");
+    const double L = 500.0, K = 1e-4, W = 100.0, h1 = 10.0, h2 = 5.0;
+    struct Variant {
+        std::string what;
+        int columns, rows;
+        Unit unit;
+        double headBound, flowShare;  // m; of Q
+        bool magnifier = false;       // 2 x 2 x 2 over column 3
+    };
+    const std::vector<Variant> variants = {
+        {"5 cells of 100 m, days", 5, 1, kDays, 0.03, 3e-3},
+        {"10 cells of 50 m, days", 10, 1, kDays, 0.01, 1.5e-3},
+        {"5 cells of 100 m, 2 rows of 50 m", 5, 2, kDays, 2e-3, 1e-4},
+        {"2 rows of 50 m, a magnifier 2 x 2 x 2 in column 3", 5, 2, kDays, 2e-3, 1e-4, true},
+        {"5 cells of 100 m, seconds", 5, 1, kSeconds, 0.03, 3e-3}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wholerun::steadyStrip(v.columns);
+        m.rows = v.rows;
+        m.dx = std::vector<double>(static_cast<size_t>(v.columns), L / v.columns);
+        m.dy = std::vector<double>(static_cast<size_t>(v.rows), W / v.rows);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 50.0, "1.00", -4, 8.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        faceHeadsOfRows(m, h1, h2);
+        // The water table moves: the steady step is repeated until its
+        // balance no longer changes.
+        m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+        if (v.magnifier) {
+            magnifier(m, "mid", 2, 2, 2, 3, 3);
+            m.tables["lupe"].rows.front()["J2"] = "2";
+        }
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_dupuit");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        for (const char* table : {"res0", "res1"}) {
+            const bool sub = std::string(table) == "res1";
+            if (sub && !v.magnifier) continue;
+            for (const Record& c : r.results(label, table)) {
+                if (ModelRun::whole(c, "JZ") != 1 || (!sub && v.magnifier && ModelRun::whole(c, "IS") == 3))
+                    continue;
+                const double x = ModelRun::number(c, "XM") - m.x0;
+                const std::string where = sub ? "sub-cell of row 1, layer " + c.at("MG") + ", " : "";
+                book.add(v.what, where + "x = " + wholerun::fixed(x, 1) + " m, head (m)",
+                         std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"),
+                         v.headBound);
+            }
+        }
+        const double Q = K * W * (h1 * h1 - h2 * h2) / (2.0 * L) * kDay;
+        book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), v.flowShare * Q);
+        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), v.flowShare * Q);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Thiem's well
+
+// A confined aquifer of T = 2e-3 m2/s (20 m of 1e-4 m/s), a well taking
+// Q = 864 m3/d (0.01 m3/s) from its centre cell, heads of 100 m given in
+// every cell of the model's edge. The grid is graded from a centre cell of
+// 10 m outward by 1.2 (20 cells on each side, the edge 2.2 km from the
+// well) or, finer, by 1.1 (33 cells, 2.4 km). Thiem: between two distances
+// the heads differ by Q / (2 pi T) ln(r / r0), here from r0 = the cell
+// whose centre lies nearest 50 m east of the well out to about 600 m,
+// where the square edge still acts as a circle (its correction falls as
+// (r / R)^4). The square cells about a radial flow carry the drawdown
+// 0.6 % to 1.2 % too far on the coarser grid, 0.3 % to 1 % on the finer
+// (bounds 2 % and 1 % and the results' 2 mm). The well takes its 864 m3/d;
+// the edge brings them to within the steady step's closure (0.1 % on the
+// finer grid; bound 0.2 %). A magnifier of 3 x 3 x 2 over the well's cell,
+// the well in its middle sub-cell, leaves the heads beyond it as they are.
+TEST(VerificationBook, ThiemWell) {
+    BookTable book("thiem");
+    const double T = 2e-3, Q = 864.0 / kDay;
+    struct Variant {
+        std::string what;
+        double factor;
+        int side;
+        Unit unit;
+        double share;            // the bound, of the reference
+        bool magnifier = false;  // 3 x 3 over the well's cell
+    };
+    const std::vector<Variant> variants = {
+        {"graded by 1.2, days", 1.2, 20, kDays, 0.02},
+        {"graded by 1.1, days", 1.1, 33, kDays, 0.01},
+        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", 1.2, 20, kDays, 0.02, true},
+        {"graded by 1.2, hours", 1.2, 20, kHours, 0.02}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const std::vector<double> widths = wholerun::gradedWidths(10.0, v.factor, v.side);
+        const int n = static_cast<int>(widths.size()), well = v.side + 1;
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.dx = widths;
+        m.dy = widths;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            return c;
+        };
+        for (int k = 1; k <= n; ++k) {
+            wholerun::cellBoundary(m, "rim", k, 1, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "rim", k, n, 1, "1", 100.0);
+            if (k == 1 || k == n) continue;
+            wholerun::cellBoundary(m, "rim", 1, k, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "rim", n, k, 1, "1", 100.0);
+        }
+        if (!v.magnifier) {
+            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
+        } else {
+            // The well in the magnifier's middle sub-cell of its upper
+            // sub-layer.
+            magnifier(m, "wel", 3, 3, 2, well, well);
+            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+            box["J1"] = box["J2"] = std::to_string(well);
+            wholerun::addBoundary(
+                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+                wholerun::fixed(-Q * kDay, 3), "20200101");
+        }
+        const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_thiem");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::string label = endLabel(v.unit);
+        // The heads along the well's row east of it, by distance.
+        std::vector<std::pair<double, double>> east;
+        for (const Record& c : r.results(label))
+            if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well)
+                east.emplace_back(ModelRun::number(c, "XM") - m.centreX(well), ModelRun::number(c, "H"));
+        std::sort(east.begin(), east.end());
+        ASSERT_FALSE(east.empty()) << r.report();
+        size_t origin = 0;
+        for (size_t k = 0; k < east.size(); ++k)
+            if (std::fabs(east[k].first - 50.0) < std::fabs(east[origin].first - 50.0)) origin = k;
+        const auto [r0, h0] = east[origin];
+        for (const auto& [rk, hk] : east) {
+            if (rk <= r0 || rk > 600.0) continue;
+            const double reference = Q / (2.0 * std::numbers::pi * T) * std::log(rk / r0);
+            book.add(v.what,
+                     "r = " + wholerun::fixed(rk, 1) + " m, h(r) - h(" + wholerun::fixed(r0, 1) + " m) (m)",
+                     reference, hk - h0, v.share * reference + 2e-3);
+        }
+        book.add(v.what, "the well, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "wel"), 0.01);
+        book.add(v.what, "the edge, Q (m3/d)", Q * kDay, flowOfAll(r, label, "rim"), 2e-3 * Q * kDay);
+    }
+    book.keep();
+}
+
+}  // namespace
