@@ -304,7 +304,7 @@ void SOVPEG(int32_t& status) {
                 std::find(riverNodes.begin(), riverNodes.end(), k) != riverNodes.end())
                 continue;
             gauge(p, i, solh, bottoms, hr, vr, groups, groupCount, riverNodes, riverFlows, cellBottoms,
-                  start[static_cast<size_t>(i)], startFlows[static_cast<size_t>(i)], dry);
+                  cellThickness, start[static_cast<size_t>(i)], startFlows[static_cast<size_t>(i)], dry);
         }
     }
     if (first && exists(ARR::pavha)) {
