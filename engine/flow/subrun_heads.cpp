@@ -369,7 +369,9 @@ void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
     int32_t status = 0;
     std::array<int32_t, 3> words{};
     std::string cell(12, ' ');
-    if (exists(ARR::divizu)) GEONAM(v, words, status);
+    // A volume the cell keys do not reach is named by blanks: a notice
+    // never ends the run.
+    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) GEONAM(v, words, status);
     if (status == 0) MOVITC(words, cell, 12);
     CatValues values;
     values.a(cell, 12)

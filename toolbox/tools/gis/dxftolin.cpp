@@ -681,6 +681,62 @@ void writeElement(const std::string& out, const Element& e, int32_t& status) {
                   status);
 }
 
+// The drawings of a list (".inf"): its lines of 80 characters, a drawing's
+// name first on its line, "Massstab" giving the scale and whether the lines
+// are labelled, "Hinweis" ending it. False after the message of a list that
+// cannot be read, names a drawing outside its folder or names none.
+bool readDrawingList(const std::string& src, std::vector<ListEntry>& list, double& scale, bool& labelled,
+                     int32_t& status) {
+    std::ifstream in(src, std::ios::binary);
+    if (!in) {
+        nameMessage("TLVTOOLS", 20, src, status);
+        return false;
+    }
+    const size_t sep = src.find_last_of(INSTALL.pathSeparator);
+    const std::string folder = sep == std::string::npos ? std::string() : src.substr(0, sep + 1);
+    std::string line;
+    int32_t number = 0, ending = 0;
+    bool written = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A line of 80 characters, blank after its text: a name alone
+        // on its line is a drawing, one that fills the 80 is none.
+        line.resize(80, ' ');
+        if (FIXEDTEXT::isBlank(line)) continue;
+        written = true;
+        if (line.compare(0, 7, "Dataset") == 0) continue;
+        if (line.compare(0, 7, "Hinweis") == 0) {
+            ending = number;
+            break;
+        }
+        if (line.compare(0, 8, "Massstab") == 0) {
+            const size_t at = line.find("1:");
+            if (at != std::string::npos) scale = integer(line.substr(at + 2, line.find(' ', at + 2) - at - 2));
+            labelled = line.find("Isolinien beschriftet") != std::string::npos;
+            continue;
+        }
+        const std::string t = FIXEDTEXT::trimLeft(line);
+        const size_t blank = t.find(' ');
+        if (blank == std::string::npos || list.size() == 100) continue;
+        // The drawing and its line file beside it stay in the list's
+        // folder: nothing of the list is converted otherwise.
+        std::string path;
+        if (!GIS::listedNameStays(folder, t.substr(0, blank), src, number, path, status)) return false;
+        list.push_back({path, FIXEDTEXT::fit(replaceLast3(afterSeparator(path), "lin"), 32)});
+    }
+    // A list that names no drawing converts nothing: refused with what
+    // it holds instead.
+    if (list.empty()) {
+        CatValues v;
+        if (ending > 0) v.i(ending);
+        v.a(FIXEDTEXT::fit(TLV::shownName(src), 64), 64);
+        CATMESS("TLVTOOLS", ending > 0 ? 1940 : written ? 1930 : 1920, v, status);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
@@ -697,53 +753,7 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
     bool labelled = false;
     const bool isList = src.size() >= 3 && FIXEDTEXT::lowerCopy(src.substr(src.size() - 3)) == "inf";
     if (isList) {
-        std::ifstream in(src, std::ios::binary);
-        if (!in) {
-            nameMessage("TLVTOOLS", 20, src, status);
-            return fail();
-        }
-        const size_t sep = src.find_last_of(INSTALL.pathSeparator);
-        const std::string folder = sep == std::string::npos ? std::string() : src.substr(0, sep + 1);
-        std::string line;
-        int32_t number = 0, ending = 0;
-        bool written = false;
-        while (std::getline(in, line)) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            // A line of 80 characters, blank after its text: a name alone
-            // on its line is a drawing, one that fills the 80 is none.
-            line.resize(80, ' ');
-            if (FIXEDTEXT::isBlank(line)) continue;
-            written = true;
-            if (line.compare(0, 7, "Dataset") == 0) continue;
-            if (line.compare(0, 7, "Hinweis") == 0) {
-                ending = number;
-                break;
-            }
-            if (line.compare(0, 8, "Massstab") == 0) {
-                const size_t at = line.find("1:");
-                if (at != std::string::npos) scale = integer(line.substr(at + 2, line.find(' ', at + 2) - at - 2));
-                labelled = line.find("Isolinien beschriftet") != std::string::npos;
-                continue;
-            }
-            const std::string t = FIXEDTEXT::trimLeft(line);
-            const size_t blank = t.find(' ');
-            if (blank == std::string::npos || list.size() == 100) continue;
-            // The drawing and its line file beside it stay in the list's
-            // folder: nothing of the list is converted otherwise.
-            std::string path;
-            if (!GIS::listedNameStays(folder, t.substr(0, blank), src, number, path, status)) return fail();
-            list.push_back({path, FIXEDTEXT::fit(replaceLast3(afterSeparator(path), "lin"), 32)});
-        }
-        // A list that names no drawing converts nothing: refused with what
-        // it holds instead.
-        if (list.empty()) {
-            CatValues v;
-            if (ending > 0) v.i(ending);
-            v.a(FIXEDTEXT::fit(TLV::shownName(src), 64), 64);
-            CATMESS("TLVTOOLS", ending > 0 ? 1940 : written ? 1930 : 1920, v, status);
-            return fail();
-        }
+        if (!readDrawingList(src, list, scale, labelled, status)) return fail();
     } else {
         list.push_back({src, FIXEDTEXT::fit(afterSeparator(FIXEDTEXT::trimRight(output)), 32)});
     }

@@ -222,7 +222,9 @@ TEST_F(DuriruzuExample, TheWellsResultsAreTheEnginesBoundaryTable) {
             if (e == engine.end()) continue;
             ++matched;
             const std::vector<double>& v = e->second;
-            EXPECT_NEAR(number(c[2]), v[0], 5.0e-4) << c[0] << " " << c[1];
+            // Both give the head to its third decimal: a head half way
+            // between two thousandths may land on either.
+            EXPECT_NEAR(number(c[2]), v[0], 1.0e-3 + 1.0e-9) << c[0] << " " << c[1];
             for (size_t k = 1; k < 4; ++k)
                 EXPECT_NEAR(number(c[2 + k]), v[k], 6.0e-6 * std::fabs(v[k]) + 1.0e-12) << c[0] << " " << c[1] << " " << k;
         }
