@@ -313,6 +313,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     }
     PLOTDEV::DGNSET.outputName = FIXEDTEXT::fit(block.file, 256);
     PLOTDEV::DGNSET.seedSetting = DGNSETTINGS.values.seedPath;
+    PLOTDEV::DGNSET.ownSeed = false;
     if (DGNSETTINGS.values.seedPath.empty() && proposedSeed().empty()) {
         // No seed of the user's: the project's own, under a name of its
         // own in the temporary folder for this export.
@@ -331,6 +332,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
             return false;
         }
         PLOTDEV::DGNSET.seedSetting = dgnRun.ownSeed;
+        PLOTDEV::DGNSET.ownSeed = true;
     }
     TLV::DRAW.dgnUmlauts = DGNSETTINGS.values.replaceUmlauts;
     // The labels of lines follow "label contour lines" on this device.
