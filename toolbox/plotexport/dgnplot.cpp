@@ -269,8 +269,6 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
 
     // The level list, then the levels the user may have edited in it.
     const std::string& list = dgnRun.levelList;
-    const size_t cut = list.find_last_of(INSTALL.pathSeparator);
-    const std::string shortName = FIXEDTEXT::fit(cut == std::string::npos ? list : list.substr(cut + 1), 32);
     dgnRun.previousList = fileBytes(list);
     if (!SAFEFILE::writeFile(list, levelListText(EXPORT.scale, labelled))) {
         settingsMessage(30, list, status);
@@ -279,7 +277,8 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     dgnRun.listWritten = true;
     bool readBack = false;
     if (DGNSETTINGS.askLevels) {
-        const std::string name = FIXEDTEXT::trimRight(shortName);
+        // The list by its name from the project folder, as every "saved".
+        const std::string name = TLV::shownName(list);
         if (!TLV::DAFFIRM(name + (english() ? " saved, do you want to change the levels?"
                                             : " gespeichert, wollen Sie die Ebenen \xE4ndern?"),
                           3))

@@ -705,8 +705,19 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
         type(1115, scale);
         check(1127, frame);
         ok();  // the DGN settings
-        if (first) {  // asked once in a session
-            ok();      // the levels stay (no)
+        const bool asked = first;
+        std::string question;
+        if (asked) {  // asked once in a session
+            // The levels stay (no), the question's texts kept.
+            window().action([this, &question] {
+                PLATFORM::Dialog* d = window().openNow;
+                ASSERT_NE(d, nullptr);
+                for (const auto& c : d->controls()) question += c.text + "|";
+                PLATFORM::Dialog::Action a;
+                a.kind = PLATFORM::Dialog::Action::Press;
+                a.control = PLATFORM::kOk;
+                d->userAction(a);
+            });
             cancel();  // dgncolor.tab is not edited (no)
         }
         first = false;
@@ -725,6 +736,11 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
         ASSERT_FALSE(lin.empty());
         ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(fs::is_directory(tmp));
+        // The level list named from the project folder, as every "saved".
+        if (asked) {
+            EXPECT_NE(question.find("isoline/sec.ind saved, do you want to change the levels?"), std::string::npos)
+                << question;
+        }
         const std::string out = OGRINFO::read(dgn, scratch / "sec.dgn.txt");
         std::vector<std::pair<double, double>> points;
         std::istringstream in(out);
