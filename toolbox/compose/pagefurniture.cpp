@@ -112,10 +112,7 @@ std::string fileLineFront() {
     std::string line = "Datei: " + loginName();
     // A map drawn from work layers on the screen names its own file.
     const bool screen = DRAW.device == TLV::kDeviceScreen;
-    std::string name = screen ? TLV::screenFileName() : TLV::graphicFileName();
-    // A name from the project folder is shown without its "./" ("user/isoline/h.tlv").
-    const std::string here = std::string(".") + INSTALL.pathSeparator;
-    while (name.starts_with(here)) name.erase(0, 2);
+    const std::string name = screen ? TLV::screenFileName() : TLV::graphicFileName();
     // An absolute name brings its own separator: "user/p/map.tlv", not
     // "user//p/map.tlv".
     if (name.size() > 64 || name.empty() || name.front() != INSTALL.pathSeparator) line.push_back(INSTALL.pathSeparator);

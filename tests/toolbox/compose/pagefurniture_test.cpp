@@ -66,9 +66,6 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     // A relative name gets the separator after the user's name.
     setGraphicFileName("p/map.tlv");
     EXPECT_EQ(COMPOSE::fileLineFront(), front);
-    // One from the project folder without its "./".
-    setGraphicFileName("./p/map.tlv");
-    EXPECT_EQ(COMPOSE::fileLineFront(), front);
     setGraphicFileName("/p/map.tlv");
     struct Case {
         bool scale;
