@@ -86,6 +86,10 @@ bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
     const char sep = INSTALL.pathSeparator;
     while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
     if (folder.empty() || folder.back() != sep) folder += sep;
+    if (key == "geotmp") {
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+    }
     return true;
 }
 

@@ -37,7 +37,9 @@ void setCatalogueFolder(std::string_view folder);
 void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& blk, int32_t& ierr);
 // The folder that a key of the filname table names, without trailing blanks
 // and ending with exactly one separator. False with a positive status after
-// FILENAME's message.
+// FILENAME's message. The work folder (geotmp) is made where the project
+// has none yet, as the engine makes its folders; one that cannot be made
+// says so at the first file written into it.
 bool folderOf(std::string_view key, std::string& folder, int32_t& status);
 // The two folders of the project's tables: the data folder of geodbs and
 // the shared database folder of its line's path( item (blank when the

@@ -19,6 +19,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_timelabels.h"
 
@@ -267,6 +268,15 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         } else if (ext == "dgn") {
             mapExport(kDeviceDgn, "Dgnplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table
+        }
+        // An export file that could not be written has said why: the graphic
+        // stays in its window and the box comes back for another name, type
+        // or scale. An export this program lacks ends the saving.
+        const bool exported = ext == "gl2" || ext == "eps" || ext == "dxf" || ext == "shp" || ext == "dgn";
+        if (status > 0 && exported && graphicsServices().mapExport != nullptr) {
+            CATCLR();
+            status = 0;
+            continue;
         }
         if (status > 0) return fail();
     }

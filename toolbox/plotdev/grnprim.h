@@ -57,6 +57,7 @@ struct DgnSettings {
     std::string outputName;   // the design file to write
     std::string importName;   // the design file to import (DGNTOLIN)
     std::string seedSetting;  // seed file; blank: seed_v7.dgn beside the output or in the database folder
+    bool ownSeed = false;     // the seed is the project's own: its global origin moves without a word
 };
 
 struct DgnDevice {

@@ -440,25 +440,32 @@ void GRNOPIWS(int32_t /*flag*/, int32_t& status) {
     if (!(d.scale > 0.0f)) return seedError(seed);
     const auto S = static_cast<double>(d.scale);
 
-    // 6. A lower-left corner below the file's coordinate space moves the
-    // global origin.
+    // 6. The file's coordinate space holds the page and a margin of the
+    // page's larger side around it (the captions, axis numbers and the date
+    // drawn beside a plan or section, which grow with the scale's letters);
+    // where it does not, the global origin moves to a round value below
+    // and left of that margin.
+    const double margin = std::max(page.xmax - page.xmin, page.ymax - page.ymin);
+    const auto outside = [&](double lo, double hi, double offset) {
+        return S * (lo - margin) + offset < static_cast<double>(kLowest) ||
+               S * (hi + margin) + offset > static_cast<double>(kHighest);
+    };
     double X0 = S * page.xmin + d.origin[0], Y0 = S * page.ymin + d.origin[1];
-    if (X0 < static_cast<double>(kLowest) || Y0 < static_cast<double>(kLowest)) {
+    if (outside(page.xmin, page.xmax, d.origin[0]) || outside(page.ymin, page.ymax, d.origin[1])) {
         const double oldX = -(d.origin[0] / S), oldY = -(d.origin[1] / S);
-        page.xmin = std::trunc(page.xmin / 10000.0) * 10000.0;
-        page.ymin = std::trunc(page.ymin / 10000.0) * 10000.0;
-        s.page = page;
+        const double gx = std::floor((page.xmin - margin) / 10000.0) * 10000.0;
+        const double gy = std::floor((page.ymin - margin) / 10000.0) * 10000.0;
         const std::vector<std::string> lines{" ",
                                              "xglob or yglob from seed-file changed.",
                                              "Found:",
                                              "xglob = " + originNumber(oldX),
                                              "yglob = " + originNumber(oldY),
                                              "Set:",
-                                             "xglob = " + originNumber(page.xmin),
-                                             "yglob = " + originNumber(page.ymin)};
-        TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
-        d.origin[0] = -(page.xmin * S);
-        d.origin[1] = -(page.ymin * S);
+                                             "xglob = " + originNumber(gx),
+                                             "yglob = " + originNumber(gy)};
+        if (!DGNSET.ownSeed) TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
+        d.origin[0] = -(gx * S);
+        d.origin[1] = -(gy * S);
         // The control block carries the exact origin that the elements use.
         const auto ox = doubleToVax(d.origin[0]), oy = doubleToVax(d.origin[1]);
         std::copy(ox.begin(), ox.end(), block.begin() + 1240);

@@ -58,7 +58,7 @@ namespace PLOTDEV {
 
 // The settings of the shapefile export that the device reads.
 struct ArcViewSettings {
-    bool extendedNames = false;  // layer names in the file names, point files written
+    bool extendedNames = false;  // layer names in the file names (else the layer numbers)
     bool labelling = false;      // LZ of every object
 };
 

@@ -196,8 +196,8 @@ void GRVSYMB(double x, double y, int32_t symbol, float size, int32_t colour) {
 }
 
 // Texts are no letter strokes in a GIS: a text is the point of its anchor
-// with the text as its attribute (written where the export writes point
-// files); a lone character is not written.
+// with the text as its attribute, in the layer's point file; a lone
+// character is not written.
 void GRVTXT(double, double, float, float, float, char, int32_t) {}
 
 void GRVTXTP(double x, double y, float, int32_t, std::string_view text, int32_t colour) {

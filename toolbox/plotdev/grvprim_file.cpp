@@ -139,10 +139,9 @@ std::string arcFilePath(int32_t kind, int32_t L) {
     static constexpr char kSuffix[] = {'l', 'g', 'p'};
     const char suffix = kSuffix[kind - 1];
     const std::string base = FIXEDTEXT::trimRight(ARCDEV.baseName);
-    if (!ARCSET.extendedNames) {
-        if (kind == kArcPoints) return {};
-        return base + t.codes[static_cast<size_t>(L - 1)] + suffix + ".arc";
-    }
+    // The classic names carry the layer number; their point files hold the
+    // texts of the layer (its labels), which are points with their text.
+    if (!ARCSET.extendedNames) return base + t.codes[static_cast<size_t>(L - 1)] + suffix + ".arc";
     std::string part;
     GEOUTILS::GEOFNAME(t.names[static_cast<size_t>(L - 1)], part);
     return base + FIXEDTEXT::trimRight(part) + "_" + suffix + ".arc";
@@ -193,8 +192,7 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
     const std::string& code = t.codes[static_cast<size_t>(L - 1)];
     ArcViewDevice::LayerFiles& files = d.layers[static_cast<size_t>(L - 1)];
     const auto k = static_cast<size_t>(kind - 1);
-    const bool written = code != " 0" && !FIXEDTEXT::trimRight(code).empty() &&
-                         (kind != kArcPoints || ARCSET.extendedNames);
+    const bool written = code != " 0" && !FIXEDTEXT::trimRight(code).empty();
     if (!written) return;
     if (!files.inUse[k]) {
         files.paths[k] = arcFilePath(kind, L);

@@ -269,8 +269,6 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
 
     // The level list, then the levels the user may have edited in it.
     const std::string& list = dgnRun.levelList;
-    const size_t cut = list.find_last_of(INSTALL.pathSeparator);
-    const std::string shortName = FIXEDTEXT::fit(cut == std::string::npos ? list : list.substr(cut + 1), 32);
     dgnRun.previousList = fileBytes(list);
     if (!SAFEFILE::writeFile(list, levelListText(EXPORT.scale, labelled))) {
         settingsMessage(30, list, status);
@@ -279,7 +277,8 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     dgnRun.listWritten = true;
     bool readBack = false;
     if (DGNSETTINGS.askLevels) {
-        const std::string name = FIXEDTEXT::trimRight(shortName);
+        // The list by its name from the project folder, as every "saved".
+        const std::string name = TLV::shownName(list);
         if (!TLV::DAFFIRM(name + (english() ? " saved, do you want to change the levels?"
                                             : " gespeichert, wollen Sie die Ebenen \xE4ndern?"),
                           3))
@@ -313,6 +312,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     }
     PLOTDEV::DGNSET.outputName = FIXEDTEXT::fit(block.file, 256);
     PLOTDEV::DGNSET.seedSetting = DGNSETTINGS.values.seedPath;
+    PLOTDEV::DGNSET.ownSeed = false;
     if (DGNSETTINGS.values.seedPath.empty() && proposedSeed().empty()) {
         // No seed of the user's: the project's own, under a name of its
         // own in the temporary folder for this export.
@@ -331,6 +331,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
             return false;
         }
         PLOTDEV::DGNSET.seedSetting = dgnRun.ownSeed;
+        PLOTDEV::DGNSET.ownSeed = true;
     }
     TLV::DRAW.dgnUmlauts = DGNSETTINGS.values.replaceUmlauts;
     // The labels of lines follow "label contour lines" on this device.

@@ -228,13 +228,30 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_EQ(listing.substr(0, 8), "Filename");
     EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
-    // The box names what was written, the listing and its two shapefiles
+    // The zone's label is a point of its layer with its text, in the point
+    // file of the layer's number.
+    {
+        const std::string points = file("plan02p.shp");
+        SHPHandle p = SHPOpen(points.c_str(), "rb");
+        DBFHandle t = DBFOpen(points.c_str(), "rb");
+        ASSERT_NE(p, nullptr) << listing;
+        ASSERT_NE(t, nullptr);
+        int n = 0, kind = 0;
+        SHPGetInfo(p, &n, &kind, nullptr, nullptr);
+        EXPECT_EQ(kind, SHPT_POINT);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(t, 0, DBFGetFieldIndex(t, "TEXT"))), "zone A");
+        EXPECT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(t, 0, DBFGetFieldIndex(t, "LAYER"))), "zones");
+        DBFClose(t);
+        SHPClose(p);
+    }
+    // The box names what was written, the listing and its three shapefiles
     // (no plan.shp is written).
     std::string box;
     for (const std::string& t : boxTexts())
-        if (t.rfind("plan.shl and its 2 shapefiles ", 0) == 0) box = t;
-    EXPECT_NE(box.find(fs::path(heads).filename().string()), std::string::npos) << ::testing::PrintToString(boxTexts());
-    EXPECT_NE(box.find(fs::path(zones).filename().string()), std::string::npos) << box;
+        if (t.rfind("plan.shl and its 3 shapefiles ", 0) == 0) box = t;
+    EXPECT_NE(box.find("plan02p.shp"), std::string::npos) << ::testing::PrintToString(boxTexts());
+    EXPECT_NE(box.find(fs::path(heads).filename().string()), std::string::npos) << box;
     EXPECT_NE(box.find(" saved"), std::string::npos) << box;
     EXPECT_FALSE(fs::exists(file("plan.shp")));
 }

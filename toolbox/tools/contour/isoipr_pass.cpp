@@ -413,12 +413,6 @@ void runPass(Call& c, int32_t& status) {
 
     // The temporary folder; the work layers of the previous map.
     if (!TLV::folderOf("geotmp", r.tmp, status)) return;
-    {
-        // Made where a project has none yet, as the engine makes its
-        // folders; a folder that cannot be made says so at its first write.
-        std::error_code made;
-        std::filesystem::create_directories(r.tmp, made);
-    }
     if (!clearLayers(r.tmp, status)) return;
     // Blanking set-up; grid lines.
     if (blankingSetUp(r) != Next::Go || !gridLines(r)) return;

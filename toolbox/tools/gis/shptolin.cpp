@@ -544,6 +544,13 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     ShapeFile file;
     file.h = SHPOpenLL(c.shp.c_str(), "rb", &hooks);
     if (file.h == nullptr) {
+        std::error_code ec;
+        if (!fs::exists(c.shp, ec)) {
+            // A shapefile a list names that is not there is said so, not
+            // as a read error.
+            c.fail("TALVERON", 215, c.shp);
+            return stop();
+        }
         std::ifstream in(c.shp, std::ios::binary);
         char head[4] = {1, 1, 1, 1};
         in.read(head, 4);

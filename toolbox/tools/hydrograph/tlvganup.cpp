@@ -41,6 +41,15 @@ bool english() {
     return INSTALL.language == 1;
 }
 
+// "     1 file saved", "     5 files saved" (German "Datei", "Dateien").
+void savedFiles(int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%6d", n);
+    const char* what = english() ? (n == 1 ? " file saved" : " files saved")
+                                 : (n == 1 ? " Datei gespeichert" : " Dateien gespeichert");
+    TLV::DAFFIRM(FIXEDTEXT::fit(text + std::string(what), 64), 1);
+}
+
 }  // namespace
 
 namespace SHEETBATCH {
@@ -546,9 +555,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         CATERR("tlvganup");
         if (lastWritten > 0) {
             // What was written before the failure stays; the user learns how much.
-            char text[16];
-            std::snprintf(text, sizeof text, "%6d", lastWritten);
-            TLV::DAFFIRM(FIXEDTEXT::fit(text + std::string(english() ? " files saved" : " Dateien gespeichert"), 64), 1);
+            savedFiles(lastWritten);
         }
     };
     Batch b;
@@ -641,9 +648,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
         return fail();
     }
     if (b.saved > 0) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%6d", b.saved);
-        TLV::DAFFIRM(FIXEDTEXT::fit(text + std::string(english() ? " files saved" : " Dateien gespeichert"), 64), 1);
+        savedFiles(b.saved);
     }
     status = 0;
 }

@@ -160,6 +160,18 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         pathMessage("ORVANTIE", number, path, status);
         CATERR("geodoubl");
     };
+    // A field of the points that the table has not is named with the table.
+    for (const auto& [fieldName, width] : {std::pair{"X", w.x}, {"Y", w.y}, {"Z", w.z}}) {
+        if (width >= 1) continue;
+        DBASE::DBDISCARD();
+        CatValues v;
+        v.a(FIXEDTEXT::fit(fieldName, 8), 8);
+        v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+        CATMESS("DBOPEN", 60, v, status);
+        if (status <= 0) status = 1;
+        CATERR("geodoubl");
+        return;
+    }
     const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
                             w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1;
     if (!widthsGood) return giveUp(40);
@@ -169,7 +181,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
 
     // Reading the points.
     GEOWORK("Read " + base, 0.0f);
-    int32_t k = 0;
+    int32_t k = 0, row = 0;
     std::string text;
     bool end = false;
     while (!end) {
@@ -179,6 +191,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
             CATERR("geodoubl");
             return;
         }
+        ++row;
         if (patternRow(text, comWidth)) continue;
         if (++k > capacity) {
             DBASE::DBDISCARD();
@@ -190,13 +203,10 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
             return;
         }
         GEOWORK("Read " + base, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(std::max(records, 1)));
+        // A number that cannot be read is named by its record and field.
         PointRecord p;
-        bool error = false;
-        ISOHYRD(text, read, p, error);
-        if (error) {
-            DBASE::DBDISCARD();
-            DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
-            pathMessage("ORVANTIE", 20, path, status);
+        if (!soundPointRecord(text, read, row, path, p, status)) {
+            if (!end) DBASE::DBDISCARD();
             CATERR("geodoubl");
             return;
         }
@@ -313,7 +323,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
             return;
         }
         if (end) break;
-        ++record;
+        ++row;
         mark = false;
         if (patternRow(text, comWidth)) continue;
         ++k;

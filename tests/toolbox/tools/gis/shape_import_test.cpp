@@ -334,7 +334,7 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
     const std::pair<const char*, const char*> refused[] = {
         {"points.shp", "The shapefile holds points (shape type     1); the import"},
         {"fake.shp", "Dataset is not a shape file"},
-        {"gone.shp", "I/O-error during read"},
+        {"gone.shp", "The file does not exist:"},
         {"short.shp", "I/O-error during read"},
     };
     for (const auto& [file, message] : refused) {
@@ -456,6 +456,25 @@ TEST_F(ShapeImport, AListThatNamesNoShapefileIsRefused) {
         EXPECT_FALSE(fs::exists(folder_ / "one.lin"));
         EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
     }
+}
+
+// A list's line that names a shapefile which is not there is refused as a
+// missing file with its name, not as a read error; nothing is said saved.
+TEST_F(ShapeImport, AListNamingAMissingShapefileSaysSo) {
+    TLV::CATCLS();
+    std::ofstream(folder_ / "set.ins", std::ios::binary | std::ios::trunc)
+        << (folder_ / "riv.shp").string() << " rivers\r\n";
+    std::string out(256, ' ');
+    int32_t status = 0;
+    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxShown("Error: The file does not exist:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("riv.shp")) << ::testing::PrintToString(boxTexts());
+    for (const std::string& t : boxTexts()) {
+        EXPECT_EQ(t.find("I/O-error"), std::string::npos) << t;
+        EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "riv.lin"));
 }
 
 // A table without the property fields and no answer to the classifying

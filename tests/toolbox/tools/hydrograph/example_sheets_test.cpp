@@ -1073,11 +1073,11 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
     };
     const std::vector<Case> cases = {
         {"wells2.dbf", {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both", "both"}}},
-         {"both"}, "gangline", "1 files saved"},
+         {"both"}, "gangline", "1 file saved"},
         {"wells4.dbf",
          {Column{"NAME", FTString, 16, 0, {"GWM 1", "GWM 2"}}, Column{"NAMEGANG", FTString, 12, 0, {"both4", "both4"}},
           Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
-         {"both4"}, "ganglinr", "1 files saved"},
+         {"both4"}, "ganglinr", "1 file saved"},
         {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline",
          "Error: No sheet was written:     1 rows of the sheet list name", 1},
     };
@@ -1110,7 +1110,8 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
         ASSERT_TRUE(sheetlist::writeList(list, cells, {Column{"DMIG1", FTDouble, 10, 3, {"0"}}}));
         std::string output;
         EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), ext}, project_, output), 0) << output;
-        EXPECT_NE(output.find("1 files saved"), std::string::npos) << output;
+        EXPECT_NE(output.find("1 file saved"), std::string::npos) << output;
+        EXPECT_EQ(output.find("1 files saved"), std::string::npos) << output;
     }
 }
 

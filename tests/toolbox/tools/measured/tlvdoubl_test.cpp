@@ -188,10 +188,20 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
     wideSym[6].width = 3;
     std::vector<std::vector<std::string>> shortRows;
     for (const auto& r : rows) shortRows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[10]});
+    std::vector<dbtest::Field> noZ = kPoints;
+    noZ.erase(noZ.begin() + 3);
+    std::vector<std::vector<std::string>> rowsNoZ;
+    for (auto r : rows) {
+        r.erase(r.begin() + 3);
+        rowsNoZ.push_back(r);
+    }
     const Case cases[] = {
         {noDel, shortRows, 2, "(1 character), which the table has not:"},
         {wideSym, rows, 2, "The structure is incorrect:"},
-        {kPoints, {point("1x0", "0", "1")}, 2, "I/O-error during read:"},
+        // The table, field and record of what cannot be read.
+        {noZ, rowsNoZ, 2, "Error: Field Z        is missing, dBASE file:"},
+        {kPoints, {point("100", "0", "1"), point("1x0", "0", "1")}, 2,
+         "Warning: Record      2, field X          of the file"},
         {kPoints, rows, 1, "Insufficient memory"},
     };
     for (const auto& c : cases) {
@@ -206,7 +216,7 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
         TLV::CATCLS();
         GEODOUBL(table_.string(), x, y, v, s, order, n, status);
         EXPECT_EQ(status, 1);
-        EXPECT_TRUE(boxShown(c.message));
+        EXPECT_TRUE(boxShown(c.message)) << ::testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback(), std::vector<std::string>{"geodoubl"});
         EXPECT_EQ(fileContent(table_), bytes);
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);

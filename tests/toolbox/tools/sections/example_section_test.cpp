@@ -339,7 +339,9 @@ class ExampleSection : public ExampleToolFixture {
                 }
         EXPECT_EQ(met, static_cast<int32_t>((hx.size() + 96) / 97));
     }
-    void labelledSectionToSave();
+    // The labelled section with arrows up to File, Save...; shown runs in
+    // the window before the menu is chosen.
+    void labelledSectionToSave(const std::function<void()>& shown = {});
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -404,7 +406,7 @@ std::vector<DxfEntity> dxfEntities(const std::vector<fs::path>& files, const fs:
 // head line of layers 1 to 2 and red velocity arrows, exaggerated 10
 // times, and File, Save... chosen; the exports as the program installs
 // them at its start (the trace along row 31 again).
-void ExampleSection::labelledSectionToSave() {
+void ExampleSection::labelledSectionToSave(const std::function<void()>& shown) {
     TLV::installAll();
     GEOISOL::toolServices().isopcut = sectiontrace::row31;
     select(1082, GEOISOL::kHeadSections);  // Sections h
@@ -425,183 +427,187 @@ void ExampleSection::labelledSectionToSave() {
     type(10881, "100");
     type(10891, "200");
     ok();
+    if (shown) look(shown);
     window().menu(TLV::kMenuFile, 2);
 }
 
 TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
-    labelledSectionToSave();
-    type(1052, "sec.lin");
-    ok();
-    ok();  // the window and exaggeration as they are
-    type(1052, "sec.dxf");
-    ok();
-    ok();  // the window and exaggeration
-    // The plot settings: A0 at 1:2500, at which the magnifier's column
-    // numbers fit their columns of 33 m.
-    select(1117, 1);
-    type(1115, "2500");
-    ok();
-    ok();  // the settings shown again with the plot's size at that scale
-    type(1052, "sec.shp");
-    ok();
-    ok();  // the window and exaggeration (1 proposed)
-    ok();  // the shapefile settings
-    cancel();  // the save box
-    cancel();  // the kind menu: the end
-    // The shapefiles by the extended names, whose point files carry the
-    // texts (the classic names have no point files).
-    SHAPE::SETTINGS.extshape = true;
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    SHAPE::SETTINGS.extshape = false;
-    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    // The shapefiles by the layers' names and by their numbers: the point
+    // files of both carry the texts.
+    for (const bool extended : {true, false}) {
+        SCOPED_TRACE(extended ? "the layers' names" : "the layers' numbers");
+        labelledSectionToSave();
+        type(1052, "sec.lin");
+        ok();
+        ok();  // the window and exaggeration as they are
+        type(1052, "sec.dxf");
+        ok();
+        ok();  // the window and exaggeration
+        // The plot settings: A0 at 1:2500, at which the magnifier's column
+        // numbers fit their columns of 33 m.
+        select(1117, 1);
+        type(1115, "2500");
+        ok();
+        ok();  // the settings shown again with the plot's size at that scale
+        type(1052, "sec.shp");
+        ok();
+        ok();  // the window and exaggeration (1 proposed)
+        ok();  // the shapefile settings
+        cancel();  // the save box
+        cancel();  // the kind menu: the end
+        SHAPE::SETTINGS.extshape = extended;
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        SHAPE::SETTINGS.extshape = false;
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
 
-    // What the window draws, as the line file holds it: per layer its
-    // areas, lines and texts.
-    const fs::path lin = find("sec.lin");
-    ASSERT_FALSE(lin.empty());
-    const LineFile f = readLineFile(lin.string());
-    struct Drawn {
-        size_t areas = 0, lines = 0;
-        std::multiset<std::string> texts;
-        std::vector<std::pair<double, double>> linePoints;
-    };
-    std::map<std::string, Drawn> drawn;
-    {
-        std::string layer;
-        for (const LineElement& e : f.elements) {
-            if (e.kind == -1) {
-                if (!e.text.empty() && e.text[0] != '\x1b') layer = FIXEDTEXT::trimRight(e.text);
-                continue;
-            }
-            if (layer.empty()) continue;
-            Drawn& d = drawn[layer];
-            if (e.kind == 1) ++d.areas;
-            if (e.kind == 0) {
-                ++d.lines;
-                for (size_t k = 0; k < e.x.size(); ++k) d.linePoints.push_back({e.x[k], e.y[k]});
-            }
-            if (e.kind == 3) d.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
-        }
-    }
-    for (const char* layer : {"MGWL", "Terrain", "h", "migration-v (m/d)", "Indices"})
-        EXPECT_TRUE(drawn.count(layer)) << layer;
-    ASSERT_GT(drawn["MGWL"].areas, 100u);
-    ASSERT_EQ(drawn["MGWL"].texts.size(), drawn["MGWL"].areas);
-    ASSERT_GT(drawn["migration-v (m/d)"].lines, 5u);
-    const fs::path folder = lin.parent_path();
-
-    // The DXF: the layer files its list names, read by ezdxf.
-    const fs::path dxl = folder / "sec.dxl";
-    ASSERT_TRUE(fs::exists(dxl)) << ::testing::PrintToString(boxTexts());
-    std::vector<fs::path> dxfFiles;
-    {
-        std::istringstream in(readText(dxl.string()));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("sec", 0) == 0) dxfFiles.push_back(folder / FIXEDTEXT::trimRight(line.substr(0, 32)));
-    }
-    ASSERT_GE(dxfFiles.size(), 5u) << readText(dxl.string()) << ::testing::PrintToString(boxTexts());
-    for (const fs::path& d : dxfFiles) EXPECT_TRUE(fs::exists(d)) << d;
-    EXPECT_TRUE(boxShown("isoline/sec.dxl and its " + std::to_string(dxfFiles.size()) + " layer files " +
-                         dxfFiles.front().filename().string() + " to " + dxfFiles.back().filename().string() + " saved"))
-        << ::testing::PrintToString(boxTexts());
-    bool tabled = false;
-    const std::vector<DxfEntity> entities = dxfEntities(dxfFiles, folder, tabled);
-    EXPECT_TRUE(tabled) << "every entity's layer in its file's LAYER table";
-    for (const auto& [layer, d] : drawn) {
-        SCOPED_TRACE(layer);
-        const std::string name = dxfLayerName(layer);
-        std::multiset<std::string> texts;
-        size_t shapes = 0;
-        // (a layer's entities of each colour on a layer of their own, its
-        // name and "_" with a number)
-        const auto onLayer = [&](const DxfEntity& e) { return e.layer == name || e.layer.rfind(name + "_", 0) == 0; };
-        for (const DxfEntity& e : entities) {
-            if (!onLayer(e)) continue;
-            if (e.type == "TEXT") texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
-            else ++shapes;
-        }
-        EXPECT_EQ(texts, d.texts);
-        EXPECT_GE(shapes, d.areas + d.lines);
-    }
-    // The head line, point by point at its place in the drawing: the
-    // distance along the section and the height stretched 10 times (the
-    // line file holds three decimals).
-    {
-        const std::vector<LineElement> heads = lineFileLayer(f, "h");
-        ASSERT_EQ(heads.size(), 1u);
-        const LineElement& h = heads[0];
-        const DxfEntity* line = nullptr;
-        for (const DxfEntity& e : entities)
-            if ((e.layer == "h" || e.layer.rfind("h_", 0) == 0) && (line == nullptr || e.points.size() > line->points.size()))
-                line = &e;
-        ASSERT_NE(line, nullptr);
-        ASSERT_EQ(line->points.size(), h.x.size());
-        double dx = 0.0, dy = 0.0;
-        for (size_t k = 0; k < h.x.size(); ++k) {
-            dx = std::max(dx, std::abs(line->points[k].first - h.x[k]));
-            dy = std::max(dy, std::abs(line->points[k].second - 10.0 * h.y[k]));
-        }
-        EXPECT_LT(dx, 1e-2);
-        EXPECT_LT(dy, 1e-2);
-    }
-
-    // The shapefiles the listing names, read by shapelib: per layer the
-    // areas as polygons, the texts as points carrying them, the lines.
-    const fs::path shl = folder / "sec.shl";
-    ASSERT_TRUE(fs::exists(shl)) << ::testing::PrintToString(boxTexts());
-    std::vector<fs::path> shapefiles;
-    {
-        std::istringstream in(readText(shl.string()));
-        std::string line;
-        std::getline(in, line);  // the heading
-        // A line per shapefile: its name in the first 32 columns.
-        for (; std::getline(in, line);) {
-            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-            if (!name.empty() && name.find(".shp") != std::string::npos) shapefiles.push_back(folder / name);
-        }
-    }
-    ASSERT_FALSE(shapefiles.empty()) << readText(shl.string());
-    EXPECT_TRUE(boxShown("isoline/sec.shl and its " + std::to_string(shapefiles.size()) + " shapefiles " +
-                         shapefiles.front().filename().string() + " to " + shapefiles.back().filename().string() +
-                         " saved"))
-        << ::testing::PrintToString(boxTexts());
-    std::map<std::string, Drawn> written;
-    for (const fs::path& s : shapefiles) {
-        SCOPED_TRACE(s.string());
-        const std::string stem = (s.parent_path() / s.stem()).string();
-        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
-        DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
-        ASSERT_NE(shp, nullptr);
-        ASSERT_NE(dbf, nullptr);
-        int count = 0, type = 0;
-        SHPGetInfo(shp, &count, &type, nullptr, nullptr);
-        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-        EXPECT_GE(layerField, 0);
-        for (int r = 0; r < count && layerField >= 0; ++r) {
-            Drawn& d = written[DBFReadStringAttribute(dbf, r, layerField)];
-            if (type == SHPT_POLYGON) ++d.areas;
-            if (type == SHPT_ARC) ++d.lines;
-            if (type == SHPT_POINT && textField >= 0) {
-                const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)));
-                if (!t.empty()) d.texts.insert(t);
+        // What the window draws, as the line file holds it: per layer its
+        // areas, lines and texts.
+        const fs::path lin = find("sec.lin");
+        ASSERT_FALSE(lin.empty());
+        const LineFile f = readLineFile(lin.string());
+        struct Drawn {
+            size_t areas = 0, lines = 0;
+            std::multiset<std::string> texts;
+            std::vector<std::pair<double, double>> linePoints;
+        };
+        std::map<std::string, Drawn> drawn;
+        {
+            std::string layer;
+            for (const LineElement& e : f.elements) {
+                if (e.kind == -1) {
+                    if (!e.text.empty() && e.text[0] != '\x1b') layer = FIXEDTEXT::trimRight(e.text);
+                    continue;
+                }
+                if (layer.empty()) continue;
+                Drawn& d = drawn[layer];
+                if (e.kind == 1) ++d.areas;
+                if (e.kind == 0) {
+                    ++d.lines;
+                    for (size_t k = 0; k < e.x.size(); ++k) d.linePoints.push_back({e.x[k], e.y[k]});
+                }
+                if (e.kind == 3) d.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
             }
         }
-        DBFClose(dbf);
-        SHPClose(shp);
-        if (OGRINFO::available()) {
-            const std::string out = OGRINFO::read(s, folder / (s.filename().string() + ".ogr.txt"));
-            EXPECT_NE(out.find("Feature Count: " + std::to_string(count)), std::string::npos) << out.substr(0, 400);
+        for (const char* layer : {"MGWL", "Terrain", "h", "migration-v (m/d)", "Indices"})
+            EXPECT_TRUE(drawn.count(layer)) << layer;
+        ASSERT_GT(drawn["MGWL"].areas, 100u);
+        ASSERT_EQ(drawn["MGWL"].texts.size(), drawn["MGWL"].areas);
+        ASSERT_GT(drawn["migration-v (m/d)"].lines, 5u);
+        const fs::path folder = lin.parent_path();
+
+        // The DXF: the layer files its list names, read by ezdxf.
+        const fs::path dxl = folder / "sec.dxl";
+        ASSERT_TRUE(fs::exists(dxl)) << ::testing::PrintToString(boxTexts());
+        std::vector<fs::path> dxfFiles;
+        {
+            std::istringstream in(readText(dxl.string()));
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("sec", 0) == 0) dxfFiles.push_back(folder / FIXEDTEXT::trimRight(line.substr(0, 32)));
         }
-    }
-    for (const auto& [layer, d] : drawn) {
-        SCOPED_TRACE(layer);
-        ASSERT_TRUE(written.count(layer));
-        EXPECT_EQ(written[layer].areas, d.areas);
-        EXPECT_EQ(written[layer].texts, d.texts);
-        EXPECT_GE(written[layer].lines, d.lines);
+        ASSERT_GE(dxfFiles.size(), 5u) << readText(dxl.string()) << ::testing::PrintToString(boxTexts());
+        for (const fs::path& d : dxfFiles) EXPECT_TRUE(fs::exists(d)) << d;
+        EXPECT_TRUE(boxShown("isoline/sec.dxl and its " + std::to_string(dxfFiles.size()) + " layer files " +
+                             dxfFiles.front().filename().string() + " to " + dxfFiles.back().filename().string() + " saved"))
+            << ::testing::PrintToString(boxTexts());
+        bool tabled = false;
+        const std::vector<DxfEntity> entities = dxfEntities(dxfFiles, folder, tabled);
+        EXPECT_TRUE(tabled) << "every entity's layer in its file's LAYER table";
+        for (const auto& [layer, d] : drawn) {
+            SCOPED_TRACE(layer);
+            const std::string name = dxfLayerName(layer);
+            std::multiset<std::string> texts;
+            size_t shapes = 0;
+            // (a layer's entities of each colour on a layer of their own, its
+            // name and "_" with a number)
+            const auto onLayer = [&](const DxfEntity& e) { return e.layer == name || e.layer.rfind(name + "_", 0) == 0; };
+            for (const DxfEntity& e : entities) {
+                if (!onLayer(e)) continue;
+                if (e.type == "TEXT") texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+                else ++shapes;
+            }
+            EXPECT_EQ(texts, d.texts);
+            EXPECT_GE(shapes, d.areas + d.lines);
+        }
+        // The head line, point by point at its place in the drawing: the
+        // distance along the section and the height stretched 10 times (the
+        // line file holds three decimals).
+        {
+            const std::vector<LineElement> heads = lineFileLayer(f, "h");
+            ASSERT_EQ(heads.size(), 1u);
+            const LineElement& h = heads[0];
+            const DxfEntity* line = nullptr;
+            for (const DxfEntity& e : entities)
+                if ((e.layer == "h" || e.layer.rfind("h_", 0) == 0) && (line == nullptr || e.points.size() > line->points.size()))
+                    line = &e;
+            ASSERT_NE(line, nullptr);
+            ASSERT_EQ(line->points.size(), h.x.size());
+            double dx = 0.0, dy = 0.0;
+            for (size_t k = 0; k < h.x.size(); ++k) {
+                dx = std::max(dx, std::abs(line->points[k].first - h.x[k]));
+                dy = std::max(dy, std::abs(line->points[k].second - 10.0 * h.y[k]));
+            }
+            EXPECT_LT(dx, 1e-2);
+            EXPECT_LT(dy, 1e-2);
+        }
+
+        // The shapefiles the listing names, read by shapelib: per layer the
+        // areas as polygons, the texts as points carrying them, the lines.
+        const fs::path shl = folder / "sec.shl";
+        ASSERT_TRUE(fs::exists(shl)) << ::testing::PrintToString(boxTexts());
+        std::vector<fs::path> shapefiles;
+        {
+            std::istringstream in(readText(shl.string()));
+            std::string line;
+            std::getline(in, line);  // the heading
+            // A line per shapefile: its name in the first 32 columns.
+            for (; std::getline(in, line);) {
+                const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+                if (!name.empty() && name.find(".shp") != std::string::npos) shapefiles.push_back(folder / name);
+            }
+        }
+        ASSERT_FALSE(shapefiles.empty()) << readText(shl.string());
+        EXPECT_TRUE(boxShown("isoline/sec.shl and its " + std::to_string(shapefiles.size()) + " shapefiles " +
+                             shapefiles.front().filename().string() + " to " + shapefiles.back().filename().string() +
+                             " saved"))
+            << ::testing::PrintToString(boxTexts());
+        std::map<std::string, Drawn> written;
+        for (const fs::path& s : shapefiles) {
+            SCOPED_TRACE(s.string());
+            const std::string stem = (s.parent_path() / s.stem()).string();
+            SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+            DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
+            ASSERT_NE(shp, nullptr);
+            ASSERT_NE(dbf, nullptr);
+            int count = 0, type = 0;
+            SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+            const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+            EXPECT_GE(layerField, 0);
+            for (int r = 0; r < count && layerField >= 0; ++r) {
+                Drawn& d = written[DBFReadStringAttribute(dbf, r, layerField)];
+                if (type == SHPT_POLYGON) ++d.areas;
+                if (type == SHPT_ARC) ++d.lines;
+                if (type == SHPT_POINT && textField >= 0) {
+                    const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)));
+                    if (!t.empty()) d.texts.insert(t);
+                }
+            }
+            DBFClose(dbf);
+            SHPClose(shp);
+            if (OGRINFO::available()) {
+                const std::string out = OGRINFO::read(s, folder / (s.filename().string() + ".ogr.txt"));
+                EXPECT_NE(out.find("Feature Count: " + std::to_string(count)), std::string::npos) << out.substr(0, 400);
+            }
+        }
+        for (const auto& [layer, d] : drawn) {
+            SCOPED_TRACE(layer);
+            ASSERT_TRUE(written.count(layer));
+            EXPECT_EQ(written[layer].areas, d.areas);
+            EXPECT_EQ(written[layer].texts, d.texts);
+            EXPECT_GE(written[layer].lines, d.lines);
+        }
     }
 }
 
@@ -673,6 +679,129 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
         for (const auto& [x, y] : points) nearest = std::min(nearest, std::hypot(x - h.x[k], y - h.y[k]));
         EXPECT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
     }
+}
+
+// The section's DGN, in a project without its work folder, at the map's
+// default scale and at a large one: at
+// 1:10000 the frame's margins (three letters of 1.75 mm, 52.5 m) reach
+// below the height 0 of the section, and the design file still holds every
+// element, with the coordinate frame or without. Read back by GDAL, the
+// head line lies where the line file has it within the file's resolution
+// of 1 cm in each axis at both scales.
+TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
+    ASSERT_TRUE(OGRINFO::available());
+    bool first = true;
+    for (const auto& [scale, frame] : {std::pair{"10000", false}, {"10000", true}, {"2000", false}, {"2000", true}}) {
+        SCOPED_TRACE(std::string(scale) + (frame ? " with" : " without") + " the coordinate frame");
+        const fs::path scratch = fs::path(VELDRA_TEST_OUTPUT) / "sections" / ("dgn" + std::string(scale) + (frame ? "f" : ""));
+        fs::create_directories(scratch);
+        labelledSectionToSave();
+        type(1052, "sec.lin");
+        ok();
+        ok();  // the window and exaggeration as they are
+        type(1052, "sec.dgn");
+        ok();
+        ok();  // the window and exaggeration (1 proposed)
+        type(1115, scale);
+        check(1127, frame);
+        ok();  // the DGN settings
+        const bool asked = first;
+        std::string question;
+        if (asked) {  // asked once in a session
+            // The levels stay (no), the question's texts kept.
+            window().action([this, &question] {
+                PLATFORM::Dialog* d = window().openNow;
+                ASSERT_NE(d, nullptr);
+                for (const auto& c : d->controls()) question += c.text + "|";
+                PLATFORM::Dialog::Action a;
+                a.kind = PLATFORM::Dialog::Action::Press;
+                a.control = PLATFORM::kOk;
+                d->userAction(a);
+            });
+            cancel();  // dgncolor.tab is not edited (no)
+        }
+        first = false;
+        cancel();  // the save box
+        cancel();  // the kind menu: the end
+        // A project as a new user writes it has no work folder yet.
+        std::string tmp;
+        int32_t status = -1;
+        ASSERT_TRUE(TLV::folderOf("geotmp", tmp, status));
+        fs::remove_all(tmp);
+        std::vector<double> w1(1500000), w2(1500000);
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        const fs::path lin = find("sec.lin"), dgn = find("sec.dgn");
+        ASSERT_FALSE(lin.empty());
+        ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(fs::is_directory(tmp));
+        // The level list named from the project folder, as every "saved".
+        if (asked) {
+            EXPECT_NE(question.find("isoline/sec.ind saved, do you want to change the levels?"), std::string::npos)
+                << question;
+        }
+        const std::string out = OGRINFO::read(dgn, scratch / "sec.dgn.txt");
+        std::vector<std::pair<double, double>> points;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            if (const size_t at = line.find("LINESTRING ("); at != std::string::npos) {
+                std::istringstream pts(line.substr(at + 12));
+                for (std::string p; std::getline(pts, p, ',');) {
+                    double x = 0, y = 0;
+                    if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) points.push_back({x, y});
+                }
+            }
+        }
+        const std::vector<LineElement> heads = lineFileLayer(readLineFile(lin.string()), "h");
+        ASSERT_EQ(heads.size(), 1u);
+        const LineElement& h = heads[0];
+        for (size_t k = 0; k < h.x.size(); ++k) {
+            double nearest = 1e30;
+            for (const auto& [x, y] : points)
+                nearest = std::min(nearest, std::max(std::fabs(x - h.x[k]), std::fabs(y - h.y[k])));
+            ASSERT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
+        }
+        fs::remove(lin);
+        fs::remove(dgn);
+        fs::remove_all(scratch);
+    }
+}
+
+// A section's export that cannot be written (a file stands where the work
+// folder would be made) says why and leaves the section in its window: the
+// save box comes back, and a line file saved from it afterwards holds it.
+TEST_F(ExampleSection, AFailedExportKeepsTheSection) {
+    std::string tmp;
+    int32_t status = -1;
+    ASSERT_TRUE(TLV::folderOf("geotmp", tmp, status));
+    const std::string blocked = tmp.substr(0, tmp.size() - 1);
+    // The section is drawn with its work folder; the export finds a file.
+    labelledSectionToSave([&] {
+        fs::remove_all(tmp);
+        std::ofstream(blocked) << "not a folder";
+    });
+    type(1052, "sec.dgn");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the DGN settings
+    type(1052, "sec.lin");  // the save box again
+    ok();
+    ok();      // the window and exaggeration as they are
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    const std::vector<std::string> boxes = boxTexts();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [](const std::string& b) { return b.find("I/O-error during write") != std::string::npos; }))
+        << ::testing::PrintToString(boxes);
+    const fs::path lin = find("sec.lin");
+    ASSERT_FALSE(lin.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(lineFileLayer(readLineFile(lin.string()), "h").size(), 1u);
+    fs::remove(blocked);
 }
 
 TEST_F(ExampleSection, HeadsAlongARowThroughTheMagnifier) {
