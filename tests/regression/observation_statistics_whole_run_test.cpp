@@ -189,6 +189,31 @@ TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
     EXPECT_EQ(std::stoi(match[2]), 2) << listing << ": its two readings";
 }
 
+// The observation wells of m, each by its name in its column of row 1 and
+// layer 1, with the same reading on each of 2 to 11 January.
+void dailyReadings(Model& m, const std::vector<std::pair<const char*, int>>& wellsInColumns,
+                   const std::string& reading) {
+    wholerun::Table& wells = m.tables["pest"];
+    wholerun::Table& readings = m.tables["pebe"];
+    wells.rows.clear();
+    readings.rows.clear();
+    for (const auto& [name, column] : wellsInColumns) {
+        wells.rows.push_back({{"NAME_EXT", name},
+                              {"X", wholerun::fixed(m.centreX(column), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(column)},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
+        for (int day = 2; day <= 11; ++day) {
+            char date[16];
+            std::snprintf(date, sizeof date, "202001%02d", day);
+            readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", date}, {"H", reading}});
+        }
+    }
+}
+
 // A cell that a withdrawal empties holds no water to read, also where its
 // neighbours refill it by a few millimetres in every step after: its
 // withdrawal is then not taken, and its head stands just above its bottom.
@@ -221,25 +246,7 @@ TEST(ObservationStatistics, ACellThatAWithdrawalEmptiedIsDryWhileItsNeighboursRe
                           "20200101");
     wholerun::addBoundary(m, {{"NAME", "wdr"}, {"IS", "8"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-500.000",
                           "20200101");
-    wholerun::Table& wells = m.tables["pest"];
-    wholerun::Table& readings = m.tables["pebe"];
-    wells.rows.clear();
-    readings.rows.clear();
-    for (const auto& [name, column] : {std::pair{"dry", 8}, std::pair{"wet", 2}}) {
-        wells.rows.push_back({{"NAME_EXT", name},
-                              {"X", wholerun::fixed(m.centreX(column), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", std::to_string(column)},
-                              {"JZ", "1"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}});
-        for (int day = 2; day <= 11; ++day) {
-            char date[16];
-            std::snprintf(date, sizeof date, "202001%02d", day);
-            readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", date}, {"H", "51.00"}});
-        }
-    }
+    dailyReadings(m, {{"dry", 8}, {"wet", 2}}, "51.00");
     m.control.push_back({"#gangli", "", "", "s_all"});
     const ModelRun run = wholerun::runModel(m, "withdrawn_statistics");
     ASSERT_EQ(run.status, 0) << run.report();
@@ -290,25 +297,7 @@ TEST(ObservationStatistics, AModelWithoutBoundariesRecordsItsWells) {
     });
     m.tables.erase("rast");
     m.tables.erase("rabe");
-    wholerun::Table& wells = m.tables["pest"];
-    wholerun::Table& readings = m.tables["pebe"];
-    wells.rows.clear();
-    readings.rows.clear();
-    for (const auto& [name, column] : {std::pair{"one", 1}, std::pair{"three", 3}}) {
-        wells.rows.push_back({{"NAME_EXT", name},
-                              {"X", wholerun::fixed(m.centreX(column), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", std::to_string(column)},
-                              {"JZ", "1"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}});
-        for (int day = 2; day <= 11; ++day) {
-            char date[16];
-            std::snprintf(date, sizeof date, "202001%02d", day);
-            readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", date}, {"H", "51.00"}});
-        }
-    }
+    dailyReadings(m, {{"one", 1}, {"three", 3}}, "51.00");
     m.control.push_back({"#gangli", "", "", "s_all"});
     const ModelRun run = wholerun::runModel(m, "closed_statistics");
     ASSERT_EQ(run.status, 0) << run.report();

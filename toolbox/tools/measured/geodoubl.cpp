@@ -132,6 +132,28 @@ bool writeMarks(std::string& text, int32_t record, const std::string& path, bool
     return writeField(text, "z", z, record, path, status) && writeField(text, "zexp", zexp, record, path, status);
 }
 
+// The double points' distance, their z-margin and the rule of which to keep,
+// asked in turn; false where one is not given.
+bool askDoublePointRule(bool en, float& distance, float& tolerance, int32_t& rule) {
+    GETVALUE(en ? "Double point distance" : "Doppelpunktabstand", 0.001f, 1000.0f, distance);
+    if (!(distance > 0.0f)) return false;
+    GETVALUE(en ? "Allowed z-margin" : "Zul\xE4ssige z-Toleranz", 1.0e-10f, 1.0e10f, tolerance);
+    if (!(tolerance > 0.0f)) return false;
+    static const char* const kRules[6][2] = {
+        {"Only first point is picked up", "Nur der erste Punkt"},
+        {"Only last point is picked up", "Nur der letzte Punkt"},
+        {"The deletion is made randomly", "Das Streichen erfolgt per Zufallszahl"},
+        {"A middle value is used on a random point", "Dito, aber zusaetzlich Mittelwertbildung"},
+        {"The minimum value is picked up", "Der Punkt mit dem minimalen z-Wert"},
+        {"The maximum value is picked up", "Der Punkt mit dem maximalen z-Wert"}};
+    std::vector<std::string> items;
+    for (const auto& r : kRules) items.push_back(FIXEDTEXT::fit(r[en ? 0 : 1], 72));
+    rule = GETSELCT(en ? "What kind do you want to use for double point deletion?"
+                       : "Welche Punkte sollen auch weiterhin ber\xFC" "cksichtigt werden?",
+                    items, 6, items[0]);
+    return rule >= 1;
+}
+
 }  // namespace
 
 void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, std::span<float> value,
@@ -224,26 +246,9 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
 
     // The user's choices.
     const bool en = english();
-    float distance = 10.0f;
-    GETVALUE(en ? "Double point distance" : "Doppelpunktabstand", 0.001f, 1000.0f, distance);
-    if (!(distance > 0.0f)) return;
-    float tolerance = 1.0f;
-    GETVALUE(en ? "Allowed z-margin" : "Zul\xE4ssige z-Toleranz", 1.0e-10f, 1.0e10f, tolerance);
-    if (!(tolerance > 0.0f)) return;
-    static const char* const kRules[6][2] = {
-        {"Only first point is picked up", "Nur der erste Punkt"},
-        {"Only last point is picked up", "Nur der letzte Punkt"},
-        {"The deletion is made randomly", "Das Streichen erfolgt per Zufallszahl"},
-        {"A middle value is used on a random point", "Dito, aber zusaetzlich Mittelwertbildung"},
-        {"The minimum value is picked up", "Der Punkt mit dem minimalen z-Wert"},
-        {"The maximum value is picked up", "Der Punkt mit dem maximalen z-Wert"}};
-    std::vector<std::string> items;
-    for (const auto& r : kRules) items.push_back(FIXEDTEXT::fit(r[en ? 0 : 1], 72));
-    const int32_t rule =
-        GETSELCT(en ? "What kind do you want to use for double point deletion?"
-                    : "Welche Punkte sollen auch weiterhin ber\xFC" "cksichtigt werden?",
-                 items, 6, items[0]);
-    if (rule < 1) return;
+    float distance = 10.0f, tolerance = 1.0f;
+    int32_t rule = 0;
+    if (!askDoublePointRule(en, distance, tolerance, rule)) return;
 
     // Sorting by x, then y.
     {
