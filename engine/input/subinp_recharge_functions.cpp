@@ -63,6 +63,7 @@ struct Block {
     std::vector<double> times;
     std::vector<std::vector<float>> rates;
     size_t rows = 0;  // rows in use (the count restarts after 60000)
+    bool depthsGiven = false;  // the block's first record was its depth record
 };
 
 constexpr std::string_view kNumbered[10] = {"gwn1", "gwn2", "gwn3", "gwn4", "gwn5",
@@ -204,7 +205,9 @@ bool FunctionRead::store(Block& b, int32_t& s) {
 // rule's); else it is taken as a data record at time 0.
 bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bool& done, int32_t& s) {
     done = true;
-    if (block.rows > 0 || block.depths.empty() || block.number < 1) return true;
+    // Only the first record of a block gives its depths: a later record
+    // without time is passed over.
+    if (block.rows > 0 || block.depthsGiven || block.depths.empty() || block.number < 1) return true;
     bool good = true;
     if (twoValues) {
         good = 0.0f <= v[0] && v[0] <= v[1] && v[1] <= 10.0f;
@@ -214,6 +217,7 @@ bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bo
             for (int32_t k = 2; k < K; ++k)
                 block.depths[static_cast<size_t>(k)] = block.depths[static_cast<size_t>(k - 1)] + 0.1f;
             block.depths.shrink_to_fit();
+            block.depthsGiven = true;
             return true;
         }
         if (MODEL_TIME.timeUnit == 6)
@@ -247,6 +251,7 @@ bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bo
             return false;
     }
     block.depths = v;
+    block.depthsGiven = true;
     return true;
 }
 

@@ -684,6 +684,19 @@ TEST_F(RechargeFunctionTable, TwoRatesPerRowWithTheirDefaultDepths) {
     EXPECT_FLOAT_EQ(r.rates[1], 2e-9f);
     EXPECT_FLOAT_EQ(r.rates[2], 2e-9f);  // the third class takes the second rate
     EXPECT_FLOAT_EQ(r.rates[5], 5e-9f);
+    // A second record without time right after the depth record (a zeit of
+    // 0, rates that could be depths) is passed over: the depths stay those
+    // of the first, and the dated records follow.
+    RECHARGE_FUNCTIONS = RechargeFunctions{};
+    ASSERT_EQ(functions({{"1", "", "0", "10", ""}, {"1", "0", "5", "5", ""}, {"1", "1", "3", "4", ""}}), 0)
+        << output();
+    const T_GWFU& second = record(1);
+    ASSERT_EQ(second.depths.size(), 3u);
+    EXPECT_FLOAT_EQ(second.depths[0], 0.0f);
+    EXPECT_FLOAT_EQ(second.depths[1], 10.0f);
+    EXPECT_EQ(second.rows, 1);
+    EXPECT_EQ(second.times, (std::vector<float>{static_cast<float>(kDay)}));
+    EXPECT_FLOAT_EQ(second.rates[0], 3e-9f);
 }
 
 TEST_F(RechargeFunctionTable, NumberedColumnsAndDepthRecords) {
