@@ -192,54 +192,142 @@ namespace {
 // it). Where the level lies below the crown of segment i the pipe is partly
 // filled there: its level is at least the free-surface level of the
 // discharge beyond it (WAST). A segment beyond the first whose aquifer head
-// lies below that level stands at its head and exchanges nothing. The
-// discharges and the levels are made to agree by damped passes (at most
-// 200).
-void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
-    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
-    const size_t N = static_cast<size_t>(n);
-    auto head = [&, &f = f, &h = h](size_t i) { return h[static_cast<size_t>(f[i] - 1)]; };
-    std::vector<double> q(N), level(N, hb), face(N + 1, 0.0);
-    for (size_t i = 0; i < N; ++i) q[i] = c[i] * (hb - head(i));
-    for (int32_t pass = 1; pass <= 200; ++pass) {
-        face[N] = 0.0;
-        for (size_t i = N; i-- > 0;) face[i] = face[i + 1] + q[i];
-        double before = hb, change = 0.0;
-        for (size_t i = 0; i < N; ++i) {
+// lies below that level stands at its head and exchanges nothing.
+class FullPipe {
+  public:
+    FullPipe(const WellPipe& pipe, double hb) : pipe_(pipe), hb_(hb), n_(static_cast<size_t>(pipe.n)) {}
+
+    size_t size() const { return n_; }
+
+    // The level at which segment i exchanges with its cell for its pipe
+    // level.
+    double shown(size_t i, double level) const { return i > 0 && head(i) < level ? head(i) : level; }
+
+    // The levels one march from the pump makes of the exchanges at the
+    // levels given.
+    std::vector<double> march(const std::vector<double>& levels) const {
+        const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe_;
+        std::vector<double> face(n_ + 1, 0.0), next(n_);
+        for (size_t i = n_; i-- > 0;) face[i] = face[i + 1] + c[i] * (shown(i, levels[i]) - head(i));
+        double before = hb_;
+        for (size_t i = 0; i < n_; ++i) {
             const float d = 2.0f * r[i];
             const double flow = std::fabs(face[i]);
             const double crown = static_cast<double>(z[i]) + d;
-            double next = before;
+            double level = before;
             if (before >= crown) {
                 const double span = i == 0 ? length(l[0]) / 2 : (length(l[i - 1]) + length(l[i])) / 2;
-                const double loss = flow < 1e-5 ? 0.0 : WAROHR(d, static_cast<float>(span), k, s[i], static_cast<float>(flow));
-                next = face[i] <= 0.0 ? before + loss : before - loss;
+                const double loss =
+                    flow < 1e-5 ? 0.0
+                                : WAROHR(d, static_cast<float>(span), k, s[i], static_cast<float>(flow));
+                level = face[i] <= 0.0 ? before + loss : before - loss;
             } else {
                 int32_t flag = 0;
                 const double beyond = std::fabs(face[i + 1]);
-                const double u = beyond < 1e-5 ? 0.0 : WAST(d, l[i], k, s[i], static_cast<float>(beyond), flag);
-                next = std::max(before, static_cast<double>(z[i]) + u);
+                const double u =
+                    beyond < 1e-5 ? 0.0 : WAST(d, l[i], k, s[i], static_cast<float>(beyond), flag);
+                level = std::max(before, static_cast<double>(z[i]) + u);
             }
-            // Halfway from the pass before (a pipe of large losses would
-            // swing between too high and too low exchanges otherwise).
-            const double damped = pass == 1 ? next : (next + level[i]) / 2;
-            change = std::max(change, std::fabs(damped - level[i]));
-            level[i] = damped;
-            before = next;
+            next[i] = level;
+            before = level;
         }
-        for (size_t i = 0; i < N; ++i) {
-            const double shown = i > 0 && head(i) < level[i] ? head(i) : level[i];
-            q[i] = c[i] * (shown - head(i));
+        return next;
+    }
+
+  private:
+    double head(size_t i) const { return pipe_.h[static_cast<size_t>(pipe_.f[i] - 1)]; }
+
+    const WellPipe& pipe_;
+    double hb_;
+    size_t n_;
+};
+
+double largestOf(const std::vector<double>& a, const std::vector<double>& b) {
+    double m = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) m = std::max(m, std::fabs(a[i] - b[i]));
+    return m;
+}
+
+// Solves A x = b in place (A n x n by rows) by elimination with partial
+// pivoting; false for a singular A.
+bool eliminate(std::vector<double>& A, std::vector<double>& b) {
+    const size_t n = b.size();
+    for (size_t col = 0; col < n; ++col) {
+        size_t pivot = col;
+        for (size_t row = col + 1; row < n; ++row)
+            if (std::fabs(A[row * n + col]) > std::fabs(A[pivot * n + col])) pivot = row;
+        if (!(std::fabs(A[pivot * n + col]) > 1e-300)) return false;
+        if (pivot != col) {
+            for (size_t j = 0; j < n; ++j) std::swap(A[col * n + j], A[pivot * n + j]);
+            std::swap(b[col], b[pivot]);
         }
-        if (change <= 1e-9) break;
+        for (size_t row = col + 1; row < n; ++row) {
+            const double factor = A[row * n + col] / A[col * n + col];
+            if (factor == 0.0) continue;
+            for (size_t j = col; j < n; ++j) A[row * n + j] -= factor * A[col * n + j];
+            b[row] -= factor * b[col];
+        }
+    }
+    for (size_t col = n; col-- > 0;) {
+        double sum = b[col];
+        for (size_t j = col + 1; j < n; ++j) sum -= A[col * n + j] * b[j];
+        b[col] = sum / A[col * n + col];
+    }
+    return true;
+}
+
+// The levels at which the march gives back the levels it was given. The
+// exchanges of a pipe of large losses answer a change of its levels by a
+// change of its losses larger than the change (the loss of a face over
+// the conductances beyond it), so that passes from level to level swing
+// ever wider; Newton steps on the levels, the march's derivatives by
+// differences, each step halved until it lessens the disagreement, find
+// them from the pump level outwards.
+void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
+    const FullPipe p(pipe, hb);
+    const size_t N = p.size();
+    std::vector<double> level(N, hb);
+    std::vector<double> next = p.march(level);
+    double misfit = largestOf(next, level);
+    constexpr double kStep = 1e-4;  // m, the difference of the derivatives
+    for (int32_t step = 1; step <= 60 && misfit > 1e-9; ++step) {
+        // (I - M') d = M(x) - x with M' the march's derivatives.
+        std::vector<double> A(N * N, 0.0), d(N);
+        for (size_t m = 0; m < N; ++m) {
+            std::vector<double> moved = level;
+            moved[m] += kStep;
+            const std::vector<double> answer = p.march(moved);
+            for (size_t i = 0; i < N; ++i)
+                A[i * N + m] = (i == m ? 1.0 : 0.0) - (answer[i] - next[i]) / kStep;
+        }
+        for (size_t i = 0; i < N; ++i) d[i] = next[i] - level[i];
+        if (!eliminate(A, d)) break;
+        double factor = 1.0;
+        bool better = false;
+        for (int32_t half = 0; half < 30; ++half, factor /= 2) {
+            std::vector<double> trial(N);
+            for (size_t i = 0; i < N; ++i) trial[i] = level[i] + factor * d[i];
+            const std::vector<double> answer = p.march(trial);
+            const double m = largestOf(answer, trial);
+            if (m < misfit) {
+                level = trial;
+                next = answer;
+                misfit = m;
+                better = true;
+                break;
+            }
+        }
+        if (!better) break;
     }
     total = 0.0;
     for (size_t i = 0; i < N; ++i) {
-        const double shown = i > 0 && head(i) < level[i] ? head(i) : level[i];
+        const double shown = p.shown(i, level[i]);
+        const double head = h[static_cast<size_t>(f[i] - 1)];
         y[i] = static_cast<float>(shown - z[i]);
         w[i] = static_cast<float>(shown);
-        e[i] = static_cast<float>(c[i] * (shown - head(i)));
-        total += c[i] * (shown - head(i));
+        e[i] = static_cast<float>(c[i] * (shown - head));
+        total += c[i] * (shown - head);
     }
 }
 

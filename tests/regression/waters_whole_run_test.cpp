@@ -21,15 +21,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <tuple>
-#include <iterator>
-#include <fstream>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "tests/support/pipe_friction.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -871,9 +872,15 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
 //   cell's head H, C = 2 pi k L / ln(dz / r) by hand (k the harmonic mean
 //   of the screen's and the aquifer's conductivity, L its fl, dz the 20 m
 //   of the cell, r the radius), every element drawing water;
-// - no element's level lies below the well's (the pipe's friction loss
-//   raises them away from the pump; the march's levels are checked against
-//   the loss by hand in the pipe's own tests).
+// - no element's level lies below the well's, and each face of the pipe
+//   raises the level by its friction loss by hand within 10 %: from the
+//   pump to the first element the loss of the well's rate over half its fl,
+//   from each element to the next the loss of the flow of the elements
+//   beyond over half of both fl, the slope J of a full pipe of 0.2 m from
+//   Prandtl-Colebrook (pipetest::frictionSlope), each level H + Q / C (the
+//   well's HB to 0.01 m), at the last output; at 1,500 and 3,000 m3/d
+//   and roughnesses of 3 mm and 3 cm the loss of the first face is 0.17 m
+//   to 2.0 m (a pipe whose levels once swung between passes without end).
 TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe) {
     struct Element {
         int is, jz;
@@ -886,20 +893,37 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
         const char* kek;
         double rowHeight;
         const char* unit;
+        double rate = -600.0;  // m3/d
+        double days = 2.0;     // the run's length, its outputs at half and all of it
     };
     const std::vector<Element> rising = {{4, 2, 100.0, 10.0}, {5, 2, 80.0, 11.0}, {6, 2, 60.0, 12.0}};
+    const std::vector<Element> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
     const Case cases[] = {
-        {"two along a row", {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}}, "1.00", "-2", 100.0, "day"},
-        {"two along a row, towards the first column", {{4, 2, 100.0, 10.0}, {3, 2, 100.0, 10.0}}, "1.00", "-2", 100.0,
+        {"two along a row", two, "1.00", "-2", 100.0, "day"},
+        {"two along a row, towards the first column",
+         {{4, 2, 100.0, 10.0}, {3, 2, 100.0, 10.0}},
+         "1.00",
+         "-2",
+         100.0,
          "day"},
         {"three rising, roughness 1 cm", rising, "1.00", "-2", 100.0, "day"},
         {"three rising, roughness 3 cm", rising, "3.00", "-2", 100.0, "day"},
-        {"three along a column", {{5, 1, 100.0, 10.0}, {5, 2, 100.0, 10.0}, {5, 3, 100.0, 10.0}}, "1.00", "-2", 100.0,
+        {"three along a column",
+         {{5, 1, 100.0, 10.0}, {5, 2, 100.0, 10.0}, {5, 3, 100.0, 10.0}},
+         "1.00",
+         "-2",
+         100.0,
          "day"},
         {"three rising, cells of 100 m x 50 m", rising, "1.00", "-2", 50.0, "day"},
         {"three rising, in hours", rising, "1.00", "-2", 100.0, "hour"},
+        {"two along a row, 1500 m3/d, roughness 3 mm", two, "3.00", "-3", 100.0, "day", -1500.0, 20.0},
+        {"two along a row, 1500 m3/d, roughness 3 cm", two, "3.00", "-2", 100.0, "day", -1500.0, 20.0},
+        {"two along a row, 3000 m3/d, roughness 3 mm", two, "3.00", "-3", 100.0, "day", -3000.0, 20.0},
+        {"two along a row, 3000 m3/d, roughness 3 cm", two, "3.00", "-2", 100.0, "day", -3000.0, 20.0},
+        {"three rising, 3000 m3/d, roughness 3 mm", rising, "3.00", "-3", 100.0, "day", -3000.0, 20.0},
+        {"three rising, 1500 m3/d, roughness 3 cm", rising, "3.00", "-2", 100.0, "day", -1500.0, 20.0},
     };
-    constexpr double kRate = -600.0, kRadius = 0.1, kScreen = 1e-3, kAquifer = 1e-4, kThickness = 20.0;
+    constexpr double kRadius = 0.1, kScreen = 1e-3, kAquifer = 1e-4, kThickness = 20.0;
     const double k = 2.0 / (1.0 / kScreen + 1.0 / kAquifer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -924,12 +948,16 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
             rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(e.is)}, {"JZ", std::to_string(e.jz)}, {"MG", "1"},
                             {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"},
                             {"FL", wholerun::fixed(e.fl, 2)}, {"SOHLE", wholerun::fixed(e.sohle, 2)}});
-        m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-600.000"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
+        const double roughness = std::stod(c.kfk) * std::pow(10.0, std::stoi(c.kek));
         const bool hours = std::string(c.unit) == "hour";
-        m.control = wholerun::unitRun(c.unit, 0.0, hours ? 48.0 : 2.0, hours ? 24.0 : 1.0);
+        m.control = wholerun::unitRun(c.unit, 0.0, hours ? 48.0 : c.days, hours ? 24.0 : 1.0);
         for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
         m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (const char* t : hours ? std::vector<const char*>{"24", "48"} : std::vector<const char*>{"1", "2"})
+        for (const std::string& t :
+             hours ? std::vector<std::string>{"24", "48"}
+                   : std::vector<std::string>{wholerun::fixed(c.days / 2, 0), wholerun::fixed(c.days, 0)})
             m.tables["rmas"].rows.push_back({{"ZEIT", t}, {"RESULT", "1"}, {"RAND", "1"}});
         const ModelRun run = wholerun::runModel(m, "waters_hdd_pipe");
         ASSERT_EQ(run.status, 0) << run.report();
@@ -943,8 +971,8 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
             ASSERT_EQ(rows.size(), c.elements.size() + 1) << run.report();
             const Record& well = rows.back();
             const double total = ModelRun::number(well, "Q");
-            EXPECT_NEAR(total, kRate, 0.003 * std::fabs(kRate)) << run.report();
-            std::vector<double> q, level;
+            EXPECT_NEAR(total, c.rate, 0.003 * std::fabs(c.rate)) << run.report();
+            std::vector<double> q, level, own;
             double sum = 0.0;
             for (size_t e = 0; e < c.elements.size(); ++e) {
                 const Record& r = rows[e];
@@ -959,12 +987,28 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
                 EXPECT_LT(q.back(), 0.0) << e;
                 // HB to 0.01 m, H to 0.001 m.
                 EXPECT_NEAR(q.back(), C * (level.back() - head), C * 0.0055 + 1e-3 * std::fabs(q.back())) << e;
+                own.push_back(head + q.back() / C);
             }
             EXPECT_NEAR(sum, total, 1e-3 * std::fabs(total));
             // The pipe's level rises away from the pump: no element stands
             // below the well's level.
             for (size_t e = 0; e < c.elements.size(); ++e)
                 EXPECT_GE(level[e], ModelRun::number(well, "HB") - 0.011) << e;
+            // Each face's rise: the friction loss of the flow through it, at
+            // the last output (the table's flows are the means of their
+            // interval, its levels those of its end: in the first interval
+            // the flows still change along it).
+            for (size_t e = 0; label == l.back() && e < c.elements.size(); ++e) {
+                double beyond = 0.0;
+                for (size_t m = e; m < c.elements.size(); ++m) beyond += q[m];
+                const double span =
+                    e == 0 ? c.elements[0].fl / 2.0 : (c.elements[e - 1].fl + c.elements[e].fl) / 2.0;
+                const double loss =
+                    span * pipetest::frictionSlope(std::fabs(beyond) / kDay, 2.0 * kRadius, roughness);
+                const double rise = e == 0 ? own[0] - ModelRun::number(well, "HB") : own[e] - own[e - 1];
+                const double shown = e == 0 ? 0.0055 : 0.0011;  // the printed levels
+                EXPECT_NEAR(rise, loss, 0.1 * loss + shown) << "face " << e;
+            }
         }
     }
 }

@@ -253,11 +253,17 @@ TEST(HorizontalWellMarch, AFullPipeRisesFromItsPumpLevelByItsFrictionLoss) {
     // it) over the distance between their centres (half the first segment
     // from the pump); each segment takes C (level - head); the well the sum.
     // A rougher pipe loses more and so draws less at the same pump level.
+    // Screens 50 times as conductive make losses that change by more than
+    // their levels do (the loss of the first face over the conductances
+    // beyond it: passes from level to level would swing ever wider): the
+    // levels still carry the losses of their flows.
     double previous = 0.0;
-    for (float k : {0.01f, 0.03f}) {
+    for (const auto& [k, scale] : {std::pair{0.01f, 1.0f}, std::pair{0.03f, 1.0f}, std::pair{0.03f, 50.0f}}) {
         SCOPED_TRACE(k);
-        March m({1, 2, 3}, {0.1f, 0.1f, 0.1f}, {100.0f, 80.0f, 60.0f}, {2e-3f, 1.6e-3f, 1.2e-3f},
-                {10.0f, 11.0f, 12.0f}, {100.0, 100.5, 101.0});
+        SCOPED_TRACE(scale);
+        March m({1, 2, 3}, {0.1f, 0.1f, 0.1f}, {100.0f, 80.0f, 60.0f},
+                {2e-3f * scale, 1.6e-3f * scale, 1.2e-3f * scale}, {10.0f, 11.0f, 12.0f},
+                {100.0, 100.5, 101.0});
         m.k = k;
         const double hb = 98.0;
         const double total = m.run(hb);
@@ -275,7 +281,8 @@ TEST(HorizontalWellMarch, AFullPipeRisesFromItsPumpLevelByItsFrictionLoss) {
             sum += m.e[i];
             before = m.w[i];
         }
-        EXPECT_NEAR(total, sum, 1e-6);
+        EXPECT_NEAR(total, sum, 1e-6 * scale);
+        if (scale != 1.0f) continue;
         if (previous != 0.0) {
             EXPECT_GT(total, previous);  // less drawn
         }
