@@ -46,6 +46,16 @@ namespace {
 constexpr double kDay = 86400.0;
 constexpr int32_t kDays = 365;
 
+// The fields of the parameter tables the cases write.
+const std::vector<dbtest::Field>& parameterFields() {
+    static const std::vector<dbtest::Field> fields = {
+        {"LUPE", 'C', 1},  {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},      {"X", 'N', 14, 3},
+        {"Y", 'N', 14, 3}, {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},  {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},
+        {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3}, {"S0", 'N', 6, 2}, {"S0EXP", 'N', 3},
+        {"BODEN", 'C', 4}, {"COM", 'C', 10}};
+    return fields;
+}
+
 std::string number(double value, int decimals = 4) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -136,11 +146,6 @@ class RechargeRun : public InputFixture {
         double gwr = 0.0;  // recharge, 1e-9 m/s
     };
     void column(const std::vector<Layer>& layers) {
-        const std::vector<dbtest::Field> fields = {
-            {"LUPE", 'C', 1},  {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3},      {"X", 'N', 14, 3},
-            {"Y", 'N', 14, 3}, {"ZU", 'N', 10, 3},  {"M1", 'N', 10, 3},  {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},
-            {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3}, {"NE", 'N', 6, 3}, {"S0", 'N', 6, 2}, {"S0EXP", 'N', 3},
-            {"BODEN", 'C', 4}, {"COM", 'C', 10}};
         std::vector<std::vector<std::string>> rows;
         for (int jz = 1; jz <= 2; ++jz)
             for (int is = 1; is <= 2; ++is)
@@ -156,7 +161,7 @@ class RechargeRun : public InputFixture {
                             row.push_back(v);
                     rows.push_back(row);
                 }
-        projecttest::writeTable(data(code_ + "par0.dbf"), fields, rows);
+        projecttest::writeTable(data(code_ + "par0.dbf"), parameterFields(), rows);
     }
     // Boundary nodes with constant values: name stem, layer, kind letter,
     // value, and the bed fields of a river (conductance from la, kfk, kek
@@ -431,13 +436,7 @@ TEST_F(RechargeRun, TheYearBalanceOfTheSoilColumnsOfAWholeRun) {
                         row.push_back(v);
                 rows.push_back(row);
             }
-        projecttest::writeTable(data(code_ + "par0.dbf"),
-                                {{"LUPE", 'C', 1},    {"IS", 'N', 4},     {"JZ", 'N', 4},     {"MG", 'N', 3},
-                                 {"X", 'N', 14, 3},   {"Y", 'N', 14, 3},  {"ZU", 'N', 10, 3}, {"M1", 'N', 10, 3},
-                                 {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},    {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
-                                 {"NE", 'N', 6, 3},   {"S0", 'N', 6, 2},  {"S0EXP", 'N', 3},  {"BODEN", 'C', 4},
-                                 {"COM", 'C', 10}},
-                                rows);
+        projecttest::writeTable(data(code_ + "par0.dbf"), parameterFields(), rows);
     }
     boundarytest::RastRow fix = node("fix", 1, "t"), fix2 = node("fix2", 1, "t");
     fix.is = fix2.is = std::to_string(n + 1);
@@ -975,13 +974,7 @@ TEST_F(RechargeRun, HeavyRainFillingAGridClosesEveryDay) {
                 }
                 rows.push_back(row);
             }
-        projecttest::writeTable(data(code_ + "par0.dbf"),
-                                {{"LUPE", 'C', 1},    {"IS", 'N', 4},     {"JZ", 'N', 4},     {"MG", 'N', 3},
-                                 {"X", 'N', 14, 3},   {"Y", 'N', 14, 3},  {"ZU", 'N', 10, 3}, {"M1", 'N', 10, 3},
-                                 {"KF1", 'N', 8, 4},  {"KE1", 'N', 3},    {"GWR", 'N', 10, 3}, {"HAN", 'N', 10, 3},
-                                 {"NE", 'N', 6, 3},   {"S0", 'N', 6, 2},  {"S0EXP", 'N', 3},  {"BODEN", 'C', 4},
-                                 {"COM", 'C', 10}},
-                                rows);
+        projecttest::writeTable(data(code_ + "par0.dbf"), parameterFields(), rows);
         projecttest::writeTable(data(code_ + "terr.dbf"),
                                 {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
                                  {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
