@@ -251,12 +251,19 @@ bool writeModel(const fs::path& project, bool single = false) {
                                        c.recharge = mg == 1 ? 6.0 : 0.0;
                                        c.head = 25.0;
                                        c.balance = "all";
-                                       c.ne = 0.2;
+                                       // An effective porosity of 0.01 and a storage
+                                       // of 1e-6 per metre, so that the run's year
+                                       // reaches the steady state: its one flow step
+                                       // closes its balance within the 1 % a steady
+                                       // run without #epsst needs (with 0.2 and 1e-4
+                                       // the falling layers still released 12 % of
+                                       // the flows at its end, and the run ended
+                                       // with VELDRA 75); 1e-20 (none to speak of)
+                                       // in the model of one steady solve.
+                                       c.ne = 0.01;
                                        c.ns = 0.15;
-                                       // Storage 1e-4 per metre; 1e-20 (none to
-                                       // speak of) in the model of one steady solve.
                                        c.s0 = 1.0;
-                                       c.s0Exponent = single ? -20 : -4;
+                                       c.s0Exponent = single ? -20 : -6;
                                        return c;
                                    });
     // Fixed heads on both edges in every layer but the lowest (a boundary
