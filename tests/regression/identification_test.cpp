@@ -1113,9 +1113,13 @@ TEST_F(ConcentrationIdentification, PestComparesTheMeasuredConcentrations) {
     ASSERT_EQ(pest.run({"-pest", "write-pst"}), 0) << pest.console();
     const fs::path folder = pest.folder() / "pest";
     std::vector<std::string> observations, groups;
-    std::string part;
+    std::string part, counts;
     std::istringstream control(readFile(folder / "idnt.pst"));
     for (std::string line; std::getline(control, line);) {
+        // The fourth line counts parameters, observations, parameter
+        // groups, prior information and observation groups.
+        if (counts.empty() && part == "* control data" && line.find_first_not_of(" 0123456789") == std::string::npos)
+            counts = line;
         if (line.rfind("* ", 0) == 0) {
             part = line;
             continue;
@@ -1124,6 +1128,11 @@ TEST_F(ConcentrationIdentification, PestComparesTheMeasuredConcentrations) {
         if (part == "* observation data") observations.push_back(line);
     }
     EXPECT_EQ(groups, (std::vector<std::string>{"h_obs", "c_obs"}));
+    std::istringstream countWords(counts);
+    int npar = 0, nobs = 0, npargp = 0, nprior = -1, nobsgp = 0;
+    countWords >> npar >> nobs >> npargp >> nprior >> nobsgp;
+    EXPECT_EQ(nobs, static_cast<int>(measured_->size())) << counts;
+    EXPECT_EQ(nobsgp, static_cast<int>(groups.size())) << counts;
     ASSERT_EQ(observations.size(), measured_->size());
     for (size_t o = 0; o < observations.size(); ++o) {
         SCOPED_TRACE(observations[o]);
