@@ -464,6 +464,14 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
         v.factors = {c.factor, 0.5, 2.0};
         Model m = model(v);
         m.dy = std::vector<double>(kRows, c.dy);
+        // Both fixed heads in the group "west", whose flows gangline.qgr sums.
+        m.control.push_back({"#gruppe", "r"});
+        m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                             {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                            {}};
+        for (int jz = 1; jz <= kRows; ++jz)
+            m.tables["grup"].rows.push_back({{"NAME", "wst" + std::to_string(jz)}, {"IS", "1"},
+                                             {"JZ", std::to_string(jz)}, {"MG", "1"}, {"GRUPPE1", "west"}});
         const ModelRun run = wholerun::runModel(m, "fitted_boundary_start");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<float> heads = reals(run.folder / "save" / "gangline.hra");
@@ -485,6 +493,13 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
                 previous = q;
             }
         }
+        // The group's flow is its two members' in every record, record 1
+        // the start's 2 x -0.02 m3/s (for cells of 10 m and a factor 1).
+        const std::vector<float> group = reals(run.folder / "save" / "gangline.qgr");
+        ASSERT_EQ(group.size(), times);
+        EXPECT_NEAR(group[0], 2.0 * start, 1e-6 * std::fabs(start));
+        for (size_t t = 0; t < times; ++t)
+            EXPECT_NEAR(group[t], flows[2 * t] + flows[2 * t + 1], 1e-6 * std::fabs(start)) << t;
     }
 }
 

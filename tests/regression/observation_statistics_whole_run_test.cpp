@@ -504,4 +504,46 @@ TEST(ObservationStatistics, AReadingAtTheStartAndTheHydrographTableInEveryTimeUn
     }
 }
 
+// PEST's model call writes a number PEST can read for every observation:
+// where the well's cells are dry around a reading it writes the measured
+// head, which leaves no residual, and names the observation. The dry model
+// with one kf zone over both cells at factor 1: "wet" reads 5.2 and 4.8 m
+// where the model computes 5 m, "dry" 21 m where it computes nothing.
+TEST(ObservationStatistics, PestsModelCallWritesTheReadingOfADryWell) {
+    Model m = dryModel();
+    m.control.push_back({"#zone", "r"});
+    m.control.push_back({"#kf-ide", "r"});
+    m.tables["zone"] = {{{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12},
+                         {"COM", 'C', 10}},
+                        {}};
+    for (const char* is : {"1", "2"})
+        m.tables["zone"].rows.push_back({{"LUPE", "0"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "all"}});
+    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "all"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+    m.arguments = {"-pest", "write-pst"};
+    ModelRun run = wholerun::runModel(m, "dry_pest");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path pest = run.folder / "pest";
+    std::ofstream(pest / "kf-i.in", std::ios::binary) << "all            1.000000\n";
+    std::string error;
+    ASSERT_EQ(regression::runProgram({(pest / "veldra.sh").string()}, pest, run.folder / "call.txt", error), 0)
+        << error << wholerun::readFile(run.folder / "call.txt");
+    std::vector<double> out;
+    std::istringstream lines(wholerun::readFile(pest / "drym_out.dat"));
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(line.size(), 11u) << line;
+        out.push_back(std::stod(line));
+    }
+    ASSERT_EQ(out.size(), 4u) << wholerun::readFile(pest / "drym_out.dat");
+    EXPECT_NEAR(out[0], 5.0, 1e-3) << "wet on 6 January";
+    EXPECT_NEAR(out[1], 5.0, 1e-3) << "wet on 11 January";
+    EXPECT_DOUBLE_EQ(out[2], 21.0) << "dry: its reading";
+    EXPECT_DOUBLE_EQ(out[3], 21.0) << "dry: its reading";
+    const std::string call = std::regex_replace(wholerun::readFile(run.folder / "call.txt"), std::regex(R"(\s+)"), " ");
+    for (const char* said : {"Observation dry_3 at 06.01.2020 has no computed value", "Observation dry_4 at 11.01.2020"})
+        EXPECT_NE(call.find(said), std::string::npos) << said << "\n" << call;
+    EXPECT_EQ(call.find("Observation wet"), std::string::npos) << call;
+}
+
 }  // namespace
