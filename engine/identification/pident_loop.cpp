@@ -41,6 +41,8 @@
 #include "engine/output/output.h"
 #include "engine/output/output_gangline.h"
 #include "engine/output/output_run.h"
+#include "engine/output/output_savedrun.h"
+#include "engine/input/subinp_reader.h"
 #include "pident.h"
 #include "pident_data.h"
 #include "foundation/base/routine.h"
@@ -567,8 +569,12 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
         // The iteration history has room for the step of one more
         // iteration.
         if (IDENTIFICATION.iterations >= run.iterationLimit) {
+            // The message names the saved history, which a later run
+            // continues (a run without it begins the identification anew).
+            SAVEDRUN::Folders folders;
+            if (!SAVEDRUN::folders(folders, status)) return false;
             CatValues v;
-            v.i(IDENTIFICATION.iterations);
+            v.i(IDENTIFICATION.iterations).a(pathTail64(folders.save + "pidguete.geo"), 64);
             CATMESS("PIDENT", 90, v, status);
             L.optimum = false;
             return status == 0;
