@@ -206,6 +206,10 @@ bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& sta
 // Puts the initial state back and makes the settings of a new run.
 bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
     if (!s.putBack(status)) return false;
+    // The porosities of a restart's filling heads, which the run's
+    // parameters made anew from the model's replaced.
+    SOVVPOR(status);
+    if (status != 0) return false;
     if (s.gaugesSaved) {
         std::vector<float> plane(2 * static_cast<size_t>(c.ng));
         MEMRDR(MEMNR(ARR::pidpeg96), plane, status);

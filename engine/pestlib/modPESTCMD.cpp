@@ -452,6 +452,10 @@ bool INITVELDRA(bool readspool) {
                 GEODAD(text, r, 1);
                 if (r == 0.0 && !warn(400)) return CATERR("initveldra"), false;
                 if (r > MODEL_REFERENCE_DATE) {
+                    // The span from the run's start to the restart, as the
+                    // input phase sets it (a coupled partner counts from
+                    // the run's start).
+                    mt.restartSpan = r - MODEL_REFERENCE_DATE;
                     TIME_ORIGIN -= r;
                     mt.runLength = mt.endDate - r;
                     MODEL_REFERENCE_DATE = r;
