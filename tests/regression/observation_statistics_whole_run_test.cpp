@@ -233,17 +233,21 @@ void dailyReadings(Model& m, const std::vector<std::pair<const char*, int>>& wel
 // of the ten days: three pairs, deviations 0.5, 0 and -0.5 m, RMSE
 // sqrt(0.5 / 3) = 0.408 m; well
 // "wet" in column 2 stays at 52 m: ten pairs of 1 m.
+// A cell of the strips of 100 m below: one layer from 50 to 70 m, kf 1e-6
+// m/s, porosity 0.1, its head 52 m.
+NamedRow withdrawnStripCell() {
+    NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
+    r["NE"] = "0.10";
+    return r;
+}
+
 TEST(ObservationStatistics, ACellThatAWithdrawalEmptiedIsDryWhileItsNeighboursRefillIt) {
     Model m = deepModel();
     m.name = "drwd";
     m.columns = 10;
     m.layers = 1;
     m.width = 100.0;
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
-        r["NE"] = "0.10";
-        return r;
-    };
+    m.cell = [](int, int, int) { return withdrawnStripCell(); };
     for (wholerun::ControlRow& row : m.control)
         if (row.keyword == "#dtmax") row = {"#dtmax", "", "", "", "", "1"};
     m.tables["rabe"].rows.clear();
@@ -389,11 +393,7 @@ Model strip(const TimeUnit& u, const std::vector<std::pair<std::string, double>>
     m.rows = 1;
     m.layers = 1;
     m.width = 100.0;
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
-        r["NE"] = "0.10";
-        return r;
-    };
+    m.cell = [](int, int, int) { return withdrawnStripCell(); };
     if (calendar) {
         m.control = wholerun::calendarRun("20200101", "20200104");
         for (wholerun::ControlRow& row : m.control)
