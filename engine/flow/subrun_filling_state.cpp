@@ -13,6 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/store/memory.h"
+#include "foundation/base/subsystem.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "subrun_balances.h"
 #include "subrun_step.h"
@@ -26,6 +27,31 @@ using SUBRUNWORK::realWord;
 using SUBRUNWORK::wordOf;
 
 constexpr int32_t kFillingHead = 10;  // the kind of a filling head in word 1 of its record
+
+// The porosities a restart set in the volumes of its filling heads: each
+// run of an identification makes its parameters anew from the model's and
+// then takes these again, so that every run starts from the restart's
+// state as the first does.
+struct RestartPorosity {
+    int32_t volume = 0;
+    std::array<float, 3> own{};
+    float step = 0.0f;
+};
+std::vector<RestartPorosity> g_restartPorosities;
+
+void resetRestartPorosities() {
+    g_restartPorosities.clear();
+}
+
+// Writes the porosities of volume M: its sub-layers' and the step's copy,
+// or its one porosity.
+bool writePorosities(const RestartPorosity& p, bool sublayers, int32_t& status) {
+    const int32_t M = p.volume;
+    if (sublayers) MEMWR1(MEMORYMOD::required(ARR::pavnes, status), p.own, 3 * M - 2, 3 * M, status);
+    const std::array<float, 1> one = {sublayers ? p.step : p.own[0]};
+    if (status == 0) MEMWR1(MEMORYMOD::required(ARR::pavne, status), one, M, M, status);
+    return status == 0;
+}
 
 // The words of a head's row, in their order.
 enum Word : size_t { kEntry, kVolume, kOutLeft, kInLeft, kOwn1, kOwn2, kOwn3, kStep, kFilled };
@@ -108,6 +134,7 @@ void SOVVLOD(int32_t& status) {
     status = 0;
     const int32_t saved = MEMNR(ARR::fillsave);
     if (saved == 0) return;
+    g_restartPorosities.clear();
     auto fail = [&]() {
         if (status == 0) status = 4;
         CATERR("sovvlod");
@@ -144,16 +171,22 @@ void SOVVLOD(int32_t& status) {
         // volume is not taken: a head there starts with its whole volume.
         if (record[0] != kFillingHead || volumeOf[static_cast<size_t>(b - 1)] != M) continue;
         MEMWI2(georbg, row.subspan(kOutLeft, 2), 7, 8, b, b, status);
-        const std::array<float, 3> own = {realWord(row[kOwn1]), realWord(row[kOwn2]), realWord(row[kOwn3])};
-        const float step = realWord(row[kStep]);
-        if (status == 0 && sublayers)
-            MEMWR1(MEMORYMOD::required(ARR::pavnes, status), own, 3 * M - 2, 3 * M, status);
+        const RestartPorosity p{M, {realWord(row[kOwn1]), realWord(row[kOwn2]), realWord(row[kOwn3])},
+                                realWord(row[kStep])};
         // The volume's one porosity, or beside its sub-layers the start of
         // the step's copy.
-        const std::array<float, 1> one = {sublayers ? step : own[0]};
-        if (status == 0) MEMWR1(MEMORYMOD::required(ARR::pavne, status), one, M, M, status);
-        if (status != 0) return fail();
+        if (status != 0 || !writePorosities(p, sublayers, status)) return fail();
+        g_restartPorosities.push_back(p);
         FILLED_PORES.size(static_cast<size_t>(nv));
         FILLED_PORES.total[static_cast<size_t>(M - 1)] = realWord(row[kFilled]);
     }
 }
+
+void SOVVPOR(int32_t& status) {
+    status = 0;
+    const bool sublayers = exists(ARR::pavnes);
+    for (const RestartPorosity& p : g_restartPorosities)
+        if (!writePorosities(p, sublayers, status)) return CATERR("sovvpor");
+}
+
+VELDRA_SUBSYSTEM(restart_porosities, resetRestartPorosities)

@@ -304,6 +304,10 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
 inline constexpr int32_t kFillingHeadWords = 9;
 bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status);
 void SOVVLOD(int32_t& status);
+// The porosities that SOVVLOD set, set again: a run of an identification,
+// whose parameters are made anew from the model's, starts from them as the
+// first run of the restart does.
+void SOVVPOR(int32_t& status);
 
 // Running lowest, highest and mean head and mean recharge inflow per
 // volume; element NV + 1 of mean and rechargeMean counts the samples.

@@ -41,6 +41,8 @@
 #include "engine/output/output.h"
 #include "engine/output/output_gangline.h"
 #include "engine/output/output_run.h"
+#include "engine/output/output_savedrun.h"
+#include "engine/input/subinp_reader.h"
 #include "pident.h"
 #include "pident_data.h"
 #include "foundation/base/routine.h"
@@ -204,6 +206,10 @@ bool keepInitialState(InitialState& s, const PIDENTDATA::Counts& c, int32_t& sta
 // Puts the initial state back and makes the settings of a new run.
 bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
     if (!s.putBack(status)) return false;
+    // The porosities of a restart's filling heads, which the run's
+    // parameters made anew from the model's replaced.
+    SOVVPOR(status);
+    if (status != 0) return false;
     if (s.gaugesSaved) {
         std::vector<float> plane(2 * static_cast<size_t>(c.ng));
         MEMRDR(MEMNR(ARR::pidpeg96), plane, status);
@@ -567,8 +573,12 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
         // The iteration history has room for the step of one more
         // iteration.
         if (IDENTIFICATION.iterations >= run.iterationLimit) {
+            // The message names the saved history, which a later run
+            // continues (a run without it begins the identification anew).
+            SAVEDRUN::Folders folders;
+            if (!SAVEDRUN::folders(folders, status)) return false;
             CatValues v;
-            v.i(IDENTIFICATION.iterations);
+            v.i(IDENTIFICATION.iterations).a(pathTail64(folders.save + "pidguete.geo"), 64);
             CATMESS("PIDENT", 90, v, status);
             L.optimum = false;
             return status == 0;

@@ -303,7 +303,15 @@ class ReadingsReader {
         if (reading_.name == lastFound_) {
             // A block of the last well found, parted from its first block by
             // rows of wells that are not known.
-            if (previous != lastFound_) warn(930, CatValues(), status, nameField());
+            if (previous != lastFound_) {
+                warn(930, CatValues(), status, nameField());
+            } else if (timelessFirst_ && !timelessNoted_) {
+                // The rows after a first reading without time: its head
+                // without time is the well's measured head, they are not
+                // read (said once, at the first of them).
+                INPWARGOESON(3074, CatValues().a(reading_.name, 16), timeField(), status);
+                timelessNoted_ = true;
+            }
             return;
         }
         int32_t j = 0;
@@ -318,12 +326,22 @@ class ReadingsReader {
             return;
         }
         lastFound_ = reading_.name;
+        timelessFirst_ = timelessNoted_ = false;
         if (reading_.zero) {
             MESSSTELLEN::T_MESSORT& w = well(j);
             if (RUN.control.flowRegime == 1 || w.namkop.find("schutzziel") != std::string::npos) {
+                if (w.count > 0) {
+                    // An earlier block gave the well readings with time:
+                    // they are its measured heads.
+                    INPWARGOESON(3075, CatValues().a(reading_.name, 16).r(reading_.head), timeField(), status);
+                    return;
+                }
                 w.value = reading_.head;
                 w.count = 0;
+                timelessFirst_ = true;
             } else {
+                // A zeit of exactly 0 in a well's first row is no time: the
+                // warning says so and how a reading at the start is given.
                 warn(696, CatValues(), status, timeField());
             }
             return;
@@ -414,6 +432,19 @@ class ReadingsReader {
         }
         if (status > 0) return;
         MESSSTELLEN::T_MESSORT& w = well(j);
+        if (w.value > kNoValueLimit) {
+            // A head without time of an earlier row beside these readings
+            // with time: they are the well's measured heads (named at the
+            // first of them).
+            const InputPlace kept = INPUTPLACE();
+            const std::string text = DBASE::CURRENT_RECORD;
+            PLACETABLE(kept.table, series_.records.empty() ? 0 : series_.records.front());
+            DBASE::CURRENT_RECORD = series_.firstText;
+            INPWARGOESON(3075, CatValues().a(w.name, 16).r(w.value), timeField(), status);
+            INPUTPLACE() = kept;
+            DBASE::CURRENT_RECORD = text;
+            if (status > 0) return;
+        }
         w.first = nextFree_;
         w.count = m;
 
@@ -511,6 +542,9 @@ class ReadingsReader {
     std::string lastFound_ = std::string(16, ' ');
     std::string previous_ = std::string(16, ' ');
     bool dischargeStore_ = false;
+    // The last well found began with a reading without time; the rows of
+    // it that follow were said to be passed over.
+    bool timelessFirst_ = false, timelessNoted_ = false;
     int32_t nextFree_ = 1;
 };
 

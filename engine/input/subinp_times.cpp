@@ -216,9 +216,12 @@ void dtTransport(int32_t& status) {
 }
 
 void hydrographs(int32_t& status) {
-    if (!calendar()) return;
     std::string unit = current().unit;
     UNCAPSLK(unit);
+    // The hydrograph tables hold the time of a run in a time unit as its
+    // number of units (ZEIT), as the result tables do: they are written in
+    // every time unit. An interval of hydrograph times is one of the
+    // calendar and passed over in the other units.
     if (unit.find("s_all") != std::string::npos) {
         MODEL_TIME.hydrographExport = 1;
         return;
@@ -227,6 +230,7 @@ void hydrographs(int32_t& status) {
         MODEL_TIME.hydrographExport = 2;
         return;
     }
+    if (!calendar()) return;
     struct Letter {
         char letter;
         int32_t interval;

@@ -395,8 +395,15 @@ bool HydrographWrite::groupSums() {
     int32_t qgr = 0;
     MEMDEF(ARR::geoqgr, MEMORYMOD::kReal, 4, G, 2, 0, 0, qgr, status);
     if (status == 0) MEMWTR(qgr, sums, status);
-    if (status == 0 && initialise("qgr", none))
-        MEMRECWT(stem + "qgr", std::span<const float>(sums).subspan(static_cast<size_t>(G)), G, k, status);
+    if (status == 0 && initialise("qgr", none)) {
+        // Record 1, the start, holds the sums of the start's flows, which
+        // the first writing gives as the previous ones (record 1 of
+        // gangline.qra).
+        if (k == 2 && firstRecord == 1)
+            MEMRECWT(stem + "qgr", std::span<const float>(sums).first(static_cast<size_t>(G)), G, 1, status);
+        if (status == 0)
+            MEMRECWT(stem + "qgr", std::span<const float>(sums).subspan(static_cast<size_t>(G)), G, k, status);
+    }
     return status == 0;
 }
 

@@ -201,6 +201,37 @@ float wellWeight(int32_t w) {
     return w >= 1 && static_cast<size_t>(w) <= places.size() ? places[static_cast<size_t>(w - 1)].weight : 1.0f;
 }
 
+// The name of observation o, a reading of observation well w: the first
+// 12 characters of the well's name, those that PEST takes otherwise
+// written "_", "_" and o.
+std::string observationName(int32_t w, int32_t o) {
+    const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
+    std::string text = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
+    for (char c : std::string_view(" ][)(:&")) std::replace(text.begin(), text.end(), c, '_');
+    return text + "_" + std::to_string(o);
+}
+
+// Says that observation o of well w has no computed value at x (the well's
+// cells dry at an output time around it): the call writes the measured
+// value, so that it leaves no residual.
+void noComputedValue(int32_t w, int32_t o, float x, float measured) {
+    std::string when(10, ' ');
+    if (MODEL_TIME.timeUnit == 6) {
+        float at = x + MODEL_TIME.tolerance;
+        GEODAT(when, at, 2);
+    } else {
+        when = FIXEDTEXT::trimLeft(EDIT::F(static_cast<float>(x / timeUnitFactor(MODEL_TIME.timeUnit)), 14, 4));
+    }
+    const std::string name = observationName(w, o), value = FIXEDTEXT::trimLeft(EDIT::F(measured, 13, 4));
+    ERRORLOGMOD::OUTMESS(INSTALL.language == 1
+                             ? " Observation " + name + " at " + FIXEDTEXT::trimRight(when) +
+                                   " has no computed value (its well's cells are dry): its measured value " + value +
+                                   " is written, which leaves no residual."
+                             : " Die Beobachtung " + name + " bei " + FIXEDTEXT::trimRight(when) +
+                                   " hat keinen berechneten Wert (die Zellen ihrer Messstelle sind trocken): ihr Messwert " +
+                                   value + " wird geschrieben, der kein Residuum lässt.");
+}
+
 // A concentration as PEST reads it from its 13 columns.
 std::string concentrationNumber(double value) { return EDIT::E(value, 13, 6); }
 
@@ -421,6 +452,10 @@ bool INITVELDRA(bool readspool) {
                 GEODAD(text, r, 1);
                 if (r == 0.0 && !warn(400)) return CATERR("initveldra"), false;
                 if (r > MODEL_REFERENCE_DATE) {
+                    // The span from the run's start to the restart, as the
+                    // input phase sets it (a coupled partner counts from
+                    // the run's start).
+                    mt.restartSpan = r - MODEL_REFERENCE_DATE;
                     TIME_ORIGIN -= r;
                     mt.runLength = mt.endDate - r;
                     MODEL_REFERENCE_DATE = r;
@@ -516,12 +551,7 @@ void GETOBSDATA(int32_t& status) {
     s.obscomponent.assign(static_cast<size_t>(count), 0);
     s.observationsBuilt = true;
     int32_t o = 0;
-    auto name = [&](int32_t w) {
-        const std::string& well = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)].name;
-        std::string text = well.substr(0, std::min<size_t>(12, FIXEDTEXT::trimRight(well).size()));
-        for (char c : std::string_view(" ][)(:&")) std::replace(text.begin(), text.end(), c, '_');
-        s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(text + "_" + std::to_string(o), 20);
-    };
+    auto name = [&](int32_t w) { s.obsname[static_cast<size_t>(o - 1)] = FIXEDTEXT::fit(observationName(w, o), 20); };
     selectedReadings(t, [&](int32_t w, float, float h, float weight, int32_t) {
         ++o;
         s.obsval[static_cast<size_t>(o - 1)] = h;
@@ -981,12 +1011,16 @@ void WRITEMODRES(int32_t& status) {
         return peg.allocated && w <= peg.extent[0] && j <= peg.extent[2] ? peg.at(w, 1, j) : MESSSTELLEN::kNoValue;
     };
     std::string text;
+    int32_t o = 0;
     selectedReadings(t, [&](int32_t w, float x, float h, float, int32_t j) {
+        ++o;
         const float a = head(w, j - 1), b = head(w, j);
         float value = h;
         if (!(a < kMissing || b < kMissing)) {
             const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
             value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
+        } else {
+            noComputedValue(w, o, x, h);
         }
         text += pestNumber(value, 11, 4) + "\n";
     });
@@ -999,11 +1033,14 @@ void WRITEMODRES(int32_t& status) {
     if (!selectedConcentrations(
             t,
             [&](int32_t w, int32_t c, float x, float v, int32_t j) {
+                ++o;
                 const float a = concentration(w, c, j - 1), b = concentration(w, c, j);
                 float value = v;
                 if (!(a < kMissing || b < kMissing)) {
                     const float t0 = t[static_cast<size_t>(j - 2)], t1 = t[static_cast<size_t>(j - 1)];
                     value = t1 != t0 ? a + (b - a) / (t1 - t0) * (x - t0) : b;
+                } else {
+                    noComputedValue(w, o, x, v);
                 }
                 text += concentrationNumber(value) + "\n";
             },

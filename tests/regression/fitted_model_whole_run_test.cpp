@@ -464,6 +464,14 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
         v.factors = {c.factor, 0.5, 2.0};
         Model m = model(v);
         m.dy = std::vector<double>(kRows, c.dy);
+        // Both fixed heads in the group "west", whose flows gangline.qgr sums.
+        m.control.push_back({"#gruppe", "r"});
+        m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                             {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                            {}};
+        for (int jz = 1; jz <= kRows; ++jz)
+            m.tables["grup"].rows.push_back({{"NAME", "wst" + std::to_string(jz)}, {"IS", "1"},
+                                             {"JZ", std::to_string(jz)}, {"MG", "1"}, {"GRUPPE1", "west"}});
         const ModelRun run = wholerun::runModel(m, "fitted_boundary_start");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<float> heads = reals(run.folder / "save" / "gangline.hra");
@@ -485,6 +493,13 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
                 previous = q;
             }
         }
+        // The group's flow is its two members' in every record, record 1
+        // the start's 2 x -0.02 m3/s (for cells of 10 m and a factor 1).
+        const std::vector<float> group = reals(run.folder / "save" / "gangline.qgr");
+        ASSERT_EQ(group.size(), times);
+        EXPECT_NEAR(group[0], 2.0 * start, 1e-6 * std::fabs(start));
+        for (size_t t = 0; t < times; ++t)
+            EXPECT_NEAR(group[t], flows[2 * t] + flows[2 * t + 1], 1e-6 * std::fabs(start)) << t;
     }
 }
 
@@ -733,6 +748,69 @@ TEST(FittedModel, PestRunsASteadyModelWithItsReadings) {
             ASSERT_TRUE(std::regex_search(control, m, line)) << name << "\n" << control;
             EXPECT_NEAR(std::stod(m[1]), closed[static_cast<size_t>(kWells[k].is)], 1e-3) << name;
         }
+    }
+}
+
+// A steady well's reading without time beside one at the run's end: the
+// well gives one observation, never both, and the run says which it drops
+// and goes on. Where the well's first row has no time, that head (0.5 m
+// above the closed form) is its observation and its row at the end is not
+// read (INPUT 3074); where its rows with a time come in a block of their
+// own after other wells' rows, the reading at the end (the closed form) is
+// the observation and the head without time is not used (INPUT 3075, with
+// that head). The model call at the true factors writes the closed form of
+// every well either way.
+TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
+    const std::vector<double> closed = steadyHeads(kTrue);
+    struct Case {
+        const char* what;
+        bool ownBlock;       // the timed row of w3 after the other wells' rows
+        double observation;  // of w3, above the closed form
+        const char* said;
+    };
+    for (const Case& c : {Case{"without time first", false, 0.5, "its first reading has no time"},
+                          Case{"with time in a later block", true, 0.0, "its readings with time are its"}}) {
+        SCOPED_TRACE(c.what);
+        Variant s;
+        s.steady = true;
+        for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+        Model m = model(s);
+        std::vector<NamedRow>& rows = m.tables["pebe"].rows;
+        ASSERT_EQ(rows.front()["NAME_EXT"], "w3");
+        NamedRow timeless = rows.front();
+        timeless["DATUM"] = "";
+        timeless["H"] = wholerun::fixed(closed[3] + 0.5, 3);
+        if (c.ownBlock) {
+            NamedRow timed = rows.front();
+            rows.erase(rows.begin());
+            rows.insert(rows.begin(), timeless);
+            rows.push_back(timed);
+        } else {
+            rows.insert(rows.begin(), timeless);
+        }
+        ModelRun call = wholerun::runModel(m, "fitted_pest_both");
+        ASSERT_EQ(call.status, 0) << call.report();
+        const std::vector<double> computed = pestCall(call, m, kTrue);
+        const std::string text = std::regex_replace(call.console, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(text.find("Observation well w3 : " + std::string(c.said)), std::string::npos) << call.console;
+        if (c.ownBlock) {
+            std::smatch head;
+            ASSERT_TRUE(std::regex_search(text, head, std::regex(R"(([-.0-9]+) m, is not used)"))) << call.console;
+            EXPECT_NEAR(std::stod(head[1]), closed[3] + 0.5, 1e-3) << call.console;
+        }
+        ASSERT_EQ(computed.size(), kWells.size()) << call.report();
+        const std::string control = wholerun::readFile(call.folder / "pest" / "fitm.pst");
+        for (size_t k = 0; k < kWells.size(); ++k) {
+            const double h = closed[static_cast<size_t>(kWells[k].is)];
+            EXPECT_NEAR(computed[k], h, 2e-3) << kWells[k].name;
+            const std::regex line(kWells[k].name + "_" + R"([0-9]+ +([-+.0-9]+) )");
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(control, match, line)) << control;
+            EXPECT_NEAR(std::stod(match[1]), h + (k == 0 ? c.observation : 0.0), 1e-3) << kWells[k].name;
+        }
+        const std::regex ofW3(R"(\nw3_[0-9]+ )");
+        EXPECT_EQ(std::distance(std::sregex_iterator(control.begin(), control.end(), ofW3), std::sregex_iterator()), 1)
+            << "one observation of w3\n" << control;
     }
 }
 

@@ -645,6 +645,53 @@ TEST_F(TwoZones, AStoppedRunContinuedFromItsStateFilesEndsWhereTheUninterruptedR
     EXPECT_EQ(savedObjectives(p.folder()), uninterrupted);
 }
 
+// A saved history that is full ends the identification before an optimum:
+// the project of the fitted run's state files, its history (the fitted
+// run's records, the last repeated) grown to the 250 records the history
+// holds. The run names the file of the history and lists the factors of
+// the best run, those the state files hold, without a further iteration.
+TEST_F(TwoZones, AFullHistoryEndsTheIdentificationBeforeAnOptimumNamingItsFile) {
+    ASSERT_TRUE(ready_);
+    Project p(*root_ / "full");
+    prepare(p);
+    const fs::path save = p.folder() / "save";
+    fs::create_directories(save);
+    fs::copy_file(fitted_->folder() / "save" / "pident.geo", save / "pident.geo", fs::copy_options::overwrite_existing);
+    int32_t records = 0;
+    std::vector<float> history = arrayFile(fitted_->folder() / "save" / "pidguete.geo", "pidguete", records);
+    ASSERT_GE(records, 1);
+    history.resize(26 * static_cast<size_t>(records));
+    while (history.size() < 26 * 250u) history.insert(history.end(), history.end() - 26, history.end());
+    int32_t index = 0, status = 0;
+    MEMDEF("pidguete", MEMORYMOD::kReal, 4, 26, 250, 0, 0, index, status);
+    MEMWTR(index, history, status);
+    MEMOUTB("pidguete", (save / "pidguete.geo").string(), status);
+    ASSERT_EQ(status, 0);
+    MEMDEL(MEMNR("pidguete"), status);
+
+    ASSERT_EQ(p.run(), 0) << p.console();
+    const std::string text = std::regex_replace(p.console(), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("The iteration history is full after 250 iterations, and the iteration is thus stopped. "
+                        "The history is saved in"),
+              std::string::npos)
+        << p.console();
+    EXPECT_NE(text.find("save/pidguete.geo (with the factors in pident.geo beside it)"), std::string::npos)
+        << p.console();
+    EXPECT_EQ(text.find("Iteration 250: Objective"), std::string::npos) << "no further iteration";
+    EXPECT_EQ(text.find("has an optimum"), std::string::npos) << p.console();
+    const size_t at = text.find("The iterations ended before an optimum was found; the zone factors of the best run are:");
+    ASSERT_NE(at, std::string::npos) << p.console();
+    const std::map<std::string, double> saved = savedFactors(fitted_->folder());
+    for (const char* zone : {"west", "east"}) {
+        std::smatch match;
+        const std::string tail = text.substr(at);
+        ASSERT_TRUE(std::regex_search(tail, match, std::regex(std::string("kf.?") + zone + R"( +([-+.0-9]+))")))
+            << zone << "\n" << tail;
+        EXPECT_NEAR(std::stod(match[1]), saved.at(zone), 1e-4 * saved.at(zone)) << zone;
+    }
+    EXPECT_EQ(savedFactors(p.folder()), saved) << "the state files keep the best run's factors";
+}
+
 // ---------------------------------------------------------------------------
 // A sensitivity run for an outside driver.
 

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -123,7 +125,7 @@ TEST(ObservationStatistics, EveryLayerInItsOwnWidthAndOnlyTheLayersWithWells) {
 // reads 5.2 and 4.8 m on 6 and 11 January (RMSE 0.2 m by hand), well "dry"
 // in column 2 reads 21 m on both days: the statistics hold the wet well's
 // two pairs alone, layer 1 one well with two readings.
-TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
+Model dryModel() {
     Model m = deepModel();
     m.name = "drym";
     m.layers = 1;
@@ -152,7 +154,11 @@ TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
             {{"NAME_EXT", name}, {"DATUM", "20200111"}, {"H", wholerun::fixed(column == 1 ? 4.8 : reading, 2)}});
     }
     m.control.push_back({"#gangli", "", "", "s_all"});
-    const ModelRun run = wholerun::runModel(m, "dry_statistics");
+    return m;
+}
+
+TEST(ObservationStatistics, AWellInADryCellIsInNoPairAndSaidSo) {
+    const ModelRun run = wholerun::runModel(dryModel(), "dry_statistics");
     ASSERT_EQ(run.status, 0) << run.report();
     // The hydrograph table: the dry well's initial head, 20.5 m, then no
     // computed head at its readings, where its cell is dry at the end, the
@@ -227,17 +233,21 @@ void dailyReadings(Model& m, const std::vector<std::pair<const char*, int>>& wel
 // of the ten days: three pairs, deviations 0.5, 0 and -0.5 m, RMSE
 // sqrt(0.5 / 3) = 0.408 m; well
 // "wet" in column 2 stays at 52 m: ten pairs of 1 m.
+// A cell of the strips of 100 m below: one layer from 50 to 70 m, kf 1e-6
+// m/s, porosity 0.1, its head 52 m.
+NamedRow withdrawnStripCell() {
+    NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
+    r["NE"] = "0.10";
+    return r;
+}
+
 TEST(ObservationStatistics, ACellThatAWithdrawalEmptiedIsDryWhileItsNeighboursRefillIt) {
     Model m = deepModel();
     m.name = "drwd";
     m.columns = 10;
     m.layers = 1;
     m.width = 100.0;
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0);
-        r["NE"] = "0.10";
-        return r;
-    };
+    m.cell = [](int, int, int) { return withdrawnStripCell(); };
     for (wholerun::ControlRow& row : m.control)
         if (row.keyword == "#dtmax") row = {"#dtmax", "", "", "", "", "1"};
     m.tables["rabe"].rows.clear();
@@ -359,6 +369,181 @@ TEST(ObservationStatistics, AnUnknownMagnifierIsNamedOnTheWellTable) {
     const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
     EXPECT_NE(text.find("Table deeppest.dbf, record 2, field LUPE"), std::string::npos) << run.console;
     EXPECT_EQ(text.find("is undefined"), std::string::npos) << run.console;
+}
+
+// A reading at the start of a run and the hydrograph table in every time
+// unit. A strip of 10 cells of 100 m, one layer from 50 to 70 m, kf 1e-6
+// m/s, porosity 0.1, every head 52 m and held at 52 m in column 1; 500
+// m3/d taken from column 8: its head falls by 500 / (0.1 x 10,000) = 0.5 m
+// a day, 52 - 0.5 t (t in days; its neighbours bring below 0.1 m3/d).
+// Well "sink" in column 8 reads 53 m at the start and 52 m on day 2:
+// deviations of 1 m each from the computed 52 and 51 m, so RMSE 1 m, mean
+// error -1 m, mean computed head 51.5 m (the start's reading paired with
+// the end of the first day, 51.5 m, would give an RMSE of 1.27 m).
+struct TimeUnit {
+    const char* word;
+    double perDay;  // units in a day; 0: calendar time
+};
+
+Model strip(const TimeUnit& u, const std::vector<std::pair<std::string, double>>& readings) {
+    const bool calendar = u.perDay == 0.0;
+    Model m;
+    m.name = "strp";
+    m.columns = 10;
+    m.rows = 1;
+    m.layers = 1;
+    m.width = 100.0;
+    m.cell = [](int, int, int) { return withdrawnStripCell(); };
+    if (calendar) {
+        m.control = wholerun::calendarRun("20200101", "20200104");
+        for (wholerun::ControlRow& row : m.control)
+            if (row.keyword == "#dtmax") row = {"#dtmax", "", "", "", "", "1"};
+    } else {
+        m.control = wholerun::unitRun(u.word, 0.0, 3.0 * u.perDay, u.perDay);
+    }
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
+    m.control.push_back({"#gangli", "", "", "s_all"});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(calendar), {}};
+    const std::string start = calendar ? "20200101" : "0";
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "52.000", start);
+    wholerun::addBoundary(m, {{"NAME", "wdr"}, {"IS", "8"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-500.000",
+                          start);
+    m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
+                        {{{"NAME_EXT", "sink"},
+                          {"X", wholerun::fixed(m.centreX(8), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)},
+                          {"LUPE", "0"},
+                          {"IS", "8"},
+                          {"JZ", "1"},
+                          {"MG", "1"},
+                          {"WEIGHT", "1"}}}};
+    wholerun::Table& r = m.tables["pebe"];
+    r.fields = WHOLERUNFIELDS::readings();
+    if (!calendar)
+        for (auto& f : r.fields)
+            if (f.name == "DATUM") f = {"ZEIT", 'N', 14, 4};
+    for (const auto& [time, h] : readings)
+        r.rows.push_back({{"NAME_EXT", "sink"}, {calendar ? "DATUM" : "ZEIT", time}, {"H", wholerun::fixed(h, 2)}});
+    return m;
+}
+
+TEST(ObservationStatistics, AReadingAtTheStartAndTheHydrographTableInEveryTimeUnit) {
+    const TimeUnit units[] = {{"day", 1.0}, {"hour", 24.0}, {"sec", 86400.0}, {"calendar", 0.0}};
+    for (const TimeUnit& u : units) {
+        const bool calendar = u.perDay == 0.0;
+        auto time = [&](double day) {
+            return calendar ? wholerun::fixed(20200101.0 + day, 0) : wholerun::fixed(day * u.perDay, 4);
+        };
+        // The start: in calendar time its date; in a time unit a zeit just
+        // after it, or 0 after a reading before the start (zeit 0 in a later
+        // row is the time 0).
+        std::vector<std::pair<const char*, std::vector<std::pair<std::string, double>>>> ways;
+        if (calendar) {
+            ways.push_back({"the start date", {{"20200101", 53.0}, {time(2.0), 52.0}}});
+        } else {
+            ways.push_back({"a zeit just after the start", {{"0.0010", 53.0}, {time(2.0), 52.0}}});
+            ways.push_back({"zeit 0 after a reading before the start",
+                            {{time(-1.0), 53.0}, {"0.0000", 53.0}, {time(2.0), 52.0}}});
+        }
+        for (const auto& [way, readings] : ways) {
+            SCOPED_TRACE(std::string(u.word) + ", " + way);
+            const ModelRun run = wholerun::runModel(strip(u, readings), std::string("start_reading_") + u.word);
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::vector<Record> stats = wholerun::readTable(run.folder / "result" / "error.dbf");
+            ASSERT_EQ(stats.size(), 1u) << run.report();
+            EXPECT_EQ(ModelRun::whole(stats[0], "ANZAHL"), 2);
+            EXPECT_NEAR(ModelRun::number(stats[0], "RMSE"), 1.0, 2e-3);
+            EXPECT_NEAR(ModelRun::number(stats[0], "H_GEM"), 52.5, 1e-3);
+            EXPECT_NEAR(ModelRun::number(stats[0], "H_BER"), 51.5, 2e-3);
+            EXPECT_NEAR(ModelRun::number(stats[0], "DIFF"), -1.0, 2e-3);
+            // The hydrograph table: every record's head 52 - 0.5 t by hand, t
+            // from its time (the nearest whole unit or its date); the
+            // readings in the records at their times.
+            const std::vector<Record> table = wholerun::readTable(run.folder / "result" / "strpmess.dbf");
+            ASSERT_GE(table.size(), 4u) << run.report();
+            EXPECT_NEAR(ModelRun::number(table.front(), "HB"), 52.0, 1e-3) << "record 1, the initial state";
+            std::vector<std::pair<double, double>> measured;  // (day, HM)
+            double last = -1.0;
+            for (const Record& r : table) {
+                const double day = calendar ? static_cast<double>(std::stoi(r.at("DATUM").substr(6, 2)) - 1)
+                                            : ModelRun::number(r, "ZEIT") / u.perDay;
+                EXPECT_GE(day, last) << "in time order";
+                last = day;
+                // A time rounded to the whole unit: a second, an hour or a day
+                // off in the head by 0.5 m a day.
+                const double off = calendar ? 0.5 : 0.5 / u.perDay;
+                EXPECT_NEAR(ModelRun::number(r, "HB"), 52.0 - 0.5 * day, off + 2e-3) << day;
+                if (!r.at("HM").empty()) measured.push_back({day, ModelRun::number(r, "HM")});
+            }
+            EXPECT_NEAR(last, 3.0, 1e-9) << "the run's end";
+            ASSERT_EQ(measured.size(), 2u) << run.report();
+            EXPECT_NEAR(measured[0].first, 0.0, 1e-9);
+            EXPECT_NEAR(measured[0].second, 53.0, 1e-3);
+            EXPECT_NEAR(measured[1].first, 2.0, 1e-9);
+            EXPECT_NEAR(measured[1].second, 52.0, 1e-3);
+        }
+        // A first row without time (zeit 0, a blank date) is no reading of
+        // a transient run: refused, saying why and how the start is given.
+        SCOPED_TRACE(std::string(u.word) + ", a first row without time");
+        Model refused = strip(u, {{calendar ? "" : "0", 53.0}, {time(2.0), 52.0}});
+        const ModelRun run = wholerun::runModel(refused, std::string("start_refused_") + u.word);
+        EXPECT_NE(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(text.find("Observation wells without time are incorrect (a blank datum, and a zeit of exactly 0 "
+                            "in the first row of a well, is no time"),
+                  std::string::npos)
+            << run.console;
+        EXPECT_NE(text.find("takes a zeit just after it, e.g. 0.001; in calendar time the start date."),
+                  std::string::npos)
+            << run.console;
+        EXPECT_NE(text.find("Table strppebe.dbf, record 1, field " + std::string(calendar ? "DATUM" : "ZEIT")),
+                  std::string::npos)
+            << run.console;
+        EXPECT_FALSE(std::filesystem::exists(run.folder / "result" / "error.dbf"));
+    }
+}
+
+// PEST's model call writes a number PEST can read for every observation:
+// where the well's cells are dry around a reading it writes the measured
+// head, which leaves no residual, and names the observation. The dry model
+// with one kf zone over both cells at factor 1: "wet" reads 5.2 and 4.8 m
+// where the model computes 5 m, "dry" 21 m where it computes nothing.
+TEST(ObservationStatistics, PestsModelCallWritesTheReadingOfADryWell) {
+    Model m = dryModel();
+    m.control.push_back({"#zone", "r"});
+    m.control.push_back({"#kf-ide", "r"});
+    m.tables["zone"] = {{{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12},
+                         {"COM", 'C', 10}},
+                        {}};
+    for (const char* is : {"1", "2"})
+        m.tables["zone"].rows.push_back({{"LUPE", "0"}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "all"}});
+    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                         {"COM", 'C', 20}},
+                        {{{"NAME", "all"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+    m.arguments = {"-pest", "write-pst"};
+    ModelRun run = wholerun::runModel(m, "dry_pest");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path pest = run.folder / "pest";
+    std::ofstream(pest / "kf-i.in", std::ios::binary) << "all            1.000000\n";
+    std::string error;
+    ASSERT_EQ(regression::runProgram({(pest / "veldra.sh").string()}, pest, run.folder / "call.txt", error), 0)
+        << error << wholerun::readFile(run.folder / "call.txt");
+    std::vector<double> out;
+    std::istringstream lines(wholerun::readFile(pest / "drym_out.dat"));
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(line.size(), 11u) << line;
+        out.push_back(std::stod(line));
+    }
+    ASSERT_EQ(out.size(), 4u) << wholerun::readFile(pest / "drym_out.dat");
+    EXPECT_NEAR(out[0], 5.0, 1e-3) << "wet on 6 January";
+    EXPECT_NEAR(out[1], 5.0, 1e-3) << "wet on 11 January";
+    EXPECT_DOUBLE_EQ(out[2], 21.0) << "dry: its reading";
+    EXPECT_DOUBLE_EQ(out[3], 21.0) << "dry: its reading";
+    const std::string call = std::regex_replace(wholerun::readFile(run.folder / "call.txt"), std::regex(R"(\s+)"), " ");
+    for (const char* said : {"Observation dry_3 at 06.01.2020 has no computed value", "Observation dry_4 at 11.01.2020"})
+        EXPECT_NE(call.find(said), std::string::npos) << said << "\n" << call;
+    EXPECT_EQ(call.find("Observation wet"), std::string::npos) << call;
 }
 
 }  // namespace

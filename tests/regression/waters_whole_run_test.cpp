@@ -548,7 +548,9 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
 // many values as gangline.inf's word 13 counts groups, m3/s) holds each
 // group's summed flow, -700 and -500 m3/d, in the order of the groups'
 // names at the end of gangline.nam's record (8 characters each, each four
-// reversed); record 1, the run's start, which no step computes, no value.
+// reversed); record 1, the run's start, the sums of its members' flows in
+// record 1 of gangline.qra, which holds the wells' rates of the first step
+// (a well's start no step computes): -700 and -500 m3/d as well.
 TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
     wholerun::Model m = lakeModel("0.00", "0.000", "95.000");
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
@@ -598,11 +600,6 @@ TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
         float g1 = 0.0f, g2 = 0.0f;
         std::memcpy(&g1, qgr.data() + 8 * t, 4);
         std::memcpy(&g2, qgr.data() + 8 * t + 4, 4);
-        if (t == 0) {
-            EXPECT_LT(g1, -5e35f);
-            EXPECT_LT(g2, -5e35f);
-            continue;
-        }
         EXPECT_NEAR(g1 * kDay, -700.0, 0.01);
         EXPECT_NEAR(g2 * kDay, -500.0, 0.01);
     }

@@ -3,6 +3,7 @@
 // reading, rows out of order and duplicates, unknown and ignored wells, and
 // the arrays of the reading times.
 #include <cmath>
+#include <regex>
 
 #include "engine/input/dummy_wells.h"
 #include "foundation/base/fixedtext.h"
@@ -263,16 +264,57 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
         float value;               // measured head without time of well 1 or 2
         std::vector<float> times;  // of well 1 or 2
         bool order;                // INPUT 651
+        // The well's readings beside its head without time that are not
+        // used: "" when none, else the start of the warning that says so.
+        std::string passedOver = "";
     };
     const float none = kNoValue;
+    const std::string following = "Observation well a               : its first reading has";
+    const std::string beside = "Observation well a               : its readings with time";
     const Case cases[] = {
+        // The head without time of its first row is the well's: the rows
+        // after it are not read, and the warning says so once.
         {"steady run, first row without time",
          1,
          4,
-         {{{"NAME", "a"}, {"ZEIT", "0"}, {"H", "7"}}, {{"NAME", "a"}, {"ZEIT", "5"}, {"H", "8"}}},
+         {{{"NAME", "a"}, {"ZEIT", "0"}, {"H", "7"}},
+          {{"NAME", "a"}, {"ZEIT", "5"}, {"H", "8"}},
+          {{"NAME", "a"}, {"ZEIT", "6"}, {"H", "8"}}},
          7.0f,
          {},
-         false},
+         false,
+         following},
+        {"steady run, first row of a blank date",
+         1,
+         6,
+         {{{"NAME", "a"}, {"H", "7"}}, {{"NAME", "a"}, {"DATUM", "20200102"}, {"H", "8"}}},
+         7.0f,
+         {},
+         false,
+         following},
+        // A later block of the well with times: its readings are compared,
+        // the head without time is kept aside and said to be not used
+        // (7.000 m), in either order of the blocks.
+        {"steady run, a later block with time",
+         1,
+         4,
+         {{{"NAME", "a"}, {"ZEIT", "0"}, {"H", "7"}},
+          {{"NAME", "c"}, {"ZEIT", "5"}, {"H", "8"}},
+          {{"NAME", "a"}, {"ZEIT", "5"}, {"H", "8"}}},
+         7.0f,
+         {static_cast<float>(5 * kDay)},
+         false,
+         beside},
+        {"steady run, a later row without time",
+         1,
+         6,
+         {{{"NAME", "a"}, {"DATUM", "20200106"}, {"H", "8"}},
+          {{"NAME", "c"}, {"DATUM", "20200106"}, {"H", "8"}},
+          {{"NAME", "a"}, {"H", "7"}}},
+         none,
+         {static_cast<float>(5 * kDay)},
+         false,
+         beside},
         {"protection target, first row without time",
          2,
          4,
@@ -315,7 +357,21 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
         EXPECT_EQ(times(static_cast<int32_t>(j + 1)), c.times);
         EXPECT_EQ(output().find("Time sequence is not increased monotonously") != std::string::npos, c.order);
         EXPECT_EQ(status, c.order ? -1 : 0) << output();
-        EXPECT_EQ(inputWarningCount(), 0);  // the order message is no counted warning
+        if (c.passedOver.empty()) {
+            EXPECT_EQ(inputWarningCount(), 0);  // the order message is no counted warning
+            EXPECT_EQ(output().find("is not used"), std::string::npos) << output();
+            EXPECT_EQ(output().find("are not read"), std::string::npos) << output();
+        } else {
+            // Said once, with the row it names, and the run goes on.
+            EXPECT_EQ(inputWarningCount(), 1) << output();
+            EXPECT_EQ(endingWarningCount(), 0) << output();
+            const size_t at = output().find(c.passedOver);
+            ASSERT_NE(at, std::string::npos) << output();
+            EXPECT_EQ(output().find(c.passedOver, at + 1), std::string::npos) << output();
+            if (c.passedOver == beside) {
+                EXPECT_TRUE(std::regex_search(output(), std::regex(R"( 7\.0+ m, is not used)"))) << output();
+            }
+        }
     }
 }
 

@@ -102,10 +102,14 @@ TEST_F(Hydrographs, EveryRecordHoldsTheRunsValues) {
         const auto qfl = record4("qfl", t);
         for (int32_t j = 1; j <= F; ++j) EXPECT_EQ(qfl[static_cast<size_t>(j - 1)], riverNode(j, t)) << j;
         // Group sums of the discharges of nodes and wells (group 1: series
-        // 1 and 3, group 2: series 1 and 2), from time 2 on.
+        // 1 and 3, group 2: series 1 and 2); record 1, the start, those of
+        // record 1 of the discharges.
         const auto qgr = record4("qgr", t);
         if (t == 1) {
-            EXPECT_EQ(bitsOf(qgr[0]), bitsOf(none()));
+            auto q = [&](int32_t i) { return missing(qra[static_cast<size_t>(i - 1)]) ? 0.0f : qra[static_cast<size_t>(i - 1)]; };
+            EXPECT_FALSE(missing(qgr[0]));
+            EXPECT_FLOAT_EQ(qgr[0], q(1) + q(3));
+            EXPECT_FLOAT_EQ(qgr[1], q(1) + q(2));
         } else {
             auto q = [&](int32_t i) { return missing(writtenDischarge(i, t)) ? 0.0f : writtenDischarge(i, t); };
             EXPECT_FLOAT_EQ(qgr[0], q(1) + q(3));

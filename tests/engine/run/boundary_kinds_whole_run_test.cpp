@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -918,6 +919,100 @@ TEST_F(BoundaryKinds, ARestartedFillingHeadBringsWhatIsLeftOfItsVolume) {
             EXPECT_GT(water(run, "the restart of an older save").filled, c.total - first.filled + 1000.0);
         }
     }
+}
+
+// An identification that is a restart starts every run from the restart's
+// state, the porosity its filling head lowered among it: the strip filling
+// its pores (as above) saved on 31 January and restarted there to 1 June,
+// forward with the kf zone "all" at factor 1 and at 1.05, and identifying
+// that factor from 1 (bounds 0.5 to 2) against the forward run's heads of
+// cells 3 and 7 on 1 June. Its first run (at 1) and its second (the
+// sensitivity run at 1 + 0.05) fill in every step the water the forward
+// runs of their factors fill, by their balances (from the model's porosity
+// of 0.2 the cell would take about a fifth more in the first step), and the
+// fit ends at 1.
+TEST_F(BoundaryKinds, ARestartedIdentificationStartsEveryRunFromTheRestartsPorosity) {
+    const NamedRow unlimited = {{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}};
+    const auto model = [&](const char* end, bool identify, const std::vector<double>& readings) {
+        Model m = volumeStrip(end, "30", "", "100.0", unlimited);
+        m.control.push_back({"#retten", "", "20210131"});
+        if (readings.empty()) return m;
+        for (const char* keyword : {"#pest-d", "#pebe-d", "#zone"}) m.control.push_back({keyword, "r"});
+        m.control.push_back({"#kf-ide", "r", "", identify ? "do" : ""});
+        m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
+        m.control.push_back({"#epsp", "", "", "", "", "1", "-6"});
+        m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), {}};
+        m.tables["pebe"] = {WHOLERUNFIELDS::readings(), {}};
+        for (auto& f : m.tables["pebe"].fields)
+            if (f.name == "H") f = {"H", 'N', 10, 3};
+        const int columns[] = {3, 7};
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string name = "w" + std::to_string(columns[k]);
+            m.tables["pest"].rows.push_back({{"NAME_EXT", name},
+                                             {"X", wholerun::fixed(m.centreX(columns[k]), 2)},
+                                             {"Y", wholerun::fixed(m.centreY(1), 2)},
+                                             {"LUPE", "0"},
+                                             {"IS", std::to_string(columns[k])},
+                                             {"JZ", "1"},
+                                             {"MG", "1"},
+                                             {"WEIGHT", "1"}});
+            m.tables["pebe"].rows.push_back(
+                {{"NAME_EXT", name}, {"DATUM", "20210601"}, {"H", wholerun::fixed(readings[k], 3)}});
+        }
+        m.tables["zone"] = {{{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12},
+                             {"COM", 'C', 10}},
+                            {}};
+        for (int is = 1; is <= 10; ++is)
+            m.tables["zone"].rows.push_back(
+                {{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "all"}});
+        m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
+                             {"COM", 'C', 20}},
+                            {{{"NAME", "all"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
+        return m;
+    };
+    ModelRun run = wholerun::runModel(model("20210131", false, {}), "v_restart_identification");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const RunWater first = runWater(stepBalances(run.console));
+    ASSERT_GT(first.filled, 1000.0) << "the first part fills pores";
+    // The forward restart at factor 1, its heads the readings.
+    Model forward = model("20210601", false, {0.0, 0.0});
+    forward.control.push_back({"#restar", "", "20210131"});
+    wholerun::runAgain(forward, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const RunWater second = runWater(stepBalances(run.console));
+    EXPECT_NEAR(number(run.cell("202106.01", 10, 1, 1), "NE"), 0.2 - (first.filled + second.filled) / (10000.0 * 60.0),
+                0.0006);
+    const std::vector<double> readings = {number(run.cell("202106.01", 3, 1, 1), "H"),
+                                          number(run.cell("202106.01", 7, 1, 1), "H")};
+    const std::vector<StepWater> atOne = stepBalances(run.console);
+    // The forward restart at 1.05, the factor of the identification's
+    // sensitivity run.
+    forward.tables["kf-i"].rows[0]["F"] = "1.0500";
+    wholerun::runAgain(forward, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<StepWater> atIncrement = stepBalances(run.console);
+    ASSERT_EQ(atOne.size(), atIncrement.size());
+    // The identification, restarted from the same save.
+    Model fit = model("20210601", true, readings);
+    fit.control.push_back({"#restar", "", "20210131"});
+    wholerun::runAgain(fit, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("kf-all          1.00000 + 0.05000"), std::string::npos) << run.console;
+    const std::vector<StepWater> fitted = stepBalances(run.console);
+    const size_t n = atOne.size();
+    ASSERT_GE(fitted.size(), 2 * n) << run.console;
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(atOne[k].filled, 100.0);
+        EXPECT_NEAR(fitted[k].filled, atOne[k].filled, 1e-4 * atOne[k].filled) << "the first run";
+        EXPECT_NEAR(fitted[n + k].filled, atIncrement[k].filled, 1e-4 * atIncrement[k].filled) << "the second run";
+    }
+    const size_t at = run.console.find("The objective function has an optimum");
+    ASSERT_NE(at, std::string::npos) << run.console;
+    std::smatch match;
+    const std::string tail = run.console.substr(at);
+    ASSERT_TRUE(std::regex_search(tail, match, std::regex(R"(kf.?all +([-+.0-9]+))"))) << tail;
+    EXPECT_NEAR(std::stod(match[1]), 1.0, 2e-3) << run.console;
 }
 
 // The box: 5 x 5 cells of 100 m, 20 m thick, kf 1e-4 m/s, heads of 100 m
