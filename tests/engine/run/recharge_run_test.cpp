@@ -115,6 +115,10 @@ struct RainGrid {
     std::function<double(int, int)> ground = {}, start = {};
     int fixIs = 0, fixJz = 0;
     double fixed = 0.0;
+    // Where above 1: a magnifier (code "1") divides each cell of the last
+    // two columns and rows so many times either way, its cells taking the
+    // ground and start of the cell they lie in.
+    int magnifier = 1;
 };
 
 class RechargeRun : public InputFixture {
@@ -252,23 +256,45 @@ class RechargeRun : public InputFixture {
     // Writes and reads the input of a rain grid, builds the model and runs it;
     // the test is told of every failure.
     void runRainGrid(const RainGrid& m) {
-        std::vector<std::vector<std::string>> rows, terrainRows;
-        for (int jz = 1; jz <= m.ny + 1; ++jz)
-            for (int is = 1; is <= m.nx + 1; ++is) {
-                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
-                                                number(m.dx * (is - 1), 3), number(m.dy * (jz - 1), 3)};
-                if (is <= m.nx && jz <= m.ny) {
-                    const double g = m.ground(is, jz);
-                    for (const std::string& v : {number(g - 10.0, 3), std::string("10.000"), std::string("1"),
-                                                 std::string("-5"), std::string("0"), number(m.start(is, jz), 3),
-                                                 std::string("0.2"), std::string("1"), std::string("-5"),
-                                                 std::string(""), std::string("")})
-                        row.push_back(v);
-                    terrainRows.push_back({"", std::to_string(is), std::to_string(jz), "1", number(g, 2), "1", ""});
+        // The tables of an earlier model that this one has not.
+        for (const char* table : {"lupe", "par1", "rast", "rabe"}) std::filesystem::remove(data(code_ + table + ".dbf"));
+        std::vector<std::vector<std::string>> terrainRows;
+        // The parameter table of a grid (code blank: the global one) of
+        // nx x ny cells of dx x dy from (x0, y0), cell (i, j) of which lies
+        // in the global cell at(i, j); its terrain rows go to terrainRows.
+        auto grid = [&](const std::string& code, int nx, int ny, double x0, double y0, double dx, double dy,
+                        const std::function<std::pair<int, int>(int, int)>& at) {
+            std::vector<std::vector<std::string>> rows;
+            for (int jz = 1; jz <= ny + 1; ++jz)
+                for (int is = 1; is <= nx + 1; ++is) {
+                    std::vector<std::string> row = {code, std::to_string(is), std::to_string(jz), "1",
+                                                    number(x0 + dx * (is - 1), 3), number(y0 + dy * (jz - 1), 3)};
+                    if (is <= nx && jz <= ny) {
+                        const auto [gi, gj] = at(is, jz);
+                        const double g = m.ground(gi, gj);
+                        for (const std::string& v : {number(g - 10.0, 3), std::string("10.000"), std::string("1"),
+                                                     std::string("-5"), std::string("0"), number(m.start(gi, gj), 3),
+                                                     std::string("0.2"), std::string("1"), std::string("-5"),
+                                                     std::string(""), std::string("")})
+                            row.push_back(v);
+                        terrainRows.push_back(
+                            {code, std::to_string(is), std::to_string(jz), "1", number(g, 2), "1", ""});
+                    }
+                    rows.push_back(row);
                 }
-                rows.push_back(row);
-            }
-        projecttest::writeTable(data(code_ + "par0.dbf"), parameterFields(), rows);
+            projecttest::writeTable(data(code_ + "par" + (code.empty() ? "0" : code) + ".dbf"), parameterFields(),
+                                    rows);
+        };
+        grid("", m.nx, m.ny, 0.0, 0.0, m.dx, m.dy, [](int is, int jz) { return std::pair{is, jz}; });
+        const int f = m.magnifier;
+        if (f > 1) {
+            grid("1", 2 * f, 2 * f, m.dx * (m.nx - 2), m.dy * (m.ny - 2), m.dx / f, m.dy / f, [&](int i, int j) {
+                return std::pair{m.nx - 1 + (i - 1) / f, m.ny - 1 + (j - 1) / f};
+            });
+            projecttest::writeMagnifiers(data(code_ + "lupe.dbf"),
+                                         {{"1", "far", std::to_string(f), std::to_string(f), std::to_string(m.nx - 1),
+                                           std::to_string(m.nx), std::to_string(m.ny - 1), std::to_string(m.ny), ""}});
+        }
         projecttest::writeTable(data(code_ + "terr.dbf"),
                                 {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
                                  {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
@@ -285,6 +311,7 @@ class RechargeRun : public InputFixture {
                                                         {"#dtmax", "", "", "", "", number(kDay / unit, 1)},
                                                         {"#dimens"}};
         for (const char* k : {"#parame", "#terrai", "#gwfunc"}) control.push_back({k, "r"});
+        if (m.magnifier > 1) control.push_back({"#lupe", "r"});
         if (m.fixIs > 0) {
             boundarytest::RabeRow v;
             v.name = "fix";
@@ -1122,23 +1149,27 @@ TEST_F(RechargeRun, HeavyRainFillingAGridClosesEveryDay) {
 // 2.25e-4 m3/s from its fifth cell at 18 m into the given head: that
 // leaves, and the rest of the rain on the full cells runs off. The same on
 // cells of 100 m x 50 m (the faces across x half as wide, those across y
-// twice as conductive) and in a run in hours.
+// twice as conductive), in a run in hours, and with a magnifier dividing
+// the grid's far 2 x 2 cells in four each (37 volumes of the same area).
 struct DrainingCase {
     const char* what;
     bool strip;
     double dx, dy;
     bool hours;
+    int magnifier;
 };
 
 TEST_F(RechargeRun, FullCellsDrainingToTheirNeighboursStayAtTheirGround) {
     constexpr double kRate = 500e-9, kK = 1e-5, kPorosity = 0.2, kS0 = 1e-5, kThickness = 10.0;
     constexpr int32_t kDaysRun = 6;
-    const DrainingCase cases[] = {{"corner head, square cells, days", false, 100.0, 100.0, false},
-                                  {"corner head, cells of 100 m x 50 m, days", false, 100.0, 50.0, false},
-                                  {"corner head, square cells, hours", false, 100.0, 100.0, true},
-                                  {"sloped strip, square cells, days", true, 100.0, 100.0, false},
-                                  {"sloped strip, cells of 100 m x 50 m, days", true, 100.0, 50.0, false},
-                                  {"sloped strip, square cells, hours", true, 100.0, 100.0, true}};
+    const DrainingCase cases[] = {
+        {"corner head, square cells, days", false, 100.0, 100.0, false, 1},
+        {"corner head, cells of 100 m x 50 m, days", false, 100.0, 50.0, false, 1},
+        {"corner head, square cells, hours", false, 100.0, 100.0, true, 1},
+        {"corner head, a magnifier of 2 x 2 over the far cells, days", false, 100.0, 100.0, false, 2},
+        {"sloped strip, square cells, days", true, 100.0, 100.0, false, 1},
+        {"sloped strip, cells of 100 m x 50 m, days", true, 100.0, 50.0, false, 1},
+        {"sloped strip, square cells, hours", true, 100.0, 100.0, true, 1}};
     for (const DrainingCase& c : cases) {
         SCOPED_TRACE(c.what);
         resetAll();
@@ -1158,16 +1189,28 @@ TEST_F(RechargeRun, FullCellsDrainingToTheirNeighboursStayAtTheirGround) {
             m.fixIs = m.fixJz = 1;
             m.fixed = 9.5;
         }
+        m.magnifier = c.magnifier;
         runRainGrid(m);
         if (HasFatalFailure()) return;
-        const size_t cells = static_cast<size_t>(m.nx * m.ny), fixedCell = static_cast<size_t>(
-                                                                   (m.fixJz - 1) * m.nx + m.fixIs - 1);
-        const double area = c.dx * c.dy;
-        const double rain = kRate * area * static_cast<double>(cells) * kDay;  // m3 a day
+        // The volumes: their areas and ground levels as the model holds
+        // them, the given head's cell among them (before the magnifier's).
+        const std::vector<float> area = reals("divdf"), ground = reals("pavgela"), highest = reals("pavhmax");
+        const std::vector<double> heads = doubles("solh");
+        const size_t volumes = heads.size();
+        const size_t fixedCell = static_cast<size_t>((m.fixJz - 1) * m.nx + m.fixIs - 1);
+        ASSERT_GE(area.size(), volumes);
+        ASSERT_GE(ground.size(), volumes);
+        ASSERT_GE(highest.size(), volumes);
+        ASSERT_EQ(volumes, static_cast<size_t>(m.nx * m.ny + (c.magnifier > 1 ? 12 : 0)));
+        ASSERT_NEAR(ground[fixedCell], m.ground(m.fixIs, m.fixJz), 1e-4);
+        double total = 0.0;
+        for (size_t v = 0; v < volumes; ++v) total += area[v];
+        EXPECT_NEAR(total, m.nx * m.ny * c.dx * c.dy, 1e-6 * total);
+        const double rain = kRate * total * kDay;  // m3 a day
         // The given head takes the rain on its cell and what flows to it:
         // the step's sinks are the cells' net outflows, so what leaves is
         // the sinks and that rain.
-        const double ownRain = kRate * area * kDay;
+        const double ownRain = kRate * area[fixedCell] * kDay;
         // The steady outflow by hand, m3/s.
         const double Kx = kK / c.dx * c.dy, Ky = kK / c.dy * c.dx;  // K / L x W
         const double steady = c.strip ? Kx * 9.0 * 2.5 : (Kx + Ky) * (5.0 + 4.75) * 0.5;
@@ -1189,37 +1232,27 @@ TEST_F(RechargeRun, FullCellsDrainingToTheirNeighboursStayAtTheirGround) {
             EXPECT_NEAR(s.change, 0.0, 1e-5 * rain);
         }
         // Every day's head at or below the ground and 1 cm; the full cells
-        // end at their ground.
-        const std::vector<float> highest = reals("pavhmax");
-        const std::vector<double> heads = doubles("solh");
-        ASSERT_GE(highest.size(), cells);
-        ASSERT_GE(heads.size(), cells);
-        double start = 0.0, end = 0.0;
-        auto stored = [&](double h, double g) {  // the water of a cell at head h below its ground g
-            const double bottom = g - kThickness;
-            return h <= g ? kPorosity * area * (h - bottom)
-                          : kPorosity * area * kThickness + kS0 * area * kThickness * (h - g);
+        // end at their ground; the heads hold the water that entered and
+        // did not leave.
+        double start = 0.0, end = 0.0, most = -1e30;
+        auto stored = [&](size_t v, double h) {  // the water of volume v at head h
+            const double g = ground[v], A = area[v];
+            return h <= g ? kPorosity * A * (h - (g - kThickness))
+                          : kPorosity * A * kThickness + kS0 * A * kThickness * (h - g);
         };
-        for (size_t v = 0; v < cells; ++v) {
-            const int is = static_cast<int>(v) % m.nx + 1, jz = static_cast<int>(v) / m.nx + 1;
-            const double g = m.ground(is, jz);
-            EXPECT_LE(highest[v], g + 0.01) << "cell " << v + 1;
+        for (size_t v = 0; v < volumes; ++v) {
+            const double g = ground[v];
+            EXPECT_LE(highest[v], g + 0.01) << "volume " << v + 1;
+            most = std::max(most, highest[v] - g);
             if (v != fixedCell) {
-                EXPECT_NEAR(heads[v], g, 1e-3) << "cell " << v + 1;
+                EXPECT_NEAR(heads[v], g, 1e-3) << "volume " << v + 1;
             }
-            start += stored(m.start(is, jz), g);
-            end += stored(heads[v], g);
+            start += stored(v, v == fixedCell ? m.fixed : c.strip ? g - 0.3 : 9.5);
+            end += stored(v, heads[v]);
         }
         EXPECT_NEAR(end - start, entered - left, 1e-4 * rain);
         std::printf("%s: highest head above its ground %.4f m, entered %.3f m3, left %.3f m3, outflow %.4e m3/s\n",
-                    c.what, [&]() {
-                        double most = -1e30;
-                        for (size_t v = 0; v < cells; ++v)
-                            most = std::max(most, highest[v] - m.ground(static_cast<int>(v) % m.nx + 1,
-                                                                        static_cast<int>(v) / m.nx + 1));
-                        return most;
-                    }(),
-                    entered, left, steps.back().sinks);
+                    c.what, most, entered, left, steps.back().sinks);
     }
 }
 
