@@ -114,7 +114,8 @@ struct FlowState {
     bool watersRepeat = false;
     int32_t stepStatus = 0;
     // Head evaluation: the change of the last evaluation that ran the state
-    // loop, and the recharge cuts of the sub-step.
+    // loop, and the evaluations of the sub-step that changed the cells held
+    // at their ground.
     float lastStateChange = 0.0f;
     int32_t rechargeCuts = 0;
     // The cells held at their ground in the sub-step (subrun_full_cells.cpp):
