@@ -114,9 +114,16 @@ struct FlowState {
     bool watersRepeat = false;
     int32_t stepStatus = 0;
     // Head evaluation: the change of the last evaluation that ran the state
-    // loop, and the recharge cuts of the sub-step.
+    // loop, and the evaluations of the sub-step that changed the cells held
+    // at their ground.
     float lastStateChange = 0.0f;
     int32_t rechargeCuts = 0;
+    // The cells held at their ground in the sub-step (subrun_full_cells.cpp):
+    // per grid volume its hold (0 free, 1 held, 2 refusing its rain), the
+    // recharge it was given (m3/s) and the conductance that holds it (m2/s).
+    std::vector<uint8_t> groundHold;
+    std::vector<double> groundRecharge, groundConductance;
+    int32_t heldCells = 0;  // volumes not free
     // Flow rates: heads below -500 m were reported.
     bool lowHeadsReported = false;
     // Soil-water balance: climate series position.

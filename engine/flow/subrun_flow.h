@@ -360,12 +360,32 @@ struct HeadArrays {
     std::span<const int32_t> volumes;  // "ravinr" (may be empty)
     std::span<float> flows;            // "ravvri"
     std::span<const float> sovhrm, sovvrm;
+    // The equations solved, for the water of the cells held at their
+    // ground: the connections and their conductances, the own terms and
+    // right-hand sides of the nodes before the given heads replaced theirs,
+    // and the given heads ("sovhr1", may be empty).
+    std::span<const int32_t> solind;
+    std::span<const double> solad, diagonal, rhs;
+    std::span<const float> sovhr1;
 };
 // Head evaluation: the largest head change of the grid volumes, the
-// sub-layer states with their storage terms, and the recharge cut where the
-// head rose above ground.
+// sub-layer states with their storage terms, and the cells full to their
+// ground held there.
 void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int32_t iteration, float& largest,
             int32_t& node, int32_t& code, int32_t& status);
+// Cells full to their ground (subrun_full_cells.cpp). A cell whose head
+// rose 1 cm above its ground with recharge is held at its ground: a
+// conductance to the ground level joins its terms, and the water its
+// balance cannot hold at the ground runs off, at most its recharge.
+// clearFullCells frees every cell at the start of a sub-step's attempt;
+// holdFullCells, after a solve whose states settled, holds, frees or
+// refuses cells by the heads solved (offset the nodes before the grid's, n
+// the nodes, dt the sub-step's length) and is true when it changed any;
+// takeHeldRecharge gives a converged sub-step's held cells the recharge
+// they took and books what they rejected (false after a failure).
+void clearFullCells(size_t volumes);
+bool holdFullCells(const HeadArrays& a, int32_t offset, int32_t n, double epsv);
+bool takeHeldRecharge(double dt, int32_t& status);
 // Notes that grid volume v (from 1) is dry and does not give the withdrawal
 // of rate (m3/s, below 0): its recharge (boundary 0), or the flow of
 // boundary condition boundary (from 1); the first of each in a run (SOVIER

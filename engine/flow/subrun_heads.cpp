@@ -1,7 +1,7 @@
 // Head evaluation after a solve: the largest head change of the grid
 // volumes, the sub-layer state of every volume (dry, water table in one of
 // its sub-layers, confined) with the storage terms of a new state, and the
-// recharge cut where the head rose above ground.
+// cells full to their ground held there (subrun_full_cells.cpp).
 //
 // The storage of a volume is linearised in its current state: the storage
 // coefficient c and the constant I + J are chosen so that c h - (I + J) is
@@ -165,7 +165,10 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
     const size_t layers = three ? 3 : 1;
     FlowState& state = FLOW_STATE;
     // 1.
-    if (iteration <= 1) state.rechargeCuts = 0;
+    if (iteration <= 1) {
+        state.rechargeCuts = 0;
+        clearFullCells(N);
+    }
     auto geometry = [&](size_t v) {
         Layers l;
         l.zb = a.bottom[v];
@@ -303,32 +306,9 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
                 at(a.sovrs, n, gi, 1) = I + J;
             }
     }
-    // 7. Recharge cut where the head rose above ground.
+    // 7. Cells full to their ground, held there.
     if (code != 0 || !RUN.control.terrain || a.ground.empty() || a.sovqgw.empty()) return;
-    if (++state.rechargeCuts >= 5) return;
-    bool cut = false;
-    for (size_t v = 0; v < N; ++v) {
-        if (!a.dryFlags.empty() && a.dryFlags[v] != std::byte{0}) continue;
-        const double g = a.ground[v];
-        if (!(g > -5e37) || !(a.solh[v] > g + 0.01)) continue;
-        const double q = a.sovqgw[v];
-        if (!(q > 0.0)) continue;
-        // The cell keeps of its recharge what leaves its head at its ground:
-        // the water its head holds above the ground, by the specific storage
-        // of a full cell, is what it rejects.
-        const double q2 = std::max(0.0, q - a.s0[v] * a.area[v] * geometry(v).T() * (a.solh[v] - g) / dt);
-        a.sovqgw[v] = static_cast<float>(q2);
-        at(a.sovrs, n, static_cast<int32_t>(d + v) + 1, 2) += q2 - q;
-        a.sovq[v] = static_cast<float>(a.sovq[v] + (q2 - q));
-        // What the full volume rejects does not enter: the recharge of the
-        // step's balance is what the volumes take.
-        state.cutRechargeVolume += (q - q2) * dt;
-        state.rejectedRechargeVolume += (q - q2) * dt;
-        state.rechargeVolume -= (q - q2) * dt;
-        noteFullVolume(static_cast<int32_t>(v) + 1, g, q, q2);
-        cut = true;
-    }
-    if (cut) code = std::max(code, kRechargeCut);
+    if (holdFullCells(a, d, n, RUN.control.epsv)) code = std::max(code, kRechargeCut);
 }
 
 void noteFullVolume(int32_t v, double ground, double rate, double taken) {

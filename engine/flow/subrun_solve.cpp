@@ -188,8 +188,9 @@ bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> 
 namespace {
 
 // The head evaluation in its block "sovlsa".
-bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissible, double t6, int32_t nsub,
-                    int32_t iteration, float& largest, int32_t& node, int32_t& status) {
+bool headEvaluation(std::span<const int32_t> solind, std::span<double> solx, const FlowCounts& c,
+                    float admissible, double t6, int32_t nsub, int32_t iteration, float& largest, int32_t& node,
+                    int32_t& status) {
     return inBlock("sovlsa", status, [&]() {
         const bool three = nsub == 3;
         HeadArrays a;
@@ -215,6 +216,17 @@ bool headEvaluation(std::span<double> solx, const FlowCounts& c, float admissibl
         a.sovrs = bind.view<double>(ARR::sovrs);
         a.sovq = bind.view<float>(ARR::sovq);
         a.sovqgw = bind.optional<float>(ARR::sovqgw);
+        if (RUN.control.terrain && !a.ground.empty()) {
+            // The equations as solved, before the given heads replaced
+            // their nodes' terms (the copies, and given heads, exist where
+            // the model has boundaries, wells or waters).
+            const bool copies = c.nB + c.nW + c.nL != 0 && exists(ARR::sovrsm);
+            a.solind = solind;
+            a.solad = bind.view<const double>(ARR::solad);
+            a.diagonal = bind.view<const double>(copies ? ARR::sovdm : ARR::sold);
+            a.rhs = bind.view<const double>(copies ? ARR::sovrsm : ARR::solrs);
+            if (copies) a.sovhr1 = bind.optional<const float>(ARR::sovhr1);
+        }
         if (c.nB >= 1) {
             a.volumes = bind.view<const int32_t>(ARR::ravinr);
             a.flows = bind.view<float>(ARR::ravvri);
@@ -308,6 +320,6 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
         if (code == kLakeOutOfRange) return;
     }
     // 9. Head evaluation.
-    if (!headEvaluation(solx, c, admissible, t6, nsub, iteration, largest, node, status)) return fail();
+    if (!headEvaluation(solind, solx, c, admissible, t6, nsub, iteration, largest, node, status)) return fail();
     code = std::max(code, state.stepStatus);
 }

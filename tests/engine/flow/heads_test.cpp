@@ -1,6 +1,6 @@
 // Head evaluation after a solve: the largest head change, the sub-layer
 // states of the volumes with the storage terms of a new state, a column
-// whose top volume falls dry and wets again, and the recharge cut.
+// whose top volume falls dry and wets again, and the volumes held at their ground.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -251,27 +251,81 @@ TEST_F(HeadEvaluation, AVolumeFallingDryKeepsItsWaterWhenItCannotGiveIt) {
     EXPECT_EQ(sovd[1], 0.0);
 }
 
-TEST_F(HeadEvaluation, RechargeIsCutWhereTheHeadRisesAboveGroundAtMostFourTimes) {
+// A volume with recharge whose head rises more than 1 cm above its ground
+// (10 m) is held there by a conductance to its ground, 10 q / #epsv =
+// 100 m2/s for q = 0.01 m3/s, its terms and right-hand side growing by it
+// and it times the ground; its recharge stays in its terms. Judged again by
+// its balance at the heads solved (the equations' own term d and
+// right-hand side r without the conductance: it rejects R = -(d h - r)), it
+// stays held while it rejects between nothing and its recharge, is freed
+// when it would take more than its recharge, and refuses its recharge (no
+// longer held, its recharge out of its terms) when its neighbours alone
+// would raise it. A volume at 1 cm above its ground, and one without
+// recharge, is not held; after ten evaluations that changed holds no new
+// volume is held.
+TEST_F(HeadEvaluation, AVolumeRisingAboveItsGroundIsHeldThere) {
     RUN.control.terrain = true;
-    sovqgw = {0.01f, 0.0f, 0.0f, 0.0f};
-    sovq = sovqgw;
-    for (int32_t k = 1; k <= 6; ++k) {
-        SCOPED_TRACE(k);
+    // The recharge and the accuracy as the arrays hold them, in single
+    // precision.
+    const double q = static_cast<double>(0.01f), C = 10.0 * q / static_cast<double>(RUN.control.epsv);
+    constexpr double g = 10.0, D0 = 0.001;
+    std::vector<double> diagonal(4, 0.0), rhs(4, 0.0);
+    auto judge = [&](double h, double rejected, int32_t iteration) {
         std::fill(states.begin(), states.end(), 4);
-        solh = {12.0, 5.0, 5.0, 5.0};
-        solx = {12.0, 5.0, 5.0, 5.0};
-        const float before = sovqgw[0];
-        const int32_t code = evaluate(0, 1e35f, k);
-        if (k <= 4) {
-            EXPECT_EQ(code, 2);
-            // q - S0 A T (h - g) / dt: the water the head holds 2 m above
-            // the ground (0.2 m3 over a step of 100 s) no longer enters.
-            EXPECT_NEAR(sovqgw[0], std::max(0.0, before - 1e-4 * 100.0 * 10.0 * 2.0 / 100.0), 1e-7);
-        } else {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(sovqgw[0], before);
-        }
+        solh = {h, 5.0, 5.0, 5.0};
+        solx = solh;
+        // The equations solved with the hold in force: of the recharge in
+        // the right-hand side, the volume's storage and flows take all but
+        // what it rejects.
+        diagonal[0] = D0 + sovd[4];
+        rhs[0] = D0 * h + sovrs[4] - (q - rejected);
+        HeadArrays a = arrays();
+        a.diagonal = diagonal;
+        a.rhs = rhs;
+        int32_t code = 0, status = 0;
+        SOVLSA(a, 1e35f, 100.0, 1, iteration, largest, node, code, status);
+        EXPECT_EQ(status, 0);
+        return code;
+    };
+    struct Step {
+        const char* what;
+        double h, rejected;  // head solved, m; what the balance rejects, m3/s
+        int32_t code;
+        double sovd2, sovrs2, sovqgw;  // of volume 1 after the evaluation
+    };
+    const Step steps[] = {
+        {"1 cm above: free", g + 0.01, 0.0, 0, 0.0, q, q},
+        {"2 m above: held", g + 2.0, 0.0, 2, C, q + C * g, q},
+        {"at its ground, rejecting half: held", g + 0.00005, 0.5 * q, 0, C, q + C * g, q},
+        {"drawn below: freed", g - 0.00001, -1e-4, 2, 0.0, q, q},
+        {"2 m above again: held", g + 2.0, 0.0, 2, C, q + C * g, q},
+        {"raised by its neighbours: refuses", g + 0.001, 2.0 * q, 2, 0.0, 0.0, 0.0},
+        {"below its ground, refusing: held with its recharge", g - 0.001, 0.0, 2, C, q + C * g, q},
+    };
+    sovqgw = {static_cast<float>(q), 0.0f, 0.0f, 0.0f};
+    sovq = sovqgw;
+    sovrs[4] = q;
+    int32_t iteration = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(judge(s.h, s.rejected, iteration++), s.code);
+        EXPECT_NEAR(sovd[4], s.sovd2, 1e-9);
+        EXPECT_NEAR(sovrs[4], s.sovrs2, 1e-9);
+        EXPECT_NEAR(sovqgw[0], s.sovqgw, 1e-9);
+        EXPECT_NEAR(sovq[0], s.sovqgw, 1e-9);
+        EXPECT_EQ(sovd[5] + sovrs[5], 0.0) << "volume 2 has no recharge";
     }
+    // A new step frees every volume; the evaluations that changed holds
+    // come to ten, and the eleventh holds none.
+    sovd[4] = 0.0;
+    sovrs[4] = q;
+    EXPECT_EQ(judge(g - 0.0005, 0.0, 1), 0);
+    for (int32_t k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(judge(k % 2 == 0 ? g + 2.0 : g - 0.001, k % 2 == 0 ? 0.0 : -1e-4, k + 2), 2);
+    }
+    EXPECT_EQ(judge(g + 2.0, 0.0, 12), 0);
+    EXPECT_EQ(sovd[4], 0.0);
 }
 
 // The evaluation of a model of 40,000 volumes goes over its volumes in

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,27 @@ ClimateYear writeClimate(const std::filesystem::path& file) {
                             rows);
     return year;
 }
+
+// A grid of one layer filled by heavy rain: nx x ny cells of dx x dy, each
+// from its ground g(is, jz) down to 10 m below it (porosity 0.2, specific
+// storage 1e-5 1/m, kf 1e-5 m/s), its head starting at start(is, jz); the
+// recharge function of the terrain's class gives the rate (m/s) at every
+// depth; a given head in cell (fixIs, fixJz) where fixIs > 0; daily steps
+// over the days of the run, in days or in hours.
+struct RainGrid {
+    int nx = 5, ny = 5;
+    double dx = 100.0, dy = 100.0;
+    bool hours = false;
+    int days = 6;
+    double rate = 500e-9;
+    std::function<double(int, int)> ground = {}, start = {};
+    int fixIs = 0, fixJz = 0;
+    double fixed = 0.0;
+    // Where above 1: a magnifier (code "1") divides each cell of the last
+    // two columns and rows so many times either way, its cells taking the
+    // ground and start of the cell they lie in.
+    int magnifier = 1;
+};
 
 class RechargeRun : public InputFixture {
   protected:
@@ -220,6 +242,93 @@ class RechargeRun : public InputFixture {
                 {"#dimens"},
                 {"#rast-d", "r"},
                 {"#rabe-d", "r"}};
+    }
+    // Builds the model and runs it, every step's balance closing (no SOVIER
+    // 345); the test is told of every failure.
+    void buildAndRunClosingEveryStep() {
+        int32_t status = 0;
+        SUBBLD(status);
+        ASSERT_EQ(status, 0) << output();
+        SUBRUN(nullptr, status);
+        EXPECT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("Message  345 in SOVIER"), std::string::npos) << output();
+    }
+    // Writes and reads the input of a rain grid, builds the model and runs it;
+    // the test is told of every failure.
+    void runRainGrid(const RainGrid& m) {
+        // The tables of an earlier model that this one has not.
+        for (const char* table : {"lupe", "par1", "rast", "rabe"}) std::filesystem::remove(data(code_ + table + ".dbf"));
+        std::vector<std::vector<std::string>> terrainRows;
+        // The parameter table of a grid (code blank: the global one) of
+        // nx x ny cells of dx x dy from (x0, y0), cell (i, j) of which lies
+        // in the global cell at(i, j); its terrain rows go to terrainRows.
+        auto grid = [&](const std::string& code, int nx, int ny, double x0, double y0, double dx, double dy,
+                        const std::function<std::pair<int, int>(int, int)>& at) {
+            std::vector<std::vector<std::string>> rows;
+            for (int jz = 1; jz <= ny + 1; ++jz)
+                for (int is = 1; is <= nx + 1; ++is) {
+                    std::vector<std::string> row = {code, std::to_string(is), std::to_string(jz), "1",
+                                                    number(x0 + dx * (is - 1), 3), number(y0 + dy * (jz - 1), 3)};
+                    if (is <= nx && jz <= ny) {
+                        const auto [gi, gj] = at(is, jz);
+                        const double g = m.ground(gi, gj);
+                        for (const std::string& v : {number(g - 10.0, 3), std::string("10.000"), std::string("1"),
+                                                     std::string("-5"), std::string("0"), number(m.start(gi, gj), 3),
+                                                     std::string("0.2"), std::string("1"), std::string("-5"),
+                                                     std::string(""), std::string("")})
+                            row.push_back(v);
+                        terrainRows.push_back(
+                            {code, std::to_string(is), std::to_string(jz), "1", number(g, 2), "1", ""});
+                    }
+                    rows.push_back(row);
+                }
+            projecttest::writeTable(data(code_ + "par" + (code.empty() ? "0" : code) + ".dbf"), parameterFields(),
+                                    rows);
+        };
+        grid("", m.nx, m.ny, 0.0, 0.0, m.dx, m.dy, [](int is, int jz) { return std::pair{is, jz}; });
+        const int f = m.magnifier;
+        if (f > 1) {
+            grid("1", 2 * f, 2 * f, m.dx * (m.nx - 2), m.dy * (m.ny - 2), m.dx / f, m.dy / f, [&](int i, int j) {
+                return std::pair{m.nx - 1 + (i - 1) / f, m.ny - 1 + (j - 1) / f};
+            });
+            projecttest::writeMagnifiers(data(code_ + "lupe.dbf"),
+                                         {{"1", "far", std::to_string(f), std::to_string(f), std::to_string(m.nx - 1),
+                                           std::to_string(m.nx), std::to_string(m.ny - 1), std::to_string(m.ny), ""}});
+        }
+        projecttest::writeTable(data(code_ + "terr.dbf"),
+                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                                 {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
+                                terrainRows);
+        const std::string rate = number(m.rate * 1e9, 3);
+        projecttest::writeTable(data(code_ + "gwfu.dbf"),
+                                {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3},
+                                 {"GWFF", 'N', 10, 3}, {"COM", 'C', 10}},
+                                {{"1", "0.0", rate, rate, ""}});
+        const double unit = m.hours ? 3600.0 : kDay;  // seconds of the run's time unit
+        std::vector<projecttest::ControlRow> control = {{"#time-unit", "", "", m.hours ? "h" : "d"},
+                                                        {"#beginn", "", "", "", "", "0"},
+                                                        {"#ende", "", "", "", "", number(m.days * kDay / unit, 1)},
+                                                        {"#dtmax", "", "", "", "", number(kDay / unit, 1)},
+                                                        {"#dimens"}};
+        for (const char* k : {"#parame", "#terrai", "#gwfunc"}) control.push_back({k, "r"});
+        if (m.magnifier > 1) control.push_back({"#lupe", "r"});
+        if (m.fixIs > 0) {
+            boundarytest::RabeRow v;
+            v.name = "fix";
+            v.is = std::to_string(m.fixIs);
+            v.jz = std::to_string(m.fixJz);
+            v.mg = "1";
+            v.time = "0";
+            v.value = number(m.fixed, 3);
+            boundarytest::RastRow r = node("fix", 1, "t");
+            r.is = v.is;
+            r.jz = v.jz;
+            boundarytest::writeRast(data(code_ + "rast.dbf"), {r}, false);
+            boundarytest::writeRabe(data(code_ + "rabe.dbf"), {v});
+            for (const char* k : {"#rast-d", "#rabe-d"}) control.push_back({k, "r"});
+        }
+        ASSERT_EQ(runInput(control, false), 0) << output();
+        buildAndRunClosingEveryStep();
     }
     // A named array of doubles or reals.
     static std::vector<double> doubles(const std::string& name) {
@@ -886,12 +995,8 @@ TEST_F(RechargeRun, ARechargeFunctionFillingAClosedColumnListsTheWaterThatEnters
                        false),
               0)
         << output();
-    int32_t status = 0;
-    SUBBLD(status);
-    ASSERT_EQ(status, 0) << output();
-    SUBRUN(nullptr, status);
-    EXPECT_EQ(status, 0) << output();
-    EXPECT_EQ(output().find("Message  345 in SOVIER"), std::string::npos) << output();
+    buildAndRunClosingEveryStep();
+    if (HasFatalFailure()) return;
     // The stored water of the column at head h.
     auto stored = [&](double h) {
         return h <= kTop ? kPorosity * kArea * h : kPorosity * kArea * kTop + kS0 * kArea * kTop * (h - kTop);
@@ -962,51 +1067,15 @@ TEST_F(RechargeRun, HeavyRainFillingAGridClosesEveryDay) {
         SCOPED_TRACE(c.what);
         resetAll();
         SetUp();
-        std::vector<std::vector<std::string>> rows, terrainRows;
-        for (int jz = 1; jz <= kCells + 1; ++jz)
-            for (int is = 1; is <= kCells + 1; ++is) {
-                std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
-                                                number(c.dx * (is - 1), 3), number(c.dy * (jz - 1), 3)};
-                if (is <= kCells && jz <= kCells) {
-                    for (const char* v : {"0.000", "10.000", "1", "-5", "0", "9.500", "0.2", "1", "-5", "", ""})
-                        row.push_back(v);
-                    terrainRows.push_back({"", std::to_string(is), std::to_string(jz), "1", "10", "1", ""});
-                }
-                rows.push_back(row);
-            }
-        projecttest::writeTable(data(code_ + "par0.dbf"), parameterFields(), rows);
-        projecttest::writeTable(data(code_ + "terr.dbf"),
-                                {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
-                                 {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
-                                terrainRows);
-        projecttest::writeTable(data(code_ + "gwfu.dbf"),
-                                {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3},
-                                 {"GWFF", 'N', 10, 3}, {"COM", 'C', 10}},
-                                {{"1", "0.0", "500", "500", ""}});
-        const double unit = c.hours ? 3600.0 : kDay;  // seconds of the run's time unit
-        std::vector<projecttest::ControlRow> control = {{"#time-unit", "", "", c.hours ? "h" : "d"},
-                                                        {"#beginn", "", "", "", "", "0"},
-                                                        {"#ende", "", "", "", "", number(kDaysRun * kDay / unit, 1)},
-                                                        {"#dtmax", "", "", "", "", number(kDay / unit, 1)},
-                                                        {"#dimens"}};
-        for (const char* k : {"#parame", "#terrai", "#gwfunc"}) control.push_back({k, "r"});
+        RainGrid m{.dx = c.dx, .dy = c.dy, .hours = c.hours, .days = kDaysRun, .rate = kRate};
+        m.ground = [&](int, int) { return kTop; };
+        m.start = [&](int, int) { return kStart; };
         if (c.outflow) {
-            boundarytest::RabeRow v;
-            v.name = "fix";
-            v.is = v.jz = v.mg = "1";
-            v.time = "0";
-            v.value = "9.5";
-            boundarytest::writeRast(data(code_ + "rast.dbf"), {node("fix", 1, "t")}, false);
-            boundarytest::writeRabe(data(code_ + "rabe.dbf"), {v});
-            for (const char* k : {"#rast-d", "#rabe-d"}) control.push_back({k, "r"});
+            m.fixIs = m.fixJz = 1;
+            m.fixed = kStart;
         }
-        ASSERT_EQ(runInput(control, false), 0) << output();
-        int32_t status = 0;
-        SUBBLD(status);
-        ASSERT_EQ(status, 0) << output();
-        SUBRUN(nullptr, status);
-        EXPECT_EQ(status, 0) << output();
-        EXPECT_EQ(output().find("Message  345 in SOVIER"), std::string::npos) << output();
+        runRainGrid(m);
+        if (HasFatalFailure()) return;
         const double area = c.dx * c.dy, total = kCells * kCells * area;
         auto stored = [&](double h) {  // the water of one cell at head h
             return h <= kTop ? kPorosity * area * h : kPorosity * area * kTop + kS0 * area * kTop * (h - kTop);
@@ -1058,6 +1127,132 @@ TEST_F(RechargeRun, HeavyRainFillingAGridClosesEveryDay) {
         EXPECT_NEAR(end - kCells * kCells * stored(kStart), entered - left, 1e-4 * rain);
         std::printf("%s: entered %.3f m3, left %.3f m3, rejected %.3f m3\n", c.what, entered, left,
                     kDaysRun * rain - entered);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Full cells that pass water to their neighbours stay at their ground. Heavy
+// rain (43.2 mm a day) fills the cells, which also drain: the 5 x 5 grid
+// at the ground of 10 m with a given head of 9.5 m in its corner cell, and a
+// strip of six cells along x whose ground falls by 0.5 m a cell from 20 m,
+// its last cell held 2 m below its ground (15.5 m); each cell reaches 10 m
+// below its ground, so that full cells exchange over 10 m of saturated
+// thickness. No head rises more than the 1 cm at which a cell is held above
+// its ground on any day, and the full cells end at their ground. Every day
+// rain in = storage change + outflow + what the full cells rejected. Once
+// the cells are full (from the fourth day) the flows are those of heads at
+// the ground, by hand (C = K / L x S x W, S the sum of the two cells'
+// saturated half-thicknesses): the corner cell takes from its two
+// neighbours at 10 m over S = 5 + 4.75 m, on square cells of 100 m 2 x
+// 1e-7 x 9.75 x 100 x 0.5 = 9.75e-5 m3/s; the strip passes 1e-7 x 10 x 100
+// x 0.5 = 5e-5 m3/s between its full cells and 1e-7 x 9 x 100 x 2.5 =
+// 2.25e-4 m3/s from its fifth cell at 18 m into the given head: that
+// leaves, and the rest of the rain on the full cells runs off. The same on
+// cells of 100 m x 50 m (the faces across x half as wide, those across y
+// twice as conductive), in a run in hours, and with a magnifier dividing
+// the grid's far 2 x 2 cells in four each (37 volumes of the same area).
+struct DrainingCase {
+    const char* what;
+    bool strip;
+    double dx, dy;
+    bool hours;
+    int magnifier;
+};
+
+TEST_F(RechargeRun, FullCellsDrainingToTheirNeighboursStayAtTheirGround) {
+    constexpr double kRate = 500e-9, kK = 1e-5, kPorosity = 0.2, kS0 = 1e-5, kThickness = 10.0;
+    constexpr int32_t kDaysRun = 6;
+    const DrainingCase cases[] = {
+        {"corner head, square cells, days", false, 100.0, 100.0, false, 1},
+        {"corner head, cells of 100 m x 50 m, days", false, 100.0, 50.0, false, 1},
+        {"corner head, square cells, hours", false, 100.0, 100.0, true, 1},
+        {"corner head, a magnifier of 2 x 2 over the far cells, days", false, 100.0, 100.0, false, 2},
+        {"sloped strip, square cells, days", true, 100.0, 100.0, false, 1},
+        {"sloped strip, cells of 100 m x 50 m, days", true, 100.0, 50.0, false, 1},
+        {"sloped strip, square cells, hours", true, 100.0, 100.0, true, 1}};
+    for (const DrainingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        RainGrid m{.dx = c.dx, .dy = c.dy, .hours = c.hours, .days = kDaysRun, .rate = kRate};
+        if (c.strip) {
+            m.nx = 6;
+            m.ny = 1;
+            m.ground = [](int is, int) { return 20.0 - 0.5 * (is - 1); };
+            m.start = [](int is, int) { return is == 6 ? 15.5 : 19.7 - 0.5 * (is - 1); };
+            m.fixIs = 6;
+            m.fixJz = 1;
+            m.fixed = 15.5;
+        } else {
+            m.ground = [](int, int) { return 10.0; };
+            m.start = [](int, int) { return 9.5; };
+            m.fixIs = m.fixJz = 1;
+            m.fixed = 9.5;
+        }
+        m.magnifier = c.magnifier;
+        runRainGrid(m);
+        if (HasFatalFailure()) return;
+        // The volumes: their areas and ground levels as the model holds
+        // them, the given head's cell among them (before the magnifier's).
+        const std::vector<float> area = reals("divdf"), ground = reals("pavgela"), highest = reals("pavhmax");
+        const std::vector<double> heads = doubles("solh");
+        const size_t volumes = heads.size();
+        const size_t fixedCell = static_cast<size_t>((m.fixJz - 1) * m.nx + m.fixIs - 1);
+        ASSERT_GE(area.size(), volumes);
+        ASSERT_GE(ground.size(), volumes);
+        ASSERT_GE(highest.size(), volumes);
+        ASSERT_EQ(volumes, static_cast<size_t>(m.nx * m.ny + (c.magnifier > 1 ? 12 : 0)));
+        ASSERT_NEAR(ground[fixedCell], m.ground(m.fixIs, m.fixJz), 1e-4);
+        double total = 0.0;
+        for (size_t v = 0; v < volumes; ++v) total += area[v];
+        EXPECT_NEAR(total, m.nx * m.ny * c.dx * c.dy, 1e-6 * total);
+        const double rain = kRate * total * kDay;  // m3 a day
+        // The given head takes the rain on its cell and what flows to it:
+        // the step's sinks are the cells' net outflows, so what leaves is
+        // the sinks and that rain.
+        const double ownRain = kRate * area[fixedCell] * kDay;
+        // The steady outflow by hand, m3/s.
+        const double Kx = kK / c.dx * c.dy, Ky = kK / c.dy * c.dx;  // K / L x W
+        const double steady = c.strip ? Kx * 9.0 * 2.5 : (Kx + Ky) * (5.0 + 4.75) * 0.5;
+        const std::vector<ListedStep> steps = listedSteps(output());
+        ASSERT_EQ(steps.size(), static_cast<size_t>(kDaysRun)) << output();
+        double entered = 0.0, left = 0.0;
+        for (size_t d = 0; d < steps.size(); ++d) {
+            SCOPED_TRACE("day " + std::to_string(d + 1));
+            const ListedStep& s = steps[d];
+            const double in = s.entered * kDay, out = s.sinks * kDay + ownRain, off = s.rejected * kDay;
+            EXPECT_NEAR(in, s.change + out, 1e-5 * rain);
+            EXPECT_NEAR(in + off, rain, 1e-5 * rain);
+            entered += in;
+            left += out;
+            if (d < 3) continue;
+            // Full: the outflow and the runoff of heads at the ground.
+            EXPECT_NEAR(s.sinks, steady, 1e-3 * steady);
+            EXPECT_NEAR(off, rain - ownRain - steady * kDay, 1e-5 * rain);
+            EXPECT_NEAR(s.change, 0.0, 1e-5 * rain);
+        }
+        // Every day's head at or below the ground and 1 cm; the full cells
+        // end at their ground; the heads hold the water that entered and
+        // did not leave.
+        double start = 0.0, end = 0.0, most = -1e30;
+        auto stored = [&](size_t v, double h) {  // the water of volume v at head h
+            const double g = ground[v], A = area[v];
+            return h <= g ? kPorosity * A * (h - (g - kThickness))
+                          : kPorosity * A * kThickness + kS0 * A * kThickness * (h - g);
+        };
+        for (size_t v = 0; v < volumes; ++v) {
+            const double g = ground[v];
+            EXPECT_LE(highest[v], g + 0.01) << "volume " << v + 1;
+            most = std::max(most, highest[v] - g);
+            if (v != fixedCell) {
+                EXPECT_NEAR(heads[v], g, 1e-3) << "volume " << v + 1;
+            }
+            start += stored(v, v == fixedCell ? m.fixed : c.strip ? g - 0.3 : 9.5);
+            end += stored(v, heads[v]);
+        }
+        EXPECT_NEAR(end - start, entered - left, 1e-4 * rain);
+        std::printf("%s: highest head above its ground %.4f m, entered %.3f m3, left %.3f m3, outflow %.4e m3/s\n",
+                    c.what, most, entered, left, steps.back().sinks);
     }
 }
 
