@@ -205,6 +205,17 @@ TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
             const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
             ASSERT_FALSE(west.empty()) << run.report();
             EXPECT_NEAR(number(west.front(), "QR"), 0.216, 1e-3 * 0.216) << run.report();
+            // The sub-cells' table gives each sub-layer's 0.0125 m (two
+            // decimals wrote 0.01), its bottom and top with the decimals
+            // they need: the four bottoms from 0 m up by 0.0125 m.
+            const std::vector<Record> sub = run.results("202002.01", "res1");
+            ASSERT_FALSE(sub.empty()) << run.report();
+            for (const Record& r : sub) {
+                EXPECT_EQ(r.at("M1"), "0.0125");
+                const double zu = number(r, "ZU"), level = std::round(zu / 0.0125);
+                EXPECT_NEAR(zu, 0.0125 * level, 1e-6);
+                EXPECT_NEAR(number(r, "ZO"), zu + 0.0125, 1e-6);
+            }
             continue;
         }
         EXPECT_NE(run.console.find("Warning: The magnifier thin     divides layer     1 of  5.00000E-02 m"),
