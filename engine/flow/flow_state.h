@@ -99,8 +99,6 @@ struct FlowState {
     // Conductances: minimum saturated thickness and density factor.
     double minimumSaturation = 0.01;
     double densityFactor = 1.0;
-    // Boundary conductance step: true until its first call of the run.
-    bool boundaryConductanceFirst = true;
     // Boundary step: arrays not defined yet, and the first call of its worker.
     bool boundaryArraysDefined = false;
     bool boundaryFirstCall = true;

@@ -98,13 +98,11 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
     status = 0;
     const bool narrow = MODEL_SPOOL.m < 2 || MODEL_SPOOL.n < 2;
     MEMORYMOD::Binding bind(status);
-    auto extra = bind.optional<const int32_t>(ARR::divextra);
     auto records = bind.view<const int32_t>(ARR::divindst);
     auto entries = bind.view<const int32_t>(ARR::divindex);
     if (status != 0) return CATERR("sovlr");
     const EdgeFaces edges(records, entries, kinds, volumes);
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
-    const bool first = FLOW_STATE.boundaryConductanceFirst;
     const size_t nB = conductance.size();
     for (size_t k = 0; k < nB && k < kinds.size(); ++k) {
         const int32_t K = kinds[k], v = volumes[k];
@@ -141,24 +139,12 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
             conductance[k] = 0.0f;
             continue;
         }
-        if (!narrow) {
-            conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
-        } else if (A >= h) {
-            double wet = std::min(A - z, T);
-            if (!(wet > 0.0)) wet = 1e-5;
-            conductance[k] = static_cast<float>(f * kv * wet);
-        } else if (extra.empty() || extra[i] == 0) {
-            conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
-        } else {
-            // The head at the face extrapolated from the neighbour; later
-            // calls blend the new conductance with the previous one, 1 : 2,
-            // so that it settles while the heads iterate.
-            const double he = 0.5 * (3.0 * h - sovh[static_cast<size_t>(extra[i] - 1)]);
-            const double C = f * kv * saturated(std::max(A, he));
-            conductance[k] = static_cast<float>(first ? C : (2.0 * conductance[k] + C) / 3.0);
-        }
+        // The half cells carry the mean of the saturated thicknesses at the
+        // cell's head and at the given head, whichever way the water flows
+        // and however many rows or columns the model has: the face carries
+        // Dupuit's flux K f (b(A)^2 - b(h)^2) / 2 over a bottom below both.
+        conductance[k] = static_cast<float>(f * 0.5 * kv * (saturated(h) + saturated(A)));
     }
-    FLOW_STATE.boundaryConductanceFirst = false;
 }
 
 namespace {

@@ -88,6 +88,11 @@ void exponentPair(double value, int32_t width, int32_t decimals, std::string& ma
 // DBASE::fieldInteger).
 std::string fixed(double value, int32_t width, int32_t decimals);
 std::string integer(int64_t value, int32_t width);
+// The decimals of a level or thickness (ZU, M1, ZO) in a field of width:
+// decimals, or for a value below 1 m that they do not hold to single
+// precision (a layer of 0.0125 m, whose 0.01 would be read back as
+// another), as many more as it needs and the field holds.
+int32_t lengthDecimals(double value, int32_t width, int32_t decimals);
 
 using TableNumbers = DBASE::TableNumbers;
 // The soil code of a soil class (1 to 99), four characters, blank when the

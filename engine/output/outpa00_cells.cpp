@@ -143,6 +143,10 @@ struct CellTable {
     void putFixed(std::string& text, int32_t f, double value, int32_t decimals) {
         put(text, f, numbers.fixed(value, kFields[f].width, decimals, record, f));
     }
+    // A level or thickness at two decimals, or those its value needs.
+    void putLength(std::string& text, int32_t f, double value) {
+        putFixed(text, f, value, PARTABLE::lengthDecimals(value, kFields[f].width, 2));
+    }
     void putInteger(std::string& text, int32_t f, int64_t value) {
         put(text, f, numbers.integer(value, kFields[f].width, record, f));
     }
@@ -275,9 +279,9 @@ void volumeParameters(CellTable& t, std::string& text, int32_t i, int32_t j, int
     const CellTableArrays& a = t.a;
     const size_t w = static_cast<size_t>(v - 1);
     const float z = a.divz[w], dz = a.divdz[w];
-    t.putFixed(text, kZu, z, 2);
-    t.putFixed(text, kM1, dz, 2);
-    t.putFixed(text, kZo, z + dz, 2);
+    t.putLength(text, kZu, z);
+    t.putLength(text, kM1, dz);
+    t.putLength(text, kZo, z + dz);
     t.putFixed(text, kGel, a.pavgela[w], 2);
     t.putPair(text, kKf1, a.pavkf[w], 8, 1);
     // Fault factors of the neighbour groups 1 to 3 (STX, STY, STZ, each

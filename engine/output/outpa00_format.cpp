@@ -14,6 +14,19 @@ std::string fixed(double value, int32_t width, int32_t decimals) {
     return DBASE::fieldText(value, width, decimals);
 }
 
+int32_t lengthDecimals(double value, int32_t width, int32_t decimals) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude > 0.0 && magnitude < 1.0)) return decimals;
+    // The places a number below 1 takes without its leading zero: its sign
+    // and the point.
+    const int32_t most = width - (value < 0.0 ? 2 : 1);
+    for (int32_t d = decimals; d < most; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::fabs(std::round(magnitude * scale) / scale - magnitude) <= 5e-7 * magnitude) return d;
+    }
+    return std::max(decimals, most);
+}
+
 std::string integer(int64_t value, int32_t width) {
     return DBASE::fieldInteger(value, width);
 }

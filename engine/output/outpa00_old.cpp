@@ -27,6 +27,7 @@ namespace {
 
 using PARTABLE::fixed;
 using PARTABLE::integer;
+using PARTABLE::lengthDecimals;
 
 constexpr const char* kDigits = " 123456789abcdefghijklmnopqrstuv";
 
@@ -281,13 +282,16 @@ std::string refinementMarker(const OldTable& t, size_t c, int32_t i, int32_t j, 
 // The parameters of a cell at least 0.011 m thick.
 void cellParameters(const OldTable& t, Record& rec, size_t c, int32_t i, int32_t j, int32_t k) {
     const OldTableScratch& s = t.s;
-    rec.set("ZU", fixed(s.z[c], rec.width("ZU"), t.globalLayout ? 2 : 1));
+    const int32_t zu = rec.width("ZU");
+    rec.set("ZU", fixed(s.z[c], zu, lengthDecimals(s.z[c], zu, t.globalLayout ? 2 : 1)));
     const float thickness[3] = {s.m[c], s.m2[c], s.m3[c]};
     const float kf[3] = {s.kf[c], s.kf2[c], s.kf3[c]};
     for (int32_t sub = 0; sub < 3; ++sub) {
         if (thickness[sub] < 0.01f) continue;
         const std::string d(1, static_cast<char>('1' + sub));
-        rec.set("M" + d, fixed(thickness[sub], rec.width("M" + d), sub == 0 && t.globalLayout ? 2 : 1));
+        const int32_t width = rec.width("M" + d);
+        rec.set("M" + d, fixed(thickness[sub], width,
+                               lengthDecimals(thickness[sub], width, sub == 0 && t.globalLayout ? 2 : 1)));
         std::string mantissa, exponent;
         PARTABLE::exponentPair(kf[sub], 8, 1, mantissa, exponent);
         rec.set("KF" + d, mantissa);

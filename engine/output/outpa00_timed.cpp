@@ -55,6 +55,11 @@ class TimedRecord {
         const int32_t f = index(name);
         if (f >= 0) put(text, name, numbers.fixed(value, width(f), decimals, record_, f));
     }
+    // A level or thickness at two decimals, or those its value needs.
+    void length(std::string& text, std::string_view name, double value) {
+        const int32_t f = index(name);
+        if (f >= 0) fixed(text, name, value, PARTABLE::lengthDecimals(value, width(f), 2));
+    }
     void integer(std::string& text, std::string_view name, int64_t value) {
         const int32_t f = index(name);
         if (f >= 0) put(text, name, numbers.integer(value, width(f), record_, f));
@@ -164,10 +169,10 @@ void OUTPA0Z(std::string_view table, std::span<const int32_t> divizu, std::span<
         const float thickness = rec.thickness;
         if (std::fabs(thickness) != 0.01f) {
             const float bottom = rec.zu;
-            if (bottom != 0.0f) form.fixed(record, "ZU", bottom, 2);
+            if (bottom != 0.0f) form.length(record, "ZU", bottom);
             if (thickness != 0.0f) {
-                form.fixed(record, "M1", thickness, 2);
-                form.fixed(record, "ZO", bottom + thickness, 2);
+                form.length(record, "M1", thickness);
+                form.length(record, "ZO", bottom + thickness);
             }
             if (rec.gel != 0.0f) form.fixed(record, "GEL", rec.gel, 2);
             if (rec.kf != 0.0f) form.pair(record, "KF1", rec.kf, 8, 1);

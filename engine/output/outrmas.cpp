@@ -25,6 +25,7 @@
 #include "output_files.h"
 #include "output_internal.h"
 #include "outrmas_writer.h"
+#include "outpa00.h"
 #include "engine/input/projection.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
@@ -296,6 +297,19 @@ struct ChunkColumns {
             return true;
         });
     }
+    // A level or thickness (ZU, M1, ZO): at the column's decimals, or a
+    // value below 1 m with the decimals it needs and the field holds.
+    template <class Value>
+    void lengths(size_t column, Value&& value) {
+        w.realColumn(column, at, value);
+        const int32_t decimals = w.definition(column).decimals, width = w.definition(column).width;
+        for (const Columns::Place& place : at) {
+            double v = 0.0;
+            if (!value(static_cast<size_t>(&place - at.data()), v)) continue;
+            const int32_t needed = PARTABLE::lengthDecimals(v, width, decimals);
+            if (needed > decimals) w.replaceNumber(column, place, DBASE::fieldText(v, width, needed));
+        }
+    }
     void nonZero(size_t column, std::span<const float> array) {
         w.realColumn(column, at, [&](size_t t, double& v) {
             const float value = array[t];
@@ -372,9 +386,15 @@ void placeColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) 
 // The columns of the cell's build and codes: ZU to KOP.
 void cellColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) {
     Columns& w = o.w;
-    o.floats(kZu, g.zb);
-    o.floats(kM1, g.m1);
-    o.real(kZo, [&](size_t r, double& v) {
+    o.lengths(kZu, [&](size_t r, double& v) {
+        v = g.zb[r];
+        return true;
+    });
+    o.lengths(kM1, [&](size_t r, double& v) {
+        v = g.m1[r];
+        return true;
+    });
+    o.lengths(kZo, [&](size_t r, double& v) {
         v = g.zb[r] + g.m1[r];
         return true;
     });

@@ -158,6 +158,17 @@ class Columns {
     void textColumn(size_t k, std::span<const Place> places, Value&& value);
     template <class Value>
     void scientificColumn(size_t k, std::span<const Place> places, Value&& value);
+    // Puts a number's text, right-aligned, into column k of the record at
+    // place in place of what the column wrote there; false where it is
+    // wider than the field.
+    bool replaceNumber(size_t k, const Place& place, std::string_view text) {
+        if (k >= width_.size() || width_[k] < 1 || text.size() > static_cast<size_t>(width_[k])) return false;
+        char* f = place.record + offset_[k];
+        const size_t w = static_cast<size_t>(width_[k]);
+        std::memset(f, ' ', w - text.size());
+        std::memcpy(f + (w - text.size()), text.data(), text.size());
+        return true;
+    }
 
   private:
     // Where a column's value was last written, its bits, and whether it

@@ -265,7 +265,19 @@ double stepWaterTolerance(std::span<const double> x, std::span<const double> ad,
         unbalanced += std::fabs(r[i]);
         rounding += size[i];
     }
-    const double tolerance = std::max(kStepWaterShare * (unbalanced + moved), kResidualRounding * rounding);
+    double share = kStepWaterShare * (unbalanced + moved);
+    // A steady run judges its balance by the nodes' net flows, of which the
+    // water moving between the nodes is no part: its solves leave at most
+    // kSteadyFlowShare of the flows that enter and leave the nodes from
+    // outside (the sources and sinks, the given heads' exchange and the
+    // storage, each node's own terms at the heads of now).
+    if (RUN.control.flowRegime == 1 && RUN.control.epsst < 1e37f) {
+        double external = 0.0;
+        for (int32_t i = 0; i < n; ++i)
+            if (std::isfinite(rs[i] - d[i] * x[i])) external += std::fabs(rs[i] - d[i] * x[i]);
+        share = std::min(share, kSteadyFlowShare * external);
+    }
+    const double tolerance = std::max(share, kResidualRounding * rounding);
     return std::isfinite(tolerance) ? tolerance : 0.0;
 }
 

@@ -86,6 +86,11 @@ struct ConjugateGradientSystem {
 // sub-step's start heads leave unbalanced plus the water that moves between
 // the nodes at them.
 constexpr double kStepWaterShare = 1e-4;
+// The share of the flows from outside the nodes (their own terms) that the
+// residuals of a solve of a steady run under #epsst may leave: its balance
+// error sums the nodes' net flows, and the residuals' sum is its part of
+// them, here at most 2e-3 % against the finest #epsst of 0.01 %.
+constexpr double kSteadyFlowShare = 1e-5;
 // The share of the magnitudes of the equations' terms below which their
 // residuals are rounding.
 constexpr double kResidualRounding = 1e-13;

@@ -421,11 +421,11 @@ TEST(VerificationBook, RechargeStrip) {
 // saturated thicknesses at the cell's head and at the given head
 // (docs/input/boundaries.md), K (h0^2 - h1^2) / dx over the half cell: the
 // volumes are exact for Dupuit's parabola, as the strip of two rows shows
-// (to the results' 1 mm). A model of one row takes the end faces
-// otherwise: the given head's saturated thickness where the water flows in,
-// the face head extrapolated from the cell and its neighbour where it flows
-// out. That strip lies up to 27 mm (0.5 %) above the parabola on cells of
-// 100 m and carries 0.26 % too little, 9 mm and 0.1 % on cells of 50 m.
+// (to the results' 1 mm); so are the strip of one row, on cells of 100 m,
+// of 50 m and in seconds, and the strip turned, one column along y (its
+// end faces took the given head's saturated thickness where the water
+// flows in and a face head extrapolated from the cell and its neighbour
+// where it flows out, up to 27 mm above the parabola and 0.26 % short).
 // A magnifier of 2 x 2 x 2 in column 3 of the strip of two rows (its upper
 // sub-layer above the water table, dry) holds the parabola as the strip
 // without it: a cell beside the sub-layers exchanges with each over the
@@ -440,25 +440,36 @@ TEST(VerificationBook, DupuitStrip) {
         Unit unit;
         double headBound, flowShare;  // m; of Q
         bool magnifier = false;       // 2 x 2 x 2 over column 3
+        bool alongY = false;          // the strip turned: columns are rows
     };
     const std::vector<Variant> variants = {
-        {"5 cells of 100 m, days", 5, 1, kDays, 0.03, 3e-3},
-        {"10 cells of 50 m, days", 10, 1, kDays, 0.01, 1.5e-3},
+        {"5 cells of 100 m, days", 5, 1, kDays, 2e-3, 1e-4},
+        {"10 cells of 50 m, days", 10, 1, kDays, 2e-3, 1e-4},
         {"5 cells of 100 m, 2 rows of 50 m", 5, 2, kDays, 2e-3, 1e-4},
         {"2 rows of 50 m, a magnifier 2 x 2 x 2 in column 3", 5, 2, kDays, 2e-3, 1e-4, true},
-        {"5 cells of 100 m, seconds", 5, 1, kSeconds, 0.03, 3e-3}};
+        {"5 cells of 100 m, seconds", 5, 1, kSeconds, 2e-3, 1e-4},
+        {"one column of 5 cells of 100 m along y, hours", 5, 1, kHours, 2e-3, 1e-4, false, true}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        Model m = wholerun::steadyStrip(v.columns);
-        m.rows = v.rows;
-        m.dx = std::vector<double>(static_cast<size_t>(v.columns), L / v.columns);
-        m.dy = std::vector<double>(static_cast<size_t>(v.rows), W / v.rows);
+        Model m = wholerun::steadyStrip(v.alongY ? v.rows : v.columns);
+        m.rows = v.alongY ? v.columns : v.rows;
+        const std::vector<double> along(static_cast<size_t>(v.columns), L / v.columns),
+            across(static_cast<size_t>(v.rows), W / v.rows);
+        m.dx = v.alongY ? across : along;
+        m.dy = v.alongY ? along : across;
         m.cell = [](int, int, int) {
             NamedRow c = wholerun::aquifer(0.0, 50.0, "1.00", -4, 8.0);
             c["S0EXP"] = "-9";
             return c;
         };
-        faceHeadsOfRows(m, h1, h2);
+        if (v.alongY) {
+            for (int is = 1; is <= m.columns; ++is) {
+                wholerun::cellBoundary(m, "spl", is, 1, 1, "1", h1);
+                wholerun::cellBoundary(m, "spr", is, m.rows, 1, "1", h2);
+            }
+        } else {
+            faceHeadsOfRows(m, h1, h2);
+        }
         // The water table moves: the steady step is repeated until its
         // balance no longer changes.
         m.control.push_back({"#epsst", "", "", "", "", "0.01"});
@@ -473,18 +484,23 @@ TEST(VerificationBook, DupuitStrip) {
             const bool sub = std::string(table) == "res1";
             if (sub && !v.magnifier) continue;
             for (const Record& c : r.results(label, table)) {
-                if (ModelRun::whole(c, "JZ") != 1 || (!sub && v.magnifier && ModelRun::whole(c, "IS") == 3))
+                if (ModelRun::whole(c, v.alongY ? "IS" : "JZ") != 1 ||
+                    (!sub && v.magnifier && ModelRun::whole(c, "IS") == 3))
                     continue;
-                const double x = ModelRun::number(c, "XM") - m.x0;
+                const double x =
+                    v.alongY ? ModelRun::number(c, "YM") - m.y0 : ModelRun::number(c, "XM") - m.x0;
                 const std::string where = sub ? "sub-cell of row 1, layer " + c.at("MG") + ", " : "";
-                book.add(v.what, where + "x = " + wholerun::fixed(x, 1) + " m, head (m)",
-                         std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"),
-                         v.headBound);
+                book.add(
+                    v.what, where + (v.alongY ? "y = " : "x = ") + wholerun::fixed(x, 1) + " m, head (m)",
+                    std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L), ModelRun::number(c, "H"), v.headBound);
             }
         }
         const double Q = K * W * (h1 * h1 - h2 * h2) / (2.0 * L) * kDay;
-        book.add(v.what, "inflow at x = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"), v.flowShare * Q);
-        book.add(v.what, "outflow at x = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"), v.flowShare * Q);
+        const std::string axis = v.alongY ? "y" : "x";
+        book.add(v.what, "inflow at " + axis + " = 0, Q (m3/d)", Q, flowOfAll(r, label, "spl"),
+                 v.flowShare * Q);
+        book.add(v.what, "outflow at " + axis + " = L, Q (m3/d)", -Q, flowOfAll(r, label, "spr"),
+                 v.flowShare * Q);
     }
     book.keep();
 }

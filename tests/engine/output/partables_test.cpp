@@ -577,6 +577,11 @@ TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
         {-3000.0f, 1500.0f, -1200.0f, "-3000.0", "1500.0", "-1200.0", 7, true},     // fewer decimals
         {-3000.0f, 9999.5f, -99999.0f, "-3000.0", "9999.5", "-99999", 7, true},
         {-3000.0f, 1500.0f, -12345678.0f, "-3000.0", "1500.0", "-12345678", 9, false},  // a wider field
+        // A level and a thickness below 1 m with the decimals they need
+        // within the field (a sub-layer of 0.0125 m is no 0.01 m), a third
+        // with as many as the field holds.
+        {0.0125f, 0.0125f, 41.0f, "0.0125", "0.0125", "41.00", 7, true},
+        {-0.005f, 1.0f / 3.0f, 41.0f, "-0.005", ".33333", "41.00", 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.han);
@@ -620,7 +625,7 @@ TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
         ASSERT_TRUE(readPa00(status)) << output();
         const auto z = reals("geoz"), m = reals("geom"), h = reals("geoh");
         EXPECT_FLOAT_EQ(z[at], c.bottom);
-        EXPECT_FLOAT_EQ(m[at], c.thickness);
+        EXPECT_NEAR(m[at], c.thickness, 5e-6);
         EXPECT_FLOAT_EQ(h[at], c.head);
         MODEL_SPOOL.pa00 = false;
         resetOutpar();
@@ -659,6 +664,23 @@ TEST_F(ParameterTables, TimeDependentNumbersTakeFewerDecimalsOrAWiderField) {
         EXPECT_EQ(t.rows[0].at("BODEN"), "Ss");
         EXPECT_EQ(record(table("pa0z.dbf"), 1).find('*'), std::string::npos);
     }
+}
+
+// A thin layer of a change record keeps the decimals of its thickness
+// (0.0125 m, where two decimals wrote 0.01), a layer of 0.5 m its two, and
+// its top at 10.0125 m the field's two.
+TEST_F(ParameterTables, TimeDependentThinLayersKeepTheirDecimals) {
+    model(2, 1);
+    changeOnTheIdesOfMarch();
+    timeRecords({timeChange(2, 0.0125f), timeChange(1, 0.5f)});
+    ASSERT_EQ(change(), 0) << output();
+    const auto t = readDbf(table("pa0z.dbf"));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0].at("M1"), "0.0125");
+    EXPECT_EQ(t.rows[0].at("ZO"), "10.01");
+    EXPECT_EQ(t.rows[1].at("M1"), "0.50");
+    EXPECT_EQ(t.widths[7], 6);
+    EXPECT_EQ(record(table("pa0z.dbf"), 1).find('*'), std::string::npos);
 }
 
 struct OldLayoutCase {

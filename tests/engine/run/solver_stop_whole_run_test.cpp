@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
@@ -50,6 +51,15 @@ double storageChange(const ModelRun& run) {
     const size_t change = p.find("per veldra run", at == std::string::npos ? 0 : at);
     if (at == std::string::npos || change == std::string::npos) return std::nan("");
     return std::stod(p.substr(p.find(':', change) + 1));
+}
+
+// The last time-independent balance error of a steady run (%, VELDRA 70);
+// NaN where the console has none.
+double lastSteadyError(const ModelRun& run) {
+    constexpr std::string_view key = "Time-independent balance:  error";
+    const size_t at = run.console.rfind(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::stod(run.console.substr(at + key.size()));
 }
 
 }  // namespace
@@ -195,6 +205,17 @@ TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
             const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
             ASSERT_FALSE(west.empty()) << run.report();
             EXPECT_NEAR(number(west.front(), "QR"), 0.216, 1e-3 * 0.216) << run.report();
+            // The sub-cells' table gives each sub-layer's 0.0125 m (two
+            // decimals wrote 0.01), its bottom and top with the decimals
+            // they need: the four bottoms from 0 m up by 0.0125 m.
+            const std::vector<Record> sub = run.results("202002.01", "res1");
+            ASSERT_FALSE(sub.empty()) << run.report();
+            for (const Record& r : sub) {
+                EXPECT_EQ(r.at("M1"), "0.0125");
+                const double zu = number(r, "ZU"), level = std::round(zu / 0.0125);
+                EXPECT_NEAR(zu, 0.0125 * level, 1e-6);
+                EXPECT_NEAR(number(r, "ZO"), zu + 0.0125, 1e-6);
+            }
             continue;
         }
         EXPECT_NE(run.console.find("Warning: The magnifier thin     divides layer     1 of  5.00000E-02 m"),
@@ -202,5 +223,106 @@ TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
             << run.report();
         EXPECT_NE(run.console.find("into     5 sub-layers of  1.00000E-02 m: volumina with"), std::string::npos)
             << run.report();
+    }
+}
+
+// A steady strip of 11 x 3 confined cells (T = 2e-3 m2/s, specific storage
+// 1e-4 1/m, from heads of 95 m) between heads of 100 m and 90 m on the end
+// faces of each row, a well (kind b) taking Q = 2,000 m3/d from the middle
+// cell (6, 2), #epsst 0.01 %. The flow is linear in the heads and the well
+// stands in the strip's centre: the strip's own flow, T W dh / L = 2e-3 x
+// 300 x 10 / 1,100 m3/s = 471.273 m3/d, and half the well's rate from
+// either end, so 1,471.273 m3/d enter from the west and 528.727 m3/d from
+// the east, together the well's 2,000 m3/d, and the well takes its rate.
+// The run ends at an error below 0.01 %, the net flows of its cells closing
+// with it (the solve's residuals, not only its head change, bound by the
+// flows from outside the cells). The same in hours, and on cells of 100 m
+// x 50 m (W 150 m: 1,235.636 and 764.364 m3/d). A grid of 101 x 101 cells
+// with its well in the centre cell (a specific storage of 1e-12 1/m, so
+// that its steps store nothing worth a millilitre a day) closes the same:
+// its given heads bring the well's rate within 0.02 m3/d (the solves that
+// stopped at their head change alone left them 0.05 m3/d short).
+TEST(SolverStop, ASteadyWellBetweenGivenHeadsClosesItsNetFlows) {
+    struct Case {
+        const char* what;
+        const char* unit;  // "" calendar days
+        int columns, rows;
+        double dy;         // m
+        const char* s0exp;
+        double west, east;  // the inflows from the closed form, m3/d; 0 where none is checked
+        double share;       // of Q, the bound of the flows
+    };
+    const double Q = 2000.0;
+    const Case cases[] = {{"11 x 3 cells of 100 m, days", "", 11, 3, 100.0, "-4", 1471.273, 528.727, 1e-5},
+                          {"in hours", "hour", 11, 3, 100.0, "-4", 1471.273, 528.727, 1e-5},
+                          {"cells of 100 m x 50 m", "", 11, 3, 50.0, "-4", 1235.636, 764.364, 1e-5},
+                          {"101 x 101 cells of 100 m", "", 101, 101, 100.0, "-12", 0.0, 0.0, 1e-5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = wholerun::steadyStrip(c.columns);
+        m.rows = c.rows;
+        m.dy.assign(static_cast<size_t>(c.rows), c.dy);
+        const std::string s0exp = c.s0exp;
+        m.cell = [s0exp](int, int, int) {
+            NamedRow cell = wholerun::aquifer(0.0, 20.0, "1.00", -4, 95.0);
+            cell["S0EXP"] = s0exp;
+            return cell;
+        };
+        m.control.push_back({"#brunne", "r"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-2"});
+        for (int jz = 1; jz <= c.rows; ++jz) {
+            wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "spr", c.columns, jz, 1, "1", 90.0);
+        }
+        const int wi = (c.columns + 1) / 2, wj = (c.rows + 1) / 2;
+        const std::string is = std::to_string(wi), jz = std::to_string(wj);
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
+        m.tables["rast"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+        for (const char* date : {"20200101", "20200201"})
+            m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", is}, {"JZ", jz}, {"DATUM", date},
+                                             {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", wholerun::fixed(-Q, 1)}});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"},
+                              {"IS", is},
+                              {"JZ", jz},
+                              {"X", wholerun::fixed(m.centreX(wi), 2)},
+                              {"Y", wholerun::fixed(m.centreY(wj), 2)},
+                              {"NAME_EXT", "well"}}}};
+        std::string label = "202002.01";
+        if (*c.unit != '\0') {
+            // The same span, 31 days, in the unit: the values from time 0.
+            m.control.erase(m.control.begin(), m.control.begin() + 9);
+            const std::vector<projecttest::ControlRow> head = wholerun::unitRun(c.unit, 0.0, 744.0, 240.0);
+            m.control.insert(m.control.begin(), head.begin(), head.end());
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                                {{{"ZEIT", "744"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+            m.tables["rabe"].fields = WHOLERUNFIELDS::boundaryValues(false);
+            for (NamedRow& r : m.tables["rabe"].rows) {
+                r["ZEIT"] = r["NAME"] == "brn" && r["DATUM"] == "20200201" ? "744" : "0";
+                r.erase("DATUM");
+            }
+            label = "744";
+        }
+        const ModelRun run = wholerun::runModel(m, "steady_well_net_flows");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        EXPECT_LT(lastSteadyError(run), 0.01) << run.report();
+        double given = 0.0, west = 0.0, well = 0.0;
+        for (const char* name : {"spl", "spr"})
+            for (const Record& r : run.where(label, "rand", "NAME", name)) {
+                given += number(r, "QR");
+                if (std::string(name) == "spl") west += number(r, "QR");
+            }
+        const std::vector<Record> rows = run.where(label, "rand", "NAME", "brn");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        well = number(rows.front(), "QR");
+        EXPECT_NEAR(well, -Q, 1e-3) << run.report();
+        EXPECT_NEAR(given, Q, c.share * Q) << run.report();
+        if (c.west > 0.0) {
+            EXPECT_NEAR(west, c.west, c.share * Q);
+            EXPECT_NEAR(given - west, c.east, c.share * Q);
+        }
     }
 }
