@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
@@ -196,16 +197,29 @@ std::string shownName(std::string_view path) {
     const std::string given = FIXEDTEXT::trimRight(path);
     std::string shown = given;
     if (!given.empty()) {
-        std::string project;
-        GIBCWD(project);
-        while (project.size() > 1 && project.back() == INSTALL.pathSeparator) project.pop_back();
+        std::string catalogue;
+        GIBCWD(catalogue);
+        while (catalogue.size() > 1 && catalogue.back() == INSTALL.pathSeparator) catalogue.pop_back();
+        // The project the tools work on is the catalogue's folder; only the
+        // installation's own catalogue, in the folder talveron itself, has
+        // its project in the folder of the project's code below it. A file
+        // there is named from that project, another file of the
+        // installation from the installation's folder.
+        std::vector<fs::path> projects;
+        const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+        if (!code.empty() && FIXEDTEXT::lowerCopy(fs::path(catalogue).filename().string()) == "talveron")
+            projects.push_back((fs::path(catalogue) / code).lexically_normal());
+        projects.push_back(fs::path(catalogue).lexically_normal());
         std::error_code ec;
         const fs::path full = fs::absolute(fs::path(given), ec).lexically_normal();
-        const fs::path below = ec ? fs::path() : full.lexically_relative(fs::path(project).lexically_normal());
-        if (!below.empty() && *below.begin() != ".." && below != ".")
+        bool named = false;
+        for (const fs::path& project : projects) {
+            const fs::path below = ec ? fs::path() : full.lexically_relative(project);
+            if (named || below.empty() || *below.begin() == ".." || below == ".") continue;
             shown = below.generic_string();
-        else if (given.starts_with(std::string(".") + INSTALL.pathSeparator))
-            shown = given.substr(2);
+            named = true;
+        }
+        if (!named && given.starts_with(std::string(".") + INSTALL.pathSeparator)) shown = given.substr(2);
         if (INSTALL.pathSeparator != '/') std::replace(shown.begin(), shown.end(), '/', INSTALL.pathSeparator);
     }
     return CONSOLE::utf8ToCp1252(shown);

@@ -70,8 +70,11 @@ bool outputInProject(std::string_view output, int32_t& status);
 // A file's name as the boxes and lines of the tool box show it: a file in
 // the project folder by its path from there ("isoline/plan.blb", without
 // "./" and without the project's own path, however it was given: relative
-// to the current folder or absolute), a file elsewhere by its path as
-// given; in the tool box's code page, Windows-1252 (a name in UTF-8, as the
+// to the current folder or absolute); with the installation's own
+// catalogue (in the folder talveron) the project is the folder of its
+// code below it, and another file of the installation is named from the
+// installation's folder ("database/examlupe.dbf"); a file elsewhere by its
+// path as given; in the tool box's code page, Windows-1252 (a name in UTF-8, as the
 // file system and the command line give it, converted once; a byte that is
 // no UTF-8 kept as it is).
 std::string shownName(std::string_view path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/gradat.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -112,7 +113,9 @@ std::string fileLineFront() {
     std::string line = "Datei: " + loginName();
     // A map drawn from work layers on the screen names its own file.
     const bool screen = DRAW.device == TLV::kDeviceScreen;
-    const std::string name = screen ? TLV::screenFileName() : TLV::graphicFileName();
+    // The name as the boxes show it: from the project folder, normalised
+    // ("user/isoline/h.tlv", not "user/./isoline/h.tlv"), in the text's code.
+    const std::string name = TLV::shownName(screen ? TLV::screenFileName() : TLV::graphicFileName());
     // An absolute name brings its own separator: "user/p/map.tlv", not
     // "user//p/map.tlv".
     if (name.size() > 64 || name.empty() || name.front() != INSTALL.pathSeparator) line.push_back(INSTALL.pathSeparator);

@@ -12,6 +12,7 @@
 // Escape and the close box end it with kCancel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -97,6 +98,13 @@ class Dialog {
     void setQuestion(std::string_view question) { question_ = std::string(question); }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
+    // A static text or list in a font of one width for every letter
+    // (before the dialog is shown), so that a heading stands over its
+    // column of rows set in columns of characters.
+    void setFixedPitch(int32_t control) { fixedPitch_.push_back(control); }
+    bool fixedPitch(int32_t control) const {
+        return std::find(fixedPitch_.begin(), fixedPitch_.end(), control) != fixedPitch_.end();
+    }
     const std::vector<Control>& controls() const { return controls_; }
     const Control* find(int32_t id) const;
 
@@ -155,6 +163,7 @@ class Dialog {
     std::vector<std::pair<int32_t, Callback>> leaveCallbacks_;
     bool running_ = false;
     bool ended_ = false;
+    std::vector<int32_t> fixedPitch_;
     int32_t result_ = kCancel;
 };
 

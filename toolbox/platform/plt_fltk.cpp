@@ -997,6 +997,10 @@ void FltkWindow::openDialog(Dialog& dialog) {
             if (l.kind != ControlKind::Edit && l.kind != ControlKind::Combo && l.kind != ControlKind::List &&
                 l.kind != ControlKind::MultiList)
                 w->copy_label(c.text.c_str());
+            if (dialog.fixedPitch(l.id)) {
+                if (l.kind == ControlKind::Label) w->labelfont(FL_COURIER);
+                if (auto* list = dynamic_cast<Fl_Browser*>(w)) list->textfont(FL_COURIER);
+            }
             if (l.kind != ControlKind::Label && l.kind != ControlKind::Group) {
                 d->tags.push_back(WidgetTag{d, l.id, l.kind});
                 w->callback(dialogWidgetChanged, &d->tags.back());

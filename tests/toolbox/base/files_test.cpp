@@ -133,6 +133,45 @@ TEST_F(FilesTest, ValuesInTheInstallationFolder) {
     EXPECT_EQ(value, "l:/other/tmp");
 }
 
+// A file is named from the project the tools work on, wherever below it
+// the tool box was started: the catalogue's folder; with the installation's
+// own catalogue (in the folder talveron) the folder of the project's code
+// below it, another file of the installation from the installation's
+// folder, a file elsewhere as given.
+TEST_F(FilesTest, ShownNamesAreFromTheProjectTheToolsWorkOn) {
+    struct Case {
+        const char* catalogue;  // the folder of filname, below the test's folder
+        const char* start;      // where the tool box starts
+        std::string given;      // relative to the start, or absolute
+        std::string shown;
+    };
+    const std::string r = root();
+    const Case cases[] = {
+        {"proj", "proj", "./isoline/h.blb", "isoline/h.blb"},
+        {"proj", "proj/isoline", "h.blb", "isoline/h.blb"},
+        {"proj", "proj/isoline", "./../isoline/./h.blb", "isoline/h.blb"},
+        {"proj", "proj/isoline", r + "/proj/isoline/h.blb", "isoline/h.blb"},
+        {"proj", "proj/isoline", "/elsewhere/h.blb", "/elsewhere/h.blb"},
+        {"proj", "proj/isoline", "../../h.blb", "../../h.blb"},
+        // A project folder that holds the code's name is the catalogue's.
+        {"example", "example/isoline", "h.blb", "isoline/h.blb"},
+        // The installation's own catalogue: the code's folder is the project.
+        {"talveron", "talveron/example/isoline", "h.blb", "isoline/h.blb"},
+        {"talveron", "talveron", "./example/isoline/h.blb", "isoline/h.blb"},
+        {"talveron", "talveron/example/isoline", "../../database/examlupe.dbf", "database/examlupe.dbf"},
+        {"talveron", "talveron/other", "h.blb", "other/h.blb"},
+    };
+    INSTALL.projectCode = "example";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.catalogue) + " from " + c.start + ": " + c.given);
+        fs::create_directories(folder_->path() / c.start);
+        writeContent(folder_->path() / c.catalogue / "filname", "geodbs ./data/\n");
+        enter(c.start);
+        EXPECT_EQ(TLV::shownName(c.given), c.shown);
+        fs::remove(folder_->path() / c.catalogue / "filname");
+    }
+}
+
 TEST_F(FilesTest, SharedDatabaseFolder) {
     struct Case {
         std::string table;

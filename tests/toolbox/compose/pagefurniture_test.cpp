@@ -8,6 +8,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "tests/support/page_fixture.h"
 #include "tests/support/scoped_variable.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "foundation/base/routine.h"
 
@@ -66,6 +67,16 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     // A relative name gets the separator after the user's name.
     setGraphicFileName("p/map.tlv");
     EXPECT_EQ(COMPOSE::fileLineFront(), front);
+    // A name in the project folder is shown from there, normalised, as the
+    // boxes show it: never "modeller/./p/map.tlv".
+    std::string project;
+    TLV::GIBCWD(project);
+    const std::string inProject[] = {"./p/map.tlv", "p/./map.tlv", "./p/../p/map.tlv", project + "p/map.tlv",
+                                     project + "./p/map.tlv"};
+    for (const std::string& given : inProject) {
+        setGraphicFileName(given);
+        EXPECT_EQ(COMPOSE::fileLineFront(), front) << given;
+    }
     setGraphicFileName("/p/map.tlv");
     struct Case {
         bool scale;

@@ -141,7 +141,8 @@ class ProjectDataRun : public ExampleToolFixture {
     }
     // The engine's run of the project after the tool: it ends with 0,
     // says no warning the example's run does not say, and saves the
-    // example's heads at every output time.
+    // example's heads and its observation wells' heads at every output
+    // time.
     void expectTheExamplesRun() {
         std::string error;
         const int code = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "run.txt", error);
@@ -165,6 +166,11 @@ class ProjectDataRun : public ExampleToolFixture {
             ++compared;
         }
         EXPECT_GT(compared, 12);
+        // The observation wells' heads at every output time, which only
+        // wells in their cells give: those of the example's run (the wells'
+        // keys Tlvmessz writes are read by the engine here alone).
+        ASSERT_TRUE(fs::exists(reference_ / "save" / "gangline.peg"));
+        EXPECT_EQ(fileContent(project_ / "save" / "gangline.peg"), fileContent(reference_ / "save" / "gangline.peg"));
     }
     // The characters of a field in each record of a dBase table, read from
     // its bytes by the descriptors of its header.

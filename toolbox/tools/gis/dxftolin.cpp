@@ -683,7 +683,7 @@ void writeElement(const std::string& out, const Element& e, int32_t& status) {
 
 // The drawings of a list (".inf"): its lines of 80 characters, a drawing's
 // name first on its line, "Massstab" giving the scale and whether the lines
-// are labelled, "Hinweis" ending it. False after the message of a list that
+// are labelled, "Hinweis" (English "Hint:") ending it. False after the message of a list that
 // cannot be read, names a drawing outside its folder or names none.
 bool readDrawingList(const std::string& src, std::vector<ListEntry>& list, double& scale, bool& labelled,
                      int32_t& status) {
@@ -706,13 +706,18 @@ bool readDrawingList(const std::string& src, std::vector<ListEntry>& list, doubl
         if (FIXEDTEXT::isBlank(line)) continue;
         written = true;
         if (line.compare(0, 7, "Dataset") == 0) continue;
-        if (line.compare(0, 7, "Hinweis") == 0) {
+        // The note after the scale ends it, as the export writes it in
+        // either language ("Hinweis:", "Hint:").
+        if (line.compare(0, 7, "Hinweis") == 0 || line.compare(0, 5, "Hint:") == 0) {
             ending = number;
             break;
         }
         if (line.compare(0, 8, "Massstab") == 0) {
             const size_t at = line.find("1:");
-            if (at != std::string::npos) scale = integer(line.substr(at + 2, line.find(' ', at + 2) - at - 2));
+            // The number after "1:", also after the blanks of the
+            // export's six columns ("Massstab: 1:   2000").
+            const size_t from = at == std::string::npos ? at : line.find_first_not_of(' ', at + 2);
+            if (from != std::string::npos) scale = integer(line.substr(from, line.find(' ', from) - from));
             labelled = line.find("Isolinien beschriftet") != std::string::npos;
             continue;
         }

@@ -132,6 +132,10 @@ bool rowDates(int32_t& status);
 // The series key of a row of a list of model cells (16 characters);
 // false after a row error (reported).
 bool rowKey(const SheetList& list, size_t record, std::string& key, int32_t& status);
+// The title of a cell's sheet that its row does not give: the series'
+// kind and the cell as numbers ("brn: magnifier 1, column 10, row 12"),
+// never the letters of the series key.
+std::string cellTitle(const SheetList& list, size_t record);
 
 bool templateRow(const SheetList& list, const std::string& record);
 // The sheet name ("namegang") of a row without trailing blanks; blank

@@ -67,6 +67,9 @@ bool layoutThree(Batch& b, const SheetList& list, int32_t& status) {
         if (!usable) continue;
         v.name = key;
         st.displayName = e.group.empty() ? key : e.group;
+        // A cell's sheet without a name or title of its row is titled by
+        // the cell in numbers, not by the letters of its key.
+        if (e.group.empty() && FIXEDTEXT::isBlank(v.title)) v.title = FIXEDTEXT::fit(cellTitle(list, e.record), 64);
         copy(static_cast<int32_t>(at - b.series.begin()) + 1, b.flows.data());
         b.curveNames[0] = key;
         TLVGRAFN(st.displayName, b.curveNames, b.times, b.flows, 1, b.n, 6, b.densityUnit, b.written, status);

@@ -159,7 +159,10 @@ bool showGroup(DuplicatePoints& p, const std::vector<int32_t>& group, bool& chan
         flag = flag != 0 ? 0 : 0xFF;
         changed = true;
     };
-    d->setText(kHeader, duplicateHeader(p.extras));
+    // The header over the rows' columns of characters.
+    d->setFixedPitch(kHeader);
+    d->setFixedPitch(kRows);
+    d->setText(kHeader, duplicateHeader(p));
     const bool en = english();
     d->setText(kPrompt, en ? "Select a number to delete or activate.\nPress Enter to continue or 0 to exit"
                            : "W\xE4hlen Sie eine Nummer aus, um den Punkt zu streichen bzw. zu aktivieren.\n"
@@ -198,11 +201,23 @@ bool showGroup(DuplicatePoints& p, const std::vector<int32_t>& group, bool& chan
 
 }  // namespace
 
-std::string duplicateHeader(bool extras) {
+std::string duplicateHeader(const DuplicatePoints& p) {
     const bool en = english();
-    std::string h = en ? " Num del  point         x           y         z          name      sym col art"
-                       : " Num del  Punkt         x           y         z          Name      Sym Col Art";
-    if (extras) h += en ? " ascii" : " ASCII";
+    // Each heading ends where its column's number or mark ends in the rows:
+    // the row number 3, the mark after two blanks under the middle of
+    // "del", the point number 7, x and y 12, the value 10 or the 8 of
+    // general notation before its four blanks, the name right in 16 after
+    // two blanks, symbol and colour 4, the kind after two blanks under the
+    // middle of "art"; the extra texts' heading after a blank behind it.
+    const auto right = [](std::string_view heading, size_t width) {
+        return std::string(width > heading.size() ? width - heading.size() : 0, ' ') + std::string(heading);
+    };
+    std::string h = right("Num", 3) + " del" + right(en ? "point" : "Punkt", 6);
+    h += right("x", 12) + right("y", 12);
+    h += p.zexpUsed ? right("z", 8) + "    " : right("z", 10);
+    h += "  " + right(en ? "name" : "Name", 16) + " " + right(en ? "sym" : "Sym", 4) + right(en ? "col" : "Col", 4);
+    h += en ? " art" : " Art";
+    if (p.extras) h += en ? " ascii" : " ASCII";
     return h;
 }
 

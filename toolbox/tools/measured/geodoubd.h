@@ -36,8 +36,9 @@ struct DuplicatePoints {
 // (the row grows); a value that is no number, or of 1e30 or more (no
 // value), fills its columns with asterisks.
 std::string duplicateRow(const DuplicatePoints& p, int32_t row, int32_t k);
-// The header above the rows, in the language of the installation.
-std::string duplicateHeader(bool extras);
+// The header above the rows, in the language of the installation: each
+// heading ends where its column ends in the rows of the same points.
+std::string duplicateHeader(const DuplicatePoints& p);
 
 // Reads the points table (fields: punkt 4 or 5 wide or absent, x, y, z 6
 // or 7 wide, zexp absent or 3 wide beside a z 7 wide, pname or name at

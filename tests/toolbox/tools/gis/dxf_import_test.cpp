@@ -371,20 +371,45 @@ TEST_F(DxfImport, ListFileConvertsEachDrawing) {
     for (const char* n : {"a", "b"})
         std::ofstream(folder_ / (std::string(n) + ".dxf"), std::ios::binary)
             << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n0\n20\n0\n11\n100\n21\n" << (n[0] == 'a' ? 50 : 80)
-            << "\n0\nENDSEC\n0\nEOF\n";
-    std::ofstream(folder_ / "maps.inf") << "Dataset 1\r\nMassstab 1:2000\r\na.dxf Blatt a\r\nb.dxf Blatt b\r\nHinweis\r\nc.dxf x\r\n";
-    type(1052, "maps.liv");
-    ok();
-    std::string src = (folder_ / "maps.inf").string(), out(256, ' ');
-    int32_t status = -1;
-    DXFTOLIN(src, out, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(out, "..." + (folder_ / "b.lin").string());
-    EXPECT_TRUE(fs::exists(folder_ / "a.lin"));
-    EXPECT_FALSE(fs::exists(folder_ / "c.lin"));
-    EXPECT_EQ(readText((folder_ / "maps.liv").string()),
-              " 5 1 -1.e+38 0 0 0 i\r\n      0.000       0.000\r\n    100.000       0.000\r\n    100.000      80.000\r\n"
-              "      0.000      80.000\r\n      0.000       0.000\r\n>a.lin\r\n>b.lin\r\n");
+            << "\n0\nTEXT\n8\nL\n10\n5\n20\n5\n40\n7\n1\nHi\n0\nENDSEC\n0\nEOF\n";
+    // The list as written by hand, and the layer list as the DXF export
+    // ends it with a note of closed polygons in either language: the
+    // heading, a line per layer file, the scale line (German in both), and
+    // the note, which ends the list ("Hint:" is no drawing).
+    const std::string layers = std::string("Dataset") + std::string(25, ' ') + "Layer\r\n" + "a.dxf" +
+                               std::string(27, ' ') + "a\r\n" + "b.dxf" + std::string(27, ' ') + "b\r\n" +
+                               " \r\nMassstab: 1:   2000  (Isolinien beschriftet)       \r\n \r\n \r\n";
+    const std::string lists[] = {
+        "Dataset 1\r\nMassstab 1:2000\r\na.dxf Blatt a\r\nb.dxf Blatt b\r\nHinweis\r\nc.dxf x\r\n",
+        layers + "Hinweis:\r\n    1 von      2 Fl\xE4" "chen als geschlossene Polygone gespeichert\r\n",
+        layers + "Hint:\r\n    1 from      2 areas are saved as closed polygons\r\n",
+    };
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        std::ofstream(folder_ / "maps.inf", std::ios::binary) << list;
+        type(1052, "maps.liv");
+        ok();
+        std::string src = (folder_ / "maps.inf").string(), out(256, ' ');
+        int32_t status = -1;
+        DXFTOLIN(src, out, status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(out, "..." + (folder_ / "b.lin").string());
+        EXPECT_TRUE(fs::exists(folder_ / "a.lin"));
+        EXPECT_FALSE(fs::exists(folder_ / "c.lin"));
+        // The text of height 7 at the list's scale 1:2000: 7 / (2000 x
+        // 0.00175) = 2 times the letter size.
+        bool text = false;
+        for (const auto& e : readLineFile((folder_ / "a.lin").string()).elements)
+            if (FIXEDTEXT::trimRight(e.text) == "Hi") {
+                text = true;
+                EXPECT_FLOAT_EQ(e.value, 2.0f);
+            }
+        EXPECT_TRUE(text);
+        EXPECT_EQ(readText((folder_ / "maps.liv").string()),
+                  " 5 1 -1.e+38 0 0 0 i\r\n      0.000       0.000\r\n    100.000       0.000\r\n    100.000      80.000\r\n"
+                  "      0.000      80.000\r\n      0.000       0.000\r\n>a.lin\r\n>b.lin\r\n");
+        for (const char* f : {"a.lin", "b.lin", "maps.liv"}) fs::remove(folder_ / f);
+    }
 }
 
 }  // namespace

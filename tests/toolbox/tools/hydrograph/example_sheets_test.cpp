@@ -1864,6 +1864,15 @@ TEST_F(TlvgangpExample, LayoutThreeSheetsInEveryDensityUnit) {
         const std::string ydim = std::string("*ydim: Partial density in ") + texts[static_cast<size_t>(unit - 1)];
         EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), ydim), f.comments.end())
             << testing::PrintToString(f.comments);
+        // The fixed head's row names no sheet and no title: its sheet is
+        // titled by its cell (the page's row spl 21 41 1) in numbers, the
+        // wells' group sheet by its name.
+        EXPECT_NE(std::find(f.comments.begin(), f.comments.end(), "*title: spl: column 21, row 41, layer 1"),
+                  f.comments.end())
+            << testing::PrintToString(f.comments);
+        EXPECT_NE(std::find(wellsSheet.comments.begin(), wellsSheet.comments.end(), "*title: wells"),
+                  wellsSheet.comments.end())
+            << testing::PrintToString(wellsSheet.comments);
         const double shown = density * kDensityFactors[static_cast<size_t>(unit - 1)];
         bool frame = false;
         for (const LineElement& e : f.elements)

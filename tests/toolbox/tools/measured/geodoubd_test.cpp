@@ -295,14 +295,57 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
         EXPECT_EQ(g.substr(51, 16), "              p1");
         EXPECT_EQ(g.substr(79, 1), " ");
     }
-    INSTALL.language = 1;
-    EXPECT_EQ(duplicateHeader(false),
-              " Num del  point         x           y         z          name      sym col art");
-    EXPECT_EQ(duplicateHeader(true),
-              " Num del  point         x           y         z          name      sym col art ascii");
-    INSTALL.language = 0;
-    EXPECT_EQ(duplicateHeader(true),
-              " Num del  Punkt         x           y         z          Name      Sym Col Art ASCII");
+    // The header: each heading ends in the column where its column ends in
+    // the rows (1-based, as above; with zexp in use the value's fixed form
+    // ends in 45 and what follows moves right by 2), "del" and "art"
+    // centred over the marks in 6 and 77, the extra texts' heading after a
+    // blank behind it, one column right of their first; the words those of
+    // the language.
+    struct Heading {
+        const char* english;
+        const char* german;
+        size_t last, lastWithZexp;
+    };
+    const Heading headings[] = {{"Num", "Num", 3, 3},       {"del", "del", 7, 7},     {"point", "Punkt", 13, 13},
+                                {"x", "x", 25, 25},         {"y", "y", 37, 37},       {"z", "z", 47, 45},
+                                {"name", "Name", 65, 67},   {"sym", "Sym", 70, 72},   {"col", "Col", 74, 76},
+                                {"art", "Art", 78, 80},     {"ascii", "ASCII", 84, 86}};
+    p.value[0] = 10.5f;
+    for (const int32_t language : {1, 0}) {
+        INSTALL.language = language;
+        for (const bool zexp : {false, true}) {
+            p.zexpUsed = zexp;
+            const std::string row = duplicateRow(p, 1, 1);
+            for (const bool extras : {false, true}) {
+                p.extras = extras;
+                const std::string h = duplicateHeader(p);
+                SCOPED_TRACE(h + " / " + row);
+                size_t from = 0;
+                for (const Heading& e : headings) {
+                    const std::string word = language == 1 ? e.english : e.german;
+                    const size_t at = h.find(word, from);
+                    if (!extras && word == (language == 1 ? "ascii" : "ASCII")) {
+                        EXPECT_EQ(at, std::string::npos);
+                        continue;
+                    }
+                    ASSERT_NE(at, std::string::npos) << word;
+                    EXPECT_EQ(at + word.size(), zexp ? e.lastWithZexp : e.last) << word;
+                    EXPECT_EQ(at == 0 ? ' ' : h[at - 1], ' ') << word;
+                    from = at + word.size();
+                }
+                // Under the last characters of the number columns stand the
+                // row's digits: 1, 7, 100.000, 0.000, 10.500, p1, 10, 1.
+                for (const size_t c : {size_t{3}, size_t{13}, size_t{25}, size_t{37}, zexp ? size_t{45} : size_t{47},
+                                       zexp ? size_t{67} : size_t{65}, zexp ? size_t{72} : size_t{70},
+                                       zexp ? size_t{76} : size_t{74}})
+                    EXPECT_NE(row[c - 1], ' ') << c;
+                // The extra text begins one column before its heading.
+                if (extras) {
+                    EXPECT_EQ(row.substr((zexp ? 81 : 79) - 1, 4), "abc ");
+                }
+            }
+        }
+    }
     INSTALL.language = 1;
 }
 
