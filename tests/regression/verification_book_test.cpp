@@ -581,4 +581,224 @@ TEST(VerificationBook, ThiemWell) {
     book.keep();
 }
 
+
+// ---------------------------------------------------------------------------
+// Transient runs about a well
+
+// The exponential integral E1(u), Theis's well function W(u): its series
+// below u = 1, its continued fraction above (Abramowitz and Stegun 5.1.11,
+// 5.1.22), each summed until its terms no longer count.
+double wellFunction(double u) {
+    if (u < 1.0) {
+        double sum = -std::numbers::egamma - std::log(u), term = 1.0;
+        for (int k = 1; k < 60; ++k) {
+            term *= -u / k;
+            sum -= term / k;
+        }
+        return sum;
+    }
+    // E1(u) = e^-u / (u + 1 / (1 + 1 / (u + 2 / (1 + 2 / (u + ...))))),
+    // evaluated from its tail.
+    double f = 0.0;
+    for (int k = 60; k >= 1; --k) f = k / (1.0 + k / (u + f));
+    return std::exp(-u) / (u + f);
+}
+
+// Hantush and Jacob's leaky well function W(u, r / B) = the integral from
+// u to infinity of exp(-y - (r / B)^2 / (4 y)) / y dy, by Simpson's rule
+// in ln y from ln u to ln 60 (beyond it the integrand is below e^-60).
+// W(u, 0) is Theis's W(u), and W(0, b) = 2 K0(b) (the steady limit), which
+// the integral gives from u = 1e-12.
+double leakyWellFunction(double u, double rb) {
+    const double a = std::log(u), b = std::log(60.0);
+    const int n = 20000;
+    const double h = (b - a) / n;
+    auto f = [rb](double s) {
+        const double y = std::exp(s);
+        return std::exp(-y - rb * rb / (4.0 * y));
+    };
+    double sum = f(a) + f(b);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * f(a + k * h);
+    return sum * h / 3.0;
+}
+
+TEST(VerificationBook, WellFunctionsAgainstTheirTables) {
+    // Values of W(u) and W(u, r / B) as Hantush's and Walton's tables give
+    // them (Kruseman and De Ridder 1994, annexes), and 2 K0 by the series
+    // of the modified Bessel function.
+    for (auto [u, w] : {std::pair{1e-4, 8.6332}, std::pair{1e-2, 4.0379}, std::pair{0.1, 1.8229},
+                        std::pair{1.0, 0.2194}, std::pair{5.0, 0.001148}}) {
+        EXPECT_NEAR(wellFunction(u), w, 1e-4 * w + 1e-6) << u;
+        EXPECT_NEAR(leakyWellFunction(u, 0.0), w, 1e-4 * w + 1e-6) << u;
+    }
+    for (auto [u, rb, w] :
+         {std::tuple{1e-2, 1.0, 0.8420}, std::tuple{0.1, 0.5, 1.4429}, std::tuple{1e-4, 0.05, 6.2285}})
+        EXPECT_NEAR(leakyWellFunction(u, rb), w, 2e-3 * w) << u << " " << rb;
+    // Hantush's symmetry: W(u, b) + W(b^2 / (4 u), b) = 2 K0(b) = W(0, b).
+    for (auto [u, rb] : {std::pair{1e-2, 0.1}, std::pair{0.05, 0.3}, std::pair{0.2, 1.5}})
+        EXPECT_NEAR(leakyWellFunction(u, rb) + leakyWellFunction(rb * rb / (4.0 * u), rb),
+                    leakyWellFunction(1e-12, rb), 1e-6)
+            << u << " " << rb;
+    // 2 K0(x) = 2 (-(ln(x / 2) + gamma) I0(x) + sum (x^2 / 4)^k / (k!)^2 H_k).
+    for (double x : {0.05, 0.3, 1.0, 2.0}) {
+        double i0 = 0.0, rest = 0.0, term = 1.0, harmonic = 0.0;
+        for (int k = 0; k < 40; ++k) {
+            if (k > 0) {
+                term *= x * x / 4.0 / (k * k);
+                harmonic += 1.0 / k;
+            }
+            i0 += term;
+            rest += term * harmonic;
+        }
+        const double k0 = -(std::log(x / 2.0) + std::numbers::egamma) * i0 + rest;
+        EXPECT_NEAR(leakyWellFunction(1e-12, x), 2.0 * k0, 1e-6) << x;
+    }
+}
+
+// A transient run of the model in a unit of time (a word of #time-unit):
+// from 0 to the last of the times (in days), its result tables at each of
+// them, sub-steps of the flow of the given length (days). The rows of the
+// steady strip's control data set after its calendar run and #statio are
+// kept; the values table is keyed by the time 0.
+Model transientIn(Model m, const std::string& unit, double perDay, const std::vector<double>& days,
+                  double subStep) {
+    const double end = days.back() * perDay;
+    std::vector<projecttest::ControlRow> c = wholerun::unitRun(unit, 0.0, end, end);
+    c.push_back({"#dtimax", "", "", "", "", wholerun::fixed(subStep * perDay, 4)});
+    const size_t own = wholerun::calendarRun("20200101", "20200201").size();
+    for (size_t k = own; k < m.control.size(); ++k)
+        if (m.control[k].keyword != "#statio") c.push_back(m.control[k]);
+    m.control = c;
+    wholerun::Table& mask = m.tables["rmas"];
+    mask = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (double t : days)
+        mask.rows.push_back({{"ZEIT", wholerun::fixed(t * perDay, 2)}, {"RESULT", "1"}, {"RAND", "1"}});
+    wholerun::Table& values = m.tables["rabe"];
+    values.fields = WHOLERUNFIELDS::boundaryValues(false);
+    for (NamedRow& r : values.rows) {
+        r.erase("DATUM");
+        r["ZEIT"] = "0";
+    }
+    return m;
+}
+
+// A confined aquifer about a well: one layer of 20 m of 1e-4 m/s (T = 2e-3
+// m2/s), the specific storage given, heads of 100 m at the start, on a grid
+// graded from a centre cell of 10 m outward by the factor, side cells on
+// each side, the rows' heights times aspect; the well's rate (m3/d) taken
+// from the centre cell, or from the middle sub-cell of the upper sub-layer
+// of a magnifier of 3 x 3 x 2 over it. No boundary on the model's edge: it
+// lies beyond the reach of the run's times.
+struct WellGrid {
+    double factor = 1.2;
+    int side = 20;
+    double aspect = 1.0;
+    bool magnifier = false;
+};
+
+Model wellModel(const WellGrid& g, double storage, int storageExponent, double rate) {
+    const std::vector<double> widths = wholerun::gradedWidths(10.0, g.factor, g.side);
+    const int n = static_cast<int>(widths.size()), well = g.side + 1;
+    Model m = wholerun::steadyStrip(n);
+    m.rows = n;
+    m.dx = widths;
+    m.dy = widths;
+    for (double& h : m.dy) h *= g.aspect;
+    m.cell = [storage, storageExponent](int, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["HAN"] = "100.00";
+        c["S0"] = wholerun::fixed(storage, 1);
+        c["S0EXP"] = std::to_string(storageExponent);
+        return c;
+    };
+    if (!g.magnifier) {
+        wholerun::cellBoundary(m, "wel", well, well, 1, "2", rate);
+    } else {
+        magnifier(m, "wel", 3, 3, 2, well, well);
+        wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+        box["J1"] = box["J2"] = std::to_string(well);
+        wholerun::addBoundary(
+            m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+            wholerun::fixed(rate, 3), "20200101");
+    }
+    return m;
+}
+
+// The heads of the well's row east of it at a time, by distance from the
+// well's centre.
+std::vector<std::pair<double, double>> eastOfWell(const ModelRun& r, const Model& m, const std::string& label,
+                                                  int well) {
+    std::vector<std::pair<double, double>> east;
+    for (const Record& c : r.results(label))
+        if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well)
+            east.emplace_back(ModelRun::number(c, "XM") - m.centreX(well), ModelRun::number(c, "H"));
+    std::sort(east.begin(), east.end());
+    return east;
+}
+
+// The cell of the row whose centre lies nearest the distance.
+std::pair<double, double> nearest(const std::vector<std::pair<double, double>>& row, double distance) {
+    std::pair<double, double> best{std::nan(""), std::nan("")};
+    for (const auto& p : row)
+        if (std::isnan(best.first) || std::fabs(p.first - distance) < std::fabs(best.first - distance)) best = p;
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// Theis's well
+
+// The aquifer about a well above with a specific storage of 1e-4 1/m (S =
+// 2e-3), Q = 864 m3/d from t = 0: the drawdown s(r, t) = Q / (4 pi T)
+// W(r^2 S / (4 T t)), Q / (4 pi T) = 0.398 m, at the cells nearest 30 m,
+// 100 m and 300 m east of the well after 1, 2 and 4 days (u from 0.003 to
+// 0.26). The edge, 2.2 km out, is reached by u = 3.6 at 4 days: the image
+// of the well beyond it lifts no head by a millimetre. Sub-steps of 0.02
+// days: the backward steps lag by about Q / (4 pi T) e^-u dt / (2 t), 4 mm
+// after a day; the square cells about a radial flow carry the drawdown as
+// in Thiem's well: 1.2 % too far at the nearest point on the grid graded
+// by 1.2, 0.4 % on the grid graded by 1.1 (bounds 2 % and 1.5 % and the
+// results' 2 mm). Rows 1.5 times as high as the columns are wide bend the
+// radial flow about the well: 2 % at the nearest point, as far off as the
+// square cells beyond 100 m (bound 2.5 %). Hours and a magnifier of 3 x 3
+// x 2 over the well (the well in its middle sub-cell of the upper
+// sub-layer) leave every head as it is.
+TEST(VerificationBook, TheisWell) {
+    BookTable book("theis");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        WellGrid grid;
+        std::string unit;
+        double perDay, share;  // the bound, of the reference
+    };
+    const std::vector<Variant> variants = {
+        {"graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
+        {"graded by 1.1, days", {1.1, 33}, "day", 1.0, 0.015},
+        {"graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02},
+        {"graded by 1.2, rows 1.5 times as high", {1.2, 20, 1.5}, "day", 1.0, 0.025},
+        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", {1.2, 20, 1.0, true}, "day", 1.0, 0.02}};
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const Model m = wellModel(v.grid, 1.0, -4, -Q);
+        const ModelRun r = wholerun::runModel(transientIn(m, v.unit, v.perDay, days, 0.02), "book_theis");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const auto east = eastOfWell(r, m, label, v.grid.side + 1);
+            ASSERT_FALSE(east.empty()) << r.report();
+            for (double distance : {30.0, 100.0, 300.0}) {
+                const auto [rk, hk] = nearest(east, distance);
+                const double reference = Q / (4.0 * std::numbers::pi * T) * wellFunction(rk * rk * S / (4.0 * T * t));
+                book.add(v.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)",
+                         reference, 100.0 - hk, v.share * reference + 2e-3);
+            }
+            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the well, Q (m3/d)", -Q,
+                     flowOfAll(r, label, "wel"), 0.01);
+        }
+    }
+    book.keep();
+}
+
 }  // namespace
