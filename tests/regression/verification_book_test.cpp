@@ -727,10 +727,11 @@ Model wellModel(const WellGrid& g, double storage, int storageExponent, double r
 // The heads of the well's row east of it at a time, by distance from the
 // well's centre.
 std::vector<std::pair<double, double>> eastOfWell(const ModelRun& r, const Model& m, const std::string& label,
-                                                  int well) {
+                                                  int well, int layer = 1) {
     std::vector<std::pair<double, double>> east;
     for (const Record& c : r.results(label))
-        if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well)
+        if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well &&
+            ModelRun::whole(c, "MG") == layer)
             east.emplace_back(ModelRun::number(c, "XM") - m.centreX(well), ModelRun::number(c, "H"));
     std::sort(east.begin(), east.end());
     return east;
@@ -796,6 +797,125 @@ TEST(VerificationBook, TheisWell) {
             }
             book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the well, Q (m3/d)", -Q,
                      flowOfAll(r, label, "wel"), 0.01);
+        }
+    }
+    book.keep();
+}
+
+
+// ---------------------------------------------------------------------------
+// Hantush and Jacob's leaky well
+
+// The aquifer of Theis's well (20 m of 1e-4 m/s, S = 2e-3, Q = 864 m3/d)
+// below an aquitard of 5 m of 1e-7 m/s (specific storage 1e-9 1/m: it
+// stores nothing worth a millimetre) below a layer of 2 m of 1e-3 m/s whose
+// every cell holds a given head of 100 m: three touching layers of unequal
+// thickness. Water passes between the centres of two touching layers
+// through their halves in series, so that the aquifer's centre reaches the
+// given heads through 20 / (2 x 1e-4) + 5 / 1e-7 + 2 / (2 x 1e-3) =
+// 5.0101e7 s: B = sqrt(T x 5.0101e7 s) = 316.5 m (the aquitard's alone
+// would give 316.2 m). Hantush and Jacob: s(r, t) = Q / (4 pi T) W(u, r /
+// B) at the cells nearest 30 m, 100 m and 300 m east of the well (r / B
+// 0.08 to 0.9) after 1, 2 and 4 days; a steady run gives the limit Q / (2
+// pi T) K0(r / B) = Q / (4 pi T) W(0, r / B). The leakage may instead be a
+// leakage boundary (`art` 3) in every cell of the aquifer alone, its
+// leakance K' A / b' (`kfk` 1e-7, `fl` the cell's area / 10, `d_r` 0.5 m)
+// and its outer head 100 m: B = sqrt(T b' / K') = 316.2 m; that run is in
+// hours. The square cells carry the drawdown as in Theis's well, 1.4 % too
+// far at the nearest point on the grid graded by 1.2 and 0.6 % on the
+// grid graded by 1.1 (the steady runs; bounds 2 % and 1.5 % and the
+// results' 2 mm); the given heads bring the well's water in the steady run.
+TEST(VerificationBook, HantushJacobLeakyWell) {
+    BookTable book("hantush-jacob");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        WellGrid grid;
+        std::string unit;
+        double perDay, share;
+        bool layered = true, steady = false;
+    };
+    const std::vector<Variant> variants = {
+        {"three layers, graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
+        {"three layers, graded by 1.2, steady", {1.2, 20}, "day", 1.0, 0.02, true, true},
+        {"three layers, graded by 1.1, steady", {1.1, 33}, "day", 1.0, 0.015, true, true},
+        {"a leakage boundary in every cell, graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02, false}};
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wellModel(v.grid, 1.0, -4, -Q);
+        const int n = static_cast<int>(m.dx.size()), well = v.grid.side + 1;
+        const int aquifer = v.layered ? 3 : 1;
+        double B = 0.0;
+        if (v.layered) {
+            m.layers = 3;
+            m.cell = [](int, int, int mg) {
+                // From the top: the layer of given heads, the aquitard, the
+                // aquifer.
+                NamedRow c = mg == 1   ? wholerun::aquifer(25.0, 2.0, "1.00", -3, 100.0)
+                             : mg == 2 ? wholerun::aquifer(20.0, 5.0, "1.00", -7, 100.0)
+                                       : wholerun::aquifer(0.0, 20.0, "1.00", -4, 100.0);
+                if (mg == 2) c["S0EXP"] = "-9";
+                return c;
+            };
+            m.tables["rast"].rows.front()["MG"] = "3";
+            m.tables["rabe"].rows.front()["MG"] = "3";
+            for (int jz = 1; jz <= n; ++jz)
+                for (int is = 1; is <= n; ++is) wholerun::cellBoundary(m, "top", is, jz, 1, "1", 100.0);
+            B = std::sqrt(2e-3 * (20.0 / (2.0 * 1e-4) + 5.0 / 1e-7 + 2.0 / (2.0 * 1e-3)));
+        } else {
+            for (int jz = 1; jz <= n; ++jz)
+                for (int is = 1; is <= n; ++is) {
+                    const double area = m.dx[static_cast<size_t>(is - 1)] * m.dy[static_cast<size_t>(jz - 1)];
+                    wholerun::addBoundary(m,
+                                          {{"NAME", "lk"},
+                                           {"IS", std::to_string(is)},
+                                           {"JZ", std::to_string(jz)},
+                                           {"MG", "1"},
+                                           {"ART", "3"},
+                                           {"KFK", "1.00"},
+                                           {"KEK", "-7"},
+                                           {"D_R", "0.50"},
+                                           {"FL", wholerun::fixed(area / 10.0, 2)}},
+                                          "100.000", "20200101");
+                }
+            B = std::sqrt(2e-3 * 5.0 / 1e-7);
+        }
+        const std::vector<double> times = v.steady ? std::vector<double>{4.0} : days;
+        Model run = transientIn(m, v.unit, v.perDay, times, 0.02);
+        if (v.steady) {
+            // Repeated until the balance no longer changes, with no storage
+            // worth a step.
+            run.control.push_back({"#statio"});
+            run.control.push_back({"#epsst", "", "", "", "", "0.03"});
+            const auto layered = m.cell;
+            run.cell = [layered](int is, int jz, int mg) {
+                NamedRow c = layered(is, jz, mg);
+                c["S0EXP"] = "-9";
+                return c;
+            };
+        }
+        const ModelRun r = wholerun::runModel(run, "book_hantush");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : times) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const auto east = eastOfWell(r, m, label, well, aquifer);
+            ASSERT_FALSE(east.empty()) << r.report();
+            const std::string when = v.steady ? "steady" : "t = " + wholerun::fixed(t, 0) + " d";
+            for (double distance : {30.0, 100.0, 300.0}) {
+                const auto [rk, hk] = nearest(east, distance);
+                const double u = v.steady ? 1e-12 : rk * rk * S / (4.0 * T * t);
+                const double reference = Q / (4.0 * std::numbers::pi * T) * leakyWellFunction(u, rk / B);
+                book.add(v.what, when + ", r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)", reference,
+                         100.0 - hk, v.share * reference + 2e-3);
+            }
+            book.add(v.what, when + ", the well, Q (m3/d)", -Q, flowOfAll(r, label, "wel"), 0.01);
+            // What the well takes comes, at the end, from the leakage and
+            // the aquifer's storage; in the steady run from the leakage
+            // alone.
+            if (v.steady)
+                book.add(v.what, when + ", the leakage, Q (m3/d)", Q, flowOfAll(r, label, v.layered ? "top" : "lk"),
+                         2e-3 * Q);
         }
     }
     book.keep();
