@@ -1069,4 +1069,118 @@ TEST(VerificationBook, OgataBanksColumn) {
     book.keep();
 }
 
+
+// ---------------------------------------------------------------------------
+// Glover's stream depletion
+
+// A well beside a fully penetrating river: the aquifer of Theis's well (T =
+// 2e-3 m2/s, S = 2e-3) west of a straight river whose head stays at 100 m,
+// the well taking Q = 864 m3/d from t = 0 at the distance d from it. The
+// river gives the share erfc(sqrt(d^2 S / (4 T t))) of the well's water
+// (Glover and Balmer), and the heads are those of the well and its image
+// beyond the river, s = Q / (4 pi T) (W(r1^2 S / (4 T t)) - W(r2^2 S / (4 T
+// t))). The river is the given head of every cell of the first column,
+// which acts on the grid's western outer face (x = 0); the columns are of w
+// from there to 400 m, then graded by 1.2, the rows graded by 1.2 from a
+// row of w about the well's, both reaching 2 km and more. The well's cell
+// is the one ending 300 m out (its centre 290 m from the river on cells of
+// 20 m, 295 m on cells of 10 m). The boundary flows of the result tables
+// are the means of the time step ending at the output time
+// (docs/formats/result-tables.md): steps of 0.25 days, the reference
+// Glover's share integrated over the last of them (after a day 0.455 of
+// Q on cells of 20 m, where the share at its end is 0.486). The river's share lies within
+// 3e-4 of it, the heads within 0.5 % (bounds 0.002 and 2 % and the
+// results' 2 mm), also in hours, on rows 1.5 times as high and under a
+// magnifier of 3 x 3 x 2 over the well's cell (the well in its middle
+// sub-cell of the upper sub-layer).
+TEST(VerificationBook, GloverStreamDepletion) {
+    BookTable book("glover");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        double w;
+        int graded;  // graded cells beyond 400 m and on each side of the well's row
+        std::string unit;
+        double perDay, aspect;
+        double shareBound, headBound;  // of Q; of the reference
+        bool magnifier = false;
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 20 m, days", 20.0, 15, "day", 1.0, 1.0, 0.002, 0.02},
+        {"cells of 10 m, days", 10.0, 19, "day", 1.0, 1.0, 0.002, 0.02},
+        {"cells of 20 m, hours", 20.0, 15, "hour", 24.0, 1.0, 0.002, 0.02},
+        {"cells of 20 m, rows 1.5 times as high", 20.0, 15, "day", 1.0, 1.5, 0.002, 0.02},
+        {"cells of 20 m, a magnifier 3 x 3 x 2 over the well", 20.0, 15, "day", 1.0, 1.0, 0.002, 0.02, true}};
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    const double kStep = 0.25;  // days, the time steps (#dtmax)
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        std::vector<double> dx(static_cast<size_t>(std::lround(400.0 / v.w)), v.w);
+        double width = v.w;
+        for (int k = 0; k < v.graded; ++k) dx.push_back(width *= 1.2);
+        std::vector<double> dy = wholerun::gradedWidths(v.w, 1.2, v.graded);
+        for (double& h : dy) h *= v.aspect;
+        const int columns = static_cast<int>(dx.size()), rows = static_cast<int>(dy.size());
+        const int wellRow = v.graded + 1;
+        const int wellColumn = static_cast<int>(std::lround(300.0 / v.w));
+        Model m = wholerun::steadyStrip(columns);
+        m.rows = rows;
+        m.dx = dx;
+        m.dy = dy;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            c["S0EXP"] = "-4";
+            return c;
+        };
+        for (int jz = 1; jz <= rows; ++jz) wholerun::cellBoundary(m, "riv", 1, jz, 1, "1", 100.0);
+        if (!v.magnifier) {
+            wholerun::cellBoundary(m, "wel", wellColumn, wellRow, 1, "2", -Q);
+        } else {
+            magnifier(m, "wel", 3, 3, 2, wellColumn, wellColumn);
+            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+            box["J1"] = box["J2"] = std::to_string(wellRow);
+            wholerun::addBoundary(
+                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+                wholerun::fixed(-Q, 3), "20200101");
+        }
+        const double d = m.centreX(wellColumn) - m.x0;
+        Model run = transientIn(m, v.unit, v.perDay, days, 0.02);
+        for (projecttest::ControlRow& c : run.control)
+            if (c.keyword == "#dtmax") c = {"#dtmax", "", "", "", "", wholerun::fixed(kStep * v.perDay, 4)};
+        const ModelRun r = wholerun::runModel(run, "book_glover");
+        ASSERT_EQ(r.status, 0) << r.report();
+        // The river's share over a span: the integral of Glover's share,
+        // (t + 2 a) erfc(sqrt(a / t)) - 2 sqrt(a t / pi) e^(-a / t) with a =
+        // d^2 S / (4 T), over the span's length.
+        const double a = d * d * S / (4.0 * T);
+        auto depleted = [a](double t) {
+            return (t + 2.0 * a) * std::erfc(std::sqrt(a / t)) -
+                   2.0 * std::sqrt(a * t / std::numbers::pi) * std::exp(-a / t);
+        };
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const std::string when = "t = " + wholerun::fixed(t, 0) + " d, ";
+            book.add(v.what, when + "d = " + wholerun::fixed(d, 0) + " m, the river's share of Q over the last step",
+                     (depleted(t) - depleted(t - kStep)) / kStep, flowOfAll(r, label, "riv") / Q, v.shareBound, 4);
+            // The heads of the well's row between the river and the well and
+            // beyond it.
+            std::vector<std::pair<double, double>> row;
+            for (const Record& c : r.results(label))
+                if (ModelRun::whole(c, "JZ") == wellRow)
+                    row.emplace_back(ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "H"));
+            for (double distance : {150.0, 600.0}) {
+                const auto [x, h] = nearest(row, distance);
+                const double r1 = std::fabs(x - d), r2 = x + d;
+                const double reference = Q / (4.0 * std::numbers::pi * T) *
+                                         (wellFunction(r1 * r1 * S / (4.0 * T * t)) -
+                                          wellFunction(r2 * r2 * S / (4.0 * T * t)));
+                book.add(v.what, when + "x = " + wholerun::fixed(x, 1) + " m, drawdown (m)", reference, 100.0 - h,
+                         v.headBound * reference + 2e-3);
+            }
+        }
+    }
+    book.keep();
+}
+
 }  // namespace
