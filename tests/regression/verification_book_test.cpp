@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -1177,6 +1178,153 @@ TEST(VerificationBook, GloverStreamDepletion) {
                                           wellFunction(r2 * r2 * S / (4.0 * T * t)));
                 book.add(v.what, when + "x = " + wholerun::fixed(x, 1) + " m, drawdown (m)", reference, 100.0 - h,
                          v.headBound * reference + 2e-3);
+            }
+        }
+    }
+    book.keep();
+}
+
+
+// ---------------------------------------------------------------------------
+// Hantush's recharge mound
+
+// The rise under a rectangle of 2a x 2b recharged at R from t = 0 in an
+// aquifer of constant T and storage S (the linear form of Hantush's mound):
+// h(x, y, t) = R t / (4 S) times the integral over u from 0 to 1 of
+// [erf((a + x) / s) + erf((a - x) / s)] [erf((b + y) / s) + erf((b - y) /
+// s)], s = sqrt(4 T t u / S), by Simpson's rule in sqrt(u) (the integrand
+// is steep at u = 0 near the rectangle's edges).
+double rechargeMound(double x, double y, double t, double a, double b, double R, double T, double S) {
+    auto f = [&](double v) {
+        if (v <= 0.0) {
+            // The limit at u = 0: 2 inside, 1 on an edge, 0 outside, each way.
+            auto side = [](double c, double half) {
+                return std::fabs(c) < half ? 2.0 : std::fabs(c) == half ? 1.0 : 0.0;
+            };
+            return side(x, a) * side(y, b) * 0.0;  // times 2 v = 0
+        }
+        const double s = std::sqrt(4.0 * T * t * v * v / S);
+        return (std::erf((a + x) / s) + std::erf((a - x) / s)) * (std::erf((b + y) / s) + std::erf((b - y) / s)) *
+               2.0 * v;
+    };
+    const int n = 4000;
+    const double h = 1.0 / n;
+    double sum = f(0.0) + f(1.0);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * f(k * h);
+    return R * t / (4.0 * S) * sum * h / 3.0;
+}
+
+// A quarter of the model, its western and southern edges (without
+// boundaries: no flow) the rectangle's axes of symmetry: a = 100 m, b = 50
+// m, R = 1e-6 m/s (`gwr` 1000, 86.4 mm/d, a recharge basin's) on the cells
+// within x < a, y < b;
+// the aquifer of Theis's well (T = 2e-3 m2/s), a specific storage of 1e-2
+// 1/m (S = 0.2), heads of 100 m at the start. Cells of w to 300 m from the
+// axes, then graded by 1.2 to beyond 1 km (at 20 days sqrt(4 T t / S) is
+// 263 m). The rise at the cells' centres nearest the rectangle's centre,
+// inside its long edge, beyond it, 200 m out along x and 100 m out along
+// y after 5, 10 and 20 days (2.15 m at its centre after 20 days, where R t
+// / S is 8.64 m), and nearest its corner. A magnifier of 2 x 2 x 2 over the
+// four cells about the corner (its upper sub-layers taking their parents'
+// recharge, the lower ones their share through the halves of both) leaves
+// the rise as it is, the mean of the sub-layers about the corner within the
+// bound as the cells'. The cells of 10 m lie within 4 mm (0.3 %), those of
+// 5 m within 2 mm (bounds 1 % and 0.5 % and the results' 2 mm).
+TEST(VerificationBook, HantushRechargeMound) {
+    BookTable book("recharge-mound");
+    const double a = 100.0, b = 50.0, R = 1e-6 * kDay, T = 2e-3 * kDay, S = 0.2;
+    // The mound's form: at the centre of a rectangle of many times sqrt(4
+    // T t / S) the rise is R t / S.
+    EXPECT_NEAR(rechargeMound(0.0, 0.0, 1e-3, a, b, R, T, S), R * 1e-3 / S, 1e-6 * R * 1e-3 / S);
+    struct Variant {
+        std::string what;
+        double w, h;  // the cells' widths and heights near the rectangle
+        int graded;
+        std::string unit;
+        double perDay, share;
+        bool magnifier = false;
+    };
+    const std::vector<Variant> variants = {{"cells of 10 m, days", 10.0, 10.0, 16, "day", 1.0, 0.01},
+                                           {"cells of 5 m, days", 5.0, 5.0, 20, "day", 1.0, 0.005},
+                                           {"cells of 10 m x 5 m", 10.0, 5.0, 16, "day", 1.0, 0.01},
+                                           {"cells of 10 m, hours", 10.0, 10.0, 16, "hour", 24.0, 0.01},
+                                           {"cells of 10 m, a magnifier 2 x 2 x 2 over the corner", 10.0, 10.0, 16,
+                                            "day", 1.0, 0.01, true}};
+    const std::vector<double> days = {5.0, 10.0, 20.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        auto widths = [&v](double w) {
+            std::vector<double> d(static_cast<size_t>(std::lround(300.0 / w)), w);
+            double g = w;
+            for (int k = 0; k < v.graded; ++k) d.push_back(g *= 1.2);
+            return d;
+        };
+        Model m = wholerun::steadyStrip(1);
+        m.dx = widths(v.w);
+        m.dy = widths(v.h);
+        m.columns = static_cast<int>(m.dx.size());
+        m.rows = static_cast<int>(m.dy.size());
+        const int inX = static_cast<int>(std::lround(a / v.w)), inY = static_cast<int>(std::lround(b / v.h));
+        // The rows run from the model's origin northward: the axis y = 0 is
+        // the southern edge.
+        m.cell = [inX, inY](int is, int jz, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            c["S0EXP"] = "-2";
+            c["GWR"] = is <= inX && jz <= inY ? "1000.0" : "0.0";
+            return c;
+        };
+        if (v.magnifier) {
+            magnifier(m, "cor", 2, 2, 2, inX, inX + 1);
+            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+            box["J1"] = std::to_string(inY);
+            box["J2"] = std::to_string(inY + 1);
+        }
+        // No boundary: the model's tables of boundaries are left out.
+        Model run = transientIn(m, v.unit, v.perDay, days, 0.1);
+        std::erase_if(run.control, [](const projecttest::ControlRow& c) {
+            return c.keyword == "#rast-d" || c.keyword == "#rabe-d";
+        });
+        run.tables.erase("rast");
+        run.tables.erase("rabe");
+        const ModelRun r = wholerun::runModel(run, "book_mound");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            std::vector<std::tuple<double, double, double>> cells;
+            for (const Record& c : r.results(label)) {
+                const int is = ModelRun::whole(c, "IS"), jz = ModelRun::whole(c, "JZ");
+                if (v.magnifier && is >= inX && is <= inX + 1 && jz >= inY && jz <= inY + 1) continue;
+                cells.emplace_back(ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0,
+                                   ModelRun::number(c, "H"));
+            }
+            // The magnifier's sub-cells in place of their parents, each
+            // column of two sub-layers by the mean of their heads (the upper
+            // one takes the recharge, the lower one its share through their
+            // halves).
+            std::map<std::pair<int, int>, std::vector<double>> columns;
+            if (v.magnifier)
+                for (const Record& c : r.results(label, "res1")) {
+                    std::vector<double>& p = columns[{ModelRun::whole(c, "IS"), ModelRun::whole(c, "JZ")}];
+                    if (p.empty()) p = {ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0, 0.0};
+                    p[2] += ModelRun::number(c, "H") / 2.0;
+                }
+            for (const auto& [key, p] : columns) cells.emplace_back(p[0], p[1], p[2]);
+            ASSERT_FALSE(cells.empty()) << r.report();
+            for (auto [px, py] : {std::pair{0.0, 0.0}, std::pair{a - 1.0, 0.0}, std::pair{a + 1.0, 0.0},
+                                  std::pair{2.0 * a, 0.0}, std::pair{0.0, 2.0 * b}, std::pair{a - 1.0, b - 1.0},
+                                  std::pair{a + 1.0, b + 1.0}}) {
+                auto best = cells.front();
+                for (const auto& c : cells)
+                    if (std::hypot(std::get<0>(c) - px, std::get<1>(c) - py) <
+                        std::hypot(std::get<0>(best) - px, std::get<1>(best) - py))
+                        best = c;
+                const auto [x, y, head] = best;
+                const double reference = rechargeMound(x, y, t, a, b, R, T, S);
+                book.add(v.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 1) +
+                             " m, y = " + wholerun::fixed(y, 1) + " m, rise (m)",
+                         reference, head - 100.0, v.share * reference + 2e-3);
             }
         }
     }
