@@ -161,6 +161,16 @@ void magnifier(Model& m, const std::string& name, int iteil, int jteil, int ktei
                           {"K2", "1"}}}};
 }
 
+// A well taking the rate (m3/d) from the middle sub-cell of the upper
+// sub-layer of a magnifier of 3 x 3 x 2 over the cell.
+void wellInMagnifier(Model& m, int is, int jz, double rate) {
+    magnifier(m, "wel", 3, 3, 2, is, is);
+    wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+    box["J1"] = box["J2"] = std::to_string(jz);
+    wholerun::addBoundary(m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+                          wholerun::fixed(rate, 3), "20200101");
+}
+
 // The flow of a boundary at an output time, summed over its cells (m3/d,
 // into the model positive); a boundary without a result fails the test.
 double flowOfAll(const ModelRun& run, const std::string& label, const std::string& name) {
@@ -546,14 +556,7 @@ TEST(VerificationBook, ThiemWell) {
         if (!v.magnifier) {
             wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
         } else {
-            // The well in the magnifier's middle sub-cell of its upper
-            // sub-layer.
-            magnifier(m, "wel", 3, 3, 2, well, well);
-            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
-            box["J1"] = box["J2"] = std::to_string(well);
-            wholerun::addBoundary(
-                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-                wholerun::fixed(-Q * kDay, 3), "20200101");
+            wellInMagnifier(m, well, well, -Q * kDay);
         }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_thiem");
         ASSERT_EQ(r.status, 0) << r.report();
@@ -715,12 +718,7 @@ Model wellModel(const WellGrid& g, double storage, int storageExponent, double r
     if (!g.magnifier) {
         wholerun::cellBoundary(m, "wel", well, well, 1, "2", rate);
     } else {
-        magnifier(m, "wel", 3, 3, 2, well, well);
-        wholerun::NamedRow& box = m.tables["lupe"].rows.front();
-        box["J1"] = box["J2"] = std::to_string(well);
-        wholerun::addBoundary(
-            m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-            wholerun::fixed(rate, 3), "20200101");
+        wellInMagnifier(m, well, well, rate);
     }
     return m;
 }
@@ -1138,12 +1136,7 @@ TEST(VerificationBook, GloverStreamDepletion) {
         if (!v.magnifier) {
             wholerun::cellBoundary(m, "wel", wellColumn, wellRow, 1, "2", -Q);
         } else {
-            magnifier(m, "wel", 3, 3, 2, wellColumn, wellColumn);
-            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
-            box["J1"] = box["J2"] = std::to_string(wellRow);
-            wholerun::addBoundary(
-                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-                wholerun::fixed(-Q, 3), "20200101");
+            wellInMagnifier(m, wellColumn, wellRow, -Q);
         }
         const double d = m.centreX(wellColumn) - m.x0;
         Model run = transientIn(m, v.unit, v.perDay, days, 0.02);
