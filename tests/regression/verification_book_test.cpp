@@ -167,8 +167,9 @@ void wellInMagnifier(Model& m, int is, int jz, double rate) {
     magnifier(m, "wel", 3, 3, 2, is, is);
     wholerun::NamedRow& box = m.tables["lupe"].rows.front();
     box["J1"] = box["J2"] = std::to_string(jz);
-    wholerun::addBoundary(m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-                          wholerun::fixed(rate, 3), "20200101");
+    wholerun::addBoundary(
+        m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+        wholerun::fixed(rate, 3), "20200101");
 }
 
 // The flow of a boundary at an output time, summed over its cells (m3/d,
@@ -585,7 +586,6 @@ TEST(VerificationBook, ThiemWell) {
     book.keep();
 }
 
-
 // ---------------------------------------------------------------------------
 // Transient runs about a well
 
@@ -740,7 +740,8 @@ std::vector<std::pair<double, double>> eastOfWell(const ModelRun& r, const Model
 std::pair<double, double> nearest(const std::vector<std::pair<double, double>>& row, double distance) {
     std::pair<double, double> best{std::nan(""), std::nan("")};
     for (const auto& p : row)
-        if (std::isnan(best.first) || std::fabs(p.first - distance) < std::fabs(best.first - distance)) best = p;
+        if (std::isnan(best.first) || std::fabs(p.first - distance) < std::fabs(best.first - distance))
+            best = p;
     return best;
 }
 
@@ -789,10 +790,12 @@ TEST(VerificationBook, TheisWell) {
             ASSERT_FALSE(east.empty()) << r.report();
             for (double distance : {30.0, 100.0, 300.0}) {
                 const auto [rk, hk] = nearest(east, distance);
-                const double reference = Q / (4.0 * std::numbers::pi * T) * wellFunction(rk * rk * S / (4.0 * T * t));
-                book.add(v.what,
-                         "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)",
-                         reference, 100.0 - hk, v.share * reference + 2e-3);
+                const double reference =
+                    Q / (4.0 * std::numbers::pi * T) * wellFunction(rk * rk * S / (4.0 * T * t));
+                book.add(
+                    v.what,
+                    "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)",
+                    reference, 100.0 - hk, v.share * reference + 2e-3);
             }
             book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the well, Q (m3/d)", -Q,
                      flowOfAll(r, label, "wel"), 0.01);
@@ -800,7 +803,6 @@ TEST(VerificationBook, TheisWell) {
     }
     book.keep();
 }
-
 
 // ---------------------------------------------------------------------------
 // Hantush and Jacob's leaky well
@@ -913,13 +915,12 @@ TEST(VerificationBook, HantushJacobLeakyWell) {
             // the aquifer's storage; in the steady run from the leakage
             // alone.
             if (v.steady)
-                book.add(v.what, when + ", the leakage, Q (m3/d)", Q, flowOfAll(r, label, v.layered ? "top" : "lk"),
-                         2e-3 * Q);
+                book.add(v.what, when + ", the leakage, Q (m3/d)", Q,
+                         flowOfAll(r, label, v.layered ? "top" : "lk"), 2e-3 * Q);
         }
     }
     book.keep();
 }
-
 
 // ---------------------------------------------------------------------------
 // Ogata and Banks's column
@@ -976,7 +977,8 @@ TEST(VerificationBook, OgataBanksColumn) {
         {"cells of 1 m, retardation 2", 1.0, 1.0, "day", 1.0, 2.0, 0.0, 0.04},
         {"cells of 1 m, retardation 2, half-life 20 days", 1.0, 1.0, "day", 1.0, 2.0, 20.0, 0.04},
         {"cells of 1 m x 3 m, hours", 1.0, 3.0, "hour", 24.0, 1.0, 0.0, 0.035},
-        {"cells of 1 m, a magnifier 2 x 1 x 1 over 20 m to 30 m", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035, true}};
+        {"cells of 1 m, a magnifier 2 x 1 x 1 over 20 m to 30 m", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035,
+         true}};
     const std::vector<double> days = {20.0, 40.0};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
@@ -998,9 +1000,11 @@ TEST(VerificationBook, OgataBanksColumn) {
         m.control.push_back({"#tracer"});
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
-        if (v.retardation != 1.0) m.control.push_back({"#retard", "", "", "", "", wholerun::fixed(v.retardation, 2)});
+        if (v.retardation != 1.0)
+            m.control.push_back({"#retard", "", "", "", "", wholerun::fixed(v.retardation, 2)});
         const double lambda = v.halfLife > 0.0 ? std::log(2.0) / (v.halfLife * kDay) : 0.0;
-        if (lambda > 0.0) m.control.push_back({"#lambda", "", "", "", "", wholerun::fixed(lambda * 1e7, 4), "-7"});
+        if (lambda > 0.0)
+            m.control.push_back({"#lambda", "", "", "", "", wholerun::fixed(lambda * 1e7, 4), "-7"});
         // The heads on the end faces, the concentration held in the first
         // cell (or the magnifier's first sub-cell).
         const double drop = q / K * length;
@@ -1010,12 +1014,12 @@ TEST(VerificationBook, OgataBanksColumn) {
         m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
                                                  {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
                             {}};
-        for (auto [name, is, art, value, c] : {std::tuple{"spl", 1, "1", 50.0, "0.0000"},
-                                               std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"},
-                                               std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
-            wholerun::addBoundary(m,
-                                  {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
-                                  wholerun::fixed(value, 4), "0");
+        for (auto [name, is, art, value, c] :
+             {std::tuple{"spl", 1, "1", 50.0, "0.0000"}, std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"},
+              std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+            wholerun::addBoundary(
+                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
+                wholerun::fixed(value, 4), "0");
             m.tables["rabe"].rows.back()["MIG1"] = c;
         }
         // The result tables at the times, which the value list of #zeit
@@ -1023,13 +1027,15 @@ TEST(VerificationBook, OgataBanksColumn) {
         m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
         m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
         for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] = wholerun::fixed(days[k] * v.perDay, 4);
+            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
+                wholerun::fixed(days[k] * v.perDay, 4);
             m.tables["rmas"].rows.push_back(
                 {{"ZEIT", wholerun::fixed(days[k] * v.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
         }
         m.control.push_back({"#zeit", "r"});
         m.control.push_back({"#rmaske", "r"});
-        if (v.shortSteps) m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * v.perDay, 4)});
+        if (v.shortSteps)
+            m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * v.perDay, 4)});
         if (v.magnifier) {
             magnifier(m, "mid", 2, 1, 1, 21, 30);
         }
@@ -1054,20 +1060,21 @@ TEST(VerificationBook, OgataBanksColumn) {
             ASSERT_FALSE(column.empty()) << r.report();
             double worst = 0.0;
             for (const auto& [x, c] : column)
-                worst = std::max(worst, std::fabs(c - ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda)));
+                worst =
+                    std::max(worst, std::fabs(c - ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda)));
             for (double distance : {10.0, 20.0, 25.25, 30.0, 40.0, 50.0}) {
                 if (distance == 25.25 && !v.magnifier) continue;
                 const auto [x, c] = nearest(column, distance);
-                book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 2) + " m, C / C0",
+                book.add(v.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 2) + " m, C / C0",
                          ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda), c, v.bound);
             }
-            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0, worst,
-                     v.bound);
+            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
+                     worst, v.bound);
         }
     }
     book.keep();
 }
-
 
 // ---------------------------------------------------------------------------
 // Glover's stream depletion
@@ -1155,8 +1162,10 @@ TEST(VerificationBook, GloverStreamDepletion) {
         for (double t : days) {
             const std::string label = wholerun::fixed(t * v.perDay, 0);
             const std::string when = "t = " + wholerun::fixed(t, 0) + " d, ";
-            book.add(v.what, when + "d = " + wholerun::fixed(d, 0) + " m, the river's share of Q over the last step",
-                     (depleted(t) - depleted(t - kStep)) / kStep, flowOfAll(r, label, "riv") / Q, v.shareBound, 4);
+            book.add(v.what,
+                     when + "d = " + wholerun::fixed(d, 0) + " m, the river's share of Q over the last step",
+                     (depleted(t) - depleted(t - kStep)) / kStep, flowOfAll(r, label, "riv") / Q,
+                     v.shareBound, 4);
             // The heads of the well's row between the river and the well and
             // beyond it.
             std::vector<std::pair<double, double>> row;
@@ -1166,17 +1175,16 @@ TEST(VerificationBook, GloverStreamDepletion) {
             for (double distance : {150.0, 600.0}) {
                 const auto [x, h] = nearest(row, distance);
                 const double r1 = std::fabs(x - d), r2 = x + d;
-                const double reference = Q / (4.0 * std::numbers::pi * T) *
-                                         (wellFunction(r1 * r1 * S / (4.0 * T * t)) -
-                                          wellFunction(r2 * r2 * S / (4.0 * T * t)));
-                book.add(v.what, when + "x = " + wholerun::fixed(x, 1) + " m, drawdown (m)", reference, 100.0 - h,
-                         v.headBound * reference + 2e-3);
+                const double reference =
+                    Q / (4.0 * std::numbers::pi * T) *
+                    (wellFunction(r1 * r1 * S / (4.0 * T * t)) - wellFunction(r2 * r2 * S / (4.0 * T * t)));
+                book.add(v.what, when + "x = " + wholerun::fixed(x, 1) + " m, drawdown (m)", reference,
+                         100.0 - h, v.headBound * reference + 2e-3);
             }
         }
     }
     book.keep();
 }
-
 
 // ---------------------------------------------------------------------------
 // Hantush's recharge mound
@@ -1197,8 +1205,8 @@ double rechargeMound(double x, double y, double t, double a, double b, double R,
             return side(x, a) * side(y, b) * 0.0;  // times 2 v = 0
         }
         const double s = std::sqrt(4.0 * T * t * v * v / S);
-        return (std::erf((a + x) / s) + std::erf((a - x) / s)) * (std::erf((b + y) / s) + std::erf((b - y) / s)) *
-               2.0 * v;
+        return (std::erf((a + x) / s) + std::erf((a - x) / s)) *
+               (std::erf((b + y) / s) + std::erf((b - y) / s)) * 2.0 * v;
     };
     const int n = 4000;
     const double h = 1.0 / n;
@@ -1237,12 +1245,12 @@ TEST(VerificationBook, HantushRechargeMound) {
         double perDay, share;
         bool magnifier = false;
     };
-    const std::vector<Variant> variants = {{"cells of 10 m, days", 10.0, 10.0, 16, "day", 1.0, 0.01},
-                                           {"cells of 5 m, days", 5.0, 5.0, 20, "day", 1.0, 0.005},
-                                           {"cells of 10 m x 5 m", 10.0, 5.0, 16, "day", 1.0, 0.01},
-                                           {"cells of 10 m, hours", 10.0, 10.0, 16, "hour", 24.0, 0.01},
-                                           {"cells of 10 m, a magnifier 2 x 2 x 2 over the corner", 10.0, 10.0, 16,
-                                            "day", 1.0, 0.01, true}};
+    const std::vector<Variant> variants = {
+        {"cells of 10 m, days", 10.0, 10.0, 16, "day", 1.0, 0.01},
+        {"cells of 5 m, days", 5.0, 5.0, 20, "day", 1.0, 0.005},
+        {"cells of 10 m x 5 m", 10.0, 5.0, 16, "day", 1.0, 0.01},
+        {"cells of 10 m, hours", 10.0, 10.0, 16, "hour", 24.0, 0.01},
+        {"cells of 10 m, a magnifier 2 x 2 x 2 over the corner", 10.0, 10.0, 16, "day", 1.0, 0.01, true}};
     const std::vector<double> days = {5.0, 10.0, 20.0};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
@@ -1299,14 +1307,15 @@ TEST(VerificationBook, HantushRechargeMound) {
             if (v.magnifier)
                 for (const Record& c : r.results(label, "res1")) {
                     std::vector<double>& p = columns[{ModelRun::whole(c, "IS"), ModelRun::whole(c, "JZ")}];
-                    if (p.empty()) p = {ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0, 0.0};
+                    if (p.empty())
+                        p = {ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0, 0.0};
                     p[2] += ModelRun::number(c, "H") / 2.0;
                 }
             for (const auto& [key, p] : columns) cells.emplace_back(p[0], p[1], p[2]);
             ASSERT_FALSE(cells.empty()) << r.report();
             for (auto [px, py] : {std::pair{0.0, 0.0}, std::pair{a - 1.0, 0.0}, std::pair{a + 1.0, 0.0},
-                                  std::pair{2.0 * a, 0.0}, std::pair{0.0, 2.0 * b}, std::pair{a - 1.0, b - 1.0},
-                                  std::pair{a + 1.0, b + 1.0}}) {
+                                  std::pair{2.0 * a, 0.0}, std::pair{0.0, 2.0 * b},
+                                  std::pair{a - 1.0, b - 1.0}, std::pair{a + 1.0, b + 1.0}}) {
                 auto best = cells.front();
                 for (const auto& c : cells)
                     if (std::hypot(std::get<0>(c) - px, std::get<1>(c) - py) <
