@@ -936,6 +936,17 @@ double ogataBanks(double x, double t, double v, double D, double lambda) {
             std::exp(w * x / (2.0 * D)) * std::erfc((x + w * t) / s));
 }
 
+// C / C0 of a column fed through its inflow face at x = 0 with water of C0
+// from t = 0 (a flux-type inlet; Lindstrom et al., van Genuchten and
+// Alves): the resident concentration.
+double fluxInlet(double x, double t, double v, double D) {
+    const double s = 2.0 * std::sqrt(D * t);
+    return 0.5 * std::erfc((x - v * t) / s) +
+           std::sqrt(v * v * t / (std::numbers::pi * D)) *
+               std::exp(-(x - v * t) * (x - v * t) / (4.0 * D * t)) -
+           0.5 * (1.0 + v * x / D + v * v * t / D) * std::exp(v * x / D) * std::erfc((x + v * t) / s);
+}
+
 // A column of 100 m in one row, 10 m thick (confined, specific storage
 // 1e-9 1/m, so that the water of a cell is its pores), kf 1e-4 m/s, ne 0.20
 // and ns 0.05, heads on the end faces 2.894 m apart for the flux q = 0.25
@@ -957,6 +968,14 @@ double ogataBanks(double x, double t, double v, double D, double lambda) {
 // shorter (bounds 0.1 and 0.03, that error held where it is). The
 // retarded front of R = 2 is the front of half the time, as steep as
 // after 10 days (0.030, bound 0.04).
+//
+// Fed through its inflow face instead (the given head's water of 1 kg/m3,
+// no cell held), the column follows the flux-type inlet's closed form
+// within 0.004, and a pulse of 10 days (the inflow's concentration a step
+// series, 0 from day 10) the difference of two such inlets within 0.006
+// (bound 0.015). A kind-m row of concentration 0 holds nothing, its cell
+// is free: a held source's pulse ends with the cell taking what flows in,
+// which no closed form of a held source gives.
 TEST(VerificationBook, OgataBanksColumn) {
     BookTable book("ogata-banks");
     const double length = 100.0, q = 0.25, porosity = 0.25, alpha = 1.0, K = 8.64;
@@ -968,6 +987,8 @@ TEST(VerificationBook, OgataBanksColumn) {
         double bound;
         bool magnifier = false;  // 2 x 1 x 1 over x = 20 m to 30 m
         bool shortSteps = true;  // #dtimig 0.05 days
+        double pulse = 0.0;      // days the source is held; 0: to the end
+        bool inflow = false;     // the source the water entering at x = 0, not a held cell
     };
     const std::vector<Variant> variants = {
         {"cells of 1 m, steps of 0.05 d", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035},
@@ -978,7 +999,10 @@ TEST(VerificationBook, OgataBanksColumn) {
         {"cells of 1 m, retardation 2, half-life 20 days", 1.0, 1.0, "day", 1.0, 2.0, 20.0, 0.04},
         {"cells of 1 m x 3 m, hours", 1.0, 3.0, "hour", 24.0, 1.0, 0.0, 0.035},
         {"cells of 1 m, a magnifier 2 x 1 x 1 over 20 m to 30 m", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035,
-         true}};
+         true},
+        {"cells of 1 m, an inflow of C0", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true, 0.0, true},
+        {"cells of 1 m, an inflow of C0 for 10 days", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true,
+         10.0, true}};
     const std::vector<double> days = {20.0, 40.0};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
@@ -996,7 +1020,7 @@ TEST(VerificationBook, OgataBanksColumn) {
         };
         const double end = days.back() * v.perDay;
         m.control = wholerun::unitRun(v.unit, 0.0, end, end);
-        m.control.push_back({"#statio"});
+        if (v.pulse == 0.0) m.control.push_back({"#statio"});
         m.control.push_back({"#tracer"});
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
@@ -1015,12 +1039,26 @@ TEST(VerificationBook, OgataBanksColumn) {
                                                  {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
                             {}};
         for (auto [name, is, art, value, c] :
-             {std::tuple{"spl", 1, "1", 50.0, "0.0000"}, std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"},
-              std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+             {std::tuple{"spl", 1, "1", 50.0, v.inflow ? "1.0000" : "0.0000"},
+              std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"}, std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+            if (v.inflow && std::string(name) == "con") continue;
             wholerun::addBoundary(
                 m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
                 wholerun::fixed(value, 4), "0");
             m.tables["rabe"].rows.back()["MIG1"] = c;
+        }
+        if (v.inflow) std::swap(m.tables["rast"].rows.front(), m.tables["rast"].rows.back());
+        if (v.inflow) std::swap(m.tables["rabe"].rows.front(), m.tables["rabe"].rows.back());
+        if (v.pulse > 0.0) {
+            // The source's concentration in steps: 1 kg/m3 from the start,
+            // 0 from the end of the pulse.
+            m.tables["rast"].rows.back()["ZEIT"] = "s";
+            NamedRow off = m.tables["rabe"].rows.back();
+            off["ZEIT"] = wholerun::fixed(v.pulse * v.perDay, 2);
+            off["MIG1"] = "0.0000";
+            m.tables["rabe"].rows.push_back(off);
+            off["ZEIT"] = wholerun::fixed(end, 2);
+            m.tables["rabe"].rows.push_back(off);
         }
         // The result tables at the times, which the value list of #zeit
         // makes the transport's step times.
@@ -1042,6 +1080,16 @@ TEST(VerificationBook, OgataBanksColumn) {
         const ModelRun r = wholerun::runModel(m, "book_ogata");
         ASSERT_EQ(r.status, 0) << r.report();
         const double R = v.retardation, speed = q / porosity / R, D = alpha * q / porosity / R;
+        // The pulse: the source held from 0 less the source held from its
+        // end.
+        auto continuous = [&](double x, double t) {
+            // The inflow face lies half a cell before the first centre.
+            return v.inflow ? fluxInlet(x + v.dx / 2.0, t * kDay, speed / kDay, D / kDay)
+                            : ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda);
+        };
+        auto reference = [&](double x, double t) {
+            return continuous(x, t) - (v.pulse > 0.0 && t > v.pulse ? continuous(x, t - v.pulse) : 0.0);
+        };
         for (double t : days) {
             const std::string label = wholerun::fixed(t * v.perDay, 0);
             // Every cell's concentration by its distance from the source's
@@ -1059,15 +1107,13 @@ TEST(VerificationBook, OgataBanksColumn) {
             std::sort(column.begin(), column.end());
             ASSERT_FALSE(column.empty()) << r.report();
             double worst = 0.0;
-            for (const auto& [x, c] : column)
-                worst =
-                    std::max(worst, std::fabs(c - ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda)));
+            for (const auto& [x, c] : column) worst = std::max(worst, std::fabs(c - reference(x, t)));
             for (double distance : {10.0, 20.0, 25.25, 30.0, 40.0, 50.0}) {
                 if (distance == 25.25 && !v.magnifier) continue;
                 const auto [x, c] = nearest(column, distance);
                 book.add(v.what,
                          "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 2) + " m, C / C0",
-                         ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda), c, v.bound);
+                         reference(x, t), c, v.bound);
             }
             book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
                      worst, v.bound);
