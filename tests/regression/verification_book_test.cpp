@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -762,7 +763,9 @@ std::pair<double, double> nearest(const std::vector<std::pair<double, double>>& 
 // radial flow about the well: 2 % at the nearest point, as far off as the
 // square cells beyond 100 m (bound 2.5 %). Hours and a magnifier of 3 x 3
 // x 2 over the well (the well in its middle sub-cell of the upper
-// sub-layer) leave every head as it is.
+// sub-layer) leave every head as it is, and so does a restart: the run
+// saved at 2 days (#retten) and continued from there (#restar) to 4 days
+// repeats the unbroken run's drawdowns to the results' millimetre.
 TEST(VerificationBook, TheisWell) {
     BookTable book("theis");
     const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
@@ -771,19 +774,45 @@ TEST(VerificationBook, TheisWell) {
         WellGrid grid;
         std::string unit;
         double perDay, share;  // the bound, of the reference
+        bool restart = false;  // saved at 2 days and continued from there
     };
     const std::vector<Variant> variants = {
         {"graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
         {"graded by 1.1, days", {1.1, 33}, "day", 1.0, 0.015},
         {"graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02},
         {"graded by 1.2, rows 1.5 times as high", {1.2, 20, 1.5}, "day", 1.0, 0.025},
-        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", {1.2, 20, 1.0, true}, "day", 1.0, 0.02}};
+        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", {1.2, 20, 1.0, true}, "day", 1.0, 0.02},
+        {"graded by 1.2, restarted at 2 days", {1.2, 20}, "day", 1.0, 0.02, true}};
+    // The drawdowns of the first run, which the restarted one must repeat.
+    std::map<std::string, double> unbroken;
     const std::vector<double> days = {1.0, 2.0, 4.0};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const Model m = wellModel(v.grid, 1.0, -4, -Q);
-        const ModelRun r = wholerun::runModel(transientIn(m, v.unit, v.perDay, days, 0.02), "book_theis");
+        Model first =
+            transientIn(m, v.unit, v.perDay, v.restart ? std::vector<double>{1.0, 2.0} : days, 0.02);
+        if (v.restart) {
+            first.tables["rett"] = {WHOLERUNFIELDS::valueList(),
+                                    {{{"REAL1", wholerun::fixed(2.0 * v.perDay, 4)}}}};
+            first.control.push_back({"#retten", "r"});
+        }
+        ModelRun r = wholerun::runModel(first, "book_theis");
         ASSERT_EQ(r.status, 0) << r.report();
+        if (v.restart) {
+            // The continuation from the saved run at 2 days to 4 days, in
+            // the same folder: the result tables of 1 and 2 days stay.
+            Model rest = transientIn(m, v.unit, v.perDay, {days.back()}, 0.02);
+            rest.control.push_back({"#restar", "", "", "", "", wholerun::fixed(2.0 * v.perDay, 4)});
+            wholerun::runAgain(rest, r);
+            ASSERT_EQ(r.status, 0) << r.report();
+            // The continuation ran from 2 days, not anew from 0: its
+            // sources and sinks are the well's 2 days, 1,728 m3.
+            const std::regex run(R"(sources and sinks per veldra run\s*:\s*(\S+) m3)");
+            double taken = 0.0;
+            for (std::sregex_iterator at(r.console.begin(), r.console.end(), run), none; at != none; ++at)
+                taken = std::stod((*at)[1]);
+            EXPECT_NEAR(taken, -Q * 2.0, 1e-3 * Q) << r.report();
+        }
         for (double t : days) {
             const std::string label = wholerun::fixed(t * v.perDay, 0);
             const auto east = eastOfWell(r, m, label, v.grid.side + 1);
@@ -792,10 +821,13 @@ TEST(VerificationBook, TheisWell) {
                 const auto [rk, hk] = nearest(east, distance);
                 const double reference =
                     Q / (4.0 * std::numbers::pi * T) * wellFunction(rk * rk * S / (4.0 * T * t));
-                book.add(
-                    v.what,
-                    "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)",
-                    reference, 100.0 - hk, v.share * reference + 2e-3);
+                const std::string point =
+                    "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)";
+                book.add(v.what, point, reference, 100.0 - hk, v.share * reference + 2e-3);
+                if (v.what == variants.front().what) unbroken[point] = 100.0 - hk;
+                if (v.restart) {
+                    EXPECT_NEAR(100.0 - hk, unbroken[point], 1.5e-3) << point;
+                }
             }
             book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the well, Q (m3/d)", -Q,
                      flowOfAll(r, label, "wel"), 0.01);
