@@ -854,10 +854,13 @@ TEST(VerificationBook, TheisWell) {
 // leakage boundary (`art` 3) in every cell of the aquifer alone, its
 // leakance K' A / b' (`kfk` 1e-7, `fl` the cell's area / 10, `d_r` 0.5 m)
 // and its outer head 100 m: B = sqrt(T b' / K') = 316.2 m; that run is in
-// hours. The square cells carry the drawdown as in Theis's well, 1.4 % too
-// far at the nearest point on the grid graded by 1.2 and 0.6 % on the
-// grid graded by 1.1 (the steady runs; bounds 2 % and 1.5 % and the
-// results' 2 mm); the given heads bring the well's water in the steady run.
+// hours; a magnifier of 1 x 1 x 2 over the whole aquitard divides it into
+// two sub-layers of 2.5 m in series, as its halves were, leaving every
+// drawdown as it is. The square cells carry the drawdown as in Theis's
+// well, 1.4 % too far at the nearest point on the grid graded by 1.2 and
+// 0.6 % on the grid graded by 1.1 (the steady runs; bounds 2 % and 1.5 %
+// and the results' 2 mm); the given heads bring the well's water in the
+// steady run.
 TEST(VerificationBook, HantushJacobLeakyWell) {
     BookTable book("hantush-jacob");
     const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
@@ -867,11 +870,20 @@ TEST(VerificationBook, HantushJacobLeakyWell) {
         std::string unit;
         double perDay, share;
         bool layered = true, steady = false;
+        bool dividedAquitard = false;  // a magnifier of 1 x 1 x 2 over the whole aquitard
     };
     const std::vector<Variant> variants = {
         {"three layers, graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
         {"three layers, graded by 1.2, steady", {1.2, 20}, "day", 1.0, 0.02, true, true},
         {"three layers, graded by 1.1, steady", {1.1, 33}, "day", 1.0, 0.015, true, true},
+        {"three layers, the aquitard divided by a magnifier, steady",
+         {1.2, 20},
+         "day",
+         1.0,
+         0.02,
+         true,
+         true,
+         true},
         {"a leakage boundary in every cell, graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02, false}};
     const std::vector<double> days = {1.0, 2.0, 4.0};
     for (const Variant& v : variants) {
@@ -895,7 +907,15 @@ TEST(VerificationBook, HantushJacobLeakyWell) {
             m.tables["rabe"].rows.front()["MG"] = "3";
             for (int jz = 1; jz <= n; ++jz)
                 for (int is = 1; is <= n; ++is) wholerun::cellBoundary(m, "top", is, jz, 1, "1", 100.0);
+            // Divided in two, the aquitard's sub-layers of 2.5 m lie in
+            // series as its halves did: B is the same.
             B = std::sqrt(2e-3 * (20.0 / (2.0 * 1e-4) + 5.0 / 1e-7 + 2.0 / (2.0 * 1e-3)));
+            if (v.dividedAquitard) {
+                magnifier(m, "atd", 1, 1, 2, 1, n);
+                wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+                box["J2"] = std::to_string(n);
+                box["K1"] = box["K2"] = "2";
+            }
         } else {
             for (int jz = 1; jz <= n; ++jz)
                 for (int is = 1; is <= n; ++is) {
