@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -158,6 +160,17 @@ void magnifier(Model& m, const std::string& name, int iteil, int jteil, int ktei
                           {"J2", "1"},
                           {"K1", "1"},
                           {"K2", "1"}}}};
+}
+
+// A well taking the rate (m3/d) from the middle sub-cell of the upper
+// sub-layer of a magnifier of 3 x 3 x 2 over the cell.
+void wellInMagnifier(Model& m, int is, int jz, double rate) {
+    magnifier(m, "wel", 3, 3, 2, is, is);
+    wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+    box["J1"] = box["J2"] = std::to_string(jz);
+    wholerun::addBoundary(
+        m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
+        wholerun::fixed(rate, 3), "20200101");
 }
 
 // The flow of a boundary at an output time, summed over its cells (m3/d,
@@ -561,14 +574,7 @@ TEST(VerificationBook, ThiemWell) {
         if (!v.magnifier) {
             wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q * kDay);
         } else {
-            // The well in the magnifier's middle sub-cell of its upper
-            // sub-layer.
-            magnifier(m, "wel", 3, 3, 2, well, well);
-            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
-            box["J1"] = box["J2"] = std::to_string(well);
-            wholerun::addBoundary(
-                m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-                wholerun::fixed(-Q * kDay, 3), "20200101");
+            wellInMagnifier(m, well, well, -Q * kDay);
         }
         const ModelRun r = wholerun::runModel(inUnit(m, v.unit), "book_thiem");
         ASSERT_EQ(r.status, 0) << r.report();
@@ -593,6 +599,850 @@ TEST(VerificationBook, ThiemWell) {
         }
         book.add(v.what, "the well, Q (m3/d)", -Q * kDay, flowOfAll(r, label, "wel"), 0.01);
         book.add(v.what, "the edge, Q (m3/d)", Q * kDay, flowOfAll(r, label, "rim"), 2e-3 * Q * kDay);
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Transient runs about a well
+
+// The exponential integral E1(u), Theis's well function W(u): its series
+// below u = 1, its continued fraction above (Abramowitz and Stegun 5.1.11,
+// 5.1.22), each summed until its terms no longer count.
+double wellFunction(double u) {
+    if (u < 1.0) {
+        double sum = -std::numbers::egamma - std::log(u), term = 1.0;
+        for (int k = 1; k < 60; ++k) {
+            term *= -u / k;
+            sum -= term / k;
+        }
+        return sum;
+    }
+    // E1(u) = e^-u / (u + 1 / (1 + 1 / (u + 2 / (1 + 2 / (u + ...))))),
+    // evaluated from its tail.
+    double f = 0.0;
+    for (int k = 60; k >= 1; --k) f = k / (1.0 + k / (u + f));
+    return std::exp(-u) / (u + f);
+}
+
+// Hantush and Jacob's leaky well function W(u, r / B) = the integral from
+// u to infinity of exp(-y - (r / B)^2 / (4 y)) / y dy, by Simpson's rule
+// in ln y from ln u to ln 60 (beyond it the integrand is below e^-60).
+// W(u, 0) is Theis's W(u), and W(0, b) = 2 K0(b) (the steady limit), which
+// the integral gives from u = 1e-12.
+double leakyWellFunction(double u, double rb) {
+    const double a = std::log(u), b = std::log(60.0);
+    const int n = 20000;
+    const double h = (b - a) / n;
+    auto f = [rb](double s) {
+        const double y = std::exp(s);
+        return std::exp(-y - rb * rb / (4.0 * y));
+    };
+    double sum = f(a) + f(b);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * f(a + k * h);
+    return sum * h / 3.0;
+}
+
+TEST(VerificationBook, WellFunctionsAgainstTheirTables) {
+    // Values of W(u) and W(u, r / B) as Hantush's and Walton's tables give
+    // them (Kruseman and De Ridder 1994, annexes), and 2 K0 by the series
+    // of the modified Bessel function.
+    for (auto [u, w] : {std::pair{1e-4, 8.6332}, std::pair{1e-2, 4.0379}, std::pair{0.1, 1.8229},
+                        std::pair{1.0, 0.2194}, std::pair{5.0, 0.001148}}) {
+        EXPECT_NEAR(wellFunction(u), w, 1e-4 * w + 1e-6) << u;
+        EXPECT_NEAR(leakyWellFunction(u, 0.0), w, 1e-4 * w + 1e-6) << u;
+    }
+    for (auto [u, rb, w] :
+         {std::tuple{1e-2, 1.0, 0.8420}, std::tuple{0.1, 0.5, 1.4429}, std::tuple{1e-4, 0.05, 6.2285}})
+        EXPECT_NEAR(leakyWellFunction(u, rb), w, 2e-3 * w) << u << " " << rb;
+    // Hantush's symmetry: W(u, b) + W(b^2 / (4 u), b) = 2 K0(b) = W(0, b).
+    for (auto [u, rb] : {std::pair{1e-2, 0.1}, std::pair{0.05, 0.3}, std::pair{0.2, 1.5}})
+        EXPECT_NEAR(leakyWellFunction(u, rb) + leakyWellFunction(rb * rb / (4.0 * u), rb),
+                    leakyWellFunction(1e-12, rb), 1e-6)
+            << u << " " << rb;
+    // 2 K0(x) = 2 (-(ln(x / 2) + gamma) I0(x) + sum (x^2 / 4)^k / (k!)^2 H_k).
+    for (double x : {0.05, 0.3, 1.0, 2.0}) {
+        double i0 = 0.0, rest = 0.0, term = 1.0, harmonic = 0.0;
+        for (int k = 0; k < 40; ++k) {
+            if (k > 0) {
+                term *= x * x / 4.0 / (k * k);
+                harmonic += 1.0 / k;
+            }
+            i0 += term;
+            rest += term * harmonic;
+        }
+        const double k0 = -(std::log(x / 2.0) + std::numbers::egamma) * i0 + rest;
+        EXPECT_NEAR(leakyWellFunction(1e-12, x), 2.0 * k0, 1e-6) << x;
+    }
+}
+
+// A transient run of the model in a unit of time (a word of #time-unit):
+// from 0 to the last of the times (in days), its result tables at each of
+// them, sub-steps of the flow of the given length (days). The rows of the
+// steady strip's control data set after its calendar run and #statio are
+// kept; the values table is keyed by the time 0.
+Model transientIn(Model m, const std::string& unit, double perDay, const std::vector<double>& days,
+                  double subStep) {
+    const double end = days.back() * perDay;
+    std::vector<projecttest::ControlRow> c = wholerun::unitRun(unit, 0.0, end, end);
+    c.push_back({"#dtimax", "", "", "", "", wholerun::fixed(subStep * perDay, 4)});
+    const size_t own = wholerun::calendarRun("20200101", "20200201").size();
+    for (size_t k = own; k < m.control.size(); ++k)
+        if (m.control[k].keyword != "#statio") c.push_back(m.control[k]);
+    m.control = c;
+    wholerun::Table& mask = m.tables["rmas"];
+    mask = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (double t : days)
+        mask.rows.push_back({{"ZEIT", wholerun::fixed(t * perDay, 2)}, {"RESULT", "1"}, {"RAND", "1"}});
+    wholerun::Table& values = m.tables["rabe"];
+    values.fields = WHOLERUNFIELDS::boundaryValues(false);
+    for (NamedRow& r : values.rows) {
+        r.erase("DATUM");
+        r["ZEIT"] = "0";
+    }
+    return m;
+}
+
+// A confined aquifer about a well: one layer of 20 m of 1e-4 m/s (T = 2e-3
+// m2/s), the specific storage given, heads of 100 m at the start, on a grid
+// graded from a centre cell of 10 m outward by the factor, side cells on
+// each side, the rows' heights times aspect; the well's rate (m3/d) taken
+// from the centre cell, or from the middle sub-cell of the upper sub-layer
+// of a magnifier of 3 x 3 x 2 over it. No boundary on the model's edge: it
+// lies beyond the reach of the run's times.
+struct WellGrid {
+    double factor = 1.2;
+    int side = 20;
+    double aspect = 1.0;
+    bool magnifier = false;
+};
+
+Model wellModel(const WellGrid& g, double storage, int storageExponent, double rate) {
+    const std::vector<double> widths = wholerun::gradedWidths(10.0, g.factor, g.side);
+    const int n = static_cast<int>(widths.size()), well = g.side + 1;
+    Model m = wholerun::steadyStrip(n);
+    m.rows = n;
+    m.dx = widths;
+    m.dy = widths;
+    for (double& h : m.dy) h *= g.aspect;
+    m.cell = [storage, storageExponent](int, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["HAN"] = "100.00";
+        c["S0"] = wholerun::fixed(storage, 1);
+        c["S0EXP"] = std::to_string(storageExponent);
+        return c;
+    };
+    if (!g.magnifier) {
+        wholerun::cellBoundary(m, "wel", well, well, 1, "2", rate);
+    } else {
+        wellInMagnifier(m, well, well, rate);
+    }
+    return m;
+}
+
+// The heads of the well's row east of it at a time, by distance from the
+// well's centre.
+std::vector<std::pair<double, double>> eastOfWell(const ModelRun& r, const Model& m, const std::string& label,
+                                                  int well, int layer = 1) {
+    std::vector<std::pair<double, double>> east;
+    for (const Record& c : r.results(label))
+        if (ModelRun::whole(c, "JZ") == well && ModelRun::whole(c, "IS") > well &&
+            ModelRun::whole(c, "MG") == layer)
+            east.emplace_back(ModelRun::number(c, "XM") - m.centreX(well), ModelRun::number(c, "H"));
+    std::sort(east.begin(), east.end());
+    return east;
+}
+
+// The cell of the row whose centre lies nearest the distance.
+std::pair<double, double> nearest(const std::vector<std::pair<double, double>>& row, double distance) {
+    std::pair<double, double> best{std::nan(""), std::nan("")};
+    for (const auto& p : row)
+        if (std::isnan(best.first) || std::fabs(p.first - distance) < std::fabs(best.first - distance))
+            best = p;
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// Theis's well
+
+// The aquifer about a well above with a specific storage of 1e-4 1/m (S =
+// 2e-3), Q = 864 m3/d from t = 0: the drawdown s(r, t) = Q / (4 pi T)
+// W(r^2 S / (4 T t)), Q / (4 pi T) = 0.398 m, at the cells nearest 30 m,
+// 100 m and 300 m east of the well after 1, 2 and 4 days (u from 0.003 to
+// 0.26). The edge, 2.2 km out, is reached by u = 3.6 at 4 days: the image
+// of the well beyond it lifts no head by a millimetre. Sub-steps of 0.02
+// days: the backward steps lag by about Q / (4 pi T) e^-u dt / (2 t), 4 mm
+// after a day; the square cells about a radial flow carry the drawdown as
+// in Thiem's well: 1.2 % too far at the nearest point on the grid graded
+// by 1.2, 0.4 % on the grid graded by 1.1 (bounds 2 % and 1.5 % and the
+// results' 2 mm). Rows 1.5 times as high as the columns are wide bend the
+// radial flow about the well: 2 % at the nearest point, as far off as the
+// square cells beyond 100 m (bound 2.5 %). Hours and a magnifier of 3 x 3
+// x 2 over the well (the well in its middle sub-cell of the upper
+// sub-layer) leave every head as it is, and so does a restart: the run
+// saved at 2 days (#retten) and continued from there (#restar) to 4 days
+// repeats the unbroken run's drawdowns to the results' millimetre.
+TEST(VerificationBook, TheisWell) {
+    BookTable book("theis");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        WellGrid grid;
+        std::string unit;
+        double perDay, share;  // the bound, of the reference
+        bool restart = false;  // saved at 2 days and continued from there
+    };
+    const std::vector<Variant> variants = {
+        {"graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
+        {"graded by 1.1, days", {1.1, 33}, "day", 1.0, 0.015},
+        {"graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02},
+        {"graded by 1.2, rows 1.5 times as high", {1.2, 20, 1.5}, "day", 1.0, 0.025},
+        {"graded by 1.2, a magnifier 3 x 3 x 2 over the well", {1.2, 20, 1.0, true}, "day", 1.0, 0.02},
+        {"graded by 1.2, restarted at 2 days", {1.2, 20}, "day", 1.0, 0.02, true}};
+    // The drawdowns of the first run, which the restarted one must repeat.
+    std::map<std::string, double> unbroken;
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const Model m = wellModel(v.grid, 1.0, -4, -Q);
+        Model first =
+            transientIn(m, v.unit, v.perDay, v.restart ? std::vector<double>{1.0, 2.0} : days, 0.02);
+        if (v.restart) {
+            first.tables["rett"] = {WHOLERUNFIELDS::valueList(),
+                                    {{{"REAL1", wholerun::fixed(2.0 * v.perDay, 4)}}}};
+            first.control.push_back({"#retten", "r"});
+        }
+        ModelRun r = wholerun::runModel(first, "book_theis");
+        ASSERT_EQ(r.status, 0) << r.report();
+        if (v.restart) {
+            // The continuation from the saved run at 2 days to 4 days, in
+            // the same folder: the result tables of 1 and 2 days stay.
+            Model rest = transientIn(m, v.unit, v.perDay, {days.back()}, 0.02);
+            rest.control.push_back({"#restar", "", "", "", "", wholerun::fixed(2.0 * v.perDay, 4)});
+            wholerun::runAgain(rest, r);
+            ASSERT_EQ(r.status, 0) << r.report();
+            // The continuation ran from 2 days, not anew from 0: its
+            // sources and sinks are the well's 2 days, 1,728 m3.
+            const std::regex run(R"(sources and sinks per veldra run\s*:\s*(\S+) m3)");
+            double taken = 0.0;
+            for (std::sregex_iterator at(r.console.begin(), r.console.end(), run), none; at != none; ++at)
+                taken = std::stod((*at)[1]);
+            EXPECT_NEAR(taken, -Q * 2.0, 1e-3 * Q) << r.report();
+        }
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const auto east = eastOfWell(r, m, label, v.grid.side + 1);
+            ASSERT_FALSE(east.empty()) << r.report();
+            for (double distance : {30.0, 100.0, 300.0}) {
+                const auto [rk, hk] = nearest(east, distance);
+                const double reference =
+                    Q / (4.0 * std::numbers::pi * T) * wellFunction(rk * rk * S / (4.0 * T * t));
+                const std::string point =
+                    "t = " + wholerun::fixed(t, 0) + " d, r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)";
+                book.add(v.what, point, reference, 100.0 - hk, v.share * reference + 2e-3);
+                if (v.what == variants.front().what) unbroken[point] = 100.0 - hk;
+                if (v.restart) {
+                    EXPECT_NEAR(100.0 - hk, unbroken[point], 1.5e-3) << point;
+                }
+            }
+            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the well, Q (m3/d)", -Q,
+                     flowOfAll(r, label, "wel"), 0.01);
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Hantush and Jacob's leaky well
+
+// The aquifer of Theis's well (20 m of 1e-4 m/s, S = 2e-3, Q = 864 m3/d)
+// below an aquitard of 5 m of 1e-7 m/s (specific storage 1e-9 1/m: it
+// stores nothing worth a millimetre) below a layer of 2 m of 1e-3 m/s whose
+// every cell holds a given head of 100 m: three touching layers of unequal
+// thickness. Water passes between the centres of two touching layers
+// through their halves in series, so that the aquifer's centre reaches the
+// given heads through 20 / (2 x 1e-4) + 5 / 1e-7 + 2 / (2 x 1e-3) =
+// 5.0101e7 s: B = sqrt(T x 5.0101e7 s) = 316.5 m (the aquitard's alone
+// would give 316.2 m). Hantush and Jacob: s(r, t) = Q / (4 pi T) W(u, r /
+// B) at the cells nearest 30 m, 100 m and 300 m east of the well (r / B
+// 0.08 to 0.9) after 1, 2 and 4 days; a steady run gives the limit Q / (2
+// pi T) K0(r / B) = Q / (4 pi T) W(0, r / B). The leakage may instead be a
+// leakage boundary (`art` 3) in every cell of the aquifer alone, its
+// leakance K' A / b' (`kfk` 1e-7, `fl` the cell's area / 10, `d_r` 0.5 m)
+// and its outer head 100 m: B = sqrt(T b' / K') = 316.2 m; that run is in
+// hours; a magnifier of 1 x 1 x 2 over the whole aquitard divides it into
+// two sub-layers of 2.5 m in series, as its halves were, leaving every
+// drawdown as it is. The square cells carry the drawdown as in Theis's
+// well, 1.4 % too far at the nearest point on the grid graded by 1.2 and
+// 0.6 % on the grid graded by 1.1 (the steady runs; bounds 2 % and 1.5 %
+// and the results' 2 mm); the given heads bring the well's water in the
+// steady run.
+TEST(VerificationBook, HantushJacobLeakyWell) {
+    BookTable book("hantush-jacob");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        WellGrid grid;
+        std::string unit;
+        double perDay, share;
+        bool layered = true, steady = false;
+        bool dividedAquitard = false;  // a magnifier of 1 x 1 x 2 over the whole aquitard
+    };
+    const std::vector<Variant> variants = {
+        {"three layers, graded by 1.2, days", {1.2, 20}, "day", 1.0, 0.02},
+        {"three layers, graded by 1.2, steady", {1.2, 20}, "day", 1.0, 0.02, true, true},
+        {"three layers, graded by 1.1, steady", {1.1, 33}, "day", 1.0, 0.015, true, true},
+        {"three layers, the aquitard divided by a magnifier, steady",
+         {1.2, 20},
+         "day",
+         1.0,
+         0.02,
+         true,
+         true,
+         true},
+        {"a leakage boundary in every cell, graded by 1.2, hours", {1.2, 20}, "hour", 24.0, 0.02, false}};
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        Model m = wellModel(v.grid, 1.0, -4, -Q);
+        const int n = static_cast<int>(m.dx.size()), well = v.grid.side + 1;
+        const int aquifer = v.layered ? 3 : 1;
+        double B = 0.0;
+        if (v.layered) {
+            m.layers = 3;
+            m.cell = [](int, int, int mg) {
+                // From the top: the layer of given heads, the aquitard, the
+                // aquifer.
+                NamedRow c = mg == 1   ? wholerun::aquifer(25.0, 2.0, "1.00", -3, 100.0)
+                             : mg == 2 ? wholerun::aquifer(20.0, 5.0, "1.00", -7, 100.0)
+                                       : wholerun::aquifer(0.0, 20.0, "1.00", -4, 100.0);
+                if (mg == 2) c["S0EXP"] = "-9";
+                return c;
+            };
+            m.tables["rast"].rows.front()["MG"] = "3";
+            m.tables["rabe"].rows.front()["MG"] = "3";
+            for (int jz = 1; jz <= n; ++jz)
+                for (int is = 1; is <= n; ++is) wholerun::cellBoundary(m, "top", is, jz, 1, "1", 100.0);
+            // Divided in two, the aquitard's sub-layers of 2.5 m lie in
+            // series as its halves did: B is the same.
+            B = std::sqrt(2e-3 * (20.0 / (2.0 * 1e-4) + 5.0 / 1e-7 + 2.0 / (2.0 * 1e-3)));
+            if (v.dividedAquitard) {
+                magnifier(m, "atd", 1, 1, 2, 1, n);
+                wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+                box["J2"] = std::to_string(n);
+                box["K1"] = box["K2"] = "2";
+            }
+        } else {
+            for (int jz = 1; jz <= n; ++jz)
+                for (int is = 1; is <= n; ++is) {
+                    const double area = m.dx[static_cast<size_t>(is - 1)] * m.dy[static_cast<size_t>(jz - 1)];
+                    wholerun::addBoundary(m,
+                                          {{"NAME", "lk"},
+                                           {"IS", std::to_string(is)},
+                                           {"JZ", std::to_string(jz)},
+                                           {"MG", "1"},
+                                           {"ART", "3"},
+                                           {"KFK", "1.00"},
+                                           {"KEK", "-7"},
+                                           {"D_R", "0.50"},
+                                           {"FL", wholerun::fixed(area / 10.0, 2)}},
+                                          "100.000", "20200101");
+                }
+            B = std::sqrt(2e-3 * 5.0 / 1e-7);
+        }
+        const std::vector<double> times = v.steady ? std::vector<double>{4.0} : days;
+        Model run = transientIn(m, v.unit, v.perDay, times, 0.02);
+        if (v.steady) {
+            // Repeated until the balance no longer changes, with no storage
+            // worth a step.
+            run.control.push_back({"#statio"});
+            run.control.push_back({"#epsst", "", "", "", "", "0.03"});
+            const auto layered = m.cell;
+            run.cell = [layered](int is, int jz, int mg) {
+                NamedRow c = layered(is, jz, mg);
+                c["S0EXP"] = "-9";
+                return c;
+            };
+        }
+        const ModelRun r = wholerun::runModel(run, "book_hantush");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : times) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const auto east = eastOfWell(r, m, label, well, aquifer);
+            ASSERT_FALSE(east.empty()) << r.report();
+            const std::string when = v.steady ? "steady" : "t = " + wholerun::fixed(t, 0) + " d";
+            for (double distance : {30.0, 100.0, 300.0}) {
+                const auto [rk, hk] = nearest(east, distance);
+                const double u = v.steady ? 1e-12 : rk * rk * S / (4.0 * T * t);
+                const double reference = Q / (4.0 * std::numbers::pi * T) * leakyWellFunction(u, rk / B);
+                book.add(v.what, when + ", r = " + wholerun::fixed(rk, 1) + " m, drawdown (m)", reference,
+                         100.0 - hk, v.share * reference + 2e-3);
+            }
+            book.add(v.what, when + ", the well, Q (m3/d)", -Q, flowOfAll(r, label, "wel"), 0.01);
+            // What the well takes comes, at the end, from the leakage and
+            // the aquifer's storage; in the steady run from the leakage
+            // alone.
+            if (v.steady)
+                book.add(v.what, when + ", the leakage, Q (m3/d)", Q,
+                         flowOfAll(r, label, v.layered ? "top" : "lk"), 2e-3 * Q);
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Ogata and Banks's column
+
+// C / C0 of a column held at C0 at x = 0 from t = 0 (Ogata and Banks), with
+// first-order decay at the rate lambda (van Genuchten and Alves): the
+// velocity v and dispersion D those of the retarded front, w = v sqrt(1 + 4
+// lambda D / v^2).
+double ogataBanks(double x, double t, double v, double D, double lambda) {
+    const double w = v * std::sqrt(1.0 + 4.0 * lambda * D / (v * v)), s = 2.0 * std::sqrt(D * t);
+    return 0.5 * std::exp(v * x / (2.0 * D)) *
+           (std::exp(-w * x / (2.0 * D)) * std::erfc((x - w * t) / s) +
+            std::exp(w * x / (2.0 * D)) * std::erfc((x + w * t) / s));
+}
+
+// C / C0 of a column fed through its inflow face at x = 0 with water of C0
+// from t = 0 (a flux-type inlet; Lindstrom et al., van Genuchten and
+// Alves): the resident concentration.
+double fluxInlet(double x, double t, double v, double D) {
+    const double s = 2.0 * std::sqrt(D * t);
+    return 0.5 * std::erfc((x - v * t) / s) +
+           std::sqrt(v * v * t / (std::numbers::pi * D)) *
+               std::exp(-(x - v * t) * (x - v * t) / (4.0 * D * t)) -
+           0.5 * (1.0 + v * x / D + v * v * t / D) * std::exp(v * x / D) * std::erfc((x + v * t) / s);
+}
+
+// A column of 100 m in one row, 10 m thick (confined, specific storage
+// 1e-9 1/m, so that the water of a cell is its pores), kf 1e-4 m/s, ne 0.20
+// and ns 0.05, heads on the end faces 2.894 m apart for the flux q = 0.25
+// m/d and the front's velocity q / (ne + ns) = 1 m/d; dispersivity 1 m
+// (D = 1 m2/d), no diffusion; one component held at 1 kg/m3 in the first
+// cell from the start (a migration boundary of water rate 0, `art` m),
+// steady flow, the transport over 40 days. The reference at the distances
+// from the first cell's centre: Ogata-Banks, with retardation R (#retard)
+// v / R and D / R, with decay lambda (#lambda, the dissolved and sorbed
+// mass alike) the rate lambda.
+//
+// The transport steps of 0.05 days (#dtimig) leave the error to the grid:
+// the front's middle 0.023 too high on cells of 1 m (Peclet 1), 0.009 on
+// cells of 0.5 m (bounds 0.035 and 0.015). Left to its sub-steps, each as
+// long as the most every volume allows (a third of a day on cells of 1 m,
+// Courant 1/3), the explicit step carries the front about a cell ahead, in
+// pairs of cells of one concentration: 0.077 at its middle after 20 days
+// on cells of 1 m, 0.020 on cells of 0.5 m, whose bound is four times
+// shorter (bounds 0.1 and 0.03, that error held where it is). The
+// retarded front of R = 2 is the front of half the time, as steep as
+// after 10 days (0.030, bound 0.04).
+//
+// Fed through its inflow face instead (the given head's water of 1 kg/m3,
+// no cell held), the column follows the flux-type inlet's closed form
+// within 0.004, and a pulse of 10 days (the inflow's concentration a step
+// series, 0 from day 10) the difference of two such inlets within 0.006
+// (bound 0.015). A kind-m row of concentration 0 holds nothing, its cell
+// is free: a held source's pulse ends with the cell taking what flows in,
+// which no closed form of a held source gives.
+TEST(VerificationBook, OgataBanksColumn) {
+    BookTable book("ogata-banks");
+    const double length = 100.0, q = 0.25, porosity = 0.25, alpha = 1.0, K = 8.64;
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        std::string unit;
+        double perDay, retardation, halfLife;  // days; 0: no decay
+        double bound;
+        bool magnifier = false;  // 2 x 1 x 1 over x = 20 m to 30 m
+        bool shortSteps = true;  // #dtimig 0.05 days
+        double pulse = 0.0;      // days the source is held; 0: to the end
+        bool inflow = false;     // the source the water entering at x = 0, not a held cell
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 1 m, steps of 0.05 d", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035},
+        {"cells of 0.5 m, steps of 0.05 d", 0.5, 1.0, "day", 1.0, 1.0, 0.0, 0.015},
+        {"cells of 1 m, the sub-steps at their bound", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.1, false, false},
+        {"cells of 0.5 m, the sub-steps at their bound", 0.5, 1.0, "day", 1.0, 1.0, 0.0, 0.03, false, false},
+        {"cells of 1 m, retardation 2", 1.0, 1.0, "day", 1.0, 2.0, 0.0, 0.04},
+        {"cells of 1 m, retardation 2, half-life 20 days", 1.0, 1.0, "day", 1.0, 2.0, 20.0, 0.04},
+        {"cells of 1 m x 3 m, hours", 1.0, 3.0, "hour", 24.0, 1.0, 0.0, 0.035},
+        {"cells of 1 m, a magnifier 2 x 1 x 1 over 20 m to 30 m", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035,
+         true},
+        {"cells of 1 m, an inflow of C0", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true, 0.0, true},
+        {"cells of 1 m, an inflow of C0 for 10 days", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true,
+         10.0, true}};
+    const std::vector<double> days = {20.0, 40.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        const int n = static_cast<int>(std::lround(length / v.dx));
+        Model m;
+        m.columns = n;
+        m.dx.assign(static_cast<size_t>(n), v.dx);
+        m.dy = {v.dy};
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            c["NE"] = "0.20";
+            c["NS"] = "0.05";
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        const double end = days.back() * v.perDay;
+        m.control = wholerun::unitRun(v.unit, 0.0, end, end);
+        if (v.pulse == 0.0) m.control.push_back({"#statio"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
+        if (v.retardation != 1.0)
+            m.control.push_back({"#retard", "", "", "", "", wholerun::fixed(v.retardation, 2)});
+        const double lambda = v.halfLife > 0.0 ? std::log(2.0) / (v.halfLife * kDay) : 0.0;
+        if (lambda > 0.0)
+            m.control.push_back({"#lambda", "", "", "", "", wholerun::fixed(lambda * 1e7, 4), "-7"});
+        // The heads on the end faces, the concentration held in the first
+        // cell (or the magnifier's first sub-cell).
+        const double drop = q / K * length;
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
+                            {}};
+        for (auto [name, is, art, value, c] :
+             {std::tuple{"spl", 1, "1", 50.0, v.inflow ? "1.0000" : "0.0000"},
+              std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"}, std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+            if (v.inflow && std::string(name) == "con") continue;
+            wholerun::addBoundary(
+                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
+                wholerun::fixed(value, 4), "0");
+            m.tables["rabe"].rows.back()["MIG1"] = c;
+        }
+        if (v.inflow) std::swap(m.tables["rast"].rows.front(), m.tables["rast"].rows.back());
+        if (v.inflow) std::swap(m.tables["rabe"].rows.front(), m.tables["rabe"].rows.back());
+        if (v.pulse > 0.0) {
+            // The source's concentration in steps: 1 kg/m3 from the start,
+            // 0 from the end of the pulse.
+            m.tables["rast"].rows.back()["ZEIT"] = "s";
+            NamedRow off = m.tables["rabe"].rows.back();
+            off["ZEIT"] = wholerun::fixed(v.pulse * v.perDay, 2);
+            off["MIG1"] = "0.0000";
+            m.tables["rabe"].rows.push_back(off);
+            off["ZEIT"] = wholerun::fixed(end, 2);
+            m.tables["rabe"].rows.push_back(off);
+        }
+        // The result tables at the times, which the value list of #zeit
+        // makes the transport's step times.
+        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (size_t k = 0; k < days.size(); ++k) {
+            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
+                wholerun::fixed(days[k] * v.perDay, 4);
+            m.tables["rmas"].rows.push_back(
+                {{"ZEIT", wholerun::fixed(days[k] * v.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+        }
+        m.control.push_back({"#zeit", "r"});
+        m.control.push_back({"#rmaske", "r"});
+        if (v.shortSteps)
+            m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * v.perDay, 4)});
+        if (v.magnifier) {
+            magnifier(m, "mid", 2, 1, 1, 21, 30);
+        }
+        const ModelRun r = wholerun::runModel(m, "book_ogata");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const double R = v.retardation, speed = q / porosity / R, D = alpha * q / porosity / R;
+        // The pulse: the source held from 0 less the source held from its
+        // end.
+        auto continuous = [&](double x, double t) {
+            // The inflow face lies half a cell before the first centre.
+            return v.inflow ? fluxInlet(x + v.dx / 2.0, t * kDay, speed / kDay, D / kDay)
+                            : ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda);
+        };
+        auto reference = [&](double x, double t) {
+            return continuous(x, t) - (v.pulse > 0.0 && t > v.pulse ? continuous(x, t - v.pulse) : 0.0);
+        };
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            // Every cell's concentration by its distance from the source's
+            // centre (the magnifier's sub-cells in place of their parents).
+            std::vector<std::pair<double, double>> column;
+            const double x0 = m.x0 + v.dx / 2.0;
+            for (const char* table : {"res0", "res1"}) {
+                if (std::string(table) == "res1" && !v.magnifier) continue;
+                for (const Record& c : r.results(label, table)) {
+                    const int is = ModelRun::whole(c, "IS");
+                    if (std::string(table) == "res0" && v.magnifier && is >= 21 && is <= 30) continue;
+                    column.emplace_back(ModelRun::number(c, "XM") - x0, ModelRun::number(c, "RH1"));
+                }
+            }
+            std::sort(column.begin(), column.end());
+            ASSERT_FALSE(column.empty()) << r.report();
+            double worst = 0.0;
+            for (const auto& [x, c] : column) worst = std::max(worst, std::fabs(c - reference(x, t)));
+            for (double distance : {10.0, 20.0, 25.25, 30.0, 40.0, 50.0}) {
+                if (distance == 25.25 && !v.magnifier) continue;
+                const auto [x, c] = nearest(column, distance);
+                book.add(v.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 2) + " m, C / C0",
+                         reference(x, t), c, v.bound);
+            }
+            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
+                     worst, v.bound);
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Glover's stream depletion
+
+// A well beside a fully penetrating river: the aquifer of Theis's well (T =
+// 2e-3 m2/s, S = 2e-3) west of a straight river whose head stays at 100 m,
+// the well taking Q = 864 m3/d from t = 0 at the distance d from it. The
+// river gives the share erfc(sqrt(d^2 S / (4 T t))) of the well's water
+// (Glover and Balmer), and the heads are those of the well and its image
+// beyond the river, s = Q / (4 pi T) (W(r1^2 S / (4 T t)) - W(r2^2 S / (4 T
+// t))). The river is the given head of every cell of the first column,
+// which acts on the grid's western outer face (x = 0); the columns are of w
+// from there to 400 m, then graded by 1.2, the rows graded by 1.2 from a
+// row of w about the well's, both reaching 2 km and more. The well's cell
+// is the one ending 300 m out (its centre 290 m from the river on cells of
+// 20 m, 295 m on cells of 10 m). The boundary flows of the result tables
+// are the means of the time step ending at the output time
+// (docs/formats/result-tables.md): steps of 0.25 days, the reference
+// Glover's share integrated over the last of them (after a day 0.455 of
+// Q on cells of 20 m, where the share at its end is 0.486). The river's share lies within
+// 3e-4 of it, the heads within 0.5 % (bounds 0.002 and 2 % and the
+// results' 2 mm), also in hours, on rows 1.5 times as high and under a
+// magnifier of 3 x 3 x 2 over the well's cell (the well in its middle
+// sub-cell of the upper sub-layer).
+TEST(VerificationBook, GloverStreamDepletion) {
+    BookTable book("glover");
+    const double T = 2e-3 * kDay, S = 2e-3, Q = 864.0;
+    struct Variant {
+        std::string what;
+        double w;
+        int graded;  // graded cells beyond 400 m and on each side of the well's row
+        std::string unit;
+        double perDay, aspect;
+        double shareBound, headBound;  // of Q; of the reference
+        bool magnifier = false;
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 20 m, days", 20.0, 15, "day", 1.0, 1.0, 0.002, 0.02},
+        {"cells of 10 m, days", 10.0, 19, "day", 1.0, 1.0, 0.002, 0.02},
+        {"cells of 20 m, hours", 20.0, 15, "hour", 24.0, 1.0, 0.002, 0.02},
+        {"cells of 20 m, rows 1.5 times as high", 20.0, 15, "day", 1.0, 1.5, 0.002, 0.02},
+        {"cells of 20 m, a magnifier 3 x 3 x 2 over the well", 20.0, 15, "day", 1.0, 1.0, 0.002, 0.02, true}};
+    const std::vector<double> days = {1.0, 2.0, 4.0};
+    const double kStep = 0.25;  // days, the time steps (#dtmax)
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        std::vector<double> dx(static_cast<size_t>(std::lround(400.0 / v.w)), v.w);
+        double width = v.w;
+        for (int k = 0; k < v.graded; ++k) dx.push_back(width *= 1.2);
+        std::vector<double> dy = wholerun::gradedWidths(v.w, 1.2, v.graded);
+        for (double& h : dy) h *= v.aspect;
+        const int columns = static_cast<int>(dx.size()), rows = static_cast<int>(dy.size());
+        const int wellRow = v.graded + 1;
+        const int wellColumn = static_cast<int>(std::lround(300.0 / v.w));
+        Model m = wholerun::steadyStrip(columns);
+        m.rows = rows;
+        m.dx = dx;
+        m.dy = dy;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            c["S0EXP"] = "-4";
+            return c;
+        };
+        for (int jz = 1; jz <= rows; ++jz) wholerun::cellBoundary(m, "riv", 1, jz, 1, "1", 100.0);
+        if (!v.magnifier) {
+            wholerun::cellBoundary(m, "wel", wellColumn, wellRow, 1, "2", -Q);
+        } else {
+            wellInMagnifier(m, wellColumn, wellRow, -Q);
+        }
+        const double d = m.centreX(wellColumn) - m.x0;
+        Model run = transientIn(m, v.unit, v.perDay, days, 0.02);
+        for (projecttest::ControlRow& c : run.control)
+            if (c.keyword == "#dtmax") c = {"#dtmax", "", "", "", "", wholerun::fixed(kStep * v.perDay, 4)};
+        const ModelRun r = wholerun::runModel(run, "book_glover");
+        ASSERT_EQ(r.status, 0) << r.report();
+        // The river's share over a span: the integral of Glover's share,
+        // (t + 2 a) erfc(sqrt(a / t)) - 2 sqrt(a t / pi) e^(-a / t) with a =
+        // d^2 S / (4 T), over the span's length.
+        const double a = d * d * S / (4.0 * T);
+        auto depleted = [a](double t) {
+            return (t + 2.0 * a) * std::erfc(std::sqrt(a / t)) -
+                   2.0 * std::sqrt(a * t / std::numbers::pi) * std::exp(-a / t);
+        };
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            const std::string when = "t = " + wholerun::fixed(t, 0) + " d, ";
+            book.add(v.what,
+                     when + "d = " + wholerun::fixed(d, 0) + " m, the river's share of Q over the last step",
+                     (depleted(t) - depleted(t - kStep)) / kStep, flowOfAll(r, label, "riv") / Q,
+                     v.shareBound, 4);
+            // The heads of the well's row between the river and the well and
+            // beyond it.
+            std::vector<std::pair<double, double>> row;
+            for (const Record& c : r.results(label))
+                if (ModelRun::whole(c, "JZ") == wellRow)
+                    row.emplace_back(ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "H"));
+            for (double distance : {150.0, 600.0}) {
+                const auto [x, h] = nearest(row, distance);
+                const double r1 = std::fabs(x - d), r2 = x + d;
+                const double reference =
+                    Q / (4.0 * std::numbers::pi * T) *
+                    (wellFunction(r1 * r1 * S / (4.0 * T * t)) - wellFunction(r2 * r2 * S / (4.0 * T * t)));
+                book.add(v.what, when + "x = " + wholerun::fixed(x, 1) + " m, drawdown (m)", reference,
+                         100.0 - h, v.headBound * reference + 2e-3);
+            }
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Hantush's recharge mound
+
+// The rise under a rectangle of 2a x 2b recharged at R from t = 0 in an
+// aquifer of constant T and storage S (the linear form of Hantush's mound):
+// h(x, y, t) = R t / (4 S) times the integral over u from 0 to 1 of
+// [erf((a + x) / s) + erf((a - x) / s)] [erf((b + y) / s) + erf((b - y) /
+// s)], s = sqrt(4 T t u / S), by Simpson's rule in sqrt(u) (the integrand
+// is steep at u = 0 near the rectangle's edges).
+double rechargeMound(double x, double y, double t, double a, double b, double R, double T, double S) {
+    auto f = [&](double v) {
+        if (v <= 0.0) {
+            // The limit at u = 0: 2 inside, 1 on an edge, 0 outside, each way.
+            auto side = [](double c, double half) {
+                return std::fabs(c) < half ? 2.0 : std::fabs(c) == half ? 1.0 : 0.0;
+            };
+            return side(x, a) * side(y, b) * 0.0;  // times 2 v = 0
+        }
+        const double s = std::sqrt(4.0 * T * t * v * v / S);
+        return (std::erf((a + x) / s) + std::erf((a - x) / s)) *
+               (std::erf((b + y) / s) + std::erf((b - y) / s)) * 2.0 * v;
+    };
+    const int n = 4000;
+    const double h = 1.0 / n;
+    double sum = f(0.0) + f(1.0);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * f(k * h);
+    return R * t / (4.0 * S) * sum * h / 3.0;
+}
+
+// A quarter of the model, its western and southern edges (without
+// boundaries: no flow) the rectangle's axes of symmetry: a = 100 m, b = 50
+// m, R = 1e-6 m/s (`gwr` 1000, 86.4 mm/d, a recharge basin's) on the cells
+// within x < a, y < b;
+// the aquifer of Theis's well (T = 2e-3 m2/s), a specific storage of 1e-2
+// 1/m (S = 0.2), heads of 100 m at the start. Cells of w to 300 m from the
+// axes, then graded by 1.2 to beyond 1 km (at 20 days sqrt(4 T t / S) is
+// 263 m). The rise at the cells' centres nearest the rectangle's centre,
+// inside its long edge, beyond it, 200 m out along x and 100 m out along
+// y after 5, 10 and 20 days (2.15 m at its centre after 20 days, where R t
+// / S is 8.64 m), and nearest its corner. A magnifier of 2 x 2 x 2 over the
+// four cells about the corner (its upper sub-layers taking their parents'
+// recharge, the lower ones their share through the halves of both) leaves
+// the rise as it is, the mean of the sub-layers about the corner within the
+// bound as the cells'. The cells of 10 m lie within 4 mm (0.3 %), those of
+// 5 m within 2 mm (bounds 1 % and 0.5 % and the results' 2 mm).
+TEST(VerificationBook, HantushRechargeMound) {
+    BookTable book("recharge-mound");
+    const double a = 100.0, b = 50.0, R = 1e-6 * kDay, T = 2e-3 * kDay, S = 0.2;
+    // The mound's form: at the centre of a rectangle of many times sqrt(4
+    // T t / S) the rise is R t / S.
+    EXPECT_NEAR(rechargeMound(0.0, 0.0, 1e-3, a, b, R, T, S), R * 1e-3 / S, 1e-6 * R * 1e-3 / S);
+    struct Variant {
+        std::string what;
+        double w, h;  // the cells' widths and heights near the rectangle
+        int graded;
+        std::string unit;
+        double perDay, share;
+        bool magnifier = false;
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 10 m, days", 10.0, 10.0, 16, "day", 1.0, 0.01},
+        {"cells of 5 m, days", 5.0, 5.0, 20, "day", 1.0, 0.005},
+        {"cells of 10 m x 5 m", 10.0, 5.0, 16, "day", 1.0, 0.01},
+        {"cells of 10 m, hours", 10.0, 10.0, 16, "hour", 24.0, 0.01},
+        {"cells of 10 m, a magnifier 2 x 2 x 2 over the corner", 10.0, 10.0, 16, "day", 1.0, 0.01, true}};
+    const std::vector<double> days = {5.0, 10.0, 20.0};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        auto widths = [&v](double w) {
+            std::vector<double> d(static_cast<size_t>(std::lround(300.0 / w)), w);
+            double g = w;
+            for (int k = 0; k < v.graded; ++k) d.push_back(g *= 1.2);
+            return d;
+        };
+        Model m = wholerun::steadyStrip(1);
+        m.dx = widths(v.w);
+        m.dy = widths(v.h);
+        m.columns = static_cast<int>(m.dx.size());
+        m.rows = static_cast<int>(m.dy.size());
+        const int inX = static_cast<int>(std::lround(a / v.w)), inY = static_cast<int>(std::lround(b / v.h));
+        // The rows run from the model's origin northward: the axis y = 0 is
+        // the southern edge.
+        m.cell = [inX, inY](int is, int jz, int) {
+            NamedRow c = wholerun::stripCell();
+            c["HAN"] = "100.00";
+            c["S0EXP"] = "-2";
+            c["GWR"] = is <= inX && jz <= inY ? "1000.0" : "0.0";
+            return c;
+        };
+        if (v.magnifier) {
+            magnifier(m, "cor", 2, 2, 2, inX, inX + 1);
+            wholerun::NamedRow& box = m.tables["lupe"].rows.front();
+            box["J1"] = std::to_string(inY);
+            box["J2"] = std::to_string(inY + 1);
+        }
+        // No boundary: the model's tables of boundaries are left out.
+        Model run = transientIn(m, v.unit, v.perDay, days, 0.1);
+        std::erase_if(run.control, [](const projecttest::ControlRow& c) {
+            return c.keyword == "#rast-d" || c.keyword == "#rabe-d";
+        });
+        run.tables.erase("rast");
+        run.tables.erase("rabe");
+        const ModelRun r = wholerun::runModel(run, "book_mound");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * v.perDay, 0);
+            std::vector<std::tuple<double, double, double>> cells;
+            for (const Record& c : r.results(label)) {
+                const int is = ModelRun::whole(c, "IS"), jz = ModelRun::whole(c, "JZ");
+                if (v.magnifier && is >= inX && is <= inX + 1 && jz >= inY && jz <= inY + 1) continue;
+                cells.emplace_back(ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0,
+                                   ModelRun::number(c, "H"));
+            }
+            // The magnifier's sub-cells in place of their parents, each
+            // column of two sub-layers by the mean of their heads (the upper
+            // one takes the recharge, the lower one its share through their
+            // halves).
+            std::map<std::pair<int, int>, std::vector<double>> columns;
+            if (v.magnifier)
+                for (const Record& c : r.results(label, "res1")) {
+                    std::vector<double>& p = columns[{ModelRun::whole(c, "IS"), ModelRun::whole(c, "JZ")}];
+                    if (p.empty())
+                        p = {ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0, 0.0};
+                    p[2] += ModelRun::number(c, "H") / 2.0;
+                }
+            for (const auto& [key, p] : columns) cells.emplace_back(p[0], p[1], p[2]);
+            ASSERT_FALSE(cells.empty()) << r.report();
+            for (auto [px, py] : {std::pair{0.0, 0.0}, std::pair{a - 1.0, 0.0}, std::pair{a + 1.0, 0.0},
+                                  std::pair{2.0 * a, 0.0}, std::pair{0.0, 2.0 * b},
+                                  std::pair{a - 1.0, b - 1.0}, std::pair{a + 1.0, b + 1.0}}) {
+                auto best = cells.front();
+                for (const auto& c : cells)
+                    if (std::hypot(std::get<0>(c) - px, std::get<1>(c) - py) <
+                        std::hypot(std::get<0>(best) - px, std::get<1>(best) - py))
+                        best = c;
+                const auto [x, y, head] = best;
+                const double reference = rechargeMound(x, y, t, a, b, R, T, S);
+                book.add(v.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 1) +
+                             " m, y = " + wholerun::fixed(y, 1) + " m, rise (m)",
+                         reference, head - 100.0, v.share * reference + 2e-3);
+            }
+        }
     }
     book.keep();
 }
