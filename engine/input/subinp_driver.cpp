@@ -200,7 +200,25 @@ bool runSpanHolds(int32_t& status) {
     return false;
 }
 
+// A steady flow without its span is refused once the input is read: the
+// build would first say of the times of its lists that they lie outside the
+// run, a knock-on of the missing end.
+bool steadySpanHolds(int32_t& status) {
+    if (!STEADYSPANMISSING()) return true;
+    INPUTPLACE() = InputPlace{};
+    CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
+    if (status <= 0) status = 4;
+    ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "Keywords #beginn and #ende of the control data set."
+                                               : "Schl\xFCsselw\xF6rter #beginn und #ende des Steuerdatensatzes.");
+    return false;
+}
+
 }  // namespace
+
+bool STEADYSPANMISSING() {
+    const auto& control = RUN.control;
+    return control.flowRegime == 1 && control.pathMode == 0 && !(MODEL_TIME.runLength > MODEL_TIME.startTime);
+}
 
 void SUBINP(int32_t& status) {
     status = 0;
@@ -250,6 +268,7 @@ void SUBINP(int32_t& status) {
     INPUTPLACE() = InputPlace{};
     afterWalk(warningsBefore, status);
     if (status > 0) return fail();
+    if (!steadySpanHolds(status)) return fail();
     if (WALK.warning) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;
