@@ -186,12 +186,8 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
 
 namespace {
 
-// Whether the run's end, where given, does not lie before its start; false
-// after INPUT 3042, with the keywords that give them. An end on its start,
-// or none, is the run's to judge (a steady run takes either).
-bool runSpanHolds(int32_t& status) {
-    const bool endRefused = MODEL_TIME.timeUnit == 6 && MODEL_TIME.endDate == 0.0;  // said by 400
-    if (endRefused || MODEL_TIME.runLength == 0.0 || !(MODEL_TIME.runLength < MODEL_TIME.startTime)) return true;
+// INPUT 3042 with the keywords that give the run's span; false.
+bool refuseSpan(int32_t& status) {
     INPUTPLACE() = InputPlace{};
     CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
     if (status <= 0) status = 4;
@@ -200,17 +196,20 @@ bool runSpanHolds(int32_t& status) {
     return false;
 }
 
+// Whether the run's end, where given, does not lie before its start; false
+// after INPUT 3042, with the keywords that give them. An end on its start,
+// or none, is the run's to judge (a steady run takes either).
+bool runSpanHolds(int32_t& status) {
+    const bool endRefused = MODEL_TIME.timeUnit == 6 && MODEL_TIME.endDate == 0.0;  // said by 400
+    if (endRefused || MODEL_TIME.runLength == 0.0 || !(MODEL_TIME.runLength < MODEL_TIME.startTime)) return true;
+    return refuseSpan(status);
+}
+
 // A steady flow without its span is refused once the input is read: the
 // build would first say of the times of its lists that they lie outside the
 // run, a knock-on of the missing end.
 bool steadySpanHolds(int32_t& status) {
-    if (!STEADYSPANMISSING()) return true;
-    INPUTPLACE() = InputPlace{};
-    CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
-    if (status <= 0) status = 4;
-    ERRORLOGMOD::OUTMESS(INSTALL.language == 1 ? "Keywords #beginn and #ende of the control data set."
-                                               : "Schl\xFCsselw\xF6rter #beginn und #ende des Steuerdatensatzes.");
-    return false;
+    return !STEADYSPANMISSING() || refuseSpan(status);
 }
 
 }  // namespace
