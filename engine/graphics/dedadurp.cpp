@@ -16,6 +16,7 @@
 #include "foundation/register/current_interval.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/register/gangdata.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/graph_masks.h"
 #include "hydrograph_graphics.h"
@@ -65,6 +66,8 @@ std::string displayName(std::string name) {
 }
 
 void noteWritten(const std::string& path, int32_t& status) {
+    // A graph the run's store holds is named when it goes in place.
+    if (RUNNINGSTORE::isOpen()) return;
     CatValues v;
     v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
     CATMESS("OUTPUT", 50, v, status);

@@ -22,6 +22,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
 #include "foundation/formats/hydrograph_table.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -98,6 +99,8 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
             if (status > 0) return CATERR("geotablr");
             return;
         }
+        // A table the run's store holds is named when it goes in place.
+        if (RUNNINGSTORE::isOpen()) return;
         CatValues v;
         const std::string name = FIXEDTEXT::trimRight(file);
         v.a(name.size() > 64 ? name.substr(name.size() - 64) : name, 64);
@@ -126,7 +129,11 @@ void GEOTABLR(std::string_view file, std::string_view shown, int32_t j, const Bo
         std::error_code ec;
         const std::filesystem::path target(FIXEDTEXT::trimRight(file));
         if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        if (!SAFEFILE::begin(FIXEDTEXT::trimRight(file), true, g_table)) {
+        // Written where the run's store keeps it until it goes in place with
+        // the hydrographs it shows.
+        std::string path;
+        bool staged = false;
+        if (!RUNNINGSTORE::stagedPath(target.string(), path, staged) || !SAFEFILE::begin(path, true, g_table)) {
             writeFailed(file, status);
             if (status > 0) return fail();
             return;

@@ -2,6 +2,7 @@
 // graph writer shares, and the two balance graph writers.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/hydrograph_units.h"
+#include "foundation/formats/running_store.h"
 #include "foundation/linegraphics/geoisolin.h"
 #include "foundation/utilities/geoutil.h"
 #include "hydrograph_graphics.h"
@@ -92,16 +94,26 @@ void headerLines(std::span<const std::string> lines) {
     for (size_t i = 0; i < static_cast<size_t>(LINE_ANNEX.ncom); ++i) LINE_ANNEX.comline[i] = FIXEDTEXT::fit(lines[i], 72);
 }
 
+Writer::Writer(std::string_view file, std::string_view name, int32_t& status)
+    : target_(file), name_(name), status_(status) {
+    bool staged = false;
+    if (!RUNNINGSTORE::stagedPath(target_, file_, staged)) stageError_ = errno != 0 ? errno : EIO;
+}
+
 bool Writer::write(int32_t np, int32_t pen, float value, int32_t a1, int32_t a2, int32_t kind, std::string_view text,
                    std::span<const double> x, std::span<const double> y) {
-    ISOBLNWT(file_, np, pen, value, a1, a2, kind, text, x, y, status_);
+    if (stageError_ != 0) {
+        OUTPUTWORK::cannotWrite(target_, std::strerror(stageError_), status_);
+    } else {
+        ISOBLNWT(file_, np, pen, value, a1, a2, kind, text, x, y, status_);
+    }
     if (status_ == 0 && isoblnwtFailure() != 0) {
         // A graph of the run that cannot be written ends the run with the
         // file and the reason; the file given up is closed, its old one
         // stays.
         const int error = isoblnwtFailure();
         if (isoblnwtOpen()) ISOBLNWT(" ", 0, 0, 0.0f, 0, 0, 0, " ", {}, {}, status_);
-        OUTPUTWORK::cannotWrite(file_, std::strerror(error), status_);
+        OUTPUTWORK::cannotWrite(target_, std::strerror(error), status_);
     }
     if (status_ > 0) {
         CATERR(name_);

@@ -97,7 +97,10 @@ void headerLines(std::span<const std::string> lines);
 // traceback) when the writer reports a positive status.
 class Writer {
   public:
-    Writer(std::string_view file, std::string_view name, int32_t& status) : file_(file), name_(name), status_(status) {}
+    // The file is written where the run's store keeps it until it goes in
+    // place with the hydrographs it shows (RUNNINGSTORE::stagedPath);
+    // messages name the file itself.
+    Writer(std::string_view file, std::string_view name, int32_t& status);
     // An axis switch: ESC and "y", "z" or "r".
     bool axis(char which);
     // The range rectangle of a value axis.
@@ -115,7 +118,9 @@ class Writer {
   private:
     bool write(int32_t np, int32_t pen, float value, int32_t a1, int32_t a2, int32_t kind, std::string_view text,
                std::span<const double> x, std::span<const double> y);
-    std::string file_;
+    std::string target_;  // the file
+    std::string file_;    // where it is written
+    int stageError_ = 0;  // why no staging folder could be made, 0 when it could
     std::string name_;
     int32_t& status_;
 };

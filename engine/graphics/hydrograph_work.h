@@ -31,7 +31,8 @@ bool deleteArray(std::string_view name, int32_t& status);
 int64_t workSize(int32_t T);
 // The display name (13 characters) of a boundary name.
 std::string displayName(std::string name);
-// Message 50 of OUTPUT with the last 64 characters of the path.
+// Message 50 of OUTPUT with the last 64 characters of the path; none while
+// the run's store is open, which names the graph when it goes in place.
 void noteWritten(const std::string& path, int32_t& status);
 
 }  // namespace HYDROGRAPHWORK

@@ -200,6 +200,12 @@ void INPLODD(int32_t& status);
 // The input phase; status above 0 after a failure already shown.
 void SUBINP(int32_t& status);
 
+// Whether the run is a steady flow without the span from its start to its
+// end that its step is repeated over (no #ende, or one on its start): such
+// a run has no step and is refused (INPUT 3042). Path lines and protection
+// areas of a steady run take no flow span.
+bool STEADYSPANMISSING();
+
 // Full path of the table of entry k: data folder ("r") or shared folder.
 std::string entryTablePath(int32_t k);
 

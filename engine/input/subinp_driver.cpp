@@ -186,12 +186,8 @@ void afterWalk(int32_t warningsBefore, int32_t& status) {
 
 namespace {
 
-// Whether the run's end, where given, does not lie before its start; false
-// after INPUT 3042, with the keywords that give them. An end on its start,
-// or none, is the run's to judge (a steady run takes either).
-bool runSpanHolds(int32_t& status) {
-    const bool endRefused = MODEL_TIME.timeUnit == 6 && MODEL_TIME.endDate == 0.0;  // said by 400
-    if (endRefused || MODEL_TIME.runLength == 0.0 || !(MODEL_TIME.runLength < MODEL_TIME.startTime)) return true;
+// INPUT 3042 with the keywords that give the run's span; false.
+bool refuseSpan(int32_t& status) {
     INPUTPLACE() = InputPlace{};
     CATMESS("INPUT", 3042, std::span<const int32_t>(), 0, status);
     if (status <= 0) status = 4;
@@ -200,7 +196,28 @@ bool runSpanHolds(int32_t& status) {
     return false;
 }
 
+// Whether the run's end, where given, does not lie before its start; false
+// after INPUT 3042, with the keywords that give them. An end on its start,
+// or none, is the run's to judge (a steady run takes either).
+bool runSpanHolds(int32_t& status) {
+    const bool endRefused = MODEL_TIME.timeUnit == 6 && MODEL_TIME.endDate == 0.0;  // said by 400
+    if (endRefused || MODEL_TIME.runLength == 0.0 || !(MODEL_TIME.runLength < MODEL_TIME.startTime)) return true;
+    return refuseSpan(status);
+}
+
+// A steady flow without its span is refused once the input is read: the
+// build would first say of the times of its lists that they lie outside the
+// run, a knock-on of the missing end.
+bool steadySpanHolds(int32_t& status) {
+    return !STEADYSPANMISSING() || refuseSpan(status);
+}
+
 }  // namespace
+
+bool STEADYSPANMISSING() {
+    const auto& control = RUN.control;
+    return control.flowRegime == 1 && control.pathMode == 0 && !(MODEL_TIME.runLength > MODEL_TIME.startTime);
+}
 
 void SUBINP(int32_t& status) {
     status = 0;
@@ -250,6 +267,7 @@ void SUBINP(int32_t& status) {
     INPUTPLACE() = InputPlace{};
     afterWalk(warningsBefore, status);
     if (status > 0) return fail();
+    if (!steadySpanHolds(status)) return fail();
     if (WALK.warning) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;

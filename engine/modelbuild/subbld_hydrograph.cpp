@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
-#include "foundation/register/boundary_counts.h"
-#include "foundation/register/messstellen.h"
+#include "foundation/register/gangdata.h"
 #include "foundation/base/caterror.h"
 #include "engine/input/continued_hydrographs.h"
 #include "foundation/register/model_time.h"
@@ -21,8 +20,7 @@ void CONGANG(int32_t& status) {
     RUNCONTROL.hydrographCursor = 1;
     // A model of no boundary object records hydrographs only where it has
     // observation wells: their hydrographs and statistics take these times.
-    const BoundaryCounts& c = BOUNDARY_COUNTS;
-    if (c.ns == 0 && c.nw == 0 && c.nl == 0 && c.nf == 0 && MESSSTELLEN::nmess <= 0) return;
+    if (!GANGDATA::recordsHydrographs()) return;
 
     // The raster of the hydrograph interval when there is one (the time list
     // made it), else the output times.

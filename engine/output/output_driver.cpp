@@ -90,10 +90,9 @@ bool initialState(int32_t& status) {
 // The hydrograph bookkeeping and the hydrograph files, when the output time
 // is the next hydrograph time.
 bool hydrographTime(const OUTPUTWORK::Counts& n, int32_t& status) {
-    // The hydrograph times exist whenever the model has boundary objects or
-    // observation wells (the build made them); a model without any keeps no
-    // hydrographs.
-    if (BOUNDARY_COUNTS.sum() == 0 && !exists(ARR::geotg)) return true;
+    // The hydrograph times exist whenever the run records hydrographs (the
+    // build made them).
+    if (!GANGDATA::recordsHydrographs()) return true;
     const int32_t times = MEMORYMOD::required(ARR::geotg, status);
     if (times == 0) return false;
     OutputRunState& run = OUTPUT_RUN;

@@ -485,7 +485,7 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     status = 0;
     // A model of no boundary object writes the files for its observation
     // wells alone.
-    if (BOUNDARY_COUNTS.sum() == 0 && MESSSTELLEN::nmess <= 0) return;
+    if (!GANGDATA::recordsHydrographs()) return;
     HydrographWrite w{.G = G, .k = k, .status = status};
     w.groupFile();
 

@@ -102,7 +102,6 @@ bool graphics(bool last, int32_t& status) {
     if (status == 0 && MMASKE.allocated) OUTPUTWORK::callService(OUTPUT_SERVICES.wellGraphs, "geomessp", done, status);
     if (status == 0 && table) OUTPUTWORK::callService(OUTPUT_SERVICES.boundaryTable, "geoascip", done, status);
     if (status != 0) return false;
-    if (requests) OUTPUTREACH::graphsDone(currentOutputTime());
     OUTGNGD(status);
     return status == 0 && turn.giveBack(status);
 }

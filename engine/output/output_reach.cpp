@@ -35,7 +35,6 @@ struct Reach {
     timespec started{};               // when the run began (zero: not known)
     bool timeLoop = false;            // the time loop began
     std::optional<float> lastDone;    // the model time of the last output finished
-    std::optional<float> lastGraphs;  // that of the last graphs of the hydrographs written
     timespec begun{};                 // when the output under way (or the time loop) began
 };
 Reach& reach() {
@@ -211,10 +210,6 @@ void outputDone(double time) {
     reach().lastDone = static_cast<float>(time);
 }
 
-void graphsDone(double time) {
-    reach().lastGraphs = static_cast<float>(time);
-}
-
 std::vector<EarlierFiles> earlierFiles() {
     const Reach& r = reach();
     if (!r.timeLoop) return {};
@@ -258,38 +253,28 @@ std::vector<EarlierFiles> earlierFiles() {
     end.shown = INSTALL.language == 1 ? "end of the run" : "Laufende";
     namedFiles(folders.save, r.started, storedAtTheEnd, end.files);
     if (!results.empty()) namedFiles(results + INSTALL.pathSeparator, r.started, writtenAtTheEnd, end.files);
-    if (!end.files.empty()) earlier.push_back(std::move(end));
-    // The graphs of the hydrographs that this run wrote at its saved output
-    // times: they show the run up to the last of those.
-    if (r.lastGraphs) {
-        EarlierFiles graphs;
-        graphs.graphs = true;
-        double number = 0.0;
-        outputTimeLabel(*r.lastGraphs, graphs.label, number);
-        graphs.shown = shownTime(graphs.label);
-        std::string folder = GANGTURN::markerFolder();
-        if (!folder.empty() && folder.back() != INSTALL.pathSeparator) folder += INSTALL.pathSeparator;
-        const auto lines = [](const std::string& name) { return endsWith(name, ".lin"); };
-        namedFiles(folder, r.started, lines, graphs.files, true);
-        std::string balances = folder.substr(0, folder.size() - 1);
-        const size_t cut = balances.find_last_of(INSTALL.pathSeparator);
-        balances = (cut == std::string::npos ? std::string() : balances.substr(0, cut + 1)) + "ganglinb" +
-                   INSTALL.pathSeparator;
-        namedFiles(balances, r.started, lines, graphs.files, true);
-        if (!graphs.files.empty()) earlier.push_back(std::move(graphs));
+    // The graphs of the hydrographs that the run drew, which go in place
+    // with its store: those there are the earlier run's. So is the boundary
+    // hydrograph table, which the run writes at its last output time.
+    std::vector<std::string> graphs = RUNNINGSTORE::stagedTargets();
+    if (MEMNR(ARR::amaske) != 0) {
+        const std::string table = GANGTURN::markerFolder() + "boundary.txt";
+        if (std::find(graphs.begin(), graphs.end(), table) == graphs.end()) graphs.push_back(table);
     }
+    std::erase_if(graphs, [&](const std::string& file) { return !writtenBefore(file, r.started); });
+    std::sort(graphs.begin(), graphs.end());
+    end.files.insert(end.files.end(), graphs.begin(), graphs.end());
+    if (!end.files.empty()) earlier.push_back(std::move(end));
     return earlier;
 }
 
 void report(const std::vector<EarlierFiles>& earlier) {
     int32_t status = 0;
-    if (std::any_of(earlier.begin(), earlier.end(), [](const EarlierFiles& e) { return !e.graphs; }))
-        CATMESS("OUTPUT", 3600, CatValues(), status);
+    if (!earlier.empty()) CATMESS("OUTPUT", 3600, CatValues(), status);
     // One line per output time, its files after it, as many to a line as
     // the console's width holds.
     constexpr size_t kWidth = 78;
     for (const EarlierFiles& e : earlier) {
-        if (e.graphs) CATMESS("OUTPUT", 3601, CatValues().a(e.shown, 10), status);
         std::string line = "  " + e.shown + ":";
         const std::string indent(line.size() + 1, ' ');
         for (size_t k = 0; k < e.files.size(); ++k) {

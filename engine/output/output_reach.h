@@ -24,9 +24,6 @@ void timeLoopBegins();
 // model time of the output time, seconds).
 void outputBegins();
 void outputDone(double time);
-// The graphs of the hydrographs of the output time are written (the model
-// time of the output time, seconds).
-void graphsDone(double time);
 
 // An output time the run did not finish and the files of it that this run
 // did not write: its label as the files carry it, its date or time as a
@@ -35,10 +32,6 @@ struct EarlierFiles {
     std::string label;
     std::string shown;
     std::vector<std::string> files;
-    // The graphs of the hydrographs ("gangline/*.lin", "ganglinb/*.lin")
-    // that this run wrote: they show it up to the output time shown, the
-    // last it finished (OUTPUT 3601).
-    bool graphs = false;
 };
 // Those of the output-time list ("contim") after the last output done,
 // when the time loop began; none otherwise. The saved run's folder and the
@@ -51,12 +44,13 @@ struct EarlierFiles {
 // saved run's folder (the hydrograph files, the running extremes) and its
 // last result files (the transport balance, the statistics of the whole
 // run, the head extremes of the periods, the wells without a cell and the
-// hydrograph tables). After them, the graphs of the hydrographs that this
-// run wrote, which show it only up to the last output time it finished.
+// hydrograph tables), and the graphs of the hydrographs that go in place
+// with the store (RUNNINGSTORE::stagedTargets) and the boundary hydrograph
+// table of the output mask, in their folders.
 std::vector<EarlierFiles> earlierFiles();
 
 // Shows OUTPUT 3600 and a line for each output time with its files, when
-// there are any, and OUTPUT 3601 with the graphs this run wrote.
+// there are any.
 void report(const std::vector<EarlierFiles>& earlier);
 
 // Back to the start state (tests, a host's next run).

@@ -12,6 +12,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "engine/input/build_input.h"
+#include "engine/input/subinp.h"
 #include "engine/modelbuild/build_services.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
@@ -389,7 +390,9 @@ void SUBRUN(CallbackFn callback, int32_t& status) {
     // start) has no step to repeat and would end in the solver's "No
     // convergence". Path lines and protection areas of a steady run take
     // no flow span.
-    if (control.flowRegime == 1 && control.pathMode == 0 && !(MODEL_TIME.runLength > MODEL_TIME.startTime)) {
+    // (The input refuses such a run already; the preparation may have
+    // turned a steady run's transport to flow alone.)
+    if (STEADYSPANMISSING()) {
         refuseRunTimes(status);
         return fail();
     }

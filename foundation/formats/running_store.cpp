@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <list>
 
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
@@ -23,9 +24,18 @@ constexpr std::array<std::string_view, 18> kExtensions{"inf", "nam", "tim", "hra
                                                        "bib", "bil", "big", "bgk", "bgn", "peg", "peq", "pem", "pid"};
 constexpr std::array<std::string_view, 4> kExtremes{"hmin", "hmax", "hqu", "qgqu"};
 
+// The staging folder of the graph files in one folder beside the saved run.
+struct Beside {
+    std::string folder;  // the graphs' folder, with a closing separator
+    SAFEFILE::StagingFolder staging;
+};
+
 struct Store {
     SAFEFILE::StagingFolder staging;
     std::string folder;  // with a closing separator, empty when none is open
+    std::string save;    // the save folder of the open store
+    std::list<Beside> beside;
+    std::vector<std::string> graphs;  // the graph files' targets since the last open
     bool afresh = false;
 };
 Store& store() {
@@ -72,11 +82,13 @@ std::span<const std::string_view> extremesNames() {
 bool open(const std::string& saveFolder, bool continued, std::string& failedFile) {
     close();
     Store& s = store();
+    s.graphs.clear();
     if (!s.staging.create(saveFolder + "gangline.inf")) {
         failedFile = saveFolder;
         return false;
     }
     s.folder = s.staging.path("");
+    s.save = saveFolder;
     if (!continued) return true;
     for (const std::string_view extension : kExtensions) {
         const std::string name = "gangline." + std::string(extension);
@@ -102,6 +114,43 @@ const std::string& folder() {
     return store().folder;
 }
 
+bool stagedPath(const std::string& target, std::string& path, bool& staged) {
+    Store& s = store();
+    staged = isOpen();
+    if (!staged) {
+        path = target;
+        return true;
+    }
+    const size_t cut = target.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string("./") : target.substr(0, cut + 1);
+    const std::string name = target.substr(cut == std::string::npos ? 0 : cut + 1);
+    if (std::find(s.graphs.begin(), s.graphs.end(), target) == s.graphs.end()) s.graphs.push_back(target);
+    std::error_code ec;
+    if (fs::equivalent(folder, s.save, ec)) {
+        path = s.folder + name;
+        return true;
+    }
+    for (Beside& b : s.beside) {
+        if (b.folder != folder && !fs::equivalent(folder, b.folder, ec)) continue;
+        path = b.staging.path(name);
+        return true;
+    }
+    Beside& b = s.beside.emplace_back();
+    b.folder = folder;
+    if (!b.staging.create(target)) {
+        const int error = errno;
+        s.beside.pop_back();
+        errno = error;
+        return false;
+    }
+    path = b.staging.path(name);
+    return true;
+}
+
+const std::vector<std::string>& stagedTargets() {
+    return store().graphs;
+}
+
 void startAfresh() {
     store().afresh = true;
 }
@@ -121,6 +170,15 @@ bool place(const std::string& saveFolder, std::vector<std::string>& placed, std:
             }
             placed.push_back(target);
         }
+        for (Beside& b : s.beside)
+            for (const std::string& name : storedNames(b.staging.path(""))) {
+                const std::string target = b.folder + name;
+                if (!b.staging.publish(name, target)) {
+                    failedTarget = target;
+                    return false;
+                }
+                placed.push_back(target);
+            }
         auto drop = [&](std::string_view name) {
             const std::string file(name);
             if (holds(names, file) || removeWithSet(saveFolder + file)) return true;
@@ -145,12 +203,15 @@ bool place(const std::string& saveFolder, std::vector<std::string>& placed, std:
 void close() {
     Store& s = store();
     s.staging.remove();
+    s.beside.clear();
     s.folder.clear();
+    s.save.clear();
 }
 
 void reset() {
     close();
     store().afresh = false;
+    store().graphs.clear();
 }
 
 std::string liveFolder(const std::string& saveFolder) {

@@ -9,6 +9,14 @@
 // run that is stopped or fails leaves the earlier run's files as they were:
 // its staging folder goes with it (or, after kill -9, at the next start).
 //
+// The graphs that the run draws of its hydrographs for the tool box beside
+// the saved run (the line files of "gangline" and "ganglinb", the boundary
+// hydrograph table) show the hydrographs of the store: while it is open
+// they lie in staging folders of the store in their own folders
+// (stagedPath) and go in place with the store's set, so that a run that is
+// stopped or fails leaves the earlier run's graphs beside the earlier
+// run's hydrographs.
+//
 // The tool box reads the hydrographs also while the engine runs: on its
 // turn on the files (gangturn.h) it reads the running store of a live run
 // in the save folder (liveFolder), else the files of the save folder.
@@ -39,6 +47,18 @@ bool isOpen();
 // The staging folder of the open store, with a closing separator.
 const std::string& folder();
 
+// The path at which the run writes a graph file (a file beside the saved
+// run whose content the store's hydrographs give, see above) of the path
+// target: while the store is open the file of that name in a staging folder
+// of the store in target's folder, made when first asked for; target itself
+// when no store is open (staged false then). False when the staging folder
+// cannot be made: errno tells why.
+bool stagedPath(const std::string& target, std::string& path, bool& staged);
+// The targets of the graph files the store has held since it was opened
+// last, in the order they were first asked for (kept after the store was
+// put in place or given up, for the word at the end of a run).
+const std::vector<std::string>& stagedTargets();
+
 // The run started afresh: the files of the hydrograph family and of the
 // running extremes that the save folder holds and the run does not write
 // go when the store is put in place.
@@ -48,7 +68,9 @@ void startAfresh();
 // the files of the family that the store replaces and does not hold (those
 // of the hydrograph family when the store holds its header, and with
 // startAfresh the running extremes too), as one set; the store is closed
-// then. placed names the targets put in place, in the order of their names.
+// then; the graph files of the store go in place in their own folders with
+// the same set. placed names the targets put in place, those of the save
+// folder first, each folder's in the order of their names.
 // False when the set could not be put in place: failedTarget names the
 // first file that failed, errno tells why; the save folder is then as it
 // was. A store that is not open puts nothing in place, but the removals of

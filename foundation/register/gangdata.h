@@ -56,6 +56,12 @@ extern SavedSeries HRASAV, QRASAV;
 // measured.
 extern SavedSeries PEGSAV, PEQSAV, PEMSAV;
 
+// Whether the run records hydrographs: its model has boundary objects
+// (single conditions, wells, surface waters or river reaches) or
+// observation wells. A model of neither keeps no hydrograph times, files,
+// tables or graphs.
+bool recordsHydrographs();
+
 // Returns the state to its start (tests, and a run that starts anew).
 void reset();
 

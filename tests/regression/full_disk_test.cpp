@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "example/example_project.h"
@@ -104,15 +105,30 @@ TEST(FullDisk, FirstFailedWriteOfAResultTableEndsTheRunWithOneMessage) {
 }
 
 // A disk that fills in the second part of the run (the first result table,
-// of June in the transient year, after the monthly saves from January on):
-// the graphs of the hydrographs in "gangline" and "ganglinb" are this run's
-// up to the last save it made, 1 June 2020 (the save of an output time comes
-// before its result tables), and the run's last words say so, naming each
-// of them; the files that the start of the run wrote are no earlier run's.
-TEST(FullDisk, InTheSecondPartTheRunNamesItsGraphs) {
+// of June in the transient year, after the monthly saves from January on,
+// each of which drew the graphs of the hydrographs), over an earlier run's
+// hydrographs and graphs (the example's whole run): the graphs go in place
+// with the hydrograph files as one set when the run has ended, so the run
+// leaves every one of them byte for byte as it found it, beside the earlier
+// hydrographs that they show, with no staging folder beside them; its last
+// words name them among the earlier run's files of its end. The files that
+// the start of the run wrote are no earlier run's.
+TEST(FullDisk, InTheSecondPartTheGraphsStayTheEarlierRunsWithItsHydrographs) {
     const fs::path work = exampleWithFirstTablesAt("veldra_full_disk_second_", "20200601");
     const fs::path project = work / "project";
-    const auto started = fs::file_time_type::clock::now();
+    const fs::path earlier = fs::path(REGRESSION_CASES) / "example" / "reference";
+    std::map<fs::path, std::string> kept;
+    for (const char* folder : {"gangline", "ganglinb", "save"})
+        for (const auto& item : fs::directory_iterator(earlier / folder)) {
+            const std::string name = item.path().filename().string();
+            if (std::string(folder) == "save" && name.rfind("gangline.", 0) != 0) continue;
+            const fs::path relative = fs::path(folder) / name;
+            kept[relative] = damage::readFile(item.path());
+            fs::create_directories(project / folder);
+            damage::writeFile(project / relative, kept[relative]);
+        }
+    ASSERT_TRUE(kept.count("ganglinb/over_all.lin") && kept.count("gangline/wellsh.lin") &&
+                kept.count("save/gangline.hra"));
 
     const fs::path console = work / "console.txt";
     std::string error;
@@ -121,24 +137,23 @@ TEST(FullDisk, InTheSecondPartTheRunNamesItsGraphs) {
     EXPECT_EQ(status, 1);
     const std::string out = damage::readFile(console);
     EXPECT_NE(out.find("db202006.01/examres0.dbf"), std::string::npos) << out;
-    const size_t said = out.find("Message 3601 in OUTPUT");
-    ASSERT_NE(said, std::string::npos) << out;
-    EXPECT_NE(out.find("this run's up to", said), std::string::npos) << out;
-    EXPECT_NE(out.find("01.06.2020, the last output time it drew them at", said), std::string::npos) << out;
-    // Every graph is this run's and named after the message.
-    size_t graphs = 0;
-    for (const char* folder : {"gangline", "ganglinb"}) {
-        if (!fs::exists(project / folder)) continue;
-        for (const auto& item : fs::directory_iterator(project / folder)) {
-            if (item.path().extension() != ".lin") continue;
-            ++graphs;
-            EXPECT_GE(fs::last_write_time(item.path()), started) << item.path();
-            EXPECT_NE(out.find(std::string(folder) + "/" + item.path().filename().string(), said), std::string::npos)
-                << item.path() << "\n"
-                << out.substr(said);
+    // The earlier run's files of the end are named, the graphs among them.
+    EXPECT_NE(out.find("Message 3600 in OUTPUT"), std::string::npos) << out;
+    const size_t end = out.find("  end of the run:");
+    ASSERT_NE(end, std::string::npos) << out;
+    for (const auto& [relative, bytes] : kept) {
+        EXPECT_EQ(damage::readFile(project / relative), bytes) << relative << " is not the earlier run's";
+        if (relative.parent_path() != "save") {
+            EXPECT_NE(out.find(relative.string(), end), std::string::npos) << relative << "\n" << out.substr(end);
         }
     }
-    EXPECT_GT(graphs, 0u) << "the example's masks ask for graphs of wells and boundaries";
+    EXPECT_EQ(out.find("Message 3601"), std::string::npos) << out;
+    for (const char* folder : {"gangline", "ganglinb", "save"})
+        for (const auto& item : fs::directory_iterator(project / folder))
+            EXPECT_EQ(item.path().filename().string().find(".staged."), std::string::npos) << item.path();
+    // No graph was named as written before: the first name of one is that
+    // of the run's last words.
+    EXPECT_EQ(out.find("gangline/wellsh.lin"), out.find("gangline/wellsh.lin", end)) << out;
     // The start's files are this run's: no line of the start.
     EXPECT_EQ(out.find("  01.01.2019:"), std::string::npos) << out;
     EXPECT_EQ(out.find("Successful run"), std::string::npos);

@@ -9,10 +9,13 @@
 // and of the result folder ("save", "result") is the earlier run's or that
 // of the whole new run: the hydrograph files and the running head
 // extremes, which the run rewrites at every output time, go in place only
-// when the run has ended. A file elsewhere that the run writes several
-// times (the graphs of the hydrographs in "gangline") may be any of the
-// contents that the uninterrupted run gave it, whole. Staging folders that
-// a run ended by force left are removed by the next start.
+// when the run has ended, and with them the graphs that show them (the line
+// files of "gangline" and "ganglinb", the boundary table), so that the
+// graphs beside the hydrographs are always those of the same run. A file
+// elsewhere that the run writes several times may be any of the contents
+// that the uninterrupted run gave it, whole. Staging folders that a run
+// ended by force left (beside the saved run and beside the graphs) are
+// removed by the next start.
 //
 // The earlier run differs from the new one by the head of the eastern
 // boundary (95 m instead of 96 m), so that every result differs between
@@ -59,19 +62,21 @@ bool outsideTheCheck(const fs::path& relative) {
     return name == "protokol.txt" || name == "protokol.txm" || name == "console.txt" || name == "veldra.lock";
 }
 
-// Whether a file lies in the saved run's or the result folder, whose files
-// are whole runs' only.
-bool ofTheRun(const fs::path& relative) {
-    const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
-    return first == "save" || first == "result";
+// Whether a file is one of the saved run's hydrographs and running head
+// extremes or of their graphs, which go in place as one set when the run
+// has ended.
+bool ofTheStore(const fs::path& relative) {
+    const std::string folder = relative.parent_path().string(), name = relative.filename().string();
+    if (folder == "gangline" || folder == "ganglinb") return relative.extension() == ".lin" || name == "boundary.txt";
+    if (folder != "save") return false;
+    return name.rfind("gangline.", 0) == 0 || name == "hmin" || name == "hmax" || name == "hqu" || name == "qgqu";
 }
 
-// Whether a file is one of the saved run's hydrographs and running head
-// extremes, which go in place as one set when the run has ended.
-bool ofTheStore(const fs::path& relative) {
-    if (relative.parent_path() != "save") return false;
-    const std::string name = relative.filename().string();
-    return name.rfind("gangline.", 0) == 0 || name == "hmin" || name == "hmax" || name == "hqu" || name == "qgqu";
+// Whether a file lies in the saved run's or the result folder or is a graph
+// of the saved run's hydrographs, whose files are whole runs' only.
+bool ofTheRun(const fs::path& relative) {
+    const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+    return first == "save" || first == "result" || ofTheStore(relative);
 }
 
 // The references' project: every file compared is written as a run in it
@@ -295,9 +300,10 @@ void interruptAt(const fs::path& project, long step, int signal, const std::stri
     // steps come after the close depends on how the output's threads end.
     const bool closedBefore = path.empty() && step >= r.steps - 2 && protocol.find("Successful run") != std::string::npos;
     if (!protocol.empty() && !closedBefore && signal != SIGKILL) {
-        // The note says which hydrographs and extremes the saved run holds:
-        // the run before's while the run went on (140), this run's once they
-        // were put in place (141).
+        // The note says which hydrographs, extremes and graphs the saved run
+        // holds: the run before's while the run went on (140), this run's
+        // once they were put in place (141); the graphs are those of the
+        // same run as the hydrographs.
         const std::string said = " in VELDRA  :\n Error: The run was interrupted by the signal " + name;
         const bool going = protocol.find("Message  140" + said) != std::string::npos;
         const bool placed = protocol.find("Message  141" + said) != std::string::npos;

@@ -62,10 +62,11 @@ TEST(SteadyOutputsWholeRun, EveryMaskDateTakesTheOneSteadyState) {
 }
 
 // A steady run repeats its flow step over the span from its start to its
-// end: one without an end (#end left out) is refused before its steps with
-// INPUT 3042, naming the keywords #beginn and #ende (it ended in the
-// solver's "No convergence"); the span of a day beside it runs and gives
-// the heads on the line between the faces.
+// end: one without an end (#end left out) is refused once its input is read
+// with INPUT 3042, naming the keywords #beginn and #ende (it ended in the
+// solver's "No convergence"), before the build could say that the result
+// mask's day lies outside the run (INPUT 3061); the span of a day beside it
+// runs and gives the heads on the line between the faces.
 TEST(SteadyOutputsWholeRun, ASteadyRunWithoutAnEndIsRefusedNamingItsKeywords) {
     for (const bool end : {false, true}) {
         SCOPED_TRACE(end ? "a day" : "no end");
@@ -82,6 +83,7 @@ TEST(SteadyOutputsWholeRun, ASteadyRunWithoutAnEndIsRefusedNamingItsKeywords) {
             EXPECT_NE(run.console.find("Keywords #beginn and #ende of the control data set."), std::string::npos)
                 << run.report();
             EXPECT_EQ(run.console.find("No convergence"), std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("3061 in INPUT"), std::string::npos) << run.report();
             continue;
         }
         ASSERT_EQ(run.status, 0) << run.report();
