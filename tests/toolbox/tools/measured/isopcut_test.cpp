@@ -7,14 +7,16 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/gis/dxftolin.h"
 #include "toolbox/tools/measured/isohcut.h"
-#include "toolbox/dialog/optdlg_install.h"
-#include "tests/support/tool_project_fixture.h"
 
 namespace {
 
@@ -89,6 +91,64 @@ TEST_F(Trace, TheFileLineAndItsExtraPoint) {
         EXPECT_EQ(y_[static_cast<size_t>(count_ - 1)], cases[c].behind[3]);
         EXPECT_EQ(name_, FIXEDTEXT::fit("wall", 32));
     }
+}
+
+// A trace made as a user makes it: a DXF line from (1005, 2045) to (1995,
+// 2045) imported into a line graphics file by the DXF import, which opens
+// the file with the drawing's frame (five points around the line, of no
+// height, marked "i") and the line's layer tag. The trace is the line,
+// 990 m, from its first point to its last, not the frame run out and back;
+// a frame with no line after it is no trace.
+TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
+    const fs::path dxf = isoline_ / "row2.dxf";
+    std::ofstream(dxf, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\ncut\n10\n1005.0\n20\n2045.0\n30\n"
+           "0.0\n11\n1995.0\n21\n2045.0\n31\n0.0\n0\nENDSEC\n0\nEOF\n";
+    std::string source = dxf.string(), output = (isoline_ / "row2.cut").string();
+    int32_t status = -1;
+    DXFIMPORT::DXFTOLIN(source, output, status);
+    ASSERT_EQ(status, 0);
+    type(1052, "row2.cut");
+    ok();
+    EXPECT_EQ(read(0, 3000, 0, 3000), 0);
+    ASSERT_EQ(count_, 2);
+    EXPECT_EQ(x_[0], 1005.0);
+    EXPECT_EQ(y_[0], 2045.0);
+    EXPECT_EQ(x_[1], 1995.0);
+    EXPECT_EQ(y_[1], 2045.0);
+    EXPECT_EQ(x_[2], -1e38) << "no extra point behind the line";
+    EXPECT_EQ(name_, FIXEDTEXT::fit("row2", 32));
+
+    // The frame alone (the line file's own frame element, then its end):
+    // no trace, the two points asked.
+    int32_t pen = 1;
+    const std::string frame = (isoline_ / "frame.cut").string();
+    const std::vector<double> fx{1005, 1995, 1995, 1005, 1005}, fy{2045, 2045, 2045, 2045, 2045};
+    ISOBLNWT(frame, 5, pen, -1.0e38f, 0, 0, 0, "i", fx, fy, status);
+    ISOBLNWT(frame, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
+    ASSERT_EQ(status, 0);
+    type(1052, "frame.cut");
+    ok();
+    ok();  // the two points as proposed
+    EXPECT_EQ(read(0, 100, 0, 50), 0);
+    EXPECT_TRUE(boxShown("frame.cut beschreibt keine Schnittspur"));
+    ASSERT_EQ(count_, 2);
+    EXPECT_EQ(x_[0], 0.0);
+    EXPECT_EQ(x_[1], 100.0);
+
+    // A closed trace of five points that is no frame (no frame letter) is
+    // the trace itself.
+    const std::string ring = (isoline_ / "ring.cut").string();
+    const std::vector<double> rx{0, 10, 10, 0, 0}, ry{0, 0, 10, 10, 0};
+    ISOBLNWT(ring, 5, pen, -1.0e38f, 0, 0, 0, "", rx, ry, status);
+    ISOBLNWT(ring, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
+    ASSERT_EQ(status, 0);
+    type(1052, "ring.cut");
+    ok();
+    EXPECT_EQ(read(0, 100, 0, 50), 0);
+    ASSERT_EQ(count_, 5);
+    EXPECT_EQ(x_[2], 10.0);
+    EXPECT_EQ(y_[2], 10.0);
 }
 
 TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
