@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 struct Element {
     int32_t kind = 0;
     std::vector<double> x, y;
+    std::string text = "";
 };
 
 class Trace : public ToolProjectFixture {
@@ -40,7 +41,8 @@ class Trace : public ToolProjectFixture {
         int32_t status = 0, pen = 1;
         const std::string path = (isoline_ / name).string();
         for (const Element& e : elements)
-            ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, -1.0e38f, 2, 4, e.kind, "", e.x, e.y, status);
+            ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, -1.0e38f, 2, 4, e.kind, e.text, e.x, e.y,
+                     status);
         ISOBLNWT(path, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
         ASSERT_EQ(status, 0);
     }
@@ -98,7 +100,7 @@ TEST_F(Trace, TheFileLineAndItsExtraPoint) {
 // the file with the drawing's frame (five points around the line, of no
 // height, marked "i") and the line's layer tag. The trace is the line,
 // 990 m, from its first point to its last, not the frame run out and back;
-// a frame with no line after it is no trace.
+// a closed trace of five points without the frame letter is its own trace.
 TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
     const fs::path dxf = isoline_ / "row2.dxf";
     std::ofstream(dxf, std::ios::binary)
@@ -119,30 +121,9 @@ TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
     EXPECT_EQ(x_[2], -1e38) << "no extra point behind the line";
     EXPECT_EQ(name_, FIXEDTEXT::fit("row2", 32));
 
-    // The frame alone (the line file's own frame element, then its end):
-    // no trace, the two points asked.
-    int32_t pen = 1;
-    const std::string frame = (isoline_ / "frame.cut").string();
-    const std::vector<double> fx{1005, 1995, 1995, 1005, 1005}, fy{2045, 2045, 2045, 2045, 2045};
-    ISOBLNWT(frame, 5, pen, -1.0e38f, 0, 0, 0, "i", fx, fy, status);
-    ISOBLNWT(frame, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
-    ASSERT_EQ(status, 0);
-    type(1052, "frame.cut");
-    ok();
-    ok();  // the two points as proposed
-    EXPECT_EQ(read(0, 100, 0, 50), 0);
-    EXPECT_TRUE(boxShown("frame.cut beschreibt keine Schnittspur"));
-    ASSERT_EQ(count_, 2);
-    EXPECT_EQ(x_[0], 0.0);
-    EXPECT_EQ(x_[1], 100.0);
-
     // A closed trace of five points that is no frame (no frame letter) is
     // the trace itself.
-    const std::string ring = (isoline_ / "ring.cut").string();
-    const std::vector<double> rx{0, 10, 10, 0, 0}, ry{0, 0, 10, 10, 0};
-    ISOBLNWT(ring, 5, pen, -1.0e38f, 0, 0, 0, "", rx, ry, status);
-    ISOBLNWT(ring, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
-    ASSERT_EQ(status, 0);
+    writeTrace("ring.cut", {{0, {0, 10, 10, 0, 0}, {0, 0, 10, 10, 0}}});
     type(1052, "ring.cut");
     ok();
     EXPECT_EQ(read(0, 100, 0, 50), 0);
@@ -151,21 +132,29 @@ TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
     EXPECT_EQ(y_[2], 10.0);
 }
 
+// A point alone, or a line file's frame (five points marked "i") with no
+// line after it.
 TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
-    writeTrace("dot.cut", {{2, {5}, {5}}});
-    type(1052, "dot.cut");
-    ok();
-    ok();  // the two points as proposed
-    EXPECT_EQ(read(0, 100, 0, 50), 0);
-    EXPECT_TRUE(boxShown("dot.cut beschreibt keine Schnittspur"));
-    ASSERT_EQ(count_, 2);
-    // Wider than tall: along x through the middle of y.
-    EXPECT_EQ(x_[0], 0.0);
-    EXPECT_EQ(y_[0], 25.0);
-    EXPECT_EQ(x_[1], 100.0);
-    EXPECT_EQ(y_[1], 25.0);
-    EXPECT_EQ(x_[2], -1e38);
-    EXPECT_EQ(name_, FIXEDTEXT::fit("dot", 32));
+    const std::vector<std::pair<std::string, std::vector<Element>>> files = {
+        {"dot", {{2, {5}, {5}}}},
+        {"frame", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}}};
+    for (const auto& [name, elements] : files) {
+        SCOPED_TRACE(name);
+        writeTrace(name + ".cut", elements);
+        type(1052, name + ".cut");
+        ok();
+        ok();  // the two points as proposed
+        EXPECT_EQ(read(0, 100, 0, 50), 0);
+        EXPECT_TRUE(boxShown(name + ".cut beschreibt keine Schnittspur"));
+        ASSERT_EQ(count_, 2);
+        // Wider than tall: along x through the middle of y.
+        EXPECT_EQ(x_[0], 0.0);
+        EXPECT_EQ(y_[0], 25.0);
+        EXPECT_EQ(x_[1], 100.0);
+        EXPECT_EQ(y_[1], 25.0);
+        EXPECT_EQ(x_[2], -1e38);
+        EXPECT_EQ(name_, FIXEDTEXT::fit(name, 32));
+    }
 }
 
 TEST_F(Trace, CancelOfTheSelectorAndOfTheDialog) {
