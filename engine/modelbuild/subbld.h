@@ -596,8 +596,11 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst, 
 void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<float> row1, std::span<float> row2,
                    std::span<float> row3, std::span<const int32_t> keyNodes, int32_t& status);
 
-// The finite volume that holds the point (x, y) in layer L of magnifier m (0:
-// any magnifier; the first volume in volume order), 0 when none: its cell
+// The finite volume that holds the point (x, y) in layer L of magnifier m, 0
+// when none. With m 0, L is a layer of the main grid and the point is taken
+// by whichever grid holds that layer there: a magnifier refining the layer
+// gives its first sub-layer in volume order, one refining only other
+// layers leaves the main grid's cell. The volume's cell
 // reaches from its centre half its width back to half its width forward,
 // by the grid's cell rule (foundation/numerics/cell_rule.h: lower line included, upper
 // line excluded).

@@ -69,7 +69,11 @@ int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const
     const double px = x, py = y;
     for (size_t v = 0; v < divizu.size(); ++v) {
         const VolumeCell cell = unpackVolume(divizu[v]);
-        if ((m != 0 && m != cell.magnifier) || L != cell.s) continue;
+        // A layer of the main grid is the main grid's layer wherever the
+        // point lies: under a magnifier that refines it, the magnifier's
+        // sub-layers of that layer (the first in volume order); under one
+        // that refines other layers only, the main grid's own cell.
+        if (m != 0 ? m != cell.magnifier || L != cell.s : L != cell.k) continue;
         const double wx = DIVIERDATA.dxfv[v], wy = DIVIERDATA.dyfv[v];
         const double x0 = DIVIERDATA.xfv[v] - 0.5 * wx, y0 = DIVIERDATA.yfv[v] - 0.5 * wy;
         if (CELLRULE::holds(x0, x0 + wx, px) && CELLRULE::holds(y0, y0 + wy, py)) return static_cast<int32_t>(v + 1);

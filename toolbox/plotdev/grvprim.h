@@ -60,6 +60,10 @@ namespace PLOTDEV {
 struct ArcViewSettings {
     bool extendedNames = false;  // layer names in the file names (else the layer numbers)
     bool labelling = false;      // LZ of every object
+    // The file the export writes (its shapefiles beside it): the plot's
+    // file line names it, not the device's text files in the temporary
+    // folder; empty: the plot file as opened.
+    std::string outputFile;
 };
 
 // The values that describe the object about to be written; the display
@@ -71,11 +75,15 @@ struct ArcObject {
     int32_t symbol = 0;
     double value = -1.0e38;  // -1e38: no value
     int32_t modelLayer = 0;
-    std::string text = std::string(32, ' ');
+    std::string text = std::string(32, ' ');       // 32 characters, or a longer text whole
     std::string labelName = std::string(16, ' ');  // not blank: a labelled object ("*dummy*": blank PNAME)
     double labelX = 0.0, labelY = 0.0;
     std::vector<std::string> attributes;  // of a labelled object
 };
+
+// The line ahead of an object's header that holds its text whole where it
+// is longer than the header's 32 columns.
+inline constexpr std::string_view kWholeTextTag = "*text: ";
 
 // Kinds of objects and files.
 constexpr int32_t kArcLines = 1;

@@ -65,7 +65,7 @@ template <class Draw>
 void withText(std::string_view text, Draw draw) {
     ArcObject& o = ARCDEV.object;
     const bool fill = FIXEDTEXT::trimRight(o.text).empty();
-    if (fill) o.text = FIXEDTEXT::fit(text, 32);
+    if (fill) o.text = FIXEDTEXT::fit(text, std::max<size_t>(32, FIXEDTEXT::trimRight(text).size()));
     draw();
     if (fill) o.text = std::string(32, ' ');
 }

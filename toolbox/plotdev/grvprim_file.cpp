@@ -163,6 +163,11 @@ void GRVOPIWS(int32_t /*flag*/, int32_t& status) {
     TLV::DrawingState& s = TLV::DRAW;
     const std::string plot = FIXEDTEXT::trimRight(TLV::graphicFileName());
     d.baseName = plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string{};
+    // The text files keep the name of the plot file; the page names the
+    // export's own file.
+    if (!FIXEDTEXT::isBlank(ARCSET.outputFile))
+        TLV::setGraphicFileName(FIXEDTEXT::trimRight(ARCSET.outputFile));
+    ARCSET.outputFile.clear();
     // Files of a plot that was never closed are given up.
     for (auto& l : d.layers)
         for (auto& f : l.files)
@@ -210,6 +215,10 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
     // The whole object is formed first: a value that does not fit its
     // columns refuses the plot before anything of the object is written.
     std::string text;
+    // A text longer than the header's 32 columns goes whole on a line of
+    // its own ahead of the header, which keeps its first 32 characters.
+    if (const std::string whole = FIXEDTEXT::trimRight(o.text); whole.size() > 32)
+        text = std::string(kWholeTextTag) + whole + "\r\n";
     if (!header(text, kind, n, L)) return refuse("GRAPHIK", 160, path);
     text += "\r\n";
     double x0 = d.xmin, x1 = d.xmax, y0 = d.ymin, y1 = d.ymax;

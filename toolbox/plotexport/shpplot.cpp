@@ -96,9 +96,15 @@ struct TextObject {
 // Reads the next object; false at the end of the file or at a header line
 // that cannot be read. A coordinate line that cannot be read sets bad.
 bool nextObject(std::ifstream& in, TextObject& o, bool& bad) {
-    std::string line;
+    std::string line, whole;
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A text longer than the header's columns, whole, on the line ahead.
+    if (line.starts_with(PLOTDEV::kWholeTextTag)) {
+        whole = line.substr(PLOTDEV::kWholeTextTag.size());
+        if (!std::getline(in, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
     if (!readInt(field(line, 1, 5), o.points) || o.points < 0) return false;
     readInt(field(line, 6, 10), o.id);
     o.z = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(field(line, 11, 23)));
@@ -109,7 +115,7 @@ bool nextObject(std::ifstream& in, TextObject& o, bool& bad) {
     readInt(field(line, 24, 28), o.colour);
     readInt(field(line, 29, 33), o.type);
     readInt(field(line, 34, 38), o.kind);
-    o.text = field(line, 40, 71);
+    o.text = whole.empty() ? field(line, 40, 71) : whole;
     o.lz = field(line, 72, 72);
     o.layer = field(line, 73, 104);
     o.rest = line.size() > 104 ? line.substr(104) : std::string();
@@ -597,6 +603,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
     // The cells of a parameter map: the parameter cell table.
     std::string first;
     std::getline(in, first);
+    if (first.starts_with(PLOTDEV::kWholeTextTag)) std::getline(in, first);
     in.seekg(0);
     const bool parameters = kind == PLOTDEV::kArcAreas && !labelled && parameterCell(first);
     const bool boundaries = kind == PLOTDEV::kArcAreas && !labelled && boundaryCell(first);
@@ -612,7 +619,19 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
 
     const bool cells = parameters || cpara > 0;
     int32_t texts = 0;
-    const std::vector<Column> columns = tableColumns(points, cells, boundaries, labelled, wells, most, narrow, texts);
+    std::vector<Column> columns =
+        tableColumns(points, cells, boundaries, labelled, wells, most, narrow, texts);
+    // The column TEXT holds the longest text whole (up to the 254
+    // characters of a dBase text field).
+    {
+        TextObject o;
+        bool bad = false;
+        size_t longest = 0;
+        while (nextObject(in, o, bad)) longest = std::max(longest, FIXEDTEXT::trimRight(o.text).size());
+        in.clear();
+        in.seekg(0);
+        columns[7].width = static_cast<int>(std::clamp<size_t>(longest, 32, 254));
+    }
 
     ShapeOutput out(name, type);
     out.box(ARCDEV.xmin, ARCDEV.ymin, ARCDEV.xmax, ARCDEV.ymax);
@@ -871,6 +890,7 @@ bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
     const PLOTEXPORT::PlotSettings& s = EXPORT.shp;
     PLOTDEV::ARCSET.labelling = s.option1;
     PLOTDEV::ARCSET.extendedNames = SETTINGS.extshape;
+    PLOTDEV::ARCSET.outputFile = FIXEDTEXT::trimRight(block.file);
     if (!s.option2) {
         // No coordinates: the frame without labels, and no coordinates layer.
         TLV::DRAW.plotPage.coordinateFrameMode = 3;

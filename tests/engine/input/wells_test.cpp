@@ -201,6 +201,11 @@ TEST_F(WellsTest, UnknownMagnifiersAndSkippedRows) {
     EXPECT_EQ(readWells(kLegacy, rows), -1);
     EXPECT_EQ(occurrences("The local grid refinement name is unknown."), 3u);
     EXPECT_EQ(occurrences("Record: "), 3u);
+    // Each names the row and the field it could not take: the magnifier
+    // of the well, or the internal name read as a boundary's name.
+    for (const char* place :
+         {", record 2, field LUPE:", ", record 3, field LUPE:", ", record 4, field NAMKOP:"})
+        EXPECT_EQ(occurrences(place), 1u) << place << "\n" << output();
     ASSERT_EQ(MESSSTELLEN::nmess, 2);
     EXPECT_EQ(trimmed(MESSORT.record[0].name), "bad cell");
     EXPECT_EQ(MESSORT.record[0].namkop, FIXEDTEXT::fit("abc%x1", 12));

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -178,6 +179,123 @@ TEST_F(GridStructure, NeighbouringMagnifiersDivideEachOtherWholeOrAreRefusedByNa
                              "(magnifier table", "wrunlupe.dbf)."})
         EXPECT_NE(c.find(part), std::string::npos) << part << "\n" << c;
     EXPECT_EQ(c.find("Geofiltration:"), std::string::npos) << "refused at the build";
+}
+
+// Observation wells under a magnifier that refines only the lowest of three
+// layers (columns 3 to 5 into 3 x 3 cells, layer 3 into two sub-layers):
+// an upper aquifer (layer 1, 70-90 m) with the heads 100 and 96 m on the
+// outer faces of its end cells, an aquitard (layer 2, 62-70 m, kf 1e-11
+// m/s, whose leakage moves no head by a tenth of a millimetre) and a lower
+// aquifer (layer 3, 20-62 m) with 94 and 95 m. The heads of each aquifer lie
+// on its straight line, the aquitard's between them at their mean (the two
+// halves of its thickness resist alike). A well of the main grid (`lupe` 0)
+// takes the main grid's layer wherever it lies: in layers 1 and 2 the main
+// grid's cell under the magnifier, in layer 3 the magnifier's cell under
+// it (of the layer's two sub-layers the first in volume order, sub-layer
+// 2); a well of the magnifier its own sub-layer. Each well's cell (IDX of
+// the hydrograph table: magnifier x 10^8 + column x 10^5 + row x 10^2 +
+// layer) and its head are those of the closed form, and the heads are
+// those of the same model without the magnifier.
+TEST_F(GridStructure, MainGridWellsUnderAMagnifierOfSomeLayersKeepTheirLayer) {
+    const int columns = 7;
+    const double length = 100.0 * columns;
+    auto upper = [&](double x) { return 100.0 - 4.0 * x / length; };
+    auto lower = [&](double x) { return 94.0 + 1.0 * x / length; };
+    struct Well {
+        const char* name;
+        const char* lupe;
+        int mg;
+        double x;     // from the western face
+        double idx;   // the cell that holds it
+        double head;  // the closed form
+    };
+    const std::vector<Well> wells{
+        {"upper_under", "0", 1, 360.0, 400101.0, upper(360.0)},
+        {"aquitard_under", "0", 2, 450.0, 500102.0, 0.5 * (upper(450.0) + lower(450.0))},
+        {"lower_under", "0", 3, 330.0, 100400202.0, lower(330.0)},
+        {"magnifier_own", "1", 2, 250.0, 100200202.0, lower(250.0)},
+        {"upper_outside", "0", 1, 620.0, 700101.0, upper(620.0)},
+    };
+    auto model = [&](bool magnified) {
+        Model m = wholerun::steadyStrip(columns);
+        m.layers = 3;
+        m.cell = [](int, int, int mg) {
+            NamedRow c = mg == 1   ? wholerun::aquifer(70.0, 20.0, "1.00", -4, 98.0)
+                         : mg == 2 ? wholerun::aquifer(62.0, 8.0, "1.00", -11, 96.0)
+                                   : wholerun::aquifer(20.0, 42.0, "1.00", -4, 94.5);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        for (auto [name, is, mg, h] : {std::tuple{"su", 1, 1, 100.0}, std::tuple{"nu", columns, 1, 96.0},
+                                       std::tuple{"sl", 1, 3, 94.0}, std::tuple{"nl", columns, 3, 95.0}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", name},
+                                   {"IS", std::to_string(is)},
+                                   {"JZ", "1"},
+                                   {"MG", std::to_string(mg)},
+                                   {"ART", "1"}},
+                                  wholerun::fixed(h, 3), "20200101");
+        // A run in time (its storage of 1e-9 holds the steady heads from
+        // the first step on): the hydrograph table is written at its end.
+        std::erase_if(m.control, [](const wholerun::ControlRow& r) { return r.keyword == "#statio"; });
+        m.control.push_back({"#retten", "", "20200201"});
+        m.control.push_back({"#gangli", "", "", "s_all"});
+        m.control.push_back({"#pest-d", "r"});
+        m.control.push_back({"#pebe-d", "r"});
+        std::vector<NamedRow> rows, readings;
+        for (const Well& w : wells) {
+            if (!magnified && std::string(w.lupe) != "0") continue;
+            rows.push_back({{"NAME_EXT", w.name},
+                            {"X", wholerun::fixed(m.x0 + w.x, 2)},
+                            {"Y", wholerun::fixed(m.centreY(1), 2)},
+                            {"LUPE", w.lupe},
+                            {"MG", std::to_string(w.mg)},
+                            {"WEIGHT", "1"}});
+            readings.push_back(
+                {{"NAME_EXT", w.name}, {"DATUM", "20200201"}, {"H", "97.00"}, {"WICHTUNG", "1.00"}});
+        }
+        m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), rows};
+        m.tables["pebe"] = {WHOLERUNFIELDS::readings(), readings};
+        if (magnified) {
+            m.control.push_back({"#lupe", "r"});
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                {{{"KZ", "1"},
+                                  {"NAME", "lower"},
+                                  {"ITEIL", "3"},
+                                  {"JTEIL", "3"},
+                                  {"KTEIL", "2"},
+                                  {"I1", "3"},
+                                  {"I2", "5"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "3"},
+                                  {"K2", "3"}}}};
+        }
+        return m;
+    };
+    // The last record of each well in the hydrograph table.
+    auto lastRecords = [](const ModelRun& run) {
+        std::map<std::string, Record> last;
+        for (const Record& r : wholerun::readTable(run.folder / "result" / "wrunmess.dbf"))
+            last[r.at("NAME_EXT")] = r;
+        return last;
+    };
+    const ModelRun run = wholerun::runModel(model(true), "magnifier_lower_layer_wells");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const ModelRun plain = wholerun::runModel(model(false), "magnifier_lower_layer_wells_plain");
+    ASSERT_EQ(plain.status, 0) << plain.report();
+    const auto magnified = lastRecords(run), unmagnified = lastRecords(plain);
+    for (const Well& w : wells) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(magnified.count(w.name), 1u) << run.report();
+        const Record& r = magnified.at(w.name);
+        EXPECT_DOUBLE_EQ(number(r, "IDX"), w.idx);
+        // The table holds heads to the centimetre.
+        EXPECT_NEAR(number(r, "HB"), w.head, 5e-3 + 1e-4);
+        if (std::string(w.lupe) != "0") continue;
+        ASSERT_EQ(unmagnified.count(w.name), 1u) << plain.report();
+        EXPECT_NEAR(number(r, "HB"), number(unmagnified.at(w.name), "HB"), 1e-2 + 1e-4);
+    }
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ class ExampleCommandLine : public LauncherFixture {
             DBFWriteStringAttribute(dbf, 0, 0, "fls");
             DBFClose(dbf);
         }
+        // A road as a DXF drawing and the list that names it.
+        writeContent(project_ / "isoline" / "roads.dxf",
+                     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nroads\n10\n4591000\n20\n5712000\n11\n4593000\n21\n"
+                     "5714000\n0\nENDSEC\n0\nEOF\n");
+        writeContent(project_ / "isoline" / "roads.inf", "roads.dxf Blatt\r\n");
         // The contour grid's heads as an ArcView grid: 3 by 2 cells of
         // 1000 m.
         writeContent(project_ / "isoline" / "heads.asc",
@@ -261,6 +266,9 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Ztopara", survey}, kCancelled, {cancelledBy + "Select interpolation type"}},
         {{"Dbftopar", "result/error.dbf"}, kCancelled, {cancelledBy + "Field selection"}},
         {{"Gistolin", "isoline/river.shp"}, kCancelled, {cancelledBy + "File save as: *.lin"}},
+        // A list names its own outputs: its one question, ASCII or binary,
+        // takes its default without a display, and the list converts.
+        {{"Gistolin", "isoline/roads.inf"}, kDone, {"isoline/roads.lin saved"}, {"isoline/roads.lin"}},
         {{"Grdtodbf", "isoline/heads.asc"}, kCancelled, {cancelledBy + "File save as: *.dbf"}},
         {{"Tlvarea", lines}, kCancelled,
          {"The lines have   25 a total length of   1.46982E+05 m", cancelledBy + "File save as: *.txt"}},

@@ -526,6 +526,52 @@ TEST_F(ShapeExport, OlderFilesAndCancel) {
 
 // Only the coordinates layer, and it not written: the message, nothing
 // written.
+// The page's texts keep their whole length: the file line of a map
+// exported with its coordinates (far longer than 32 characters) is one
+// text record whose TEXT holds it whole, as shapelib and GDAL read it, in
+// a column as wide as the longest text; it names the shapefile written
+// (plan.shp), not the device's text files in the temporary folder. A text
+// of 32 characters or fewer keeps the column of 32.
+TEST_F(ShapeExport, PageTextsAreWholeAndTheFileLineNamesTheExport) {
+    map();
+    answer(true);
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    std::string line, table;
+    int width = 0;
+    for (const auto& e : fs::directory_iterator(folder())) {
+        if (e.path().extension() != ".dbf") continue;
+        DBFHandle h = DBFOpen(e.path().string().c_str(), "rb");
+        ASSERT_NE(h, nullptr) << e.path();
+        const int f = DBFGetFieldIndex(h, "TEXT");
+        ASSERT_GE(f, 0) << e.path();
+        int w = 0;
+        DBFGetFieldInfo(h, f, nullptr, &w, nullptr);
+        size_t longest = 0;
+        for (int r = 0; r < DBFGetRecordCount(h); ++r) {
+            const std::string t = DBFReadStringAttribute(h, r, f);
+            longest = std::max(longest, t.size());
+            if (t.rfind("Datei: ", 0) == 0 || t.rfind("File: ", 0) == 0) {
+                line = t;
+                table = e.path().string();
+                width = w;
+            }
+        }
+        EXPECT_EQ(w, std::max<int>(32, static_cast<int>(longest))) << e.path();
+        DBFClose(h);
+    }
+    ASSERT_FALSE(line.empty()) << "no file line among the texts";
+    EXPECT_GT(line.size(), 32u) << line;
+    EXPECT_EQ(width, static_cast<int>(line.size())) << line;
+    EXPECT_NE(line.find("plan.shp"), std::string::npos) << line;
+    EXPECT_EQ(line.find(".arc"), std::string::npos) << line;
+    EXPECT_NE(line.find(" 1:"), std::string::npos) << "the line to its scale: " << line;
+    if (onPath("ogrinfo")) {
+        const std::string out = (fs::path(folder()) / "text_ogrinfo.txt").string();
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", table}, out), 0) << readText(out);
+        EXPECT_NE(readText(out).find("TEXT (String) = " + line), std::string::npos) << readText(out);
+    }
+}
+
 TEST_F(ShapeExport, AMapOfNoLayerButTheCoordinatesWritesNothing) {
     build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, "i")});
     const auto before = listing();

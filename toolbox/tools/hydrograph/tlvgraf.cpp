@@ -5,31 +5,33 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
-#include "foundation/store/area.h"
-#include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/formats/gangline_layout.h"
-#include "toolbox/graphics/grastate.h"
-#include "hydrograph_data.h"
-#include "toolbox/graphics/isoblk.h"
-#include "toolbox/graphics/isoblnwt.h"
-#include "toolbox/display/isopshow.h"
-#include "measured.h"
+#include "foundation/formats/hydrograph_units.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/area.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
-#include "foundation/base/routine.h"
+#include "hydrograph_data.h"
+#include "measured.h"
 #include "timegraph.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_text.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/grastate.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_cells.h"
-#include "toolbox/base/tlv_text.h"
 #include "toolbox/util/tlv_dates.h"
-#include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/util/tlv_numbers.h"
-#include "foundation/base/utilit90.h"
 
 namespace HYDROGRAPH {
 
@@ -143,21 +145,30 @@ bool SheetGraphic::fileIn(std::string folder, std::string_view subfolder, std::s
 }
 
 void SheetGraphic::window(std::span<const float> times, int32_t n, std::string_view tmin, std::string_view tmax) {
+    // The run's time unit; a run of calendar times (or a run that names
+    // none) is drawn along dates.
+    const int32_t unit = GNG.units.timekind >= 1 && GNG.units.timekind <= 5 ? GNG.units.timekind : 6;
     float first = 0.0f, last = 0.0f;
     if (FIXEDTEXT::isBlank(tmin) || n <= 0) {
         if (n > 0) {
             first = times[0];
             last = times[static_cast<size_t>(n - 1)];
         }
-    } else {
+    } else if (unit == 6) {
         std::string a = FIXEDTEXT::fit(tmin, 10), b = FIXEDTEXT::fit(tmax, 10);
         TLV::GEODAT(a, first, 1);
         TLV::GEODAT(b, last, 1);
+    } else {
+        const double factor = HYDROUNITS::time(unit).factor;
+        first = static_cast<float>(std::atof(std::string(tmin).c_str()) * factor);
+        last = static_cast<float>(std::atof(std::string(tmax).c_str()) * factor);
     }
-    const TimeAxis axis = timeAxis(first, last, 6);
+    const TimeAxis axis = timeAxis(first, last, unit);
     tref_ = axis.origin;
+    factor_ = axis.factor;
     t1_ = axis.x0;
     t2_ = axis.x1;
+    tdim_ = axis.line;
 }
 
 bool SheetGraphic::frames(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes) {
@@ -223,7 +234,7 @@ bool SheetGraphic::markers(const SheetValues& v, double r) {
         if (v.wert[m] == 0.0f) continue;
         const MarkerAttributes a = markerAttributes(v.attr[m]);
         const double w = v.wert[m];
-        const std::array<double, 2> x = {t1_ + 864.0, t2_ - 864.0};
+        const std::array<double, 2> x = {t1_ + span(864.0), t2_ - span(864.0)};
         const std::array<double, 2> y = {w, w};
         if (!element(a.pen, a.value, a.colour, a.style, a.kind, a.label, x, y)) return false;
         if (!FIXEDTEXT::isBlank(v.texo[m])) {
@@ -260,16 +271,16 @@ bool SheetGraphic::oneAxisHead(const std::vector<std::string>& lines, const Shee
 
 bool SheetGraphic::headerTexts(const SheetValues& v, double lo, double hi) {
     if (FIXEDTEXT::isBlank(v.header1) && FIXEDTEXT::isBlank(v.header2)) return true;
-    const std::array<double, 1> ax = {t1_ + 864.0}, ay = {lo + 0.1};
+    const std::array<double, 1> ax = {t1_ + span(864.0)}, ay = {lo + 0.1};
     if (!element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !tag('t')) return false;
-    const std::array<double, 2> hx = {t1_ + 864.0, t2_ - 864.0}, hy = {hi - 0.1, hi - 0.1};
+    const std::array<double, 2> hx = {t1_ + span(864.0), t2_ - span(864.0)}, hy = {hi - 0.1, hi - 0.1};
     for (const std::string* h : {&v.header1, &v.header2})
         if (!FIXEDTEXT::isBlank(*h) && !element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), hx, hy)) return false;
     return tag('y');
 }
 
 bool SheetGraphic::legend(int32_t pen, int32_t colour, int32_t style, int32_t kind, std::string_view text, double hi) {
-    const std::array<double, 2> x = {t1_ + 864.0, t2_ - 864.0}, y = {hi - 0.1, hi - 0.1};
+    const std::array<double, 2> x = {t1_ + span(864.0), t2_ - span(864.0)}, y = {hi - 0.1, hi - 0.1};
     return tag('r') && element(pen, -1.0e38f, colour, style, kind, text, x, y) && tag('y');
 }
 
@@ -379,7 +390,8 @@ bool filterBar(SheetGraphic& g, const std::string& master, std::string_view well
     const double b = std::clamp(bottom, static_cast<double>(lo), static_cast<double>(hi));
     const double u = std::clamp(top, static_cast<double>(lo), static_cast<double>(hi));
     if (b < u) {
-        const std::array<double, 3> fx = {g.t1() + 864.0, g.t1() + 87264.0, g.t1() + 87264.0};
+        const std::array<double, 3> fx = {g.t1() + g.span(864.0), g.t1() + g.span(87264.0),
+                                          g.t1() + g.span(87264.0)};
         const std::array<double, 3> fy = {b, b, u};
         if (!g.tag('l') || !g.element(-1, -1.0e38f, 1, 6, 0, " ", fx, fy)) return false;
     }
@@ -563,7 +575,7 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     std::vector<std::string> lines;
     lines.push_back("*file: " + (file.size() >= 65 && cut != std::string::npos ? file.substr(cut + 1) : file));
     if (!FIXEDTEXT::isBlank(header)) lines.push_back("*title: " + FIXEDTEXT::trimRight(header));
-    lines.push_back("*tdim: k 01.01.2000");
+    lines.push_back(g.tdim());
     const std::string flowText = std::string("q in ") + unit.text;
     if (mode == 2) {
         lines.push_back("*ydim: " + flowText);
@@ -580,9 +592,10 @@ void TLVGRAFR(std::span<const float> times, std::span<float> heads, std::span<fl
     // Header texts, one-axis sheets only.
     if (mode != 3 && (!FIXEDTEXT::isBlank(v.header1) || !FIXEDTEXT::isBlank(v.header2))) {
         const double d = mode == 1 ? 0.1 : 0.001;
-        const std::array<double, 1> ax = {g.t1() + 864.0}, ay = {first.lo + d};
+        const std::array<double, 1> ax = {g.t1() + g.span(864.0)}, ay = {first.lo + d};
         if (!g.element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !g.tag('t')) return;
-        const std::array<double, 2> hx = {g.t1() + 864.0, g.t2() - 864.0}, hy = {first.hi - d, first.hi - d};
+        const std::array<double, 2> hx = {g.t1() + g.span(864.0), g.t2() - g.span(864.0)},
+                                    hy = {first.hi - d, first.hi - d};
         for (const std::string* h : {&v.header1, &v.header2})
             if (!FIXEDTEXT::isBlank(*h) && !g.element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), hx, hy)) return;
     }

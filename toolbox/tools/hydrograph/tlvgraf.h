@@ -128,12 +128,19 @@ class SheetGraphic {
     const std::string& file() const { return file_; }
 
     // The time window from the series (tmin blank) or tmin and tmax,
-    // widened to calendar limits; x of a time is time - tref.
+    // widened to round limits: dates in a run of calendar times, numbers
+    // of the run's time unit (tmin and tmax in that unit) otherwise; x of
+    // a time (seconds of the run) is (time - tref) / factor.
     void window(std::span<const float> times, int32_t n, std::string_view tmin, std::string_view tmax);
-    double x(float time) const { return static_cast<double>(time) - tref_; }
-    double at(double time) const { return time - tref_; }
+    double x(float time) const { return (static_cast<double>(time) - tref_) / factor_; }
+    double at(double time) const { return (time - tref_) / factor_; }
     double t1() const { return t1_; }
     double t2() const { return t2_; }
+    // A length of the time axis given in seconds, in the axis's measure.
+    double span(double seconds) const { return seconds / factor_; }
+    // The "*tdim: " line of the time axis: dates from 01.01.2000, or the
+    // run's time unit.
+    const std::string& tdim() const { return tdim_; }
 
     // The comment lines and the frames of the axes, twice.
     bool head(const std::vector<std::string>& lines, const std::vector<SheetAxis>& axes);
@@ -200,7 +207,8 @@ class SheetGraphic {
     std::span<double> xs_, ys_;
     int32_t capacity_ = 0, position_ = 0;
     std::string file_;
-    double tref_ = 0.0, t1_ = 0.0, t2_ = 0.0;
+    double tref_ = 0.0, t1_ = 0.0, t2_ = 0.0, factor_ = 1.0;
+    std::string tdim_ = "*tdim: k 01.01.2000";
 };
 
 }  // namespace HYDROGRAPH

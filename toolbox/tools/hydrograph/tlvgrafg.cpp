@@ -94,7 +94,7 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
     const std::vector<std::string> lines = {
         "*file: " + (file.size() > 64 && cut != std::string::npos ? file.substr(cut + 1) : file),
-        "*title: " + FIXEDTEXT::trimRight(title), "*tdim: k 01.01.2000",
+        "*title: " + FIXEDTEXT::trimRight(title), g.tdim(),
         std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN ")};
     // Frames twice, then the header texts.
     const std::vector<SheetAxis> axes = {{'y', v.hmin, v.hmax, v.dh}};
@@ -106,10 +106,10 @@ void TLVGRAFG(std::string& displayName, std::span<const std::string> names, std:
         const std::array<double, 5> y = {v.hmin, v.hmin, v.hmax, v.hmax, v.hmin};
         if (!g.element(1, -1.0e38f, 0, 0, 0, " ", x, y)) return;
     }
-    const std::array<double, 2> topX = {g.t1() + 864.0, g.t2() - 864.0};
+    const std::array<double, 2> topX = {g.t1() + g.span(864.0), g.t2() - g.span(864.0)};
     const std::array<double, 2> topY = {v.hmax - 0.1, v.hmax - 0.1};
     if (!FIXEDTEXT::isBlank(v.header1) || !FIXEDTEXT::isBlank(v.header2)) {
-        const std::array<double, 1> ax = {g.t1() + 864.0}, ay = {v.hmin + 0.1};
+        const std::array<double, 1> ax = {g.t1() + g.span(864.0)}, ay = {v.hmin + 0.1};
         if (!g.element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !g.tag('t')) return;
         for (const std::string* h : {&v.header1, &v.header2})
             if (!FIXEDTEXT::isBlank(*h) && !g.element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), topX, topY))

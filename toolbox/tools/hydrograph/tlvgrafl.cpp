@@ -87,7 +87,7 @@ void TLVGRAFL(std::span<const float> times, std::span<double> levels, std::span<
     // The comment lines and the frames, twice.
     std::vector<std::string> lines = {g.fileLine()};
     if (!FIXEDTEXT::isBlank(header)) lines.push_back("*title: " + FIXEDTEXT::trimRight(header));
-    lines.push_back("*tdim: k 01.01.2000");
+    lines.push_back(g.tdim());
     const std::string flowText = "q in " + FIXEDTEXT::trimRight(unit.text);
     if (mode != 2) lines.push_back(std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN "));
     if (mode == 3) lines.push_back("*zdim: " + flowText);
@@ -99,9 +99,10 @@ void TLVGRAFL(std::span<const float> times, std::span<double> levels, std::span<
     if (!FIXEDTEXT::isBlank(v.header1) || !FIXEDTEXT::isBlank(v.header2)) {
         const double d = mode == 2 ? 0.001 : 0.1;
         if (mode != 2 && !g.tag('y')) return;
-        const std::array<double, 1> ax = {g.t1() + 864.0}, ay = {axis.lo + d};
+        const std::array<double, 1> ax = {g.t1() + g.span(864.0)}, ay = {axis.lo + d};
         if (!g.element(1, -1.0e38f, 0, 0, 0, " ", ax, ay) || !g.tag('t')) return;
-        const std::array<double, 2> hx = {g.t1() + 864.0, g.t2() - 864.0}, hy = {axis.hi - d, axis.hi - d};
+        const std::array<double, 2> hx = {g.t1() + g.span(864.0), g.t2() - g.span(864.0)},
+                                    hy = {axis.hi - d, axis.hi - d};
         for (const std::string* h : {&v.header1, &v.header2})
             if (!FIXEDTEXT::isBlank(*h) && !g.element(1, -1.0e38f, 1, 1, 3, FIXEDTEXT::trimRight(*h), hx, hy)) return;
     }

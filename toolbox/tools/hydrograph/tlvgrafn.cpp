@@ -77,8 +77,8 @@ void densitySheet(bool wells, std::string& displayName, std::span<const std::str
             return (void)CATERR(routine);
     }
     g.window(times, n, v.tmin, v.tmax);
-    const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title),
-                                            "*tdim: k 01.01.2000", ydim};
+    const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title), g.tdim(),
+                                            ydim};
     if (!g.oneAxisHead(lines, {'y', v.mig1min, v.mig1max, v.dmig1}, wells)) return;
     if (!g.headerTexts(v, v.mig1min, v.mig1max)) return;
     const double r = (static_cast<double>(v.mig1max) - v.mig1min) / 100.0;

@@ -103,9 +103,9 @@ void TLVGRAFP(std::string& displayName, std::span<const std::string> names, std:
         }
     }
     openAxis(v.hmin, v.hmax);
-    const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title),
-                                            "*tdim: k 01.01.2000",
-                                            std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN ")};
+    const std::vector<std::string> lines = {
+        g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title), g.tdim(),
+        std::string("*ydim: h in ") + (offset == 0.0f ? "m NHN" : "m HN ")};
     if (!g.oneAxisHead(lines, {'y', v.hmin, v.hmax, v.dh}, true)) return;
     if (!g.headerTexts(v, v.hmin, v.hmax)) return;
     const double r = (static_cast<double>(v.hmax) - v.hmin) / 100.0;

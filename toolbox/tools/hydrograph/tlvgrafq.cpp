@@ -61,8 +61,8 @@ void TLVGRAFQ(std::string& displayName, std::span<const std::string> names, std:
         g.close();
         return;
     }
-    const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title),
-                                            "*tdim: k 01.01.2000", "*ydim: q in " + FIXEDTEXT::trimRight(unit.text)};
+    const std::vector<std::string> lines = {g.fileLine(), "*title: " + FIXEDTEXT::trimRight(title), g.tdim(),
+                                            "*ydim: q in " + FIXEDTEXT::trimRight(unit.text)};
     if (!g.oneAxisHead(lines, {'y', v.qmin, v.qmax, v.dq}, true)) return;
     if (!g.headerTexts(v, v.qmin, v.qmax)) return;
     const double r = (static_cast<double>(v.qmax) - v.qmin) / 100.0;

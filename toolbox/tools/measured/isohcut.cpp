@@ -38,6 +38,18 @@ void closeReader() {
     ISOBLNRD(close, np, pen, value, first, second, kind, text, x, y, ignored);
 }
 
+// The frame of a line graphics file: five points that close an
+// axis-parallel rectangle (of no height or width too, around a straight
+// line along x or y), marked with the frame letter.
+bool isFrame(std::span<const double> x, std::span<const double> y, const std::string& text) {
+    const std::string mark = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
+    if ((mark != "i" && mark != "o") || x.size() < 5 || y.size() < 5) return false;
+    if (x[0] != x[4] || y[0] != y[4]) return false;
+    for (size_t k = 0; k < 4; ++k)
+        if (x[k] != x[k + 1] && y[k] != y[k + 1]) return false;
+    return true;
+}
+
 }  // namespace
 
 void ISOCONMX(std::span<const double> x, std::span<const double> y, std::span<const float> z, int32_t np,
@@ -97,8 +109,19 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
         int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
         float value = 0.0f;
         std::string text;
-        ISOBLNRD(file, np, pen, value, first, second, kind, text, traceX.first(static_cast<size_t>(capacity)),
-                 traceY.first(static_cast<size_t>(capacity)), status);
+        auto next = [&] {
+            ISOBLNRD(file, np, pen, value, first, second, kind, text,
+                     traceX.first(static_cast<size_t>(capacity)), traceY.first(static_cast<size_t>(capacity)),
+                     status);
+            return status <= 0 && !FIXEDTEXT::isBlank(file);
+        };
+        // A line graphics file opens with the frame of its drawing (the
+        // closed rectangle of five points marked "i" or "o", as the import
+        // of a drawing writes it): the trace is the first line after it,
+        // past the layer tags.
+        if (next() && np == 5 && kind == 0 && isFrame(traceX, traceY, text))
+            while (next() && (np == 0 || kind < 0)) {
+            }
         if (status > 0) {
             closeReader();
             return fail();

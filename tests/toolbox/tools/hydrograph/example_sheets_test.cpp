@@ -890,6 +890,73 @@ TEST_F(TlvgangpExample, TheCommandLineWritesEveryTypeItNamesWithTheirTexts) {
     }
 }
 
+// A run in days: the example's series with its header's time unit and its
+// output times rewritten as those of a run counted in days from its first
+// output time (its own times in seconds, as the engine writes them). The
+// time axis counts days, not dates: the sheet's "*tdim: d", each head at
+// its output time's day, the frame from a round day at or before day 0 to
+// one at or after the last; the EPS page labels its time axis with numbers
+// of days, none of them a date (1900 is where the seconds of a run in days
+// fall when read as a date).
+TEST_F(TlvgangpExample, ARunInDaysIsDrawnAlongItsDays) {
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS sheets";
+    std::string inf = header_;
+    const int32_t days = 4;
+    std::memcpy(inf.data() + 4 * GANGLINE::kTimeUnit, &days, 4);
+    std::string tim;
+    for (int32_t t = 0; t < times_; ++t) {
+        const float at = static_cast<float>(seconds_[static_cast<size_t>(t)] - seconds_[0]);
+        tim.append(reinterpret_cast<const char*>(&at), 4);
+    }
+    for (const auto& [name, bytes] : {std::pair{"gangline.inf", inf}, std::pair{"gangline.tim", tim}}) {
+        std::ofstream out(project_ / "save" / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << name;
+    }
+    const fs::path list = writeList(exampleRows());
+    std::string output;
+    ASSERT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", list.string(), "eps", "lin"}, project_, output), 0)
+        << output;
+    const double last = (seconds_.back() - seconds_.front()) / 86400.0;
+    ASSERT_GT(last, 1.0);
+    const LineFile f = readLineFile((sheets_ / "w1.lin").string());
+    std::vector<std::string> tdim;
+    for (const std::string& c : f.comments)
+        if (c.rfind("*tdim:", 0) == 0) tdim.push_back(FIXEDTEXT::trimRight(c));
+    ASSERT_FALSE(tdim.empty()) << testing::PrintToString(f.comments);
+    for (const std::string& line : tdim) EXPECT_EQ(line, "*tdim: d") << testing::PrintToString(f.comments);
+    const std::vector<std::pair<double, double>> heads = curve(f, 4, 1);
+    ASSERT_EQ(heads.size(), static_cast<size_t>(times_));
+    const int32_t j = seriesOf(wells().front());
+    for (int32_t t = 1; t <= times_; ++t) {
+        const double day = (seconds_[static_cast<size_t>(t - 1)] - seconds_[0]) / 86400.0;
+        EXPECT_NEAR(heads[static_cast<size_t>(t - 1)].first, day, 1e-3) << "output time " << t;
+        EXPECT_NEAR(heads[static_cast<size_t>(t - 1)].second, head(j, t), 1e-5) << "output time " << t;
+    }
+    // The frame: the first line's x range.
+    const auto first = std::find_if(f.elements.begin(), f.elements.end(), [](const LineElement& e) { return e.np >= 5; });
+    ASSERT_NE(first, f.elements.end());
+    const LineElement& frame = *first;
+    const auto [lo, hi] = std::minmax_element(frame.x.begin(), frame.x.begin() + frame.np);
+    EXPECT_LE(*lo, 0.0);
+    EXPECT_GE(*hi, last);
+    EXPECT_LT(*hi - *lo, 2.0 * last + 1.0) << "a frame of days, not of seconds";
+    // The EPS page's texts.
+    const fs::path eps = sheets_ / "w1.eps";
+    const std::string text = (project_ / "w1_days.txt").string();
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                           "-sOutputFile=" + text, eps.string()},
+                          (project_ / "w1_days_gs.txt").string()),
+              0)
+        << readText((project_ / "w1_days_gs.txt").string());
+    const std::string found = readText(text);
+    EXPECT_EQ(found.find("1900"), std::string::npos) << found;
+    EXPECT_EQ(found.find(".19"), std::string::npos) << found;
+    EXPECT_NE(found.find(std::to_string(static_cast<int>(std::lround(*hi)))), std::string::npos)
+        << "the last day of the axis, " << *hi << "\n"
+        << found;
+}
+
 // The EPS sheets of the command line carry the scales of their value axes,
 // as the viewer shows them, although the title graphic drawn before the
 // batch has neither grid nor scales. Ghostscript's text device finds the

@@ -7,14 +7,16 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "tests/support/tool_project_fixture.h"
+#include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/tools/gis/dxftolin.h"
 #include "toolbox/tools/measured/isohcut.h"
-#include "toolbox/dialog/optdlg_install.h"
-#include "tests/support/tool_project_fixture.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 struct Element {
     int32_t kind = 0;
     std::vector<double> x, y;
+    std::string text = "";
 };
 
 class Trace : public ToolProjectFixture {
@@ -38,7 +41,8 @@ class Trace : public ToolProjectFixture {
         int32_t status = 0, pen = 1;
         const std::string path = (isoline_ / name).string();
         for (const Element& e : elements)
-            ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, -1.0e38f, 2, 4, e.kind, "", e.x, e.y, status);
+            ISOBLNWT(path, static_cast<int32_t>(e.x.size()), pen, -1.0e38f, 2, 4, e.kind, e.text, e.x, e.y,
+                     status);
         ISOBLNWT(path, 0, pen, -1.0e38f, 0, 0, 0, "", {}, {}, status);
         ASSERT_EQ(status, 0);
     }
@@ -91,21 +95,66 @@ TEST_F(Trace, TheFileLineAndItsExtraPoint) {
     }
 }
 
-TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
-    writeTrace("dot.cut", {{2, {5}, {5}}});
-    type(1052, "dot.cut");
+// A trace made as a user makes it: a DXF line from (1005, 2045) to (1995,
+// 2045) imported into a line graphics file by the DXF import, which opens
+// the file with the drawing's frame (five points around the line, of no
+// height, marked "i") and the line's layer tag. The trace is the line,
+// 990 m, from its first point to its last, not the frame run out and back;
+// a closed trace of five points without the frame letter is its own trace.
+TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
+    const fs::path dxf = isoline_ / "row2.dxf";
+    std::ofstream(dxf, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\ncut\n10\n1005.0\n20\n2045.0\n30\n"
+           "0.0\n11\n1995.0\n21\n2045.0\n31\n0.0\n0\nENDSEC\n0\nEOF\n";
+    std::string source = dxf.string(), output = (isoline_ / "row2.cut").string();
+    int32_t status = -1;
+    DXFIMPORT::DXFTOLIN(source, output, status);
+    ASSERT_EQ(status, 0);
+    type(1052, "row2.cut");
     ok();
-    ok();  // the two points as proposed
-    EXPECT_EQ(read(0, 100, 0, 50), 0);
-    EXPECT_TRUE(boxShown("dot.cut beschreibt keine Schnittspur"));
+    EXPECT_EQ(read(0, 3000, 0, 3000), 0);
     ASSERT_EQ(count_, 2);
-    // Wider than tall: along x through the middle of y.
-    EXPECT_EQ(x_[0], 0.0);
-    EXPECT_EQ(y_[0], 25.0);
-    EXPECT_EQ(x_[1], 100.0);
-    EXPECT_EQ(y_[1], 25.0);
-    EXPECT_EQ(x_[2], -1e38);
-    EXPECT_EQ(name_, FIXEDTEXT::fit("dot", 32));
+    EXPECT_EQ(x_[0], 1005.0);
+    EXPECT_EQ(y_[0], 2045.0);
+    EXPECT_EQ(x_[1], 1995.0);
+    EXPECT_EQ(y_[1], 2045.0);
+    EXPECT_EQ(x_[2], -1e38) << "no extra point behind the line";
+    EXPECT_EQ(name_, FIXEDTEXT::fit("row2", 32));
+
+    // A closed trace of five points that is no frame (no frame letter) is
+    // the trace itself.
+    writeTrace("ring.cut", {{0, {0, 10, 10, 0, 0}, {0, 0, 10, 10, 0}}});
+    type(1052, "ring.cut");
+    ok();
+    EXPECT_EQ(read(0, 100, 0, 50), 0);
+    ASSERT_EQ(count_, 5);
+    EXPECT_EQ(x_[2], 10.0);
+    EXPECT_EQ(y_[2], 10.0);
+}
+
+// A point alone, or a line file's frame (five points marked "i") with no
+// line after it.
+TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
+    const std::vector<std::pair<std::string, std::vector<Element>>> files = {
+        {"dot", {{2, {5}, {5}}}},
+        {"frame", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}}};
+    for (const auto& [name, elements] : files) {
+        SCOPED_TRACE(name);
+        writeTrace(name + ".cut", elements);
+        type(1052, name + ".cut");
+        ok();
+        ok();  // the two points as proposed
+        EXPECT_EQ(read(0, 100, 0, 50), 0);
+        EXPECT_TRUE(boxShown(name + ".cut beschreibt keine Schnittspur"));
+        ASSERT_EQ(count_, 2);
+        // Wider than tall: along x through the middle of y.
+        EXPECT_EQ(x_[0], 0.0);
+        EXPECT_EQ(y_[0], 25.0);
+        EXPECT_EQ(x_[1], 100.0);
+        EXPECT_EQ(y_[1], 25.0);
+        EXPECT_EQ(x_[2], -1e38);
+        EXPECT_EQ(name_, FIXEDTEXT::fit(name, 32));
+    }
 }
 
 TEST_F(Trace, CancelOfTheSelectorAndOfTheDialog) {
