@@ -449,7 +449,9 @@ TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
 //     entering it without solute, dispersivity 1 m, towards +x and -x,
 //     4000 particles in a cell at C = 1: the held cell and the two cells
 //     after it, where the closed form (Ogata and Banks from the outflow face
-//     of the held cell, which the water leaves at 1) is above 0.99, hold 1.
+//     of the held cell, which the water leaves at 1) is above 0.99, hold 1
+//     (1.02 to 1.07 where the change of the held cell's mass over the
+//     interval entered it once more in every sub-step).
 TEST_F(RandomWalkColumn, WaterOfOneEnteringHoldsOneAtTheInflow) {
     enum class Feed { kHead, kProfile, kHeld };
     struct Case {
