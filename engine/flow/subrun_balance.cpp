@@ -321,6 +321,7 @@ struct VolumeBalance {
     bool transport = false;       // transport volumes are kept
     bool ntrans = false;          // with their own porosity
     bool wholeThickness = false;  // over the whole thickness
+    bool walk = false;            // for the random walk: pores without the elastic storage
     bool grimex = false;          // the coupling's sources and sinks count
     bool correct = false;         // the end heads are corrected so that each volume closes
     bool perVolume = false;       // each volume's balance is checked
@@ -338,6 +339,17 @@ struct VolumeBalance {
     }
     double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
     float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
+    // The water that the elastic storage of a confined volume adds at head h
+    // (s0 x thickness x the head above the top), which the random walk leaves
+    // out: its particles move at the pore velocity through ne + ns, so the
+    // solute of a volume is (ne + ns) x its saturated volume x R x c, however
+    // high the head stands above the top.
+    double elastic(size_t i, float Ti, double h) const {
+        const double top = static_cast<double>(a.divz[i]) + Ti;
+        if (!walk || !(h > top)) return 0.0;
+        return static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti * (h - top);
+    }
+    float transportS0(size_t i) const { return walk ? 0.0f : a.pavs0[i]; }
     double filled(size_t i) const { return i < filledStep.size() ? filledStep[i] : 0.0; }
     // The water stored at the step's start: the record holds it at the
     // porosity the step ends with.
@@ -376,7 +388,7 @@ void VolumeBalance::startVolumes() {
             }
             record[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
             if (ntrans) {
-                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]);
+                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
                 a.sovvols[i] = 0.0;
             }
         }
@@ -393,12 +405,12 @@ void VolumeBalance::startVolumes() {
             a.sovvols[n + i] = 0.0;
         } else if (wholeThickness) {
             a.sovvols[i] = 0.0;
-            a.sovvol[i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i];
+            a.sovvol[i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solha[i]);
         } else {
             double sat = std::min(static_cast<double>(Ti), a.solha[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat);
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[i] = sat * a.pavns[i] * a.divdf[i] + record[i];
+            a.sovvol[i] = sat * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solha[i]);
         }
     }
 }
@@ -449,7 +461,7 @@ void VolumeBalance::keepThin(size_t i) const {
 void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
     record[i] = R;
     if (ntrans) {
-        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]);
+        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
         a.sovvols[n + i] = 0.0;
     }
 }
@@ -511,12 +523,12 @@ void VolumeBalance::endTransportVolumes() const {
             a.sovvol[n + i] = 0.0;
         } else if (wholeThickness) {
             a.sovvols[n + i] = 0.0;
-            a.sovvol[n + i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i];
+            a.sovvol[n + i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solh[i]);
         } else {
             double sat = std::min(static_cast<double>(Ti), a.solh[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat) - a.sovvols[n + i];
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[n + i] = sat * a.pavns[i] * a.divdf[i] + record[i];
+            a.sovvol[n + i] = sat * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solh[i]);
         }
     }
 }
@@ -545,6 +557,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     x.ntrans = MIGDATA::transportPorosity && x.transport;
     x.tp = PAVIERDATA.transportPorosity;
     x.wholeThickness = RUN.control.transport.migBo;
+    x.walk = RUN.control.randomWalkCount > 0;
     x.grimex = RUN.control.grimexFirst && arrays.sovqk.size() >= n;
     x.correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
     x.perVolume = s.perVolume;

@@ -61,7 +61,7 @@ void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& 
     std::fill(inflow.begin(), inflow.begin() + static_cast<std::ptrdiff_t>(nn), 0.0f);
     std::fill(outflow.begin(), outflow.begin() + static_cast<std::ptrdiff_t>(nn), 0.0f);
     std::vector<float> prescribed;
-    const std::span<const double> V1 = sovvol.first(nn), V2 = sovvol.subspan(nn, nn);
+    const std::span<const double> V2 = sovvol.subspan(nn, nn);
     double T = 1e38;
     auto volume = [&](int32_t v) { return v >= 1 && v <= n ? static_cast<size_t>(v - 1) : nn; };
     std::vector<float>& water = RANDOM_WALK.boundaryWater;
@@ -155,11 +155,13 @@ void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& 
                     if (porosity > 0.0) Rnew = 1.0 + (1.0 - porosity) * Kp / porosity;
                     if (!std::isfinite(Rnew) || Rnew < 1.0) Rnew = Rold;
                 }
+                // The movement tops the volume up to this mass before its
+                // first sub-step and after each one, and books what that
+                // takes to the record: a rate of the interval's change on
+                // top of it put the change into the volume once more in
+                // every sub-step, which its outflow then carried on.
                 prescribed[i] = static_cast<float>(cb * V2[i] * Rnew);
                 R[i] = static_cast<float>(Rnew);
-                const double rate = dt > 0.0f ? (cb * V2[i] * Rnew - cv * V1[i] * Rold) / dt : 0.0;
-                inflow[i] = static_cast<float>(inflow[i] + rate);
-                r.second[0] += booked * rate;
             } else {
                 // A solute flux while the concentration lies in its window
                 // (an upper bound of 0 is none).

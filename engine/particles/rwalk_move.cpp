@@ -1051,6 +1051,8 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     std::fill(work.pending.begin(), work.pending.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
     std::fill(work.outflowMass.begin(), work.outflowMass.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
 
+    // A held volume holds its concentration from the first sub-step on.
+    if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
     // 3. - 4. The sub-steps.
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {

@@ -36,6 +36,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -252,13 +253,13 @@ class RandomWalkRuns : public ::testing::Test {
         // The same three runs with water of 1 kg/m3 entering, by the random
         // walk and by the finite volumes.
         auto chain = [&](bool randomWalk, const std::string& name, EngineRun*& whole, EngineRun*& at20,
-                         EngineRun*& restarted) {
+                         EngineRun*& restarted, double particleMass = 0.02) {
             Control source;
             source.randomWalk = randomWalk;
             source.inflow = 1.0;
             // 500 particles in a cell at 1 kg/m3: the restart moves the same
             // particles whatever their number.
-            source.particleMass = 0.02;
+            source.particleMass = particleMass;
             if (!writeProject(*root_ / name, source)) return false;
             whole = new EngineRun(runEngine(*root_ / name));
             source.save = 20.0;
@@ -275,7 +276,8 @@ class RandomWalkRuns : public ::testing::Test {
             return true;
         };
         if (!chain(true, "source", source_, source20_, sourceRestart_) ||
-            !chain(false, "fvsource", fvSource_, fvSource20_, fvSourceRestart_))
+            !chain(false, "fvsource", fvSource_, fvSource20_, fvSourceRestart_) ||
+            !chain(true, "parted", parted_, parted20_, partedRestart_, 0.0173))
             return;
         // The random walk and the finite volumes of the steady flow.
         Control steady;
@@ -302,6 +304,9 @@ class RandomWalkRuns : public ::testing::Test {
         delete fvSource_;
         delete fvSource20_;
         delete fvSourceRestart_;
+        delete parted_;
+        delete parted20_;
+        delete partedRestart_;
         delete root_;
     }
     void SetUp() override {
@@ -397,30 +402,40 @@ class RandomWalkRuns : public ::testing::Test {
         ASSERT_EQ(b.size(), a.size());
         for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-5 * std::max(a[i], 1.0)) << "cell " << i + 1;
         // The balances of the intervals after the restart.
-        const std::vector<Balance> x = balances(readFile(wholeRun.folder / "protokol.txt")),
-                                   y = balances(readFile(restarted.folder / "protokol.txt"));
-        ASSERT_EQ(x.size(), 10u);
-        ASSERT_EQ(y.size(), 5u);
-        for (size_t k = 0; k < y.size(); ++k) {
-            const Balance& p = x[k + 5];
-            const Balance& q = y[k];
-            EXPECT_EQ(q.time, p.time);
+        for (const auto& [p, q] : afterRestart(wholeRun, restarted)) {
             EXPECT_EQ(q.particles, p.particles) << p.time;
             EXPECT_NEAR(q.mass, p.mass, 1e-5 * p.mass) << p.time;
             EXPECT_NEAR(q.particleMass, p.particleMass, 1e-5 * p.particleMass) << p.time;
         }
     }
 
+    // The balances of the run's last five intervals beside the restarted
+    // run's five, at the same times (none when either has other counts).
+    static std::vector<std::pair<Balance, Balance>> afterRestart(const EngineRun& wholeRun,
+                                                                 const EngineRun& restarted) {
+        const std::vector<Balance> x = balances(readFile(wholeRun.folder / "protokol.txt")),
+                                   y = balances(readFile(restarted.folder / "protokol.txt"));
+        EXPECT_EQ(x.size(), 10u);
+        EXPECT_EQ(y.size(), 5u);
+        std::vector<std::pair<Balance, Balance>> pairs;
+        for (size_t k = 0; x.size() == 10u && k < y.size() && y.size() == 5u; ++k) {
+            EXPECT_EQ(y[k].time, x[k + 5].time);
+            pairs.emplace_back(x[k + 5], y[k]);
+        }
+        return pairs;
+    }
+
     static inline fs::path* root_ = nullptr;
     static inline bool prepared_ = false;
     static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
                             *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr, *sourceRestart_ = nullptr,
-                            *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr;
+                            *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr,
+                            *parted_ = nullptr, *parted20_ = nullptr, *partedRestart_ = nullptr;
 };
 
 TEST_F(RandomWalkRuns, TheRunsEndNormally) {
     for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_, source_, source20_, sourceRestart_,
-                               fvSource_, fvSource20_, fvSourceRestart_}) {
+                               fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_, partedRestart_}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
         EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
@@ -466,6 +481,47 @@ TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
     EXPECT_NEAR(x.back().mass, 140.0, 0.5);
     EXPECT_NEAR(y.back().mass, 140.0, 0.5);
     EXPECT_NEAR(x[4].mass, 90.0, 0.5);
+}
+
+// A restart continues the run in the statistics of its particles, where its
+// draws part from the run's: the restarted flow starts from the heads saved
+// in single precision, so its first step's flows differ from the run's in
+// their last digits, and where a sub-step's inflow or outflow of a volume
+// lies within that of half a particle (a particle mass of 0.0173 kg, which
+// divides none of the 2.5 kg a day entering), one particle more or less
+// shifts every later draw. The restarted run of 40 days then agrees with the
+// run within the particle counts: every cell within four times the standard
+// error of the difference of two runs, sqrt(2 C m / water) (578 particles
+// in a cell at 1 kg/m3), and 0.01; the mass in the aquifer at every output
+// time after the restart is that of the run within four times sqrt(2 N)
+// particles (N those in the aquifer) and both are by hand: the block's
+// 40 kg and 2.5 kg a day entering, 90 kg at 20 days and 140 kg at 40 days
+// (the tails beyond the outflow under 0.5 kg), the mass that could not
+// become whole particles booked with the sources.
+TEST_F(RandomWalkRuns, ARestartWhoseDrawsPartAgreesWithinTheParticleCounts) {
+    ASSERT_NE(parted_, nullptr);
+    ASSERT_NE(partedRestart_, nullptr);
+    ASSERT_EQ(parted_->status, 0) << parted_->console;
+    ASSERT_EQ(partedRestart_->status, 0) << partedRestart_->console;
+    const double water = kWidth * 1.0 * kThickness * (kNe + kNs), m = 0.0173;
+    const std::vector<double> a = results(*parted_, 40), b = results(*partedRestart_, 40);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double sigma = std::sqrt(2.0 * std::max(a[i], 0.05) * m / water);
+        EXPECT_NEAR(b[i], a[i], 4.0 * sigma + 0.01) << "cell " << i + 1;
+    }
+    const std::vector<std::pair<Balance, Balance>> pairs = afterRestart(*parted_, *partedRestart_);
+    ASSERT_EQ(pairs.size(), 5u);
+    for (const auto& [p, q] : pairs) {
+        EXPECT_NEAR(q.mass, p.mass, 4.0 * std::sqrt(2.0 * p.mass / m) * m) << p.time;
+        EXPECT_NEAR(q.particleMass, p.particleMass, 1e-5 * p.particleMass) << p.time;
+    }
+    const std::vector<Balance> x = balances(readFile(parted_->folder / "protokol.txt"));
+    ASSERT_EQ(x.size(), 10u);
+    EXPECT_NEAR(x[4].mass, 90.0, 0.5);
+    EXPECT_NEAR(x.back().mass, 140.0, 0.5);
+    EXPECT_NEAR(pairs.back().second.mass, 140.0, 0.5);
 }
 
 // The finite-volume transport restarted at 20 days from its saved state

@@ -738,16 +738,12 @@ void randomWalkTablesAtTheirTimes() {
         for (int layer = 1; layer <= 2; ++layer)
             EXPECT_NEAR(w.at({layer, 1}), 1.0, 0.5 * c.particleMass / cellWater(layer) + 1e-6)
                 << "day " << label << ", layer " << layer;
-        // The water of a confined cell: its pores and what its specific
-        // storage (1e-5 1/m) holds at its head above its top.
+        // The water of a confined cell: its pores, ne + ns (the specific
+        // storage of 1e-5 1/m, filled by its head above its top, holds no
+        // solute).
         double mass = 0.0;
-        for (const Record& r : run.results(label)) {
-            const int layer = ModelRun::whole(r, "MG");
-            const double top = layer == 1 ? 2.0 * kLayer : kLayer;
-            const double water =
-                cellWater(layer) + kColumnWidth * 1.0 * 1e-5 * kLayer * (ModelRun::number(r, "H") - top);
-            mass += ModelRun::number(r, "RH1") * water;
-        }
+        for (const Record& r : run.results(label))
+            mass += ModelRun::number(r, "RH1") * cellWater(ModelRun::whole(r, "MG"));
         ASSERT_EQ(balance.count(t), 1u) << run.console;
         EXPECT_NEAR(mass, balance.at(t), 1e-5 * balance.at(t)) << "day " << label;
     }

@@ -81,8 +81,10 @@ struct Column {
     int m = 30;
     int rows = 1;
     double dx = 4.0;
+    double dy = 1.0;  // the width of a row, m
     double kf = 1e-4;
     double ne = 0.2, ns = 0.05;
+    int s0Exponent = -5;  // the specific storage 10^s0Exponent per metre
     double velocity = 1.0 / 86400.0;  // pore velocity, m/s
     double alpha = 1.0;                // longitudinal dispersivity, m
     double retardation = 1.0;
@@ -101,7 +103,7 @@ struct Column {
     double particleMass = 0.01;      // kg
     double drop() const { return velocity * (ne + ns) * m * dx / kf; }
     // Water volume of a cell, m3.
-    double water() const { return dx * 1.0 * 10.0 * (ne + ns); }
+    double water() const { return dx * dy * 10.0 * (ne + ns); }
     int inflowCell() const { return reverse ? m : 1; }
     int outflowCell() const { return reverse ? 1 : m; }
     // The concentration of cell is (1 to m) of row jz (1 to rows).
@@ -149,12 +151,12 @@ class RandomWalkColumn : public InputFixture {
         for (int jz = 1; jz <= c.rows + 1; ++jz)
             for (int is = 1; is <= c.m + 1; ++is) {
                 std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
-                                                number(c.dx * (is - 1), 3), number(1.0 * (jz - 1), 3)};
+                                                number(c.dx * (is - 1), 3), number(c.dy * (jz - 1), 3)};
                 if (is <= c.m && jz <= c.rows) {
                     const double f = c.porosity.empty() ? 1.0 : c.porosity[static_cast<size_t>(is - 1)];
                     for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
                                                  std::string("-4"), std::string("50.000"), number(c.ne * f, 3),
-                                                 number(c.ns * f, 3), std::string("1"), std::string("-5")})
+                                                 number(c.ns * f, 3), std::string("1"), std::to_string(c.s0Exponent)})
                         row.push_back(v);
                 }
                 rows.push_back(row);
@@ -388,12 +390,11 @@ TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
         const Result r = run(c);
         ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
         const double t = c.days * 86400.0;
-        // The initial mass: retardation x concentration x water, the water
-        // of the cell a little more than its porosity holds (the specific
-        // storage of 1e-5 per metre over the 40 m of head above its top:
-        // 1.6 per mille).
+        // The initial mass: retardation x concentration x the water of the
+        // cell's pores, ne + ns over its 10 m (the specific storage of 1e-5
+        // per metre over the 40 m of head above its top holds none).
         const double M0 = r.totals.initialMass;
-        EXPECT_NEAR(M0, k.retardation * c.water() * 1.0016, 1e-4 * M0);
+        EXPECT_NEAR(M0, k.retardation * c.water(), 1e-4 * M0);
         // The particle masses.
         const double expectedMass = M0 * std::exp(-k.lambda * t);
         EXPECT_NEAR(r.count * r.particleMass, expectedMass, 0.04 * expectedMass);
@@ -448,7 +449,9 @@ TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
 //     entering it without solute, dispersivity 1 m, towards +x and -x,
 //     4000 particles in a cell at C = 1: the held cell and the two cells
 //     after it, where the closed form (Ogata and Banks from the outflow face
-//     of the held cell, which the water leaves at 1) is above 0.99, hold 1.
+//     of the held cell, which the water leaves at 1) is above 0.99, hold 1
+//     (1.02 to 1.07 where the change of the held cell's mass over the
+//     interval entered it once more in every sub-step).
 TEST_F(RandomWalkColumn, WaterOfOneEnteringHoldsOneAtTheInflow) {
     enum class Feed { kHead, kProfile, kHeld };
     struct Case {
@@ -566,6 +569,65 @@ TEST_F(RandomWalkColumn, AUniformConcentrationStaysUniform) {
                 const double sigma = std::sqrt(c.particleMass / water);
                 EXPECT_NEAR(Column::at(r.C, c, is, jz), 1.0, 4.0 * sigma + 0.01) << "row " << jz << ", cell " << is;
             }
+        expectBalanced(r);
+    }
+}
+
+// The solute of a volume is (ne + ns) x its saturated volume x c, however
+// high the head of a confined layer stands above its top: the elastic
+// storage that the head's rise filled (s0 x thickness x the head above the
+// top, 0.39 m3 per m2 at s0 1e-3 and 39 m, against the 2.5 of ne + ns over
+// the 10 m) holds none, as the particles move at the pore velocity through
+// ne + ns. Each case is a row of 8 cells at 1 kg/m3 fed for 16 days by a
+// given inflow of water of 1 kg/m3 at 1 m/d through ne + ns, which renews
+// its first four cells:
+//   - the initial mass is (ne + ns) x 10 m x the cells' area x 1 kg/m3 by
+//     hand, the mass entering is Q c t by hand (Q = 1 m/d x (ne + ns) x
+//     10 m x the row's width), both to the rounding of the particle mass;
+//   - every cell holds 1 within four times the count's standard error
+//     sqrt(m / water) (4000 particles in a cell) and 0.01; the cells the
+//     water renewed read 1 / (1 + 0.39 / 2.5) = 0.87 (ns 0.05) where the
+//     elastic storage counted as pores;
+//   - the mass at the end is the initial mass within four times the
+//     standard error of the particles in the row.
+// Cells of 4 m x 1 m and of 4 m x 4 m; ns 0.2 as ne, and 0.001 (0 takes a
+// porosity from kf).
+TEST_F(RandomWalkColumn, AConfinedStripHoldsTheSoluteOfItsPores) {
+    struct Case {
+        const char* what;
+        double ns;
+        double dy;
+    };
+    for (const Case& k : {Case{"ns 0.05, cells of 4 m x 1 m", 0.05, 1.0}, Case{"ns 0.001", 0.001, 1.0},
+                          Case{"ns 0.2 as ne", 0.2, 1.0}, Case{"square cells of 4 m", 0.05, 4.0}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.m = 8;
+        c.dy = k.dy;
+        c.ns = k.ns;
+        c.s0Exponent = -3;
+        c.days = 16.0;
+        c.alpha = 1.0;
+        c.source = false;
+        c.inflow = 1.0;
+        c.thousands = 100;
+        // 4000 particles in a cell at 1 kg/m3.
+        c.particleMass = c.water() / 4000.0;
+        // The inflow as the boundary table writes it (8 decimals), m3/s.
+        const double q = std::stod(number(c.velocity * (c.ne + c.ns) * 10.0 * c.dy, 8));
+        c.profile = {q};
+        c.initial.assign(static_cast<size_t>(c.m), 1.0);
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        const double initial = (c.ne + c.ns) * 10.0 * c.dx * c.dy * c.m, t = c.days * 86400.0;
+        EXPECT_NEAR(r.totals.initialMass, initial, 1e-5 * initial);
+        EXPECT_NEAR(r.totals.sources, q * 1.0 * t, 1e-4 * q * t + r.particleMass);
+        const double sigma = std::sqrt(c.particleMass / c.water());
+        for (int is = 1; is <= c.m; ++is)
+            EXPECT_NEAR(Column::at(r.C, c, is), 1.0, 4.0 * sigma + 0.01) << "cell " << is;
+        EXPECT_NEAR(r.totals.mass, initial, 4.0 * std::sqrt(initial / c.particleMass) * c.particleMass);
         expectBalanced(r);
     }
 }
