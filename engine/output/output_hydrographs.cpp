@@ -233,7 +233,7 @@ struct HydrographWrite {
     bool heads();
     bool flows();
     bool groupSums();
-    bool balances();
+    bool balances(bool withGroups);
     bool soluteInflow();
     bool gauges(std::string_view extension, MESSSTELLEN::GaugePlanes& p);
     bool observationWells();
@@ -407,8 +407,9 @@ bool HydrographWrite::groupSums() {
     return status == 0;
 }
 
-// Balances.
-bool HydrographWrite::balances() {
+// Balances; withGroups: with the balances of the boundary groups (a model of
+// boundary objects).
+bool HydrographWrite::balances(bool withGroups) {
     int32_t index = 0;
     if (K > 0) {
         const PlaneShape bib{{C + 1, K, 0}};
@@ -420,7 +421,7 @@ bool HydrographWrite::balances() {
     if (!initialise("bil", 0.0) || !planes8(ARR::geobil96, bil, index) || !pair<double>("bil", doubleA, doubleB) ||
         !keep8(index, bil))
         return false;
-    if (!groupArray.empty()) {
+    if (withGroups && !groupArray.empty()) {
         const std::string_view extension = GANGLINE::groupExtension(b);
         const PlaneShape groups{{b + L + R + 2 * P, L, 0}};
         if (!initialise(extension, 0.0) || !planes8(groupArray, groups, index) ||
@@ -503,10 +504,13 @@ void OUTGANG(int32_t words, int32_t values, int32_t G, int32_t k, int32_t& statu
     if (status != 0) return leave();
     // 8. Names and times, once per process.
     if (w.first && (!w.names() || !w.times())) return leave();
-    // 9. The series files (of the observation wells alone in a model of no
-    // boundary object).
+    // 9. The series files: in a model of no boundary object those of the
+    // observation wells and the balances, which the header announces and
+    // the model has all the same.
     const bool boundaries = BOUNDARY_COUNTS.sum() > 0;
-    if (boundaries && (!w.heads() || !w.flows() || !w.balances() || !w.soluteInflow())) return leave();
+    if (boundaries && (!w.heads() || !w.flows())) return leave();
+    if (!w.balances(boundaries)) return leave();
+    if (boundaries && !w.soluteInflow()) return leave();
     if (!w.observationWells()) return leave();
     // 10. The turn given back.
     g_firstCall = false;

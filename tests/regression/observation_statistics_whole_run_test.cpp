@@ -318,6 +318,19 @@ TEST(ObservationStatistics, AModelWithoutBoundariesRecordsItsWells) {
         if (!r.at("HM").empty()) ++readingsSeen;
     }
     EXPECT_EQ(readingsSeen, 20) << run.report();
+    // The balances that gangline.inf announces, whose readers (the tool
+    // box's sheets) open them: six doubles of the whole model per record,
+    // its water unchanged in the closed strip at rest, nothing entering.
+    std::ifstream bil(run.folder / "save" / "gangline.bil", std::ios::binary);
+    ASSERT_TRUE(bil.good()) << run.report();
+    std::vector<double> values;
+    for (double v = 0.0; bil.read(reinterpret_cast<char*>(&v), sizeof v);) values.push_back(v);
+    ASSERT_GE(values.size(), 12u);
+    ASSERT_EQ(values.size() % 6, 0u);
+    for (size_t r = 6; r < values.size(); r += 6) {
+        EXPECT_NEAR(values[r], values[0], 1e-6 * values[0]) << "record " << r / 6 + 1;
+        for (size_t w = 2; w < 6; ++w) EXPECT_NEAR(values[r + w], 0.0, 1e-9) << "record " << r / 6 + 1;
+    }
     const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
     ASSERT_EQ(rows.size(), 2u) << run.report();
     for (const Record& r : rows) {

@@ -205,6 +205,12 @@ TEST_F(Hydrographs, ObservationWellsAloneWriteTheirSeries) {
     EXPECT_TRUE(fileExists(file("inf")));
     EXPECT_FALSE(fileExists(file("hra")));
     EXPECT_FALSE(fileExists(file("qra")));
+    // The balances the header announces: the model has them all the same.
+    for (int32_t t = 2; t <= 4; ++t) {
+        const auto bil = record8("bil", t);
+        ASSERT_EQ(bil.size(), static_cast<size_t>(6 * (A + 1))) << "bil at " << t;
+        for (size_t p = 0; p < bil.size(); ++p) EXPECT_EQ(bil[p], balance(p, t)) << "bil " << p << " at " << t;
+    }
     for (int32_t t = 1; t <= 4; ++t) {
         const auto peg = record4("peg", t);
         for (size_t p = 0; p < 2 * M; ++p) EXPECT_EQ(peg[p], gauge(p, t)) << "peg " << p << " at " << t;
