@@ -44,10 +44,10 @@ namespace {
 
 // At the start no transport step has given the boundary nodes whose water
 // leaves the aquifer the concentrations of their volumes, as every step
-// does: such a node (a flow of 0 or below) carries the start
+// does: such a node (a flow below 0) carries the start
 // concentrations of its volume, the transport state when there is one,
-// else the initial values of the parameters; a node taking water in keeps
-// the concentration it is given.
+// else the initial values of the parameters; a node taking water in (or
+// none yet) keeps the concentration it is given.
 bool outflowAtStart(std::span<const float> heads, std::span<const float> flows, std::span<float> raveig, int32_t nn,
                     int32_t nt, int32_t& status) {
     if (nn < 1 || nt < 1 || !exists(ARR::ravinr)) return true;
@@ -73,7 +73,7 @@ bool outflowAtStart(std::span<const float> heads, std::span<const float> flows, 
     }
     const size_t rows = static_cast<size_t>(nn), count = std::min({rows, heads.size(), flows.size(), volumes.size()});
     for (size_t i = 0; i < count; ++i) {
-        if ((heads[i] == 0.0f && flows[i] == 0.0f) || flows[i] > 0.0f) continue;
+        if (!(flows[i] < 0.0f)) continue;
         const int32_t v = volumes[i];
         if (v < 1 || static_cast<size_t>(v) > n) continue;
         for (size_t k = 0; k < static_cast<size_t>(nt); ++k)
