@@ -42,8 +42,51 @@ bool readIfPresent(std::string_view name, std::span<float> buffer, int32_t& stat
 
 namespace {
 
+// At the start no transport step has given the boundary nodes whose water
+// leaves the aquifer the concentrations of their volumes, as every step
+// does: such a node (a flow below 0) carries the start
+// concentrations of its volume, the transport state when there is one,
+// else the initial values of the parameters; a node taking water in (or
+// none yet) keeps the concentration it is given.
+bool outflowAtStart(std::span<const float> heads, std::span<const float> flows, std::span<float> raveig, int32_t nn,
+                    int32_t nt, int32_t& status) {
+    if (nn < 1 || nt < 1 || !exists(ARR::ravinr)) return true;
+    std::vector<int32_t> volumes(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::ravinr), 1)));
+    MEMRDI(MEMORYMOD::required(ARR::ravinr, status), volumes, status);
+    if (status != 0) return false;
+    const bool state = exists(ARR::traeig);
+    const size_t n = static_cast<size_t>(state ? dimension(ARR::traeig, 1) : elementCount(ARR::divizu));
+    std::vector<double> start;
+    if (state) {
+        start.resize(static_cast<size_t>(elementCount(ARR::traeig)));
+        MEMRDD(MEMORYMOD::required(ARR::traeig, status), start, status);
+        if (status != 0) return false;
+    } else {
+        std::vector<float> column(n);
+        for (int32_t k = 1; k <= nt; ++k) {
+            const std::string name = ARR::componentName(ARR::FAMILY::pavrh, k);
+            if (!exists(name)) return true;
+            MEMRDR(MEMORYMOD::required(name, status), column, status);
+            if (status != 0) return false;
+            start.insert(start.end(), column.begin(), column.end());
+        }
+    }
+    const size_t rows = static_cast<size_t>(nn), count = std::min({rows, heads.size(), flows.size(), volumes.size()});
+    for (size_t i = 0; i < count; ++i) {
+        if (!(flows[i] < 0.0f)) continue;
+        const int32_t v = volumes[i];
+        if (v < 1 || static_cast<size_t>(v) > n) continue;
+        for (size_t k = 0; k < static_cast<size_t>(nt); ++k)
+            if (i + rows * k < raveig.size() && static_cast<size_t>(v - 1) + n * k < start.size())
+                raveig[i + rows * k] = static_cast<float>(start[static_cast<size_t>(v - 1) + n * k]);
+    }
+    return true;
+}
+
 // The rows of series 1 .. count (count <= nb) from their heads and flows
 // into plane of "geoh96", "geoq96" and "geoeig96"; false after a failure.
+// Plane 1, the start, takes the start concentrations of the outflowing
+// nodes.
 bool writeBoundaryRows(std::span<const float> heads, std::span<const float> flows, std::span<float> raveig,
                        std::span<float> brveig, std::span<float> headRow, std::span<float> flowRow,
                        std::span<float> speciesRows, int32_t nb, int32_t count, int32_t plane, int32_t& status) {
@@ -52,6 +95,7 @@ bool writeBoundaryRows(std::span<const float> heads, std::span<const float> flow
     const int32_t nt = c.nt;
     if (nt > 0) {
         if (!readIfPresent(ARR::raveig, raveig, status) || !readIfPresent(ARR::brveig, brveig, status)) return false;
+        if (plane == 1 && exists(ARR::raveig) && !outflowAtStart(heads, flows, raveig, c.nn, nt, status)) return false;
     }
     const bool nodeSpecies = nt > 0 && exists(ARR::raveig), otherSpecies = nt > 0 && exists(ARR::brveig);
     std::vector<int32_t> records;

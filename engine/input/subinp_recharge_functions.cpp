@@ -64,6 +64,8 @@ struct Block {
     std::vector<std::vector<float>> rates;
     size_t rows = 0;  // rows in use (the count restarts after 60000)
     bool depthsGiven = false;  // the block's first record was its depth record
+    int32_t lastRecord = 0;    // the block's last record (from 1) and its text
+    std::string lastText;
 };
 
 constexpr std::string_view kNumbered[10] = {"gwn1", "gwn2", "gwn3", "gwn4", "gwn5",
@@ -106,9 +108,25 @@ struct FunctionRead {
     void defaults(Block& b) const;
     bool store(Block& b, int32_t& s);
     bool depthRecord(std::vector<float>& v, bool& timed, double& t, bool& done, int32_t& s);
-    bool record(int32_t& s);
+    bool record(int32_t record, int32_t& s);
     bool finish();
+    std::string recordText() const;
 };
+
+// The text of the record read last for its record line: a blank date
+// written as zeros (as ogr2ogr writes an empty date) shown blank, so that
+// it does not run into the number before it.
+std::string FunctionRead::recordText() const {
+    std::string text = DBASE::CURRENT_RECORD;
+    if (MODEL_TIME.timeUnit != 6) return text;
+    const FieldRequest time = timeColumn();
+    const int32_t at = DBASE::DBPOSITION(time.name), width = DBASE::DBFIELDL(time.name);
+    if (at < 1 || width < 1 || static_cast<size_t>(at - 1 + width) > text.size()) return text;
+    const std::string_view date(text.data() + at - 1, static_cast<size_t>(width));
+    if (date.find_first_not_of('0') == std::string_view::npos)
+        text.replace(static_cast<size_t>(at - 1), static_cast<size_t>(width), static_cast<size_t>(width), ' ');
+    return text;
+}
 
 // The layout: with "gwfn" and "gwff" two rates, else the numbered columns
 // as many as follow one another from "gwn4" on.
@@ -173,6 +191,8 @@ void FunctionRead::defaults(Block& b) const {
 }
 
 // Stores a finished block into the record of its function.
+// A function without a dated record after its depth record is refused
+// at its block's last record, whichever block it is.
 bool FunctionRead::store(Block& b, int32_t& s) {
     if (b.number < 1 || b.number > F) return true;
     T_GWFU& r = records[static_cast<size_t>(b.number - 1)];
@@ -181,6 +201,14 @@ bool FunctionRead::store(Block& b, int32_t& s) {
         if (s <= 0) s = 4;
         stop = true;
         return false;
+    }
+    if (b.rows == 0) {
+        INPWARAT(885, CatValues{}, table.name, b.lastRecord, b.lastText, timeColumn().name,
+                 INSTALL.language == 1 ? "a function with at least one dated record after its depth record"
+                                       : "eine Funktion mit mindestens einem datierten Satz nach ihrem Tiefensatz",
+                 s);
+        warned = true;
+        if (s > 0) return false;
     }
     b.times.resize(b.rows);
     b.rates.resize(b.rows);
@@ -256,7 +284,7 @@ bool FunctionRead::depthRecord(std::vector<float>& v, bool& timed, double& t, bo
 }
 
 // The row rule of the second pass; false ends the read.
-bool FunctionRead::record(int32_t& s) {
+bool FunctionRead::record(int32_t at, int32_t& s) {
     const int32_t number = INPUTFIELDS::field(numberSlot).intValue;
     if (!block.any || number != block.number) {
         if (block.any && !store(block, s)) return false;
@@ -269,6 +297,8 @@ bool FunctionRead::record(int32_t& s) {
             if (!warning(885, "IGWF", rechargeClassesAllowed(F), s)) return false;
         }
     }
+    block.lastRecord = at;
+    block.lastText = recordText();
     std::vector<float> v = values();
     double t = 0.0;
     bool timed = recordTime(timeSlot, t);
@@ -305,16 +335,9 @@ bool FunctionRead::record(int32_t& s) {
 // failure (status positive).
 bool FunctionRead::finish() {
     if (block.any) {
-        const size_t rows = block.rows;
         const int32_t number = block.number;
         if (!store(block, status)) return false;
         if (number != F && !warning(881, CatValues{}, status)) return false;
-        if (rows == 0 &&
-            !warning(885, timeColumn().name,
-                     INSTALL.language == 1 ? "a function with at least one dated record after its depth record"
-                                           : "eine Funktion mit mindestens einem datierten Satz nach ihrem Tiefensatz",
-                     status))
-            return false;
     }
     RechargeFunctions& f = RECHARGE_FUNCTIONS;
     f.allocated = true;
@@ -368,7 +391,7 @@ void READGWFU(Folder, Folder, int32_t& entry, int32_t& status) {
     read.E = MODEL_TIME.runLength;
     read.tol = MODEL_TIME.tolerance;
     try {
-        READTABLEUNTIL(read.table, [&](int32_t, int32_t& s) { return read.record(s); }, status);
+        READTABLEUNTIL(read.table, [&](int32_t record, int32_t& s) { return read.record(record, s); }, status);
     } catch (const std::bad_alloc& e) {
         TABLEABANDON();
         ERRORLOGMOD::OUTMESS(std::string("Allocation failed: ") + e.what());

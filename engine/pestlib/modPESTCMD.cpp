@@ -712,9 +712,14 @@ void WRITEMODBATCH(int32_t& status) {
 
 namespace {
 
+// The thickness below which the model build deactivates a volume (INPUT
+// 909): it keeps no coupling, so that no factor on it changes the run.
+constexpr float kDeactivatedThickness = 0.011f;
+
 // The factors that act on nothing the model computes with, by kind k and
-// zone z at (k - 1) nz + z - 1: a zone no volume lies in, and a zone whose
-// volumes hold nothing the factor scales: no leakage (lk), no recharge of
+// zone z at (k - 1) nz + z - 1: a zone no active volume lies in (a volume
+// thinner than 0.011 m is deactivated), and a zone whose volumes hold
+// nothing the factor scales: no leakage (lk), no recharge of
 // their own in a model whose recharge no method computes (gw), storage in a
 // steady run (s0), no boundary condition (ra, rm), dispersivity and
 // retardation without transport (di, re, rm). Without the zone map no
@@ -743,11 +748,18 @@ std::vector<bool> blindFactors(int32_t nz, int32_t& status) {
         MEMRDR(given, recharge, status);
         if (status != 0) return {};
     }
+    std::vector<float> thickness;
+    if (const int32_t dz = MEMNR(ARR::divdz); dz != 0) {
+        thickness.resize(static_cast<size_t>(MEMORYMOD::entry(dz).elementCount()));
+        MEMRDR(dz, thickness, status);
+        if (status != 0) return {};
+    }
     const bool steady = RUN.control.flowRegime == 1, transport = RUN.control.transport.nrho > 0;
     for (size_t r = 0; r + 12 <= records.size(); r += 12) {
         const int32_t* record = &records[r];
         const size_t v = static_cast<size_t>(record[0] - 1);
         if (record[0] < 1) continue;
+        if (v < thickness.size() && thickness[v] < kDeactivatedThickness) continue;
         auto leakage = [&]() {
             const size_t at = ns * nv + v;
             return v >= nv || at >= parameters.size() || parameters[at] != 0.0f;

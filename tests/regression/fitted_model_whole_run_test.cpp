@@ -109,6 +109,9 @@ struct Variant {
     // the whole strip with its factor table (start 1, bounds 0.5 to 2).
     double recharge = kRecharge;
     bool rechargeZone = false;
+    // Where above 0: cell (10, 1) this thick (m) in a kf zone "thinz" of its
+    // own (start 1, bounds 0.1 to 10).
+    double thinZone = 0.0;
 };
 
 Model model(const Variant& s) {
@@ -117,8 +120,9 @@ Model model(const Variant& s) {
     m.columns = kColumns;
     m.rows = kRows;
     m.width = kWidth;
-    m.cell = [recharge = s.recharge](int, int, int) {
-        NamedRow c = wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0);
+    m.cell = [recharge = s.recharge, thin = s.thinZone](int is, int jz, int) {
+        const bool thinCell = thin > 0.0 && is == 10 && jz == 1;
+        NamedRow c = wholerun::aquifer(0.0, thinCell ? thin : kThickness, "1.00", -4, 100.0);
         c["GWR"] = wholerun::fixed(recharge / 1e-9, 1);
         c["S0"] = "1.0";
         c["S0EXP"] = "-3";
@@ -190,7 +194,7 @@ Model model(const Variant& s) {
                                   {"IS", std::to_string(is)},
                                   {"JZ", std::to_string(jz)},
                                   {"MG", "1"},
-                                  {"NAMKF", zoneOf(is)},
+                                  {"NAMKF", s.thinZone > 0.0 && is == 10 && jz == 1 ? "thinz" : zoneOf(is)},
                                   {"NAMGW", s.rechargeZone ? "rechz" : ""}});
     wholerun::Table& factors = m.tables["kf-i"];
     factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
@@ -200,6 +204,8 @@ Model model(const Variant& s) {
                                 {"F", wholerun::fixed(s.factors[z], 4)},
                                 {"FMIN", wholerun::fixed(s.lows.count(kZones[z]) != 0 ? s.lows.at(kZones[z]) : s.low, 4)},
                                 {"FMAX", wholerun::fixed(s.high, 4)}});
+    if (s.thinZone > 0.0)
+        factors.rows.push_back({{"NAME", "thinz"}, {"F", "1.0000"}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
     if (s.rechargeZone) {
         m.control.push_back({"#gw-ide", "r"});
         m.tables["gw-i"] = {factors.fields, {{{"NAME", "rechz"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
@@ -630,6 +636,45 @@ TEST(FittedModel, PestHoldsAFactorThatActsOnNothing) {
         for (const std::string& zone : kZones) EXPECT_EQ(parameters.at(zone + "_kf")[1], "log") << zone;
         const bool noted = run.console.find("The factor rechz_gw acts on nothing the model computes with: fixed at 1.000000.") !=
                            std::string::npos;
+        EXPECT_EQ(noted, c.fixed) << run.console;
+    }
+}
+
+// A kf zone whose only cell the model build deactivates (0.01 m thick,
+// below 0.011 m: INPUT 909) acts on nothing and is written fixed with the
+// note; the same cell 0.02 m thick is active, and its zone a free
+// parameter.
+TEST(FittedModel, PestHoldsTheZoneOfADeactivatedCell) {
+    struct Case {
+        double thickness;
+        bool fixed;
+    };
+    for (const Case& c : {Case{0.01, true}, Case{0.02, false}}) {
+        SCOPED_TRACE(std::to_string(c.thickness) + " m");
+        Variant v;
+        v.readings = {{"w3", {{3, 97.125}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+        v.thinZone = c.thickness;
+        Model m = model(v);
+        m.arguments = {"-pest", "write-pst"};
+        const ModelRun run = wholerun::runModel(m, "fitted_pest_thin");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("are deactivated") != std::string::npos, c.fixed) << run.console;
+        std::map<std::string, std::string> transform;
+        bool inParameters = false;
+        for (const std::string& line : lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"))) {
+            if (line.rfind("* ", 0) == 0) {
+                inParameters = line == "* parameter data";
+                continue;
+            }
+            std::istringstream in(line);
+            std::string name, kind;
+            if (inParameters && in >> name >> kind) transform[name] = kind;
+        }
+        ASSERT_EQ(transform.count("thinz_kf"), 1u) << run.report();
+        EXPECT_EQ(transform.at("thinz_kf"), c.fixed ? "fixed" : "log");
+        for (const std::string& zone : kZones) EXPECT_EQ(transform[zone + "_kf"], "log") << zone;
+        const bool noted = run.console.find("The factor thinz_kf acts on nothing the model computes with: fixed at "
+                                            "1.000000.") != std::string::npos;
         EXPECT_EQ(noted, c.fixed) << run.console;
     }
 }

@@ -517,6 +517,112 @@ TEST(ObservationStatistics, AReadingAtTheStartAndTheHydrographTableInEveryTimeUn
     }
 }
 
+// The measured value of a hydrograph record is a reading at the record's
+// time, never one of another time that went to it as the nearest. The
+// strip in days with its sink cell's bottom at 30 m and kf 1e-8 m/s, so
+// that its head falls by 0.5 m a day (52 - 0.5 t, the neighbours bringing
+// less than a millimetre a day) to 48 m on day 8: readings of -1 d (before
+// the start, 60 m), 1 d (51.7 m), 1.5 d (between two step times, 51 m),
+// 2 d (rated "?", 51.3 m), 3.3 d (50.6 m) and 5.4 d (beyond the end of the
+// run of 5 d, 49 m). The run steps to every reading's time, so that the
+// records are at 0, 1, 1.5, 2, 3.3, 4.15 and 5 d (gangline.tim);
+// gangline.peg, read here as the raw reals its page gives, holds the
+// measured value at 1, 1.5 and 3.3 d and the rated 51.3 m stored 10000 m
+// lower at 2 d; the start and the end, where the readings of -1 d and 5.4
+// d went as the nearest times, hold none, as do 4.15 d. The hydrograph
+// table writes the rated reading as 51.3 m with its mark. The statistics
+// pair the three plain readings inside the run: deviations -0.2, 0.25 and
+// -0.25 m from 51.5, 51.25 and 50.35 m, mean -0.2 / 3 m, RMSE sqrt(0.165 /
+// 3) m. A restart at 5 d to 8 d, with readings at 7 d (48.8 m) and 7.6 d
+// (48 m) more, goes on with the saved records (5 d keeps no value) and
+// holds the readings of 5.4, 7 and 7.6 d at their own records, no other.
+TEST(ObservationStatistics, AHydrographRecordHoldsOnlyTheReadingOfItsOwnTime) {
+    const TimeUnit days{"day", 1.0};
+    auto model = [&](double end, bool restart) {
+        std::vector<std::pair<std::string, double>> readings = {{"-1.0000", 60.0}, {"1.0000", 51.7},
+                                                                {"1.5000", 51.0},  {"2.0000", 51.3},
+                                                                {"3.3000", 50.6},  {"5.4000", 49.0}};
+        if (restart) {
+            readings.push_back({"7.0000", 48.8});
+            readings.push_back({"7.6000", 48.0});
+        }
+        Model m = strip(days, readings);
+        m.cell = [](int, int, int) {
+            NamedRow r = wholerun::aquifer(30.0, 40.0, "1.00", -8, 52.0);
+            r["NE"] = "0.10";
+            return r;
+        };
+        for (wholerun::ControlRow& row : m.control)
+            if (row.keyword == "#end") row = {"#end", "", "", "", "", wholerun::fixed(end, 4)};
+        for (NamedRow& row : m.tables["pebe"].rows)
+            if (row["ZEIT"] == "2.0000") row["BEW"] = "?";
+        m.control.push_back({"#retten", "", "", "", "", "5"});
+        if (restart) m.control.push_back({"#restar", "", "", "", "", "5"});
+        return m;
+    };
+    constexpr double kNone = -1e38;
+    // The measured value at each record's time (days) by hand; none elsewhere.
+    const std::vector<std::pair<double, double>> measured = {{1.0, 51.7}, {1.5, 51.0}, {2.0, 51.3 - 10000.0},
+                                                             {3.3, 50.6}, {5.4, 49.0}, {7.0, 48.8},
+                                                             {7.6, 48.0}};
+    auto expected = [&](double day) {
+        for (const auto& [at, value] : measured)
+            if (std::fabs(at - day) < 1e-3) return value;
+        return kNone;
+    };
+    auto check = [&](const ModelRun& run, const std::vector<double>& times) {
+        const size_t records = times.size();
+        std::ifstream tim(run.folder / "save" / "gangline.tim", std::ios::binary);
+        std::vector<float> t(records);
+        tim.read(reinterpret_cast<char*>(t.data()), static_cast<std::streamsize>(t.size() * 4));
+        ASSERT_TRUE(tim) << records << " record times " << run.report();
+        std::ifstream in(run.folder / "save" / "gangline.peg", std::ios::binary);
+        std::vector<float> peg(2 * records);
+        in.read(reinterpret_cast<char*>(peg.data()), static_cast<std::streamsize>(peg.size() * 4));
+        ASSERT_TRUE(in) << records << " records of one well's two values " << run.report();
+        for (size_t i = 0; i < records; ++i) {
+            const double day = times[i];
+            SCOPED_TRACE("day " + std::to_string(day));
+            EXPECT_NEAR(t[i] / 86400.0, day, 1e-4);
+            EXPECT_NEAR(peg[2 * i], 52.0 - 0.5 * day, 5e-3) << "computed";
+            if (expected(day) == kNone)
+                EXPECT_LT(peg[2 * i + 1], -5e35f) << "no value";
+            else
+                EXPECT_NEAR(peg[2 * i + 1], expected(day), 1e-3);
+        }
+        std::vector<std::pair<double, std::pair<std::string, std::string>>> table;  // day: HM, BEW
+        for (const Record& r : wholerun::readTable(run.folder / "result" / "strpmess.dbf"))
+            table.push_back({ModelRun::number(r, "ZEIT"), {r.at("HM"), r.at("BEW")}});
+        ASSERT_EQ(table.size(), records) << run.report();
+        for (size_t i = 0; i < records; ++i) {
+            const auto& [hm, bew] = table[i].second;
+            const double day = times[i];
+            SCOPED_TRACE("table, day " + std::to_string(day));
+            if (expected(day) == kNone) {
+                EXPECT_EQ(hm, "") << "no measured head";
+            } else {
+                ASSERT_FALSE(hm.empty());
+                EXPECT_NEAR(std::stod(hm), expected(day) < -5000.0 ? expected(day) + 10000.0 : expected(day), 1e-3);
+                EXPECT_EQ(bew.empty(), expected(day) > -5000.0) << "a mark on the rated reading alone";
+            }
+        }
+    };
+    ModelRun run = wholerun::runModel(model(5.0, false), "own_time_readings");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<double> first = {0.0, 1.0, 1.5, 2.0, 3.3, 4.15, 5.0};
+    check(run, first);
+    const std::vector<Record> stats = wholerun::readTable(run.folder / "result" / "error.dbf");
+    ASSERT_EQ(stats.size(), 1u) << run.report();
+    EXPECT_EQ(ModelRun::whole(stats[0], "ANZAHL"), 3);
+    EXPECT_NEAR(ModelRun::number(stats[0], "DIFF"), -0.2 / 3.0, 3e-3);
+    EXPECT_NEAR(ModelRun::number(stats[0], "RMSE"), std::sqrt(0.165 / 3.0), 3e-3);
+    wholerun::runAgain(model(8.0, true), run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::vector<double> chain = first;
+    for (double day : {5.4, 6.2, 7.0, 7.6, 8.0}) chain.push_back(day);
+    check(run, chain);
+}
+
 // PEST's model call writes a number PEST can read for every observation:
 // where the well's cells are dry around a reading it writes the measured
 // head, which leaves no residual, and names the observation. The dry model

@@ -765,6 +765,62 @@ TEST_F(RechargeFunctionTable, AnEmptyDateOfZerosIsADepthRecord) {
     MODEL_REFERENCE_DATE = 0.0;
 }
 
+// A function without a dated record after its depth record is refused at
+// its own block's last record, whichever block it is, with that record's
+// line: the first of two functions (record 2), the last (record 4), and in
+// calendar time a block whose dates are empty, written as zeros, whose
+// record line shows the empty date blank and not run into the function's
+// number.
+TEST_F(RechargeFunctionTable, AFunctionWithoutADatedRecordIsNamedAtItsLastRecord) {
+    const std::vector<dbtest::Field> calendarFields = {{"IGWF", 'N', 6},     {"DATUM", 'D', 8},
+                                                       {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3},
+                                                       {"COM", 'C', 10}};
+    struct Case {
+        const char* what;
+        bool calendar;
+        Rows rows;
+        const char* place;   // the place line by hand
+        const char* record;  // the record line: the fields as the table holds them
+    };
+    const Case cases[] = {
+        {"the first of two functions",
+         false,
+         {{"1", "0", "0.5", "3", "d"}, {"1", "0", "5", "8", "zero"}, {"2", "0", "0.5", "3", "d2"},
+          {"2", "0.001", "10", "40", "r"}},
+         "Table demogwfu.dbf, record 2, field ZEIT:",
+         "Record:      1         0         5         8zero"},
+        {"the last function",
+         false,
+         {{"1", "0", "0.5", "3", "d"}, {"1", "0.001", "20", "30", "r"}, {"2", "0", "0.5", "3", "d2"},
+          {"2", "0", "2", "4", "zero"}},
+         "Table demogwfu.dbf, record 4, field ZEIT:",
+         "Record:      2         0         2         4zero"},
+        {"empty dates of zeros",
+         true,
+         {{"1", "00000000", "0.5", "3", "d"}, {"1", "00000000", "5", "8", "blank"}, {"2", "20210301", "1", "1", "r"}},
+         "Table demogwfu.dbf, record 2, field DATUM:",
+         "Record:      1                 5         8blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECHARGE_FUNCTIONS = RechargeFunctions{};
+        MODEL_TIME.timeUnit = c.calendar ? 6 : 4;
+        if (c.calendar) {
+            std::string start = "01.03.2021";
+            GEODAD(start, MODEL_REFERENCE_DATE, 1);
+        }
+        MODEL_TIME.runLength = 10.0 * kDay;
+        EXPECT_EQ(functions(c.rows, c.calendar ? calendarFields : kTwoValueFields), -1) << output();
+        EXPECT_EQ(shown(885), 1u) << output();
+        EXPECT_NE(output().find(c.place), std::string::npos) << output();
+        EXPECT_NE(output().find(c.record), std::string::npos) << output();
+        EXPECT_NE(output().find("Allowed: a function with at least one dated record after its depth record"),
+                  std::string::npos)
+            << output();
+        MODEL_REFERENCE_DATE = 0.0;
+    }
+}
+
 TEST_F(RechargeFunctionTable, TimesWithinTheToleranceAndOutsideTheRun) {
     MODEL_TIME.startTime = 2 * kDay;
     MODEL_TIME.runLength = 20 * kDay;
