@@ -21,9 +21,17 @@
 // ends. A converged sub-step gives every held cell the recharge it took and
 // books the rest as rejected by full cells.
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "flow_state.h"
+#include "foundation/utilities/geoutil.h"
+#include "foundation/register/model_time.h"
+#include "foundation/register/model_spool.h"
+#include "foundation/register/current_interval.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/base/caterror.h"
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
 #include "subrun_flow.h"
@@ -233,4 +241,28 @@ bool takeHeldRecharge(double dt, int32_t& status) {
         }
         return true;
     });
+}
+
+// The first cell of a run that filled to its ground, said once.
+void noteFullVolume(int32_t v, double ground, double rate, double taken) {
+    FlowState& state = FLOW_STATE;
+    if (state.fullRechargeNoted) return;
+    state.fullRechargeNoted = true;
+    int32_t status = 0;
+    std::array<int32_t, 3> words{};
+    std::string cell(12, ' ');
+    if (exists(ARR::divizu)) GEONAM(v, words, status);
+    if (status == 0) MOVITC(words, cell, 12);
+    const double unit = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string flowName(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues values;
+    values.a(cell, 12)
+        .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+        .r(static_cast<float>(ground))
+        .r(static_cast<float>(rate * unit))
+        .a(flowName, 6)
+        .r(static_cast<float>(taken * unit))
+        .a(flowName, 6);
+    int32_t shown = 0;
+    CATMESS("SOVIER", 332, values, shown);
 }

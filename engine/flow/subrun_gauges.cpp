@@ -217,18 +217,11 @@ std::string SOVPENC(float value) {
     return FIXEDTEXT::fit(sign + text, 10);
 }
 
-void SOVPEG(int32_t& status) {
-    status = 0;
-    auto fail = [&]() { CATERR("sovpeg"); };
-    const auto& points = MESSSTELLEN::PEGSTAMM.record;
-    const StepCounts c = stepCounts(status);
-    if (status != 0) return fail();
-    const auto np = static_cast<int32_t>(points.size());
-    if (np < 1) return;
-    // 2. The discharge of every river element accumulated down its river,
-    // with the boundary node of each element (row 2 of "bgvschl").
-    std::vector<int32_t> riverNodes;
-    std::vector<float> riverFlows;
+// 2. The discharge of every river element accumulated down its river,
+// with the boundary node of each element (row 2 of "bgvschl"); false after
+// a failure.
+static bool riverDischarges(const StepCounts& c, std::vector<int32_t>& riverNodes, std::vector<float>& riverFlows,
+                            int32_t& status) {
     if (c.nf >= 1 && c.nfe >= 1) {
         const size_t S = static_cast<size_t>(c.nfe);
         const size_t B = static_cast<size_t>(std::max<int64_t>(SUBBLDWORK::elementCount(ARR::sovhr), 1));
@@ -240,10 +233,24 @@ void SOVPEG(int32_t& status) {
         std::vector<float> qab(coupled ? S : 1);
         if (coupled) MEMRR1(MEMORYMOD::required(ARR::sovqabfl, status), qab, 1, static_cast<int32_t>(S), status);
         if (status == 0) OUTFLU_Q(brvqflu, brvqfab, qab, vr, hr, schl, h, riverFlows, qe, status);
-        if (status != 0) return fail();
+        if (status != 0) return false;
         riverNodes.resize(S);
         for (size_t e = 0; e < S; ++e) riverNodes[e] = schl[11 * e + 1];
     }
+    return true;
+}
+
+void SOVPEG(int32_t& status) {
+    status = 0;
+    auto fail = [&]() { CATERR("sovpeg"); };
+    const auto& points = MESSSTELLEN::PEGSTAMM.record;
+    const StepCounts c = stepCounts(status);
+    if (status != 0) return fail();
+    const auto np = static_cast<int32_t>(points.size());
+    if (np < 1) return;
+    std::vector<int32_t> riverNodes;
+    std::vector<float> riverFlows;
+    if (!riverDischarges(c, riverNodes, riverFlows, status)) return fail();
     const int32_t r = CURRENT_INTERVAL.row;
     const float t = CURRENT_INTERVAL.t2;
     const bool first = r == 1 && FLOW_STEP.hydrographContinuation == 0;

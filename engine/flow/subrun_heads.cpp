@@ -311,29 +311,6 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
     if (holdFullCells(a, d, n, RUN.control.epsv)) code = std::max(code, kRechargeCut);
 }
 
-void noteFullVolume(int32_t v, double ground, double rate, double taken) {
-    FlowState& state = FLOW_STATE;
-    if (state.fullRechargeNoted) return;
-    state.fullRechargeNoted = true;
-    int32_t status = 0;
-    std::array<int32_t, 3> words{};
-    std::string cell(12, ' ');
-    if (exists(ARR::divizu)) GEONAM(v, words, status);
-    if (status == 0) MOVITC(words, cell, 12);
-    const double unit = timeUnitFactor(MODEL_TIME.flowUnit);
-    const std::string flowName(flowUnitText(MODEL_TIME.flowUnit));
-    CatValues values;
-    values.a(cell, 12)
-        .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
-        .r(static_cast<float>(ground))
-        .r(static_cast<float>(rate * unit))
-        .a(flowName, 6)
-        .r(static_cast<float>(taken * unit))
-        .a(flowName, 6);
-    int32_t shown = 0;
-    CATMESS("SOVIER", 332, values, shown);
-}
-
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
     FlowState& state = FLOW_STATE;
     if (boundary == 0) {

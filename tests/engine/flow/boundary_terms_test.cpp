@@ -186,13 +186,16 @@ TEST_F(BoundaryTerms, AGivenHeadJustAboveTheBottomIsRaised) {
     EXPECT_FLOAT_EQ(reals("ravhri")[1], 0.0015f);
 }
 
-TEST_F(BoundaryTerms, ANarrowModelTakesTheFaceBelowTheBoundaryHead) {
+// A model of one row takes its given head's end face as any model does:
+// over the mean of the saturated thicknesses at the cell's head (8 m) and
+// at the given head (9 m).
+TEST_F(BoundaryTerms, ANarrowModelTakesTheMeanThicknessOfItsEndFace) {
     setUpGrid(3, 1);
     const int32_t v = volumeOf(0, 1, 1, 1);
     build({condition(1, v, 9.0f)});
     ASSERT_EQ(pass(), 0) << output();
     // Face factor of the one open face: 10 m / 5 m; conductance f kv (A - z).
-    expectClose(reals("sovlr")[0], 2.0 * 1e-4 * 9.0);
+    expectClose(reals("sovlr")[0], 2.0 * 1e-4 * (8.0 + 9.0) / 2.0);
 }
 
 TEST_F(BoundaryTerms, SeepageNeedsSoilClassesAndTheUnsaturatedZone) {

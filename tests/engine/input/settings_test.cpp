@@ -119,7 +119,10 @@ TEST_F(SettingsTest, GeneralSettings) {
          {{"#swxmax", "", "", "", "", "2"}},
          [&] { return c.swxMax == 0.0f; },
          0},
-        {"steady", {{"#statio"}}, [&] { return c.flowRegime == 1 && MODEL_TIME.dtMax == 1e20f; }, 0},
+        {"steady",
+         {{"#statio"}, {"#beginn", "", "", "", "", "0"}, {"#ende", "", "", "", "", "10"}},
+         [&] { return c.flowRegime == 1 && MODEL_TIME.dtMax == 1e20f; },
+         0},
         {"WaSiM monthly", {{"#wasim", "", "", "m"}}, [&] { return c.wasim == 30; }, 0},
         {"WaSiM", {{"#wasim"}}, [&] { return c.wasim == 1; }, 0},
     };
