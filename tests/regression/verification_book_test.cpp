@@ -101,6 +101,17 @@ class BookTable {
 // ---------------------------------------------------------------------------
 // The runs
 
+// The boundary values table of a run in time units: every value from time 0
+// (the model's tables give dates).
+void valuesFromTimeZero(Model& m) {
+    wholerun::Table& values = m.tables["rabe"];
+    values.fields = WHOLERUNFIELDS::boundaryValues(false);
+    for (NamedRow& r : values.rows) {
+        r.erase("DATUM");
+        r["ZEIT"] = "0";
+    }
+}
+
 // A variant of a model run in another unit of time: steps of at most 10
 // days and the end at day 31 in that unit (hours: 744), the values table
 // and the result mask keyed by its times, the rows after the calendar
@@ -119,12 +130,7 @@ Model inUnit(Model m, const Unit& u) {
     m.control = c;
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
                         {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    wholerun::Table& values = m.tables["rabe"];
-    values.fields = WHOLERUNFIELDS::boundaryValues(false);
-    for (NamedRow& r : values.rows) {
-        r.erase("DATUM");
-        r["ZEIT"] = "0";
-    }
+    valuesFromTimeZero(m);
     return m;
 }
 
@@ -694,12 +700,7 @@ Model transientIn(Model m, const std::string& unit, double perDay, const std::ve
     mask = {WHOLERUNFIELDS::resultMask(false), {}};
     for (double t : days)
         mask.rows.push_back({{"ZEIT", wholerun::fixed(t * perDay, 2)}, {"RESULT", "1"}, {"RAND", "1"}});
-    wholerun::Table& values = m.tables["rabe"];
-    values.fields = WHOLERUNFIELDS::boundaryValues(false);
-    for (NamedRow& r : values.rows) {
-        r.erase("DATUM");
-        r["ZEIT"] = "0";
-    }
+    valuesFromTimeZero(m);
     return m;
 }
 
