@@ -814,4 +814,67 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
     }
 }
 
+// Every file of the save folder by name (the staging folders of a store
+// left out), with its bytes.
+std::map<std::string, std::string> savedFiles(const std::filesystem::path& save) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(save)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with(".")) continue;
+        files[name] = wholerun::readFile(entry.path());
+    }
+    return files;
+}
+
+// PEST's commands leave the saved run as it was: a steady run that saves
+// its start and its end (#smaske), then the control file written and a
+// model call at other factors than the run's. The control file changes no
+// file of save/; the model call is a run of its own whose hydrographs
+// (gangline.*) take the place of the run's, and every other file of save/
+// (the grid's topology, fvindex, the start's heads h_202001.01, the
+// extremes) stays byte for byte. The call computes its own factors: the
+// closed form of 2, 0.5, 2 at every well.
+TEST(FittedModel, PestsCommandsLeaveTheSavedRunAsItWas) {
+    Variant s;
+    s.steady = true;
+    for (const Well& w : kWells) s.readings[w.name][2] = 95.0;
+    s.extra.push_back({"#smaske", "r"});
+    Model m = model(s);
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200102"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    ModelRun run = wholerun::runModel(m, "fitted_pest_keeps_save");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path save = run.folder / "save";
+    const std::map<std::string, std::string> before = savedFiles(save);
+    for (const char* name : {"topology", "fvindex", "h_202001.01", "hmax", "hmin", "hqu", "qgqu", "gangline.inf",
+                             "gangline.peg"})
+        ASSERT_EQ(before.count(name), 1u) << name << " is not saved by the run: " << run.report();
+
+    Model control = m;
+    control.arguments = {"-pest", "write-pst"};
+    wholerun::runAgain(control, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::map<std::string, std::string> written = savedFiles(save);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(written.count(name), 1u) << name << " is gone after write-pst";
+        EXPECT_TRUE(written.at(name) == bytes) << name << " changed by write-pst";
+    }
+    EXPECT_EQ(written.size(), before.size());
+
+    const std::vector<double> factors = {2.0, 0.5, 2.0};
+    const std::vector<double> computed = pestCall(run, m, factors);
+    const std::vector<double> closed = steadyHeads(factors);
+    ASSERT_EQ(computed.size(), kWells.size()) << run.report();
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(computed[k], closed[static_cast<size_t>(kWells[k].is)], 2e-3) << kWells[k].name;
+    const std::map<std::string, std::string> after = savedFiles(save);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name << " is gone after the model call";
+        if (name.starts_with("gangline.")) continue;
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed by the model call";
+    }
+    // The call's hydrographs are its own: the heads of its factors.
+    EXPECT_FALSE(after.at("gangline.peg") == before.at("gangline.peg"));
+}
+
 }  // namespace
