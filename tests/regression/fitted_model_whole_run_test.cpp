@@ -877,4 +877,55 @@ TEST(FittedModel, PestsCommandsLeaveTheSavedRunAsItWas) {
     EXPECT_FALSE(after.at("gangline.peg") == before.at("gangline.peg"));
 }
 
+// The initial concentration given in the row of "#rh1" is in the unit of
+// "#rho-mass", as the readings of the concentrations are, and PEST's
+// control file and its model call both hold kg/m3. The strip without
+// recharge drains west through its fixed head (90 m below the initial
+// 100 m): no water enters it, so every cell keeps its initial
+// concentration, 100 mg/l = 0.1 g/l = 0.1 kg/m3, and the reading of
+// 125 mg/l is 0.125 kg/m3 in the control file. Two wells with readings on
+// 3 and 5 January: four head observations, then four of the
+// concentrations.
+TEST(FittedModel, TheInitialConcentrationOfItsRowTakesTheUnitOfTheDensities) {
+    struct Case {
+        const char* unit;
+        const char* initial;  // #rh1 in the unit
+        const char* reading;  // 0.125 kg/m3 in the unit
+    };
+    for (const Case& c : {Case{"mg/l", "100", "125.0000"}, Case{"g/l", "0.1", "0.1250"},
+                          Case{"kg/m3", "0.1", "0.1250"}}) {
+        SCOPED_TRACE(c.unit);
+        Variant s;
+        s.recharge = 0.0;
+        for (const Well& w : kWells) s.readings[w.name];
+        for (const char* well : {"w3", "w11"})
+            for (int day : {3, 5}) s.readings[well][day] = 95.0;
+        s.extra = {{"#migrat", "", "", "", "1"},
+                   {"#tracer"},
+                   {"#rho-ma", "", "", c.unit},
+                   {"#rh1", "", "", "", "0", c.initial},
+                   {"#disper", "", "", "", "0", "1.0"}};
+        Model m = model(s);
+        wholerun::Table& readings = m.tables["pebe"];
+        readings.fields.push_back({"MIG1", 'N', 12, 4});
+        readings.fields.push_back({"MIG1E", 'N', 3, 0});
+        for (auto& row : readings.rows) row["MIG1"] = c.reading;
+        ModelRun run = wholerun::runModel(m, "fitted_pest_concentration_unit");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> computed = pestCall(run, m, kTrue);
+        const std::vector<std::string> control = lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"));
+        std::vector<double> observed;
+        for (const std::string& line : control) {
+            std::istringstream in(line);
+            std::string name, group;
+            double value = 0.0, weight = 0.0;
+            if (in >> name >> value >> weight >> group && group == "c_obs") observed.push_back(value);
+        }
+        ASSERT_EQ(observed.size(), 4u) << wholerun::readFile(run.folder / "pest" / "fitm.pst");
+        for (double v : observed) EXPECT_NEAR(v, 0.125, 1e-7);
+        ASSERT_EQ(computed.size(), 8u) << run.report();
+        for (size_t k = 4; k < computed.size(); ++k) EXPECT_NEAR(computed[k], 0.1, 1e-6) << k;
+    }
+}
+
 }  // namespace
