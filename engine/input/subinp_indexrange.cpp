@@ -65,6 +65,13 @@ bool rangeOf(std::string_view name, ValueRange& range) {
     return false;
 }
 
+// Whether the array holds the initial concentrations of a component.
+bool isConcentrationArray(std::string_view name) {
+    for (int32_t k = 1; k <= kMaxComponents; ++k)
+        if (name == ARR::componentName(ARR::FAMILY::georh, k)) return true;
+    return false;
+}
+
 // With PHREEQC the last component is the pH: its rows give a pH, which the
 // transport carries as the hydrogen-ion concentration 10^-pH (0, not given,
 // stays 0 here and keeps the value the cell has; the build starts such a
@@ -116,7 +123,12 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             status = -1;
             return;
         }
-        const float value = factor * fill;
+        float value = factor * fill;
+        // A concentration given in the row is in the unit of "#rho-mass",
+        // as the values of its tables are (their entry carries the unit's
+        // factor); the run holds kg/m3. A pH stays a pH.
+        if (!pH && isConcentrationArray(name))
+            value = static_cast<float>(static_cast<double>(value) * densityFactor(SPOOL_DENSITY_UNIT));
         std::fill(work.begin(), work.end(),
                   pH && value > 0.0f ? static_cast<float>(TransportSettings::hydrogenIon(value)) : value);
     } else {

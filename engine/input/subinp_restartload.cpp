@@ -609,8 +609,10 @@ void RESTARTORFRESHSTART(int32_t& status) {
     status = 0;
     if (RUN.control.freshStart) {
         // A run that saves results starts without the saved results of its
-        // start time, unless it saves at given times.
-        if (SAVE_MASK.allocated && MEMNR(ARR::geosav) == 0) {
+        // start time, unless it saves at given times. A PEST command saves
+        // no results (its build releases the masks): the saved run it is
+        // called beside keeps every file.
+        if (SAVE_MASK.allocated && MEMNR(ARR::geosav) == 0 && !RUN.pestMode) {
             INPLODD(status);
             if (status > 0) return;
         }

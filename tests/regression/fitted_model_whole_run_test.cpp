@@ -859,4 +859,118 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
     }
 }
 
+// Every file of the save folder by name (the staging folders of a store
+// left out), with its bytes.
+std::map<std::string, std::string> savedFiles(const std::filesystem::path& save) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(save)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with(".")) continue;
+        files[name] = wholerun::readFile(entry.path());
+    }
+    return files;
+}
+
+// PEST's commands leave the saved run as it was: a steady run that saves
+// its start and its end (#smaske), then the control file written and a
+// model call at other factors than the run's. The control file changes no
+// file of save/; the model call is a run of its own whose hydrographs
+// (gangline.*) take the place of the run's, and every other file of save/
+// (the grid's topology, fvindex, the start's heads h_202001.01, the
+// extremes) stays byte for byte. The call computes its own factors: the
+// closed form of 2, 0.5, 2 at every well.
+TEST(FittedModel, PestsCommandsLeaveTheSavedRunAsItWas) {
+    Variant s;
+    s.steady = true;
+    for (const Well& w : kWells) s.readings[w.name][2] = 95.0;
+    s.extra.push_back({"#smaske", "r"});
+    Model m = model(s);
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200102"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    ModelRun run = wholerun::runModel(m, "fitted_pest_keeps_save");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path save = run.folder / "save";
+    const std::map<std::string, std::string> before = savedFiles(save);
+    for (const char* name : {"topology", "fvindex", "h_202001.01", "hmax", "hmin", "hqu", "qgqu", "gangline.inf",
+                             "gangline.peg"})
+        ASSERT_EQ(before.count(name), 1u) << name << " is not saved by the run: " << run.report();
+
+    Model control = m;
+    control.arguments = {"-pest", "write-pst"};
+    wholerun::runAgain(control, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::map<std::string, std::string> written = savedFiles(save);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(written.count(name), 1u) << name << " is gone after write-pst";
+        EXPECT_TRUE(written.at(name) == bytes) << name << " changed by write-pst";
+    }
+    EXPECT_EQ(written.size(), before.size());
+
+    const std::vector<double> factors = {2.0, 0.5, 2.0};
+    const std::vector<double> computed = pestCall(run, m, factors);
+    const std::vector<double> closed = steadyHeads(factors);
+    ASSERT_EQ(computed.size(), kWells.size()) << run.report();
+    for (size_t k = 0; k < kWells.size(); ++k)
+        EXPECT_NEAR(computed[k], closed[static_cast<size_t>(kWells[k].is)], 2e-3) << kWells[k].name;
+    const std::map<std::string, std::string> after = savedFiles(save);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name << " is gone after the model call";
+        if (name.starts_with("gangline.")) continue;
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed by the model call";
+    }
+    // The call's hydrographs are its own: the heads of its factors.
+    EXPECT_FALSE(after.at("gangline.peg") == before.at("gangline.peg"));
+}
+
+// The initial concentration given in the row of "#rh1" is in the unit of
+// "#rho-mass", as the readings of the concentrations are, and PEST's
+// control file and its model call both hold kg/m3. The strip without
+// recharge drains west through its fixed head (90 m below the initial
+// 100 m): no water enters it, so every cell keeps its initial
+// concentration, 100 mg/l = 0.1 g/l = 0.1 kg/m3, and the reading of
+// 125 mg/l is 0.125 kg/m3 in the control file. Two wells with readings on
+// 3 and 5 January: four head observations, then four of the
+// concentrations.
+TEST(FittedModel, TheInitialConcentrationOfItsRowTakesTheUnitOfTheDensities) {
+    struct Case {
+        const char* unit;
+        const char* initial;  // #rh1 in the unit
+        const char* reading;  // 0.125 kg/m3 in the unit
+    };
+    for (const Case& c : {Case{"mg/l", "100", "125.0000"}, Case{"g/l", "0.1", "0.1250"},
+                          Case{"kg/m3", "0.1", "0.1250"}}) {
+        SCOPED_TRACE(c.unit);
+        Variant s;
+        s.recharge = 0.0;
+        for (const Well& w : kWells) s.readings[w.name];
+        for (const char* well : {"w3", "w11"})
+            for (int day : {3, 5}) s.readings[well][day] = 95.0;
+        s.extra = {{"#migrat", "", "", "", "1"},
+                   {"#tracer"},
+                   {"#rho-ma", "", "", c.unit},
+                   {"#rh1", "", "", "", "0", c.initial},
+                   {"#disper", "", "", "", "0", "1.0"}};
+        Model m = model(s);
+        wholerun::Table& readings = m.tables["pebe"];
+        readings.fields.push_back({"MIG1", 'N', 12, 4});
+        readings.fields.push_back({"MIG1E", 'N', 3, 0});
+        for (auto& row : readings.rows) row["MIG1"] = c.reading;
+        ModelRun run = wholerun::runModel(m, "fitted_pest_concentration_unit");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> computed = pestCall(run, m, kTrue);
+        const std::vector<std::string> control = lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"));
+        std::vector<double> observed;
+        for (const std::string& line : control) {
+            std::istringstream in(line);
+            std::string name, group;
+            double value = 0.0, weight = 0.0;
+            if (in >> name >> value >> weight >> group && group == "c_obs") observed.push_back(value);
+        }
+        ASSERT_EQ(observed.size(), 4u) << wholerun::readFile(run.folder / "pest" / "fitm.pst");
+        for (double v : observed) EXPECT_NEAR(v, 0.125, 1e-7);
+        ASSERT_EQ(computed.size(), 8u) << run.report();
+        for (size_t k = 4; k < computed.size(); ++k) EXPECT_NEAR(computed[k], 0.1, 1e-6) << k;
+    }
+}
+
 }  // namespace
