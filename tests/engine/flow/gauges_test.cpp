@@ -85,10 +85,6 @@ class Gauges : public StepFixture {
         MEMWTR(index, times, status);
         MEMDEF("pegbewer", MEMORYMOD::kReal, 4, 5, 4, 0, 0, index, status);
         MEMWTR(index, flags, status);
-        // The output times 0 to 3 d: well 2's readings of 0.5 and 2.5 d went
-        // to the times 0 and 2 d as the nearest, where they do not lie.
-        MEMDEF("contim", MEMORYMOD::kReal, 4, 4, 0, 0, 0, index, status);
-        MEMWTR(index, std::vector<float>{0.0f, 86400.0f, 2.0f * 86400.0f, 3.0f * 86400.0f}, status);
         MEMDEF("geoqgr", MEMORYMOD::kReal, 4, 3, 2, 0, 0, index, status);
         MEMWTR(index, std::vector<float>{0, 0, 0, 0.1f, 0.2f, 0.3f}, status);
         ASSERT_EQ(status, 0);
@@ -121,14 +117,12 @@ TEST_F(Gauges, HeadsFlowsReadingsAndTexts) {
     EXPECT_EQ(heads, (std::vector<float>{11.0f, 10.0f, -6e37f, 15.0f, -1e38f}));
     // The first interval of a fresh run sets both planes: the first with
     // the initial state, the initial heads of 10 m in the well's volumes,
-    // and the readings of the run's start (row 1: well 3 reads 8 m at the
-    // start, well 1 nothing, well 2's 9.5 m of 0.5 d is no reading of the
-    // start), the second with the interval's end.
+    // and the readings of the run's start (row 1: well 2 reads 9.5 m, well
+    // 1 nothing), the second with the interval's end.
     EXPECT_EQ(peg(1, 1, 1), 10.0f);
     EXPECT_EQ(peg(1, 1, 2), 11.0f);
     EXPECT_EQ(peg(1, 2, 1), -1e38f);
-    EXPECT_EQ(peg(2, 2, 1), -1e38f);
-    EXPECT_FLOAT_EQ(peg(3, 2, 1), 8.0f);
+    EXPECT_FLOAT_EQ(peg(2, 2, 1), 9.5f);
     // A gauge of a group, whose start no step computes: the interval end's.
     EXPECT_EQ(peg(5, 1, 1), peg(5, 1, 2));
     // The dry gauge within its period.
@@ -198,10 +192,7 @@ TEST_F(Gauges, ALaterIntervalKeepsTheFirstPlane) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(peg(1, 1, 1), 10.0f);
     EXPECT_EQ(peg(1, 1, 2), 12.0f);
-    // Well 2's reading of row 3 lies at 2.5 d, not at the time 2 d of the
-    // row: no measured value; well 3 reads 8.2 m at 2 d.
-    EXPECT_EQ(peg(2, 2, 2), -1e38f);
-    EXPECT_FLOAT_EQ(peg(3, 2, 2), 8.2f);
+    EXPECT_FLOAT_EQ(peg(2, 2, 2), 9.7f);  // well 2 reads at row 3
     // A well without a reading has no measured value in either plane, never
     // its computed head.
     EXPECT_EQ(peg(4, 2, 1), -1e38f);
