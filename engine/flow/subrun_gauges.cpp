@@ -356,34 +356,15 @@ void SOVPEG(int32_t& status) {
     auto flag = [&](int32_t i, int32_t k) {
         return static_cast<int32_t>(flags[static_cast<size_t>((k - 1) * np + i)]);
     };
-    // A reading goes to the output time nearest to it, which may be far
-    // from it (a reading of 12 d goes to the end of a run of 10 d): it is the
-    // measured value of that time only when it lies there, within the time
-    // tolerance of the run; elsewhere that time has no measured value.
-    std::vector<float> outputTimes;
-    if (ntl >= 1 && exists(ARR::contim) && SUBBLDWORK::elementCount(ARR::contim) == ntl) {
-        outputTimes.resize(static_cast<size_t>(ntl));
-        MEMRDR(MEMORYMOD::required(ARR::contim, status), outputTimes, status);
-        if (status != 0) return fail();
-    }
-    auto atItsTime = [&](int32_t i, int32_t k) {
-        if (k < 1 || k > ntl || outputTimes.empty()) return false;
-        const float at = times[static_cast<size_t>((k - 1) * np + i)];
-        return at > kNoReading &&
-               std::fabs(static_cast<double>(at) - outputTimes[static_cast<size_t>(k - 1)]) <= MODEL_TIME.tolerance;
-    };
-    // The measured head of row k: its reading, a rated one (a rating
-    // character, or a reading just outside the run) 10000 lower; none where
-    // the row has no reading at its time.
-    auto measuredHead = [&](int32_t i, int32_t k) {
-        if (!readings || !atItsTime(i, k) || !(reading(i, k) > kNoReading)) return kMissing;
-        return flag(i, k) != kNoFlag ? reading(i, k) - kFlagged : reading(i, k);
-    };
     // 7. The first interval of a fresh run starts the measured column with
     // the reading of the run's start (row 1 of the time list), none where
     // there is none.
-    if (first)
-        for (int32_t i = 0; i < np; ++i) peg.at(i + 1, 2, 1) = measuredHead(i, 1);
+    if (first) {
+        for (int32_t i = 0; i < np; ++i) {
+            const float v = readings ? reading(i, 1) : kMissing;
+            peg.at(i + 1, 2, 1) = v > kNoReading ? (flag(i, 1) != kNoFlag ? v - kFlagged : v) : kMissing;
+        }
+    }
     // 8. The texts of the head readings and the measured heads.
     int32_t pasci = MEMNR(ARR::pasci);
     if (pasci == 0) {
@@ -397,7 +378,9 @@ void SOVPEG(int32_t& status) {
     };
     for (int32_t i = 0; i < np && readings; ++i) {
         const int32_t k = nearestRow(PEGBEWG.heads, times, i, np, ntl, r, t);
-        measured[static_cast<size_t>(i)] = measuredHead(i, r + 1);
+        if (r + 1 <= ntl && reading(i, r + 1) > kNoReading)
+            measured[static_cast<size_t>(i)] =
+                flag(i, r + 1) != kNoFlag ? reading(i, r + 1) - kFlagged : reading(i, r + 1);
         if (k == 0) continue;
         float v = reading(i, k);
         if (std::fabs(v) > 0.5f && std::fabs(v) < 999.0f) v = std::round(100.0f * v) / 100.0f;
@@ -424,7 +407,7 @@ void SOVPEG(int32_t& status) {
                 put(i, 2, timeText(times[static_cast<size_t>((k - 1) * np + i)]));
                 put(i, 3, value);
             }
-            if (atItsTime(i, r + 1)) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
+            if (r + 1 <= ntl) measuredFlows[static_cast<size_t>(i)] = PEGBEWG.flows[i * ntl + r];
         }
         for (int32_t i = 1; i <= np; ++i) peq.at(i, 2, 2) = measuredFlows[static_cast<size_t>(i - 1)];
     }
