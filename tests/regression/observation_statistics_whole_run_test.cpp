@@ -41,6 +41,19 @@ struct Well {
 const std::vector<Well> kWells = {{"w5", 5, 100.2, 99.8, 0.2}, {"w100", 100, 100.5, 100.5, 0.5},
                                   {"w101", 101, 100.3, 100.3, 0.3}};
 
+// The row of an observation well of m by its name, in its column of row 1
+// and in its layer, of weight 1.
+NamedRow wellRow(const Model& m, const std::string& name, int column, int layer) {
+    return {{"NAME_EXT", name},
+            {"X", wholerun::fixed(m.centreX(column), 2)},
+            {"Y", wholerun::fixed(m.centreY(1), 2)},
+            {"LUPE", "0"},
+            {"IS", std::to_string(column)},
+            {"JZ", "1"},
+            {"MG", std::to_string(layer)},
+            {"WEIGHT", "1"}};
+}
+
 Model deepModel() {
     Model m;
     m.name = "deep";
@@ -60,14 +73,7 @@ Model deepModel() {
     wholerun::Table& readings = m.tables["pebe"];
     readings.fields = WHOLERUNFIELDS::readings();
     for (const Well& w : kWells) {
-        wells.rows.push_back({{"NAME_EXT", w.name},
-                              {"X", wholerun::fixed(m.centreX(2), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", "2"},
-                              {"JZ", "1"},
-                              {"MG", std::to_string(w.layer)},
-                              {"WEIGHT", "1"}});
+        wells.rows.push_back(wellRow(m, w.name, 2, w.layer));
         readings.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", "20200106"}, {"H", wholerun::fixed(w.first, 2)}});
         readings.rows.push_back({{"NAME_EXT", w.name}, {"DATUM", "20200111"}, {"H", wholerun::fixed(w.second, 2)}});
     }
@@ -141,14 +147,7 @@ Model dryModel() {
     wells.rows.clear();
     readings.rows.clear();
     for (const auto& [name, column, reading] : {std::tuple{"wet", 1, 5.2}, std::tuple{"dry", 2, 21.0}}) {
-        wells.rows.push_back({{"NAME_EXT", name},
-                              {"X", wholerun::fixed(m.centreX(column), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", std::to_string(column)},
-                              {"JZ", "1"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}});
+        wells.rows.push_back(wellRow(m, name, column, 1));
         readings.rows.push_back({{"NAME_EXT", name}, {"DATUM", "20200106"}, {"H", wholerun::fixed(reading, 2)}});
         readings.rows.push_back(
             {{"NAME_EXT", name}, {"DATUM", "20200111"}, {"H", wholerun::fixed(column == 1 ? 4.8 : reading, 2)}});
@@ -204,14 +203,7 @@ void dailyReadings(Model& m, const std::vector<std::pair<const char*, int>>& wel
     wells.rows.clear();
     readings.rows.clear();
     for (const auto& [name, column] : wellsInColumns) {
-        wells.rows.push_back({{"NAME_EXT", name},
-                              {"X", wholerun::fixed(m.centreX(column), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", std::to_string(column)},
-                              {"JZ", "1"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}});
+        wells.rows.push_back(wellRow(m, name, column, 1));
         for (int day = 2; day <= 11; ++day) {
             char date[16];
             std::snprintf(date, sizeof date, "202001%02d", day);
