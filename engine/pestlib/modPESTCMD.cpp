@@ -815,9 +815,7 @@ void WRITEPCFILE(int32_t& status) {
     writeLine("Writing pest control file");
     // The observation groups that the file lists: the heads', and the
     // concentrations' where the run compares any.
-    const auto isConcentration = [&](size_t i) { return i < s.obscomponent.size() && s.obscomponent[i] > 0; };
-    bool concentrations = false;
-    for (size_t i = 0; i < static_cast<size_t>(std::max(s.nobs, 0)); ++i) concentrations = concentrations || isConcentration(i);
+    const bool concentrations = std::any_of(s.obscomponent.begin(), s.obscomponent.end(), [](int32_t c) { return c > 0; });
     const int32_t obsGroups = concentrations ? 2 : 1;
     std::string t = "pcf\n* control data\nrestart      estimation\n";
     t += EDIT::I(s.npar, 8) + EDIT::I(s.nobs, 8) + EDIT::I(s.npargp, 8) + EDIT::I(0, 8) + EDIT::I(obsGroups, 8) + "\n";
@@ -865,7 +863,7 @@ void WRITEPCFILE(int32_t& status) {
     t += std::string("* observation groups\nh_obs\n") + (concentrations ? "c_obs\n" : "") + "* observation data\n";
     for (int32_t o = 0; o < s.nobs; ++o) {
         const size_t i = static_cast<size_t>(o);
-        const bool concentration = isConcentration(i);
+        const bool concentration = i < s.obscomponent.size() && s.obscomponent[i] > 0;
         t += FIXEDTEXT::fit(s.obsname[i], 20) +
              (concentration ? concentrationNumber(s.obsval[i]) : pestNumber(static_cast<float>(s.obsval[i]), 10, 3)) +
              pestNumber(s.obsweight[i], 7, 3) + (concentration ? "  c_obs\n" : "  h_obs\n");
