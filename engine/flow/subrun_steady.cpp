@@ -52,7 +52,7 @@ float steadyTolerance(float epsst) {
     return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
 }
 
-bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, int32_t& status) {
+bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int32_t& status) {
     auto& control = RUN.control;
     const int32_t nn = BOUNDARY_COUNTS.ns, nwb = BOUNDARY_COUNTS.nw, ns = BOUNDARY_COUNTS.nl;
     // The repetitions are bounded by the iteration limit, with the default
@@ -60,8 +60,10 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, in
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
     SteadyStop stop;
-    lastError = -1.0f;
+    end = SteadyEnd{};
+    end.ranOut = true;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
+        end.repetitions = iteration;
         CURRENT_INTERVAL.t1 = t1;
         CURRENT_INTERVAL.t2 = t2;
         CURRENT_INTERVAL.row = 1;
@@ -87,15 +89,18 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, in
         float error = 0.0f;
         GEOBIL(error, status, repeated ? storing : 0.0);
         if (status != 0) return false;
-        lastError = std::fabs(error);
-        if (!repeated && lastError < kSteadyTolerance) {
+        end.error = std::fabs(error);
+        if (!repeated && end.error < kSteadyTolerance) {
             const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
             if (cells >= kSteadyTolerance && storing >= kNegligibleImbalance) {
                 CATMESS("VELDRA", 76, CatValues().r(static_cast<float>(std::min(cells, 999.99))), status);
                 if (status != 0) return false;
             }
         }
-        if (stop.after(error, control.epsst)) break;
+        if (stop.after(error, control.epsst)) {
+            end.ranOut = false;
+            break;
+        }
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next
         // repetition.
@@ -113,20 +118,25 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, in
     return true;
 }
 
-bool STEADYSOLVED(float lastError, int32_t& status) {
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     // An iteration that ends with a balance error at or above its tolerance
-    // (the one flow step of the default, or repetitions whose error no
-    // longer fell or ran out) has no steady solution: its heads are not
-    // written as one. An imbalance below a tenth of a millilitre a second
-    // is none: the flows of a model at rest are what single precision
-    // leaves of heads that agree, whatever their share of such flows.
+    // has no steady solution. Under #epsst, which asks for one, its heads
+    // are not written as one, and the message says why the repetitions
+    // ended. The one flow step of the default is the run's result: its
+    // heads are written, with the warning that they are not steady. An
+    // imbalance below a tenth of a millilitre a second is none: the flows
+    // of a model at rest are what single precision leaves of heads that
+    // agree, whatever their share of such flows.
     const float accuracy = steadyTolerance(RUN.control.epsst);
-    if (!(lastError < 0.0f) && !(accuracy > lastError) && !(STEADY_IMBALANCE < kNegligibleImbalance)) {
-        CatValues v;
-        v.r(lastError).r(accuracy);
-        CATMESS("VELDRA", 75, v, status);
-        if (status == 0) status = 4;
-        return false;
+    if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) return true;
+    if (!(RUN.control.epsst < 1e37f)) {
+        CATMESS("VELDRA", 78, CatValues().r(std::min(end.error, 999.99f)), status);
+        return status == 0;
     }
-    return true;
+    CatValues v;
+    v.r(end.error).r(accuracy);
+    if (end.ranOut) v.i(end.repetitions);
+    CATMESS("VELDRA", end.ranOut ? 77 : 75, v, status);
+    if (status == 0) status = 4;
+    return false;
 }

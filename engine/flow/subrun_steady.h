@@ -28,16 +28,29 @@ struct SteadyStop {
 // the run with VELDRA 75.
 float steadyTolerance(float epsst);
 
+// How the repetitions of a steady run ended: the magnitude of the last
+// repetition's balance error (below 0: none was computed), how many
+// repetitions were taken, and whether the iteration limit ended them before
+// the stop rule did (the error still falling).
+struct SteadyEnd {
+    float error = -1.0f;
+    int32_t repetitions = 0;
+    bool ranOut = false;
+};
+
 // The repetitions over the span t1 to t2 as row 1 of the time list: the flow
 // step (GEOFIL), then the step's times into "geotim", the heads into
 // "sovha", the balance error (GEOBIL), and for the next repetition the
 // effective porosity ("sovne" into "pavne") and each lake's computed level
 // as its boundary level; until SteadyStop ends them or the iteration limit
-// (at least 1, 100 where none is given) is reached. lastError: the
-// magnitude of the last repetition's balance error. False after a failure.
-bool STEADYREPEATS(CallbackFn callback, float t1, float t2, float& lastError, int32_t& status);
+// (at least 1, 100 where none is given) is reached. False after a failure.
+bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int32_t& status);
 
-// True when the last repetition's balance error (below 0: none was asked)
-// makes the heads a steady solution; else VELDRA 75 and status 4. An
-// imbalance below a tenth of a millilitre a second is none.
-bool STEADYSOLVED(float lastError, int32_t& status);
+// True when the run goes on with the heads of the last repetition. Under
+// #epsst they must be a steady solution: a last balance error at or above
+// the tolerance ends the run with VELDRA 75 (the error no longer fell) or
+// VELDRA 77 (the iteration limit ran out first) and status 4. The one flow
+// step without #epsst is the run's result whatever its error: at or above
+// 1 % VELDRA 78 warns that its heads are not steady. An imbalance below a
+// tenth of a millilitre a second is none.
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status);

@@ -530,9 +530,9 @@ bool oneRun(IdentificationLoop& L, int32_t r, Outcome& outcome, int32_t& status)
         // Steady: the repetitions of the run's steady iteration over the
         // whole span, each from the heads of the one before, until the
         // balance says the heads are steady, in every run alike.
-        float lastError = -1.0f;
-        if (!STEADYREPEATS(L.callback, L.contim.front(), L.contim.back(), lastError, status) ||
-            !STEADYSOLVED(lastError, status) || !copyHeads(status))
+        SteadyEnd end;
+        if (!STEADYREPEATS(L.callback, L.contim.front(), L.contim.back(), end, status) ||
+            !STEADYSOLVED(end, status) || !copyHeads(status))
             return false;
         PIDENT(status);
         if (status != 0) return false;

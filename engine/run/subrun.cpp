@@ -326,8 +326,8 @@ bool steady(CallbackFn callback, int32_t& status) {
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
     } else {
-        float lastError = -1.0f;
-        if (!STEADYREPEATS(callback, t1, t2, lastError, status) || !STEADYSOLVED(lastError, status)) return false;
+        SteadyEnd end;
+        if (!STEADYREPEATS(callback, t1, t2, end, status) || !STEADYSOLVED(end, status)) return false;
     }
     releaseAfterLastSolve();
     bool ok = true;

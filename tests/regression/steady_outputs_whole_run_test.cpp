@@ -8,6 +8,7 @@
 // centres x = 50, 150, ..., 450 m.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,95 @@ TEST(SteadyOutputsWholeRun, ASteadyRunWithoutAnEndIsRefusedNamingItsKeywords) {
         const std::vector<double> h = heads(run, "202001.02");
         for (int is = 1; is <= 5; ++is)
             EXPECT_NEAR(h[static_cast<size_t>(is - 1)], 100.0 - 0.01 * (100.0 * is - 50.0), 1e-3) << is;
+    }
+}
+
+// A steady run without #epsst takes one flow step over its span, and that
+// step's heads are its result whether or not its balance closes.
+//
+// The strip itself closes its step (its storage of 1e-9 per metre is none):
+// no warning, its heads on the line between the faces.
+//
+// A strip whose layers fall, as a regional model started from heads above
+// its steady ones: five cells of 1,000 m, 0 m to 100 m, 1e-4 m/s, ne 0.2,
+// from 98 m everywhere over the year 2020 between heads of 100 m and 90 m
+// given on the outer faces. Its layers drain for decades (L^2 ne / T =
+// 5,000^2 x 0.2 / 9.5e-3 s, 17 years), so that the year's step still
+// releases much of its flows: the run writes that step's heads and warns
+// with VELDRA 78 that they are not steady, naming the balance error and
+// #epsst, and succeeds. The heads written are the step's: the water the
+// cells' pores released, ne x 1e6 m2 x the sum of their fall from 98 m, is
+// what the given heads took out beyond what they brought in over the 366
+// days (their exchange of the step in the boundary table, I at 100 m and O
+// at 90 m), and the error the warning names is that net flow, |I - O| x
+// 200 / (I + O). With #epsst 0.01 the repetitions reach the steady heads
+// of the closed form, h^2 linear between the faces: h(x) = sqrt(100^2 -
+// (100^2 - 90^2) x / 5000).
+TEST(SteadyOutputsWholeRun, TheOneStepOfASteadyRunIsItsResultWhetherOrNotItCloses) {
+    struct Case {
+        const char* what;
+        bool falling, epsst;
+    };
+    for (const Case& c : {Case{"the strip, closing", false, false}, Case{"falling layers, one step", true, false},
+                          Case{"falling layers, #epsst 0.01", true, true}}) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::steadyStrip();
+        if (c.falling) {
+            m.width = 1000.0;
+            m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 98.0); };
+            std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#end"; });
+            m.control.push_back({"#end", "", "20210101"});
+            m.tables["rmas"].rows = {{{"DATUM", "20210101"}, {"RESULT", "1"}, {"RAND", "1"}}};
+            wholerun::faceHeads(m, 100.0, 90.0);
+        } else {
+            wholerun::faceHeads(m, 100.0, 95.0);
+        }
+        if (c.epsst) m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+        const ModelRun run = wholerun::runModel(m, "steady_one_step");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        const size_t warning = run.console.find("Message   78 in VELDRA");
+        const std::vector<double> h = heads(run, c.falling ? "202101.01" : "202002.01");
+        if (!c.falling) {
+            EXPECT_EQ(warning, std::string::npos) << run.report();
+            for (int is = 1; is <= 5; ++is)
+                EXPECT_NEAR(h[static_cast<size_t>(is - 1)], 100.0 - 0.01 * (100.0 * is - 50.0), 1e-3) << is;
+            continue;
+        }
+        if (c.epsst) {
+            EXPECT_EQ(warning, std::string::npos) << run.report();
+            for (int is = 1; is <= 5; ++is) {
+                const double x = 1000.0 * is - 500.0;
+                EXPECT_NEAR(h[static_cast<size_t>(is - 1)], std::sqrt(10000.0 - 1900.0 * x / 5000.0),
+                            0.01)
+                    << is;
+            }
+            continue;
+        }
+        ASSERT_NE(warning, std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("#epsst repeats the step until its error falls below it.", warning),
+                  std::string::npos)
+            << run.report();
+        // No head is the steady one.
+        double released = 0.0;
+        for (int is = 1; is <= 5; ++is) {
+            const double x = 1000.0 * is - 500.0, now = h[static_cast<size_t>(is - 1)];
+            EXPECT_GT(std::fabs(now - std::sqrt(10000.0 - 1900.0 * x / 5000.0)), 0.1) << is;
+            released += 0.2 * 1e6 * (98.0 - now);
+        }
+        const std::vector<Record> west = run.where("202101.01", "rand", "NAME", "spl"),
+                                  east = run.where("202101.01", "rand", "NAME", "spr");
+        ASSERT_FALSE(west.empty() || east.empty()) << run.report();
+        const double in = ModelRun::number(west.front(), "QR"), out = -ModelRun::number(east.front(), "QR");
+        ASSERT_GT(in, 0.0);
+        ASSERT_GT(out, in);
+        // The heads' three decimals hold the release to 0.2 x 1e6 x 5e-4 m.
+        EXPECT_NEAR(released, (out - in) * 366.0, 500.0) << run.report();
+        const double error = (out - in) * 200.0 / (in + out);
+        EXPECT_GT(error, 1.0);
+        const size_t at = run.console.find("balance error of", warning);
+        ASSERT_NE(at, std::string::npos) << run.report();
+        EXPECT_NEAR(std::stod(run.console.substr(at + 16, 12)), error, 0.01) << run.report();
     }
 }
 

@@ -706,21 +706,21 @@ TEST(WatersWholeRun, ALakeFedByARiverCarriesItsInflow) {
 // A strip without a held head from which a cell draws 100 m3/d has no
 // steady state: each flow step takes the water from the aquifer's storage
 // and the time-independent balance does not close (the model's inflow is
-// nothing). With #epsst the repetitions end above it (the error does not
-// fall below its accuracy); without it the one flow step of the default
-// ends far above the 1 % that a steady run then takes. Either way the run
-// ends with VELDRA 75 naming the error and the tolerance, and a status
-// other than 0, not as a successful run. (The lake's steady runs above,
-// beside it, end within their accuracy.)
+// nothing, an error of 200 %). With #epsst the repetitions end above it
+// (the error does not fall below its accuracy), and the run ends with
+// VELDRA 75 naming the error, the tolerance and that the error no longer
+// fell, a status other than 0 and no heads written as a steady solution
+// (the result mask asks for the cells' table).
+// Without it the one flow step is the run's result: its heads are written
+// with VELDRA 78's warning that they are not steady, and the run succeeds.
+// Those heads hold the step's water: the well's 100 m3/d over the span of
+// 1e7 s came from the pores of the strip's five cells of 100 m x 100 m
+// (ne 0.2, the water table inside the layer), so that the heads fell from
+// 95 m by 100 / 86400 x 1e7 / (0.2 x 1e4) = 5.787 m summed over the cells.
+// (The lake's steady runs above, beside it, end within their accuracy.)
 TEST(WatersWholeRun, ASteadyRunAboveItsToleranceDoesNotSucceed) {
-    struct Case {
-        const char* what;
-        bool epsst;
-        const char* tolerance;
-    };
-    for (const Case& c : {Case{"#epsst 1e-3 %: the repetitions end above it", true, "0.010"},
-                          Case{"without #epsst: the one flow step", false, "1.000"}}) {
-        SCOPED_TRACE(c.what);
+    for (const bool epsst : {true, false}) {
+        SCOPED_TRACE(epsst ? "#epsst 1e-3 %: the repetitions end above it" : "without #epsst: the one flow step");
         wholerun::Model m;
         m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0); };
         m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(),
@@ -730,21 +730,37 @@ TEST(WatersWholeRun, ASteadyRunAboveItsToleranceDoesNotSucceed) {
                             {{{"NAME", "ent"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZEIT", "0"},
                               {"RANDWERT", "-100.000"}}}};
         steadyRun(m, "-3", "50");
+        m.tables["rmas"].rows.front()["RESULT"] = "1";
         m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
                                        [&](const projecttest::ControlRow& r) {
-                                           return r.keyword == "#restlo" || (!c.epsst && r.keyword == "#epsst");
+                                           return r.keyword == "#restlo" || (!epsst && r.keyword == "#epsst");
                                        }),
                         m.control.end());
         const ModelRun run = wholerun::runModel(m, "waters_unsteady");
-        EXPECT_NE(run.status, 0) << run.report();
-        EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
-        EXPECT_NE(run.console.find("The steady run ends with a time-independent balance error of"), std::string::npos)
-            << run.report();
-        EXPECT_NE(run.console.find(std::string("its tolerance of    ") + c.tolerance + " % (#epsst"), std::string::npos)
-            << run.report();
-        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
-        // No heads were written as a steady solution.
-        EXPECT_FALSE(fs::exists(run.resultFile("10000000", "res0"))) << run.report();
+        if (epsst) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("The steady run ends with a time-independent balance error of"),
+                      std::string::npos)
+                << run.report();
+            EXPECT_NE(run.console.find("its tolerance of    0.010 % (#epsst"), std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("the error no longer fell"), std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+            // No heads were written as a steady solution.
+            EXPECT_FALSE(fs::exists(run.resultFile("10000000", "res0"))) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        const size_t warning = run.console.find("Message   78 in VELDRA");
+        ASSERT_NE(warning, std::string::npos) << run.report();
+        const size_t at = run.console.find("balance error of", warning);
+        ASSERT_NE(at, std::string::npos) << run.report();
+        EXPECT_NEAR(std::stod(run.console.substr(at + 16, 12)), 200.0, 0.01) << run.report();
+        EXPECT_NE(run.console.find("#epsst repeats the step"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        double fell = 0.0;
+        for (int is = 1; is <= 5; ++is) fell += 95.0 - ModelRun::number(run.cell("10000000", is, 1, 1), "H");
+        EXPECT_NEAR(fell, 100.0 / kDay * 1e7 / (0.2 * 1e4), 0.01) << run.report();
     }
 }
 

@@ -254,12 +254,13 @@ bool writeModel(const fs::path& project, bool single = false) {
                                        // An effective porosity of 0.01 and a storage
                                        // of 1e-6 per metre, so that the run's year
                                        // reaches the steady state: its one flow step
-                                       // closes its balance within the 1 % a steady
-                                       // run without #epsst needs (with 0.2 and 1e-4
-                                       // the falling layers still released 12 % of
-                                       // the flows at its end, and the run ended
-                                       // with VELDRA 75); 1e-20 (none to speak of)
-                                       // in the model of one steady solve.
+                                       // closes its balance within 1 % (with 0.2 and
+                                       // 1e-4 the falling layers still released 12 %
+                                       // of the flows at its end, and the run wrote
+                                       // heads that VELDRA 78 calls not steady, which
+                                       // the solvers' comparison cannot take as a
+                                       // reference); 1e-20 (none to speak of) in the
+                                       // model of one steady solve.
                                        c.ne = 0.01;
                                        c.ns = 0.15;
                                        c.s0 = 1.0;

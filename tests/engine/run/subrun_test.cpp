@@ -109,22 +109,53 @@ TEST_F(TimeLoop, TheDefaultCriterionTakesOneSteadyStep) {
     EXPECT_LT(balanceErrors()[0], 1.0f);
 }
 
-// The one step of the default criterion over ten days of a model whose
+// The one flow step of the default criterion over ten days of a model whose
 // heads take 4e6 s to settle leaves more than a third of the flows in
-// storage: its balance error lies far above the 1 % that a steady run
-// takes without #epsst, and the run ends with VELDRA 75 naming both,
-// before any output of its heads.
-TEST_F(TimeLoop, TheDefaultCriterionRefusesAStepThatDidNotSettle) {
+// storage: its balance error lies far above 1 %, yet the step is what a
+// steady run without #epsst computes. The run goes on to its output with
+// that step's heads and VELDRA 78 warns that they are not steady, naming
+// the error and #epsst; it is no error (VELDRA 75).
+TEST_F(TimeLoop, TheDefaultCriterionWritesAStepThatDidNotSettleWithAWarning) {
     model({0.0f, 864000.0f});
     RUN.control.flowRegime = 1;
-    EXPECT_GT(run(), 0) << output();
+    ASSERT_EQ(run(), 0) << output();
     EXPECT_EQ(flowSteps(), 1);
     ASSERT_EQ(balanceErrors().size(), 1u);
     EXPECT_GT(balanceErrors()[0], 1.0f);
-    EXPECT_NE(output().find("Message   75 in VELDRA"), std::string::npos) << output();
-    EXPECT_NE(output().find("The steady run ends with a time-independent balance error of"), std::string::npos)
+    EXPECT_NE(output().find("Message   78 in VELDRA"), std::string::npos) << output();
+    EXPECT_NE(output().find("The one flow step of the steady run ends with a"), std::string::npos) << output();
+    EXPECT_NE(output().find("#epsst repeats the step until its error falls below it."), std::string::npos)
         << output();
-    EXPECT_NE(output().find("not below its tolerance of    1.000 % (#epsst"), std::string::npos) << output();
+    EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
+    // The step's heads fell from the start's 99 m towards the line between
+    // the fixed heads and are the heads the run ends with.
+    const std::vector<float> h = reals("sovh");
+    const float middle = h[static_cast<size_t>(volumeOf(0, 10, 1, 1) - 1)];
+    EXPECT_LT(middle, 99.0f);
+    EXPECT_GT(middle, 100.0f - 10.0f * 95.0f / 200.0f);
+    EXPECT_FALSE(INITIAL_OUTPUT);
+}
+
+// Under #epsst a steady run must reach its accuracy: where the repetitions
+// that #iterat allows run out while the error still falls (two of them
+// here, 0.1 % asked of a model that needs more), the run ends with
+// VELDRA 77 naming the error, the tolerance, the two repetitions and
+// #iterat, not with VELDRA 75's "no longer fell".
+TEST_F(TimeLoop, RepetitionsThatRunOutWhileTheErrorFallsNameTheirCountAndIterat) {
+    model({0.0f, 432000.0f});
+    RUN.control.flowRegime = 1;
+    RUN.control.epsst = 0.1f;
+    RUN.control.iterationLimit = 2;
+    EXPECT_GT(run(), 0) << output();
+    EXPECT_EQ(flowSteps(), 2);
+    const std::vector<float> errors = balanceErrors();
+    ASSERT_EQ(errors.size(), 2u) << output();
+    EXPECT_LT(errors[1], errors[0]);
+    EXPECT_GT(errors[1], 0.1f);
+    EXPECT_NE(output().find("Message   77 in VELDRA"), std::string::npos) << output();
+    EXPECT_NE(output().find("its      2 repetitions ran out while the error"), std::string::npos) << output();
+    EXPECT_NE(output().find("A larger #iterat lets them go on."), std::string::npos) << output();
+    EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "subrun");
 }
 
