@@ -145,7 +145,9 @@ struct CellTable {
     }
     // A level or thickness at two decimals, or those its value needs.
     void putLength(std::string& text, int32_t f, double value) {
-        putFixed(text, f, value, PARTABLE::lengthDecimals(value, kFields[f].width, 2));
+        const int32_t decimals = PARTABLE::lengthDecimals(value, kFields[f].width, 2);
+        if (decimals > 2) numbers.declare(f, decimals);
+        putFixed(text, f, value, decimals);
     }
     void putInteger(std::string& text, int32_t f, int64_t value) {
         put(text, f, numbers.integer(value, kFields[f].width, record, f));

@@ -80,6 +80,15 @@ class Record {
             if (names_[k] == name) return width_[k];
         return 0;
     }
+    // A level or thickness set with the decimals it needs, more than the
+    // layout's: the header declares them.
+    void setLength(std::string_view name, double value, int32_t layoutDecimals) {
+        const int32_t w = width(name), decimals = lengthDecimals(value, w, layoutDecimals);
+        if (decimals > layoutDecimals)
+            for (size_t k = 0; k < names_.size(); ++k)
+                if (names_[k] == name) numbers.declare(static_cast<int32_t>(k), decimals);
+        set(name, fixed(value, w, decimals));
+    }
     const std::string& text() const { return text_; }
 
     PARTABLE::TableNumbers numbers;
@@ -282,16 +291,13 @@ std::string refinementMarker(const OldTable& t, size_t c, int32_t i, int32_t j, 
 // The parameters of a cell at least 0.011 m thick.
 void cellParameters(const OldTable& t, Record& rec, size_t c, int32_t i, int32_t j, int32_t k) {
     const OldTableScratch& s = t.s;
-    const int32_t zu = rec.width("ZU");
-    rec.set("ZU", fixed(s.z[c], zu, lengthDecimals(s.z[c], zu, t.globalLayout ? 2 : 1)));
+    rec.setLength("ZU", s.z[c], t.globalLayout ? 2 : 1);
     const float thickness[3] = {s.m[c], s.m2[c], s.m3[c]};
     const float kf[3] = {s.kf[c], s.kf2[c], s.kf3[c]};
     for (int32_t sub = 0; sub < 3; ++sub) {
         if (thickness[sub] < 0.01f) continue;
         const std::string d(1, static_cast<char>('1' + sub));
-        const int32_t width = rec.width("M" + d);
-        rec.set("M" + d, fixed(thickness[sub], width,
-                               lengthDecimals(thickness[sub], width, sub == 0 && t.globalLayout ? 2 : 1)));
+        rec.setLength("M" + d, thickness[sub], sub == 0 && t.globalLayout ? 2 : 1);
         std::string mantissa, exponent;
         PARTABLE::exponentPair(kf[sub], 8, 1, mantissa, exponent);
         rec.set("KF" + d, mantissa);

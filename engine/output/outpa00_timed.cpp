@@ -58,7 +58,10 @@ class TimedRecord {
     // A level or thickness at two decimals, or those its value needs.
     void length(std::string& text, std::string_view name, double value) {
         const int32_t f = index(name);
-        if (f >= 0) fixed(text, name, value, PARTABLE::lengthDecimals(value, width(f), 2));
+        if (f < 0) return;
+        const int32_t decimals = PARTABLE::lengthDecimals(value, width(f), 2);
+        if (decimals > 2) numbers.declare(f, decimals);
+        fixed(text, name, value, decimals);
     }
     void integer(std::string& text, std::string_view name, int64_t value) {
         const int32_t f = index(name);

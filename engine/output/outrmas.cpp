@@ -530,6 +530,27 @@ void chunkShapes(const ElementTable& t, size_t chunk, ResultFile& file) {
     file.placeBoxes(t.first[chunk], boxes);
 }
 
+// A level or thickness below 1 m that the columns' decimals would lose goes
+// in with the decimals it needs (ChunkColumns::lengths): the header of its
+// column declares the most of them, the columns of a model without such
+// values keep their layout.
+void declareLengths(const ElementTable& t, const std::vector<Definition>& d, ResultFile& file) {
+    const OUTRMAS::ElementCells& c = t.c;
+    const Definition &zu = d[kZu], &m1 = d[kM1], &zo = d[kZo];
+    int32_t most[3] = {zu.decimals, m1.decimals, zo.decimals};
+    const size_t records = static_cast<size_t>(t.nI) * static_cast<size_t>(t.nJ) * static_cast<size_t>(t.nK);
+    for (size_t p = 0; p < std::min({c.zb.size(), c.m1.size(), records}); ++p) {
+        if (!t.written(p)) continue;
+        const float top = c.zb[p] + c.m1[p];
+        most[0] = std::max(most[0], PARTABLE::lengthDecimals(c.zb[p], zu.width, zu.decimals));
+        most[1] = std::max(most[1], PARTABLE::lengthDecimals(c.m1[p], m1.width, m1.decimals));
+        most[2] = std::max(most[2], PARTABLE::lengthDecimals(top, zo.width, zo.decimals));
+    }
+    file.declareDecimals(zu.name, most[0]);
+    file.declareDecimals(m1.name, most[1]);
+    file.declareDecimals(zo.name, most[2]);
+}
+
 }  // namespace
 
 namespace OUTRMAS {
@@ -554,6 +575,7 @@ void OUTRPARA(double time, const ElementCells& c, std::string_view table, int32_
     ResultFile file(path, stem, SHPT_POLYGONZ);
     file.boxShapes();
     if (!file.create(definitions, t.columnStart[t.columns], path, status)) return CATERR("outrpara");
+    declareLengths(t, definitions, file);
 
     auto formatWithShapes = [&](size_t chunk, RowSink& sink) {
         formatChunk(t, chunk, sink);

@@ -714,6 +714,12 @@ void ResultFile::rings(std::span<const int> starts, std::span<const double> x, s
                           static_cast<int>(x.size()), x.data(), y.data(), z.data(), nullptr));
 }
 
+void ResultFile::declareDecimals(std::string_view name, int32_t decimals) {
+    for (size_t f = 0; f < fields_.size(); ++f)
+        if (fields_[f].name == name && decimals > fields_[f].decimals)
+            declared_.push_back({static_cast<int32_t>(f), decimals});
+}
+
 void ResultFile::finish(std::string_view completion, int32_t& status) {
     status = 0;
     const auto noteFailure = [this](bool ok) {
@@ -751,6 +757,14 @@ void ResultFile::finish(std::string_view completion, int32_t& status) {
     // made wide enough for them, in the complete table.
     if (recordsWritten_ && shapesWritten_ && !refused && !wide.empty()) {
         const int error = DBASE::widenNumberFields(staging_.path("t.dbf"), wide);
+        if (error != 0) {
+            recordsWritten_ = false;
+            reason_ = std::strerror(error);
+        }
+    }
+    // The decimals the values of a field took beyond its definition's.
+    if (recordsWritten_ && shapesWritten_ && !refused && !declared_.empty()) {
+        const int error = DBASE::declareDecimals(staging_.path("t.dbf"), declared_);
         if (error != 0) {
             recordsWritten_ = false;
             reason_ = std::strerror(error);

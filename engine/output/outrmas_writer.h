@@ -282,6 +282,11 @@ class ResultFile {
     // Writes the shapes of records first onwards (0-based) from any
     // thread; a failed write is reported by finish.
     void placeBoxes(int64_t first, std::span<const Box> boxes);
+    // Notes that the values of the number field of this name went in with
+    // up to the decimals given, more than its definition's (a level below
+    // 1 m with the decimals it needs): finish() makes the header declare
+    // them. Called after create.
+    void declareDecimals(std::string_view name, int32_t decimals);
     // Makes finish() put the files in place without a projection file and
     // without the completion message.
     void quiet() { quiet_ = true; }
@@ -313,6 +318,7 @@ class ResultFile {
     std::FILE* dbf_ = nullptr;
     std::vector<Definition> definitions_;
     std::vector<DBASE::ImageField> fields_;
+    std::vector<DBASE::FieldDecimals> declared_;
     int64_t expected_ = 0;  // the records (and shapes) the files will hold
     std::optional<DBFIELDS::TableWriter> records_;
     std::optional<Columns> columns_;

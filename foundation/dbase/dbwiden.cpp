@@ -206,6 +206,35 @@ int widenNumberFields(std::string_view path, std::span<const WideValue> values) 
     return 0;
 }
 
+int declareDecimals(std::string_view path, std::span<const FieldDecimals> fields) {
+    if (fields.empty()) return 0;
+    const std::string file(path);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    unsigned char head[12];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return errno != 0 ? errno : EIO;
+    const int64_t header = little(&head[8], 2);
+    for (const FieldDecimals& f : fields) {
+        // A field's descriptor: 32 bytes after the table's 32, its type at
+        // byte 11, its width at 16 and its decimals at 17.
+        const int64_t at = 32 + 32 * static_cast<int64_t>(f.field);
+        if (f.field < 0 || at + 32 >= header) return EINVAL;
+        unsigned char descriptor[32];
+        if (::pread(fd, descriptor, sizeof descriptor, at) != static_cast<ssize_t>(sizeof descriptor))
+            return errno != 0 ? errno : EIO;
+        if (descriptor[11] != 'N' && descriptor[11] != 'F') return EINVAL;
+        const int32_t decimals = std::min(f.decimals, static_cast<int32_t>(descriptor[16]) - 1);
+        if (decimals <= static_cast<int32_t>(descriptor[17])) continue;
+        const auto byte = static_cast<unsigned char>(decimals);
+        if (::pwrite(fd, &byte, 1, at + 17) != 1) return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
 std::string fieldText(double value, int32_t width, int32_t decimals) {
     const NUMBERFIT::Fitted f = NUMBERFIT::formatted(value, width, decimals);
     return f.written() ? f.text : std::string(static_cast<size_t>(std::max(width, 0)), ' ');
@@ -233,9 +262,20 @@ void TableNumbers::keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t
     if (fitted.fit == NUMBERFIT::Fit::Wider) wide_.push_back({record, field, fitted.text});
 }
 
+void TableNumbers::declare(int32_t field, int32_t decimals) {
+    for (FieldDecimals& d : declared_)
+        if (d.field == field) {
+            d.decimals = std::max(d.decimals, decimals);
+            return;
+        }
+    declared_.push_back({field, decimals});
+}
+
 int TableNumbers::widen(std::string_view path) {
-    const int error = widenNumberFields(path, wide_);
+    int error = widenNumberFields(path, wide_);
+    if (error == 0) error = declareDecimals(path, declared_);
     wide_.clear();
+    declared_.clear();
     return error;
 }
 

@@ -55,6 +55,26 @@ std::string wholeNumber(double value, int32_t decimals);
 // nothing is done.
 int widenNumberFields(std::string_view path, std::span<const WideValue> values);
 
+// The decimals a number field of a table declares: a field (0-based, in
+// header order) whose values were written with more decimals than its
+// layout gives (a level below 1 m with the decimals it needs) declares the
+// most of them, so that a reader that shows a field by its header's
+// decimals (GDAL, a GIS) shows what was written.
+struct FieldDecimals {
+    int32_t field = 0;
+    int32_t decimals = 0;
+};
+
+// Raises the decimal count of each field's descriptor in the table at path
+// to the decimals given, where it declares fewer (never past the field's
+// width less one, its point: a value below 1 may go without its leading
+// zero, .33333 in a field of 6); nothing else of the
+// file changes. The table is one being written (staged), before it is put
+// in place: its header byte is rewritten where it stands. Returns 0, or the
+// system's error number (EINVAL for a field the header does not hold or
+// that is no number field); without fields nothing is done.
+int declareDecimals(std::string_view path, std::span<const FieldDecimals> fields);
+
 // The same rewriting from the complete table open on fd (read with
 // positioned reads) into out, from out's present position: the widened
 // table's bytes, for a writer that puts them in place itself (the dBase
@@ -92,13 +112,18 @@ class TableNumbers {
     std::string placed(const std::string& text, int32_t width, int64_t record, int32_t field);
     // Keeps a number of a shapelib write that came back Wider.
     void keep(const NUMBERFIT::Fitted& fitted, int64_t record, int32_t field);
-    // Widens the complete table at path for the numbers kept (and forgets
-    // them); 0, or the system's error number.
+    // Notes that a value of field went in with the decimals given, more
+    // than the layout's: the header declares the most of them.
+    void declare(int32_t field, int32_t decimals);
+    // Widens the complete table at path for the numbers kept and declares
+    // the decimals noted (and forgets both); 0, or the system's error
+    // number.
     int widen(std::string_view path);
     const std::vector<WideValue>& kept() const { return wide_; }
 
   private:
     std::vector<WideValue> wide_;
+    std::vector<FieldDecimals> declared_;
 };
 
 }  // namespace DBASE

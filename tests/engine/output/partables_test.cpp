@@ -571,6 +571,10 @@ TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
         const char *zu, *m1, *han;       // as shapelib reads them
         int32_t hanWidth;
         bool readable;  // in the ranges of the model's reader
+        // The decimals the header declares for ZU, M1 and ZO: the layout's
+        // two, or the most that a value below 1 m took, so that a reader
+        // showing a field by its header (GDAL) shows what was written.
+        int zuDecimals = 2, m1Decimals = 2, zoDecimals = 2;
     };
     const Case cases[] = {
         {-20.0f, 10.0f, 41.0f, "-20.00", "10.00", "41.00", 7, true},                // the layout as it was
@@ -579,9 +583,9 @@ TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
         {-3000.0f, 1500.0f, -12345678.0f, "-3000.0", "1500.0", "-12345678", 9, false},  // a wider field
         // A level and a thickness below 1 m with the decimals they need
         // within the field (a sub-layer of 0.0125 m is no 0.01 m), a third
-        // with as many as the field holds.
-        {0.0125f, 0.0125f, 41.0f, "0.0125", "0.0125", "41.00", 7, true},
-        {-0.005f, 1.0f / 3.0f, 41.0f, "-0.005", ".33333", "41.00", 7, true},
+        // with as many as the field holds; their tops 0.025 m and 0.328333 m.
+        {0.0125f, 0.0125f, 41.0f, "0.0125", "0.0125", "41.00", 7, true, 4, 4, 3},
+        {-0.005f, 1.0f / 3.0f, 41.0f, "-0.005", ".33333", "41.00", 7, true, 3, 5, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.han);
@@ -598,8 +602,14 @@ TEST_F(ParameterTables, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
         EXPECT_EQ(t.rows[0].at("M1"), c.m1);
         EXPECT_EQ(t.rows[0].at("HAN"), c.han);
         EXPECT_EQ(t.rows[1].at("HAN"), "42.00");
-        for (size_t f = 0; f < t.names.size(); ++f)
+        for (size_t f = 0; f < t.names.size(); ++f) {
             EXPECT_EQ(t.widths[f], t.names[f] == "HAN" ? c.hanWidth : kLayoutWidths[f]) << t.names[f];
+            const int declared = t.names[f] == "ZU"   ? c.zuDecimals
+                                 : t.names[f] == "M1" ? c.m1Decimals
+                                 : t.names[f] == "ZO" ? c.zoDecimals
+                                                      : t.decimals[f];
+            EXPECT_EQ(t.decimals[f], declared) << t.names[f];
+        }
         const std::string first = record(table("pa00.dbf"), 1);
         EXPECT_EQ(first.size(), static_cast<size_t>(233 + c.hanWidth - 7));
         EXPECT_EQ(first.find('*'), std::string::npos) << first;
@@ -680,6 +690,14 @@ TEST_F(ParameterTables, TimeDependentThinLayersKeepTheirDecimals) {
     EXPECT_EQ(t.rows[0].at("ZO"), "10.01");
     EXPECT_EQ(t.rows[1].at("M1"), "0.50");
     EXPECT_EQ(t.widths[7], 6);
+    // The header declares the four decimals of 0.0125 in M1's six places;
+    // ZO's 10.01 and 10.50 keep its two.
+    EXPECT_EQ(t.decimals[7], 4);
+    for (size_t f = 0; f < t.names.size(); ++f) {
+        if (t.names[f] == "ZO") {
+            EXPECT_EQ(t.decimals[f], 2);
+        }
+    }
     EXPECT_EQ(record(table("pa0z.dbf"), 1).find('*'), std::string::npos);
 }
 

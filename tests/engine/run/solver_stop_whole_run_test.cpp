@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ogrinfo.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -216,6 +217,34 @@ TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
                 EXPECT_NEAR(zu, 0.0125 * level, 1e-6);
                 EXPECT_NEAR(number(r, "ZO"), zu + 0.0125, 1e-6);
             }
+            // Their headers declare the decimals written within the
+            // layout's widths (ZU and ZO 7, M1 6): four in the sub-cells'
+            // table, the layout's two in the main grid's, whose 0.05 m
+            // needs no more.
+            struct Declared {
+                const char *table, *field;
+                int width, decimals;
+            };
+            for (const Declared& d : {Declared{"res1", "ZU", 7, 4}, Declared{"res1", "M1", 6, 4},
+                                      Declared{"res1", "ZO", 7, 4}, Declared{"res0", "ZU", 7, 2},
+                                      Declared{"res0", "M1", 6, 2}, Declared{"res0", "ZO", 7, 2}}) {
+                SCOPED_TRACE(std::string(d.table) + " " + d.field);
+                DBFHandle dbf = DBFOpen(run.resultFile("202002.01", d.table).c_str(), "rb");
+                ASSERT_NE(dbf, nullptr);
+                int width = 0, decimals = 0;
+                const DBFFieldType type = DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, d.field), nullptr, &width, &decimals);
+                DBFClose(dbf);
+                EXPECT_EQ(type, FTDouble);
+                EXPECT_EQ(width, d.width);
+                EXPECT_EQ(decimals, d.decimals);
+            }
+            // GDAL shows each sub-layer's thickness as written, not 0.01.
+            ASSERT_TRUE(OGRINFO::available());
+            const std::string info = OGRINFO::read(run.resultFile("202002.01", "res1"), run.folder / "ogrinfo.txt");
+            EXPECT_NE(info.find("M1: Real (6.4)"), std::string::npos) << info.substr(0, 3000);
+            EXPECT_NE(info.find("M1 (Real) = 0.0125"), std::string::npos) << info.substr(0, 3000);
+            EXPECT_NE(info.find("ZU (Real) = 0.0375"), std::string::npos) << info.substr(0, 3000);
+            EXPECT_EQ(info.find("M1 (Real) = 0.01\n"), std::string::npos) << info.substr(0, 3000);
             continue;
         }
         EXPECT_NE(run.console.find("Warning: The magnifier thin     divides layer     1 of  5.00000E-02 m"),
