@@ -270,7 +270,11 @@ TEST(SolverStop, SubLayersTooThinForTheFlowAreNoted) {
 // with its well in the centre cell (a specific storage of 1e-12 1/m, so
 // that its steps store nothing worth a millilitre a day) closes the same:
 // its given heads bring the well's rate within 0.02 m3/d (the solves that
-// stopped at their head change alone left them 0.05 m3/d short).
+// stopped at their head change alone left them 0.05 m3/d short). With the
+// specific storage of 1e-4 1/m of the strips the grid's repetitions end
+// below the 0.01 % of #epsst while its cells still release water: the given
+// heads then fall short of the well by at most that share of the inflow,
+// 0.273 m3/d, and the well still takes its rate.
 TEST(SolverStop, ASteadyWellBetweenGivenHeadsClosesItsNetFlows) {
     struct Case {
         const char* what;
@@ -285,7 +289,13 @@ TEST(SolverStop, ASteadyWellBetweenGivenHeadsClosesItsNetFlows) {
     const Case cases[] = {{"11 x 3 cells of 100 m, days", "", 11, 3, 100.0, "-4", 1471.273, 528.727, 1e-5},
                           {"in hours", "hour", 11, 3, 100.0, "-4", 1471.273, 528.727, 1e-5},
                           {"cells of 100 m x 50 m", "", 11, 3, 50.0, "-4", 1235.636, 764.364, 1e-5},
-                          {"101 x 101 cells of 100 m", "", 101, 101, 100.0, "-12", 0.0, 0.0, 1e-5}};
+                          {"101 x 101 cells of 100 m", "", 101, 101, 100.0, "-12", 0.0, 0.0, 1e-5},
+                          // Storing cells: the given heads short of the well
+                          // by what they still release, below #epsst of the
+                          // inflow I = 1,728 + 1,000 m3/d (the strip's own
+                          // flow T W dh / L and half the well's rate).
+                          {"101 x 101 cells of 100 m, s0 1e-4", "", 101, 101, 100.0, "-4", 0.0, 0.0,
+                           1e-4 * 2728.0 / 2000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = wholerun::steadyStrip(c.columns);
