@@ -115,6 +115,9 @@ struct RainGrid {
     std::function<double(int, int)> ground = {}, start = {};
     int fixIs = 0, fixJz = 0;
     double fixed = 0.0;
+    // The kind of the given head: "t" held in its cell, "1" on the open
+    // outer faces of a cell on the grid's edge.
+    std::string fixKind = "t";
     // Where above 1: a magnifier (code "1") divides each cell of the last
     // two columns and rows so many times either way, its cells taking the
     // ground and start of the cell they lie in.
@@ -320,7 +323,7 @@ class RechargeRun : public InputFixture {
             v.mg = "1";
             v.time = "0";
             v.value = number(m.fixed, 3);
-            boundarytest::RastRow r = node("fix", 1, "t");
+            boundarytest::RastRow r = node("fix", 1, m.fixKind);
             r.is = v.is;
             r.jz = v.jz;
             boundarytest::writeRast(data(code_ + "rast.dbf"), {r}, false);
@@ -1253,6 +1256,54 @@ TEST_F(RechargeRun, FullCellsDrainingToTheirNeighboursStayAtTheirGround) {
         EXPECT_NEAR(end - start, entered - left, 1e-4 * rain);
         std::printf("%s: highest head above its ground %.4f m, entered %.3f m3, left %.3f m3, outflow %.4e m3/s\n",
                     c.what, most, entered, left, steps.back().sinks);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A cell whose head is given in it is never held at its ground: its
+// boundary takes its water. A cell on the grid's edge whose given head acts
+// on its open outer faces keeps a head of its own and is held like any
+// other. The 5 x 5 grid of heavy rain (43.2 mm a day, from 9.5 m, its
+// ground at 10 m) with a head of 10 m given on the outer faces of its
+// corner cell: the head lets water in while the cells fill (0.068 m of
+// pores at 0.2 a day's 0.216 m of rise, full on the third day), then the
+// whole grid stands at its ground, level with the given head, and nothing
+// flows: from the fourth day every cell's rain runs off (the rejected
+// recharge is the rain, 10,800 m3 a day on 250,000 m2), the storage does
+// not change, and no head, the corner's included, stands more than 1 cm
+// above the ground. Unheld, the corner cell would have to rise until its
+// faces passed its own rain, 5e-3 m3/s through K b (dy / (dx / 2) + dx /
+// (dy / 2)) = 4e-4 m2/s, 12.5 m above the given head.
+TEST_F(RechargeRun, AnEdgeCellWhoseHeadActsOnItsFacesIsHeldAtItsGround) {
+    constexpr double kRate = 500e-9, kGround = 10.0;
+    constexpr int32_t kDaysRun = 6;
+    RainGrid m{.days = kDaysRun, .rate = kRate};
+    m.ground = [](int, int) { return kGround; };
+    m.start = [](int, int) { return 9.5; };
+    m.fixIs = m.fixJz = 1;
+    m.fixed = kGround;
+    m.fixKind = "1";
+    runRainGrid(m);
+    if (HasFatalFailure()) return;
+    const std::vector<float> highest = reals("pavhmax");
+    const std::vector<double> heads = doubles("solh");
+    ASSERT_GE(heads.size(), 25u);
+    ASSERT_GE(highest.size(), 25u);
+    for (size_t v = 0; v < 25; ++v) {
+        EXPECT_LE(highest[v], kGround + 0.01) << "volume " << v + 1;
+        EXPECT_NEAR(heads[v], kGround, 1e-3) << "volume " << v + 1;
+    }
+    const double rain = kRate * 250000.0 * kDay;  // m3 a day
+    const std::vector<ListedStep> steps = listedSteps(output());
+    ASSERT_EQ(steps.size(), static_cast<size_t>(kDaysRun)) << output();
+    for (size_t d = 0; d < steps.size(); ++d) {
+        SCOPED_TRACE("day " + std::to_string(d + 1));
+        const ListedStep& s = steps[d];
+        EXPECT_NEAR(s.entered * kDay + s.rejected * kDay, rain, 1e-5 * rain);
+        if (d < 3) continue;
+        EXPECT_NEAR(s.rejected * kDay, rain, 1e-3 * rain);
+        EXPECT_NEAR(s.change, 0.0, 1e-3 * rain);
+        EXPECT_NEAR(s.sinks * kDay, 0.0, 1e-3 * rain);
     }
 }
 
