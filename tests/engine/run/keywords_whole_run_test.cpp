@@ -1211,4 +1211,105 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
     EXPECT_FALSE(has(run, "REFOPN")) << run.report();
 }
 
+// A closed grid of 5 x 5 cells of 100 m filled by heavy rain: each cell
+// from 0 m to its ground at 10 m (porosity 0.2, specific storage 1e-5
+// 1/m), from 9.5 m, the depth table of #gwf giving 500e-9 m/s (43.2 mm a
+// day) at every depth. Its heads rise 0.216 m a day, to 9.716 and 9.932 m,
+// and on the third day its pores take their last 0.068 m of head, 13.6 mm
+// of water, 3,400 m3 on its 250,000 m2, and the cells are held at their
+// ground, rejecting the rest; later days take nothing. Each day the cells'
+// gains of the result table, QBIL summed over the cells and the day, are
+// the water the heads of that day's end hold beyond the day before's, by
+// hand (porosity below the ground, specific storage above it), the filling
+// day included, and so is the storage change of the step's balance. With a
+// head of 9.5 m held in its corner cell, whose water leaves there, the
+// cells' gains are still the step's storage change and what the heads
+// hold, every day.
+TEST_F(Keywords, TheDayAGridFillsItsCellsGainWhatTheirHeadsHold) {
+    for (const bool corner : {false, true}) {
+        SCOPED_TRACE(corner ? "a head in the corner cell" : "closed");
+        const WHOLERUNFIELDS::Fields depths = [] {
+            WHOLERUNFIELDS::Fields f = {
+                {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"GEL", 'N', 8, 2}};
+            for (int k = 1; k <= 7; ++k) f.push_back({"F" + std::to_string(k), 'N', 6, 2});
+            for (int k = 1; k <= 7; ++k) f.push_back({"G" + std::to_string(k), 'N', 8, 2});
+            f.push_back({"RDF", 'N', 6, 2});
+            f.push_back({"COM", 'C', 20});
+            return f;
+        }();
+        Model m;
+        m.columns = m.rows = 5;
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -5, 9.5);
+            c["S0"] = "1.0";
+            c["S0EXP"] = "-5";
+            return c;
+        };
+        m.control = wholerun::calendarRun("20200101", "20200107");
+        for (ControlRow& r : m.control)
+            if (r.keyword == "#dtmax") r.real = "1";
+        m.control.push_back({"#rmaske", "r"});
+        m.control.push_back({"#gwf", "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {}};
+        for (int d = 2; d <= 7; ++d)
+            m.tables["rmas"].rows.push_back(
+                {{"DATUM", "2020010" + std::to_string(d)}, {"RESULT", "1"}, {"RAND", "0"}});
+        Table t{depths, {}};
+        for (int jz = 1; jz <= 5; ++jz)
+            for (int is = 1; is <= 5; ++is) {
+                NamedRow row = {
+                    {"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"GEL", "10.00"}};
+                for (int k = 1; k <= 7; ++k) {
+                    row["F" + std::to_string(k)] = wholerun::fixed(10.0 * k, 2);
+                    row["G" + std::to_string(k)] = "500.00";
+                }
+                t.rows.push_back(row);
+            }
+        m.tables["gwf"] = t;
+        if (corner) {
+            m.control.push_back({"#rast-d", "r"});
+            m.control.push_back({"#rabe-d", "r"});
+            m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+            wholerun::cellBoundary(m, "fix", 1, 1, 1, "t", 9.5);
+        }
+        const ModelRun run = wholerun::runModel(m, "filling_day");
+        ASSERT_EQ(run.status, 0) << run.report();
+        constexpr double kArea = 1e4;
+        auto stored = [&](double h) {  // the water of a cell at head h
+            return h <= 10.0 ? 0.2 * kArea * h : 0.2 * kArea * 10.0 + 1e-5 * kArea * 10.0 * (h - 10.0);
+        };
+        // The storage change of each step's balance, in order.
+        std::vector<double> changes;
+        for (size_t at = run.console.find("change in storage per time step"); at != std::string::npos;
+             at = run.console.find("change in storage per time step", at + 1))
+            changes.push_back(std::stod(run.console.substr(run.console.find(':', at) + 1, 14)));
+        ASSERT_EQ(changes.size(), 6u) << run.report();
+        double before = 25.0 * stored(9.5), hand = 9.5;
+        for (int d = 2; d <= 7; ++d) {
+            SCOPED_TRACE("day " + std::to_string(d - 1));
+            const std::vector<Record> cells = run.results(label("2020010" + std::to_string(d)));
+            ASSERT_EQ(cells.size(), 25u) << run.report();
+            double gained = 0.0, held = 0.0;
+            for (const Record& r : cells) {
+                gained += number(r, "QBIL");
+                held += stored(number(r, "H"));
+            }
+            const double start = hand;
+            hand = std::min(10.0, hand + 0.216);
+            const double taken = 25.0 * (stored(hand) - stored(start));
+            // The balance's six digits; QBIL is in m3/d; the heads' three
+            // decimals hold 25 x 0.2 x 1e4 x 5e-4 m = 25 m3.
+            const double change = changes[static_cast<size_t>(d - 2)];
+            EXPECT_NEAR(gained, change, 0.05) << run.report();
+            EXPECT_NEAR(held - before, change, 50.0) << run.report();
+            if (!corner) {
+                EXPECT_NEAR(held, 25.0 * stored(hand), 25.0) << run.report();
+                EXPECT_NEAR(change, taken, 1e-5 * 10800.0 + 1e-5 * taken) << run.report();
+            }
+            before = held;
+        }
+    }
+}
+
 }  // namespace
