@@ -226,4 +226,194 @@ TEST(VerificationBook, OgataBanksColumn) {
     book.keep();
 }
 
+// ---------------------------------------------------------------------------
+// Wexler's strip source
+
+// C / C0 of a source of finite width held at C0 from t = 0 on the plane x
+// = 0 between y = -w and y = w, 0 elsewhere on that plane, in a uniform
+// flow along x through an aquifer infinite in y (Cleary and Ungs; Wexler
+// 1992, the strip source of an aquifer of infinite width):
+//   C / C0 = x / (4 sqrt(pi Dx)) exp(v x / (2 Dx)) * integral from 0 to t
+//            of tau^-3/2 exp(-v^2 tau / (4 Dx) - x^2 / (4 Dx tau))
+//            [erf((w - y) / (2 sqrt(Dy tau))) + erf((w + y) / (2 sqrt(Dy tau)))] dtau,
+// worked here by Simpson's rule in z = sqrt(tau) (the integrand vanishes
+// with all its derivatives at z = 0 for x > 0).
+double wexlerStrip(double x, double y, double t, double v, double Dx, double Dy, double w) {
+    if (x <= 0.0) return std::fabs(y) < w ? 1.0 : 0.0;
+    const int n = 4000;
+    const double h = std::sqrt(t) / n;
+    auto f = [&](double z) {
+        if (z <= 0.0) return 0.0;
+        const double tau = z * z, s = 2.0 * std::sqrt(Dy * tau);
+        // tau^-3/2 dtau = 2 z^-2 dz.
+        return 2.0 / tau *
+               std::exp(v * x / (2.0 * Dx) - v * v * tau / (4.0 * Dx) - x * x / (4.0 * Dx * tau)) *
+               (std::erf((w - y) / s) + std::erf((w + y) / s));
+    };
+    double sum = f(0.0) + f(n * h);
+    for (int k = 1; k < n; ++k) sum += (k % 2 == 1 ? 4.0 : 2.0) * f(k * h);
+    return x / (4.0 * std::sqrt(std::numbers::pi * Dx)) * sum * h / 3.0;
+}
+
+TEST(VerificationBook, WexlerIntegralAgainstOgataBanks) {
+    // A strip wider than the plume reaches is the held plane of Ogata and
+    // Banks's column, and the line y = w of a wide strip holds half of it.
+    const double v = 1.0, D = 1.0;
+    for (auto [x, t] :
+         {std::pair{10.0, 20.0}, std::pair{20.0, 20.0}, std::pair{30.0, 40.0}, std::pair{5.0, 2.0}}) {
+        EXPECT_NEAR(wexlerStrip(x, 0.0, t, v, D, 0.1, 1e4), ogataBanks(x, t, v, D, 0.0), 1e-6)
+            << x << " " << t;
+        EXPECT_NEAR(wexlerStrip(x, 1e4, t, v, D, 0.1, 1e4), 0.5 * ogataBanks(x, t, v, D, 0.0), 1e-6)
+            << x << " " << t;
+    }
+}
+
+// The column of Ogata and Banks widened to a plane: an unconfined aquifer
+// (bottom 0 m, top 20 m, kf 1e-2 m/s), ne 0.20 and ns 0.05, the given
+// heads 10 m and 9.9768 m on the western and eastern faces of every row,
+// 80 m apart: Dupuit's flow K (h1^2 - h2^2) / (2 L) = 2.500 m2/d through a
+// saturated thickness within 0.12 % of its mean 9.988 m, the front's
+// velocity 1.001 m/d (the flow over the mean thickness and both
+// porosities). Dispersivity 1 m, the transversal one a tenth of it (Dx =
+// 1.001, Dy = 0.1001 m2/d). The model is the half y > 0 of the strip, its
+// southern edge (no flow) the strip's centre line: the first column's
+// cells (x = 0) held at 1 kg/m3 below y = 5 m (the strip's half-width w)
+// and at 0.0001 kg/m3 above it (a held concentration of 0 holds nothing),
+// the plane ending at y = 15 m, beyond the plume's reach. Transport steps
+// of 0.05 days; the concentrations after 20 and 40 days at the cells
+// nearest the points against the integral at their centres.
+TEST(VerificationBook, WexlerStripSource) {
+    BookTable book("wexler");
+    const double length = 80.0, width = 15.0, w = 5.0, K = 1e-2 * kDay, h1 = 10.0, h2 = 9.9768, alpha = 1.0;
+    const double flux = K * (h1 * h1 - h2 * h2) / (2.0 * length), v = flux / (0.5 * (h1 + h2) * 0.25);
+    const double Dx = alpha * v, Dy = 0.1 * alpha * v;
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        std::string unit;
+        double perDay, bound, nearBound;
+        bool magnifier = false;  // 2 x 2 x 1 over x = 9.5 m to 19.5 m, y = 0 to 8 m
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 1 m", 1.0, 1.0, "day", 1.0, 0.03, 0.08},
+        {"cells of 0.5 m", 0.5, 0.5, "day", 1.0, 0.012, 0.065},
+        {"cells of 1 m x 0.5 m, hours", 1.0, 0.5, "hour", 24.0, 0.03, 0.09},
+        {"cells of 1 m, a magnifier 2 x 2 x 1 over 9.5 m to 19.5 m", 1.0, 1.0, "day", 1.0, 0.06, 0.08, true}};
+    const std::vector<double> days = {20.0, 40.0};
+    for (const Variant& var : variants) {
+        SCOPED_TRACE(var.what);
+        const int n = static_cast<int>(std::lround(length / var.dx)),
+                  rows = static_cast<int>(std::lround(width / var.dy));
+        Model m;
+        m.columns = n;
+        m.rows = rows;
+        m.dx.assign(static_cast<size_t>(n), var.dx);
+        m.dy.assign(static_cast<size_t>(rows), var.dy);
+        m.cell = [h1](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, h1);
+            c["NE"] = "0.20";
+            c["NS"] = "0.05";
+            return c;
+        };
+        const double end = days.back() * var.perDay;
+        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
+        m.control.push_back({"#statio"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
+                            {}};
+        for (int jz = 1; jz <= rows; ++jz) {
+            const bool inside = (jz - 0.5) * var.dy < w;
+            for (auto [name, is, art, value, c] :
+                 {std::tuple{"spl", 1, "1", h1, "0.0000"}, std::tuple{"spr", n, "1", h2, "0.0000"},
+                  std::tuple{"con", 1, "m", 0.0, inside ? "1.0000" : "0.0001"}}) {
+                wholerun::addBoundary(m,
+                                      {{"NAME", name},
+                                       {"IS", std::to_string(is)},
+                                       {"JZ", std::to_string(jz)},
+                                       {"MG", "1"},
+                                       {"ART", art}},
+                                      wholerun::fixed(value, 4), "0");
+                m.tables["rabe"].rows.back()["MIG1"] = c;
+            }
+        }
+        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (size_t k = 0; k < days.size(); ++k) {
+            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
+                wholerun::fixed(days[k] * var.perDay, 4);
+            m.tables["rmas"].rows.push_back(
+                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+        }
+        m.control.push_back({"#zeit", "r"});
+        m.control.push_back({"#rmaske", "r"});
+        m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * var.perDay, 4)});
+        // The magnifier's block: columns 11 to 20, rows 1 to 8 of the
+        // cells of 1 m.
+        const int i1 = 11, i2 = 20, j2 = 8;
+        if (var.magnifier) {
+            magnifier(m, "mid", 2, 2, 1, i1, i2);
+            m.tables["lupe"].rows.front()["J2"] = std::to_string(j2);
+        }
+        const ModelRun r = wholerun::runModel(m, "book_wexler");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * var.perDay, 0);
+            // Every cell's concentration at its centre, x from the held
+            // column's centres, y from the strip's centre line (the
+            // magnifier's sub-cells in place of their parents).
+            struct Cell {
+                double x, y, c;
+            };
+            std::vector<Cell> cells;
+            for (const char* table : {"res0", "res1"}) {
+                if (std::string(table) == "res1" && !var.magnifier) continue;
+                for (const Record& c : r.results(label, table)) {
+                    const int is = ModelRun::whole(c, "IS"), jz = ModelRun::whole(c, "JZ");
+                    if (std::string(table) == "res0" && var.magnifier && is >= i1 && is <= i2 && jz <= j2)
+                        continue;
+                    cells.push_back({ModelRun::number(c, "XM") - m.centreX(1),
+                                     ModelRun::number(c, "YM") - m.y0, ModelRun::number(c, "RH1")});
+                }
+            }
+            ASSERT_FALSE(cells.empty()) << r.report();
+            auto reference = [&](const Cell& c) {
+                return wexlerStrip(c.x, c.y, t * kDay, v / kDay, Dx / kDay, Dy / kDay, w);
+            };
+            // The source's edge is sharper than a cell near the source
+            // (the reference's profile across it sqrt(Dy x / v) wide): the
+            // largest error over the cells from x = 10 m on, and over all.
+            double worst = 0.0, far = 0.0;
+            for (const Cell& c : cells) {
+                if (c.x <= 0.0) continue;
+                worst = std::max(worst, std::fabs(c.c - reference(c)));
+                if (c.x >= 10.0) far = std::max(far, std::fabs(c.c - reference(c)));
+            }
+            for (auto [px, py] : {std::pair{10.0, 0.0}, std::pair{20.0, 0.0}, std::pair{30.0, 0.0},
+                                  std::pair{15.0, 5.0}, std::pair{15.0, 7.0}, std::pair{30.0, 5.0}}) {
+                const Cell* best = nullptr;
+                for (const Cell& c : cells)
+                    if (best == nullptr ||
+                        std::hypot(c.x - px, c.y - py) < std::hypot(best->x - px, best->y - py))
+                        best = &c;
+                book.add(var.what,
+                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(best->x, 2) +
+                             " m, y = " + wholerun::fixed(best->y, 2) + " m, C / C0",
+                         reference(*best), best->c, var.bound);
+            }
+            book.add(var.what,
+                     "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells from x = 10 m",
+                     0.0, far, var.bound);
+            book.add(var.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
+                     worst, var.nearBound);
+        }
+    }
+    book.keep();
+}
+
 }  // namespace
