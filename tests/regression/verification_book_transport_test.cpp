@@ -227,6 +227,50 @@ TEST(VerificationBook, OgataBanksColumn) {
 }
 
 // ---------------------------------------------------------------------------
+// The concentrations of a plane
+
+// A block of a magnifier over the first layer of a plane: its columns and
+// rows divided by iteil and jteil (none where iteil is 0).
+struct Block {
+    int iteil = 0, jteil = 0, i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+    bool holds(int is, int jz) const { return iteil > 0 && is >= i1 && is <= i2 && jz >= j1 && jz <= j2; }
+};
+
+void addBlock(Model& m, const Block& b) {
+    if (b.iteil == 0) return;
+    magnifier(m, "blk", b.iteil, b.jteil, 1, b.i1, b.i2);
+    m.tables["lupe"].rows.front()["J1"] = std::to_string(b.j1);
+    m.tables["lupe"].rows.front()["J2"] = std::to_string(b.j2);
+}
+
+// A cell of the plane at an output time: its centre from the model's
+// origin, its concentration, head and area (a magnifier's sub-cells in
+// place of their parents).
+struct PlaneCell {
+    double x, y, c, h, area;
+};
+
+std::vector<PlaneCell> planeCells(const ModelRun& r, const std::string& label, const Model& m,
+                                  const Block& b) {
+    std::vector<PlaneCell> cells;
+    const std::vector<double> dx = m.columnWidths(), dy = m.rowHeights();
+    for (const Record& c : r.results(label, "res0")) {
+        const int is = ModelRun::whole(c, "IS"), jz = ModelRun::whole(c, "JZ");
+        if (b.holds(is, jz)) continue;
+        cells.push_back({ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0,
+                         ModelRun::number(c, "RH1"), ModelRun::number(c, "H"),
+                         dx[static_cast<size_t>(is - 1)] * dy[static_cast<size_t>(jz - 1)]});
+    }
+    if (b.iteil == 0) return cells;
+    const double sub =
+        dx[static_cast<size_t>(b.i1 - 1)] * dy[static_cast<size_t>(b.j1 - 1)] / (b.iteil * b.jteil);
+    for (const Record& c : r.results(label, "res1"))
+        cells.push_back({ModelRun::number(c, "XM") - m.x0, ModelRun::number(c, "YM") - m.y0,
+                         ModelRun::number(c, "RH1"), ModelRun::number(c, "H"), sub});
+    return cells;
+}
+
+// ---------------------------------------------------------------------------
 // Wexler's strip source
 
 // C / C0 of a source of finite width held at C0 from t = 0 on the plane x
@@ -355,49 +399,33 @@ TEST(VerificationBook, WexlerStripSource) {
         m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * var.perDay, 4)});
         // The magnifier's block: columns 11 to 20, rows 1 to 8 of the
         // cells of 1 m.
-        const int i1 = 11, i2 = 20, j2 = 8;
-        if (var.magnifier) {
-            magnifier(m, "mid", 2, 2, 1, i1, i2);
-            m.tables["lupe"].rows.front()["J2"] = std::to_string(j2);
-        }
+        const Block block = var.magnifier ? Block{2, 2, 11, 20, 1, 8} : Block{};
+        addBlock(m, block);
         const ModelRun r = wholerun::runModel(m, "book_wexler");
         ASSERT_EQ(r.status, 0) << r.report();
         for (double t : days) {
             const std::string label = wholerun::fixed(t * var.perDay, 0);
             // Every cell's concentration at its centre, x from the held
-            // column's centres, y from the strip's centre line (the
-            // magnifier's sub-cells in place of their parents).
-            struct Cell {
-                double x, y, c;
-            };
-            std::vector<Cell> cells;
-            for (const char* table : {"res0", "res1"}) {
-                if (std::string(table) == "res1" && !var.magnifier) continue;
-                for (const Record& c : r.results(label, table)) {
-                    const int is = ModelRun::whole(c, "IS"), jz = ModelRun::whole(c, "JZ");
-                    if (std::string(table) == "res0" && var.magnifier && is >= i1 && is <= i2 && jz <= j2)
-                        continue;
-                    cells.push_back({ModelRun::number(c, "XM") - m.centreX(1),
-                                     ModelRun::number(c, "YM") - m.y0, ModelRun::number(c, "RH1")});
-                }
-            }
+            // column's centres, y from the strip's centre line.
+            std::vector<PlaneCell> cells = planeCells(r, label, m, block);
+            for (PlaneCell& c : cells) c.x -= m.centreX(1) - m.x0;
             ASSERT_FALSE(cells.empty()) << r.report();
-            auto reference = [&](const Cell& c) {
+            auto reference = [&](const PlaneCell& c) {
                 return wexlerStrip(c.x, c.y, t * kDay, v / kDay, Dx / kDay, Dy / kDay, w);
             };
             // The source's edge is sharper than a cell near the source
             // (the reference's profile across it sqrt(Dy x / v) wide): the
             // largest error over the cells from x = 10 m on, and over all.
             double worst = 0.0, far = 0.0;
-            for (const Cell& c : cells) {
+            for (const PlaneCell& c : cells) {
                 if (c.x <= 0.0) continue;
                 worst = std::max(worst, std::fabs(c.c - reference(c)));
                 if (c.x >= 10.0) far = std::max(far, std::fabs(c.c - reference(c)));
             }
             for (auto [px, py] : {std::pair{10.0, 0.0}, std::pair{20.0, 0.0}, std::pair{30.0, 0.0},
                                   std::pair{15.0, 5.0}, std::pair{15.0, 7.0}, std::pair{30.0, 5.0}}) {
-                const Cell* best = nullptr;
-                for (const Cell& c : cells)
+                const PlaneCell* best = nullptr;
+                for (const PlaneCell& c : cells)
                     if (best == nullptr ||
                         std::hypot(c.x - px, c.y - py) < std::hypot(best->x - px, best->y - py))
                         best = &c;
@@ -411,6 +439,260 @@ TEST(VerificationBook, WexlerStripSource) {
                      0.0, far, var.bound);
             book.add(var.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
                      worst, var.nearBound);
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
+// Radial transport from an injection well
+
+// ln Ai(z) of Airy's function for z >= 0: its power series up to z = 2
+// (Abramowitz and Stegun 10.4.2), beyond it Ai(z) = sqrt(z / 3) K_1/3(x)
+// / pi, x = 2 z^3/2 / 3 (10.4.14), K_1/3 by Steed's continued fraction
+// (Temme's method, as Press et al.'s Numerical Recipes, section 6.7, give
+// it), to the digits of long double: Stehfest's sum below takes the
+// difference of large terms.
+long double lnAiry(long double z) {
+    if (z <= 2.0L) {
+        const long double c1 = 0.355028053887817239260L, c2 = 0.258819403792806798405L, z3 = z * z * z;
+        long double f = 1.0L, g = z, tf = 1.0L, tg = z;
+        for (int k = 1; k < 400 && (tf > 1e-22L * f || tg > 1e-22L * g); ++k) {
+            tf *= z3 / ((3.0L * k - 1.0L) * (3.0L * k));
+            tg *= z3 / ((3.0L * k) * (3.0L * k + 1.0L));
+            f += tf;
+            g += tg;
+        }
+        return std::log(c1 * f - c2 * g);
+    }
+    const long double x = 2.0L / 3.0L * z * std::sqrt(z), a1 = 0.25L - 1.0L / 9.0L;
+    long double b = 2.0L * (1.0L + x), d = 1.0L / b, h = d, delh = d, q1 = 0.0L, q2 = 1.0L, q = a1, c = a1,
+                a = -a1, s = 1.0L + q * delh;
+    for (int i = 2; i < 10000; ++i) {
+        a -= 2.0L * (i - 1);
+        c = -a * c / i;
+        const long double qnew = (q1 - b * q2) / a;
+        q1 = q2;
+        q2 = qnew;
+        q += c * qnew;
+        b += 2.0L;
+        d = 1.0L / (b + a * d);
+        delh = (b * d - 1.0L) * delh;
+        h += delh;
+        const long double dels = q * delh;
+        s += dels;
+        if (std::fabs(dels / s) < 1e-21L) break;
+    }
+    return 0.5L * std::log(z / 3.0L) - std::log(std::numbers::pi_v<long double>) +
+           0.5L * std::log(std::numbers::pi_v<long double> / (2.0L * x)) - x - std::log(s);
+}
+
+// The inverse at t of a Laplace transform F(p) by Stehfest's sum of N
+// terms (Stehfest 1970, Communications of the ACM 13, 47-49).
+template <class Transform>
+long double stehfest(const Transform& F, long double t, int N) {
+    auto factorial = [](int k) { return std::tgamma(static_cast<long double>(k) + 1.0L); };
+    const int h = N / 2;
+    long double sum = 0.0L;
+    for (int k = 1; k <= N; ++k) {
+        long double v = 0.0L;
+        for (int j = (k + 1) / 2; j <= std::min(k, h); ++j)
+            v += std::pow(static_cast<long double>(j), h) * factorial(2 * j) /
+                 (factorial(h - j) * factorial(j) * factorial(j - 1) * factorial(k - j) *
+                  factorial(2 * j - k));
+        sum += ((k + h) % 2 == 1 ? -v : v) * F(k * std::numbers::ln2_v<long double> / t);
+    }
+    return sum * std::numbers::ln2_v<long double> / t;
+}
+
+// C / C0 about a well injecting water of C0 at the rate Q from t = 0 into
+// an aquifer of thickness b and porosity n, the concentration held at C0 on
+// the well's radius rw, dispersion alpha v (Moench and Ogata 1981): in rho
+// = r / alpha and tau = A t / alpha^2, A = Q / (2 pi b n), the transform
+// C(rho, p) = exp((rho - rho_w) / 2) Ai(p^1/3 (rho + 1 / (4 p))) / (p
+// Ai(p^1/3 (rho_w + 1 / (4 p)))), inverted by Stehfest's sum of 20
+// terms. Its middle lies near the front of the injected water, r^2 = 2 A t.
+double moenchOgata(double r, double t, double A, double alpha, double rw) {
+    const long double rho = r / alpha, rhow = rw / alpha;
+    auto F = [rho, rhow](long double p) {
+        const long double c = std::cbrt(p);
+        return std::exp((rho - rhow) / 2.0L + lnAiry(c * (rho + 0.25L / p)) -
+                        lnAiry(c * (rhow + 0.25L / p))) /
+               p;
+    };
+    return static_cast<double>(stehfest(F, A * t / (alpha * alpha), 20));
+}
+
+TEST(VerificationBook, RadialReferenceAgainstItsTables) {
+    // Airy's function as Abramowitz and Stegun's table 10.11 gives it, by
+    // its power series and by the Bessel function.
+    for (auto [z, ai] : {std::pair{0.0, 0.355028053887817}, std::pair{1.0, 0.135292416312881},
+                         std::pair{2.0, 0.0349241304232744}, std::pair{5.0, 1.083444281360744e-4},
+                         std::pair{10.0, 1.104753255289869e-10}})
+        EXPECT_NEAR(std::exp(static_cast<double>(lnAiry(z))), ai, 1e-9 * ai) << z;
+    // Across the switch of the two forms Ai'' = z Ai: a step of one in
+    // 1e9 between them would leave the second difference 10 % off.
+    {
+        const long double z = 2.0L, h = 0.01L, ai = std::exp(lnAiry(z));
+        const long double second = (std::exp(lnAiry(z + h)) - 2.0L * ai + std::exp(lnAiry(z - h))) / (h * h);
+        EXPECT_NEAR(static_cast<double>(second / (z * ai)), 1.0, 1e-3);
+    }
+    // Stehfest's sum on the transform of Ogata and Banks's held source,
+    // exp((v - sqrt(v^2 + 4 D p)) x / (2 D)) / p, about its front.
+    for (double x : {10.0, 15.0, 20.0, 25.0, 30.0}) {
+        auto F = [x](long double p) { return std::exp((1.0L - std::sqrt(1.0L + 4.0L * p)) * x / 2.0L) / p; };
+        EXPECT_NEAR(static_cast<double>(stehfest(F, 20.0L, 20)), ogataBanks(x, 20.0, 1.0, 1.0, 0.0), 2e-3)
+            << x;
+    }
+    // Far from the well against the dispersivity, its front is Hoopes and
+    // Harleman's: C / C0 = 0.5 at r^2 = 2 A t within a tenth of the
+    // front's spread sqrt(2 alpha r / 3).
+    const double A = 100.0, t = 50.0, front = std::sqrt(2.0 * A * t);
+    EXPECT_NEAR(moenchOgata(front, t, A, 0.1, 0.01), 0.5, 0.02);
+}
+
+// A quarter of the plane about a well, its western and southern edges (no
+// flow) the axes through the well: 30 m x 30 m of one unconfined layer
+// (bottom 0 m, top 20 m, heads of 10 m given on the outer faces of the
+// eastern column and the northern row, kf 1e-2 m/s), ne 0.20, ns 0.05. A
+// quarter of the well, 25 m3/d of 1 kg/m3 (Q = 100 m3/d), goes into the
+// corner cell; dispersivity 1 m (the transversal one a tenth of it),
+// transport steps of 0.05 days. The mound of the well is a few millimetres
+// (Q / (2 pi T) ln(30 m / 0.5 m) = 7 mm): the layer's saturated thickness
+// is 10 m within 0.1 %, A = 100 / (2 pi x 10 x 0.25) = 6.366 m2/d and the
+// front r = sqrt(2 A t) at 11.3 m and 16.0 m after 10 and 20 days. The
+// reference, Moench and Ogata's with the well's radius 0.1 m (a tenth of
+// the dispersivity; 0.5 m would lift it by 0.007 at the front), at the
+// cells' centres, r from the corner of the plane (the well's axis): on the
+// x axis, the diagonal and the y axis; the front on the first row where
+// the cells' concentrations pass 0.5 against where the reference does;
+// and the mass balance: the cells' solute, sum c (h - zu) (ne + ns) area, is what the
+// well brought, Q C0 t / 4, less what left (the outer edge's C below
+// 0.01).
+TEST(VerificationBook, RadialInjection) {
+    BookTable book("radial-injection");
+    const double side = 30.0, Q = 100.0, b = 10.0, porosity = 0.25, alpha = 1.0;
+    const double A = Q / (2.0 * std::numbers::pi * b * porosity);
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        std::string unit;
+        double perDay, bound;
+        Block block;
+    };
+    const std::vector<Variant> variants = {{"cells of 1 m", 1.0, 1.0, "day", 1.0, 0.03, {}},
+                                           {"cells of 0.5 m", 0.5, 0.5, "day", 1.0, 0.03, {}},
+                                           {"cells of 1 m x 0.5 m, hours", 1.0, 0.5, "hour", 24.0, 0.03, {}},
+                                           {"cells of 1 m, a magnifier 2 x 2 x 1 over 8 m to 14 m x 0 to 6 m",
+                                            1.0, 1.0, "day", 1.0, 0.03, Block{2, 2, 9, 14, 1, 6}}};
+    const std::vector<double> days = {10.0, 20.0};
+    for (const Variant& var : variants) {
+        SCOPED_TRACE(var.what);
+        const int n = static_cast<int>(std::lround(side / var.dx)),
+                  rows = static_cast<int>(std::lround(side / var.dy));
+        Model m;
+        m.columns = n;
+        m.rows = rows;
+        m.dx.assign(static_cast<size_t>(n), var.dx);
+        m.dy.assign(static_cast<size_t>(rows), var.dy);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, 10.0);
+            c["NE"] = "0.20";
+            c["NS"] = "0.05";
+            return c;
+        };
+        const double end = days.back() * var.perDay;
+        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
+        m.control.push_back({"#statio"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
+                            {}};
+        auto add = [&m](const char* name, int is, int jz, const char* art, double value, const char* c) {
+            wholerun::addBoundary(m,
+                                  {{"NAME", name},
+                                   {"IS", std::to_string(is)},
+                                   {"JZ", std::to_string(jz)},
+                                   {"MG", "1"},
+                                   {"ART", art}},
+                                  wholerun::fixed(value, 4), "0");
+            m.tables["rabe"].rows.back()["MIG1"] = c;
+        };
+        add("wel", 1, 1, "2", Q / 4.0, "1.0000");
+        for (int jz = 1; jz <= rows; ++jz) add("spr", n, jz, "1", 10.0, "0.0000");
+        for (int is = 1; is < n; ++is) add("spo", is, rows, "1", 10.0, "0.0000");
+        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (size_t k = 0; k < days.size(); ++k) {
+            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
+                wholerun::fixed(days[k] * var.perDay, 4);
+            m.tables["rmas"].rows.push_back(
+                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+        }
+        m.control.push_back({"#zeit", "r"});
+        m.control.push_back({"#rmaske", "r"});
+        m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * var.perDay, 4)});
+        addBlock(m, var.block);
+        const ModelRun r = wholerun::runModel(m, "book_radial");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * var.perDay, 0),
+                              at = "t = " + wholerun::fixed(t, 0) + " d";
+            const std::vector<PlaneCell> cells = planeCells(r, label, m, var.block);
+            ASSERT_FALSE(cells.empty()) << r.report();
+            auto radius = [](const PlaneCell& c) { return std::hypot(c.x, c.y); };
+            auto reference = [&](const PlaneCell& c) { return moenchOgata(radius(c), t, A, alpha, 0.1); };
+            auto nearestTo = [&cells](double px, double py) {
+                const PlaneCell* best = &cells.front();
+                for (const PlaneCell& c : cells)
+                    if (std::hypot(c.x - px, c.y - py) < std::hypot(best->x - px, best->y - py)) best = &c;
+                return *best;
+            };
+            // The front: 2 A t = r^2.
+            const double front = std::sqrt(2.0 * A * t);
+            for (auto [distance, dir] : {std::pair{0.6, 'x'}, std::pair{0.8, 'x'}, std::pair{1.0, 'x'},
+                                         std::pair{1.2, 'x'}, std::pair{1.0, 'd'}, std::pair{1.0, 'y'}}) {
+                const double d = distance * front;
+                const PlaneCell c = dir == 'x' ? nearestTo(d, 0.0)
+                                    : dir == 'y'
+                                        ? nearestTo(0.0, d)
+                                        : nearestTo(d / std::numbers::sqrt2, d / std::numbers::sqrt2);
+                book.add(var.what,
+                         at + ", x = " + wholerun::fixed(c.x, 2) + " m, y = " + wholerun::fixed(c.y, 2) +
+                             " m (r = " + wholerun::fixed(radius(c), 2) + " m), C / C0",
+                         reference(c), c.c, var.bound);
+            }
+            // The front along the x axis: where the cells of the first
+            // row (and the magnifier's sub-cells within it) pass 0.5, by
+            // their radii, against the radius where the reference does (by
+            // bisection; a little inside r = sqrt(2 A t)).
+            std::vector<std::pair<double, double>> axis;
+            for (const PlaneCell& c : cells)
+                if (c.y < 0.5 * var.dy + 1e-6) axis.emplace_back(radius(c), c.c);
+            std::sort(axis.begin(), axis.end());
+            double half = std::nan("");
+            for (size_t k = 1; k < axis.size() && std::isnan(half); ++k)
+                if (axis[k - 1].second >= 0.5 && axis[k].second < 0.5)
+                    half = axis[k - 1].first + (axis[k - 1].second - 0.5) /
+                                                   (axis[k - 1].second - axis[k].second) *
+                                                   (axis[k].first - axis[k - 1].first);
+            double inside = 0.5 * front, outside = 1.5 * front;
+            while (outside - inside > 1e-4) {
+                const double mid = 0.5 * (inside + outside);
+                (moenchOgata(mid, t, A, alpha, 0.1) > 0.5 ? inside : outside) = mid;
+            }
+            book.add(var.what, at + ", the front (C / C0 = 0.5) along the x axis, r (m)",
+                     0.5 * (inside + outside), half, 0.25, 2);
+            // The mass balance (kg).
+            double mass = 0.0;
+            for (const PlaneCell& c : cells) mass += c.c * c.h * porosity * c.area;
+            book.add(var.what, at + ", the solute of the cells (kg)", Q * t / 4.0, mass, 1e-3 * Q * t / 4.0,
+                     2);
         }
     }
     book.keep();
