@@ -698,4 +698,135 @@ TEST(VerificationBook, RadialInjection) {
     book.keep();
 }
 
+// ---------------------------------------------------------------------------
+// The random walk on Ogata and Banks's column
+
+// Ogata and Banks's column carried by particles (#random in place of
+// #migrat): 100 m in one row of cells of 1 m x 1 m, one unconfined layer
+// (bottom 0 m, top 20 m, kf 1e-2 m/s), ne 0.20 and ns 0.05, given heads of
+// 10 m and 9.9710 m on the end faces: Dupuit's flow 2.500 m2/d through a
+// saturated thickness of 9.986 m (within 0.15 %), the front's velocity
+// 1.001 m/d; dispersivity 1 m; the first cell held at 1 kg/m3. Particles
+// of 0.001 kg in a store of 200,000: a cell at C holds N = C V / 0.001
+// particles (V = 1 m x 1 m x 9.986 m x 0.25, 2,497 at C = 1), and its
+// concentration scatters by C / sqrt(N) = sqrt(C 0.001 / V). The
+// reference is Ogata and Banks's form averaged over each cell (Simpson's
+// rule over its width); each cell's concentration lies within 4 of its
+// standard errors of it, and the mean of the errors over the cells from 5
+// m to 60 m within 4 standard errors of that mean, sqrt(sum sigma^2) / n.
+TEST(VerificationBook, RandomWalkOgataBanks) {
+    BookTable book("random-walk");
+    const double length = 100.0, K = 1e-2 * kDay, h1 = 10.0, h2 = 9.9710, alpha = 1.0, particle = 0.01;
+    const double flux = K * (h1 * h1 - h2 * h2) / (2.0 * length), b = 0.5 * (h1 + h2), v = flux / (b * 0.25);
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        std::string unit;
+        double perDay;
+        std::vector<double> days, distances;
+        double from, to;     // the cells of the mean error (m from the held cell's face)
+        double bound = 0.0;  // 0: 4 standard errors
+    };
+    const std::vector<Variant> variants = {
+        {"cells of 5 m", 5.0, 1.0, "day", 1.0, {20.0, 40.0}, {7.5, 12.5, 17.5, 22.5, 27.5, 37.5}, 5.0, 60.0},
+        {"cells of 5 m x 2 m, hours", 5.0, 2.0, "hour", 24.0, {40.0}, {17.5, 27.5, 37.5, 47.5}, 5.0, 60.0},
+        {"cells of 1 m, sub-steps of a day",
+         1.0,
+         1.0,
+         "day",
+         1.0,
+         {20.0},
+         {3.5, 7.5, 11.5},
+         1.0,
+         12.0,
+         0.45}};
+    for (const Variant& var : variants) {
+        const std::vector<double>& days = var.days;
+        SCOPED_TRACE(var.what);
+        const int n = static_cast<int>(std::lround(length / var.dx));
+        Model m;
+        m.columns = n;
+        m.dx.assign(static_cast<size_t>(n), var.dx);
+        m.dy = {var.dy};
+        m.cell = [h1](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, h1);
+            c["NE"] = "0.20";
+            c["NS"] = "0.05";
+            return c;
+        };
+        const double end = days.back() * var.perDay;
+        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
+        m.control.push_back({"#statio"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#random", "", "", "", "200", wholerun::fixed(particle, 4)});
+        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
+                            {}};
+        for (auto [name, is, art, value, c] :
+             {std::tuple{"spl", 1, "1", h1, "0.0000"}, std::tuple{"spr", n, "1", h2, "0.0000"},
+              std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+            wholerun::addBoundary(
+                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
+                wholerun::fixed(value, 4), "0");
+            m.tables["rabe"].rows.back()["MIG1"] = c;
+        }
+        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        for (size_t k = 0; k < days.size(); ++k) {
+            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
+                wholerun::fixed(days[k] * var.perDay, 4);
+            m.tables["rmas"].rows.push_back(
+                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+        }
+        m.control.push_back({"#zeit", "r"});
+        m.control.push_back({"#rmaske", "r"});
+        const ModelRun r = wholerun::runModel(m, "book_rwalk");
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : days) {
+            const std::string label = wholerun::fixed(t * var.perDay, 0),
+                              at = "t = " + wholerun::fixed(t, 0) + " d";
+            const std::vector<PlaneCell> cells = planeCells(r, label, m, Block{});
+            ASSERT_EQ(cells.size(), static_cast<size_t>(n)) << r.report();
+            // A cell's centre from the held cell's outflow face, the
+            // reference over the cell and the standard error of its
+            // particles' concentration.
+            auto face = [&](const PlaneCell& c) { return c.x - (m.centreX(1) - m.x0) - var.dx / 2.0; };
+            auto reference = [&](const PlaneCell& c) {
+                const double x = face(c);
+                double sum = 0.0;
+                for (int k = 0; k <= 20; ++k)
+                    sum += (k == 0 || k == 20 ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0)) *
+                           ogataBanks(std::max(x - 0.5 + k * 0.05, 0.0), t * kDay, v / kDay, alpha * v / kDay,
+                                      0.0);
+                return sum * 0.05 / 3.0;
+            };
+            auto sigma = [&](const PlaneCell& c) {
+                return std::sqrt(std::max(reference(c), 0.0) * particle / (c.h * 0.25 * c.area));
+            };
+            for (double distance : var.distances) {
+                const PlaneCell& c = cells[static_cast<size_t>(std::lround(distance / var.dx + 0.5))];
+                book.add(var.what, at + ", x = " + wholerun::fixed(face(c), 1) + " m, C / C0", reference(c),
+                         c.c, var.bound > 0.0 ? var.bound : 4.0 * sigma(c));
+            }
+            double mean = 0.0, variance = 0.0;
+            int count = 0;
+            for (const PlaneCell& c : cells) {
+                if (face(c) < var.from || face(c) > var.to) continue;
+                mean += c.c - reference(c);
+                variance += sigma(c) * sigma(c);
+                ++count;
+            }
+            book.add(var.what,
+                     at + ", the mean error from " + wholerun::fixed(var.from, 0) + " m to " +
+                         wholerun::fixed(var.to, 0) + " m",
+                     0.0, mean / count, var.bound > 0.0 ? var.bound : 4.0 * std::sqrt(variance) / count, 4);
+        }
+    }
+    book.keep();
+}
+
 }  // namespace
