@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/store/area.h"
 #include "example/example_project.h"
+#include "foundation/store/memory.h"
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
-#include "foundation/store/area.h"
-#include "foundation/store/memory.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/saved_path_lines.h"
 #include "tests/support/whole_run_project.h"
@@ -89,21 +89,20 @@ class PathLineRuns : public ::testing::Test {
     // heads completely (the time constant L^2 S / T of the largest model is
     // below a minute), so that the heads are those of the steady state.
     void layer(int m, int n, double width, double initialHead) {
-        ASSERT_TRUE(
-            writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int, int, int) {
-                Cell c;
-                c.bottom = 0.0;
-                c.thickness = 10.0;
-                c.kf = 1.0;
-                c.kfExponent = -4;
-                c.head = initialHead;
-                c.balance = "all";
-                c.ne = 0.25;
-                c.ns = 0.1;
-                c.s0 = 1.0;
-                c.s0Exponent = -9;
-                return c;
-            }));
+        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int, int, int) {
+            Cell c;
+            c.bottom = 0.0;
+            c.thickness = 10.0;
+            c.kf = 1.0;
+            c.kfExponent = -4;
+            c.head = initialHead;
+            c.balance = "all";
+            c.ne = 0.25;
+            c.ns = 0.1;
+            c.s0 = 1.0;
+            c.s0Exponent = -9;
+            return c;
+        }));
     }
     // Boundary nodes with constant values: name stem, magnifier, cell, kind
     // ("1" fixed head, "2" given flow), value (m or m3/d).
@@ -116,10 +115,10 @@ class PathLineRuns : public ::testing::Test {
     void boundaries(const std::vector<Node>& nodes) {
         std::vector<Row> rast, rabe;
         for (const Node& b : nodes) {
-            rast.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", b.kind, "h", "k",
-                            "", "", "", "", "", "", "", "", "", "", ""});
-            rabe.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", "20200101", "",
-                            "", fixed(b.value, 6), ""});
+            rast.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", b.kind, "h", "k", "", "",
+                            "", "", "", "", "", "", "", "", ""});
+            rabe.push_back({b.name, b.lupe, std::to_string(b.is), std::to_string(b.jz), "1", "20200101", "", "",
+                            fixed(b.value, 6), ""});
         }
         ASSERT_TRUE(writeTable(data("pathrast.dbf"), boundaryNodeFields(), rast));
         ASSERT_TRUE(writeTable(data("pathrabe.dbf"), boundaryValueFields(), rabe));
@@ -132,12 +131,8 @@ class PathLineRuns : public ::testing::Test {
             rows.push_back({fixed(p.x, 3), fixed(p.y, 3), std::to_string(p.layer),
                             p.layer == 0 ? fixed(p.z, 3) : "", "", "start"});
         ASSERT_TRUE(writeTable(data("path" + code + ".dbf"),
-                               {{"X", 'N', 14, 3},
-                                {"Y", 'N', 14, 3},
-                                {"MG", 'N', 3, 0},
-                                {"Z", 'N', 10, 3},
-                                {"DATUM", 'D', 8, 0},
-                                {"COM", 'C', 10, 0}},
+                               {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
+                                {"DATUM", 'D', 8, 0}, {"COM", 'C', 10, 0}},
                                rows));
     }
     // The isochrone dates (yyyymmdd), five to a row.
@@ -185,8 +180,7 @@ class PathLineRuns : public ::testing::Test {
         rows.insert(rows.end(), extra.begin(), extra.end());
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
-        const int status =
-            regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
         if (status != 0 && mustSucceed)
             ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
                           << readFile(project_ / "console.txt");
@@ -228,8 +222,7 @@ class UniformFlow : public PathLineRuns {
     // Isochrones every 50 days of the first 200.
     void isochroneDays() { isochrones({"20200220", "20200410", "20200530", "20200719"}); }
     // Checks every slice of every point against x0 + sign v t.
-    void straightLines(const PathLines& p, const std::vector<Start>& points, double sign,
-                       bool globalGrid = true) {
+    void straightLines(const PathLines& p, const std::vector<Start>& points, double sign, bool globalGrid = true) {
         ASSERT_EQ(p.npts, static_cast<int32_t>(points.size()));
         for (int32_t k = 1; k <= p.marks; ++k) {
             const double t = p.time(k);
@@ -354,8 +347,7 @@ TEST_F(UniformFlow, PositionsAtTheIsochroneTimesLieOnTheIsochrones) {
             // per 7 m.
             const double back = p.x(i, k) - kVelocity * T;
             const double onLine = kY0 + 3.0 + (back - (kX0 + 40.0)) * 6.5 / 7.0;
-            EXPECT_NEAR(p.y(i, k), onLine, 2e-4 * kVelocity * T * 6.5 / 7.0 + 2e-3)
-                << i << " at " << T / kDay;
+            EXPECT_NEAR(p.y(i, k), onLine, 2e-4 * kVelocity * T * 6.5 / 7.0 + 2e-3) << i << " at " << T / kDay;
             ++checked;
         }
     }
@@ -390,16 +382,16 @@ class PathLineRestart : public UniformFlow {
         };
         if (!restart.empty()) rows.push_back({"#restar", "", restart, "", "", "", "", "restart"});
         rows.insert(rows.end(), {
-                                    {"#save", "", end, "", "", "", "", "the path lines"},
-                                    {"#iterat", "", "", "", "2000", "", "", ""},
-                                    {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-                                    {"#parame", "r", "", "", "", "", "", ""},
-                                    {"#dimens", "", "", "", "", "", "", ""},
-                                    {"#rast-d", "r", "", "", "", "", "", ""},
-                                    {"#rabe-d", "r", "", "", "", "", "", ""},
-                                    {"#pathli", "r", "", "", "", "", "", "start points"},
-                                    {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
-                                });
+            {"#save", "", end, "", "", "", "", "the path lines"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pathli", "r", "", "", "", "", "", "start points"},
+            {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
+        });
         return runRows(rows);
     }
     // The same in days from day 0, with the default isochrones (the start
@@ -412,15 +404,15 @@ class PathLineRestart : public UniformFlow {
         };
         if (restart > 0.0) rows.push_back({"#restar", "", "", "", "", fixed(restart, 0), "", "restart"});
         rows.insert(rows.end(), {
-                                    {"#retten", "", "", "", "", fixed(end, 0), "", "the path lines"},
-                                    {"#iterat", "", "", "", "2000", "", "", ""},
-                                    {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
-                                    {"#parame", "r", "", "", "", "", "", ""},
-                                    {"#dimens", "", "", "", "", "", "", ""},
-                                    {"#rast-d", "r", "", "", "", "", "", ""},
-                                    {"#rabe-d", "r", "", "", "", "", "", ""},
-                                    {"#pathli", "r", "", "", "", "", "", "start points"},
-                                });
+            {"#retten", "", "", "", "", fixed(end, 0), "", "the path lines"},
+            {"#iterat", "", "", "", "2000", "", "", ""},
+            {"#epsm", "", "", "", "", "1", "-10", "solver accuracy"},
+            {"#parame", "r", "", "", "", "", "", ""},
+            {"#dimens", "", "", "", "", "", "", ""},
+            {"#rast-d", "r", "", "", "", "", "", ""},
+            {"#rabe-d", "r", "", "", "", "", "", ""},
+            {"#pathli", "r", "", "", "", "", "", "start points"},
+        });
         rows.insert(rows.end(), extra.begin(), extra.end());
         return runRows(rows);
     }
@@ -431,16 +423,9 @@ class PathLineRestart : public UniformFlow {
             rabe.push_back({"ost", "", "40", std::to_string(jz), "1", "0.00", "", "", "100.000", ""});
         }
         ASSERT_TRUE(writeTable(data("pathrabe.dbf"),
-                               {{"NAME", 'C', 12, 0},
-                                {"LUPE", 'C', 1, 0},
-                                {"IS", 'N', 4, 0},
-                                {"JZ", 'N', 4, 0},
-                                {"MG", 'N', 3, 0},
-                                {"ZEIT", 'N', 10, 2},
-                                {"NB", 'N', 3, 0},
-                                {"HZ", 'C', 1, 0},
-                                {"RANDWERT", 'N', 12, 3},
-                                {"COM", 'C', 30, 0}},
+                               {{"NAME", 'C', 12, 0}, {"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0},
+                                {"MG", 'N', 3, 0}, {"ZEIT", 'N', 10, 2}, {"NB", 'N', 3, 0}, {"HZ", 'C', 1, 0},
+                                {"RANDWERT", 'N', 12, 3}, {"COM", 'C', 30, 0}},
                                rabe));
     }
     // The restart's copy of the project's folder, whose hydrograph files
@@ -465,8 +450,8 @@ class PathLineRestart : public UniformFlow {
     // The restarted path lines: the records of the first run up to the
     // restart, times moved by shift (s), then all on the closed form with
     // the time counted from offset (s) before the time of the record.
-    void continued(const PathLines& before, const PathLines& after, const std::vector<Start>& points,
-                   double shift, double offset) {
+    void continued(const PathLines& before, const PathLines& after, const std::vector<Start>& points, double shift,
+                   double offset) {
         ASSERT_EQ(after.npts, before.npts);
         ASSERT_GT(after.marks, before.marks);
         for (int32_t k = 1; k <= before.marks; ++k)
@@ -478,8 +463,7 @@ class PathLineRestart : public UniformFlow {
             }
         for (int32_t k = 1; k <= after.marks; ++k)
             for (int32_t i = 1; i <= after.npts; ++i) {
-                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(after.time(k) / kDay) +
-                             " d");
+                SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(after.time(k) / kDay) + " d");
                 const Start& s = points[static_cast<size_t>(i - 1)];
                 const double travelled = kVelocity * (after.time(k) + offset);
                 EXPECT_NEAR(after.x(i, k), s.x + travelled, 2e-4 * travelled + 1e-3);
@@ -489,8 +473,7 @@ class PathLineRestart : public UniformFlow {
     bool runRows(const std::vector<Row>& rows) {
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
-        const int status =
-            regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
+        const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
         if (status != 0)
             ADD_FAILURE() << "veldra ended with " << status << " " << error << "\n"
                           << readFile(project_ / "console.txt");
@@ -520,8 +503,7 @@ TEST_F(PathLineRestart, TheRestartContinuesTheSavedPathLinesAndKeepsThem) {
     // The dumps it read are as the first run left them.
     EXPECT_EQ(readFile(project_ / "save" / "wa202002.01"), positions);
     EXPECT_EQ(readFile(project_ / "save" / "wt202002.01"), times);
-    EXPECT_EQ(dumps(),
-              (std::vector<std::string>{"wa202002.01", "wa202003.01", "wt202002.01", "wt202003.01"}));
+    EXPECT_EQ(dumps(), (std::vector<std::string>{"wa202002.01", "wa202003.01", "wt202002.01", "wt202003.01"}));
 
     // The continued path lines: the first run's records up to the restart
     // (the restart date is day 0 of the restarted run), then on to 1 March,
@@ -572,15 +554,11 @@ TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
     const double starts[] = {0.0, 10.5};
     std::vector<Row> rows;
     for (size_t i = 0; i < points.size(); ++i)
-        rows.push_back({fixed(points[i].x, 3), fixed(points[i].y, 3), "0", fixed(points[i].z, 3),
-                        fixed(starts[i], 2), "start"});
+        rows.push_back({fixed(points[i].x, 3), fixed(points[i].y, 3), "0", fixed(points[i].z, 3), fixed(starts[i], 2),
+                        "start"});
     ASSERT_TRUE(writeTable(data("pathstro.dbf"),
-                           {{"X", 'N', 14, 3},
-                            {"Y", 'N', 14, 3},
-                            {"MG", 'N', 3, 0},
-                            {"Z", 'N', 10, 3},
-                            {"ZEIT", 'N', 12, 2},
-                            {"COM", 'C', 10, 0}},
+                           {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
+                            {"ZEIT", 'N', 12, 2}, {"COM", 'C', 10, 0}},
                            rows));
     for (const double step : {20.0, 1.0}) {
         SCOPED_TRACE("steps of " + fixed(step, 0) + " d");
@@ -593,8 +571,7 @@ TEST_F(PathLineRestart, APathLineStartsAtItsTimeInsideAStep) {
             for (int32_t i = 1; i <= p.npts; ++i) {
                 SCOPED_TRACE("point " + std::to_string(i) + " at " + std::to_string(p.time(k) / kDay) + " d");
                 const double travelled = kVelocity * std::max(p.time(k) - starts[i - 1] * kDay, 0.0);
-                EXPECT_NEAR(p.x(i, k), points[static_cast<size_t>(i - 1)].x + travelled,
-                            2e-4 * travelled + 1e-3);
+                EXPECT_NEAR(p.x(i, k), points[static_cast<size_t>(i - 1)].x + travelled, 2e-4 * travelled + 1e-3);
                 EXPECT_NEAR(p.y(i, k), points[static_cast<size_t>(i - 1)].y, 1e-3);
             }
         EXPECT_NEAR(p.x(2, p.marks) - points[1].x, kVelocity * 9.5 * kDay, 2e-3);
@@ -623,12 +600,13 @@ class MagnifierCrossing : public UniformFlow {
     // where given.
     void magnifierModel(const std::string& sublayers = "") {
         model();
-        ASSERT_TRUE(writeTable(data("pathlupe.dbf"), magnifierFields(),
+        ASSERT_TRUE(writeTable(data("pathlupe.dbf"),
+                               magnifierFields(),
                                {{"1", "fine", "5", "5", sublayers, "18", "22", "1", "6", "", "", "middle"}}));
         // The magnifier's table holds its sublayers, the upper first.
         const int layers = sublayers.empty() ? 1 : 2;
-        ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30,
-                                        layers, kX0 + 170.0, kY0, 2.0, [layers](int, int, int mg) {
+        ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 25, 30, layers,
+                                        kX0 + 170.0, kY0, 2.0, [layers](int, int, int mg) {
                                             Cell c;
                                             c.bottom = layers == 1 ? 0.0 : 10.0 - 5.0 * mg;
                                             c.thickness = 10.0 / layers;
@@ -692,20 +670,18 @@ TEST_F(MagnifierCrossing, LevelThroughAMagnifierThatDividesTheLayer) {
     for (const bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "forward" : "backward");
         magnifierModel("2");
-        const std::vector<Start> points =
-            forward
-                ? std::vector<Start>{{kX0 + 150.0, kY0 + 23.3, 0, 7.5}, {kX0 + 150.0, kY0 + 31.1, 0, 2.5}}
-                : std::vector<Start>{{kX0 + 240.0, kY0 + 23.3, 0, 7.5}, {kX0 + 240.0, kY0 + 31.1, 0, 2.5}};
+        const std::vector<Start> points = forward
+                                              ? std::vector<Start>{{kX0 + 150.0, kY0 + 23.3, 0, 7.5},
+                                                                   {kX0 + 150.0, kY0 + 31.1, 0, 2.5}}
+                                              : std::vector<Start>{{kX0 + 240.0, kY0 + 23.3, 0, 7.5},
+                                                                   {kX0 + 240.0, kY0 + 31.1, 0, 2.5}};
         starts(forward ? "stro" : "schu", points);
-        ASSERT_TRUE(
-            runSteady(forward ? "#pathli" : "#protec", 5.0, {{"#lupe", "r", "", "", "", "", "", ""}}));
+        ASSERT_TRUE(runSteady(forward ? "#pathli" : "#protec", 5.0, {{"#lupe", "r", "", "", "", "", "", ""}}));
         const PathLines p = saved("202001.02");
         EXPECT_GT(crossings(p, points, forward ? 1.0 : -1.0, {101, 102}), 0);
         for (int32_t i = 1; i <= 2; ++i) {
-            if (forward)
-                EXPECT_GT(p.x(i, p.marks) - kX0, 220.0) << i;
-            else
-                EXPECT_LT(p.x(i, p.marks) - kX0, 170.0) << i;
+            if (forward) EXPECT_GT(p.x(i, p.marks) - kX0, 220.0) << i;
+            else EXPECT_LT(p.x(i, p.marks) - kX0, 170.0) << i;
         }
     }
 }
@@ -760,8 +736,10 @@ TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
     nodes.push_back({"brn", "", kWell, kWell, "2", -kQ * kDay});
     boundaries(nodes);
     const double xw = kX0 + kWidth * (kWell - 0.5), yw = kY0 + kWidth * (kWell - 0.5);
-    const std::vector<Start> points = {
-        {xw + kR0, yw, 0, 5.0}, {xw, yw + kR0, 0, 5.0}, {xw - kR0, yw, 0, 5.0}, {xw, yw - kR0, 0, 5.0}};
+    const std::vector<Start> points = {{xw + kR0, yw, 0, 5.0},
+                                       {xw, yw + kR0, 0, 5.0},
+                                       {xw - kR0, yw, 0, 5.0},
+                                       {xw, yw - kR0, 0, 5.0}};
     starts("stro", points);
     // Isochrones at 80 and 100 days, recorded every 0.1 day.
     isochrones({"20200321", "20200410"});
@@ -797,9 +775,7 @@ TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
     std::vector<float> heads(static_cast<size_t>(kSide) * kSide);
     MEMRDR(MEMNR(name), heads, status);
     ASSERT_EQ(status, 0);
-    auto head = [&](int is) {
-        return static_cast<double>(heads[static_cast<size_t>((kWell - 1) * kSide + is - 1)]);
-    };
+    auto head = [&](int is) { return static_cast<double>(heads[static_cast<size_t>((kWell - 1) * kSide + is - 1)]); };
     // Speed towards the well at the west face of cell is.
     auto speed = [&](int is) { return kK * (head(is) - head(is - 1)) / (kPorosity * kWidth); };
     auto crossing = [&](double length, double a, double b) {
@@ -845,8 +821,7 @@ TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
     const double wellFace = kY0 + kWidth;
     std::vector<Start> points;
     for (double fromEdge : {0.5, 2.0})
-        for (double north : {195.0, 285.0, 375.0})
-            points.push_back({kX0 + fromEdge, wellFace + north, 0, 5.0});
+        for (double north : {195.0, 285.0, 375.0}) points.push_back({kX0 + fromEdge, wellFace + north, 0, 5.0});
     starts("stro", points);
     // Recorded every quarter of a day up to 120 days.
     isochrones({"20200430"});
@@ -855,20 +830,19 @@ TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
     ASSERT_EQ(p.npts, static_cast<int32_t>(points.size()));
     for (int32_t i = 1; i <= p.npts; ++i) {
         const Start& s = points[static_cast<size_t>(i - 1)];
-        SCOPED_TRACE("start " + std::to_string(s.x - kX0) + " m from the edge, " +
-                     std::to_string(s.y - wellFace) + " m north of the well");
+        SCOPED_TRACE("start " + std::to_string(s.x - kX0) + " m from the edge, " + std::to_string(s.y - wellFace) +
+                     " m north of the well");
         // The first record inside the well's volume, the time of the
         // crossing of its northern face interpolated from the record before.
         int32_t k = 1;
         while (k <= p.marks && p.y(i, k) >= wellFace) ++k;
-        ASSERT_LE(k, p.marks) << "the particle did not reach the well; it ended at " << p.x(i, p.marks) - kX0
-                              << ", " << p.y(i, p.marks) - kY0;
+        ASSERT_LE(k, p.marks) << "the particle did not reach the well; it ended at " << p.x(i, p.marks) - kX0 << ", "
+                              << p.y(i, p.marks) - kY0;
         ASSERT_GT(k, 1);
         const double y1 = p.y(i, k - 1), y2 = p.y(i, k);
         const double arrival = p.time(k - 1) + (p.time(k) - p.time(k - 1)) * (y1 - wellFace) / (y1 - y2);
         const double byHand = (s.y - wellFace) / kSpeed;
-        EXPECT_NEAR(arrival, byHand, 0.05 * byHand)
-            << arrival / kDay << " d against " << byHand / kDay << " d";
+        EXPECT_NEAR(arrival, byHand, 0.05 * byHand) << arrival / kDay << " d against " << byHand / kDay << " d";
         // Every record on the way within the model, and the last one in the
         // well's volume.
         for (int32_t m = 1; m <= p.marks; ++m) {

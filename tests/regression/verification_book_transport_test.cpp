@@ -27,6 +27,75 @@ namespace {
 using namespace verificationbook;
 
 // ---------------------------------------------------------------------------
+// The pieces of a transport run
+
+// The tables of the boundaries, their values with the concentration of
+// the one component (mig1), and their keywords.
+void migrationBoundaries(Model& m) {
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
+                                             {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
+                        {}};
+}
+
+// A boundary of the kind in a cell of the first layer from time 0, its
+// value and the concentration its water brings (or, of kind m, holds).
+void migrationBoundary(Model& m, const std::string& name, int is, int jz, const std::string& art,
+                       double value, const std::string& c) {
+    wholerun::addBoundary(
+        m,
+        {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", art}},
+        wholerun::fixed(value, 4), "0");
+    m.tables["rabe"].rows.back()["MIG1"] = c;
+}
+
+// The result tables at the days (in the run's unit), which the value list
+// of #zeit makes the transport's step times.
+void outputDays(Model& m, const std::vector<double>& days, double perDay) {
+    m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (size_t k = 0; k < days.size(); ++k) {
+        m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] = wholerun::fixed(days[k] * perDay, 4);
+        m.tables["rmas"].rows.push_back(
+            {{"ZEIT", wholerun::fixed(days[k] * perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
+    }
+    m.control.push_back({"#zeit", "r"});
+    m.control.push_back({"#rmaske", "r"});
+}
+
+// An unconfined cell: bottom 0 m, top 20 m, kf 1e-2 m/s, the initial head,
+// ne 0.20 and ns 0.05.
+NamedRow unconfinedCell(double head) {
+    NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, head);
+    c["NE"] = "0.20";
+    c["NS"] = "0.05";
+    return c;
+}
+
+// A plane of columns x rows unconfined cells (unconfinedCell) of dx x dy,
+// heads from the head given, steady flow in the unit from 0 to the end,
+// one component carried by the method's row (#migrat or #random) at the
+// dispersivity, the boundaries' tables.
+Model transportPlane(int columns, int rows, double dx, double dy, double head, const std::string& unit,
+                     double end, const projecttest::ControlRow& method, double alpha) {
+    Model m;
+    m.columns = columns;
+    m.rows = rows;
+    m.dx.assign(static_cast<size_t>(columns), dx);
+    m.dy.assign(static_cast<size_t>(rows), dy);
+    m.cell = [head](int, int, int) { return unconfinedCell(head); };
+    m.control = wholerun::unitRun(unit, 0.0, end, end);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back(method);
+    m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
+    migrationBoundaries(m);
+    return m;
+}
+
+// ---------------------------------------------------------------------------
 // Ogata and Banks's column
 
 // C / C0 of a column held at C0 at x = 0 from t = 0 (Ogata and Banks), with
@@ -136,20 +205,12 @@ TEST(VerificationBook, OgataBanksColumn) {
         // The heads on the end faces, the concentration held in the first
         // cell (or the magnifier's first sub-cell).
         const double drop = q / K * length;
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
-                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
-                            {}};
+        migrationBoundaries(m);
         for (auto [name, is, art, value, c] :
              {std::tuple{"spl", 1, "1", 50.0, v.inflow ? "1.0000" : "0.0000"},
               std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"}, std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
             if (v.inflow && std::string(name) == "con") continue;
-            wholerun::addBoundary(
-                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
-                wholerun::fixed(value, 4), "0");
-            m.tables["rabe"].rows.back()["MIG1"] = c;
+            migrationBoundary(m, name, is, 1, art, value, c);
         }
         if (v.inflow) std::swap(m.tables["rast"].rows.front(), m.tables["rast"].rows.back());
         if (v.inflow) std::swap(m.tables["rabe"].rows.front(), m.tables["rabe"].rows.back());
@@ -166,16 +227,7 @@ TEST(VerificationBook, OgataBanksColumn) {
         }
         // The result tables at the times, which the value list of #zeit
         // makes the transport's step times.
-        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
-                wholerun::fixed(days[k] * v.perDay, 4);
-            m.tables["rmas"].rows.push_back(
-                {{"ZEIT", wholerun::fixed(days[k] * v.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
-        }
-        m.control.push_back({"#zeit", "r"});
-        m.control.push_back({"#rmaske", "r"});
+        outputDays(m, days, v.perDay);
         if (v.shortSteps)
             m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * v.perDay, 4)});
         if (v.magnifier) {
@@ -348,54 +400,17 @@ TEST(VerificationBook, WexlerStripSource) {
         SCOPED_TRACE(var.what);
         const int n = static_cast<int>(std::lround(length / var.dx)),
                   rows = static_cast<int>(std::lround(width / var.dy));
-        Model m;
-        m.columns = n;
-        m.rows = rows;
-        m.dx.assign(static_cast<size_t>(n), var.dx);
-        m.dy.assign(static_cast<size_t>(rows), var.dy);
-        m.cell = [h1](int, int, int) {
-            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, h1);
-            c["NE"] = "0.20";
-            c["NS"] = "0.05";
-            return c;
-        };
-        const double end = days.back() * var.perDay;
-        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
-        m.control.push_back({"#statio"});
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
-                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
-                            {}};
+        Model m = transportPlane(n, rows, var.dx, var.dy, h1, var.unit, days.back() * var.perDay,
+                                 {"#migrat", "", "", "", "1"}, alpha);
         for (int jz = 1; jz <= rows; ++jz) {
             const bool inside = (jz - 0.5) * var.dy < w;
             for (auto [name, is, art, value, c] :
                  {std::tuple{"spl", 1, "1", h1, "0.0000"}, std::tuple{"spr", n, "1", h2, "0.0000"},
                   std::tuple{"con", 1, "m", 0.0, inside ? "1.0000" : "0.0001"}}) {
-                wholerun::addBoundary(m,
-                                      {{"NAME", name},
-                                       {"IS", std::to_string(is)},
-                                       {"JZ", std::to_string(jz)},
-                                       {"MG", "1"},
-                                       {"ART", art}},
-                                      wholerun::fixed(value, 4), "0");
-                m.tables["rabe"].rows.back()["MIG1"] = c;
+                migrationBoundary(m, name, is, jz, art, value, c);
             }
         }
-        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
-                wholerun::fixed(days[k] * var.perDay, 4);
-            m.tables["rmas"].rows.push_back(
-                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
-        }
-        m.control.push_back({"#zeit", "r"});
-        m.control.push_back({"#rmaske", "r"});
+        outputDays(m, days, var.perDay);
         m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * var.perDay, 4)});
         // The magnifier's block: columns 11 to 20, rows 1 to 8 of the
         // cells of 1 m.
@@ -590,52 +605,12 @@ TEST(VerificationBook, RadialInjection) {
         SCOPED_TRACE(var.what);
         const int n = static_cast<int>(std::lround(side / var.dx)),
                   rows = static_cast<int>(std::lround(side / var.dy));
-        Model m;
-        m.columns = n;
-        m.rows = rows;
-        m.dx.assign(static_cast<size_t>(n), var.dx);
-        m.dy.assign(static_cast<size_t>(rows), var.dy);
-        m.cell = [](int, int, int) {
-            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, 10.0);
-            c["NE"] = "0.20";
-            c["NS"] = "0.05";
-            return c;
-        };
-        const double end = days.back() * var.perDay;
-        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
-        m.control.push_back({"#statio"});
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
-                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
-                            {}};
-        auto add = [&m](const char* name, int is, int jz, const char* art, double value, const char* c) {
-            wholerun::addBoundary(m,
-                                  {{"NAME", name},
-                                   {"IS", std::to_string(is)},
-                                   {"JZ", std::to_string(jz)},
-                                   {"MG", "1"},
-                                   {"ART", art}},
-                                  wholerun::fixed(value, 4), "0");
-            m.tables["rabe"].rows.back()["MIG1"] = c;
-        };
-        add("wel", 1, 1, "2", Q / 4.0, "1.0000");
-        for (int jz = 1; jz <= rows; ++jz) add("spr", n, jz, "1", 10.0, "0.0000");
-        for (int is = 1; is < n; ++is) add("spo", is, rows, "1", 10.0, "0.0000");
-        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
-                wholerun::fixed(days[k] * var.perDay, 4);
-            m.tables["rmas"].rows.push_back(
-                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
-        }
-        m.control.push_back({"#zeit", "r"});
-        m.control.push_back({"#rmaske", "r"});
+        Model m = transportPlane(n, rows, var.dx, var.dy, 10.0, var.unit, days.back() * var.perDay,
+                                 {"#migrat", "", "", "", "1"}, alpha);
+        migrationBoundary(m, "wel", 1, 1, "2", Q / 4.0, "1.0000");
+        for (int jz = 1; jz <= rows; ++jz) migrationBoundary(m, "spr", n, jz, "1", 10.0, "0.0000");
+        for (int is = 1; is < n; ++is) migrationBoundary(m, "spo", is, rows, "1", 10.0, "0.0000");
+        outputDays(m, days, var.perDay);
         m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * var.perDay, 4)});
         addBlock(m, var.block);
         const ModelRun r = wholerun::runModel(m, "book_radial");
@@ -744,46 +719,14 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
         const std::vector<double>& days = var.days;
         SCOPED_TRACE(var.what);
         const int n = static_cast<int>(std::lround(length / var.dx));
-        Model m;
-        m.columns = n;
-        m.dx.assign(static_cast<size_t>(n), var.dx);
-        m.dy = {var.dy};
-        m.cell = [h1](int, int, int) {
-            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, h1);
-            c["NE"] = "0.20";
-            c["NS"] = "0.05";
-            return c;
-        };
-        const double end = days.back() * var.perDay;
-        m.control = wholerun::unitRun(var.unit, 0.0, end, end);
-        m.control.push_back({"#statio"});
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#random", "", "", "", "200", wholerun::fixed(particle, 4)});
-        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
-                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
-                            {}};
+        Model m = transportPlane(n, 1, var.dx, var.dy, h1, var.unit, days.back() * var.perDay,
+                                 {"#random", "", "", "", "200", wholerun::fixed(particle, 4)}, alpha);
         for (auto [name, is, art, value, c] :
              {std::tuple{"spl", 1, "1", h1, "0.0000"}, std::tuple{"spr", n, "1", h2, "0.0000"},
               std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
-            wholerun::addBoundary(
-                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
-                wholerun::fixed(value, 4), "0");
-            m.tables["rabe"].rows.back()["MIG1"] = c;
+            migrationBoundary(m, name, is, 1, art, value, c);
         }
-        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
-                wholerun::fixed(days[k] * var.perDay, 4);
-            m.tables["rmas"].rows.push_back(
-                {{"ZEIT", wholerun::fixed(days[k] * var.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
-        }
-        m.control.push_back({"#zeit", "r"});
-        m.control.push_back({"#rmaske", "r"});
+        outputDays(m, days, var.perDay);
         const ModelRun r = wholerun::runModel(m, "book_rwalk");
         ASSERT_EQ(r.status, 0) << r.report();
         for (double t : days) {
