@@ -7,7 +7,9 @@
 // it (`VELDRA_UPDATE_BOOK=1` writes them anew).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -36,21 +38,23 @@ struct Start {
     double x, y, z;
 };
 
-// Path lines from the start points in a steady run from 1 January to 1
-// February 2020 (saved at its end), the heads solved to 1e-10, marked at
-// the isochrone dates and at least every dtpath days.
-void pathLines(Model& m, const std::vector<Start>& starts, const std::vector<std::string>& isochrones,
-               double dtpath) {
+// Path lines from the start points in the steady run of 31 days (from 1
+// January 2020 in calendar time, or from 0 in the unit), saved at its end,
+// the heads solved to 1e-10, marked at the isochrones (days from the start)
+// and at least every dtpath days.
+void pathLines(Model& m, const Unit& u, const std::vector<Start>& starts,
+               const std::vector<double>& isochrones, double dtpath) {
     // The saved points are single reals: near the origin, so that they
     // hold a millimetre (at 4,500 km they would hold half a metre).
     m.x0 = 1000.0;
     m.y0 = 2000.0;
+    const bool calendar = std::string(u.word).empty();
     m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
     m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
-    m.control.push_back({"#save", "", "20200201"});
     m.control.push_back({"#stroml", "r"});
     m.control.push_back({"#isochr", "r"});
-    m.control.push_back({"#dtpath", "", "", "", "", wholerun::fixed(dtpath, 4)});
+    m.control.push_back({"#dtpath", "", "", "", "", wholerun::fixed(dtpath * u.perDay, 4)});
+    m.control.push_back({"#retten", "r"});
     m.tables["stro"] = {{{"X", 'N', 14, 3},
                          {"Y", 'N', 14, 3},
                          {"MG", 'N', 3},
@@ -63,9 +67,23 @@ void pathLines(Model& m, const std::vector<Start>& starts, const std::vector<std
                                          {"Y", wholerun::fixed(m.y0 + s.y, 3)},
                                          {"MG", "0"},
                                          {"Z", wholerun::fixed(s.z, 3)}});
-    m.tables["isoc"] = {WHOLERUNFIELDS::dateList(), {{}}};
+    // A time of the tables: a date in calendar time, else the time in the
+    // unit.
+    auto field = [&](size_t k) { return (calendar ? "DATUM" : "REAL") + std::to_string(k + 1); };
+    auto time = [&](double days) {
+        if (!calendar) return wholerun::fixed(days * u.perDay, 4);
+        const std::chrono::year_month_day d{std::chrono::sys_days{std::chrono::year{2020} / 1 / 1} +
+                                            std::chrono::days{std::lround(days)}};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(d.year()),
+                      static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+        return std::string(text);
+    };
+    const WHOLERUNFIELDS::Fields list = calendar ? WHOLERUNFIELDS::dateList() : WHOLERUNFIELDS::valueList();
+    m.tables["isoc"] = {list, {{}}};
     for (size_t k = 0; k < isochrones.size(); ++k)
-        m.tables["isoc"].rows.front()["DATUM" + std::to_string(k + 1)] = isochrones[k];
+        m.tables["isoc"].rows.front()[field(k)] = time(isochrones[k]);
+    m.tables["rett"] = {list, {{{field(0), time(31.0)}}}};
 }
 
 // ---------------------------------------------------------------------------
@@ -90,10 +108,12 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
         int rows;
         int magnifierRows = 0;  // a magnifier 2 x 2 x 2 over x = 200 m to 300 m of these rows
         double slack = 0.0;     // m and days beyond the bounds
+        Unit unit = kDays;
     };
     const std::vector<Variant> variants = {
         {"cells of 10 m, three rows", 10.0, 10.0, 3},
         {"cells of 10 m x 4 m, three rows", 10.0, 4.0, 3},
+        {"cells of 10 m x 4 m, three rows, hours", 10.0, 4.0, 3, 0, 0.0, kHours},
         {"cells of 20 m, one row", 20.0, 20.0, 1},
         {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m", 10.0, 10.0, 3, 3},
         {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 10.0, 10.0, 3, 1, 1.5}};
@@ -112,10 +132,11 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
             m.tables["lupe"].rows.front()["J2"] = std::to_string(var.magnifierRows);
         }
         const Start start{50.0, 0.25 * var.dy, 7.5};
-        pathLines(m, {start}, {"20200410", "20200719", "20201027", "20210204"}, 1.0);
+        m = inUnit(m, var.unit);
+        pathLines(m, var.unit, {start}, {100.0, 200.0, 300.0, 400.0}, 1.0);
         const ModelRun r = wholerun::runModel(m, "book_paths");
         ASSERT_EQ(r.status, 0) << r.report();
-        const PathLines p = SAVEDPATHLINES::read(r.folder / "save", "202002.01");
+        const PathLines p = SAVEDPATHLINES::read(r.folder / "save", endLabel(var.unit));
         ASSERT_EQ(p.npts, 1) << r.report();
         for (int32_t k = 2; k <= p.marks; ++k) {
             if (!p.isochrone(k)) continue;
@@ -184,7 +205,7 @@ TEST_F(VerificationBook, PathLinesToAWell) {
         const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0, rw = var.dx / 2.0;
         const std::vector<Start> starts = {
             {xw + r0, yw, 10.0}, {xw, yw + r0, 10.0}, {xw - r0, yw, 10.0}, {xw, yw - r0, 10.0}};
-        pathLines(m, starts, {"20200530", "20200719"}, 0.1);
+        pathLines(m, kDays, starts, {150.0, 200.0}, 0.1);
         const ModelRun r = wholerun::runModel(m, "book_wellpaths");
         ASSERT_EQ(r.status, 0) << r.report();
         const PathLines p = SAVEDPATHLINES::read(r.folder / "save", "202002.01");
