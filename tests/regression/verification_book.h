@@ -159,9 +159,9 @@ inline void magnifier(Model& m, const std::string& name, int iteil, int jteil, i
 }
 
 // A well taking the rate (m3/d) from the middle sub-cell of the upper
-// sub-layer of a magnifier of 3 x 3 x 2 over the cell.
-inline void wellInMagnifier(Model& m, int is, int jz, double rate) {
-    magnifier(m, "wel", 3, 3, 2, is, is);
+// sub-layer of a magnifier of 3 x 3 x 2 (or 3 x 3 x kteil) over the cell.
+inline void wellInMagnifier(Model& m, int is, int jz, double rate, int kteil = 2) {
+    magnifier(m, "wel", 3, 3, kteil, is, is);
     wholerun::NamedRow& box = m.tables["lupe"].rows.front();
     box["J1"] = box["J2"] = std::to_string(jz);
     wholerun::addBoundary(

@@ -182,9 +182,13 @@ TEST_F(VerificationBook, PathLinesToAWell) {
     struct Variant {
         std::string what;
         double dx;
-        double bound;  // of the arrival, a share of the reference
+        double bound;            // of the arrival, a share of the reference
+        bool magnifier = false;  // the well in the middle of a magnifier of 3 x 3 x 1 over its cell
     };
-    const std::vector<Variant> variants = {{"cells of 10 m", 10.0, 0.03}, {"cells of 5 m", 5.0, 0.03}};
+    const std::vector<Variant> variants = {
+        {"cells of 10 m", 10.0, 0.03},
+        {"cells of 5 m", 5.0, 0.03},
+        {"cells of 10 m, a magnifier 3 x 3 x 1 over the well", 10.0, 0.03, true}};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
         const int well = static_cast<int>(std::lround(reach / var.dx)) + 1, n = 2 * well - 1;
@@ -201,8 +205,13 @@ TEST_F(VerificationBook, PathLinesToAWell) {
             for (int is = 1; is <= n; ++is)
                 if (is == 1 || is == n || jz == 1 || jz == n)
                     wholerun::cellBoundary(m, "rng", is, jz, 1, "1", 100.0);
-        wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
-        const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0, rw = var.dx / 2.0;
+        if (var.magnifier)
+            wellInMagnifier(m, well, well, -Q, 1);
+        else
+            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
+        // The well's cell, or sub-cell, reaches rw from its centre.
+        const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0,
+                     rw = var.dx / (var.magnifier ? 6.0 : 2.0);
         const std::vector<Start> starts = {
             {xw + r0, yw, 10.0}, {xw, yw + r0, 10.0}, {xw - r0, yw, 10.0}, {xw, yw - r0, 10.0}};
         pathLines(m, kDays, starts, {150.0, 200.0}, 0.1);
