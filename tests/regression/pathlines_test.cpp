@@ -22,11 +22,11 @@
 
 #include "foundation/store/area.h"
 #include "example/example_project.h"
-#include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/saved_path_lines.h"
 #include "tests/support/whole_run_project.h"
 
 namespace fs = std::filesystem;
@@ -57,22 +57,7 @@ struct Start {
     double z = 0.0;
 };
 
-// The saved path lines: walpoin (5 x npts x marks) and waltimer (marks x 2).
-struct PathLines {
-    int32_t npts = 0, marks = 0;
-    std::vector<float> points, times;
-
-    float at(int32_t column, int32_t point, int32_t mark) const {
-        return points[static_cast<size_t>(column - 1) +
-                      5 * (static_cast<size_t>(point - 1) + static_cast<size_t>(npts) * (mark - 1))];
-    }
-    double x(int32_t point, int32_t mark) const { return at(2, point, mark); }
-    double y(int32_t point, int32_t mark) const { return at(3, point, mark); }
-    double z(int32_t point, int32_t mark) const { return at(4, point, mark); }
-    int32_t code(int32_t point, int32_t mark) const { return static_cast<int32_t>(at(1, point, mark)); }
-    double time(int32_t mark) const { return times[static_cast<size_t>(mark - 1)]; }
-    bool isochrone(int32_t mark) const { return times[static_cast<size_t>(marks + mark - 1)] > -5e37f; }
-};
+using SAVEDPATHLINES::PathLines;
 
 // A project of one model ("path") in a fresh folder below the test's build
 // folder, its common control rows, and the run of the built engine.
@@ -202,29 +187,7 @@ class PathLineRuns : public ::testing::Test {
         return status == 0;
     }
     // The path lines saved at the label.
-    PathLines saved(const std::string& label) {
-        PathLines p;
-        int32_t status = 0;
-        std::string name;
-        MEMIN(name, (project_ / "save" / ("wa" + label)).string(), status);
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(FIXEDTEXT::trimRight(name), "walpoin");
-        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-        MEMDIM(MEMNR("walpoin"), length, d1, d2, d3, d4, status);
-        EXPECT_EQ(d1, 5);
-        p.npts = d2;
-        p.marks = d3;
-        p.points.resize(static_cast<size_t>(d1) * d2 * d3);
-        MEMRDR(MEMNR("walpoin"), p.points, status);
-        MEMIN(name, (project_ / "save" / ("wt" + label)).string(), status);
-        EXPECT_EQ(FIXEDTEXT::trimRight(name), "waltimer");
-        MEMDIM(MEMNR("waltimer"), length, d1, d2, d3, d4, status);
-        EXPECT_EQ(d1, p.marks);
-        p.times.resize(static_cast<size_t>(d1) * 2);
-        MEMRDR(MEMNR("waltimer"), p.times, status);
-        EXPECT_EQ(status, 0);
-        return p;
-    }
+    PathLines saved(const std::string& label) { return SAVEDPATHLINES::read(project_ / "save", label); }
     std::string protocol() const { return readFile(project_ / "protokol.txt"); }
 
     fs::path project_;

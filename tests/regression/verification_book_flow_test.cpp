@@ -1,11 +1,12 @@
-// The verification book (docs/verification/): each problem's small model run
-// whole by the built engine, its values beside the closed form of the
-// problem at the points its page states, each error within the bound the
-// page gives it. The run writes each problem's table as the book shows it,
-// "<problem>-table.md" beside the problem's page, and fails when the
-// checked-in table differs from it, so that the book cannot drift from the
-// program; `VELDRA_UPDATE_BOOK=1` in the environment writes the tables anew
-// (then the checked-in ones are compared with them as always).
+// The verification book (docs/verification/), its problems of flow: each
+// problem's small model run whole by the built engine, its values beside
+// the closed form of the problem at the points its page states, each error
+// within the bound the page gives it. The run writes each problem's table
+// as the book shows it, "<problem>-table.md" beside the problem's page, and
+// fails when the checked-in table differs from it, so that the book cannot
+// drift from the program; `VELDRA_UPDATE_BOOK=1` in the environment writes
+// the tables anew (then the checked-in ones are compared with them as
+// always).
 //
 // Every reference is a closed form worked in the test from the model's own
 // numbers (none is a copy of a run's output); where the answer must not
@@ -16,9 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <regex>
@@ -27,170 +25,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/file_bytes.h"
-#include "tests/support/whole_run_model.h"
+#include "tests/regression/verification_book.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using wholerun::Model;
-using wholerun::ModelRun;
-using wholerun::NamedRow;
-using wholerun::Record;
-
-constexpr double kDay = 86400.0;
-
-// ---------------------------------------------------------------------------
-// The tables of the book
-
-// A line of a problem's table: the model (its variant), the point and the
-// quantity, the reference, the engine's value, the bound of the error.
-struct Line {
-    std::string model, point;
-    double reference, engine, bound;
-    int decimals;
-};
-
-// A problem's table: its lines, written as a Markdown table.
-class BookTable {
-  public:
-    explicit BookTable(std::string problem) : problem_(std::move(problem)) {}
-
-    // Adds a line and checks its error against its bound.
-    void add(const std::string& model, const std::string& point, double reference, double engine,
-             double bound, int decimals = 3) {
-        EXPECT_LE(std::fabs(engine - reference), bound)
-            << problem_ << ", " << model << ", " << point << ": engine " << engine << ", reference "
-            << reference;
-        lines_.push_back({model, point, reference, engine, bound, decimals});
-    }
-
-    std::string markdown() const {
-        std::string t =
-            "<!-- Written by the test run (tests/regression/verification_book_test.cpp); "
-            "VELDRA_UPDATE_BOOK=1 writes it anew. -->\n\n"
-            "| Model | Point | Reference | Engine | Error | Bound |\n"
-            "|---|---|---:|---:|---:|---:|\n";
-        for (const Line& l : lines_) {
-            std::string error = wholerun::fixed(l.engine - l.reference, l.decimals);
-            if (error.find_first_not_of("-0.") == std::string::npos) error = wholerun::fixed(0.0, l.decimals);
-            t += "| " + l.model + " | " + l.point + " | " + wholerun::fixed(l.reference, l.decimals) + " | " +
-                 wholerun::fixed(l.engine, l.decimals) + " | " + error + " | " +
-                 wholerun::fixed(l.bound, l.decimals) + " |\n";
-        }
-        return t;
-    }
-
-    // Writes the table anew when asked to, then compares the checked-in one
-    // with what this run wrote.
-    void keep() const {
-        const fs::path file = fs::path(VELDRA_SOURCES) / "docs" / "verification" / (problem_ + "-table.md");
-        const std::string text = markdown();
-        const char* update = std::getenv("VELDRA_UPDATE_BOOK");
-        if (update != nullptr && std::string(update) == "1") std::ofstream(file, std::ios::binary) << text;
-        std::string kept;
-        ASSERT_TRUE(FILEBYTES::read(file, kept)) << file << " is missing: run with VELDRA_UPDATE_BOOK=1";
-        EXPECT_EQ(kept, text) << file << " is no longer what the run gives: run with VELDRA_UPDATE_BOOK=1";
-    }
-
-  private:
-    std::string problem_;
-    std::vector<Line> lines_;
-};
-
-// ---------------------------------------------------------------------------
-// The runs
-
-// The boundary values table of a run in time units: every value from time 0
-// (the model's tables give dates).
-void valuesFromTimeZero(Model& m) {
-    wholerun::Table& values = m.tables["rabe"];
-    values.fields = WHOLERUNFIELDS::boundaryValues(false);
-    for (NamedRow& r : values.rows) {
-        r.erase("DATUM");
-        r["ZEIT"] = "0";
-    }
-}
-
-// A variant of a model run in another unit of time: steps of at most 10
-// days and the end at day 31 in that unit (hours: 744), the values table
-// and the result mask keyed by its times, the rows after the calendar
-// run's own kept.
-struct Unit {
-    const char* word;  // of #time-unit; "" for calendar time
-    double perDay;     // units in a day
-};
-
-Model inUnit(Model m, const Unit& u) {
-    if (std::string(u.word).empty()) return m;
-    const double end = 31.0 * u.perDay;
-    std::vector<projecttest::ControlRow> c = wholerun::unitRun(u.word, 0.0, end, 10.0 * u.perDay);
-    const size_t own = wholerun::calendarRun("20200101", "20200201").size();
-    c.insert(c.end(), m.control.begin() + static_cast<std::ptrdiff_t>(own), m.control.end());
-    m.control = c;
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                        {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    valuesFromTimeZero(m);
-    return m;
-}
-
-// The label of the run's result folder at its end.
-std::string endLabel(const Unit& u) {
-    return std::string(u.word).empty() ? "202002.01" : wholerun::fixed(31.0 * u.perDay, 0);
-}
-
-const Unit kDays{"", 1.0}, kHours{"hour", 24.0}, kSeconds{"sec", 86400.0};
-
-// Heads given on the western and eastern outer faces of every row of a
-// strip (each row's end cells).
-void faceHeadsOfRows(Model& m, double west, double east) {
-    for (int jz = 1; jz <= m.rows; ++jz) {
-        wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", west);
-        wholerun::cellBoundary(m, "spr", m.columns, jz, 1, "1", east);
-    }
-}
-
-// A magnifier (code 1) dividing columns i1 to i2 of the first row and the
-// first layer by iteil, jteil and kteil, its table and keyword.
-void magnifier(Model& m, const std::string& name, int iteil, int jteil, int kteil, int i1, int i2) {
-    m.control.push_back({"#lupe", "r"});
-    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                        {{{"KZ", "1"},
-                          {"NAME", name},
-                          {"ITEIL", std::to_string(iteil)},
-                          {"JTEIL", std::to_string(jteil)},
-                          {"KTEIL", std::to_string(kteil)},
-                          {"I1", std::to_string(i1)},
-                          {"I2", std::to_string(i2)},
-                          {"J1", "1"},
-                          {"J2", "1"},
-                          {"K1", "1"},
-                          {"K2", "1"}}}};
-}
-
-// A well taking the rate (m3/d) from the middle sub-cell of the upper
-// sub-layer of a magnifier of 3 x 3 x 2 over the cell.
-void wellInMagnifier(Model& m, int is, int jz, double rate) {
-    magnifier(m, "wel", 3, 3, 2, is, is);
-    wholerun::NamedRow& box = m.tables["lupe"].rows.front();
-    box["J1"] = box["J2"] = std::to_string(jz);
-    wholerun::addBoundary(
-        m, {{"NAME", "wel"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "2"}},
-        wholerun::fixed(rate, 3), "20200101");
-}
-
-// The flow of a boundary at an output time, summed over its cells (m3/d,
-// into the model positive); a boundary without a result fails the test.
-double flowOfAll(const ModelRun& run, const std::string& label, const std::string& name) {
-    const std::vector<Record> rows = run.where(label, "rand", "NAME", name);
-    if (rows.empty()) {
-        ADD_FAILURE() << "no result of " << name << " " << run.report();
-        return std::nan("");
-    }
-    double q = 0.0;
-    for (const Record& r : rows) q += ModelRun::number(r, "QR");
-    return q;
-}
+using namespace verificationbook;
 
 // ---------------------------------------------------------------------------
 // The 1-D strip between given heads
@@ -754,15 +593,6 @@ std::vector<std::pair<double, double>> eastOfWell(const ModelRun& r, const Model
     return east;
 }
 
-// The cell of the row whose centre lies nearest the distance.
-std::pair<double, double> nearest(const std::vector<std::pair<double, double>>& row, double distance) {
-    std::pair<double, double> best{std::nan(""), std::nan("")};
-    for (const auto& p : row)
-        if (std::isnan(best.first) || std::fabs(p.first - distance) < std::fabs(best.first - distance))
-            best = p;
-    return best;
-}
-
 // ---------------------------------------------------------------------------
 // Theis's well
 
@@ -986,206 +816,6 @@ TEST(VerificationBook, HantushJacobLeakyWell) {
             if (v.steady)
                 book.add(v.what, when + ", the leakage, Q (m3/d)", Q,
                          flowOfAll(r, label, v.layered ? "top" : "lk"), 2e-3 * Q);
-        }
-    }
-    book.keep();
-}
-
-// ---------------------------------------------------------------------------
-// Ogata and Banks's column
-
-// C / C0 of a column held at C0 at x = 0 from t = 0 (Ogata and Banks), with
-// first-order decay at the rate lambda (van Genuchten and Alves): the
-// velocity v and dispersion D those of the retarded front, w = v sqrt(1 + 4
-// lambda D / v^2).
-double ogataBanks(double x, double t, double v, double D, double lambda) {
-    const double w = v * std::sqrt(1.0 + 4.0 * lambda * D / (v * v)), s = 2.0 * std::sqrt(D * t);
-    return 0.5 * std::exp(v * x / (2.0 * D)) *
-           (std::exp(-w * x / (2.0 * D)) * std::erfc((x - w * t) / s) +
-            std::exp(w * x / (2.0 * D)) * std::erfc((x + w * t) / s));
-}
-
-// C / C0 of a column fed through its inflow face at x = 0 with water of C0
-// from t = 0 (a flux-type inlet; Lindstrom et al., van Genuchten and
-// Alves): the resident concentration.
-double fluxInlet(double x, double t, double v, double D) {
-    const double s = 2.0 * std::sqrt(D * t);
-    return 0.5 * std::erfc((x - v * t) / s) +
-           std::sqrt(v * v * t / (std::numbers::pi * D)) *
-               std::exp(-(x - v * t) * (x - v * t) / (4.0 * D * t)) -
-           0.5 * (1.0 + v * x / D + v * v * t / D) * std::exp(v * x / D) * std::erfc((x + v * t) / s);
-}
-
-// A column of 100 m in one row, 10 m thick (confined, specific storage
-// 1e-9 1/m, so that the water of a cell is its pores), kf 1e-4 m/s, ne 0.20
-// and ns 0.05, heads on the end faces 2.894 m apart for the flux q = 0.25
-// m/d and the front's velocity q / (ne + ns) = 1 m/d; dispersivity 1 m
-// (D = 1 m2/d), no diffusion; one component held at 1 kg/m3 in the first
-// cell from the start (a migration boundary of water rate 0, `art` m),
-// steady flow, the transport over 40 days. The reference at the distances
-// from the first cell's centre: Ogata-Banks, with retardation R (#retard)
-// v / R and D / R, with decay lambda (#lambda, the dissolved and sorbed
-// mass alike) the rate lambda.
-//
-// The transport steps of 0.05 days (#dtimig) leave the error to the grid:
-// the front's middle 0.023 too high on cells of 1 m (Peclet 1), 0.009 on
-// cells of 0.5 m (bounds 0.035 and 0.015). Left to its sub-steps, each as
-// long as the most every volume allows (a third of a day on cells of 1 m,
-// Courant 1/3), the explicit step carries the front about a cell ahead, in
-// pairs of cells of one concentration: 0.077 at its middle after 20 days
-// on cells of 1 m, 0.020 on cells of 0.5 m, whose bound is four times
-// shorter (bounds 0.1 and 0.03, that error held where it is). The
-// retarded front of R = 2 is the front of half the time, as steep as
-// after 10 days (0.030, bound 0.04).
-//
-// Fed through its inflow face instead (the given head's water of 1 kg/m3,
-// no cell held), the column follows the flux-type inlet's closed form
-// within 0.004, and a pulse of 10 days (the inflow's concentration a step
-// series, 0 from day 10) the difference of two such inlets within 0.006
-// (bound 0.015). A kind-m row of concentration 0 holds nothing, its cell
-// is free: a held source's pulse ends with the cell taking what flows in,
-// which no closed form of a held source gives.
-TEST(VerificationBook, OgataBanksColumn) {
-    BookTable book("ogata-banks");
-    const double length = 100.0, q = 0.25, porosity = 0.25, alpha = 1.0, K = 8.64;
-    struct Variant {
-        std::string what;
-        double dx, dy;
-        std::string unit;
-        double perDay, retardation, halfLife;  // days; 0: no decay
-        double bound;
-        bool magnifier = false;  // 2 x 1 x 1 over x = 20 m to 30 m
-        bool shortSteps = true;  // #dtimig 0.05 days
-        double pulse = 0.0;      // days the source is held; 0: to the end
-        bool inflow = false;     // the source the water entering at x = 0, not a held cell
-    };
-    const std::vector<Variant> variants = {
-        {"cells of 1 m, steps of 0.05 d", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035},
-        {"cells of 0.5 m, steps of 0.05 d", 0.5, 1.0, "day", 1.0, 1.0, 0.0, 0.015},
-        {"cells of 1 m, the sub-steps at their bound", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.1, false, false},
-        {"cells of 0.5 m, the sub-steps at their bound", 0.5, 1.0, "day", 1.0, 1.0, 0.0, 0.03, false, false},
-        {"cells of 1 m, retardation 2", 1.0, 1.0, "day", 1.0, 2.0, 0.0, 0.04},
-        {"cells of 1 m, retardation 2, half-life 20 days", 1.0, 1.0, "day", 1.0, 2.0, 20.0, 0.04},
-        {"cells of 1 m x 3 m, hours", 1.0, 3.0, "hour", 24.0, 1.0, 0.0, 0.035},
-        {"cells of 1 m, a magnifier 2 x 1 x 1 over 20 m to 30 m", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.035,
-         true},
-        {"cells of 1 m, an inflow of C0", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true, 0.0, true},
-        {"cells of 1 m, an inflow of C0 for 10 days", 1.0, 1.0, "day", 1.0, 1.0, 0.0, 0.015, false, true,
-         10.0, true}};
-    const std::vector<double> days = {20.0, 40.0};
-    for (const Variant& v : variants) {
-        SCOPED_TRACE(v.what);
-        const int n = static_cast<int>(std::lround(length / v.dx));
-        Model m;
-        m.columns = n;
-        m.dx.assign(static_cast<size_t>(n), v.dx);
-        m.dy = {v.dy};
-        m.cell = [](int, int, int) {
-            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-            c["NE"] = "0.20";
-            c["NS"] = "0.05";
-            c["S0EXP"] = "-9";
-            return c;
-        };
-        const double end = days.back() * v.perDay;
-        m.control = wholerun::unitRun(v.unit, 0.0, end, end);
-        if (v.pulse == 0.0) m.control.push_back({"#statio"});
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#disper", "", "", "", "", wholerun::fixed(alpha, 2)});
-        if (v.retardation != 1.0)
-            m.control.push_back({"#retard", "", "", "", "", wholerun::fixed(v.retardation, 2)});
-        const double lambda = v.halfLife > 0.0 ? std::log(2.0) / (v.halfLife * kDay) : 0.0;
-        if (lambda > 0.0)
-            m.control.push_back({"#lambda", "", "", "", "", wholerun::fixed(lambda * 1e7, 4), "-7"});
-        // The heads on the end faces, the concentration held in the first
-        // cell (or the magnifier's first sub-cell).
-        const double drop = q / K * length;
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false),
-                                                 {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 3}}),
-                            {}};
-        for (auto [name, is, art, value, c] :
-             {std::tuple{"spl", 1, "1", 50.0, v.inflow ? "1.0000" : "0.0000"},
-              std::tuple{"spr", n, "1", 50.0 - drop, "0.0000"}, std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
-            if (v.inflow && std::string(name) == "con") continue;
-            wholerun::addBoundary(
-                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", art}},
-                wholerun::fixed(value, 4), "0");
-            m.tables["rabe"].rows.back()["MIG1"] = c;
-        }
-        if (v.inflow) std::swap(m.tables["rast"].rows.front(), m.tables["rast"].rows.back());
-        if (v.inflow) std::swap(m.tables["rabe"].rows.front(), m.tables["rabe"].rows.back());
-        if (v.pulse > 0.0) {
-            // The source's concentration in steps: 1 kg/m3 from the start,
-            // 0 from the end of the pulse.
-            m.tables["rast"].rows.back()["ZEIT"] = "s";
-            NamedRow off = m.tables["rabe"].rows.back();
-            off["ZEIT"] = wholerun::fixed(v.pulse * v.perDay, 2);
-            off["MIG1"] = "0.0000";
-            m.tables["rabe"].rows.push_back(off);
-            off["ZEIT"] = wholerun::fixed(end, 2);
-            m.tables["rabe"].rows.push_back(off);
-        }
-        // The result tables at the times, which the value list of #zeit
-        // makes the transport's step times.
-        m.tables["zeit"] = {WHOLERUNFIELDS::valueList(), {{}}};
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (size_t k = 0; k < days.size(); ++k) {
-            m.tables["zeit"].rows.front()["REAL" + std::to_string(k + 1)] =
-                wholerun::fixed(days[k] * v.perDay, 4);
-            m.tables["rmas"].rows.push_back(
-                {{"ZEIT", wholerun::fixed(days[k] * v.perDay, 2)}, {"RESULT", "1"}, {"RAND", "0"}});
-        }
-        m.control.push_back({"#zeit", "r"});
-        m.control.push_back({"#rmaske", "r"});
-        if (v.shortSteps)
-            m.control.push_back({"#dtimig", "", "", "", "0", wholerun::fixed(0.05 * v.perDay, 4)});
-        if (v.magnifier) {
-            magnifier(m, "mid", 2, 1, 1, 21, 30);
-        }
-        const ModelRun r = wholerun::runModel(m, "book_ogata");
-        ASSERT_EQ(r.status, 0) << r.report();
-        const double R = v.retardation, speed = q / porosity / R, D = alpha * q / porosity / R;
-        // The pulse: the source held from 0 less the source held from its
-        // end.
-        auto continuous = [&](double x, double t) {
-            // The inflow face lies half a cell before the first centre.
-            return v.inflow ? fluxInlet(x + v.dx / 2.0, t * kDay, speed / kDay, D / kDay)
-                            : ogataBanks(x, t * kDay, speed / kDay, D / kDay, lambda);
-        };
-        auto reference = [&](double x, double t) {
-            return continuous(x, t) - (v.pulse > 0.0 && t > v.pulse ? continuous(x, t - v.pulse) : 0.0);
-        };
-        for (double t : days) {
-            const std::string label = wholerun::fixed(t * v.perDay, 0);
-            // Every cell's concentration by its distance from the source's
-            // centre (the magnifier's sub-cells in place of their parents).
-            std::vector<std::pair<double, double>> column;
-            const double x0 = m.x0 + v.dx / 2.0;
-            for (const char* table : {"res0", "res1"}) {
-                if (std::string(table) == "res1" && !v.magnifier) continue;
-                for (const Record& c : r.results(label, table)) {
-                    const int is = ModelRun::whole(c, "IS");
-                    if (std::string(table) == "res0" && v.magnifier && is >= 21 && is <= 30) continue;
-                    column.emplace_back(ModelRun::number(c, "XM") - x0, ModelRun::number(c, "RH1"));
-                }
-            }
-            std::sort(column.begin(), column.end());
-            ASSERT_FALSE(column.empty()) << r.report();
-            double worst = 0.0;
-            for (const auto& [x, c] : column) worst = std::max(worst, std::fabs(c - reference(x, t)));
-            for (double distance : {10.0, 20.0, 25.25, 30.0, 40.0, 50.0}) {
-                if (distance == 25.25 && !v.magnifier) continue;
-                const auto [x, c] = nearest(column, distance);
-                book.add(v.what,
-                         "t = " + wholerun::fixed(t, 0) + " d, x = " + wholerun::fixed(x, 2) + " m, C / C0",
-                         reference(x, t), c, v.bound);
-            }
-            book.add(v.what, "t = " + wholerun::fixed(t, 0) + " d, the largest error over the cells", 0.0,
-                     worst, v.bound);
         }
     }
     book.keep();
