@@ -914,20 +914,23 @@ TEST(FittedModel, PestRunsASteadyModelWithItsReadings) {
 // and goes on. Where the well's first row has no time, that head (0.5 m
 // above the closed form) is its observation and its row at the end is not
 // read (INPUT 3074); where its rows with a time come in a block of their
-// own after other wells' rows, the reading at the end (the closed form) is
-// the observation and the head without time is not used (INPUT 3075, with
-// that head). The model call at the true factors writes the closed form of
-// every well either way.
+// own after other wells' rows, or its row without time follows its row at
+// the end, the reading at the end (the closed form) is the observation and
+// the head without time is not used (INPUT 3075, with that head). The
+// model call at the true factors writes the closed form of every well
+// either way.
 TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
     const std::vector<double> closed = steadyHeads(kTrue);
+    enum class Place { first, ownBlock, after };
     struct Case {
         const char* what;
-        bool ownBlock;       // the timed row of w3 after the other wells' rows
+        Place timeless;      // the row without time of w3
         double observation;  // of w3, above the closed form
         const char* said;
     };
-    for (const Case& c : {Case{"without time first", false, 0.5, "its first reading has no time"},
-                          Case{"with time in a later block", true, 0.0, "its readings with time are its"}}) {
+    for (const Case& c : {Case{"without time first", Place::first, 0.5, "its first reading has no time"},
+                          Case{"with time in a later block", Place::ownBlock, 0.0, "its readings with time are its"},
+                          Case{"without time after", Place::after, 0.0, "its readings with time are its"}}) {
         SCOPED_TRACE(c.what);
         Variant s;
         s.steady = true;
@@ -938,20 +941,20 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
         NamedRow timeless = rows.front();
         timeless["DATUM"] = "";
         timeless["H"] = wholerun::fixed(closed[3] + 0.5, 3);
-        if (c.ownBlock) {
+        if (c.timeless == Place::ownBlock) {
             NamedRow timed = rows.front();
             rows.erase(rows.begin());
             rows.insert(rows.begin(), timeless);
             rows.push_back(timed);
         } else {
-            rows.insert(rows.begin(), timeless);
+            rows.insert(rows.begin() + (c.timeless == Place::after ? 1 : 0), timeless);
         }
         ModelRun call = wholerun::runModel(m, "fitted_pest_both");
         ASSERT_EQ(call.status, 0) << call.report();
         const std::vector<double> computed = pestCall(call, m, kTrue);
         const std::string text = std::regex_replace(call.console, std::regex(R"(\s+)"), " ");
         EXPECT_NE(text.find("Observation well w3 : " + std::string(c.said)), std::string::npos) << call.console;
-        if (c.ownBlock) {
+        if (c.timeless != Place::first) {
             std::smatch head;
             ASSERT_TRUE(std::regex_search(text, head, std::regex(R"(([-.0-9]+) m, is not used)"))) << call.console;
             EXPECT_NEAR(std::stod(head[1]), closed[3] + 0.5, 1e-3) << call.console;
@@ -970,6 +973,29 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
         EXPECT_EQ(std::distance(std::sregex_iterator(control.begin(), control.end(), ofW3), std::sregex_iterator()), 1)
             << "one observation of w3\n" << control;
     }
+}
+
+// In a transient run a head without time is no reading of an ordinary
+// well in any of its rows: a blank date after w3's first reading is
+// refused as a blank date in its first row is (INPUT 696 naming the table,
+// the record and the field, the run ending after the input), not taken for
+// a reading out of time order.
+TEST(FittedModel, ATransientWellsRowWithoutTimeIsRefusedInAnyRow) {
+    Variant s;
+    for (const Well& w : kWells)
+        for (int day : kDays) s.readings[w.name][day] = 99.0;
+    Model m = model(s);
+    std::vector<NamedRow>& rows = m.tables["pebe"].rows;
+    ASSERT_EQ(rows.front()["NAME_EXT"], "w3");
+    NamedRow timeless = rows.front();
+    timeless["DATUM"] = "";
+    rows.insert(rows.begin() + 2, timeless);
+    const ModelRun run = wholerun::runModel(m, "fitted_timeless_transient");
+    EXPECT_NE(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Table fitmpebe.dbf, record 3, field DATUM:"), std::string::npos) << run.console;
+    EXPECT_NE(text.find("Observation wells without time are incorrect"), std::string::npos) << run.console;
+    EXPECT_EQ(text.find("Time sequence is not increased"), std::string::npos) << run.console;
 }
 
 // Every file of the save folder by name (the staging folders of a store
