@@ -590,6 +590,12 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     InputTable t = tableOfEntry("readmesb", entry);
     t.stream = true;
     const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    // The concentrations of the components that the run does not carry (all
+    // of them in a run without transport) are readings of nothing the run
+    // computes: not read, and named so once (not taken for misspellings).
+    for (int32_t k = components + 1; k <= kMaxComponents; ++k)
+        for (const char* tail : {"", "e"}) t.unused.push_back("mig" + std::to_string(k) + tail);
+    for (int32_t k = components + 1; k <= kMaxComponents; ++k) t.unused.push_back("bm" + std::to_string(k));
     ReadingsReader reader(t, pestMode);
     READTABLE(
         t,

@@ -998,6 +998,39 @@ TEST(FittedModel, ATransientWellsRowWithoutTimeIsRefusedInAnyRow) {
     EXPECT_EQ(text.find("Time sequence is not increased"), std::string::npos) << run.console;
 }
 
+// The concentration fields of the readings (MIG1, MIG1E, BM1) in a run
+// without transport are readings of nothing the run computes: the input
+// names them once as not read and the run goes on (no note of a misspelt
+// field); the heads of the same rows are the readings, and the statistics
+// of the run at the true factors pair each with the computed head (an
+// RMSE within the three decimals' rounding).
+TEST(FittedModel, ConcentrationReadingsOfARunWithoutTransportAreNamedAsNotRead) {
+    Variant s;
+    s.steady = true;
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+    s.identify = true;
+    Model m = model(s);
+    wholerun::Table& readings = m.tables["pebe"];
+    readings.fields.push_back({"MIG1", 'N', 10, 4});
+    readings.fields.push_back({"MIG1E", 'N', 4, 0});
+    readings.fields.push_back({"BM1", 'C', 1, 0});
+    for (NamedRow& r : readings.rows) {
+        r["MIG1"] = "2.5000";
+        r["MIG1E"] = "-3";
+    }
+    const ModelRun run = wholerun::runModel(m, "fitted_concentration_readings");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_EQ(text.find("Message 3452"), std::string::npos) << run.console;
+    const size_t place = text.find("Table fitmpebe.dbf:");
+    ASSERT_NE(place, std::string::npos) << run.console;
+    EXPECT_NE(text.find("3 fields of the table are not read, as this run does not use them: MIG1, MIG1E, BM1", place),
+              std::string::npos)
+        << run.console;
+    EXPECT_LT(firstObjective(run.console), roundingObjective(kWells.size())) << run.console;
+}
+
 // Every file of the save folder by name (the staging folders of a store
 // left out), with its bytes.
 std::map<std::string, std::string> savedFiles(const std::filesystem::path& save) {
