@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 30, 17, 31},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 33, 132, 33, 135}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 326, 542, 325, 549},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 327, 548, 326, 554},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 24, 54, 24, 54},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 855 && total(&SectionSize::englishLines) == 1635);
-static_assert(total(&SectionSize::germanMessages) == 842 && total(&SectionSize::germanLines) == 1637);
+static_assert(total(&SectionSize::englishMessages) == 856 && total(&SectionSize::englishLines) == 1641);
+static_assert(total(&SectionSize::germanMessages) == 843 && total(&SectionSize::germanLines) == 1642);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 855u : 842u) << language(english);
-        EXPECT_EQ(lines, english ? 1635u : 1637u) << language(english);
+        EXPECT_EQ(messages, english ? 856u : 843u) << language(english);
+        EXPECT_EQ(lines, english ? 1641u : 1642u) << language(english);
     }
 }
 
