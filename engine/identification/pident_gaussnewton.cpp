@@ -167,19 +167,33 @@ double summedSquares(const GaussNewton& g, int32_t s) {
     return sum;
 }
 
-// 3. Does the objective still react? Every sensitivity run counts.
+// 3. Does the objective still react? Every sensitivity run counts. The
+// reaction is the change of the objective function itself (m for heads,
+// as epsg and the message give it), not of the summed squares: these are
+// the square of the objective times N - 1, and a fit of a few readings
+// near its optimum (an objective of 0.02 m, summed squares of 1e-3 m2)
+// was stopped as if nothing reacted while a sensitivity run had just
+// lowered the objective to a third. And a sensitivity run that found a
+// lower objective than the base run's says that the base run's factors
+// are no optimum, however small the change: the step goes on from them.
 bool checkReaction(GaussNewton& g, int32_t& status) {
     auto& run = IDENTIFICATION_RUN;
-    g.sigma = static_cast<float>(std::sqrt(g.ssB / PIDENTDATA::divisorOf(run.measuredValues)));
+    const double divisor = PIDENTDATA::divisorOf(run.measuredValues);
+    g.sigma = static_cast<float>(std::sqrt(g.ssB / divisor));
     double reaction = 0.0;
-    for (const Parameter& q : g.P) reaction = std::max(reaction, std::fabs(q.ss - g.ssB));
-    const float deltaSS = static_cast<float>(reaction);
+    bool lower = false;
+    for (const Parameter& q : g.P) {
+        if (q.increment == 0.0f) continue;
+        reaction = std::max(reaction, std::fabs(std::sqrt(q.ss / divisor) - static_cast<double>(g.sigma)));
+        lower = lower || q.ss < g.ssB;
+    }
+    const float change = static_cast<float>(reaction);
     const float threshold = g.epsg / 10.0f;
-    if (deltaSS > threshold) {
+    if (change > threshold || lower) {
         run.stop = 0;
     } else {
         CatValues v;
-        v.r(deltaSS);
+        v.r(change);
         CATMESS("PIDENT", PIDENTDATA::unitVariant(70, 71), v, status);
         if (status != 0) return false;
         run.stop = -1;

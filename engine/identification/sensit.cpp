@@ -143,7 +143,7 @@ void READSENZF(int32_t kind, int32_t& status) {
             if (ZONES.name(z, kind) == key) zone = z;
         if (zone == 0) {
             CatValues v;
-            v.a("", 4).a(key.substr(0, 4), 4);
+            v.a("", 4).a(FIXEDTEXT::trimRight(key), 10);
             INPWAR(952, v, status);
             std::fclose(file);
             status = 1;

@@ -188,9 +188,14 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 mark = true;
                 continue;
             }
+            // A concentration's range is that of the table's unit (the
+            // unit of "#rho-mass", which the entry's factor turns into the
+            // run's kg/m3), as for a value given in the row; other ranges
+            // are those of the value the array takes.
+            const float checked = isConcentrationArray(name) ? value : value * factor;
             value *= factor;
             if (ranged && value != 0.0f &&
-                !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", value, range, status)) {
+                !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", checked, range, status)) {
                 if (status > 0) {
                     TABLEABANDON();
                     return CATERR(routine);

@@ -357,18 +357,28 @@ class ReadingsReader {
             return;
         }
         bool timed = !reading_.zero;
-        if (MODEL_TIME.timeUnit != 6 && reading_.zero) {
-            // zeit 0 is time 0, except for a protection target.
-            std::string internal = well(series_.well).namkop;
-            UNCAPSLK(internal);
-            timed = internal != FIXEDTEXT::fit("schutzziel", 12);
+        std::string internal = well(series_.well).namkop;
+        UNCAPSLK(internal);
+        const bool target = internal.find("schutzziel") != std::string::npos;
+        // zeit 0 is time 0, except for a protection target.
+        if (MODEL_TIME.timeUnit != 6 && reading_.zero) timed = internal != FIXEDTEXT::fit("schutzziel", 12);
+        if (!timed) {
+            // A reading without time after readings with time: they are
+            // the well's measured heads, and the head without time is not
+            // used (a steady run and a protection target take heads without
+            // time; elsewhere it is refused as in a well's first row).
+            if (RUN.control.flowRegime == 1 || target)
+                INPWARGOESON(3075, CatValues().a(reading_.name, 16).r(reading_.head), timeField(), status);
+            else
+                warn(696, CatValues(), status, timeField());
+            return;
         }
         if (series_.size() >= kSeriesLimit) {
             warn(640, CatValues(), status);
             if (status > 0) return;
             series_.start(series_.well, components_);
         }
-        append(timed ? reading_.time : kNoValue, status);
+        append(reading_.time, status);
     }
 
     void append(float time, int32_t& status) {
@@ -580,6 +590,12 @@ void READMESB(Folder, Folder, int32_t& entry, bool pestMode, int32_t& status) {
     InputTable t = tableOfEntry("readmesb", entry);
     t.stream = true;
     const int32_t components = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
+    // The concentrations of the components that the run does not carry (all
+    // of them in a run without transport) are readings of nothing the run
+    // computes: not read, and named so once (not taken for misspellings).
+    for (int32_t k = components + 1; k <= kMaxComponents; ++k)
+        for (const char* tail : {"", "e"}) t.unused.push_back("mig" + std::to_string(k) + tail);
+    for (int32_t k = components + 1; k <= kMaxComponents; ++k) t.unused.push_back("bm" + std::to_string(k));
     ReadingsReader reader(t, pestMode);
     READTABLE(
         t,

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/console.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -175,7 +177,19 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
     InputTable t = tableOfEntry("readzone", entry);
     t.stream = true;
     INPUTFIELDS::request(t, kZoneTableFields);
-    auto row = [&](int32_t, int32_t& s) {
+    // The first row of every cell, and the first row that gives a cell
+    // again: the rows of a cell all take effect (the factors of the
+    // multiplying kinds one after the other, for gw, ra and rm the last
+    // row's), which a table of one row per cell rarely means; said once,
+    // with both rows, the cell and how many cells are given more than once.
+    std::map<std::array<int32_t, 4>, int32_t> cells;
+    struct Repeat {
+        int32_t first = 0, again = 0, cells = 0;
+        std::array<int32_t, 4> cell{};
+        std::string text;
+    } repeat;
+    std::set<std::array<int32_t, 4>> repeated;
+    auto row = [&](int32_t record, int32_t& s) {
         const auto& r = DBASE::REQUEST;
         int32_t k = 0;
         char code = ' ';
@@ -234,11 +248,32 @@ void READZONE(Folder, Folder, int32_t& entry, int32_t& status) {
                 if (s > 0) return;
             }
         }
+        const std::array<int32_t, 4> cell{k, column, rowNumber, layer};
+        const auto [first, firstRow] = cells.try_emplace(cell, record);
+        if (!firstRow && repeated.insert(cell).second) {
+            if (++repeat.cells == 1) repeat = {first->second, record, 1, cell, DBASE::CURRENT_RECORD};
+        }
         zoneEntries.insert(zoneEntries.end(), e.begin(), e.end());
     };
     READTABLE(t, row, status);
     if (status > 0) return;
     if (t.rejected > 0) warning = true;
+    if (repeat.cells > 0) {
+        PLACETABLE(t.name, repeat.again);
+        const std::string kept = DBASE::CURRENT_RECORD;
+        DBASE::CURRENT_RECORD = repeat.text;
+        const std::string place = placeLine({});
+        DBASE::CURRENT_RECORD = kept;
+        CONSOLE::writeLine("");
+        CONSOLE::writeFree(place);
+        CATLIN(place);
+        CatValues values;
+        values.i(repeat.again).i(repeat.cell[1]).i(repeat.cell[2]).i(repeat.cell[3]).i(repeat.cell[0]);
+        values.i(repeat.first).i(repeat.cells);
+        int32_t shown = 0;
+        CATMESS("INPUT", 3078, values, shown);
+        INPUTPLACE() = InputPlace{};
+    }
 
     // The zone entries in table order.
     const int32_t count = static_cast<int32_t>(zoneEntries.size() / kZoneEntryWords);
@@ -420,7 +455,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 return;
             }
             CatValues values;
-            values.a(kIdentificationTexts[kindAt], 4).a(name.substr(0, 4), 4);
+            values.a(kIdentificationTexts[kindAt], 4).a(FIXEDTEXT::trimRight(name), 10);
             INPWAR(952, values, s);
         },
         status);
@@ -434,7 +469,7 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
     for (int32_t z = 1; z <= zones; ++z) {
         if (given[static_cast<size_t>(z - 1)]) continue;
         CatValues values;
-        values.a(kIdentificationTexts[kindAt], 4).a(ZONES.name(z, kind).substr(0, 4), 4);
+        values.a(kIdentificationTexts[kindAt], 4).a(FIXEDTEXT::trimRight(ZONES.name(z, kind)), 10);
         int32_t shown = 0;
         INPWARGOESON(953, values, shown);
         if (shown > 0) {

@@ -57,7 +57,11 @@ const std::vector<double> kTrue = {1.0, 0.5, 2.0};
 // The days of the readings (and of the output) in January 2020.
 const std::vector<int> kDays = {2, 3, 4, 5, 6};
 
-std::string zoneOf(int column) {
+// The kf zone of a column: of three zones as above; of two, "zonea"
+// (columns 1 to 5) and "zoneb" (6 to 11); of one, "zonea" over the strip.
+std::string zoneOf(int column, size_t zones = 3) {
+    if (zones == 1) return "zonea";
+    if (zones == 2) return column <= 5 ? "zonea" : "zoneb";
     return column <= 4 ? "zonea" : column <= 8 ? "zoneb" : "zonec";
 }
 
@@ -74,17 +78,17 @@ std::string label(int day) {
 
 // The closed-form steady head at the centre of every column (1 to 11) for
 // the factors of zonea, zoneb and zonec.
-std::vector<double> steadyHeads(const std::vector<double>& factors) {
+std::vector<double> steadyHeads(const std::vector<double>& factors, double recharge = kRecharge) {
     auto k = [&](int column) {
         const std::string z = zoneOf(column);
         return kK * factors[z == "zonea" ? 0 : z == "zoneb" ? 1 : 2];
     };
     auto half = [&](int column) { return kWidth / 2.0 / (k(column) * kThickness * kWidth); };
     std::vector<double> h(kColumns + 1, 0.0);
-    h[1] = kFixedHead + kRecharge * kWidth * kWidth * kColumns * half(1);
+    h[1] = kFixedHead + recharge * kWidth * kWidth * kColumns * half(1);
     for (int i = 2; i <= kColumns; ++i)
         h[static_cast<size_t>(i)] =
-            h[static_cast<size_t>(i - 1)] + kRecharge * kWidth * kWidth * (kColumns + 1 - i) * (half(i - 1) + half(i));
+            h[static_cast<size_t>(i - 1)] + recharge * kWidth * kWidth * (kColumns + 1 - i) * (half(i - 1) + half(i));
     return h;
 }
 
@@ -112,6 +116,12 @@ struct Variant {
     // Where above 0: cell (10, 1) this thick (m) in a kf zone "thinz" of its
     // own (start 1, bounds 0.1 to 10).
     double thinZone = 0.0;
+    // The number of kf zones (1, 2 or 3, zoneOf), each with its start
+    // factor in factors.
+    size_t zones = 3;
+    // The identification ends by #epsg and #epsp as the keywords page
+    // gives them by default (no rows), else by 1e-6 each.
+    bool defaultStops = false;
 };
 
 Model model(const Variant& s) {
@@ -142,8 +152,10 @@ Model model(const Variant& s) {
     if (!s.readings.empty()) m.control.push_back({"#pebe-d", "r"});
     m.control.push_back({"#zone", "r"});
     m.control.push_back({"#kf-ide", "r", "", s.identify ? "do" : ""});
-    m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
-    m.control.push_back({"#epsp", "", "", "", "", "1", "-6"});
+    if (!s.defaultStops) {
+        m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
+        m.control.push_back({"#epsp", "", "", "", "", "1", "-6"});
+    }
     m.control.insert(m.control.end(), s.extra.begin(), s.extra.end());
 
     wholerun::Table& mask = m.tables["rmas"];
@@ -194,12 +206,12 @@ Model model(const Variant& s) {
                                   {"IS", std::to_string(is)},
                                   {"JZ", std::to_string(jz)},
                                   {"MG", "1"},
-                                  {"NAMKF", s.thinZone > 0.0 && is == 10 && jz == 1 ? "thinz" : zoneOf(is)},
+                                  {"NAMKF", s.thinZone > 0.0 && is == 10 && jz == 1 ? "thinz" : zoneOf(is, s.zones)},
                                   {"NAMGW", s.rechargeZone ? "rechz" : ""}});
     wholerun::Table& factors = m.tables["kf-i"];
     factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
                       {"COM", 'C', 20}};
-    for (size_t z = 0; z < kZones.size(); ++z)
+    for (size_t z = 0; z < s.zones; ++z)
         factors.rows.push_back({{"NAME", kZones[z]},
                                 {"F", wholerun::fixed(s.factors[z], 4)},
                                 {"FMIN", wholerun::fixed(s.lows.count(kZones[z]) != 0 ? s.lows.at(kZones[z]) : s.low, 4)},
@@ -234,7 +246,7 @@ double firstObjective(const std::string& console) {
     }
     return std::stod(match[1]);
 }
-std::map<std::string, double> finalFactors(const std::string& console) {
+std::map<std::string, double> finalFactors(const std::string& console, size_t zones = kZones.size()) {
     std::map<std::string, double> f;
     const size_t at = console.find("has an optimum");
     if (at == std::string::npos) {
@@ -242,7 +254,8 @@ std::map<std::string, double> finalFactors(const std::string& console) {
         return f;
     }
     const std::string tail = console.substr(at);
-    for (const std::string& zone : kZones) {
+    for (size_t z = 0; z < zones; ++z) {
+        const std::string& zone = kZones[z];
         const std::regex line("kf.?" + zone + R"( +([-+.0-9]+))");
         std::smatch match;
         if (std::regex_search(tail, match, line))
@@ -383,6 +396,106 @@ TEST(FittedModel, TransientIdentificationAndPestCallComputeTheForwardRun) {
     for (const Well& w : kWells)
         for (int day : kDays)
             EXPECT_NEAR(computed[o++], heads.at(w.name).at(day), 1e-3) << w.name << " " << day;
+}
+
+// The objectives of an identification's last iteration, as the console
+// lists them: that of its base run, and those of the sensitivity runs that
+// followed it (none when the fit ended after the base run).
+struct LastIteration {
+    double base = std::nan("");
+    std::vector<double> sensitivity;
+};
+LastIteration lastIteration(const std::string& console) {
+    LastIteration last;
+    const std::regex run(R"((Iteration|Zone) +[0-9]+: [Oo]bjective function = +([-+.0-9Ee]+))");
+    for (auto it = std::sregex_iterator(console.begin(), console.end(), run); it != std::sregex_iterator(); ++it) {
+        const double value = std::stod((*it)[2]);
+        if ((*it)[1] == "Iteration") {
+            last.base = value;
+            last.sensitivity.clear();
+        } else {
+            last.sensitivity.push_back(value);
+        }
+    }
+    if (std::isnan(last.base)) ADD_FAILURE() << "no objective of a base run in\n" << console;
+    return last;
+}
+
+// A fit of a model whose heads differ by decimetres (recharge 1e-7 m/s:
+// the steady heads rise 1e-5 m3/s 500 s/m2 11 = 0.055 m from the fixed
+// head to the centre of column 1 and 1e-5 1000 (10 + ... + 1) = 0.55 m
+// more to column 11, 0.605 m in all, and an
+// objective of 0.02 m leaves summed squares of 1e-3 m2 over four
+// readings) reaches the true factor 1 from above and from below, steady
+// and transient, with one zone over the strip and with two (1.5 and 0.5
+// each way). The readings are the forward run's heads at factor 1 (steady:
+// the closed form within the three decimals of the tables).
+// - Ended by #epsg and #epsp of 1e-6, the fit ends at the true factor
+//   within 0.002 and with the objective that the rounding of the readings
+//   leaves.
+// - Ended by the stops the keywords page gives by default (#epsg 0.05 m,
+//   #epsp 0.005), the fit ends once the objective falls by less than
+//   0.05 m in two iterations: below a tenth of it (the most by which the
+//   objective may change in the sensitivity runs of a fit that no longer
+//   reacts), with the factor within 0.02 (steady, a factor of 0.98 leaves
+//   deviations of 0.605 (1 / 0.98 - 1) = 0.0123 m at the far end).
+// Either way no sensitivity run of the last iteration found a lower
+// objective than the optimum the fit lists (the steady fit of two zones
+// took its start for one, as its second zone's run lowered the objective
+// from 0.09299 to 0.09228 m: a change of the summed squares below a tenth
+// of epsg).
+constexpr double kSmallRecharge = 1e-7;
+TEST(FittedModel, AFitReachesTheTrueFactorFromEitherSide) {
+    std::map<bool, std::map<std::string, std::map<int, double>>> readings;
+    for (const bool steady : {true, false}) {
+        Variant s;
+        s.steady = steady;
+        s.zones = 1;
+        s.factors = {1.0};
+        s.recharge = kSmallRecharge;
+        const ModelRun forward =
+            wholerun::runModel(model(s), steady ? "fitted_sides_steady_forward" : "fitted_sides_transient_forward");
+        ASSERT_EQ(forward.status, 0) << forward.report();
+        readings[steady] = wellHeads(forward, steady ? std::vector<int>{2} : kDays);
+    }
+    const std::vector<double> closed = steadyHeads({1.0, 1.0, 1.0}, kSmallRecharge);
+    EXPECT_NEAR(closed[11] - kFixedHead, 0.605, 1e-9);
+    for (const Well& w : kWells)
+        EXPECT_NEAR(readings[true].at(w.name).at(2), closed[static_cast<size_t>(w.is)], 2e-3) << w.name;
+    struct Case {
+        const char* name;
+        bool steady;
+        std::vector<double> start;
+    };
+    const Case cases[] = {
+        {"steady_above", true, {1.5}},         {"steady_below", true, {0.5}},
+        {"steady_two", true, {1.5, 0.5}},      {"transient_above", false, {1.5}},
+        {"transient_below", false, {0.5}},     {"transient_two", false, {0.5, 1.5}},
+    };
+    for (const bool defaultStops : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string("fitted_sides_") + c.name + (defaultStops ? "_default" : "_tight");
+            Variant s;
+            s.steady = c.steady;
+            s.zones = c.start.size();
+            s.recharge = kSmallRecharge;
+            s.factors = c.start;
+            s.readings = readings[c.steady];
+            s.identify = true;
+            s.defaultStops = defaultStops;
+            const ModelRun fit = wholerun::runModel(model(s), name);
+            ASSERT_EQ(fit.status, 0) << name << "\n" << fit.report();
+            const std::map<std::string, double> found = finalFactors(fit.console, s.zones);
+            for (size_t z = 0; z < s.zones && found.size() == s.zones; ++z)
+                EXPECT_NEAR(found.at(kZones[z]), 1.0, defaultStops ? 0.02 : 0.002)
+                    << name << " " << kZones[z] << "\n" << fit.console;
+            const LastIteration last = lastIteration(fit.console);
+            const double bound =
+                defaultStops ? 0.005 : roundingObjective(kWells.size() * (c.steady ? 1 : kDays.size()));
+            EXPECT_LT(last.base, bound) << name << "\n" << fit.console;
+            for (const double j : last.sensitivity) EXPECT_GE(j, last.base) << name << "\n" << fit.console;
+        }
+    }
 }
 
 // The hydrograph table of the observation wells (#gangli s_all): its first
@@ -801,20 +914,23 @@ TEST(FittedModel, PestRunsASteadyModelWithItsReadings) {
 // and goes on. Where the well's first row has no time, that head (0.5 m
 // above the closed form) is its observation and its row at the end is not
 // read (INPUT 3074); where its rows with a time come in a block of their
-// own after other wells' rows, the reading at the end (the closed form) is
-// the observation and the head without time is not used (INPUT 3075, with
-// that head). The model call at the true factors writes the closed form of
-// every well either way.
+// own after other wells' rows, or its row without time follows its row at
+// the end, the reading at the end (the closed form) is the observation and
+// the head without time is not used (INPUT 3075, with that head). The
+// model call at the true factors writes the closed form of every well
+// either way.
 TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
     const std::vector<double> closed = steadyHeads(kTrue);
+    enum class Place { first, ownBlock, after };
     struct Case {
         const char* what;
-        bool ownBlock;       // the timed row of w3 after the other wells' rows
+        Place timeless;      // the row without time of w3
         double observation;  // of w3, above the closed form
         const char* said;
     };
-    for (const Case& c : {Case{"without time first", false, 0.5, "its first reading has no time"},
-                          Case{"with time in a later block", true, 0.0, "its readings with time are its"}}) {
+    for (const Case& c : {Case{"without time first", Place::first, 0.5, "its first reading has no time"},
+                          Case{"with time in a later block", Place::ownBlock, 0.0, "its readings with time are its"},
+                          Case{"without time after", Place::after, 0.0, "its readings with time are its"}}) {
         SCOPED_TRACE(c.what);
         Variant s;
         s.steady = true;
@@ -825,20 +941,20 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
         NamedRow timeless = rows.front();
         timeless["DATUM"] = "";
         timeless["H"] = wholerun::fixed(closed[3] + 0.5, 3);
-        if (c.ownBlock) {
+        if (c.timeless == Place::ownBlock) {
             NamedRow timed = rows.front();
             rows.erase(rows.begin());
             rows.insert(rows.begin(), timeless);
             rows.push_back(timed);
         } else {
-            rows.insert(rows.begin(), timeless);
+            rows.insert(rows.begin() + (c.timeless == Place::after ? 1 : 0), timeless);
         }
         ModelRun call = wholerun::runModel(m, "fitted_pest_both");
         ASSERT_EQ(call.status, 0) << call.report();
         const std::vector<double> computed = pestCall(call, m, kTrue);
         const std::string text = std::regex_replace(call.console, std::regex(R"(\s+)"), " ");
         EXPECT_NE(text.find("Observation well w3 : " + std::string(c.said)), std::string::npos) << call.console;
-        if (c.ownBlock) {
+        if (c.timeless != Place::first) {
             std::smatch head;
             ASSERT_TRUE(std::regex_search(text, head, std::regex(R"(([-.0-9]+) m, is not used)"))) << call.console;
             EXPECT_NEAR(std::stod(head[1]), closed[3] + 0.5, 1e-3) << call.console;
@@ -857,6 +973,62 @@ TEST(FittedModel, PestTakesOneOfAWellsReadingsWithoutAndWithTime) {
         EXPECT_EQ(std::distance(std::sregex_iterator(control.begin(), control.end(), ofW3), std::sregex_iterator()), 1)
             << "one observation of w3\n" << control;
     }
+}
+
+// In a transient run a head without time is no reading of an ordinary
+// well in any of its rows: a blank date after w3's first reading is
+// refused as a blank date in its first row is (INPUT 696 naming the table,
+// the record and the field, the run ending after the input), not taken for
+// a reading out of time order.
+TEST(FittedModel, ATransientWellsRowWithoutTimeIsRefusedInAnyRow) {
+    Variant s;
+    for (const Well& w : kWells)
+        for (int day : kDays) s.readings[w.name][day] = 99.0;
+    Model m = model(s);
+    std::vector<NamedRow>& rows = m.tables["pebe"].rows;
+    ASSERT_EQ(rows.front()["NAME_EXT"], "w3");
+    NamedRow timeless = rows.front();
+    timeless["DATUM"] = "";
+    rows.insert(rows.begin() + 2, timeless);
+    const ModelRun run = wholerun::runModel(m, "fitted_timeless_transient");
+    EXPECT_NE(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Table fitmpebe.dbf, record 3, field DATUM:"), std::string::npos) << run.console;
+    EXPECT_NE(text.find("Observation wells without time are incorrect"), std::string::npos) << run.console;
+    EXPECT_EQ(text.find("Time sequence is not increased"), std::string::npos) << run.console;
+}
+
+// The concentration fields of the readings (MIG1, MIG1E, BM1) in a run
+// without transport are readings of nothing the run computes: the input
+// names them once as not read and the run goes on (no note of a misspelt
+// field); the heads of the same rows are the readings, and the statistics
+// of the run at the true factors pair each with the computed head (an
+// RMSE within the three decimals' rounding).
+TEST(FittedModel, ConcentrationReadingsOfARunWithoutTransportAreNamedAsNotRead) {
+    Variant s;
+    s.steady = true;
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const Well& w : kWells) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+    s.identify = true;
+    Model m = model(s);
+    wholerun::Table& readings = m.tables["pebe"];
+    readings.fields.push_back({"MIG1", 'N', 10, 4});
+    readings.fields.push_back({"MIG1E", 'N', 4, 0});
+    readings.fields.push_back({"BM1", 'C', 1, 0});
+    for (NamedRow& r : readings.rows) {
+        r["MIG1"] = "2.5000";
+        r["MIG1E"] = "-3";
+    }
+    const ModelRun run = wholerun::runModel(m, "fitted_concentration_readings");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_EQ(text.find("Message 3452"), std::string::npos) << run.console;
+    const size_t place = text.find("Table fitmpebe.dbf:");
+    ASSERT_NE(place, std::string::npos) << run.console;
+    EXPECT_NE(text.find("3 fields of the table are not read, as this run does not use them: MIG1, MIG1E, BM1", place),
+              std::string::npos)
+        << run.console;
+    EXPECT_LT(firstObjective(run.console), roundingObjective(kWells.size())) << run.console;
 }
 
 // Every file of the save folder by name (the staging folders of a store

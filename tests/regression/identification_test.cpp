@@ -767,10 +767,11 @@ TEST_F(HeldOutZone, TheZoneWithoutItsRowKeepsItsFactorWhileTheOtherIsFound) {
                                stopRows("-3")));
     ASSERT_EQ(fitted.run(), 0) << fitted.console();
     const std::string console = fitted.console();
-    const std::string warning = " Kf-Identification: No factor is defined for zone east.";
-    const size_t at = console.find(warning);
+    const std::string said = std::regex_replace(console, std::regex(R"(\s+)"), " ");
+    const std::string warning = " Kf-Identification: No factor is defined for zone east .";
+    const size_t at = said.find(warning);
     EXPECT_NE(at, std::string::npos) << console;
-    EXPECT_EQ(console.find(warning, at + 1), std::string::npos) << "shown once\n" << console;
+    EXPECT_EQ(said.find(warning, at + 1), std::string::npos) << "shown once\n" << console;
     EXPECT_EQ(console.find("End of veldra because of the warnings"), std::string::npos) << console;
     // The held zone never enters a step; the other reaches its true factor.
     EXPECT_FALSE(std::regex_search(console, std::regex("kf-east +[0-9.]+ -->"))) << console;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -679,6 +680,48 @@ TEST_F(GaussNewton, WithoutAReactionTheIterationStops) {
     EXPECT_NE(output().find("for all the zones, and the iteration is thus"), std::string::npos) << output();
     EXPECT_EQ(fakto(1, 1), 1.0f);
     EXPECT_EQ(MEMNR(ARR::pidrgn), 0);
+}
+
+// The reaction is the change of the objective function (as epsg, 0.05
+// here, and message 70 give it), and a sensitivity run that lowered it
+// lets the step go on however small the change. Three values, N - 1 = 2;
+// the second zone's run changes nothing.
+// - base 0.02 at every point, the first run 0.006 (a sensitivity 0.14 per
+//   unit factor, increment 0.1): objectives sqrt(3 0.02^2 / 2) = 0.024495
+//   and 0.0073485, a change of 0.01715 above epsg / 10 = 0.005, while the
+//   summed squares change by only 0.0012 - 0.000108 = 0.001092; the step
+//   is 0.02 / 0.14 = 0.142857;
+// - base 0.002, the first run 0.0015: a change of 0.000612, below 0.005,
+//   but lower: the step 0.002 / 0.005 = 0.4 is taken;
+// - base 0.002, the first run 0.0025: the same change, higher: no factor
+//   lowers the objective, message 70 with the change, 0.001 in its f6.3.
+TEST_F(GaussNewton, TheReactionIsTheChangeOfTheObjectiveAndALowerRunGoesOn) {
+    struct Case {
+        float base, u;  // base deviation at every point, sensitivity of the first zone
+        bool stops;
+        float factor;  // of the first zone after the step
+    };
+    for (const Case& c : {Case{0.02f, 0.14f, false, 1.142857f}, Case{0.002f, 0.005f, false, 1.4f},
+                          Case{0.002f, -0.005f, true, 1.0f}}) {
+        SCOPED_TRACE(c.base);
+        SCOPED_TRACE(c.u);
+        const size_t from = output().size();
+        factor(1, 1, 1.0f);
+        factor(1, 2, 1.0f);
+        RUN.control.epsg = 0.05f;
+        RUN.control.epsp = 0.005f;
+        linear({c.base, c.base, c.base}, {c.u, c.u, c.u}, {0.0f, 0.0f, 0.0f});
+        ASSERT_EQ(step(), 0) << output();
+        const std::string said = std::regex_replace(output().substr(from), std::regex(R"(\s+)"), " ");
+        EXPECT_EQ(IDENTIFICATION_RUN.stop, c.stops ? -1 : 0) << said;
+        EXPECT_NEAR(fakto(1, 1), c.factor, 1e-4f) << said;
+        EXPECT_EQ(fakto(1, 2), 1.0f);
+        EXPECT_EQ(said.find("The change of the objective function is smaller than") != std::string::npos, c.stops)
+            << said;
+        if (c.stops) {
+            EXPECT_NE(said.find("smaller than 0.001 m for all the zones"), std::string::npos) << said;
+        }
+    }
 }
 
 // Both parameters at the bound towards which the objective would fall:

@@ -94,9 +94,9 @@ TEST_F(Sensitivity, AFailingFactorFileLeavesTheFactors) {
         {"no file", 2, "", " iostat: 2"},
         {"fewer records than the largest zone count", 2, "up 1\nmid 1\nlow 1\n", " iostat: -1"},
         {"a record without a number", 2, "up 1\nmid one\nlow 1\nup 1\nup 1\n", " iostat: 5010"},
-        {"a zone of another kind", 2, "up 1\nz3 1\nlow 1\nup 1\nup 1\n",
-         "Identification: Zone z3   is not defined."},
-        {"a kind without zones", 3, "up 1\n", "Identification: Zone up   is not defined."},
+        {"a zone of another kind, its name of 9 letters shown whole", 2, "up 1\nupperzone 1\nlow 1\nup 1\nup 1\n",
+         "Identification: Zone upperzone  is not defined."},
+        {"a kind without zones", 3, "up 1\n", "Identification: Zone up         is not defined."},
     };
     for (const Case& c : cases) {
         fs::remove_all("run/sensit");

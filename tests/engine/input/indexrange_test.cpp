@@ -121,6 +121,28 @@ TEST_F(IndexRangeTest, MagnifierTableFirstCreatesTheGlobalArray) {
     EXPECT_NE(output().find("The global field georh1   is missing."), std::string::npos) << output();
 }
 
+// The range of an initial concentration is that of the table's unit, as
+// for a value given in the row: under mg/l (the entry's factor 0.001) the
+// upper end 1e15 mg/l runs, stored as 1e12 kg/m3, and 2e15 mg/l is refused
+// by its field (INPUT 3040), though its 2e12 kg/m3 lies within the range.
+TEST_F(IndexRangeTest, AConcentrationsRangeIsThatOfTheTablesUnit) {
+    struct Case {
+        const char* mantissa;
+        int32_t status;
+        float stored;  // kg/m3 in cell (1, 1, 1)
+    };
+    for (const Case& c : {Case{"2", -1, 0.0f}, Case{"1", 0, 1e12f}}) {
+        SCOPED_TRACE(c.mantissa);
+        const int32_t counted = inputWarningCount();
+        EXPECT_EQ(read("#rh1", 'g', 0.001, 0.0f, {{"1", "1", "1", "1", "1", "1", c.mantissa, "15"}}, "demorh1.dbf"),
+                  c.status)
+            << output();
+        EXPECT_FLOAT_EQ(reals("georh1")[cell(1, 1, 1)], c.stored);
+        EXPECT_EQ(inputWarningCount(), counted + (c.status == 0 ? 0 : 1)) << output();
+    }
+    EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+}
+
 TEST_F(IndexRangeTest, PorosityMergeLetsTheParameterTableWin) {
     EXPECT_EQ(read("#ne", ' ', 0.1, 0.0f), 0);
     std::vector<float> pe(24, 0.0f);

@@ -267,10 +267,14 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
         // The well's readings beside its head without time that are not
         // used: "" when none, else the start of the warning that says so.
         std::string passedOver = "";
+        // A row without time refused (INPUT 696): the run ends after the
+        // input.
+        bool refused = false;
     };
     const float none = kNoValue;
     const std::string following = "Observation well a               : its first reading has";
     const std::string beside = "Observation well a               : its readings with time";
+    const std::string besideTarget = "Observation well p               : its readings with time";
     const Case cases[] = {
         // The head without time of its first row is the well's: the rows
         // after it are not read, and the warning says so once.
@@ -329,19 +333,35 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
          none,
          {static_cast<float>(-kDay), 0.0f},
          false},
+        // A later row without time beside the well's readings with time:
+        // they are its measured heads, and the head without time is not
+        // used (a protection target takes heads without time); an ordinary
+        // well of a transient run refuses it as in its first row. Neither
+        // is a reading out of time order.
         {"later zeit 0 of a protection target has no time",
          2,
          4,
-         {{{"NAME", "p"}, {"ZEIT", "-1"}, {"H", "7"}}, {{"NAME", "p"}, {"ZEIT", "0"}, {"H", "8"}}},
+         {{{"NAME", "p"}, {"ZEIT", "-1"}, {"H", "8"}}, {{"NAME", "p"}, {"ZEIT", "0"}, {"H", "7"}}},
          none,
-         {static_cast<float>(-kDay), none},
-         true},
-        {"later blank date has no time",
+         {static_cast<float>(-kDay)},
+         false,
+         besideTarget},
+        {"later blank date of a steady run has no time",
+         1,
+         6,
+         {{{"NAME", "a"}, {"DATUM", "20200102"}, {"H", "8"}}, {{"NAME", "a"}, {"H", "7"}}},
+         none,
+         {static_cast<float>(kDay)},
+         false,
+         beside},
+        {"later blank date of a transient run is refused",
          2,
          6,
          {{{"NAME", "a"}, {"DATUM", "20200102"}, {"H", "7"}}, {{"NAME", "a"}, {"H", "8"}}},
          none,
-         {static_cast<float>(kDay), none},
+         {static_cast<float>(kDay)},
+         false,
+         "",
          true},
     };
     for (const Case& c : cases) {
@@ -356,8 +376,13 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
         EXPECT_EQ(MESSORT.record[j].value, c.value);
         EXPECT_EQ(times(static_cast<int32_t>(j + 1)), c.times);
         EXPECT_EQ(output().find("Time sequence is not increased monotonously") != std::string::npos, c.order);
-        EXPECT_EQ(status, c.order ? -1 : 0) << output();
-        if (c.passedOver.empty()) {
+        EXPECT_EQ(status, c.order || c.refused ? -1 : 0) << output();
+        EXPECT_EQ(output().find("Observation wells without time are incorrect") != std::string::npos, c.refused)
+            << output();
+        if (c.refused) {
+            EXPECT_EQ(inputWarningCount(), 1) << output();
+            EXPECT_NE(output().find("record 2, field DATUM:"), std::string::npos) << output();
+        } else if (c.passedOver.empty()) {
             EXPECT_EQ(inputWarningCount(), 0);  // the order message is no counted warning
             EXPECT_EQ(output().find("is not used"), std::string::npos) << output();
             EXPECT_EQ(output().find("are not read"), std::string::npos) << output();
@@ -368,7 +393,7 @@ TEST_F(ReadingsTest, ReadingsWithoutTime) {
             const size_t at = output().find(c.passedOver);
             ASSERT_NE(at, std::string::npos) << output();
             EXPECT_EQ(output().find(c.passedOver, at + 1), std::string::npos) << output();
-            if (c.passedOver == beside) {
+            if (c.passedOver == beside || c.passedOver == besideTarget) {
                 EXPECT_TRUE(std::regex_search(output(), std::regex(R"( 7\.0+ m, is not used)"))) << output();
             }
         }

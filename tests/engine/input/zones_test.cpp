@@ -183,6 +183,49 @@ TEST_F(ZoneTest, RowsThatCannotBeTakenAreReported) {
     }
 }
 
+// A cell given again: every row of it takes effect, one entry each (the
+// factors of the multiplying kinds one after the other), and the input
+// says so once, an information, with the first row that gives a cell
+// again, the cell, its first row and how many cells are given more than
+// once (INPUT 3078); the run goes on. The same cell of a magnifier is
+// another cell, and a table of one row per cell says nothing.
+TEST_F(ZoneTest, ACellGivenAgainIsSaidOnceWithItsRows) {
+    struct Case {
+        const char* what;
+        std::vector<ZoneRow> rows;
+        const char* said;  // "" none
+    };
+    const Case cases[] = {
+        {"the same zones", {row("", 3, 2, 1, {{1, "sand"}, {3, "rain"}}), row("", 4, 2, 1, {{1, "clay"}}),
+                            row("", 3, 2, 1, {{1, "sand"}, {3, "rain"}})},
+         "Table demozone.dbf, record 3: Message 3078 in INPUT : Information: Row 3 of the zone table gives the "
+         "cell 3, 2, 1 (magnifier 0) of row 1 again (cells given more than once: 1): the factors of all their "
+         "rows apply to them one after the other (for gw, ra and rm the last row's)."},
+        {"another kf zone, two cells twice",
+         {row("", 3, 2, 1, {{1, "sand"}}), row("", 4, 2, 1, {{1, "clay"}}), row("", 4, 2, 1, {{1, "sand"}}),
+          row("", 3, 2, 1, {{1, "clay"}}), row("", 4, 2, 1, {{1, "clay"}})},
+         "Table demozone.dbf, record 3: Message 3078 in INPUT : Information: Row 3 of the zone table gives the "
+         "cell 4, 2, 1 (magnifier 0) of row 2 again (cells given more than once: 2)"},
+        {"the cell of a magnifier", {row("", 3, 2, 1, {{1, "sand"}}), row("1", 3, 2, 1, {{1, "clay"}})}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetZones();
+        console_.clear();
+        const int32_t counted = inputWarningCount();
+        EXPECT_EQ(readZones(c.rows), 0);
+        const std::string said = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
+        EXPECT_EQ(inputWarningCount(), counted) << said;
+        EXPECT_EQ(static_cast<size_t>(ZONES.entries), c.rows.size()) << said;
+        if (*c.said == '\0') {
+            EXPECT_EQ(said.find("Message 3078"), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_EQ(said.find("Message 3078", said.find("Message 3078") + 1), std::string::npos) << said;
+        }
+    }
+}
+
 TEST_F(ZoneTest, BoundaryNodesOfTheZoneCells) {
     // The node names as the boundary reader builds them: stem, the code
     // character of the magnifier (a blank for the main grid), column and
@@ -368,7 +411,7 @@ class IdentificationTest : public ZoneTest {
 TEST_F(IdentificationTest, FactorsAndBoundsPerZone) {
     const int32_t status = readFactors(1, {{"sand", "1.2", "0.5", "2.0", ""},
                                            {"clay", "2.0", "0.5", "1.5", ""},  // factor outside its bounds
-                                           {"loam", "1.0", "0.5", "1.5", ""},  // no such zone
+                                           {"loamysand", "1.0", "0.5", "1.5", ""},  // no such zone
                                            {"sand", "1.3", "0.4", "2.5", ""},  // a later row replaces
                                            {"silt", "9", "9", "9", "muster"}});
     EXPECT_EQ(status, -1);
@@ -380,7 +423,8 @@ TEST_F(IdentificationTest, FactorsAndBoundsPerZone) {
               std::string::npos)
         << output();
     EXPECT_EQ(said.find("No factor is defined for zone clay"), std::string::npos) << output();
-    EXPECT_NE(output().find(" Kf-Identification: Zone loam is not defined."), std::string::npos) << output();
+    // The zone is named whole, in the 9 characters that name a zone.
+    EXPECT_NE(said.find(" Kf-Identification: Zone loamysand is not defined."), std::string::npos) << output();
     EXPECT_TRUE(IDENTIFICATION.factorTable[0]);
     EXPECT_FALSE(IDENTIFICATION.factorTable[2]);
     EXPECT_EQ(IDENTIFICATION.iterations, 0);
@@ -435,8 +479,9 @@ TEST_F(IdentificationTest, ZonesWithoutTheirRowAreHeldOutAndNamed) {
     EXPECT_EQ(inputWarningCount(), counted + 2);
     EXPECT_EQ(endingWarningCount(), ending);
     EXPECT_EQ(occurrences("No factor is defined for zone"), 2u) << output();
-    EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone sand."), std::string::npos) << output();
-    EXPECT_NE(output().find(" Kf-Identification: No factor is defined for zone silt."), std::string::npos) << output();
+    const std::string said = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(said.find(" Kf-Identification: No factor is defined for zone sand ."), std::string::npos) << output();
+    EXPECT_NE(said.find(" Kf-Identification: No factor is defined for zone silt ."), std::string::npos) << output();
     EXPECT_EQ(output().find("zone clay"), std::string::npos) << output();
     EXPECT_EQ(output().find("zone rain"), std::string::npos) << output();
     EXPECT_NE(output().find("Record: #kf-ide"), std::string::npos) << output();
