@@ -406,6 +406,8 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
                              s.headLine, status);
         }
         if (status > 0) return fail(status);
+        noteHeadsAboveTop(d, in.grid.centimetreMode == 2, status);
+        if (status > 0) return fail(status);
     }
     completeOutline(d.densitySection, s.points);
     s.drawn = true;
