@@ -7,7 +7,8 @@
 // head line) but lies above the window, and two lines of text at the
 // window's upper left, in the group of the head lines, say so with the
 // highest head drawn. The shapefile export, read back by GDAL, holds those
-// lines in its layer h.
+// lines in its layer h; its listing numbers the layers written without a
+// gap and no box names a layer that is not written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,20 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
         if (name.find(".shp") != std::string::npos) files.push_back(shl.parent_path() / name);
     }
     ASSERT_FALSE(files.empty());
+    // The listing names every layer written, numbered without a gap (the
+    // frame of the drawing is no object without a layer), and the boxes
+    // name no layer that is not written.
+    int last = 0;
+    bool self = false;
+    for (const fs::path& f : files) {
+        const std::string name = f.filename().string();
+        const int number = std::stoi(name.substr(4, 2));
+        EXPECT_TRUE(number == last || number == last + 1) << name;
+        last = number;
+        self = self || name.find("tlvself") != std::string::npos;
+    }
+    for (const std::string& box : boxTexts())
+        EXPECT_TRUE(self || box.find("tlvself") == std::string::npos) << box;
     for (const fs::path& f : files) all += OGRINFO::read(f, project_ / "tmp" / "ogr.txt");
     for (const std::string& text : {std::string("Head line above the window:"), std::string(expected)}) {
         const size_t at = all.find("TEXT (String) = " + text);
