@@ -146,18 +146,16 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     return true;
 }
 
-PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames) {
     auto position = std::make_shared<int32_t>(0);
-    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
+    return [block, position, withoutFrames](PLOTDEV::BlockElement& e, int32_t& status) {
         TLV::BlockElement element{.text = std::string(32, ' ')};
-        // A frame of the drawing's extent is written with the coordinates,
-        // never as an object of a layer: it names no layer of its own.
         do {
             element = TLV::BlockElement{.text = std::string(32, ' ')};
             TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
                           block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x, block.y,
                           block.maxPoints, status);
-        } while (status <= 0 && element.np >= 1 &&
+        } while (withoutFrames && status <= 0 && element.np >= 1 &&
                  TLV::ISCOOFRAME(element.np, element.pen, element.value, element.colour, element.type, element.kind));
         if (status > 0 || element.np < 1) return false;
         e.layer = TLV::BLOCK.layer;
