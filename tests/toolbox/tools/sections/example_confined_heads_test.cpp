@@ -26,6 +26,7 @@
 #include "tests/support/section_trace.h"
 #include "tests/support/traceback_names.h"
 #include "tests/support/wide_grid_tool_fixture.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/program/talveron_install.h"
@@ -80,6 +81,7 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
     std::vector<std::pair<double, double>> line;
     std::vector<std::pair<std::string, double>> texts;  // text and height
     double lowest = 1e38, highest = -1e38;              // the layers' drawing
+    std::string fileLine;
     look([&] {
         std::span<double> xs, ys;
         int32_t size = 0, status = 0;
@@ -100,6 +102,8 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
         });
     });
     window().menu(TLV::kMenuFile, 2);
+    // While the section is shown (its save box open).
+    look([&] { fileLine = TLV::screenFileName(); });
     type(1052, "conf.shp");
     ok();
     ok();      // the window and exaggeration (1 proposed)
@@ -112,6 +116,10 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
 
+    // The name of the page's file line and the window's title is the file
+    // the save box proposes: the array and the layer (the trace has no name), not
+    // the array alone.
+    EXPECT_TRUE(fileLine.ends_with("isoline/h_202001.11_mg3.tlv")) << "[" << fileLine << "]";
     // The layers span -30 m to 0 m.
     EXPECT_NEAR(lowest, -30.0, 1e-6);
     EXPECT_NEAR(highest, 0.0, 1e-6);
