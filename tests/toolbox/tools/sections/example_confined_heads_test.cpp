@@ -67,17 +67,7 @@ class ConfinedHeads : public WideGridToolFixture {
 };
 
 TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
-    select(1082, GEOISOL::kHeadSections);
-    ok();
-    select(1053, position("h", "h_202001.11"));
-    ok();
-    ok();      // in metres
-    ok();      // the whole model
-    cancel();  // no labels
-    type(1002, "1");
-    ok();
-    select(1106, 3);  // the piezometric head of layer 3
-    ok();
+    scriptHeadSection(3);  // the piezometric head of layer 3
     std::vector<std::pair<double, double>> line;
     std::vector<std::pair<std::string, double>> texts;  // text and height
     double lowest = 1e38, highest = -1e38;              // the layers' drawing
