@@ -270,6 +270,21 @@ void missingTable(const SpoolEntry& row, std::string_view key7, const std::vecto
     // The row of the control data set that asks for the table.
     PLACEKEYWORD(row.keyword, row.row);
     ERRORLOGMOD::OUTMESS(placeLine("jnr", "."));
+    // A model name of fewer than four letters names its parameter tables by
+    // all of it and "para" (hrspara0.dbf), while the grid's size may have
+    // come from the table prefix and "par0" (hrspar0.dbf): that table is
+    // named, and the one name that both take.
+    const std::string& prefix = MODEL_SPOOL.tablePrefix;
+    if (key7 == "#parame" && prefix.size() < 4 && MODEL_SPOOL.codeForm == 1) {
+        int32_t found = 0;
+        const std::string sizeTable = prefix + "par0.dbf";
+        if (findTable(sizeTable, found) != ' ' && found == 0) {
+            CatValues note;
+            note.a(MODEL_SPOOL.modelName, 8).a(names.front(), 12).a(names.back(), 12).a(sizeTable, 12);
+            int32_t shown = 0;
+            CATMESS("SPOOL", 3181, note, shown);
+        }
+    }
 }
 
 // A table entry of a row switched "r".
@@ -324,6 +339,24 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
     }
     if (where == ' ') {
         missingTable(row, key7, names, status);
+        return;
+    }
+    // The grid's size comes from the table prefix and "par0" or "para"; a
+    // model name of fewer than four letters whose parameter table has the
+    // name only #parame takes (hrspara0.dbf) has a grid of no size.
+    const std::string& prefix = MODEL_SPOOL.tablePrefix;
+    if (parame && prefix.size() < 4 && !MODEL_SPOOL.dimensionTable &&
+        (MODEL_SPOOL.m <= 0 || MODEL_SPOOL.n <= 0 || MODEL_SPOOL.l <= 0)) {
+        CatValues values;
+        values.a(MODEL_SPOOL.modelName, 8)
+            .a(prefix + "par0.dbf", 12)
+            .a(prefix + "para.dbf", 12)
+            .a(prefix + "dime.dbf", 12)
+            .a(global, 12);
+        CATMESS("SPOOL", 3182, values, status);
+        if (status == 0) status = 4;
+        PLACEKEYWORD(row.keyword, row.row);
+        ERRORLOGMOD::OUTMESS(placeLine("jnr", "."));
         return;
     }
     if (!addEntry(tableEntry(base, where, 'g', global), status)) return;

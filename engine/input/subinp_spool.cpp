@@ -51,6 +51,31 @@ bool locate(const std::string& name, std::string& path, bool& shared, int32_t& s
     return where != ' ';
 }
 
+// After a control data set that is not there: why the model has the name
+// it has, where that is not the folder's own. The name is the folder after
+// the last folder talveron of the data folder's path, cut to 8 letters
+// (SPOOL 11 names the folder and the name it gave); a path without such a
+// folder names no model (SPOOL 13).
+void modelNameNote(const std::string& dataFolder, const std::string& model) {
+    std::string lower = dataFolder;
+    UNCAPSLK(lower);
+    const size_t mark = lower.rfind("talveron");
+    int32_t shown = 0;
+    if (mark == std::string::npos || mark == 0) {
+        if (model.empty()) CATMESS("SPOOL", 13, std::span<const int32_t>(), 0, shown);
+        return;
+    }
+    const char delimiter = dataFolder[mark - 1];
+    const size_t start = mark + 9;
+    if (start >= dataFolder.size()) return;
+    const size_t end = dataFolder.find(delimiter, start);
+    const std::string folder = dataFolder.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (folder.size() <= 8) return;
+    CatValues values;
+    values.a(FIXEDTEXT::lastCharacters(folder, 64), 64).a(model, 8);
+    CATMESS("SPOOL", 11, values, shown);
+}
+
 }  // namespace
 
 void SPOOL(int32_t& status) {
@@ -89,6 +114,7 @@ void SPOOL(int32_t& status) {
     if (status > 0) return fail();
     if (!exists) {
         SPOOLPATHERROR(10, control, status);
+        modelNameNote(MODEL_SPOOL.dataFolder, model);
         return fail();
     }
 

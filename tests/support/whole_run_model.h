@@ -13,7 +13,8 @@
 // the run may be given too. runModel writes the project into a
 // folder of its own below the temporary folder (the catalogue "filname",
 // "talveron.cfg", the control data set "<name>.dbf", the parameter table
-// "<prefix>par0.dbf" and the other tables, each byte by byte through the
+// "<prefix>par0.dbf" (or the name Model::parameterTable gives it) and the
+// other tables, each byte by byte through the
 // tests' own dBase writer, not the engine's), runs the built `veldra run`
 // there with its input from /dev/null, and returns the ModelRun: the exit
 // status, the console and the protocol, and readers of what the run wrote
@@ -305,6 +306,9 @@ struct Model {
     // its fields; the table is left out where cell is empty.
     std::function<NamedRow(int is, int jz, int mg)> cell;
     WHOLERUNFIELDS::Fields parameterFields = WHOLERUNFIELDS::parameterTable();
+    // The name of the global parameter table after the prefix ("par0" is
+    // "<prefix>par0.dbf").
+    std::string parameterTable = "par0";
     // The rows of the control data set.
     std::vector<ControlRow> control;
     // Further tables of the data folder by their name after the prefix
@@ -475,7 +479,7 @@ inline bool writeModel(const Model& m, const fs::path& folder, std::string& erro
         fs::create_directories(folder / "result");
         projecttest::writeControl(data / (m.name + ".dbf"), m.control);
         if (m.cell)
-            writeTable(data / (m.prefix() + "par0.dbf"),
+            writeTable(data / (m.prefix() + m.parameterTable + ".dbf"),
                        {m.parameterFields, gridRows("0", gridLines(m.x0, m.columnWidths()),
                                                     gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
         for (const auto& [suffix, t] : m.tables) writeTable(data / (m.prefix() + suffix + ".dbf"), t);

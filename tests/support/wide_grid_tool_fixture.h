@@ -10,6 +10,7 @@
 
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/wide_grid_project.h"
+#include "toolbox/tools/contour/geoisol.h"
 
 class WideGridToolFixture : public ExampleToolFixture {
   protected:
@@ -36,6 +37,25 @@ class WideGridToolFixture : public ExampleToolFixture {
         return error.empty() ? m.run.folder : std::filesystem::path();
     }
     static void TearDownTestSuite() { forget(); }
+
+    // The steps of a head section ("Sections h") of the saved heads at the
+    // model's end, in metres over the whole model, without labels, at the
+    // exaggeration 1, up to the choice of the layers: the piezometric
+    // heads of layer first, or of first to second.
+    void scriptHeadSection(int32_t first, int32_t second = 0) {
+        select(1082, GEOISOL::kHeadSections);
+        ok();
+        select(1053, position("h", "h_202001.11"));
+        ok();
+        ok();      // in metres
+        ok();      // the whole model
+        cancel();  // no labels
+        type(1002, "1");
+        ok();
+        select(1106, first);
+        if (second != 0) select(1106, second);
+        ok();
+    }
 
   private:
     struct Made {

@@ -146,13 +146,17 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     return true;
 }
 
-PLOTDEV::BlockWalk blockLayers(const ExportBlock& block) {
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames) {
     auto position = std::make_shared<int32_t>(0);
-    return [block, position](PLOTDEV::BlockElement& e, int32_t& status) {
+    return [block, position, withoutFrames](PLOTDEV::BlockElement& e, int32_t& status) {
         TLV::BlockElement element{.text = std::string(32, ' ')};
-        TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
-                      block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x, block.y,
-                      block.maxPoints, status);
+        do {
+            element = TLV::BlockElement{.text = std::string(32, ' ')};
+            TLV::ISOBLKRD(block.xs.first(static_cast<size_t>(block.capacity)),
+                          block.ys.first(static_cast<size_t>(block.capacity)), *position, element, block.x, block.y,
+                          block.maxPoints, status);
+        } while (withoutFrames && status <= 0 && element.np >= 1 &&
+                 TLV::ISCOOFRAME(element.np, element.pen, element.value, element.colour, element.type, element.kind));
         if (status > 0 || element.np < 1) return false;
         e.layer = TLV::BLOCK.layer;
         e.text = element.text;

@@ -112,8 +112,11 @@ class ExportPage {
 };
 
 // The layers of the graphic block as the layered devices (DXF, DGN)
-// collect them: the walk hands over each element's layer and text.
-PLOTDEV::BlockWalk blockLayers(const ExportBlock& block);
+// collect them: the walk hands over each element's layer and text. The
+// shapefiles write a frame of the drawing's extent with the coordinates,
+// never on a layer of objects without one: with withoutFrames the walk
+// passes frames over.
+PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames = false);
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name; the
 // file by its name as the boxes show it (TLV::shownName), a text that

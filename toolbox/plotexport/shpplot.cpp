@@ -896,7 +896,7 @@ bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
         TLV::DRAW.plotPage.coordinateFrameMode = 3;
         TLV::BLOCK.frameMark = 3;
     }
-    PLOTDEV::GRVLAYER(PLOTEXPORT::blockLayers(block), status);
+    PLOTDEV::GRVLAYER(PLOTEXPORT::blockLayers(block, true), status);
     if (status > 0) return false;
     const std::string file = FIXEDTEXT::trimRight(block.file);
     const TLV::PlotLayers& t = TLV::DRAW.plotLayers;

@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 24, 54, 24, 54},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 44, 118, 44, 120},   {"SPOOL", 15, 28, 15, 28},
+    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 44, 118, 44, 120},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 84, 35, 85},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 858 && total(&SectionSize::englishLines) == 1651);
-static_assert(total(&SectionSize::germanMessages) == 845 && total(&SectionSize::germanLines) == 1655);
+static_assert(total(&SectionSize::englishMessages) == 862 && total(&SectionSize::englishLines) == 1675);
+static_assert(total(&SectionSize::germanMessages) == 849 && total(&SectionSize::germanLines) == 1681);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 858u : 845u) << language(english);
-        EXPECT_EQ(lines, english ? 1651u : 1655u) << language(english);
+        EXPECT_EQ(messages, english ? 862u : 849u) << language(english);
+        EXPECT_EQ(lines, english ? 1675u : 1681u) << language(english);
     }
 }
 

@@ -75,9 +75,12 @@ class ShapeExport : public PlotExportFixture {
         ok();
     }
     // The shapefiles the export wrote, by the layer named in their table.
-    std::string shapefileOf(const std::string& layer) const {
+    // The shapefile of the layer, of the kind (the last letter of its name:
+    // 'l' lines, 'g' areas, 'p' points) when one is given.
+    std::string shapefileOf(const std::string& layer, char kind = 0) const {
         for (const auto& e : fs::directory_iterator(folder())) {
             if (e.path().extension() != ".dbf") continue;
+            if (kind != 0 && !e.path().stem().string().ends_with(kind)) continue;
             DBFHandle h = DBFOpen(e.path().string().c_str(), "rb");
             if (h == nullptr) continue;
             const int f = DBFGetFieldIndex(h, "LAYER");
@@ -148,7 +151,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     // The area: one clockwise ring of the four drawn points, the closed
     // form sizes of one polygon of four points (100 + 8 + 48 + 64 bytes,
     // an index of 100 + 8), its attributes.
-    const std::string zones = shapefileOf("zones");
+    const std::string zones = shapefileOf("zones", 'g');
     ASSERT_FALSE(zones.empty()) << ::testing::PrintToString(folderEntries(folder()));
     EXPECT_EQ(fs::file_size(zones), 220u);
     EXPECT_EQ(fs::file_size(zones.substr(0, zones.size() - 3) + "shx"), 108u);
@@ -184,7 +187,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     DBFClose(dbf);
 
     // The lines: record k the k-th line, its points and value.
-    const std::string heads = shapefileOf("heads");
+    const std::string heads = shapefileOf("heads", 'l');
     ASSERT_FALSE(heads.empty());
     shp = SHPOpen(heads.c_str(), "rb");
     ASSERT_NE(shp, nullptr);
@@ -231,7 +234,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     // The zone's label is a point of its layer with its text, in the point
     // file of the layer's number.
     {
-        const std::string points = file("plan02p.shp");
+        const std::string points = file("plan01p.shp");
         SHPHandle p = SHPOpen(points.c_str(), "rb");
         DBFHandle t = DBFOpen(points.c_str(), "rb");
         ASSERT_NE(p, nullptr) << listing;
@@ -250,7 +253,7 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     std::string box;
     for (const std::string& t : boxTexts())
         if (t.rfind("plan.shl and its 3 shapefiles ", 0) == 0) box = t;
-    EXPECT_NE(box.find("plan02p.shp"), std::string::npos) << ::testing::PrintToString(boxTexts());
+    EXPECT_NE(box.find("plan01p.shp"), std::string::npos) << ::testing::PrintToString(boxTexts());
     EXPECT_NE(box.find(fs::path(heads).filename().string()), std::string::npos) << box;
     EXPECT_NE(box.find(" saved"), std::string::npos) << box;
     EXPECT_FALSE(fs::exists(file("plan.shp")));
@@ -310,7 +313,7 @@ TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
     ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
 
-    const std::string lake = shapefileOf("lake");
+    const std::string lake = shapefileOf("lake", 'g');
     ASSERT_FALSE(lake.empty()) << ::testing::PrintToString(folderEntries(folder()));
     SHPHandle shp = SHPOpen(lake.c_str(), "rb");
     ASSERT_NE(shp, nullptr);
@@ -343,7 +346,7 @@ TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
         DBFClose(h);
     }
 
-    const std::string rivers = shapefileOf("rivers");
+    const std::string rivers = shapefileOf("rivers", 'l');
     ASSERT_FALSE(rivers.empty());
     shp = SHPOpen(rivers.c_str(), "rb");
     ASSERT_NE(shp, nullptr);

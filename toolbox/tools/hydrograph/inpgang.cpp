@@ -685,6 +685,12 @@ void load(std::string& path, const Variant& variant, int32_t& status) {
     if (!fileExists(FIXEDTEXT::trimRight(path), failed)) {
         fileMessage("DEDADUR", 20, path, status);
         if (status == 0) status = 4;
+        // A file that is not there (no failing inquiry): the run wrote no
+        // hydrographs, and what gives them.
+        if (!failed) {
+            int32_t shown = 0;
+            CATMESS("DEDADUR", 21, CatValues(), shown);
+        }
         giveBack();
         return fail();
     }

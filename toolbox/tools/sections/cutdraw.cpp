@@ -199,7 +199,10 @@ bool SectionPoints::outline(double s, double h) {
 std::string kfLabel(int32_t choice, float kf, int32_t layer, float bottom, float thickness) {
     if (choice < 1 || choice > 4 || !(kf > 0.0f)) return std::string(32, ' ');
     const int32_t e0 = -static_cast<int32_t>(std::trunc(std::log10(static_cast<double>(kf)) - 0.5));
-    const double v = static_cast<double>(kf) * std::pow(10.0, e0);
+    // The single-precision kf of a power of ten lies a little off it (1e-4
+    // is 9.99999975e-5): v is taken to six digits, so that such a kf gives
+    // the mantissa 1 and its own exponent, not 10 and the next.
+    const double v = std::round(static_cast<double>(kf) * std::pow(10.0, e0) * 1.0e6) / 1.0e6;
     double m = v;
     int32_t e = e0;
     if (v >= 10.0) {

@@ -80,6 +80,9 @@ struct SectionDrawing {
     std::array<Encoding, 100> classes{};
     bool densitySection = false;
     bool shading = false;
+    // The highest point of the head lines drawn, in drawing units (f times
+    // the head); -1e38 before any.
+    double highestHead = -1.0e38;
 };
 
 // The kf label of a layer element by label choice 1 to 4 (blank for any

@@ -1,6 +1,7 @@
 #include "cutheads.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -41,6 +42,8 @@ std::string entry(int32_t layer) {
 // starting at the last point of the one before.
 void writeLine(SectionDrawing& d, std::span<const double> x, std::span<const double> y, float value,
                int32_t& status) {
+    for (const double h : y)
+        if (std::abs(h) < 1.0e30) d.highestHead = std::max(d.highestHead, h);
     size_t start = 0;
     while (start < x.size() && status == 0) {
         const size_t n = std::min(kLinePoints, x.size() - start);
@@ -366,6 +369,25 @@ void multiRowHeadLine(SectionDrawing& d, std::span<const double> x, std::span<co
     } else {
         points.count = 1;
         points.overflow = true;
+    }
+}
+
+void noteHeadsAboveTop(SectionDrawing& d, bool centimetres, int32_t& status) {
+    status = 0;
+    const double f = d.exaggeration, top = f * d.top;
+    // A head a few millimetres over the top (rounding) is no head above it.
+    if (!(d.highestHead > top + 0.005 * f)) return;
+    const double width = d.rightEnd - d.offset, height = f * (d.top - d.bottom);
+    if (!(width > 0.0) || !(height > 0.0)) return;
+    char head[32];
+    std::snprintf(head, sizeof head, "%.2f", d.highestHead / f);
+    const std::string lines[2] = {english() ? "Head line above the window:" : "Drucklinie \xFC" "ber dem Fenster:",
+                                  (english() ? "heads up to " : "Druckh\xF6hen bis ") + std::string(head) + (centimetres ? " cm" : " m")};
+    // Two lines at the window's upper left, each over a third of its width.
+    for (int k = 0; k < 2 && status == 0; ++k) {
+        const double y = top - height * (0.06 + 0.07 * k);
+        const std::array<double, 2> x = {d.offset + 0.02 * width, d.offset + 0.35 * width}, yy = {y, y};
+        appendElement(d.block, 2, -1, 1.0e38f, kColour, 1, 3, lines[k], x, yy, status);
     }
 }
 

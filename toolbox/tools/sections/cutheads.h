@@ -92,4 +92,12 @@ void multiRowHeadLine(SectionDrawing& d, std::span<const double> x, std::span<co
                       const HeadChoice& choice, PlanGrid& grid, SectionPoints& points, HeadLineLists& lists,
                       int32_t& status);
 
+// The section's height range is that of its layers (the lowest bottom to
+// the highest ground): a head line above it (a confined layer's head over
+// the model's top) lies outside the window and its exports. Two lines of
+// text at the window's upper left, in the group of the head lines, then
+// say so and give the highest head (in cm in a map of centimetres).
+void noteHeadsAboveTop(SectionDrawing& d, bool centimetres, int32_t& status);
+
 }  // namespace SECTIONS
+

@@ -160,6 +160,16 @@ void showAndSave(const SectionInput& in, SectionState& s, int32_t& status) {
     TLV::BLOCK.section = true;
     TLV::BLOCK.mapView = false;
     TLV::BLOCK.diagram = false;
+    const bool headSection = !shown.empty() && shown[0] != 'r';
+    const std::string offered =
+        proposedName(in.shownName, in.traceName, headSection, s.choice.mode == HeadMode::surface, LAYER_CHOICES);
+    // The page's file line names the section's file, the one its save box
+    // proposes, while the section is shown.
+    struct ShownFile {
+        std::string before = TLV::DRAW.shownFileName;
+        ~ShownFile() { TLV::DRAW.shownFileName = before; }
+    } shownFile;
+    TLV::DRAW.shownFileName = output + "isoline" + INSTALL.pathSeparator + FIXEDTEXT::trimRight(offered) + ".tlv";
     DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(base + ".tlv", 256), FIXEDTEXT::fit("dummy", 32), chunk1, chunk2,
                            32767, false, status);
     if (status > 0) return;
@@ -171,9 +181,6 @@ void showAndSave(const SectionInput& in, SectionState& s, int32_t& status) {
         requests.save = true;
     if (!requests.save) return;
     requests.save = false;
-    const bool headSection = !shown.empty() && shown[0] != 'r';
-    const std::string offered =
-        proposedName(in.shownName, in.traceName, headSection, s.choice.mode == HeadMode::surface, LAYER_CHOICES);
     const std::vector<std::string> extras = {"", "dat"};
     const int32_t count = s.points.overflow ? 0 : 1;
     if (s.points.overflow)
@@ -405,6 +412,8 @@ void GEOCUT(const SectionInput& in, int32_t& status) {
             multiRowHeadLine(d, in.x.first(n), in.y.first(n), s.heads, s.rows, s.boxes, s.choice, s.plan, s.points,
                              s.headLine, status);
         }
+        if (status > 0) return fail(status);
+        noteHeadsAboveTop(d, in.grid.centimetreMode == 2, status);
         if (status > 0) return fail(status);
     }
     completeOutline(d.densitySection, s.points);

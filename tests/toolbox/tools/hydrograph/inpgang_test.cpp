@@ -423,9 +423,12 @@ TEST_F(Inpgang, DamagedFamiliesAreRefusedWithTheirMessage) {
         const char* what;
         std::function<void(Inpgang&)> damage;
         const char* message;
+        // A missing header is a run that wrote no hydrographs: said, with
+        // what gives them.
+        bool noHydrographs = false;
     };
     const Case cases[] = {
-        {"no header", [](Inpgang& t) { fs::remove(t.file("inf")); }, "I/O-error during read:"},
+        {"no header", [](Inpgang& t) { fs::remove(t.file("inf")); }, "I/O-error during read:", true},
         {"a truncated series file",
          [](Inpgang& t) { fs::resize_file(t.file("hra"), fs::file_size(t.file("hra")) - 4); }, "I/O-Error file"},
         {"more series than the names hold",
@@ -455,6 +458,10 @@ TEST_F(Inpgang, DamagedFamiliesAreRefusedWithTheirMessage) {
         screen().boxes.clear();
         EXPECT_GT(load(), 0);
         EXPECT_TRUE(boxShown(c.message)) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(boxShown("The saved run holds no hydrographs, which a run of a"), c.noHydrographs)
+            << testing::PrintToString(boxTexts());
+        EXPECT_EQ(boxShown("run the model, or take another saved run."), c.noHydrographs)
+            << testing::PrintToString(boxTexts());
         EXPECT_FALSE(GNG.loaded);
         EXPECT_EQ(traceback().back(), "inpgang");
         EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));

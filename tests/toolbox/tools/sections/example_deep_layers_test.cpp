@@ -251,18 +251,7 @@ TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
                           {120, 127, {120, 121, 122, 123, 124, 125, 126, 127}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        select(1082, GEOISOL::kHeadSections);
-        ok();
-        select(1053, position("h", "h_202001.11"));
-        ok();
-        ok();      // in metres
-        ok();      // the whole model
-        cancel();  // no labels
-        type(1002, "1");
-        ok();
-        select(1106, c.first);
-        if (c.second != 0) select(1106, c.second);
-        ok();
+        scriptHeadSection(c.first, c.second);
         std::map<int, std::vector<std::pair<double, double>>> drawn;  // by the line's value
         std::vector<double> bottom;
         look([&] {
