@@ -634,12 +634,15 @@ void randomWalkTablesAtTheirTimes() {
         for (int layer = 1; layer <= 2; ++layer)
             EXPECT_NEAR(w.at({layer, 1}), 1.0, 0.5 * c.particleMass / cellWater(layer) + 1e-6)
                 << "day " << label << ", layer " << layer;
-        // The water of a confined cell: its pores, ne + ns (the specific
-        // storage of 1e-5 1/m, filled by its head above its top, holds no
-        // solute).
+        // The water of a confined cell: its pores, ne + ns, and what its
+        // specific storage of 1e-5 1/m took in or released since the start
+        // at 50 m (the heads settle from there onto the line between the
+        // ends), not what it holds at its head above its top.
         double mass = 0.0;
-        for (const Record& r : run.results(label))
-            mass += ModelRun::number(r, "RH1") * cellWater(ModelRun::whole(r, "MG"));
+        for (const Record& r : run.results(label)) {
+            const double elastic = kColumnWidth * 1.0 * 1e-5 * kLayer * (ModelRun::number(r, "H") - 50.0);
+            mass += ModelRun::number(r, "RH1") * (cellWater(ModelRun::whole(r, "MG")) + elastic);
+        }
         ASSERT_EQ(balance.count(t), 1u) << run.console;
         EXPECT_NEAR(mass, balance.at(t), 1e-5 * balance.at(t)) << "day " << label;
     }
