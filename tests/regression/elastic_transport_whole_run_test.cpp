@@ -255,7 +255,7 @@ TEST_F(ElasticTransport, AClosedStripKeepsItsConcentration) {
 // = 0.5 m/d x 100 m2 x 40 d x 1 kg/m3 = 2,000 kg by hand (within 1 %, the
 // dispersion across the inflow face), the balance's sources and the
 // table's cells at their water.
-TEST_F(ElasticTransport, ASteadyConfinedFrontMovesAtQOverTheUnion) {
+TEST_F(ElasticTransport, ASteadyConfinedFrontMovesAtQOverNePlusNs) {
     for (const bool walk : {false, true}) {
         SCOPED_TRACE(walk ? "random walk" : "finite volumes");
         Strip s;
