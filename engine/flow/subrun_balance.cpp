@@ -58,6 +58,12 @@ void resetBalances() {
     FILLED_PORES = FilledPores{};
 }
 
+double elasticHeadChange(size_t i, double h, double top) {
+    const std::vector<double>& reference = BALANCES.elasticReference;
+    const double ref = RUN.control.flowRegime == 1 || i >= reference.size() ? h : reference[i];
+    return std::max(h, top) - std::max(ref, top);
+}
+
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {
     if (T <= kThin || h <= zb) return 0.0;
     const double top = static_cast<double>(zb) + T;
@@ -321,7 +327,6 @@ struct VolumeBalance {
     bool transport = false;       // transport volumes are kept
     bool ntrans = false;          // with their own porosity
     bool wholeThickness = false;  // over the whole thickness
-    bool walk = false;            // for the random walk: pores without the elastic storage
     bool grimex = false;          // the coupling's sources and sinks count
     bool correct = false;         // the end heads are corrected so that each volume closes
     bool perVolume = false;       // each volume's balance is checked
@@ -339,17 +344,18 @@ struct VolumeBalance {
     }
     double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
     float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
-    // The water that the elastic storage of a confined volume adds at head h
-    // (s0 x thickness x the head above the top), which the random walk leaves
-    // out: its particles move at the pore velocity through ne + ns, so the
-    // solute of a volume is (ne + ns) x its saturated volume x R x c, however
-    // high the head stands above the top.
+    // The water of the elastic storage of a confined volume at head h that
+    // the transport leaves out of the volume's water: the whole storage
+    // (s0 x thickness x the head above the top) less the change since the
+    // reference head (elasticHeadChange).
     double elastic(size_t i, float Ti, double h) const {
         const double top = static_cast<double>(a.divz[i]) + Ti;
-        if (!walk || !(h > top)) return 0.0;
-        return static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti * (h - top);
+        const double K = static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti;
+        return K * (std::max(h, top) - top - elasticHeadChange(i, h, top));
     }
-    float transportS0(size_t i) const { return walk ? 0.0f : a.pavs0[i]; }
+    // A transport volume V at head h that counts the whole elastic storage,
+    // less what elastic leaves out (never below no water).
+    double lessElastic(size_t i, float Ti, double h, double V) const { return std::max(0.0, V - elastic(i, Ti, h)); }
     double filled(size_t i) const { return i < filledStep.size() ? filledStep[i] : 0.0; }
     // The water stored at the step's start: the record holds it at the
     // porosity the step ends with.
@@ -388,7 +394,8 @@ void VolumeBalance::startVolumes() {
             }
             record[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
             if (ntrans) {
-                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
+                a.sovvol[i] = lessElastic(
+                    i, Ti, a.solha[i], storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
                 a.sovvols[i] = 0.0;
             }
         }
@@ -405,12 +412,12 @@ void VolumeBalance::startVolumes() {
             a.sovvols[n + i] = 0.0;
         } else if (wholeThickness) {
             a.sovvols[i] = 0.0;
-            a.sovvol[i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solha[i]);
+            a.sovvol[i] = lessElastic(i, Ti, a.solha[i], static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i]);
         } else {
             double sat = std::min(static_cast<double>(Ti), a.solha[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat);
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[i] = sat * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solha[i]);
+            a.sovvol[i] = lessElastic(i, Ti, a.solha[i], sat * a.pavns[i] * a.divdf[i] + record[i]);
         }
     }
 }
@@ -461,7 +468,7 @@ void VolumeBalance::keepThin(size_t i) const {
 void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
     record[i] = R;
     if (ntrans) {
-        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
+        a.sovvol[n + i] = lessElastic(i, Ti, h, storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
         a.sovvols[n + i] = 0.0;
     }
 }
@@ -523,14 +530,30 @@ void VolumeBalance::endTransportVolumes() const {
             a.sovvol[n + i] = 0.0;
         } else if (wholeThickness) {
             a.sovvols[n + i] = 0.0;
-            a.sovvol[n + i] = static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solh[i]);
+            a.sovvol[n + i] = lessElastic(i, Ti, a.solh[i], static_cast<double>(Ti) * a.pavns[i] * a.divdf[i] + record[i]);
         } else {
             double sat = std::min(static_cast<double>(Ti), a.solh[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat) - a.sovvols[n + i];
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[n + i] = sat * a.pavns[i] * a.divdf[i] + record[i] - elastic(i, Ti, a.solh[i]);
+            a.sovvol[n + i] = lessElastic(i, Ti, a.solh[i], sat * a.pavns[i] * a.divdf[i] + record[i]);
         }
     }
+}
+
+// The heads from which the transport counts the water of the elastic
+// storage: a restart's heads at the saved run's start, else those of the
+// run's first balance.
+bool startHeads(std::vector<double>& reference, std::span<const double> solha, size_t n, int32_t& status) {
+    reference.assign(n, 0.0);
+    if (exists(ARR::pavh0)) {
+        MEMORYMOD::Binding bind(status);
+        auto saved = bind.view<const float>(ARR::pavh0);
+        if (!bind.ok() || !bind.holds(ARR::pavh0, saved, static_cast<int64_t>(n))) return false;
+        for (size_t i = 0; i < n; ++i) reference[i] = saved[i];
+        return true;
+    }
+    for (size_t i = 0; i < n && i < solha.size(); ++i) reference[i] = solha[i];
+    return true;
 }
 
 }  // namespace
@@ -557,7 +580,9 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     x.ntrans = MIGDATA::transportPorosity && x.transport;
     x.tp = PAVIERDATA.transportPorosity;
     x.wholeThickness = RUN.control.transport.migBo;
-    x.walk = RUN.control.randomWalkCount > 0;
+    // The first balance of a run keeps its start heads as the reference of
+    // the elastic storage, a restart the saved run's ("pavh0").
+    if (s.elasticReference.size() != n && !startHeads(s.elasticReference, arrays.solha, n, status)) return fail();
     x.grimex = RUN.control.grimexFirst && arrays.sovqk.size() >= n;
     x.correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
     x.perVolume = s.perVolume;

@@ -99,6 +99,14 @@ std::string SOVPENC(float value);
 
 // Stored water volume of one finite volume (see above).
 double storedVolume(double h, float zb, float T, float A, float n, float s0);
+// The rise of head (m) by which the elastic storage of volume i, whose top
+// is `top`, holds more water at head h than at its reference head (the
+// head at the run's start, BALANCES.elasticReference; in a steady run and
+// before the first balance the head itself): max(h, top) - max(ref, top).
+// The transport's water of a volume is (ne + ns) x its saturated volume
+// plus s0 x thickness x area x this change, the water that the flow's
+// storage term released or took in since the start.
+double elasticHeadChange(size_t i, double h, double top);
 // The head change that adds the volume M (m3, negative: takes it) to the
 // stored volume of a volume at head h with bottom zb, top and thickness T:
 // F = A n stores water between bottom and top, K = A s0 T above the top,
@@ -161,6 +169,10 @@ struct BalanceState {
     // Kept per lake by the lake balance: the volume at the start of the
     // interval, and the lake-side and aquifer-side balances of the last call.
     std::vector<double> lakeVolume, lakeAbove, lakeBelow;
+    // The head of each volume at the run's start, from which the transport
+    // counts the water of the elastic storage (empty until the first
+    // balance, or a restart sets the saved run's start heads).
+    std::vector<double> elasticReference;
 };
 extern BalanceState BALANCES;
 // Returns the balances to their start (tests, and a run that starts anew).

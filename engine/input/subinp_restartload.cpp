@@ -185,6 +185,10 @@ std::vector<Kind> restartKinds(const std::string& label) {
     kinds.push_back(kindOf("hmin", {ARR::pavhmin}, ARR::geohmin));
     kinds.push_back(kindOf("hmax", {ARR::pavhmax}, ARR::geohmax));
     kinds.push_back(kindOf("h_" + label, {ARR::pavha, ARR::sovh}, ARR::geoh, Missing::Error));
+    // The heads of the saved run's start: the transport counts the water
+    // of the elastic storage from them, as the run through did (a saved
+    // run without them: from the restart's heads).
+    if (migrants > 0) kinds.push_back(kindOf("h0" + label, {ARR::pavh0}, ARR::geoh0));
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.

@@ -31,8 +31,9 @@ namespace {
 // Input arrays that the build consumes, in the order of their deletion.
 // "geohgw", "outht" and "outqt" are deleted where an older data set left
 // them; nothing of this system defines them.
-constexpr std::array<std::string_view, 9> kGridArrays = {ARR::geoz,   ARR::geom,   ARR::geom2, ARR::geom3, ARR::geoh,
-                                                        ARR::geogel, "geohgw", ARR::geodx, ARR::geody};
+constexpr std::array<std::string_view, 10> kGridArrays = {ARR::geoz,   ARR::geom,   ARR::geom2, ARR::geom3,
+                                                         ARR::geoh,   ARR::geoh0, ARR::geogel, "geohgw",
+                                                         ARR::geodx,  ARR::geody};
 const std::array<std::string, 27> kParameterArrays = {
     ARR::geokf,    ARR::geokf2,  ARR::geokf3,  ARR::geone,
     ARR::geons,    ARR::geos0,   ARR::geogwf,  ARR::geosto,
@@ -67,9 +68,9 @@ bool deleteWithVariants(std::string_view name, int32_t& status) {
 // The consumed grid, parameter and transport inputs (the global column and
 // row widths stay).
 bool deleteParameterInput(int32_t& status) {
-    for (size_t k = 0; k < 7; ++k)
+    for (size_t k = 0; k < 8; ++k)
         if (!deleteWithVariants(kGridArrays[k], status)) return false;
-    for (size_t k = 7; k < 9; ++k)
+    for (size_t k = 8; k < 10; ++k)
         if (!deleteVariants(kGridArrays[k], status)) return false;
     for (std::string_view name : kParameterArrays)
         if (!deleteWithVariants(name, status)) return false;

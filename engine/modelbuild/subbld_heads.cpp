@@ -274,6 +274,16 @@ bool initialHeads(Work& work, int32_t& status) {
     for (size_t v = 0; v < n; ++v) h[v] = h[v] > b[v] ? h[v] : b[v];
     defineReals(ARR::pavha, h, N, 0, status);
     if (status != 0) return false;
+    // A restart's heads at the saved run's start ("pavh0"), its own where
+    // none was saved.
+    if (exists(ARR::geoh0)) {
+        PAVRD(ARR::geoh0, work.cells, work.divizu, a, status);
+        if (status != 0) return false;
+        for (size_t v = 0; v < n; ++v)
+            if (!(a[v] > kNoValueLimit) || !std::isfinite(a[v])) a[v] = h[v];
+        defineReals(ARR::pavh0, a, N, 0, status);
+        if (status != 0) return false;
+    }
     // 6. Saturated thickness of short-time runs.
     if (RUN.control.shortRun != 1) return true;
     std::span<float> ne = work.w[3].first(n);

@@ -12,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
+#include "engine/flow/subrun_balances.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
@@ -293,7 +294,7 @@ class SavedArrays {
     bool queueFurther() {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, fileName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, fileName("ws", label_), PathEnd::First)) return false;
-        if (!fillingHeads()) return false;
+        if (!fillingHeads() || !startHeads()) return false;
         if (exists(ARR::sovvols)) {
             if (!column(ARR::sovvols, 1, ARR::trads, fileName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
@@ -328,6 +329,27 @@ class SavedArrays {
             MEMDEF(ARR::fillsave, MEMORYMOD::kInteger, 4, kFillingHeadWords, heads, 0, 0, target, status_);
         if (status_ == 0) MEMWTI(target, rows, status_);
         if (status_ != 0 || !write(ARR::fillsave, file) || !flush()) return false;
+        MEMDEL(target, status_);
+        return status_ == 0;
+    }
+
+    // The heads of the run's start from which the transport counts the
+    // water of the elastic storage ("h0"), which a restart continues: a
+    // restart's own start heads of the saved run ("pavh0"), else those of
+    // the run's first balance.
+    bool startHeads() {
+        if (components_ < 1) return true;
+        const std::string file = fileName("h0", label_);
+        if (exists(ARR::pavh0)) return write(ARR::pavh0, file) && flush();
+        const std::vector<double>& reference = BALANCES.elasticReference;
+        const int32_t nv = DIVIERDATA.nvol;
+        if (nv < 1 || reference.size() != static_cast<size_t>(nv)) return true;
+        if (!flush()) return false;
+        const std::vector<float> reals(reference.begin(), reference.end());
+        int32_t target = 0;
+        MEMDEF(ARR::pavh0, MEMORYMOD::kReal, 4, nv, 0, 0, 0, target, status_);
+        if (status_ == 0) MEMWTR(target, reals, status_);
+        if (status_ != 0 || !write(ARR::pavh0, file) || !flush()) return false;
         MEMDEL(target, status_);
         return status_ == 0;
     }

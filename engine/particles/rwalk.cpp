@@ -185,12 +185,14 @@ void RWALK(int32_t& status) {
             auto h = b.view<const float>(ARR::sovh);
             auto fault = b.optional<const float>(ARR::pavsto);
             auto flow = b.view<const float>(ARR::sovrat);
+            auto s0 = b.optional<const float>(ARR::pavs0);
             if (!b.ok() || !b.eachHolds(n, {exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf,
                                             exists(ARR::sovne) ? ARR::sovne : ARR::pavne, ARR::sovh}) ||
-                !b.holdsIfBound(ARR::pavns, ns, n))
+                !b.holdsIfBound(ARR::pavns, ns, n) || !b.holdsIfBound(ARR::pavs0, s0, n))
                 return false;
             RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow,
-                   faces, porosity, {cx, cy, cz}, RANDOM_WALK.boundaryWater, status);
+                   faces, porosity, {cx, cy, cz}, RANDOM_WALK.boundaryWater, s0.empty() ? s0 : s0.first(nn),
+                   status);
             return status == 0;
         });
         if (!velocities) return false;

@@ -202,11 +202,14 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // porosity ne + ns and no density term); the x and y faces at the edge of
 // the model carry the boundary water of their volume (m3/s per volume,
 // positive into it; empty: none), the edge faces of a volume without it
-// none.
+// none. Where a saturated volume's head stands above or below its head at
+// the run's start, its porosity takes s0 (per volume; empty: none) times
+// the change of its elastic storage's head (elasticHeadChange), the water
+// its elastic storage took in or released.
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, int32_t& status);
+            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Movement, creation and removal.

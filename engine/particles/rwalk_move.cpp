@@ -10,6 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/geoutil_text.h"
+#include "engine/flow/subrun_balances.h"
 #include "random_walk.h"
 #include "rwalk.h"
 
@@ -175,10 +176,21 @@ void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, int32_t& status) {
+            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status) {
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
-    for (size_t i = 0; i < n; ++i) porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
+        // A saturated volume's pores hold the water its elastic storage
+        // took in since the run's start as well (the transport's water of
+        // the volume), so that the particles move at the flux over the
+        // volume's water.
+        const double top = static_cast<double>(grid.zb[i]) + grid.m[i];
+        if (i < s0.size() && s0[i] > 0.0f && h[i] >= top) {
+            const double change = static_cast<double>(s0[i]) * elasticHeadChange(i, h[i], top);
+            if (change != 0.0) porosity[i] = static_cast<float>(std::max(porosity[i] + change, 0.0));
+        }
+    }
     WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status,
           FacePorosity::kEachSide);
     if (status != 0) return CATERR("rwalkv");

@@ -1,0 +1,324 @@
+// The solute's water of a confined layer through whole runs of the built
+// engine, by the finite volumes and by the random walk: a volume's water
+// is (ne + ns) x its saturated volume plus the water its elastic storage
+// took in or released since the run's start, s0 x thickness x area x
+// (h - h0), which is what the flow's storage term moves. Each case is a
+// strip of 20 cells, 10 m thick with its bottom at 0 m, kf 1e-4 m/s, ne
+// 0.20, ns 0.05 and s0 1e-3 1/m, its heads far above its top (10 m), its
+// result tables at half the run and at its end, checked by hand:
+//   - a closed strip at 0.5 kg/m3 pumped or injected at 0.5 kg/m3 keeps 0.5
+//     in every cell (the finite volumes to the table's four decimals, the
+//     walk within four standard errors of its particle count), its sinks
+//     or sources are Q c t, its initial mass (ne + ns) V c, and the table's
+//     concentrations times the water of each cell at its head hold the
+//     balance's mass; in days and hours, on cells of 10 x 10 m and of 20 x
+//     5 m, and with the heads falling below the top (the layer becoming
+//     unconfined);
+//   - a steady strip's front at q t / (ne + ns), the mass that entered in
+//     the aquifer;
+//   - a restart half way equals the run through.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/store_fixture.h"
+#include "tests/support/transport_run_model.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using transportrun::concentrations;
+using transportrun::initialConcentrations;
+using transportrun::node;
+using transportrun::outputTimes;
+using transportrun::resultTimes;
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::Record;
+using projecttest::NamedRow;
+
+constexpr int kCells = 20;
+constexpr double kThickness = 10.0, kNe = 0.20, kNs = 0.05, kS0 = 1e-3;
+
+// A strip and how it runs.
+struct Strip {
+    bool walk = false;           // the random walk, else the finite volumes
+    std::string unit = "d";      // the time unit: "d" or "h"
+    double dx = 10.0, dy = 10.0;  // the cells, m
+    double head = 100.0;         // the initial head, m
+    double drop = 0.0;           // the heads fall by this from the first cell's outer face to the last's
+    double start = 0.5;          // the initial concentration, kg/m3
+    double well = 0.0;           // the well of cell 10, m3/d (negative: pumped)
+    double water = 0.5;          // the concentration of its water, kg/m3
+    bool ends = false;           // fixed heads at both ends, water of 1 kg/m3 entering at the first
+    double particleMass = 0.05;  // kg
+    // The time unit in days.
+    double day() const { return unit == "h" ? 24.0 : 1.0; }
+    double area() const { return dx * dy; }
+    // The solute's water of a cell at head h: (ne + ns) x its saturated
+    // volume and the elastic storage's change since the initial head (both
+    // above the top here, or the saturated part below it).
+    double cellWater(double h, double h0) const {
+        const double top = kThickness;
+        const double saturated = std::min(h, top) * area();
+        return (kNe + kNs) * saturated + kS0 * kThickness * area() * (std::max(h, top) - std::max(h0, top));
+    }
+    // On the steady line between the outer faces of the end cells, where
+    // their given heads act.
+    double initialHead(int is) const { return head - drop * (is - 0.5) / kCells; }
+};
+
+Model stripModel(const Strip& s, const std::string& name) {
+    Model m;
+    m.name = name;
+    m.columns = kCells;
+    m.dx.assign(kCells, s.dx);
+    m.dy = {s.dy};
+    m.cell = [s](int is, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, kThickness, "1.00", -4, s.initialHead(is));
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = fixed(kNs, 2);
+        r["S0"] = "1.0";
+        r["S0EXP"] = "-3";
+        return r;
+    };
+    const double f = s.day();
+    m.control = wholerun::unitRun(s.unit, 0.0, 40.0 * f, 1.0 * f);
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "1.0"});
+    if (s.walk)
+        m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
+    else
+        m.control.push_back({"#migrat", "", "", "", "1"});
+    if (s.start != 0.0) {
+        std::vector<std::pair<int, int>> cells;
+        for (int is = 1; is <= kCells; ++is) cells.push_back({is, 1});
+        initialConcentrations(m, 1, cells, s.start);
+    }
+    if (s.well != 0.0) node(m, "well", 10, 1, 1, "2", {{0.0, s.well}}, {s.water});
+    if (s.ends) {
+        node(m, "inf", 1, 1, 1, "1", {{0.0, s.head}}, {1.0});
+        node(m, "out", kCells, 1, 1, "1", {{0.0, s.head - s.drop}}, {0.0});
+    }
+    if (s.well != 0.0 || s.ends) {
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+    }
+    outputTimes(m, {20.0 * f, 40.0 * f});
+    resultTimes(m, {20.0 * f, 40.0 * f});
+    return m;
+}
+
+// The last mass balance of the transport on the console: the mass in the
+// aquifer and the changes by the sources, the sinks and the storage
+// porosity that a falling water table drains, kg.
+struct MassBalance {
+    double mass = std::nan(""), sources = std::nan(""), sinks = std::nan(""), stagnant = std::nan("");
+};
+MassBalance lastBalance(const std::string& console) {
+    MassBalance b;
+    const std::regex mass(R"(Mass in aquifer at\s+\S+ \S+\s+:\s*(\S+) kg)"),
+        sources(R"(change in mass by sources\s+:\s*(\S+) kg)"), sinks(R"(change in mass by sinks\s+:\s*(\S+) kg)"),
+        stagnant(R"(change in mass by stagnant phase\s+:\s*(\S+) kg)");
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, mass)) b.mass = std::stod(m[1]);
+        if (std::regex_search(line, m, sources)) b.sources = std::stod(m[1]);
+        if (std::regex_search(line, m, sinks)) b.sinks = std::stod(m[1]);
+        if (std::regex_search(line, m, stagnant)) b.stagnant = std::stod(m[1]);
+    }
+    return b;
+}
+
+// The solute of the result table of an output time: each cell's
+// concentration times its water at its head, kg.
+double tableMass(const ModelRun& run, const Strip& s, const std::string& label) {
+    double mass = 0.0;
+    for (const Record& r : run.results(label)) {
+        const int is = ModelRun::whole(r, "IS");
+        mass += ModelRun::number(r, "RH1") * s.cellWater(ModelRun::number(r, "H"), s.initialHead(is));
+    }
+    return mass;
+}
+
+std::string label(const Strip& s, double days) {
+    return fixed(days * s.day(), 0);
+}
+
+class ElasticTransport : public StoreFixture {};
+
+// A closed strip at 0.5 kg/m3 with a well of 20 m3/d in cell 10 for 40
+// days, pumped (the heads fall from 100 m to about 60 m, the elastic
+// storage releasing 800 m3) or injecting water of 0.5 kg/m3 (the heads
+// rise by as much): every cell keeps 0.5 (the walk read 0.42 pumped and
+// 0.56 to 0.60 injected where its water left the elastic storage out; the
+// finite volumes started with 3,400 kg where the pores hold 2,500, counting
+// the elastic storage above the top). The initial mass is (ne + ns) x 20 x
+// 1000 m3 x 0.5 = 2,500 kg, the sinks or sources 20 x 0.5 x 40 = 400 kg,
+// and the table's cells at their heads hold the balance's mass. With the
+// heads starting 2 m above the top, the pumping takes the elastic storage's
+// 40 m3 in two days and drains the pores below the top for the rest, the
+// balance booking the solute of the storage porosity they drain (ns x area
+// x the fall x c, 95 kg) to the stagnant phase. The walk within four standard errors of its particle count in a cell, sqrt(m
+// c / V), its sinks within four of the particles it removed.
+TEST_F(ElasticTransport, AClosedStripKeepsItsConcentration) {
+    struct Case {
+        const char* what;
+        Strip s;
+    };
+    const auto strip = [](bool walk, double well, const std::string& unit = "d", double dx = 10.0,
+                          double dy = 10.0, double head = 100.0) {
+        Strip s;
+        s.walk = walk;
+        s.well = well;
+        s.unit = unit;
+        s.dx = dx;
+        s.dy = dy;
+        s.head = head;
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"finite volumes pumped", strip(false, -20.0)},
+        {"finite volumes injected", strip(false, 20.0)},
+        {"finite volumes pumped, in hours", strip(false, -20.0, "h")},
+        {"finite volumes injected, cells of 20 x 5 m", strip(false, 20.0, "d", 20.0, 5.0)},
+        {"finite volumes pumped below the top", strip(false, -20.0, "d", 10.0, 10.0, 12.0)},
+        {"random walk pumped", strip(true, -20.0)},
+        {"random walk injected", strip(true, 20.0)},
+        {"random walk pumped, in hours, cells of 20 x 5 m", strip(true, -20.0, "h", 20.0, 5.0)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Strip& s = k.s;
+        const ModelRun run = wholerun::runModel(stripModel(s, "elas"), "elastic_closed_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double pores = (kNe + kNs) * kCells * s.area() * kThickness;
+        const double initial = pores * s.start, exchanged = std::fabs(s.well) * s.water * 40.0;
+        const MassBalance b = lastBalance(run.console);
+        const double sigmaCount = std::sqrt(exchanged * s.particleMass);
+        const double tolerance = s.walk ? 4.0 * sigmaCount : 1e-5 * initial;
+        if (s.well < 0.0) {
+            EXPECT_NEAR(b.sinks, -exchanged, tolerance) << run.report();
+            EXPECT_NEAR(b.sources, 0.0, 1e-9);
+        } else {
+            EXPECT_NEAR(b.sources, exchanged, tolerance) << run.report();
+            EXPECT_NEAR(b.sinks, 0.0, 1e-9);
+        }
+        EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial,
+                    s.walk ? kCells * s.particleMass : 1e-5 * initial)
+            << run.report();
+        // Below the top the falling water table leaves the solute of the
+        // storage porosity it drains, ns x area x the fall x c.
+        double drained = 0.0;
+        for (const Record& r : run.results(label(s, 40.0)))
+            drained += kNs * s.area() * std::max(0.0, kThickness - ModelRun::number(r, "H")) * 0.5;
+        EXPECT_NEAR(b.stagnant, drained, 1e-3 * initial);
+        for (const double t : {20.0, 40.0}) {
+            const std::string at = label(s, t);
+            const auto c = concentrations(run, at);
+            ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
+            for (const Record& r : run.results(at)) {
+                const int is = ModelRun::whole(r, "IS");
+                const double water = s.cellWater(ModelRun::number(r, "H"), s.initialHead(is));
+                const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * 0.5 / water) : 5e-5;
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.5, bound) << "cell " << is << " at " << at;
+            }
+        }
+        // The heads: 800 m3 from the elastic storage of 20 m3 per metre,
+        // their mean 40 m down or up; from 2 m above the top, 40 m3 from the
+        // elastic storage and 760 m3 from the pores below the top, ne x
+        // 2000 m2 x 1.9 m.
+        double mean = 0.0;
+        for (const Record& r : run.results(label(s, 40.0))) mean += ModelRun::number(r, "H") / kCells;
+        if (s.head == 100.0) EXPECT_NEAR(mean, s.well < 0.0 ? 60.0 : 140.0, 0.01);
+        else EXPECT_NEAR(mean, kThickness - 760.0 / (kNe * kCells * s.area()), 0.01);
+        const double table = tableMass(run, s, label(s, 40.0));
+        EXPECT_NEAR(table, b.mass, s.walk ? 4.0 * std::sqrt(b.mass * s.particleMass) : 2e-4 * b.mass);
+    }
+}
+
+// A steady confined strip: heads 100 m and 88.4 m at the outer faces of its
+// end cells, on the steady line from the start (the heads never move, so
+// the elastic storage holds what it held at the start), a flux of 0.5 m/d
+// (kf 8.64 m/d over 11.6 m in 200 m), water of 1 kg/m3 entering at the
+// first face: after 40 days the front (C = 0.5) stands q t / (ne + ns) =
+// 80 m from that face, within half a cell (the finite volumes put it at 59
+// m, counting the 0.09 m3 per m3 that the elastic storage holds at 90 m
+// above the top). The mass in the aquifer is the mass that entered, Q c t
+// = 0.5 m/d x 100 m2 x 40 d x 1 kg/m3 = 2,000 kg by hand (within 1 %, the
+// dispersion across the inflow face), the balance's sources and the
+// table's cells at their water.
+TEST_F(ElasticTransport, ASteadyConfinedFrontMovesAtQOverNePlusNs) {
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "random walk" : "finite volumes");
+        Strip s;
+        s.walk = walk;
+        s.start = 0.0;
+        s.ends = true;
+        s.drop = 0.5 / 8.64 * s.dx * kCells;
+        const ModelRun run = wholerun::runModel(stripModel(s, "fron"), "elastic_front");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const auto c = concentrations(run, label(s, 40.0));
+        ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
+        double front = -1.0;
+        for (int is = 1; is < kCells; ++is) {
+            const double a = c.at({1, is}), b = c.at({1, is + 1});
+            if (a >= 0.5 && b < 0.5) front = s.dx * (is - 0.5) + s.dx * (a - 0.5) / (a - b);
+        }
+        EXPECT_NEAR(front, 0.5 * 40.0 / (kNe + kNs), 0.5 * s.dx) << run.report();
+        const MassBalance b = lastBalance(run.console);
+        const double entered = 0.5 * s.dy * kThickness * 40.0;
+        EXPECT_NEAR(b.mass, entered, 0.01 * entered) << run.report();
+        EXPECT_NEAR(b.mass, b.sources + b.sinks, walk ? 0.01 * entered : 1e-5 * entered);
+        EXPECT_NEAR(tableMass(run, s, label(s, 40.0)), b.mass, walk ? 0.01 * b.mass : 2e-4 * b.mass);
+    }
+}
+
+// A restart half way, in days and in hours: the closed strip at 0.5 kg/m3
+// fed with 20 m3/d of clean water, saved at 20 days and restarted there,
+// ends at 40 days with the concentrations of the run through (to the
+// table's four decimals) and its mass, the initial 2,500 kg, which no water
+// took out. The restart takes the start heads of the elastic storage from
+// the saved run ("h0" with the label of the restart time): from its own
+// start heads it counted the 400 m3 the elastic storage had taken in by
+// then as no water, lost 185 kg at once and ended up to 0.011 kg/m3 apart.
+TEST_F(ElasticTransport, ARestartHalfWayIsTheRunThrough) {
+    for (const std::string unit : {"d", "h"}) {
+        SCOPED_TRACE(unit);
+        Strip s;
+        s.unit = unit;
+        s.well = 20.0;
+        s.water = 0.0;
+        const Model through = stripModel(s, "rest");
+        const ModelRun whole = wholerun::runModel(through, "elastic_through");
+        ASSERT_EQ(whole.status, 0) << whole.report();
+        Model first = through;
+        first.control.push_back({"#retten", "", "", "", "", fixed(20.0 * s.day(), 1)});
+        ModelRun run = wholerun::runModel(first, "elastic_restart");
+        ASSERT_EQ(run.status, 0) << run.report();
+        Model second = first;
+        second.control.push_back({"#restar", "", "", "", "", fixed(20.0 * s.day(), 1)});
+        wholerun::runAgain(second, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string at = label(s, 40.0);
+        const auto a = concentrations(whole, at), b = concentrations(run, at);
+        ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+        ASSERT_EQ(b.size(), a.size());
+        for (const auto& [cell, value] : a) EXPECT_NEAR(b.at(cell), value, 1.5e-4) << "cell " << cell.second;
+        // The clean water diluted the middle.
+        EXPECT_LT(a.at({1, 10}), 0.45);
+        const double initial = (kNe + kNs) * kCells * s.area() * kThickness * 0.5;
+        EXPECT_NEAR(lastBalance(whole.console).mass, initial, 1e-5 * initial);
+        EXPECT_NEAR(lastBalance(run.console).mass, initial, 1e-5 * initial) << run.report();
+        EXPECT_NEAR(tableMass(run, s, at), initial, 2e-4 * initial);
+    }
+}
+
+}  // namespace
