@@ -321,7 +321,6 @@ struct VolumeBalance {
     bool transport = false;       // transport volumes are kept
     bool ntrans = false;          // with their own porosity
     bool wholeThickness = false;  // over the whole thickness
-    bool walk = false;            // for the random walk: pores without the elastic storage
     bool grimex = false;          // the coupling's sources and sinks count
     bool correct = false;         // the end heads are corrected so that each volume closes
     bool perVolume = false;       // each volume's balance is checked
@@ -340,16 +339,16 @@ struct VolumeBalance {
     double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
     float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
     // The water that the elastic storage of a confined volume adds at head h
-    // (s0 x thickness x the head above the top), which the random walk leaves
-    // out: its particles move at the pore velocity through ne + ns, so the
-    // solute of a volume is (ne + ns) x its saturated volume x R x c, however
-    // high the head stands above the top.
+    // (s0 x thickness x the head above the top), which the transport volumes
+    // leave out, in the finite volumes as in the random walk: a front moves
+    // at q / ((ne + ns) R) and the particles at the pore velocity through
+    // ne + ns, so the solute of a volume is (ne + ns) x its saturated volume
+    // x R x c, however high the head stands above the top.
     double elastic(size_t i, float Ti, double h) const {
         const double top = static_cast<double>(a.divz[i]) + Ti;
-        if (!walk || !(h > top)) return 0.0;
+        if (!(h > top)) return 0.0;
         return static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti * (h - top);
     }
-    float transportS0(size_t i) const { return walk ? 0.0f : a.pavs0[i]; }
     double filled(size_t i) const { return i < filledStep.size() ? filledStep[i] : 0.0; }
     // The water stored at the step's start: the record holds it at the
     // porosity the step ends with.
@@ -388,7 +387,7 @@ void VolumeBalance::startVolumes() {
             }
             record[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
             if (ntrans) {
-                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
+                a.sovvol[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), 0.0f);
                 a.sovvols[i] = 0.0;
             }
         }
@@ -461,7 +460,7 @@ void VolumeBalance::keepThin(size_t i) const {
 void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
     record[i] = R;
     if (ntrans) {
-        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), transportS0(i));
+        a.sovvol[n + i] = storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), 0.0f);
         a.sovvols[n + i] = 0.0;
     }
 }
@@ -557,7 +556,6 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     x.ntrans = MIGDATA::transportPorosity && x.transport;
     x.tp = PAVIERDATA.transportPorosity;
     x.wholeThickness = RUN.control.transport.migBo;
-    x.walk = RUN.control.randomWalkCount > 0;
     x.grimex = RUN.control.grimexFirst && arrays.sovqk.size() >= n;
     x.correct = RUN.control.epsvZero && MODEL_SPOOL.m >= 2 && MODEL_SPOOL.n >= 2;
     x.perVolume = s.perVolume;

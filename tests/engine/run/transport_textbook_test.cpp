@@ -57,7 +57,14 @@ double ogataBanks(double x, double t, double v, double D, double R = 1.0, double
 struct Column {
     int m = 480;
     double dx = 0.25;
+    double dy = 0.25;      // the width of the column, m
     double kf = 1e-4;      // m/s
+    double thickness = 10.0;  // m1 of the layer on its bottom at 0 (the heads stand near 50 m)
+    int s0Exponent = -5;   // the specific storage 10^s0Exponent per metre
+    double initial = 0.0;  // initial concentration of every cell ("#rh1")
+    // The time unit of the run ("#zeitei"): s, h or d.
+    char unit = 's';
+    double unitSeconds() const { return unit == 'd' ? 86400.0 : unit == 'h' ? 3600.0 : 1.0; }
     // Effective and second porosity: the water of a volume fills both, so
     // the pore velocity of the transport is q / (ne + ns).
     double ne = 0.2, ns = 0.05;
@@ -100,7 +107,8 @@ class TransportColumn : public InputFixture {
     struct Result {
         std::vector<double> C;
         double v = 0.0;
-        double balanceError = 0.0, mass = 0.0, sources = 0.0, decay = 0.0;
+        double balanceError = 0.0, mass = 0.0, sources = 0.0, decay = 0.0, initialMass = 0.0, sinks = 0.0;
+        std::vector<float> heads;  // the head of every cell at the end
     };
 
     // Writes the tables of the column and runs it.
@@ -114,11 +122,11 @@ class TransportColumn : public InputFixture {
         for (int jz = 1; jz <= 2; ++jz)
             for (int is = 1; is <= c.m + 1; ++is) {
                 std::vector<std::string> row = {"", std::to_string(is), std::to_string(jz), "1",
-                                                number(c.dx * (is - 1), 3), number(c.dx * (jz - 1), 3)};
+                                                number(c.dx * (is - 1), 3), number(c.dy * (jz - 1), 3)};
                 if (is <= c.m && jz <= 1)
-                    for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
+                    for (const std::string& v : {std::string("0.000"), number(c.thickness, 3), std::string("1.0000"),
                                                  std::string("-4"), std::string("50.000"), number(c.ne, 3),
-                                                 number(c.ns, 3), std::string("1"), std::string("-5")})
+                                                 number(c.ns, 3), std::string("1"), std::to_string(c.s0Exponent)})
                         row.push_back(v);
                 rows.push_back(row);
             }
@@ -150,9 +158,10 @@ class TransportColumn : public InputFixture {
         node("con", 1, "m", 0.0, 1.0);
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
+        const double unit = c.unitSeconds();
         std::vector<projecttest::ControlRow> control = {
             {"#statio"},
-            {"#ende", "", "", "", "", number(c.days * 86400.0, 1)},
+            {"#ende", "", "", "", "", number(c.days * 86400.0 / unit, 1)},
             {"#dtimax", "", "", "", "", "1", "7"},
             {"#epsst", "", "", "", "", "1", "-6"},
             {"#iterat", "", "", "", "5000"},
@@ -164,8 +173,11 @@ class TransportColumn : public InputFixture {
             {"#rast-d", "r"},
             {"#rabe-d", "r"}};
         if (c.upwind) control.push_back({"#upwind"});
+        if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
+        if (c.initial != 0.0) control.push_back({"#rh1", "", "", "", "", number(c.initial, 4)});
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
-        if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        if (c.lambda != 0.0)
+            control.push_back({"#lambda", "", "", "", "", number(c.lambda * unit * 1e8, 6), "-8"});
         int32_t status = runInput(control, false);
         EXPECT_EQ(status, 0) << output();
         if (status == 0) SUBBLD(status);
@@ -184,6 +196,9 @@ class TransportColumn : public InputFixture {
         r.mass = t.mass;
         r.sources = t.sources;
         r.decay = t.decay;
+        r.initialMass = t.initialMass;
+        r.sinks = t.sinks;
+        r.heads = reals("sovh");
         r.balanceError = (t.mass - t.initialMass) - (t.sources + t.sinks - t.decay - t.leaving - t.sorption);
         return r;
     }
@@ -196,6 +211,12 @@ class TransportColumn : public InputFixture {
         for (int i = 1; i <= c.m && (i - 1) * c.dx <= upTo; ++i)
             worst = std::max(worst, std::fabs(r.C[static_cast<size_t>(i - 1)] - exact((i - 1) * c.dx)));
         return worst;
+    }
+    // Where a profile C(x) first falls below one half (to 0.01 m).
+    static double halfPoint(const std::function<double(double)>& C) {
+        double x = 0.0;
+        while (C(x) >= 0.5) x += 0.01;
+        return x;
     }
     // The run conserves mass: the change of the stored mass equals the
     // masses booked at the boundary, and no concentration rises above the
@@ -216,9 +237,11 @@ class TransportColumn : public InputFixture {
 // fronts at 20 and 40 days by up to 0.025 of C0. The gradient-ratio weights
 // are central where the profile is smooth and upwind at its extremes (the
 // van Leer limiter): the explicit step's v dx Cr / 2 = 0.014 alpha v and
-// the limiter's clipping shift the front by less than a cell (0.25 m, 0.01
-// of C0 at the front's slope of 0.045 per metre after 40 days), and they
-// stay closer to Ogata-Banks than upwind at both times.
+// the limiter's clipping shift the front by less than a cell (0.25 m, 0.011
+// of C0 at the front's slope of 0.045 per metre after 40 days: the held
+// cell's water of C0 reaches its outflow face, so that the front leads the
+// solution, 0.0107 of C0 at 40 m), and they stay closer to Ogata-Banks than
+// upwind at both times (two thirds of its difference and less).
 TEST_F(TransportColumn, OgataBanksWithUpwindAndGradientRatioWeights) {
     for (double days : {20.0, 40.0}) {
         double errors[2] = {};
@@ -229,17 +252,16 @@ TEST_F(TransportColumn, OgataBanksWithUpwindAndGradientRatioWeights) {
             c.days = days;
             const Result r = run(c);
             ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
-            // The flow of the column: Darcy's law (the water volume holds a
-            // little more than ne + ns through the specific storage).
+            // The flow of the column: Darcy's law over the water of ne + ns.
             EXPECT_NEAR(r.v, c.velocity, 0.005 * c.velocity);
             const double t = days * 86400.0, D = c.alpha * r.v;
             errors[upwind ? 0 : 1] = largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D); });
-            EXPECT_LT(errors[upwind ? 0 : 1], upwind ? 0.025 : 0.01);
+            EXPECT_LT(errors[upwind ? 0 : 1], upwind ? 0.025 : 0.011);
             expectSound(r);
             TearDown();
             SetUp();
         }
-        EXPECT_LT(errors[1], 0.6 * errors[0]) << days;
+        EXPECT_LT(errors[1], 0.7 * errors[0]) << days;
     }
 }
 
@@ -255,15 +277,13 @@ TEST_F(TransportColumn, LinearSorptionRetardsTheFront) {
     const double t = c.days * 86400.0, D = c.alpha * r.v;
     EXPECT_LT(largestError(c, r, [&](double x) { return ogataBanks(x, t, r.v, D, c.retardation); }), 0.01);
     // Where the concentration falls below one half: as the closed form says
-    // to within a cell, and half as far as without sorption.
-    auto half = [&](const std::function<double(double)>& C) {
-        double x = 0.0;
-        while (C(x) >= 0.5) x += 0.01;
-        return x;
-    };
+    // to within a cell, and where the front without sorption stood after
+    // half the time (20.95 m; half of the unretarded front's 40.98 m after
+    // 40 days lies 0.46 m short of it, as the spread grows with sqrt(t)).
+    const auto half = halfPoint;
     const double front = half([&](double x) { return r.C[static_cast<size_t>(x / c.dx + 0.5)]; });
     EXPECT_NEAR(front, half([&](double x) { return ogataBanks(x, t, r.v, D, c.retardation); }), c.dx);
-    EXPECT_NEAR(front, 0.5 * half([&](double x) { return ogataBanks(x, t, r.v, D); }), 2.0 * c.dx);
+    EXPECT_NEAR(front, half([&](double x) { return ogataBanks(x, t / c.retardation, r.v, D); }), c.dx);
     expectSound(r);
 }
 
@@ -292,6 +312,99 @@ TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
     }
     EXPECT_GT(r.decay, 0.0);
     expectSound(r);
+}
+
+// A confined layer holds the solute of its pores, (ne + ns) x its volume x
+// R x c, however high its head stands above its top: the elastic storage
+// that fills it (s0 x thickness x the head above the top, 0.4 m3 per m2 at
+// s0 1e-3 and 40 m, against the 2.5 of ne + ns over the 10 m) holds none,
+// so that a front moves at q / ((ne + ns) R) as the random walk's does.
+// Each case is a strip of 160 cells of 0.25 m (40 m) between fixed heads
+// near 50 m (40 m above the top) for a pore velocity of 1 m/d through
+// ne + ns, run twice for 20 days:
+//   - from 0 with the concentration 1 held at the first cell: the profile
+//     is Ogata-Banks at v / R and D / R (within 0.01, as the column above)
+//     and its front (C = 0.5) stands where that solution's does within a
+//     cell (v t / R from the held cell and a metre of dispersion); the
+//     stored mass is (ne + ns) x 10 m x the cell's area x R x c summed by
+//     hand over the cells (the elastic storage of s0 1e-3 moved the front
+//     2.8 m back and added 16 % to the mass, that of 1e-5 0.16 %);
+//   - from 1 in every cell ("#rh1"), fed by water of 1 at the inflow head:
+//     the initial mass is (ne + ns) x the strip's volume x R by hand, every
+//     cell keeps 1, and the inflow brings Q c t with Q = 1 m/d x (ne + ns)
+//     x 10 m x the strip's width.
+// The answer is the same on square cells (0.25 m) and on oblong ones (1 m
+// wide), in seconds, hours and days, with ns 0.05 and ns equal to ne; an
+// unconfined strip (its top at 60 m, above the heads) holds (ne + ns) x its
+// saturated volume as before.
+TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
+    struct Case {
+        const char* what;
+        int s0Exponent;
+        double ns, dy;
+        char unit;
+        double retardation;
+        double thickness;
+    };
+    const Case cases[] = {
+        {"s0 1e-3, square cells, days", -3, 0.05, 0.25, 'd', 1.0, 10.0},
+        {"s0 1e-3, oblong cells, hours", -3, 0.05, 1.0, 'h', 1.0, 10.0},
+        {"s0 1e-3, ns as ne, retardation 2, hours", -3, 0.2, 0.25, 'h', 2.0, 10.0},
+        {"s0 1e-5, oblong cells, seconds", -5, 0.05, 1.0, 's', 1.0, 10.0},
+        {"unconfined, s0 1e-3, days", -3, 0.05, 1.0, 'd', 1.0, 60.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool confined = k.thickness < 50.0 - 2.0;
+        Column c;
+        c.m = 160;
+        c.days = 20.0;
+        c.dy = k.dy;
+        c.ns = k.ns;
+        c.s0Exponent = k.s0Exponent;
+        c.unit = k.unit;
+        c.retardation = k.retardation;
+        c.thickness = k.thickness;
+        const double t = c.days * 86400.0, R = k.retardation, pores = c.ne + c.ns;
+        if (confined) {
+            resetAll();
+            SetUp();
+            const Result r = run(c);
+            ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+            const double v = c.velocity, D = c.alpha * v;
+            EXPECT_LT(largestError(c, r, [&](double x) { return ogataBanks(x, t, v, D, R); }), 0.01);
+            const double front = halfPoint([&](double x) { return r.C[static_cast<size_t>(x / c.dx + 0.5)]; });
+            EXPECT_NEAR(front, halfPoint([&](double x) { return ogataBanks(x, t, v, D, R); }), c.dx);
+            double sum = 0.0;
+            for (double C : r.C) sum += C;
+            const double cell = pores * c.thickness * c.dx * c.dy * R;
+            EXPECT_NEAR(r.mass, cell * sum, 1e-6 * r.mass);
+            expectSound(r);
+        }
+        resetAll();
+        SetUp();
+        c.initial = 1.0;
+        const Result u = run(c);
+        ASSERT_EQ(u.C.size(), static_cast<size_t>(c.m)) << output();
+        ASSERT_EQ(u.heads.size(), static_cast<size_t>(c.m));
+        // The water of the strip: the saturated height of every cell, its
+        // thickness where the head stands above its top.
+        double saturated = 0.0;
+        for (float h : u.heads) saturated += std::min(static_cast<double>(h), c.thickness);
+        if (confined) {
+            EXPECT_DOUBLE_EQ(saturated, c.m * c.thickness);
+        }
+        const double initial = pores * saturated * c.dx * c.dy * R;
+        EXPECT_NEAR(u.initialMass, initial, 1e-6 * initial);
+        for (int i = 1; i <= c.m; ++i) EXPECT_NEAR(u.C[static_cast<size_t>(i - 1)], 1.0, 1e-6) << "cell " << i;
+        if (confined) {
+            const double Q = c.velocity * pores * c.thickness * c.dy;
+            EXPECT_NEAR(u.sources, Q * t, 1e-3 * Q * t);
+            EXPECT_NEAR(u.sinks, -Q * t, 1e-3 * Q * t);
+        }
+        EXPECT_NEAR(u.mass, initial, 1e-6 * initial);
+        expectSound(u);
+    }
 }
 
 // Recharge water with a concentration ("#gwfeig") in a single well-mixed
