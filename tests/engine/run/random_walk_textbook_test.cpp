@@ -355,6 +355,72 @@ TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
     expectBalanced(r);
 }
 
+// First-order decay along a steady strip, judged on the particles' count
+// alone: lambda = v / 8 m, dispersivity 0.1 m, 5,000 particles in a cell at
+// C = 1, 40 days in daily sub-steps. The steady profile from the inflow
+// face is A exp(k x), k = (v - sqrt(v^2 + 4 lambda D)) / (2 D) (1.2 %
+// flatter than lambda / v), its mean over a cell
+// A (exp(k b) - exp(k a)) / (k (b - a)); the sum over the cells of the
+// first 24 m (about 9,500 particles) lies within four standard errors of
+// that count (1 % each), every cell within four of its own:
+//   - the concentration 1 held in the first cell: A = 1 from its outflow
+//     face; the solute that leaves the cell in a sub-step decays from the
+//     sub-step's start, while the held cell holds its concentration, so
+//     that the profile lies up to lambda dt / 2 (6 %) below (the held
+//     cell once decayed after its concentration was restored, and its
+//     water left at 1 - lambda dt: 14 % below);
+//   - water of 1 entering the first cell (no held cell): the flux inlet's
+//     A = v / (v - D k) from the inflow face; each particle decays for the
+//     time it moved in a sub-step, and the decayed mass leaves at once
+//     (the particles entering in a sub-step once decayed for the whole of
+//     it, and the decayed mass was taken from those entering in the next:
+//     the inflow cell held 0.60 for 0.78, the cells after it up to 7 %
+//     more).
+TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
+    struct Case {
+        const char* what;
+        bool held;
+    };
+    for (const Case& k : {Case{"held cell", true}, Case{"water entering", false}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.alpha = 0.1;
+        c.lambda = c.velocity / 8.0;
+        c.days = 40.0;
+        c.source = k.held;
+        c.inflow = k.held ? 0.0 : 1.0;
+        c.particleMass = c.water() / 5000.0;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        const double v = c.velocity, D = c.alpha * v, dt = 86400.0;
+        const double kx = (v - std::sqrt(v * v + 4.0 * c.lambda * D)) / (2.0 * D);
+        const double A = k.held ? 1.0 : v / (v - D * kx);
+        // The held cell's profile starts at its outflow face.
+        const int first = k.held ? 2 : 1;
+        double measured = 0.0, exact = 0.0;
+        for (int i = first; (i - first + 1) * c.dx <= 24.0; ++i) {
+            const double a = (i - first) * c.dx, b = a + c.dx;
+            const double mean = A * (std::exp(kx * b) - std::exp(kx * a)) / (kx * (b - a));
+            const double C = r.C[static_cast<size_t>(i - 1)];
+            measured += C;
+            exact += mean;
+            const double sigma = std::sqrt(mean * c.particleMass / c.water());
+            EXPECT_NEAR(C, mean, 4.0 * sigma + (k.held ? 0.5 * c.lambda * dt * mean : 0.0)) << "cell " << i;
+        }
+        const double sigma = std::sqrt(exact * c.particleMass / c.water());
+        if (k.held) {
+            EXPECT_LE(measured, exact + 4.0 * sigma);
+            EXPECT_GE(measured, exact * (1.0 - 0.5 * c.lambda * dt) - 4.0 * sigma);
+        } else {
+            EXPECT_NEAR(measured, exact, 4.0 * sigma);
+        }
+        EXPECT_GT(r.totals.decay, 0.0);
+        expectBalanced(r);
+    }
+}
+
 // An instantaneous injection: the concentration 1 in cell 5 (16 m to 20 m,
 // 10 m3 of water: 10 kg, 10,000 particles of 1 g) of the column and none
 // in the inflowing water, 40 days of flow at 1 m/d with a dispersivity of
