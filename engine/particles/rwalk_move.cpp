@@ -862,6 +862,12 @@ bool leaves(const Walk& walk, size_t i, double tau) {
     return RANGL() < share;
 }
 
+// Whether volume i is held at a concentration (a mass boundary record of
+// rate 0).
+bool heldVolume(const Walk& walk, size_t i) {
+    return i < walk.in.prescribed.size() && walk.in.prescribed[i] != 0.0f;
+}
+
 // Moves particle k over the time T, move by move, and books it into the
 // volume it ends in. A particle that enters within the sub-step (entering)
 // first moves with the water alone for a random part of a move, as the
@@ -898,6 +904,10 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
         const bool through = crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);
+        // Out of a volume held at its concentration, the solute decays
+        // from there on: its age in the sub-step is the time left of it.
+        if (p.i != from && heldVolume(walk, from) && !heldVolume(walk, p.i))
+            walk.particles.setAge(k, static_cast<float>(T));
         if (through || leaves(walk, from, tau)) {
             // The particle leaves with the water of the volume's outflow.
             --walk.work.counts[static_cast<size_t>(start - 1)];
@@ -969,7 +979,9 @@ void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<M
 
 // 6. Decay: every particle loses the part 1 - exp(-lambda T) of its mass,
 // lambda that of the volume it reached and T the time it moved in the
-// sub-step (a particle that entered in it moved only from its entry on),
+// sub-step (a particle that entered in it moved only from its entry on,
+// one that left a held volume in it only from there: the held volume's
+// concentration and what decays in it are its record's),
 // taken from the volume's particles as pending mass. Decaying every
 // particle for the whole sub-step took the decay of that time from the
 // water entering in it, and its solute along a strip fell short of

@@ -364,11 +364,11 @@ TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
 // first 24 m (about 9,500 particles) lies within four standard errors of
 // that count (1 % each), every cell within four of its own:
 //   - the concentration 1 held in the first cell: A = 1 from its outflow
-//     face; the solute that leaves the cell in a sub-step decays from the
-//     sub-step's start, while the held cell holds its concentration, so
-//     that the profile lies up to lambda dt / 2 (6 %) below (the held
-//     cell once decayed after its concentration was restored, and its
-//     water left at 1 - lambda dt: 14 % below);
+//     face; the held cell holds it whatever decays in it, and the solute
+//     that leaves it decays from then on (it decayed from the start of the
+//     sub-step in which it left, 8 % below, and once the held cell decayed
+//     after its concentration was restored and its water left at
+//     1 - lambda dt: 14 % below);
 //   - water of 1 entering the first cell (no held cell): the flux inlet's
 //     A = v / (v - D k) from the inflow face; each particle decays for the
 //     time it moved in a sub-step, and the decayed mass leaves at once
@@ -394,7 +394,7 @@ TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
         c.particleMass = c.water() / 5000.0;
         const Result r = run(c);
         ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
-        const double v = c.velocity, D = c.alpha * v, dt = 86400.0;
+        const double v = c.velocity, D = c.alpha * v;
         const double kx = (v - std::sqrt(v * v + 4.0 * c.lambda * D)) / (2.0 * D);
         const double A = k.held ? 1.0 : v / (v - D * kx);
         // The held cell's profile starts at its outflow face.
@@ -407,15 +407,9 @@ TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
             measured += C;
             exact += mean;
             const double sigma = std::sqrt(mean * c.particleMass / c.water());
-            EXPECT_NEAR(C, mean, 4.0 * sigma + (k.held ? 0.5 * c.lambda * dt * mean : 0.0)) << "cell " << i;
+            EXPECT_NEAR(C, mean, 4.0 * sigma) << "cell " << i;
         }
-        const double sigma = std::sqrt(exact * c.particleMass / c.water());
-        if (k.held) {
-            EXPECT_LE(measured, exact + 4.0 * sigma);
-            EXPECT_GE(measured, exact * (1.0 - 0.5 * c.lambda * dt) - 4.0 * sigma);
-        } else {
-            EXPECT_NEAR(measured, exact, 4.0 * sigma);
-        }
+        EXPECT_NEAR(measured, exact, 4.0 * std::sqrt(exact * c.particleMass / c.water()));
         EXPECT_GT(r.totals.decay, 0.0);
         expectBalanced(r);
     }
