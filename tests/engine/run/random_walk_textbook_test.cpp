@@ -90,6 +90,8 @@ struct Column {
     double retardation = 1.0;
     double lambda = 0.0;  // 1/s
     double days = 40.0;
+    // The time unit of the run ("#zeitei"): s or h.
+    char unit = 's';
     bool source = true;              // concentration 1 held at the inflow cell of every row
     bool reverse = false;            // the water flows from cell m to cell 1
     double inflow = 0.0;             // concentration of the water entering, kg/m3
@@ -200,7 +202,7 @@ class RandomWalkColumn : public InputFixture {
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         std::vector<projecttest::ControlRow> control = {
             {"#statio"},
-            {"#ende", "", "", "", "", number(c.days * 86400.0, 1)},
+            {"#ende", "", "", "", "", number(c.days * (c.unit == 'h' ? 24.0 : 86400.0), 1)},
             {"#dtimax", "", "", "", "", "1", "7"},
             {"#epsst", "", "", "", "", "1", "-6"},
             {"#iterat", "", "", "", "5000"},
@@ -228,7 +230,9 @@ class RandomWalkColumn : public InputFixture {
             control.push_back({"#anfang", "r"});
         }
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
+        // The decay constant is per second in every time unit.
         if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
         RUN.randomSeed = seed;
         int32_t status = runInput(control, false);
         EXPECT_EQ(status, 0) << output();
@@ -376,12 +380,19 @@ TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
 //     it, and the decayed mass was taken from those entering in the next:
 //     the inflow cell held 0.60 for 0.78, the cells after it up to 7 %
 //     more).
+// The held cell's strip in hours holds the concentrations of the run in
+// seconds.
 TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
     struct Case {
         const char* what;
         bool held;
+        char unit;
     };
-    for (const Case& k : {Case{"held cell", true}, Case{"water entering", false}}) {
+    // The held cell's concentrations in seconds, which the run in hours
+    // repeats particle by particle.
+    std::vector<double> seconds;
+    for (const Case& k : {Case{"held cell", true, 's'}, Case{"water entering", false, 's'},
+                          Case{"held cell, in hours", true, 'h'}}) {
         SCOPED_TRACE(k.what);
         TearDown();
         SetUp();
@@ -391,9 +402,14 @@ TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
         c.days = 40.0;
         c.source = k.held;
         c.inflow = k.held ? 0.0 : 1.0;
+        c.unit = k.unit;
         c.particleMass = c.water() / 5000.0;
         const Result r = run(c);
         ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        if (k.held && k.unit == 's') seconds = r.C;
+        if (k.unit == 'h') {
+            EXPECT_EQ(r.C, seconds);
+        }
         const double v = c.velocity, D = c.alpha * v;
         const double kx = (v - std::sqrt(v * v + 4.0 * c.lambda * D)) / (2.0 * D);
         const double A = k.held ? 1.0 : v / (v - D * kx);
