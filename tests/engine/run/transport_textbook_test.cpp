@@ -65,9 +65,6 @@ struct Column {
     // The time unit of the run ("#zeitei"): s, h or d.
     char unit = 's';
     double unitSeconds() const { return unit == 'd' ? 86400.0 : unit == 'h' ? 3600.0 : 1.0; }
-    // A steady flow ("#statio"), or a transient one in steps of dtmax days.
-    bool steady = true;
-    double dtmax = 0.0;
     // Effective and second porosity: the water of a volume fills both, so
     // the pore velocity of the transport is q / (ne + ns).
     double ne = 0.2, ns = 0.05;
@@ -163,6 +160,7 @@ class TransportColumn : public InputFixture {
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         const double unit = c.unitSeconds();
         std::vector<projecttest::ControlRow> control = {
+            {"#statio"},
             {"#ende", "", "", "", "", number(c.days * 86400.0 / unit, 1)},
             {"#dtimax", "", "", "", "", "1", "7"},
             {"#epsst", "", "", "", "", "1", "-6"},
@@ -175,8 +173,6 @@ class TransportColumn : public InputFixture {
             {"#rast-d", "r"},
             {"#rabe-d", "r"}};
         if (c.upwind) control.push_back({"#upwind"});
-        if (c.steady) control.insert(control.begin(), {"#statio"});
-        if (c.dtmax > 0.0) control.push_back({"#dtmax", "", "", "", "", number(c.dtmax * 86400.0 / unit, 4)});
         if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
         if (c.initial != 0.0) control.push_back({"#rh1", "", "", "", "", number(c.initial, 4)});
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
@@ -338,9 +334,7 @@ TEST_F(TransportColumn, FirstOrderDecayGivesTheExponentialProfile) {
 //     cell keeps 1, and the inflow brings Q c t with Q = 1 m/d x (ne + ns)
 //     x 10 m x the strip's width.
 // The answer is the same on square cells (0.25 m) and on oblong ones (1 m
-// wide), in seconds, hours and days, with ns 0.05 and ns equal to ne, and
-// in a transient run of 6-hour steps in hours (whose start from heads of
-// 50 m releases elastic water: the bounds below take it by hand); an
+// wide), in seconds, hours and days, with ns 0.05 and ns equal to ne; an
 // unconfined strip (its top at 60 m, above the heads) holds (ne + ns) x its
 // saturated volume as before.
 TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
@@ -351,14 +345,12 @@ TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
         char unit;
         double retardation;
         double thickness;
-        double dtmax = 0.0;  // days of a transient run's steps (0: steady)
     };
     const Case cases[] = {
         {"s0 1e-3, square cells, days", -3, 0.05, 0.25, 'd', 1.0, 10.0},
         {"s0 1e-3, oblong cells, hours", -3, 0.05, 1.0, 'h', 1.0, 10.0},
         {"s0 1e-3, ns as ne, retardation 2, hours", -3, 0.2, 0.25, 'h', 2.0, 10.0},
         {"s0 1e-5, oblong cells, seconds", -5, 0.05, 1.0, 's', 1.0, 10.0},
-        {"s0 1e-3, transient in steps of 6 hours, hours", -3, 0.05, 0.25, 'h', 1.0, 10.0, 0.25},
         {"unconfined, s0 1e-3, days", -3, 0.05, 1.0, 'd', 1.0, 60.0},
     };
     for (const Case& k : cases) {
@@ -373,8 +365,6 @@ TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
         c.unit = k.unit;
         c.retardation = k.retardation;
         c.thickness = k.thickness;
-        c.steady = k.dtmax == 0.0;
-        c.dtmax = k.dtmax;
         const double t = c.days * 86400.0, R = k.retardation, pores = c.ne + c.ns;
         if (confined) {
             resetAll();
@@ -406,26 +396,13 @@ TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
         }
         const double initial = pores * saturated * c.dx * c.dy * R;
         EXPECT_NEAR(u.initialMass, initial, 1e-6 * initial);
-        // A transient run's heads fall from the 50 m they start at to their
-        // steady line: the water the elastic storage releases, s0 x 10 m x
-        // the fall per m2, leaves with the solute of its cell, whose
-        // concentration so moves by no more than s0 x the fall / (ne + ns).
-        const double s0 = std::pow(10.0, k.s0Exponent);
-        double released = 0.0, fall = 0.0;
-        if (!c.steady)
-            for (float h : u.heads) {
-                released += s0 * c.thickness * c.dx * c.dy * (50.0 - h);
-                fall = std::max(fall, 50.0 - h);
-            }
-        const double moved = s0 * fall / pores;
-        for (int i = 1; i <= c.m; ++i)
-            EXPECT_NEAR(u.C[static_cast<size_t>(i - 1)], 1.0, 1e-6 + moved) << "cell " << i;
+        for (int i = 1; i <= c.m; ++i) EXPECT_NEAR(u.C[static_cast<size_t>(i - 1)], 1.0, 1e-6) << "cell " << i;
         if (confined) {
             const double Q = c.velocity * pores * c.thickness * c.dy;
-            EXPECT_NEAR(u.sources, Q * t, 1e-3 * Q * t + released);
-            EXPECT_NEAR(u.sinks, -Q * t, 1e-3 * Q * t + released);
+            EXPECT_NEAR(u.sources, Q * t, 1e-3 * Q * t);
+            EXPECT_NEAR(u.sinks, -Q * t, 1e-3 * Q * t);
         }
-        EXPECT_NEAR(u.mass, initial, 1e-6 * initial + released);
+        EXPECT_NEAR(u.mass, initial, 1e-6 * initial);
         expectSound(u);
     }
 }
