@@ -874,6 +874,12 @@ bool leaves(const Walk& walk, size_t i, double tau) {
     return RANGL() < share;
 }
 
+// Whether volume i is held at a concentration (a mass boundary record of
+// rate 0).
+bool heldVolume(const Walk& walk, size_t i) {
+    return i < walk.in.prescribed.size() && walk.in.prescribed[i] != 0.0f;
+}
+
 // Moves particle k over the time T, move by move, and books it into the
 // volume it ends in. A particle that enters within the sub-step (entering)
 // first moves with the water alone for a random part of a move, as the
@@ -910,6 +916,10 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
         const bool through = crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);
+        // Out of a volume held at its concentration, the solute decays
+        // from there on: its age in the sub-step is the time left of it.
+        if (p.i != from && heldVolume(walk, from) && !heldVolume(walk, p.i))
+            walk.particles.setAge(k, static_cast<float>(T));
         if (through || leaves(walk, from, tau)) {
             // The particle leaves with the water of the volume's outflow.
             --walk.work.counts[static_cast<size_t>(start - 1)];
@@ -944,7 +954,10 @@ void book(TRANSPORT::Accumulators& balance, double m) {
 // evenly over it again (the particles of its deficit are placed so by
 // RWASET), so that its outflow faces pass the held concentration whatever
 // the sub-step, where particles left where they moved would thin out
-// towards its outflow until the next sub-step tops it up.
+// towards its outflow until the next sub-step tops it up. The deficit
+// takes the mass pending in the volume (what its particles lost to decay in
+// the sub-step, and the rest of a particle), so that the volume holds its
+// concentration again whatever decayed in it.
 void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<MigrationRecord> records,
                        TRANSPORT::Accumulators& balance) {
     const MoveInputs& in = walk.in;
@@ -961,32 +974,51 @@ void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<M
         walk.particles.setY(k, (r[1] - 0.5) * g.dy[i] + g.yc[i]);
         walk.particles.setZ(k, r[2] * walk.grid.m[i] + walk.grid.zb[i]);
     }
-    for (size_t i = 0; i < walk.n; ++i) {
-        if (in.prescribed[i] == 0.0f) continue;
-        const double deficit = in.prescribed[i] - counts[i] * mass;
-        walk.work.pending[i] += deficit;
-        book(balance, deficit);
-    }
+    const std::span<double> pending = walk.work.pending;
+    auto deficit = [&](size_t i) { return in.prescribed[i] - counts[i] * mass - pending[i]; };
     for (MigrationRecord& r : records) {
         if (r.volume < 1 || static_cast<size_t>(r.volume) > walk.n) continue;
         const size_t i = static_cast<size_t>(r.volume - 1);
-        if (in.prescribed[i] != 0.0f) r.second[0] += in.prescribed[i] - counts[i] * mass;
+        if (in.prescribed[i] != 0.0f) r.second[0] += deficit(i);
+    }
+    for (size_t i = 0; i < walk.n; ++i) {
+        if (in.prescribed[i] == 0.0f) continue;
+        const double d = deficit(i);
+        pending[i] += d;
+        book(balance, d);
     }
 }
 
-// 6. - 7. Decay and the concentrations (the outflow took its particles
-// while they moved).
-void decayAndOutflow(const Walk& walk, double mass, TRANSPORT::Accumulators& balance) {
+// 6. Decay: every particle loses the part 1 - exp(-lambda T) of its mass,
+// lambda that of the volume it reached and T the time it moved in the
+// sub-step (a particle that entered in it moved only from its entry on,
+// one that left a held volume in it only from there: the held volume's
+// concentration and what decays in it are its record's),
+// taken from the volume's particles as pending mass. Decaying every
+// particle for the whole sub-step took the decay of that time from the
+// water entering in it, and its solute along a strip fell short of
+// exp(-lambda x / v) by that part.
+void decay(const Walk& walk, int32_t count, double mass, TRANSPORT::Accumulators& balance) {
+    const MoveInputs& in = walk.in;
+    if (in.decay.empty()) return;
+    const double dt = walk.dt;
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        const int32_t v = walk.particles.volume(k);
+        if (v < 1 || static_cast<size_t>(v) > walk.n) continue;
+        const size_t i = static_cast<size_t>(v - 1);
+        const double lambda = in.decay[i];
+        if (lambda == 0.0) continue;
+        const double T = std::clamp(static_cast<double>(walk.particles.age(k)), 0.0, dt);
+        const double decayed = mass * -std::expm1(-lambda * T);
+        walk.work.pending[i] -= decayed;
+        balance.decay[0] += decayed;
+    }
+}
+
+// 7. The concentrations (the outflow took its particles while they moved).
+void concentrations(const Walk& walk, double mass) {
     const MoveInputs& in = walk.in;
     const MoveWork& work = walk.work;
-    if (!in.decay.empty()) {
-        const float dt = walk.dt;
-        for (size_t i = 0; i < walk.n; ++i) {
-            const double decayed = mass * -std::expm1(-static_cast<double>(in.decay[i]) * dt) * work.counts[i];
-            work.pending[i] -= decayed;
-            balance.decay[0] += decayed;
-        }
-    }
     for (size_t i = 0; i < walk.n; ++i) {
         const double V = in.water[i];
         const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
@@ -1093,8 +1125,18 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             }
             walk.left = 0;
         }
+        // The decayed mass leaves at once, from the particles of its volume
+        // (netted with the inflow of the next sub-step it would be taken
+        // from the particles entering then, and the older ones it came from
+        // would carry it on).
+        if (!in.decay.empty()) {
+            decay(walk, count, mass, balance);
+            RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
+                   Placement::kWhereReached, in.prescribed, status);
+            if (status != 0) return fail();
+        }
         if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
-        decayAndOutflow(walk, mass, balance);
+        concentrations(walk, mass);
         // 9. After the last sub-step: particles of dry volumes drop, and
         // the pending mass becomes particles once more.
         if (s == substeps) {

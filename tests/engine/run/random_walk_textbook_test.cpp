@@ -90,6 +90,8 @@ struct Column {
     double retardation = 1.0;
     double lambda = 0.0;  // 1/s
     double days = 40.0;
+    // The time unit of the run ("#zeitei"): s or h.
+    char unit = 's';
     bool source = true;              // concentration 1 held at the inflow cell of every row
     bool reverse = false;            // the water flows from cell m to cell 1
     double inflow = 0.0;             // concentration of the water entering, kg/m3
@@ -200,7 +202,7 @@ class RandomWalkColumn : public InputFixture {
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         std::vector<projecttest::ControlRow> control = {
             {"#statio"},
-            {"#ende", "", "", "", "", number(c.days * 86400.0, 1)},
+            {"#ende", "", "", "", "", number(c.days * (c.unit == 'h' ? 24.0 : 86400.0), 1)},
             {"#dtimax", "", "", "", "", "1", "7"},
             {"#epsst", "", "", "", "", "1", "-6"},
             {"#iterat", "", "", "", "5000"},
@@ -228,7 +230,9 @@ class RandomWalkColumn : public InputFixture {
             control.push_back({"#anfang", "r"});
         }
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
+        // The decay constant is per second in every time unit.
         if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
         RUN.randomSeed = seed;
         int32_t status = runInput(control, false);
         EXPECT_EQ(status, 0) << output();
@@ -353,6 +357,78 @@ TEST_F(RandomWalkColumn, FirstOrderDecayGivesTheExponentialProfile) {
     }
     EXPECT_GT(r.totals.decay, 0.0);
     expectBalanced(r);
+}
+
+// First-order decay along a steady strip, judged on the particles' count
+// alone: lambda = v / 8 m, dispersivity 0.1 m, 5,000 particles in a cell at
+// C = 1, 40 days in daily sub-steps. The steady profile from the inflow
+// face is A exp(k x), k = (v - sqrt(v^2 + 4 lambda D)) / (2 D) (1.2 %
+// flatter than lambda / v), its mean over a cell
+// A (exp(k b) - exp(k a)) / (k (b - a)); the sum over the cells of the
+// first 24 m (about 9,500 particles) lies within four standard errors of
+// that count (1 % each), every cell within four of its own:
+//   - the concentration 1 held in the first cell: A = 1 from its outflow
+//     face; the held cell holds it whatever decays in it, and the solute
+//     that leaves it decays from then on (it decayed from the start of the
+//     sub-step in which it left, 8 % below, and once the held cell decayed
+//     after its concentration was restored and its water left at
+//     1 - lambda dt: 14 % below);
+//   - water of 1 entering the first cell (no held cell): the flux inlet's
+//     A = v / (v - D k) from the inflow face; each particle decays for the
+//     time it moved in a sub-step, and the decayed mass leaves at once
+//     (the particles entering in a sub-step once decayed for the whole of
+//     it, and the decayed mass was taken from those entering in the next:
+//     the inflow cell held 0.60 for 0.78, the cells after it up to 7 %
+//     more).
+// The held cell's strip in hours holds the concentrations of the run in
+// seconds.
+TEST_F(RandomWalkColumn, DecayAlongASteadyStripIsThatOfItsTravelTime) {
+    struct Case {
+        const char* what;
+        bool held;
+        char unit;
+    };
+    // The held cell's concentrations in seconds, which the run in hours
+    // repeats particle by particle.
+    std::vector<double> seconds;
+    for (const Case& k : {Case{"held cell", true, 's'}, Case{"water entering", false, 's'},
+                          Case{"held cell, in hours", true, 'h'}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.alpha = 0.1;
+        c.lambda = c.velocity / 8.0;
+        c.days = 40.0;
+        c.source = k.held;
+        c.inflow = k.held ? 0.0 : 1.0;
+        c.unit = k.unit;
+        c.particleMass = c.water() / 5000.0;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        if (k.held && k.unit == 's') seconds = r.C;
+        if (k.unit == 'h') {
+            EXPECT_EQ(r.C, seconds);
+        }
+        const double v = c.velocity, D = c.alpha * v;
+        const double kx = (v - std::sqrt(v * v + 4.0 * c.lambda * D)) / (2.0 * D);
+        const double A = k.held ? 1.0 : v / (v - D * kx);
+        // The held cell's profile starts at its outflow face.
+        const int first = k.held ? 2 : 1;
+        double measured = 0.0, exact = 0.0;
+        for (int i = first; (i - first + 1) * c.dx <= 24.0; ++i) {
+            const double a = (i - first) * c.dx, b = a + c.dx;
+            const double mean = A * (std::exp(kx * b) - std::exp(kx * a)) / (kx * (b - a));
+            const double C = r.C[static_cast<size_t>(i - 1)];
+            measured += C;
+            exact += mean;
+            const double sigma = std::sqrt(mean * c.particleMass / c.water());
+            EXPECT_NEAR(C, mean, 4.0 * sigma) << "cell " << i;
+        }
+        EXPECT_NEAR(measured, exact, 4.0 * std::sqrt(exact * c.particleMass / c.water()));
+        EXPECT_GT(r.totals.decay, 0.0);
+        expectBalanced(r);
+    }
 }
 
 // An instantaneous injection: the concentration 1 in cell 5 (16 m to 20 m,

@@ -176,8 +176,8 @@ class TransportColumn : public InputFixture {
         if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
         if (c.initial != 0.0) control.push_back({"#rh1", "", "", "", "", number(c.initial, 4)});
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
-        if (c.lambda != 0.0)
-            control.push_back({"#lambda", "", "", "", "", number(c.lambda * unit * 1e8, 6), "-8"});
+        // The decay constant is per second in every time unit.
+        if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
         int32_t status = runInput(control, false);
         EXPECT_EQ(status, 0) << output();
         if (status == 0) SUBBLD(status);
