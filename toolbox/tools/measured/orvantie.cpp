@@ -133,12 +133,13 @@ Step openPoints(PointLoad& s, int32_t& status) {
     s.w = pointFields();
     const PointFields& w = s.w;
     s.comWidth = DBFIELDL("com");
-    const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
-                            w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1 &&
-                            (w.rand == 0 || w.rand == 4);
-    if (!widthsGood) {
+    // The fields at the widths a GIS writes them (N 9 for an integer,
+    // N 24.15 or F for a real, C 80 for a text) as well as at the table's
+    // own narrow ones: each number is read whole, a name to its 16th
+    // character, a mark from its first. Only x, y and z must be there.
+    if (!fieldWidthsTaken({{"x", w.x, true, true, ""}, {"y", w.y, true, true, ""}, {"z", w.z, true, true, ""}},
+                          run.path, status)) {
         DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 40, run.path, status);
         return Step::fail;
     }
     run.deletionPossible = w.del > 0;

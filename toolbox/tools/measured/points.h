@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,22 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
 // type is refused with DBOPEN 3165 (the field, its type and the table),
 // status positive, false.
 bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status);
+
+// One field of a points table as an action takes it: its width in the
+// table (0 when the table lacks it), whether the action needs it, whether
+// the width is one the action takes, and those widths in words ("6 or 7").
+struct FieldWidthRule {
+    std::string_view name;
+    int32_t width = 0;
+    bool required = false;
+    bool taken = true;
+    std::string_view expected;
+};
+// Whether the table's fields are those the action takes: the first rule
+// broken is said naming the field and the table, a required field that is
+// missing by DBOPEN 60, a width the action does not take by ORVANTIE 45
+// (the field, its width and the widths taken); status positive, false.
+bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_view table, int32_t& status);
 // Whether a record of that table is sound: each of its number fields reads
 // as a number (ISOHYRD) and x and y are coordinates of a map (finite and
 // within -1e9 to 1e9, COORDINATEINRANGE); else the refusal names the record
