@@ -235,6 +235,7 @@ TEST_F(Turns, AProgramThatEndsWhileHoldingTheTurnGivesItBack) {
     EXPECT_EQ(exitCode(child), 0);
     EXPECT_TRUE(fileExists(markerFolder()));
     EXPECT_FALSE(fileExists(marker));
+    EXPECT_FALSE(fileExists(markerFolder() + "/veldra.lck"));
 }
 
 // The tool box's reader finds the engine's turn held by a second process
@@ -273,8 +274,13 @@ TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
     EXPECT_EQ(fileContent(readerMarker), "talveron\r\n");  // the tool box's writer ends with "#eof" unwritten
     EXPECT_FALSE(fileExists(folder + "talveron.ini"));
     EXPECT_FALSE(fileExists(engineMarker));
+    // The lock files: the reader's while its turn is held, the engine's
+    // gone with its turn, and none once the reader's turn ends.
+    EXPECT_TRUE(fileExists(folder + "talveron.lck"));
+    EXPECT_FALSE(fileExists(folder + "veldra.lck"));
     ASSERT_TRUE(reader.giveBack(status));
     EXPECT_FALSE(fileExists(readerMarker));
+    EXPECT_FALSE(fileExists(folder + "talveron.lck"));
     EXPECT_FALSE(reader.held());
 }
 
@@ -436,6 +442,9 @@ TEST_F(Turns, ALiveHolderIsNeverTakenAsLeftBehind) {
     EXPECT_EQ(exitCode(child), 0);
     EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
     ASSERT_TRUE(reader.giveBack(status));
+    // Both turns ended: neither marker nor lock file is left.
+    for (const char* name : {"veldra.inf", "veldra.lck", "talveron.inf", "talveron.lck"})
+        EXPECT_FALSE(fileExists(folder + name)) << name;
 }
 
 // The marker folder: the folder "gangline" of the output folder that the
