@@ -1,10 +1,12 @@
 // Points tables, the measured-values tool's input: a dBase table with the
-// fields punkt (point number, 4 or 5 wide, may be missing), x, y (double),
-// z (the value's mantissa) and zexp (its decimal exponent), pname or name
-// (the point's name, at most 16 wide), sym and col (symbol and colour, at
-// most 2 wide; blank reads as 10 and 1), art (kind letter: "d" deleted),
-// del (deletion mark "y", "Y", "j" or "J"), rand (position in the outer
-// contour, 4 wide). The value of a point is z * 10^zexp.
+// fields punkt (point number, may be missing), x, y (double), z (the
+// value's mantissa) and zexp (its decimal exponent), pname or name (the
+// point's name, its first 16 characters), sym and col (symbol and colour;
+// blank reads as 10 and 1), art (kind letter: "d" deleted), del (deletion
+// mark "y", "Y", "j" or "J"), each mark its field's first character, rand
+// (position in the outer contour). The fields are read at any width, the
+// table's own narrow ones (punkt 5, sym 2, del 1) and those a GIS writes
+// (N 9, N 24.15, C 80). The value of a point is z * 10^zexp.
 //
 // Tables of the model grid (parameter tables and their relatives) end with
 // the record of the largest column, row and layer: SPLDIM reads them.
