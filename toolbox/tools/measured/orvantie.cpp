@@ -285,7 +285,8 @@ Step readPoints(PointLoad& s, int32_t& status) {
         first = false;
         PointRecord p;
         bool error = false;
-        ISOHYRD(text, s.w, p, error);
+        std::string failed;
+        ISOHYRD(text, s.w, p, error, &failed);
         if (wasFirst && s.comWidth >= 6 && FIXEDTEXT::trimRight(com).substr(0, 6) == "fueber" && !error &&
             p.x == 0.0 && p.y == 0.0 && p.z > 0.0f && p.z <= 100.0f) {
             run.cut = p.z;
@@ -295,6 +296,16 @@ Step readPoints(PointLoad& s, int32_t& status) {
         if (error || (p.zexp != 0.0f && std::fabs(v) > 1.01e38f)) {
             DBASE::DBDISCARD();
             DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
+            if (error) {
+                // The record (counted as the table holds it) and the field
+                // whose text is no number.
+                std::string field = failed;
+                for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                CatValues v;
+                v.i(read).a(field, 10).a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(run.path), 64), 64);
+                int32_t warned = 0;
+                CATMESS("DBOPEN", 15, v, warned);
+            }
             pathMessage("ORVANTIE", 20, run.path, status);
             return Step::fail;
         }
